@@ -1,0 +1,150 @@
+// The editable mesh over the reference and every operation on it. This is
+// the headless half of the 3D view: Qv3DGLCanvas derives from it, so the
+// scene operations are callable on the view under the same names, while the
+// work and its tests live here without a display.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "geometry/QvVertex.h"
+#include "scene/QvNotifyCodes.h"
+#include "scene/QvSceneRecords.h"
+#include "scene/QvSceneServices.h"
+
+class QvScene {
+ public:
+  QvScene();
+  virtual ~QvScene();
+  QvScene(const QvScene&) = delete;
+  QvScene& operator=(const QvScene&) = delete;
+
+  // ---- list helpers -------------------------------------------------------
+  static int IndexInList(const std::vector<int>& list, int value);
+  static int AddToList(std::vector<int>& list, int value);
+  static int RemoveFromList(std::vector<int>& list, int value);
+
+  // ---- topology queries (change nothing) ----------------------------------
+  int FindEdge(int a, int b) const;
+  int EdgeOtherVertex(int vertex, int edge) const;
+  int EdgeHasVertex(int vertex, int edge) const;
+  int FaceCornerOfVertex(int vertex, int face) const;
+  int IsEdgeOfFace(int edge, int face) const;
+  int FindOtherFaceWithEdge(int face, int a, int b) const;
+  int FindTriangle(int a, int b, int c) const;
+  int FindQuad(int a, int b, int c, int d) const;
+  int CountFacesWithVertex(int vertex) const;
+  int EdgeOfFaceSide(int face, int side) const;
+  int IsBorderEdge(int edge) const;
+  int IsBorderVertex(int vertex) const;
+  int VertexOnBorder(int vertex) const;
+
+  // ---- topology editing core ----------------------------------------------
+  void AddVertexAtPick(int update, int unused = 0);
+  void AddVertexAtMirrorPick(int update);
+  void AddEdge(int a, int b, int update, int unused = 0);
+  void AddFace(int numVerts, int a, int b, int c, int d, int orient);
+  void DeleteFace(int face);
+  void DeleteFacesAroundVertex(int vertex);
+  int UpdateGeometry(int unused, int showProgress);
+  void FillFacesFromEdgeCycles(int previous, int current, int start, int depth, int c0,
+                               int c1, int c2, int c3);
+  void DeleteUV(int uv);
+
+  // ---- normals, flips and selection ---------------------------------------
+  void ComputeFaceNormal(int face);
+  void FlipFace(int face);
+  void OrientFace(int face, int a, int b);
+  void OrientFaceToVertexNormals(int face);
+  void OrientFacesToVertexNormals();
+  void RecomputeNormals();
+  void SetEdgeSelected(int edge, int selected);
+  void GrowSelection();
+  void SelectConnected();
+  void ShrinkSelection();
+
+  // ---- log and forwarders --------------------------------------------------
+  void StartLog();
+  void Log(const char* text);
+  void Log(const std::string& text) { Log(text.c_str()); }
+  void LogVerbose(int level, const char* text);
+  void SetProgress(int percent, const char* text);
+  void Notify(int code) { BroadcastNotify(code); }
+
+  // ---- seams filled in by the layers above --------------------------------
+  // Sends a code to the extensions and then the active tool; nothing before
+  // the main frame exists.
+  virtual void BroadcastNotify(int code);
+  virtual void AddHistoryStep(const std::string& name, int markModified);
+  // The one active reference group that has triangles, else 0.
+  virtual int GetActiveGroup();
+  // Rebuilds what the view draws from the records; the headless scene has
+  // nothing to rebuild.
+  virtual void RebuildDisplayData() {}
+  // Shows a message box to the user; the headless scene has no one to show.
+  virtual void ShowMessage(const char* text);
+
+  // ---- cache upkeep --------------------------------------------------------
+  // Marks a vertex for the next geometry update. Use this rather than writing
+  // the flag, so that the update can visit only the vertices that need it.
+  void MarkVertexDirty(int vertex);
+  // Call after changing the records other than through the operations of
+  // this class (loading, undo, re-pointing edges): the next update then
+  // rebuilds its acceleration data from the arrays.
+  void InvalidateTopologyCaches();
+  // True when the acceleration data agrees with the arrays (for tests).
+  bool TopologyCachesConsistent() const;
+
+  // ---- the records ---------------------------------------------------------
+  std::vector<QvVertex> m_vertices;
+  std::vector<QvEdge> m_edges;
+  std::vector<QvFace> m_faces;
+  std::vector<QvUV> m_uvs;
+  int m_numVertices = 0;
+  int m_numEdges = 0;
+  int m_numFaces = 0;
+  int m_numUVs = 0;
+
+  // Last surface pick under the cursor and its mirror.
+  QvVertex m_brushHit;
+  QvVertex m_mirrorBrushHit;
+  int m_brushHitValid = 0;
+
+  int m_rejectInner = 1;  // the geometry update deletes inner faces
+
+  // ---- services ------------------------------------------------------------
+  QvSceneHost* m_host = nullptr;  // the main frame, once it exists
+  QvLogWindow* m_logWindow = nullptr;
+  QvSplashStatus* m_splash = nullptr;
+  QvProgressSink* m_progress = nullptr;
+  int m_logLevel = 0;
+  std::string m_logPath = "qorvane_log.txt";  // relative to the working folder
+
+ private:
+  // Sorted edge indices per vertex, kept in step with the edge array so that
+  // the cycle walk and the face deletion visit only the edges they need
+  // instead of scanning the whole array.
+  void EnsureEdgeAdjacency();
+  void LinkEdgeInAdjacency(int edge);
+  // Deletes the faces in the list (any order), highest index first.
+  void DeleteFaceList(std::vector<int> faces);
+  // Faces around the given edges are the only ones that can have become
+  // inner since the last update.
+  void RejectInnerFaces();
+
+  std::vector<std::vector<int>> m_edgeAdj;
+  bool m_edgeAdjValid = false;
+  std::vector<int> m_dirtyHints;  // vertices marked dirty since the last update
+  bool m_dirtyScanAll = true;     // the hints may be incomplete: scan every vertex
+  // Vertices appended since the last update are always examined, so records
+  // appended by loaders with their dirty flag set are not missed.
+  int m_vertexCountAtUpdate = 0;
+  std::vector<int> m_touchedEdges;  // edges that gained a face since the last update
+  bool m_innerCheckAll = true;      // inner faces may exist anywhere
+};
+
+// The crash test on the previous run's log: more than two lines, the second
+// exactly "Qorvane started" and the last not "Qorvane shutdown".
+bool QvLogShowsCrashedRun(const std::string& path);
+// The local time in the form "Sat Dec 12 06:50:25 2026" (24 characters).
+std::string QvNowText();

@@ -1,0 +1,195 @@
+// Face normals, flips, orientation and the growing and shrinking of the
+// vertex selection.
+#include <algorithm>
+#include <new>
+
+#include "geometry/QvGeom.h"
+#include "scene/QvScene.h"
+
+namespace {
+const char* const kAllocationError = "Fatal memory allocation error";
+
+QvVertex Direction(const QvVertex& from, const QvVertex& to) {
+  QvVertex d;
+  QvGeom::Sub(d, to, from);
+  QvGeom::Normalize(d);
+  return d;
+}
+}  // namespace
+
+void QvScene::ComputeFaceNormal(int face) {
+  QvFace& f = m_faces[face];
+  const QvVertex& p0 = m_vertices[f.v[0]];
+  const QvVertex& p1 = m_vertices[f.v[1]];
+  const QvVertex& p2 = m_vertices[f.v[2]];
+  QvVertex na;
+  QvGeom::Cross(na, Direction(p0, p1), Direction(p0, p2));
+  QvGeom::Normalize(na);
+  QvVertex n = na;
+  if (f.numVerts == 4) {
+    const QvVertex& p3 = m_vertices[f.v[3]];
+    QvVertex nb;
+    QvGeom::Cross(nb, Direction(p0, p3), Direction(p0, p2));
+    QvGeom::Normalize(nb);
+    // The first triangle weighs three times the second: na + 0.5 (na - nb).
+    n.x = na.x + 0.5f * (na.x - nb.x);
+    n.y = na.y + 0.5f * (na.y - nb.y);
+    n.z = na.z + 0.5f * (na.z - nb.z);
+    QvGeom::Normalize(n);
+  }
+  f.normal[0] = n.x;
+  f.normal[1] = n.y;
+  f.normal[2] = n.z;
+}
+
+void QvScene::FlipFace(int face) {
+  QvFace& f = m_faces[face];
+  const int n = f.numVerts == 4 ? 4 : 3;  // a triangle's copy in v[3] stays
+  std::reverse(f.v, f.v + n);
+  std::reverse(f.uv, f.uv + n);
+  std::reverse(f.e, f.e + n);
+  f.normal[0] = -f.normal[0];
+  f.normal[1] = -f.normal[1];
+  f.normal[2] = -f.normal[2];
+}
+
+void QvScene::OrientFace(int face, int a, int b) {
+  QvFace& f = m_faces[face];
+  f.visited = 1;
+  bool runs = false;
+  for (int k = 0; k < f.numVerts - 1; ++k) {
+    if (f.v[k] == a && f.v[k + 1] == b) runs = true;
+  }
+  if (f.v[f.numVerts - 1] == a && f.v[0] == b) runs = true;
+  f.flipNeeded = runs ? 1 : 0;
+  if (f.flipNeeded) FlipFace(face);
+  f.flipNeeded = 0;
+}
+
+void QvScene::OrientFaceToVertexNormals(int face) {
+  QvFace& f = m_faces[face];
+  QvVertex mean;
+  for (int k = 0; k < f.numVerts; ++k) {
+    const QvVertex& p = m_vertices[f.v[k]];
+    mean.x += p.nx;
+    mean.y += p.ny;
+    mean.z += p.nz;
+  }
+  const float scale = f.numVerts == 4 ? 0.25f : 1.0f / 3.0f;
+  mean.x *= scale;
+  mean.y *= scale;
+  mean.z *= scale;
+  QvGeom::Normalize(mean);
+  if (f.normal[0] * mean.x + f.normal[1] * mean.y + f.normal[2] * mean.z < 0.0f) FlipFace(face);
+  for (int k = 0; k <= f.numVerts - 2; ++k) {
+    if (FindOtherFaceWithEdge(face, f.v[k], f.v[k + 1]) != -1) {
+      f.flipNeeded = 0;
+      OrientFace(face, f.v[k + 1], f.v[k]);
+      break;
+    }
+  }
+}
+
+void QvScene::OrientFacesToVertexNormals() {
+  // Each face is examined once per corner, vertices in ascending order and
+  // the faces of a vertex in ascending order.
+  for (int i = 0; i < m_numVertices; ++i) {
+    std::vector<int> faces;
+    for (int f : m_vertices[i].faces) {
+      if (f >= 0 && f < m_numFaces && FaceCornerOfVertex(i, f)) faces.push_back(f);
+    }
+    std::sort(faces.begin(), faces.end());
+    for (int f : faces) OrientFaceToVertexNormals(f);
+  }
+}
+
+void QvScene::RecomputeNormals() {
+  for (int f = 0; f < m_numFaces; ++f) ComputeFaceNormal(f);
+  for (int i = 0; i < m_numVertices; ++i) {
+    QvVertex& v = m_vertices[i];
+    QvVertex sum;
+    int count = 0;
+    for (int f : v.faces) {
+      if (f < 0 || f >= m_numFaces) continue;
+      sum.x += m_faces[f].normal[0];
+      sum.y += m_faces[f].normal[1];
+      sum.z += m_faces[f].normal[2];
+      ++count;
+    }
+    // A vertex without faces keeps the surface normal it was made with.
+    if (count == 0) continue;
+    sum.x /= count;
+    sum.y /= count;
+    sum.z /= count;
+    QvGeom::Normalize(sum);
+    v.nx = sum.x;
+    v.ny = sum.y;
+    v.nz = sum.z;
+  }
+}
+
+void QvScene::SetEdgeSelected(int edge, int selected) { m_edges[edge].selected = selected; }
+
+void QvScene::GrowSelection() {
+  std::vector<char> reached;
+  try {
+    reached.assign(m_numVertices, 0);
+  } catch (const std::bad_alloc&) {
+    ShowMessage(kAllocationError);
+    Log("Fatal memory allocation error\n");
+    return;
+  }
+  // One pass over the edges marks both ends of every edge with a selected end.
+  for (int e = 0; e < m_numEdges; ++e) {
+    const QvEdge& edge = m_edges[e];
+    if (edge.v1 < 0 || edge.v2 < 0 || edge.v1 >= m_numVertices || edge.v2 >= m_numVertices) continue;
+    if (m_vertices[edge.v1].selected || m_vertices[edge.v2].selected) {
+      reached[edge.v1] = 1;
+      reached[edge.v2] = 1;
+    }
+  }
+  for (int i = 0; i < m_numVertices; ++i) {
+    if (reached[i]) m_vertices[i].selected = 1;
+  }
+}
+
+void QvScene::SelectConnected() {
+  auto countSelected = [this]() {
+    int n = 0;
+    for (int i = 0; i < m_numVertices; ++i) n += m_vertices[i].selected ? 1 : 0;
+    return n;
+  };
+  int before = countSelected();
+  for (;;) {
+    GrowSelection();
+    const int after = countSelected();
+    if (after == before) break;
+    before = after;
+  }
+}
+
+void QvScene::ShrinkSelection() {
+  std::vector<char> drop;
+  try {
+    drop.assign(m_numVertices, 0);
+  } catch (const std::bad_alloc&) {
+    ShowMessage(kAllocationError);
+    Log("Fatal memory allocation error\n");
+    return;
+  }
+  // A vertex goes when a neighbour is unselected or one of its edges is a
+  // border edge; both are read from one pass over the edges.
+  for (int e = 0; e < m_numEdges; ++e) {
+    const QvEdge& edge = m_edges[e];
+    if (edge.v1 < 0 || edge.v2 < 0 || edge.v1 >= m_numVertices || edge.v2 >= m_numVertices) continue;
+    if (!m_vertices[edge.v2].selected) drop[edge.v1] = 1;
+    if (!m_vertices[edge.v1].selected) drop[edge.v2] = 1;
+    if (edge.faces.size() < 2) {
+      drop[edge.v1] = 1;
+      drop[edge.v2] = 1;
+    }
+  }
+  for (int i = 0; i < m_numVertices; ++i) {
+    if (drop[i]) m_vertices[i].selected = 0;
+  }
+}

@@ -1,0 +1,426 @@
+// Faces are derived, not drawn: edits remove the faces around the vertices
+// they touch and mark those vertices dirty; the geometry update then walks the
+// edge cycles of the dirty vertices and creates a triangle for every 3-cycle
+// and a quad for every 4-cycle without a diagonal.
+#include <algorithm>
+#include <cstdio>
+
+#include "geometry/QvGeom.h"
+#include "scene/QvScene.h"
+
+namespace {
+const char* const kUpdatingGeometry = "Updating geometry...";
+}
+
+void QvScene::AddVertexAtPick(int update, int) {
+  QvVertex v;
+  v.x = m_brushHit.x;
+  v.y = m_brushHit.y;
+  v.z = m_brushHit.z;
+  v.nx = m_brushHit.nx;
+  v.ny = m_brushHit.ny;
+  v.nz = m_brushHit.nz;
+  v.selected = 0;
+  v.dirty = 0;
+  v.group = GetActiveGroup();
+  v.visible = 1;
+  v.mark = 0;
+  v.userFlag = 1;
+  m_vertices.push_back(v);
+  ++m_numVertices;
+  MarkVertexDirty(m_numVertices - 1);
+  BroadcastNotify(NOTIFY_VERTEX_ADDED);
+  if (update) {
+    UpdateGeometry(0, 0);
+    RebuildDisplayData();
+  }
+}
+
+void QvScene::AddVertexAtMirrorPick(int update) {
+  const QvVertex saved = m_brushHit;
+  m_brushHit = m_mirrorBrushHit;
+  AddVertexAtPick(update);
+  m_brushHit = saved;
+}
+
+void QvScene::AddEdge(int a, int b, int update, int) {
+  if (a < 0 || b < 0 || a > m_numVertices - 1 || b > m_numVertices - 1) {
+    Log("Invalid edge, aborting...\n");
+    return;
+  }
+  EnsureEdgeAdjacency();
+  const int existing = FindEdge(a, b);
+  if (existing != -1) {
+    AddToList(m_vertices[a].edges, existing);
+    AddToList(m_vertices[b].edges, existing);
+    DeleteFacesAroundVertex(a);
+    DeleteFacesAroundVertex(b);
+  } else if (a != b) {
+    QvEdge edge;
+    edge.v1 = a;
+    edge.v2 = b;
+    edge.group = GetActiveGroup();
+    edge.selected = 0;
+    edge.mark = 0;
+    edge.visible = 0;
+    const int index = m_numEdges;
+    m_edges.push_back(edge);
+    m_vertices[a].edges.push_back(index);
+    m_vertices[b].edges.push_back(index);
+    ++m_numEdges;
+    LinkEdgeInAdjacency(index);
+    DeleteFacesAroundVertex(a);
+    DeleteFacesAroundVertex(b);
+  }
+  if (update) {
+    UpdateGeometry(0, 0);
+    RebuildDisplayData();
+  }
+  BroadcastNotify(NOTIFY_EDGE_ADDED);
+  BroadcastNotify(NOTIFY_TOPOLOGY_CHANGED);
+}
+
+void QvScene::DeleteFacesAroundVertex(int vertex) {
+  if (vertex < 0 || vertex >= static_cast<int>(m_vertices.size())) return;
+  std::vector<int> around;
+  for (int f : m_vertices[vertex].faces) {
+    if (f >= 0 && f < m_numFaces && FaceCornerOfVertex(vertex, f)) around.push_back(f);
+  }
+  DeleteFaceList(std::move(around));
+  MarkVertexDirty(vertex);
+}
+
+void QvScene::DeleteFaceList(std::vector<int> faces) {
+  // Deleting the highest first keeps the lower indices of the list valid and
+  // leaves the same faces, in the same order, as deleting from the lowest.
+  std::sort(faces.begin(), faces.end());
+  faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
+  for (auto it = faces.rbegin(); it != faces.rend(); ++it) DeleteFace(*it);
+}
+
+namespace {
+// Replaces the one entry `from` of a face list by `to`.
+void Renumber(std::vector<int>& list, int from, int to) {
+  for (int& entry : list) {
+    if (entry == from) {
+      entry = to;
+      return;
+    }
+  }
+}
+}  // namespace
+
+void QvScene::DeleteFace(int face) {
+  if (face < 0 || face >= m_numFaces) {
+    Log("Invalid face to delete, aborting...\n");
+    return;
+  }
+  EnsureEdgeAdjacency();
+  const QvFace gone = m_faces[face];
+  const int corners = gone.numVerts == 4 ? 4 : 3;
+  for (int k = 0; k < corners; ++k) {
+    const int v = gone.v[k];
+    if (v >= 0 && v < m_numVertices) RemoveFromList(m_vertices[v].faces, face);
+  }
+  for (int k = 0; k < corners; ++k) {
+    const int e = gone.e[k];
+    if (e >= 0 && e < m_numEdges) RemoveFromList(m_edges[e].faces, face);
+  }
+  // Every edge between two corners (a quad's diagonal too) lets go of the
+  // face. Such an edge ends at a corner, so the corners' edges are all the
+  // candidates there are.
+  std::vector<int> joining;
+  for (int k = 0; k < corners; ++k) {
+    const int v = gone.v[k];
+    if (v < 0 || v >= static_cast<int>(m_edgeAdj.size())) continue;
+    for (int e : m_edgeAdj[v]) {
+      if (e < m_numEdges && IsEdgeOfFace(e, face)) joining.push_back(e);
+    }
+  }
+  std::sort(joining.begin(), joining.end());
+  joining.erase(std::unique(joining.begin(), joining.end()), joining.end());
+  for (int e : joining) RemoveFromList(m_edges[e].faces, face);
+
+  // Faces above the deleted one move down by one. Only their own corners and
+  // the edges between their corners list them, so renumbering those lists is
+  // the same as renumbering every list in the scene, at the cost of the faces
+  // above rather than of the whole mesh.
+  std::vector<int> touched;
+  for (int g = face + 1; g < m_numFaces; ++g) {
+    const QvFace& moved = m_faces[g];
+    const int n = moved.numVerts == 4 ? 4 : 3;
+    for (int k = 0; k < n; ++k) {
+      const int v = moved.v[k];
+      if (v < 0 || v >= m_numVertices) continue;
+      bool repeated = false;
+      for (int j = 0; j < k; ++j) repeated = repeated || moved.v[j] == v;
+      if (!repeated) Renumber(m_vertices[v].faces, g, g - 1);
+    }
+    touched.clear();
+    for (int k = 0; k < n; ++k) {
+      const int v = moved.v[k];
+      if (v < 0 || v >= static_cast<int>(m_edgeAdj.size())) continue;
+      for (int e : m_edgeAdj[v]) {
+        if (e >= m_numEdges) continue;
+        const QvEdge& edge = m_edges[e];
+        const int other = edge.v1 == v ? edge.v2 : edge.v1;
+        // Visit each joining edge once, from its end that comes first.
+        bool otherIsCorner = false, otherEarlier = false;
+        for (int j = 0; j < n; ++j) {
+          if (moved.v[j] == other) {
+            otherIsCorner = true;
+            otherEarlier = otherEarlier || j < k;
+          }
+        }
+        if (otherIsCorner && !otherEarlier && other != v) touched.push_back(e);
+      }
+    }
+    for (int k = 0; k < n; ++k) {
+      if (moved.e[k] >= 0 && moved.e[k] < m_numEdges) touched.push_back(moved.e[k]);
+    }
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    for (int e : touched) Renumber(m_edges[e].faces, g, g - 1);
+  }
+
+  m_faces.erase(m_faces.begin() + face);
+  --m_numFaces;
+  BroadcastNotify(NOTIFY_FACE_DELETED);
+}
+
+void QvScene::AddFace(int numVerts, int a, int b, int c, int d, int orient) {
+  const bool quad = numVerts == 4;
+  const int size = static_cast<int>(m_vertices.size());
+  const int corners[4] = {a, b, c, d};
+  for (int k = 0; k < (quad ? 4 : 3); ++k) {
+    if (corners[k] < 0 || corners[k] > size - 1) {
+      Log("Invalid face to add, aborting...\n");
+      return;
+    }
+  }
+  QvFace face;
+  face.numVerts = quad ? 4 : 3;
+  face.v[0] = a;
+  face.v[1] = b;
+  face.v[2] = c;
+  face.v[3] = quad ? d : c;
+  face.v[4] = -1;
+  for (int k = 0; k < 5; ++k) {
+    face.uv[k] = -1;
+    face.e[k] = -1;
+  }
+  face.group = GetActiveGroup();
+  face.visited = 0;
+  face.flipNeeded = 0;
+  face.visible = 1;
+  face.selected = 0;
+  double sx = 0.0, sy = 0.0, sz = 0.0;
+  for (int k = 0; k < face.numVerts; ++k) {
+    const QvVertex& p = m_vertices[face.v[k]];
+    sx += p.x;
+    sy += p.y;
+    sz += p.z;
+  }
+  if (quad) {
+    face.cx = static_cast<float>(sx * 0.25);
+    face.cy = static_cast<float>(sy * 0.25);
+    face.cz = static_cast<float>(sz * 0.25);
+  } else {
+    face.cx = static_cast<float>(sx / 3.0);
+    face.cy = static_cast<float>(sy / 3.0);
+    face.cz = static_cast<float>(sz / 3.0);
+  }
+  face.e[0] = FindEdge(a, b);
+  face.e[1] = FindEdge(b, c);
+  if (quad) {
+    face.e[2] = FindEdge(c, d);
+    face.e[3] = FindEdge(d, a);
+  } else {
+    face.e[2] = FindEdge(c, a);
+  }
+
+  const int n = m_numFaces;
+  m_faces.push_back(face);
+  for (int k = 0; k < face.numVerts; ++k) {
+    const int e = face.e[k];
+    if (e != -1 && AddToList(m_edges[e].faces, n)) m_touchedEdges.push_back(e);
+  }
+  for (int k = 0; k < face.numVerts; ++k) AddToList(m_vertices[face.v[k]].faces, n);
+  ComputeFaceNormal(n);
+
+  if (orient) {
+    QvFace& f = m_faces[n];
+    QvVertex mean;
+    for (int k = 0; k < f.numVerts; ++k) {
+      const QvVertex& p = m_vertices[f.v[k]];
+      mean.x += p.nx;
+      mean.y += p.ny;
+      mean.z += p.nz;
+    }
+    if (quad) {
+      mean.x *= 0.25f;
+      mean.y *= 0.25f;
+      mean.z *= 0.25f;
+    } else {
+      mean.x /= 3.0f;
+      mean.y /= 3.0f;
+      mean.z /= 3.0f;
+    }
+    QvGeom::Normalize(mean);
+    const float dot = f.normal[0] * mean.x + f.normal[1] * mean.y + f.normal[2] * mean.z;
+    if (dot < 0.0f) FlipFace(n);
+    for (int k = 0; k <= f.numVerts - 2; ++k) {
+      if (FindOtherFaceWithEdge(n, f.v[k], f.v[k + 1]) != -1) {
+        f.flipNeeded = 0;
+        OrientFace(n, f.v[k + 1], f.v[k]);
+        break;
+      }
+    }
+  }
+  ++m_numFaces;
+  BroadcastNotify(NOTIFY_FACE_ADDED);
+  BroadcastNotify(NOTIFY_TOPOLOGY_CHANGED);
+}
+
+int QvScene::UpdateGeometry(int, int showProgress) {
+  if (showProgress) SetProgress(0, kUpdatingGeometry);
+  EnsureEdgeAdjacency();
+
+  // The dirty vertices in ascending order: a cycle through several of them
+  // is created from the lowest, as a scan of the whole array would.
+  std::vector<int> todo;
+  if (m_dirtyScanAll) {
+    for (int i = 0; i < m_numVertices; ++i) {
+      if (m_vertices[i].dirty) todo.push_back(i);
+    }
+  } else {
+    todo.swap(m_dirtyHints);
+    for (int i = std::max(0, m_vertexCountAtUpdate); i < m_numVertices; ++i) todo.push_back(i);
+    std::sort(todo.begin(), todo.end());
+    todo.erase(std::unique(todo.begin(), todo.end()), todo.end());
+  }
+  m_dirtyHints.clear();
+
+  float last = 0.0f;
+  for (int i : todo) {
+    if (i < 0 || i >= m_numVertices || !m_vertices[i].dirty) continue;
+    m_vertices[i].edges = m_edgeAdj[i];
+    const float p = static_cast<float>(i) * 100.0f / static_cast<float>(m_numVertices);
+    if (p - last > 5.0f) {
+      if (showProgress) SetProgress(static_cast<int>(p), kUpdatingGeometry);
+      last = p;
+    }
+    FillFacesFromEdgeCycles(0, i, i, 0, 0, 0, 0, 0);
+    m_vertices[i].dirty = 0;
+  }
+  m_dirtyScanAll = false;
+  m_vertexCountAtUpdate = m_numVertices;
+  if (showProgress) SetProgress(100, kUpdatingGeometry);
+
+  if (m_rejectInner) {
+    RejectInnerFaces();
+  } else {
+    // Inner faces are kept now; once removal is switched on again, any face
+    // may be one.
+    m_innerCheckAll = true;
+    m_touchedEdges.clear();
+  }
+  BroadcastNotify(NOTIFY_GEOMETRY_UPDATED);
+  BroadcastNotify(NOTIFY_TOPOLOGY_CHANGED);
+  return 1;
+}
+
+// A face is inner when every side is shared by three or more faces. Side
+// counts only grow when a face is added, so after a full pass only faces on
+// edges that gained a face since can have become inner.
+void QvScene::RejectInnerFaces() {
+  std::vector<int> candidates;
+  if (m_innerCheckAll) {
+    candidates.resize(m_numFaces);
+    for (int f = 0; f < m_numFaces; ++f) candidates[f] = f;
+  } else {
+    for (int e : m_touchedEdges) {
+      if (e < 0 || e >= m_numEdges) continue;
+      for (int f : m_edges[e].faces) {
+        if (f >= 0 && f < m_numFaces) candidates.push_back(f);
+      }
+    }
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+  }
+  std::vector<int> inner;
+  for (int f : candidates) {
+    const QvFace& face = m_faces[f];
+    int shared = 0;
+    for (int k = 0; k < face.numVerts; ++k) {
+      const int e = face.e[k];
+      if (e >= 0 && e < m_numEdges && m_edges[e].faces.size() > 2) ++shared;
+    }
+    if (shared >= face.numVerts) inner.push_back(f);
+  }
+  m_touchedEdges.clear();
+  m_innerCheckAll = false;
+  DeleteFaceList(std::move(inner));
+}
+
+void QvScene::FillFacesFromEdgeCycles(int previous, int current, int start, int depth, int c0,
+                                      int c1, int c2, int c3) {
+  EnsureEdgeAdjacency();
+  if (current < 0 || current >= static_cast<int>(m_edgeAdj.size())) return;
+  // The walk never adds or removes edges, so the list stays valid while the
+  // recursion below adds faces.
+  const std::vector<int>& edges = m_edgeAdj[current];
+  for (size_t i = 0; i < edges.size(); ++i) {
+    const int e = edges[i];
+    if (e >= m_numEdges) continue;
+    const int d = EdgeOtherVertex(current, e);
+    if (d == previous || depth >= 4) continue;
+    if (d != start) {
+      switch (depth) {
+        case 0: c0 = current; break;
+        case 1: c1 = current; break;
+        case 2: c2 = current; break;
+        default: c3 = current; break;
+      }
+      FillFacesFromEdgeCycles(current, d, start, depth + 1, c0, c1, c2, c3);
+      continue;
+    }
+    if (depth == 3) {
+      c3 = current;
+      depth = 4;
+      if (FindEdge(c0, c2) == -1 && FindEdge(c1, current) == -1 &&
+          FindQuad(c0, c1, c2, current) == -1) {
+        AddFace(4, c0, c1, c2, current, 1);
+      }
+    } else if (depth == 2) {
+      c2 = current;
+      depth = 3;
+      if (FindTriangle(c0, c1, current) == -1) AddFace(3, c0, c1, current, c3, 1);
+    }
+  }
+}
+
+void QvScene::DeleteUV(int uv) {
+  if (m_logLevel > 1) {
+    char line[96];
+    std::snprintf(line, sizeof line, "Delete uv %d of %d\n", uv, m_numUVs);
+    LogVerbose(2, line);
+  }
+  if (uv < 0 || uv >= m_numUVs) {
+    Log("Invalid uv, aborting...\n");
+    return;
+  }
+  m_uvs.erase(m_uvs.begin() + uv);
+  --m_numUVs;
+  for (int f = 0; f < m_numFaces; ++f) {
+    QvFace& face = m_faces[f];
+    for (int k = 0; k < face.numVerts; ++k) {
+      if (face.uv[k] == uv) {
+        face.uv[k] = -1;
+      } else if (face.uv[k] > uv) {
+        --face.uv[k];
+      }
+    }
+  }
+  BroadcastNotify(NOTIFY_UV_DELETED);
+}
