@@ -4,6 +4,7 @@
 // work and its tests live here without a display.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,12 @@
 #include "scene/QvNotifyCodes.h"
 #include "scene/QvSceneRecords.h"
 #include "scene/QvSceneServices.h"
+#include "scene/QvViewSettings.h"
 
-class QvScene {
+struct QvObjModel;
+class QvOctree;
+
+class QvScene : public QvViewSettings {
  public:
   QvScene();
   virtual ~QvScene();
@@ -111,6 +116,14 @@ class QvScene {
   int m_brushHitValid = 0;
 
   int m_rejectInner = 1;  // the geometry update deletes inner faces
+
+  // ---- the reference ----------------------------------------------------------
+  QvObjModel* m_reference = nullptr;  // owned by the scene
+  QvOctree* m_octree = nullptr;       // owned by the scene
+  int m_referenceLoaded = 0;
+
+  // Set by edits, cleared by the backup writer thread under its lock.
+  std::atomic<int> m_modified{0};
 
   // ---- services ------------------------------------------------------------
   QvSceneHost* m_host = nullptr;  // the main frame, once it exists
