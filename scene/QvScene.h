@@ -12,6 +12,7 @@
 #include "scene/QvNotifyCodes.h"
 #include "scene/QvSceneRecords.h"
 #include "scene/QvSceneServices.h"
+#include "scene/QvSymmetry.h"
 #include "scene/QvViewSettings.h"
 
 struct QvObjModel;
@@ -124,6 +125,9 @@ class QvScene : public QvViewSettings {
 
   // Set by edits, cleared by the backup writer thread under its lock.
   std::atomic<int> m_modified{0};
+
+  // ---- symmetry planes and warps (QvSymmetry.cpp) ----------------------------
+  std::vector<QvSymPlane> m_symPlanes;
 
   // ---- services ------------------------------------------------------------
   QvSceneHost* m_host = nullptr;  // the main frame, once it exists
