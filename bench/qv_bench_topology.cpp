@@ -49,6 +49,36 @@ double AddRow(QvScene& scene, int j) {
   return std::chrono::duration<double>(Clock::now() - start).count() / edges;
 }
 
+// Splits quads in the middle of a finished w x w grid with diagonals: the
+// faces deleted there sit low in the face array, so every face above them is
+// renumbered. Returns the seconds per edge.
+double InteriorDiagonals(int w) {
+  QvScene scene;
+  scene.m_logPath = "/dev/null";
+  const int stride = w + 1;
+  for (int j = 0; j <= w; ++j) {
+    for (int i = 0; i <= w; ++i) {
+      scene.m_brushHit = QvVertex(static_cast<float>(i), static_cast<float>(j), 0.0f);
+      scene.m_brushHit.nz = 1.0f;
+      scene.AddVertexAtPick(0);
+    }
+  }
+  for (int j = 0; j <= w; ++j) {
+    for (int i = 0; i <= w; ++i) {
+      if (i < w) scene.AddEdge(j * stride + i, j * stride + i + 1, 0);
+      if (j < w) scene.AddEdge(j * stride + i, (j + 1) * stride + i, 0);
+    }
+  }
+  scene.UpdateGeometry(0, 0);
+  const int count = 50;
+  const auto start = Clock::now();
+  for (int k = 0; k < count; ++k) {
+    const int i = w / 4 + (k * 7) % (w / 2), j = w / 4 + (k * 13) % (w / 2);
+    AddEdgeAndUpdate(scene, j * stride + i, (j + 1) * stride + i + 1);
+  }
+  return std::chrono::duration<double>(Clock::now() - start).count() / count;
+}
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
@@ -80,6 +110,10 @@ int main() {
               scene.m_numEdges, buildSeconds);
   std::printf("faces 10000 per_edge_us %.3f\n", cost10k * 1e6);
   std::printf("faces 40000 per_edge_us %.3f\n", cost40k * 1e6);
+  // For the record: edits far from the newest faces pay for renumbering the
+  // faces above the ones they delete.
+  std::printf("interior faces 10000 per_edge_us %.3f\n", InteriorDiagonals(100) * 1e6);
+  std::printf("interior faces 40000 per_edge_us %.3f\n", InteriorDiagonals(200) * 1e6);
   std::printf("edge_cost_ratio_40k_vs_10k %.3f\n", cost40k / cost10k);
   return 0;
 }

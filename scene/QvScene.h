@@ -143,8 +143,9 @@ class QvScene : public QvViewSettings {
   // instead of scanning the whole array.
   void EnsureEdgeAdjacency();
   void LinkEdgeInAdjacency(int edge);
-  // Deletes the faces in the list (any order), highest index first.
+  // Deletes the faces in the list (any order) with one renumbering pass.
   void DeleteFaceList(std::vector<int> faces);
+  void DeleteFacesAroundVertices(int a, int b);
   // Faces around the given edges are the only ones that can have become
   // inner since the last update.
   void RejectInnerFaces();

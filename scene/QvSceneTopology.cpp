@@ -53,8 +53,7 @@ void QvScene::AddEdge(int a, int b, int update, int) {
   if (existing != -1) {
     AddToList(m_vertices[a].edges, existing);
     AddToList(m_vertices[b].edges, existing);
-    DeleteFacesAroundVertex(a);
-    DeleteFacesAroundVertex(b);
+    DeleteFacesAroundVertices(a, b);
   } else if (a != b) {
     QvEdge edge;
     edge.v1 = a;
@@ -69,8 +68,7 @@ void QvScene::AddEdge(int a, int b, int update, int) {
     m_vertices[b].edges.push_back(index);
     ++m_numEdges;
     LinkEdgeInAdjacency(index);
-    DeleteFacesAroundVertex(a);
-    DeleteFacesAroundVertex(b);
+    DeleteFacesAroundVertices(a, b);
   }
   if (update) {
     UpdateGeometry(0, 0);
@@ -88,14 +86,6 @@ void QvScene::DeleteFacesAroundVertex(int vertex) {
   }
   DeleteFaceList(std::move(around));
   MarkVertexDirty(vertex);
-}
-
-void QvScene::DeleteFaceList(std::vector<int> faces) {
-  // Deleting the highest first keeps the lower indices of the list valid and
-  // leaves the same faces, in the same order, as deleting from the lowest.
-  std::sort(faces.begin(), faces.end());
-  faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
-  for (auto it = faces.rbegin(); it != faces.rend(); ++it) DeleteFace(*it);
 }
 
 namespace {
@@ -141,11 +131,10 @@ void QvScene::DeleteFace(int face) {
   joining.erase(std::unique(joining.begin(), joining.end()), joining.end());
   for (int e : joining) RemoveFromList(m_edges[e].faces, face);
 
-  // Faces above the deleted one move down by one. Only their own corners and
-  // the edges between their corners list them, so renumbering those lists is
-  // the same as renumbering every list in the scene, at the cost of the faces
-  // above rather than of the whole mesh.
-  std::vector<int> touched;
+  // Faces above the deleted one move down by one. A face is listed only by
+  // its own corners and by the edges it names as sides, so renumbering those
+  // lists is the same as renumbering every list in the scene, at the cost of
+  // the faces above rather than of the whole mesh.
   for (int g = face + 1; g < m_numFaces; ++g) {
     const QvFace& moved = m_faces[g];
     const int n = moved.numVerts == 4 ? 4 : 3;
@@ -156,36 +145,104 @@ void QvScene::DeleteFace(int face) {
       for (int j = 0; j < k; ++j) repeated = repeated || moved.v[j] == v;
       if (!repeated) Renumber(m_vertices[v].faces, g, g - 1);
     }
-    touched.clear();
     for (int k = 0; k < n; ++k) {
-      const int v = moved.v[k];
-      if (v < 0 || v >= static_cast<int>(m_edgeAdj.size())) continue;
-      for (int e : m_edgeAdj[v]) {
-        if (e >= m_numEdges) continue;
-        const QvEdge& edge = m_edges[e];
-        const int other = edge.v1 == v ? edge.v2 : edge.v1;
-        // Visit each joining edge once, from its end that comes first.
-        bool otherIsCorner = false, otherEarlier = false;
-        for (int j = 0; j < n; ++j) {
-          if (moved.v[j] == other) {
-            otherIsCorner = true;
-            otherEarlier = otherEarlier || j < k;
-          }
-        }
-        if (otherIsCorner && !otherEarlier && other != v) touched.push_back(e);
-      }
+      const int e = moved.e[k];
+      if (e < 0 || e >= m_numEdges) continue;
+      bool repeated = false;
+      for (int j = 0; j < k; ++j) repeated = repeated || moved.e[j] == e;
+      if (!repeated) Renumber(m_edges[e].faces, g, g - 1);
     }
-    for (int k = 0; k < n; ++k) {
-      if (moved.e[k] >= 0 && moved.e[k] < m_numEdges) touched.push_back(moved.e[k]);
-    }
-    std::sort(touched.begin(), touched.end());
-    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
-    for (int e : touched) Renumber(m_edges[e].faces, g, g - 1);
   }
 
   m_faces.erase(m_faces.begin() + face);
   --m_numFaces;
   BroadcastNotify(NOTIFY_FACE_DELETED);
+}
+
+// Deletes several faces with one pass over the faces above the lowest of
+// them: the same records and lists as deleting them one by one, without
+// paying the renumbering once per face.
+// The faces around both ends of an edge go in one batch: the same faces as
+// two DeleteFacesAroundVertex calls, with one renumbering pass.
+void QvScene::DeleteFacesAroundVertices(int a, int b) {
+  std::vector<int> around;
+  for (int v : {a, b}) {
+    for (int f : m_vertices[v].faces) {
+      if (f >= 0 && f < m_numFaces && FaceCornerOfVertex(v, f)) around.push_back(f);
+    }
+  }
+  DeleteFaceList(std::move(around));
+  MarkVertexDirty(a);
+  MarkVertexDirty(b);
+}
+
+void QvScene::DeleteFaceList(std::vector<int> faces) {
+  std::sort(faces.begin(), faces.end());
+  faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
+  while (!faces.empty() && faces.back() >= m_numFaces) faces.pop_back();
+  while (!faces.empty() && faces.front() < 0) faces.erase(faces.begin());
+  if (faces.empty()) return;
+  if (faces.size() == 1) {
+    DeleteFace(faces[0]);
+    return;
+  }
+  EnsureEdgeAdjacency();
+  for (int face : faces) {
+    const QvFace& gone = m_faces[face];
+    const int corners = gone.numVerts == 4 ? 4 : 3;
+    for (int k = 0; k < corners; ++k) {
+      const int v = gone.v[k];
+      if (v >= 0 && v < m_numVertices) RemoveFromList(m_vertices[v].faces, face);
+    }
+    for (int k = 0; k < corners; ++k) {
+      const int e = gone.e[k];
+      if (e >= 0 && e < m_numEdges) RemoveFromList(m_edges[e].faces, face);
+    }
+    for (int k = 0; k < corners; ++k) {
+      const int v = gone.v[k];
+      if (v < 0 || v >= static_cast<int>(m_edgeAdj.size())) continue;
+      for (int e : m_edgeAdj[v]) {
+        if (e < m_numEdges && m_edges[e].v1 == v && IsEdgeOfFace(e, face)) {
+          RemoveFromList(m_edges[e].faces, face);
+        }
+      }
+    }
+  }
+  // Renumber the survivors above the lowest deleted face, in ascending order:
+  // a new index is always below the old one, so no entry is renumbered twice.
+  size_t below = 0;
+  for (int g = faces[0] + 1; g < m_numFaces; ++g) {
+    while (below < faces.size() && faces[below] < g) ++below;
+    if (below < faces.size() && faces[below] == g) continue;
+    const int to = g - static_cast<int>(below);
+    const QvFace& moved = m_faces[g];
+    const int n = moved.numVerts == 4 ? 4 : 3;
+    for (int k = 0; k < n; ++k) {
+      const int v = moved.v[k];
+      if (v < 0 || v >= m_numVertices) continue;
+      bool repeated = false;
+      for (int j = 0; j < k; ++j) repeated = repeated || moved.v[j] == v;
+      if (!repeated) Renumber(m_vertices[v].faces, g, to);
+    }
+    for (int k = 0; k < n; ++k) {
+      const int e = moved.e[k];
+      if (e < 0 || e >= m_numEdges) continue;
+      bool repeated = false;
+      for (int j = 0; j < k; ++j) repeated = repeated || moved.e[j] == e;
+      if (!repeated) Renumber(m_edges[e].faces, g, to);
+    }
+  }
+  size_t next = 0, write = faces[0];
+  for (size_t g = faces[0]; g < m_faces.size(); ++g) {
+    if (next < faces.size() && static_cast<int>(g) == faces[next]) {
+      ++next;
+      continue;
+    }
+    m_faces[write++] = std::move(m_faces[g]);
+  }
+  m_faces.resize(write);
+  m_numFaces = static_cast<int>(write);
+  for (size_t i = 0; i < faces.size(); ++i) BroadcastNotify(NOTIFY_FACE_DELETED);
 }
 
 void QvScene::AddFace(int numVerts, int a, int b, int c, int d, int orient) {
