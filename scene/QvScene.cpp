@@ -33,10 +33,6 @@ void QvScene::BroadcastNotify(int code) {
   if (m_host) m_host->BroadcastNotify(code);
 }
 
-void QvScene::AddHistoryStep(const std::string& name, int markModified) {
-  if (m_host) m_host->AddHistoryStep(name, markModified);
-}
-
 int QvScene::GetActiveGroup() { return 0; }
 
 void QvScene::ShowMessage(const char*) {}

@@ -10,6 +10,7 @@
 
 #include "geometry/QvVertex.h"
 #include "scene/QvCamera.h"
+#include "scene/QvHistory.h"
 #include "scene/QvNotifyCodes.h"
 #include "scene/QvSceneRecords.h"
 #include "scene/QvSceneServices.h"
@@ -129,8 +130,115 @@ class QvScene : public QvViewSettings {
   // Set by edits, cleared by the backup writer thread under its lock.
   std::atomic<int> m_modified{0};
 
-  // ---- symmetry planes and warps (QvSymmetry.cpp) ----------------------------
+  // ==== deleting, dissolving and welding (QvSceneWeld.cpp) =====================
+  // Every removal decreases by one each index above the removed record held
+  // anywhere in the scene, and leaves the faces around the touched vertices
+  // to the geometry update.
+  void DeleteEdge(int edge, int update);
+  void DeleteVertexWithEdges(int vertex, int update);
+  void DissolveVertex(int vertex, int update);
+  void WeldVertex(int from, int to, int update);
+  // mode 1: the survivor takes a's place, 2: b's, 3: the conformed midpoint.
+  void CollapseEdge(int a, int b, int unused, int mode);
+  void WeldCoincidentVertices(int update);
+  int WeldSelected();  // j + 1 for the weld of i onto j, 0 when fewer than two are selected
+  void RemoveDuplicateEdges(int update);
+  void DeleteSelected();
+  void ClearScene();
+  // Rewrites the counters file with the start and crash counts and whether a
+  // named scene is being worked on; silent when it cannot be written.
+  void WriteCountersFile(int workingScene);
+  // Conforms a point onto the reference; the triangle index, or 0 with *out
+  // untouched when no reference is loaded.
+  int ConformVertex(const QvVertex& vertex, QvVertex* out);
+  // Seams the view fills: the status bar, the window title, a Yes/No box
+  // (the headless scene answers No).
+  virtual void UpdateStatusBar(const char*) {}
+  virtual void SetSceneName(const char* name);
+  virtual int AskYesNo(const char*, const char*) { return 0; }
+
+  int m_renderSuspended = 0;  // no frame is drawn while set
+  std::string m_sceneFile;    // path of the current scene file
+  int m_hasSceneFile = 0;
+  std::string m_sceneName = "Untitled";  // the window title text
+  std::string m_countersPath = "qv_dynamic.cfg";  // relative to the working folder
+  // Vertex indices the vertex-creation tool chains from; undo keeps them.
+  int m_toolChainMode = 1;
+  int m_lastVertex = 0;
+  int m_chainVertexA = -1, m_chainVertexB = -1;
+  int m_lastMirrorVertex = -1, m_chainMirrorVertexA = -1, m_chainMirrorVertexB = -1;
+  // The unitizing of the reference: scene = (reference - centre) x scale.
+  QvVertex m_referenceCentre;
+  double m_unitScale = 1.0;
+
+  // ==== symmetry planes and warps (QvSymmetry.cpp) =============================
+  // A plane argument of -1 means the active plane.
+  void AddSymmetryPlane(float px, float py, float pz, float nx, float ny, float nz,
+                        const std::string& name, int quiet, int readOnly);
+  void AddDefaultSymPlanes();
+  void PlaceDefaultSymPlanes();
+  void DeleteSymmetryPlane(int plane);
+  void ClearSymmetryPlanes();
+  void ActivateSymPlaneByName(const std::string& name);
+  void ActivateSymPlane(int plane);
+  int GetActiveSymPlane() const;
+  int FindSymPlane(const std::string& name) const;
+  int GetActiveWarp(int plane) const;
+  void CreateSymWarp(int plane, float x, float y, float z, float wx, float wy, float wz,
+                     float radius);
+  void DeleteSymWarp(int plane, int warp);
+  float GetTolerance() const;
+  float PointPlaneDistance(float x, float y, float z) const;
+  float SymPlaneDistance(const QvVertex& vertex) const;
+  int SameSideOfActivePlane(float x1, float y1, float z1, float x2, float y2, float z2) const;
+  int SameSideOfSymPlane(const QvVertex& a, const QvVertex& b) const;
+  int VerticesWithinSnap(const QvVertex& a, const QvVertex& b, QvVertex* midpoint) const;
+  void SnapBrushToMirror();
+  // Mirrors write three floats to out; with no plane to use they write nothing.
+  void MirrorDirection(float* out, float x, float y, float z, int plane);
+  void GetWarpPosition(float* out, int plane, int warp);
+  void MirrorWarpCentre(float* out, int plane, const QvSymWarp& warp);
+  void MirrorPointWarped(float* out, float x, float y, float z, int plane);
+  void MirrorPointSnap(float* out, float x, float y, float z, int plane);
+  QvVertex MirrorVertex(const QvVertex& vertex, int plane);
+  int FindMirrorEdge(int edge);  // -1 when no edge lies within the tolerance
+  // p: the point being mirrored, m: its plain reflection; fill the warp caches.
+  void EvaluateWarp(const float* p, const float* m, QvSymWarp& warp, int plane);
+  void ApplyWarps(float* out, const float* p, const float* m, int plane);
+
   std::vector<QvSymPlane> m_symPlanes;
+  int m_onPlane = 0;  // the last on-plane test found the point on the plane
+
+  // The warp falloff table: the curve of the active warp of the active plane,
+  // sampled. The view uploads it as a texture after RebuildFalloffTable.
+  float FalloffAt(float u) const;
+  void SampleFalloffCurve(int plane, int warp, float t);
+  static void FillFalloffSpan(QvFalloffTable& table, int index0, int index1, float value0,
+                              float value1);
+  // 1 when the table was resampled; 0, table unchanged, without an active warp.
+  int RebuildFalloffTable();
+  QvFalloffTable m_falloffTable = QvInitialFalloffTable();
+  float m_falloffPrevious[2] = {0.0f, 0.0f};  // curve samples (x, y)
+  float m_falloffCurrent[2] = {0.0f, 0.0f};
+
+  // ==== nearest-vertex queries (QvNearestVertex.cpp) ============================
+  // Linear searches by squared distance; the lower index wins ties; -1 when
+  // no vertex qualifies. Hidden vertices never qualify.
+  int NearestVertexFromPoint(const QvVertex& point) const;
+  int NearestVertexExcluding(float x, float y, float z, int count, const int* list) const;
+  int NearestVertexNotInList(int vertex, int count, const int* list) const;
+  int NearestVertex(int vertex) const;
+  int NearestVertexWithMark(int vertex, int mark) const;
+  int NearestSelectedVertex(int vertex) const;
+  int NearestSelectedUnconnectedVertex(int vertex) const;
+  int NearestUnconnectedVertex(int vertex) const;
+  int NearestOpenUnconnectedVertex(int vertex) const;
+
+  // ==== undo history (QvHistory.cpp) ==============================================
+  // AddHistoryStep records into m_history once the main frame (m_host)
+  // exists; the history window only shows it.
+  QvHistory m_history{this};
+  // ==== end of deleting, symmetry, nearest vertex and history =====================
 
   // ---- services ------------------------------------------------------------
   QvSceneHost* m_host = nullptr;  // the main frame, once it exists

@@ -11,7 +11,8 @@ class QvSceneHost {
   virtual ~QvSceneHost() = default;
   // Every extension's OnNotify in creation order, then the active tool's.
   virtual void BroadcastNotify(int code) = 0;
-  // Records a named undo step; markModified asks for a backup at next idle.
+  // Told of each undo step after the scene's history has recorded it;
+  // markModified asks for a backup at next idle.
   virtual void AddHistoryStep(const std::string& name, int markModified) = 0;
 };
 

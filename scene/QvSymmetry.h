@@ -57,9 +57,9 @@ QvFalloffTable QvInitialFalloffTable();
 // Writes a straight line into the table from entry index0 (value0) to entry
 // index1 (value1), in either order. Indices outside the table are clipped;
 // a span of one entry takes value1.
-void FillFalloffSpan(QvFalloffTable& table, int index0, int index1, float value0, float value1);
+void QvFillFalloffSpan(QvFalloffTable& table, int index0, int index1, float value0, float value1);
 
 // The falloff at normalised distance u. Distances at or beyond 1 read the
 // last entry and negative ones (or NaN) the first, so no caller can read past
 // the table.
-float FalloffFromTable(const QvFalloffTable& table, float u);
+float QvFalloffFromTable(const QvFalloffTable& table, float u);

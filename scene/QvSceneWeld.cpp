@@ -1,0 +1,475 @@
+// The edits that take topology away or merge it: deleting edges and
+// vertices, dissolving, welding, collapsing, removing duplicate edges,
+// deleting the selection and clearing the scene. Whatever is removed, every
+// index above it is decreased by one wherever the scene holds it, and the
+// faces around the touched vertices are re-derived by the geometry update.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "geometry/QvGeom.h"
+#include "scene/QvScene.h"
+
+namespace {
+
+const char* const kInvalidEdge = "Invalid edge, aborting...\n";
+const char* const kInvalidVertex = "Invalid vertex, aborting...\n";
+const char* const kUntitled = "untitled";
+const char* const kClearSceneCaption = "Clear Scene";
+const char* const kClearPlanesQuestion = "Do you want to clear the custom symmetry planes too?";
+
+// Deletes the faces, highest index first, so the lower indices stay valid;
+// this leaves the same faces as deleting from the lowest and re-examining.
+void DeleteFacesDescending(QvScene& scene, std::vector<int> faces) {
+  std::sort(faces.begin(), faces.end());
+  faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
+  for (auto it = faces.rbegin(); it != faces.rend(); ++it) scene.DeleteFace(*it);
+}
+
+// The lowest edge below the edge count that ends at the vertex, -1 if none.
+int LowestEdgeAt(const QvScene& scene, int vertex) {
+  for (int e = 0; e < scene.m_numEdges; ++e) {
+    if (scene.m_edges[e].v1 == vertex || scene.m_edges[e].v2 == vertex) return e;
+  }
+  return -1;
+}
+
+// Deletes, lowest first, every edge ending at the vertex, clearing the faces
+// around both ends of each.
+void DeleteAllEdgesAt(QvScene& scene, int vertex, int update) {
+  for (int e = LowestEdgeAt(scene, vertex); e != -1; e = LowestEdgeAt(scene, vertex)) {
+    const int a = scene.m_edges[e].v1, b = scene.m_edges[e].v2;
+    scene.DeleteEdge(e, update);
+    scene.DeleteFacesAroundVertex(a);
+    scene.DeleteFacesAroundVertex(b);
+  }
+}
+
+// The tail shared by the vertex removals: the vertex leaves the arrays and
+// every vertex index above it drops by one.
+void EraseVertex(QvScene& scene, int vertex, int update) {
+  // Normally no edge is left here; one joining the vertex to itself can be,
+  // and it would outlive its end.
+  DeleteAllEdgesAt(scene, vertex, 0);
+  // A face can hold a corner without the edges around it (loaders add faces
+  // directly). Left in place it would name a vertex that no longer exists,
+  // so it goes with its corner.
+  std::vector<int> orphans;
+  for (int f = 0; f < scene.m_numFaces; ++f) {
+    if (scene.FaceCornerOfVertex(vertex, f)) orphans.push_back(f);
+  }
+  DeleteFacesDescending(scene, std::move(orphans));
+
+  scene.m_vertices.erase(scene.m_vertices.begin() + vertex);
+  --scene.m_numVertices;
+  for (int e = 0; e < scene.m_numEdges; ++e) {
+    QvEdge& edge = scene.m_edges[e];
+    if (edge.v1 > vertex) --edge.v1;
+    if (edge.v2 > vertex) --edge.v2;
+  }
+  for (int f = 0; f < scene.m_numFaces; ++f) {
+    QvFace& face = scene.m_faces[f];
+    // A triangle's copy of its third corner in v[3] is left as it was.
+    for (int k = 0; k < face.numVerts; ++k) {
+      if (face.v[k] > vertex) --face.v[k];
+    }
+  }
+  // Vertex numbers moved: the per-vertex acceleration data must be rebuilt.
+  scene.InvalidateTopologyCaches();
+  scene.BroadcastNotify(NOTIFY_VERTEX_DELETED);
+  if (update) scene.UpdateGeometry(0, 0);
+}
+
+bool IsFinitePosition(const QvVertex& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+float Distance(const QvVertex& a, const QvVertex& b) {
+  return std::sqrt(QvVertex::Distance2(a, b));
+}
+
+// The first pair i < j, in ascending i then ascending j, whose positions lie
+// strictly closer than the tolerance; false when there is none. A grid of
+// cells one tolerance wide finds it without comparing every pair: any
+// partner of a vertex lies in its own cell or a neighbouring one.
+bool FirstCoincidentPair(const QvScene& scene, float tolerance, int& first, int& second) {
+  const int n = scene.m_numVertices;
+  if (!(tolerance > 0.0f) || n < 2) return false;
+  // Cells a little wider than the tolerance, so that rounding in the float
+  // distance can never accept a pair two cells apart.
+  const double cell = static_cast<double>(tolerance) * 1.001;
+  bool gridUsable = std::isfinite(tolerance);
+  for (int i = 0; i < n && gridUsable; ++i) {
+    const QvVertex& v = scene.m_vertices[i];
+    gridUsable = IsFinitePosition(v) && std::fabs(v.x / cell) < 1e15 &&
+                 std::fabs(v.y / cell) < 1e15 && std::fabs(v.z / cell) < 1e15;
+  }
+  if (!gridUsable) {
+    for (int i = 0; i < n; ++i) {
+      for (int j = i + 1; j < n; ++j) {
+        if (Distance(scene.m_vertices[i], scene.m_vertices[j]) < tolerance) {
+          first = i;
+          second = j;
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+  struct Key {
+    int64_t x, y, z;
+    bool operator==(const Key& o) const { return x == o.x && y == o.y && z == o.z; }
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      uint64_t h = static_cast<uint64_t>(k.x) * 0x9E3779B97F4A7C15ull;
+      h ^= static_cast<uint64_t>(k.y) + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
+      h ^= static_cast<uint64_t>(k.z) + 0x94D049BB133111EBull + (h << 6) + (h >> 2);
+      return static_cast<size_t>(h);
+    }
+  };
+  auto keyOf = [cell](const QvVertex& v) {
+    return Key{static_cast<int64_t>(std::floor(v.x / cell)),
+               static_cast<int64_t>(std::floor(v.y / cell)),
+               static_cast<int64_t>(std::floor(v.z / cell))};
+  };
+  // Cells list their vertices in ascending index.
+  std::unordered_map<Key, std::vector<int>, KeyHash> grid;
+  grid.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) grid[keyOf(scene.m_vertices[i])].push_back(i);
+  for (int i = 0; i < n; ++i) {
+    const QvVertex& v = scene.m_vertices[i];
+    const Key k = keyOf(v);
+    int best = -1;
+    for (int64_t dx = -1; dx <= 1; ++dx) {
+      for (int64_t dy = -1; dy <= 1; ++dy) {
+        for (int64_t dz = -1; dz <= 1; ++dz) {
+          const auto it = grid.find(Key{k.x + dx, k.y + dy, k.z + dz});
+          if (it == grid.end()) continue;
+          for (int j : it->second) {
+            if (j <= i || (best != -1 && j >= best)) continue;
+            if (Distance(v, scene.m_vertices[j]) < tolerance) best = j;
+          }
+        }
+      }
+    }
+    if (best != -1) {
+      first = i;
+      second = best;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void QvScene::DeleteEdge(int edge, int update) {
+  if (edge < 0 || edge >= static_cast<int>(m_edges.size())) {
+    Log(kInvalidEdge);
+    return;
+  }
+  const int v1 = m_edges[edge].v1, v2 = m_edges[edge].v2;
+  m_edges[edge].faces.clear();
+  if (v1 >= 0 && v1 < m_numVertices) RemoveFromList(m_vertices[v1].edges, edge);
+  if (v2 >= 0 && v2 < m_numVertices) RemoveFromList(m_vertices[v2].edges, edge);
+
+  // The faces that have the edge as a side go first, then those around its
+  // ends. Doing both before the renumbering below keeps every index the face
+  // deletion reads pointing where it did; the faces removed are the same.
+  std::vector<int> sides;
+  for (int f = 0; f < m_numFaces; ++f) {
+    QvFace& face = m_faces[f];
+    face.deleteMark = 0;
+    for (int k = 0; k < face.numVerts; ++k) {
+      if (face.e[k] == edge) face.deleteMark = 1;
+    }
+    if (face.deleteMark) sides.push_back(f);
+  }
+  DeleteFacesDescending(*this, std::move(sides));
+  DeleteFacesAroundVertex(v1);
+  DeleteFacesAroundVertex(v2);
+
+  for (int v = 0; v < m_numVertices; ++v) {
+    for (int& e : m_vertices[v].edges) {
+      if (e > edge) --e;
+    }
+  }
+  for (int f = 0; f < m_numFaces; ++f) {
+    QvFace& face = m_faces[f];
+    for (int k = 0; k < face.numVerts; ++k) {
+      if (face.e[k] > edge) --face.e[k];
+    }
+  }
+  m_edges.erase(m_edges.begin() + edge);
+  --m_numEdges;
+  // Edge numbers moved: the sorted per-vertex edge lists must be rebuilt.
+  InvalidateTopologyCaches();
+  BroadcastNotify(NOTIFY_EDGE_DELETED);
+  if (update) UpdateGeometry(0, 0);
+}
+
+void QvScene::DeleteVertexWithEdges(int vertex, int update) {
+  if (vertex < 0 || vertex >= m_numVertices) {
+    Log(kInvalidVertex);
+    return;
+  }
+  // The vertex's face list stays: the face deletions below find the faces
+  // around it through it, and the vertex is erased at the end anyway.
+  m_vertices[vertex].edges.clear();
+  for (int e = 0; e < m_numEdges; ++e) {
+    const QvEdge& edge = m_edges[e];
+    if (edge.v1 != vertex && edge.v2 != vertex) continue;
+    const int a = edge.v1, b = edge.v2;
+    DeleteFacesAroundVertex(a);
+    DeleteFacesAroundVertex(b);
+  }
+  DeleteAllEdgesAt(*this, vertex, update);
+  EraseVertex(*this, vertex, update);
+}
+
+void QvScene::DissolveVertex(int vertex, int update) {
+  if (vertex < 0 || vertex >= m_numVertices) {
+    Log(kInvalidVertex);
+    return;
+  }
+  m_vertices[vertex].edges.clear();
+  int count = 0, first = -1, second = -1;
+  for (int e = 0; e < m_numEdges; ++e) {
+    const QvEdge& edge = m_edges[e];
+    if (edge.v1 != vertex && edge.v2 != vertex) continue;
+    ++count;
+    if (count == 1) first = e;
+    if (count == 2) second = e;
+    const int a = edge.v1, b = edge.v2;
+    DeleteFacesAroundVertex(a);
+    DeleteFacesAroundVertex(b);
+  }
+  if (count == 2) {
+    // The lower edge survives and takes over the far end of the higher one.
+    const int w = EdgeOtherVertex(vertex, second);
+    DeleteEdge(second, update);  // first < second keeps its index
+    QvEdge& kept = m_edges[first];
+    int o;
+    if (kept.v1 == vertex) {
+      kept.v1 = w;
+      o = kept.v2;
+    } else {
+      kept.v2 = w;
+      o = kept.v1;
+    }
+    InvalidateTopologyCaches();  // the kept edge changed ends
+    DeleteFacesAroundVertex(w);
+    DeleteFacesAroundVertex(o);
+  } else {
+    DeleteAllEdgesAt(*this, vertex, update);
+  }
+  EraseVertex(*this, vertex, update);
+}
+
+void QvScene::WeldVertex(int from, int to, int update) {
+  const int joining = FindEdge(from, to);
+  if (joining != -1) DeleteEdge(joining, 1);
+  DeleteFacesAroundVertex(from);
+  DeleteFacesAroundVertex(to);
+  bool moved = false;
+  for (int e = 0; e < m_numEdges; ++e) {
+    QvEdge& edge = m_edges[e];
+    if (edge.v1 == from) {
+      edge.v1 = to;
+    } else if (edge.v2 == from) {
+      edge.v2 = to;
+    } else {
+      continue;
+    }
+    moved = true;
+  }
+  if (moved) {
+    InvalidateTopologyCaches();  // edges changed ends
+    DeleteFacesAroundVertex(from);
+    DeleteFacesAroundVertex(to);
+  }
+  DeleteFacesAroundVertex(to);
+  DissolveVertex(from, 1);  // no edge is left at `from`: it is simply removed
+  if (update) {
+    RemoveDuplicateEdges(1);
+    RebuildDisplayData();
+  }
+  BroadcastNotify(NOTIFY_TOPOLOGY_CHANGED);
+}
+
+void QvScene::CollapseEdge(int a, int b, int, int mode) {
+  if (a < 0 || b < 0 || a >= m_numVertices || b >= m_numVertices || a == b) return;
+  const QvVertex& va = m_vertices[a];
+  const QvVertex& vb = m_vertices[b];
+  float target[6];
+  const QvVertex& keep = mode == 1 ? va : vb;
+  target[0] = keep.x;
+  target[1] = keep.y;
+  target[2] = keep.z;
+  target[3] = keep.nx;
+  target[4] = keep.ny;
+  target[5] = keep.nz;
+  QvVertex midpoint((va.x + vb.x) * 0.5f, (va.y + vb.y) * 0.5f, (va.z + vb.z) * 0.5f);
+  if (mode == 3) {
+    // Until the conform finds the surface, the midpoint keeps the mean of
+    // the two normals.
+    QvVertex n(va.nx + vb.nx, va.ny + vb.ny, va.nz + vb.nz);
+    QvGeom::Normalize(n);
+    midpoint.nx = n.x;
+    midpoint.ny = n.y;
+    midpoint.nz = n.z;
+  }
+  for (int v = 0; v < m_numVertices; ++v) m_vertices[v].mark = 0;
+  m_vertices[b].mark = 1;
+  WeldVertex(a, b, 1);
+  if (mode == 3) {
+    QvVertex conformed = midpoint;
+    ConformVertex(midpoint, &conformed);
+    target[0] = conformed.x;
+    target[1] = conformed.y;
+    target[2] = conformed.z;
+    target[3] = conformed.nx;
+    target[4] = conformed.ny;
+    target[5] = conformed.nz;
+  }
+  for (int v = 0; v < m_numVertices; ++v) {
+    QvVertex& survivor = m_vertices[v];
+    if (!survivor.mark) continue;
+    survivor.x = target[0];
+    survivor.y = target[1];
+    survivor.z = target[2];
+    survivor.nx = target[3];
+    survivor.ny = target[4];
+    survivor.nz = target[5];
+  }
+  BroadcastNotify(NOTIFY_TOPOLOGY_CHANGED);
+}
+
+void QvScene::WeldCoincidentVertices(int update) {
+  int i = 0, j = 0;
+  while (m_numVertices > 0 && FirstCoincidentPair(*this, m_weldTolerance, i, j)) {
+    WeldVertex(i, j, 0);
+  }
+  BroadcastNotify(NOTIFY_VERTICES_WELDED);
+  if (update) UpdateGeometry(0, 0);
+  RebuildDisplayData();
+}
+
+int QvScene::WeldSelected() {
+  int i = -1, j = -1;
+  for (int v = 0; v < m_numVertices; ++v) {
+    if (!m_vertices[v].selected) continue;
+    if (i == -1) {
+      i = v;
+    } else {
+      j = v;
+      break;
+    }
+  }
+  if (i != -1 && j != -1) {
+    WeldVertex(i, j, 1);
+    return j + 1;
+  }
+  BroadcastNotify(NOTIFY_TOPOLOGY_CHANGED);
+  return 0;
+}
+
+void QvScene::RemoveDuplicateEdges(int update) {
+  // Of every set of edges joining the same two vertices only the highest
+  // stays unmarked; an edge joining a vertex to itself is marked as soon as
+  // there is a second edge to compare it with.
+  for (QvEdge& edge : m_edges) edge.mark = 0;
+  std::unordered_map<uint64_t, int> later;
+  later.reserve(static_cast<size_t>(m_numEdges));
+  for (int e = m_numEdges - 1; e >= 0; --e) {
+    QvEdge& edge = m_edges[e];
+    if (edge.v1 == edge.v2) {
+      if (m_numEdges >= 2) edge.mark = 1;
+      continue;
+    }
+    const uint32_t lo = static_cast<uint32_t>(std::min(edge.v1, edge.v2));
+    const uint32_t hi = static_cast<uint32_t>(std::max(edge.v1, edge.v2));
+    const uint64_t key = (static_cast<uint64_t>(lo) << 32) | hi;
+    if (!later.emplace(key, e).second) edge.mark = 1;
+  }
+  for (int e = 0; e < m_numEdges;) {
+    if (m_edges[e].mark) {
+      DeleteEdge(e, 1);
+    } else {
+      ++e;
+    }
+  }
+  BroadcastNotify(NOTIFY_DUPLICATE_EDGES_REMOVED);
+  if (update) UpdateGeometry(0, 0);
+  RebuildDisplayData();
+}
+
+void QvScene::DeleteSelected() {
+  std::vector<int> faces;
+  for (int f = 0; f < m_numFaces; ++f) {
+    if (m_faces[f].selected) faces.push_back(f);
+  }
+  DeleteFacesDescending(*this, std::move(faces));
+  for (int e = 0; e < m_numEdges;) {
+    if (m_edges[e].selected) {
+      DeleteEdge(e, 1);
+    } else {
+      ++e;
+    }
+  }
+  // Dissolved, not deleted with their edges: a selected vertex in the middle
+  // of a chain leaves one edge joining its neighbours.
+  for (int v = 0; v < m_numVertices;) {
+    if (m_vertices[v].selected) {
+      DissolveVertex(v, 1);
+    } else {
+      ++v;
+    }
+  }
+  BroadcastNotify(NOTIFY_SELECTION_DELETED);
+  BroadcastNotify(NOTIFY_TOPOLOGY_CHANGED);
+}
+
+void QvScene::ClearScene() {
+  m_numVertices = m_numEdges = m_numFaces = m_numUVs = 0;
+  m_renderSuspended = 1;
+  m_vertices.clear();
+  m_edges.clear();
+  m_faces.clear();
+  m_uvs.clear();
+  InvalidateTopologyCaches();
+  m_lastVertex = 0;
+  m_hasSceneFile = 0;
+  UpdateStatusBar(nullptr);
+  BroadcastNotify(NOTIFY_SCENE_CLEARED);
+  BroadcastNotify(NOTIFY_TOPOLOGY_CHANGED);
+  RebuildDisplayData();
+  m_renderSuspended = 0;
+  m_sceneFile.clear();
+  m_sceneName.clear();
+  SetSceneName(kUntitled);
+  if (static_cast<int>(m_symPlanes.size()) > kQvDefaultSymPlaneCount &&
+      AskYesNo(kClearSceneCaption, kClearPlanesQuestion)) {
+    ClearSymmetryPlanes();
+    AddDefaultSymPlanes();
+  }
+  WriteCountersFile(0);
+}
+
+void QvScene::SetSceneName(const char* name) { m_sceneName = name ? name : ""; }
+
+void QvScene::WriteCountersFile(int workingScene) {
+  std::FILE* file = std::fopen(m_countersPath.c_str(), "w");
+  if (!file) return;
+  const std::string text = "NE " + std::to_string(m_startCount) + "\nNC " +
+                           std::to_string(m_crashCount) + "\nWS " + std::to_string(workingScene) +
+                           "\n";
+  std::fputs(text.c_str(), file);
+  std::fclose(file);
+}
