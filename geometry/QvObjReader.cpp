@@ -1,0 +1,535 @@
+#include "geometry/QvObjReader.h"
+
+#include <cerrno>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <unordered_map>
+#include <vector>
+
+#include "geometry/QvTextNumbers.h"
+#include "scene/QvSceneServices.h"
+
+namespace {
+
+const char* const kScanningText = "Scanning file...";
+const char* const kReadingText = "Reading file...";
+// Counts of the first pass no longer match the file.
+const char* const kChanged = "the file changed while it was read";
+
+// Coordinates beyond this cannot be brought to unit size in single precision
+// (the box extent would overflow), so such files are refused.
+constexpr float kMaxCoordinate = 1.0e30f;
+
+// Blocks are large so that reading costs few system calls; a line longer
+// than a block grows the buffer.
+constexpr size_t kBlockSize = size_t(1) << 22;
+
+// Colour of a vertex that no "#MRGB" entry reaches.
+constexpr unsigned char kUncolouredByte = 60;
+
+inline bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+inline const char* SkipBlanks(const char* p, const char* end) {
+  while (p < end && IsBlank(*p)) ++p;
+  return p;
+}
+
+inline const char* SkipWord(const char* p, const char* end) {
+  while (p < end && !IsBlank(*p)) ++p;
+  return p;
+}
+
+// One corner of a face as written: raw indices (0 = not given).
+struct RawCorner {
+  long long vertex = 0, texCoord = 0, normal = 0;
+};
+
+struct Corner {
+  int vertex = 0, texCoord = 0, normal = 0;  // 0 = not given
+};
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A pair of characters read as a base-16 number the way strtol reads it:
+// digits up to the first character that is not one.
+unsigned char HexPair(const char* s) {
+  const int high = HexDigit(s[0]);
+  if (high < 0) return 0;
+  const int low = HexDigit(s[1]);
+  return static_cast<unsigned char>(low < 0 ? high : high * 16 + low);
+}
+
+}  // namespace
+
+struct QvObjReader::Source {
+  std::string path;
+  FILE* file = nullptr;
+  std::vector<char> buffer;
+  size_t begin = 0, end = 0;
+  bool eof = false;
+  bool readError = false;
+  long line = 0;
+  std::string error;
+  int type = 1;
+
+  // Groups by name, keyed by views of the groups' own names (stable: a group
+  // is never renamed or freed while the model is being read).
+  std::unordered_map<std::string_view, QvObjGroup*> groupsByName;
+  // Second-pass state.
+  uint32_t verticesRead = 0, normalsRead = 0, texCoordsRead = 0, colourCounter = 1;
+  std::vector<Corner> corners;
+
+  ~Source() {
+    if (file) std::fclose(file);
+  }
+
+  bool Open() {
+    file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+      error = "Cannot open " + path + ": " + std::strerror(errno);
+      return false;
+    }
+    buffer.resize(kBlockSize);
+    return true;
+  }
+
+  bool Rewind() {
+    if (std::fseek(file, 0, SEEK_SET) != 0) {
+      error = "Cannot read " + path + ": " + std::strerror(errno);
+      return false;
+    }
+    begin = end = 0;
+    eof = false;
+    line = 0;
+    return true;
+  }
+
+  // The next line, its line break included when there is one.
+  bool NextLine(const char*& lineBegin, const char*& lineEnd) {
+    for (;;) {
+      const char* start = buffer.data() + begin;
+      const void* lf = std::memchr(start, '\n', end - begin);
+      if (lf) {
+        lineBegin = start;
+        lineEnd = static_cast<const char*>(lf) + 1;
+        begin = static_cast<size_t>(lineEnd - buffer.data());
+        ++line;
+        return true;
+      }
+      if (eof) {
+        if (begin == end) return false;
+        lineBegin = start;
+        lineEnd = buffer.data() + end;
+        begin = end;
+        ++line;
+        return true;
+      }
+      if (begin > 0) {
+        std::memmove(buffer.data(), start, end - begin);
+        end -= begin;
+        begin = 0;
+      }
+      if (end == buffer.size()) buffer.resize(buffer.size() * 2);
+      const size_t got = std::fread(buffer.data() + end, 1, buffer.size() - end, file);
+      end += got;
+      if (got == 0) {
+        if (std::ferror(file)) {
+          readError = true;
+          error = "Cannot read " + path + ": read error";
+          return false;
+        }
+        eof = true;
+      }
+    }
+  }
+
+  bool Fail(const std::string& message) {
+    error = path + ":" + std::to_string(line) + ": " + message;
+    return false;
+  }
+
+  QvObjGroup* LookUp(std::string_view name) const {
+    const auto found = groupsByName.find(name);
+    return found == groupsByName.end() ? nullptr : found->second;
+  }
+
+  // Resolves one index as OBJ defines it: positive numbers count from 1 in
+  // the whole file, negative ones back from the last element read so far.
+  bool Resolve(long long raw, uint32_t readSoFar, uint32_t total, const char* kind, int& out) {
+    long long index = raw;
+    if (raw < 0) index = static_cast<long long>(readSoFar) + 1 + raw;
+    if (raw == 0) return Fail(std::string(kind) + " index 0 in a face (indices count from 1)");
+    if (index < 1 || index > static_cast<long long>(total)) {
+      return Fail(std::string(kind) + " index " + std::to_string(raw) +
+                  " in a face is out of range (" + std::to_string(raw < 0 ? readSoFar : total) +
+                  " " + kind + "s" + (raw < 0 ? " read so far)" : " in the file)"));
+    }
+    out = static_cast<int>(index);
+    return true;
+  }
+
+  // Reads n numbers of a "v", "vn" or "vt" line into out; at least need of
+  // them must be there, values past n are left unread.
+  bool ReadFloats(const char* p, const char* lineEnd, int n, int need, float* out, const char* what,
+                  float limit) {
+    for (int i = 0; i < n; ++i) {
+      p = SkipBlanks(p, lineEnd);
+      if (p == lineEnd || *p == '#') {
+        if (i >= need) {
+          for (; i < n; ++i) out[i] = 0.0f;
+          return true;
+        }
+        return Fail(std::string(what) + " has " + std::to_string(i) + " of its " +
+                    std::to_string(need) + " values");
+      }
+      const char* start = p;
+      float value;
+      if (!QvTextNumbers::ParseReal(p, lineEnd, value) || (p < lineEnd && !IsBlank(*p))) {
+        return Fail(std::string(what) + " value \"" + std::string(start, SkipWord(start, lineEnd)) +
+                    "\" is not a number");
+      }
+      if (!std::isfinite(value) || std::fabs(value) > limit) {
+        return Fail(std::string(what) + " value " + std::string(start, p) + " is out of range");
+      }
+      out[i] = value;
+    }
+    return true;
+  }
+
+  // The statements both second passes read alike: "#MRGB" colours and the
+  // "v", "vn" and "vt" arrays.
+  bool ReadAttribute(QvObjModel* model, const char* p, const char* tokenEnd, const char* lineEnd) {
+    if (*p == '#') {
+      if (tokenEnd - p >= 5 && std::memcmp(p + 1, "MRGB", 4) == 0) {
+        const std::string_view rest(tokenEnd, static_cast<size_t>(lineEnd - tokenEnd));
+        colourCounter += static_cast<uint32_t>(
+            QvObjReader::ParseMrgb(model->colours.data(), rest, colourCounter, model->vertexCount));
+      }
+      return true;
+    }
+    if (tokenEnd - p == 1) {
+      if (verticesRead == model->vertexCount) return Fail(kChanged);
+      ++verticesRead;
+      return ReadFloats(tokenEnd, lineEnd, 3, 3, &model->vertices[3 * size_t(verticesRead)],
+                        "vertex", kMaxCoordinate);
+    }
+    if (p[1] == 'n') {
+      if (normalsRead == model->normalCount) return Fail(kChanged);
+      ++normalsRead;
+      return ReadFloats(tokenEnd, lineEnd, 3, 3, &model->normals[3 * size_t(normalsRead)], "normal",
+                        FLT_MAX);
+    }
+    if (p[1] == 't') {
+      if (texCoordsRead == model->texCoordCount) return Fail(kChanged);
+      ++texCoordsRead;
+      return ReadFloats(tokenEnd, lineEnd, 2, 1, &model->texCoords[2 * size_t(texCoordsRead)],
+                        "texture coordinate", FLT_MAX);
+    }
+    return true;
+  }
+
+  // Parses the corners of a face line into `corners`, with every index
+  // resolved and tested against the model's arrays.
+  bool ReadFace(const char* p, const char* lineEnd, const QvObjModel* model) {
+    corners.clear();
+    for (;;) {
+      p = SkipBlanks(p, lineEnd);
+      if (p == lineEnd || *p == '#') break;
+      const char* start = p;
+      RawCorner raw;
+      bool ok = QvTextNumbers::ParseInt(p, lineEnd, raw.vertex);
+      if (ok && p < lineEnd && *p == '/') {
+        ++p;
+        if (p < lineEnd && *p != '/' && !IsBlank(*p))
+          ok = QvTextNumbers::ParseInt(p, lineEnd, raw.texCoord);
+        if (ok && p < lineEnd && *p == '/') {
+          ++p;
+          if (p < lineEnd && !IsBlank(*p)) ok = QvTextNumbers::ParseInt(p, lineEnd, raw.normal);
+        }
+      }
+      if (!ok || (p < lineEnd && !IsBlank(*p))) {
+        return Fail("face corner \"" + std::string(start, SkipWord(start, lineEnd)) +
+                    "\" is not of the form v, v/vt, v//vn or v/vt/vn");
+      }
+      Corner corner;
+      if (!Resolve(raw.vertex, verticesRead, model->vertexCount, "vertex", corner.vertex))
+        return false;
+      if (raw.texCoord != 0 || (raw.texCoord == 0 && false)) {
+        if (!Resolve(raw.texCoord, texCoordsRead, model->texCoordCount, "texture coordinate",
+                     corner.texCoord))
+          return false;
+      }
+      if (raw.normal != 0) {
+        if (!Resolve(raw.normal, normalsRead, model->normalCount, "normal", corner.normal))
+          return false;
+      }
+      corners.push_back(corner);
+    }
+    return true;
+  }
+};
+
+int QvObjReader::ParseMrgb(unsigned char* colours, std::string_view rest, uint32_t firstVertex,
+                           uint32_t vertexCount) {
+  if (rest.size() < 1) return 0;
+  const int entries = static_cast<int>((rest.size() - 1) / 8);
+  for (int j = 0; j < entries; ++j) {
+    const uint64_t vertex = static_cast<uint64_t>(firstVertex) + static_cast<uint64_t>(j);
+    if (vertex > vertexCount) break;
+    const char* entry = rest.data() + 1 + 8 * j;  // mask pair first, ignored
+    unsigned char* out = colours + 3 * vertex;
+    out[0] = HexPair(entry + 2);
+    out[1] = HexPair(entry + 4);
+    out[2] = HexPair(entry + 6);
+  }
+  return entries;
+}
+
+bool QvObjReader::FirstPass(Source& file, QvObjModel* model) {
+  QvObjGroup* current = QvObjModel::FindOrAddGroup(model, "world");
+  file.groupsByName.emplace(current->name, current);
+  uint64_t vertices = 0, normals = 0, texCoords = 0, triangles = 0, faces = 0;
+  const char* lineBegin;
+  const char* lineEnd;
+  while (file.NextLine(lineBegin, lineEnd)) {
+    const char* p = SkipBlanks(lineBegin, lineEnd);
+    if (p == lineEnd) continue;
+    const char* tokenEnd = SkipWord(p, lineEnd);
+    switch (*p) {
+      case '#':
+        if (tokenEnd - p >= 5 && std::memcmp(p + 1, "MRGB", 4) == 0) model->hasColours = 1;
+        break;
+      case 'v':
+        if (tokenEnd - p == 1) {
+          ++vertices;
+        } else if (p[1] == 'n') {
+          ++normals;
+        } else if (p[1] == 't') {
+          ++texCoords;
+        }
+        break;
+      case 'g': {
+        const char* name = SkipBlanks(tokenEnd, lineEnd);
+        const std::string_view word(name, static_cast<size_t>(SkipWord(name, lineEnd) - name));
+        current = file.LookUp(word);
+        if (!current) {
+          current = QvObjModel::FindOrAddGroup(model, std::string(word));
+          file.groupsByName.emplace(current->name, current);
+        }
+        break;
+      }
+      case 'f': {
+        uint64_t cornerCount = 0;
+        for (const char* c = SkipBlanks(tokenEnd, lineEnd); c < lineEnd && *c != '#';
+             c = SkipBlanks(SkipWord(c, lineEnd), lineEnd)) {
+          ++cornerCount;
+        }
+        if (cornerCount < 3) {
+          return file.Fail("face with " + std::to_string(cornerCount) +
+                           " corners (a face needs at least 3)");
+        }
+        if (file.type == 2 && cornerCount > static_cast<uint64_t>(kQvObjMaxCorners)) {
+          return file.Fail("face with " + std::to_string(cornerCount) + " corners (at most " +
+                           std::to_string(kQvObjMaxCorners) + " are read)");
+        }
+        ++faces;
+        triangles += cornerCount - 2;
+        current->triangleCount += static_cast<uint32_t>(cornerCount - 2);
+        // Every number is later held in an int; refuse files beyond that.
+        if (triangles > INT_MAX) return file.Fail("too many triangles");
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  if (file.readError) return false;
+  if (vertices >= INT_MAX || normals >= INT_MAX || texCoords >= INT_MAX) {
+    return file.Fail("too many vertices, normals or texture coordinates");
+  }
+  model->vertexCount = static_cast<uint32_t>(vertices);
+  model->normalCount = static_cast<uint32_t>(normals);
+  model->texCoordCount = static_cast<uint32_t>(texCoords);
+  model->triangleCount = static_cast<uint32_t>(triangles);
+  model->polygonCount = static_cast<uint32_t>(faces);
+  for (QvObjGroup* group = model->groups; group; group = group->next) {
+    if (file.type == 1) group->triangles.resize(group->triangleCount);
+    group->triangleCount = 0;
+    group->visible = 1;
+    group->active = 1;
+  }
+  return true;
+}
+
+bool QvObjReader::ReadTriangles(QvObjModel* model, Source& file) {
+  QvObjGroup* current = file.LookUp("world");
+  uint32_t triangle = 0;
+  const char* lineBegin;
+  const char* lineEnd;
+  while (file.NextLine(lineBegin, lineEnd)) {
+    const char* p = SkipBlanks(lineBegin, lineEnd);
+    if (p == lineEnd) continue;
+    const char* tokenEnd = SkipWord(p, lineEnd);
+    switch (*p) {
+      case '#':
+      case 'v':
+        if (!file.ReadAttribute(model, p, tokenEnd, lineEnd)) return false;
+        break;
+      case 'g': {
+        const char* name = SkipBlanks(tokenEnd, lineEnd);
+        current = file.LookUp(
+            std::string_view(name, static_cast<size_t>(SkipWord(name, lineEnd) - name)));
+        if (!current) return file.Fail(kChanged);
+        break;
+      }
+      case 'f': {
+        if (!file.ReadFace(tokenEnd, lineEnd, model)) return false;
+        const size_t n = file.corners.size();
+        if (n < 3 || model->triangleCount - triangle < n - 2 ||
+            current->triangles.size() - current->triangleCount < n - 2) {
+          return file.Fail(kChanged);
+        }
+        // Fan: every further corner makes a triangle with the first corner
+        // and the previous triangle's last corner.
+        const Corner& first = file.corners[0];
+        for (size_t k = 2; k < n; ++k) {
+          const Corner* c[3] = {&first, &file.corners[k - 1], &file.corners[k]};
+          QvObjTriangle& tri = model->triangles[triangle];
+          for (int i = 0; i < 3; ++i) {
+            tri.vertexIndices[i] = c[i]->vertex;
+            tri.texCoordIndices[i] = c[i]->texCoord;
+            tri.normalIndices[i] = c[i]->normal;
+          }
+          current->triangles[current->triangleCount++] = static_cast<int>(triangle);
+          ++triangle;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  if (file.readError) return false;
+  if (triangle != model->triangleCount || file.verticesRead != model->vertexCount) {
+    return file.Fail(kChanged);
+  }
+  return true;
+}
+
+bool QvObjReader::ReadPolygons(QvObjModel* model, Source& file) {
+  uint32_t polygon = 0;
+  const char* lineBegin;
+  const char* lineEnd;
+  while (file.NextLine(lineBegin, lineEnd)) {
+    const char* p = SkipBlanks(lineBegin, lineEnd);
+    if (p == lineEnd) continue;
+    const char* tokenEnd = SkipWord(p, lineEnd);
+    switch (*p) {
+      case '#':
+      case 'v':
+        if (!file.ReadAttribute(model, p, tokenEnd, lineEnd)) return false;
+        break;
+      case 'f': {
+        if (!file.ReadFace(tokenEnd, lineEnd, model)) return false;
+        const size_t n = file.corners.size();
+        if (polygon == model->polygonCount || n < 3 || n > static_cast<size_t>(kQvObjMaxCorners)) {
+          return file.Fail(kChanged);
+        }
+        QvObjPolygon& poly = model->polygons[polygon++];
+        for (size_t k = 0; k < n; ++k) {
+          const Corner& c = file.corners[k];
+          poly.vertexIndices[k] = c.vertex;
+          poly.texCoordIndices[k] = c.texCoord != 0 ? c.texCoord : -1;
+          poly.normalIndices[k] = c.normal != 0 ? c.normal : -1;
+        }
+        poly.cornerCount = static_cast<int>(n);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  if (file.readError) return false;
+  if (polygon != model->polygonCount || file.verticesRead != model->vertexCount) {
+    return file.Fail(kChanged);
+  }
+  return true;
+}
+
+QvObjModel* QvObjReader::Read(const std::string& path, int type, QvProgressSink* progress,
+                              std::string* error) {
+  Source file;
+  file.path = path;
+  file.type = type;
+  std::unique_ptr<QvObjModel> model;
+  bool ok = false;
+  try {
+    if (file.Open()) {
+      model = std::make_unique<QvObjModel>();
+      model->type = type;
+      if (progress) progress->SetProgress(0, kScanningText);
+      ok = FirstPass(file, model.get());
+      if (ok && model->vertexCount == 0) {
+        ok = false;
+        file.error = path + ": the file holds no vertices";
+      }
+      if (ok) {
+        const size_t vertexSlots = static_cast<size_t>(model->vertexCount) + 1;
+        model->vertices.assign(3 * vertexSlots, 0.0f);
+        if (model->normalCount != 0)
+          model->normals.assign(3 * (size_t(model->normalCount) + 1), 0.0f);
+        if (model->texCoordCount != 0) {
+          model->texCoords.assign(2 * (size_t(model->texCoordCount) + 1), 0.0f);
+        }
+        if (model->hasColours) model->colours.assign(3 * vertexSlots, kUncolouredByte);
+        if (type == 1) {
+          model->triangles.resize(model->triangleCount);
+        } else {
+          model->polygons.resize(model->polygonCount);
+        }
+        ok = file.Rewind();
+      }
+      if (ok) {
+        if (progress) progress->SetProgress(50, kReadingText);
+        ok = type == 1 ? ReadTriangles(model.get(), file) : ReadPolygons(model.get(), file);
+      }
+      // The window is hidden on every path, not only after a good read.
+      if (progress) progress->SetProgress(100, kReadingText);
+    }
+  } catch (const std::bad_alloc&) {
+    ok = false;
+    file.error = path + ": not enough memory to read the file";
+  } catch (const std::length_error&) {
+    ok = false;
+    file.error = path + ": not enough memory to read the file";
+  }
+  if (!ok) {
+    if (error) *error = file.error;
+    return nullptr;
+  }
+  QvObjModel::ApplyGroupColours(model.get());
+  if (error) error->clear();
+  return model.release();
+}
+
+QvObjModel* QvObjReader::ReadObj(const std::string& path, QvProgressSink* progress,
+                                 std::string* error) {
+  return Read(path, 1, progress, error);
+}
+
+QvObjModel* QvObjReader::ReadObjPolygons(const std::string& path, std::string* error) {
+  return Read(path, 2, nullptr, error);
+}

@@ -1,0 +1,27 @@
+// Reads a PLY reference mesh into the triangle model the OBJ reader makes:
+// vertices from "x", "y", "z", colours from "red", "green", "blue", faces
+// from the list "vertex_indices" fanned into triangles, all in one group
+// "world".
+//
+// A file is refused as a whole (null, and a one-line message in error when
+// given): unreadable or malformed files, a body shorter than its header,
+// coordinates that are not finite numbers or too large, faces of fewer than
+// three corners and corners outside the vertices.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "geometry/QvObjModel.h"
+
+class QvPlyReader {
+ public:
+  using LogFunction = std::function<void(const std::string&)>;
+
+  // log receives the reader's progress lines ("numverts=...", "numtris=...",
+  // "done"); it may be empty.
+  static QvObjModel* ReadPly(const std::string& path, const LogFunction& log,
+                             std::string* error = nullptr);
+
+  struct Context;  // the state of one read, shared by its callbacks
+};

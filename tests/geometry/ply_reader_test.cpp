@@ -1,0 +1,410 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fixtures/QvFixtures.h"
+#include "geometry/QvObjModel.h"
+#include "geometry/QvPlyFile.h"
+#include "geometry/QvPlyReader.h"
+
+namespace {
+
+struct ModelDeleter {
+  void operator()(QvObjModel* model) const { QvObjModel::Delete(model); }
+};
+using ModelPtr = std::unique_ptr<QvObjModel, ModelDeleter>;
+
+std::array<int, 3> Corners(const QvObjTriangle& t) {
+  return {t.vertexIndices[0], t.vertexIndices[1], t.vertexIndices[2]};
+}
+
+// Writes PLY bodies value by value in any of the three formats.
+class PlyWriter {
+ public:
+  enum Format { kAscii, kLittle, kBig };
+  explicit PlyWriter(Format format) : m_format(format) {}
+
+  void Header(const std::string& lines) {
+    static const char* const kFormats[] = {"ascii", "binary_little_endian", "binary_big_endian"};
+    m_text = "ply\nformat " + std::string(kFormats[m_format]) + " 1.0\ncomment test\n" + lines +
+             "end_header\n";
+  }
+  // Appends one value of the named PLY type.
+  void Put(const std::string& type, double value) {
+    if (m_format == kAscii) {
+      char buffer[64];
+      if (type == "float" || type == "double" || type == "float32" || type == "float64") {
+        std::snprintf(buffer, sizeof buffer, "%.17g ", value);
+      } else {
+        std::snprintf(buffer, sizeof buffer, "%lld ", static_cast<long long>(value));
+      }
+      m_text += buffer;
+      return;
+    }
+    unsigned char bytes[8];
+    size_t size = 0;
+    auto store = [&](const auto v) {
+      size = sizeof v;
+      std::memcpy(bytes, &v, size);
+    };
+    if (type == "char" || type == "int8")
+      store(static_cast<int8_t>(value));
+    else if (type == "uchar" || type == "uint8")
+      store(static_cast<uint8_t>(value));
+    else if (type == "short" || type == "int16")
+      store(static_cast<int16_t>(value));
+    else if (type == "ushort" || type == "uint16")
+      store(static_cast<uint16_t>(value));
+    else if (type == "int" || type == "int32")
+      store(static_cast<int32_t>(value));
+    else if (type == "uint" || type == "uint32")
+      store(static_cast<uint32_t>(value));
+    else if (type == "float" || type == "float32")
+      store(static_cast<float>(value));
+    else
+      store(value);
+    if (m_format == kBig) {
+      for (size_t i = 0; i < size / 2; ++i) std::swap(bytes[i], bytes[size - 1 - i]);
+    }
+    m_text.append(reinterpret_cast<const char*>(bytes), size);
+  }
+  void EndLine() {
+    if (m_format == kAscii) m_text += "\n";
+  }
+  const std::string& Text() const { return m_text; }
+
+ private:
+  Format m_format;
+  std::string m_text;
+};
+
+class PlyReaderTest : public ::testing::Test {
+ protected:
+  ModelPtr Read(const std::string& bytes, std::string* error = nullptr,
+                std::string* log = nullptr) {
+    const std::string path = dir.Path("mesh_" + std::to_string(counter++) + ".ply");
+    WriteFileText(path, bytes);
+    QvPlyReader::LogFunction logger;
+    if (log) logger = [log](const std::string& text) { *log += text; };
+    return ModelPtr(QvPlyReader::ReadPly(path, logger, error));
+  }
+  QvTempDir dir;
+  int counter = 0;
+};
+
+const char* const kColouredSquare =
+    "ply\n"
+    "format ascii 1.0\n"
+    "element vertex 4\n"
+    "property float x\n"
+    "property float y\n"
+    "property float z\n"
+    "property uchar red\n"
+    "property uchar green\n"
+    "property uchar blue\n"
+    "element face 2\n"
+    "property list uchar int vertex_indices\n"
+    "end_header\n"
+    "0 0 0 255 0 0\n"
+    "1 0 0 0 255 0\n"
+    "1 1 0 0 0 255\n"
+    "0 1 0 10 20 30\n"
+    "3 0 1 2\n"
+    "4 0 1 2 3\n";
+
+TEST_F(PlyReaderTest, ColouredFacesAreFannedIntoWorld) {
+  std::string log;
+  ModelPtr model = Read(kColouredSquare, nullptr, &log);
+  ASSERT_TRUE(model);
+  EXPECT_EQ(model->type, 1);
+  EXPECT_EQ(model->vertexCount, 4u);
+  EXPECT_EQ(model->hasColours, 4);
+  ASSERT_EQ(model->triangleCount, 3u);
+  EXPECT_EQ(Corners(model->triangles[0]), (std::array<int, 3>{1, 2, 3}));
+  EXPECT_EQ(Corners(model->triangles[1]), (std::array<int, 3>{1, 2, 3}));
+  EXPECT_EQ(Corners(model->triangles[2]), (std::array<int, 3>{1, 3, 4}));
+  EXPECT_EQ(model->normalCount, 0u);
+  EXPECT_EQ(model->texCoordCount, 0u);
+  ASSERT_EQ(model->groupCount, 1u);
+  EXPECT_EQ(model->groups->name, "world");
+  EXPECT_EQ(model->groups->triangles, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(model->vertices[3 * 3 + 1], 1.0f);
+  EXPECT_EQ(model->colours[3 * 4 + 0], 10);
+  EXPECT_EQ(model->colours[3 * 4 + 2], 30);
+  EXPECT_EQ(model->colours[3 * 2 + 1], 255);
+  EXPECT_EQ(log, "numverts=4\nnumtris=3\ndone\n");
+}
+
+TEST_F(PlyReaderTest, MissingChannelsStayWhiteAndNoRedMeansNoColours) {
+  std::string text = kColouredSquare;
+  text.replace(text.find("property uchar green\n"), 21, "");
+  text.replace(text.find("0 0 0 255 0 0"), 13, "0 0 0 255 0");
+  text.replace(text.find("1 0 0 0 255 0"), 13, "1 0 0 7 255");
+  text.replace(text.find("1 1 0 0 0 255"), 13, "1 1 0 0 255");
+  text.replace(text.find("0 1 0 10 20 30"), 14, "0 1 0 10 30");
+  ModelPtr model = Read(text);
+  ASSERT_TRUE(model);
+  EXPECT_EQ(model->colours[3 * 2 + 0], 7);
+  EXPECT_EQ(model->colours[3 * 2 + 1], 255);  // no green property
+
+  ModelPtr plain = Read(
+      "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+      "property float z\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n"
+      "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n");
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->hasColours, 0);
+  EXPECT_TRUE(plain->colours.empty());
+}
+
+TEST_F(PlyReaderTest, FileWithoutFacesGivesVerticesAndAnEmptyWorld) {
+  std::string log;
+  ModelPtr model = Read(
+      "ply\nformat ascii 1.0\nelement vertex 2\nproperty float x\nproperty float y\n"
+      "property float z\nend_header\n0 0 0\n1 2 3\n",
+      nullptr, &log);
+  ASSERT_TRUE(model);
+  EXPECT_EQ(model->vertexCount, 2u);
+  EXPECT_EQ(model->triangleCount, 0u);
+  EXPECT_EQ(model->groups->triangleCount, 0u);
+  EXPECT_NE(log.find("numtris=0\n"), std::string::npos);
+}
+
+TEST_F(PlyReaderTest, ConsecutiveReadsAreIndependent) {
+  ModelPtr first = Read(kColouredSquare);
+  ModelPtr second = Read(kColouredSquare);
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(second->triangleCount, 3u);
+  // A refused read in between leaves no triangles behind either.
+  std::string broken = kColouredSquare;
+  broken.replace(broken.find("4 0 1 2 3"), 9, "4 0 1 2 9");
+  EXPECT_FALSE(Read(broken));
+  ModelPtr third = Read(kColouredSquare);
+  ASSERT_TRUE(third);
+  EXPECT_EQ(third->triangleCount, 3u);
+}
+
+// Every format with every scalar type for the coordinates and every list
+// type for the faces, with unread properties of other types in between.
+TEST_F(PlyReaderTest, AllFormatsAndTypesReadTheSameModel) {
+  const char* const scalarTypes[] = {"char",  "uchar",  "short", "ushort", "int",     "uint",
+                                     "float", "double", "int8",  "uint16", "float32", "float64"};
+  const char* const lengthTypes[] = {"uchar", "ushort", "uint", "int", "char"};
+  const char* const indexTypes[] = {"int", "uint", "ushort", "short", "uchar", "int32"};
+  const double coords[4][3] = {{0, 0, 0}, {2, 0, 1}, {2, 3, 1}, {0, 3, 0}};
+  for (int format = 0; format < 3; ++format) {
+    for (size_t t = 0; t < std::size(scalarTypes); ++t) {
+      const std::string type = scalarTypes[t];
+      const std::string lengthType = lengthTypes[t % std::size(lengthTypes)];
+      const std::string indexType = indexTypes[t % std::size(indexTypes)];
+      PlyWriter w(static_cast<PlyWriter::Format>(format));
+      w.Header("element vertex 4\nproperty double extra\nproperty " + type + " x\nproperty " +
+               type + " y\nproperty " + type +
+               " z\nproperty list uchar float scratch\n"
+               "element face 2\nproperty list " +
+               lengthType + " " + indexType + " vertex_indices\nproperty short flag\n");
+      for (const auto& c : coords) {
+        w.Put("double", -1.5);
+        for (double v : c) w.Put(type, v);
+        w.Put("uchar", 2);
+        w.Put("float", 0.25);
+        w.Put("float", 0.5);
+        w.EndLine();
+      }
+      const std::vector<std::vector<int>> faces = {{0, 1, 2, 3}, {3, 2, 1}};
+      for (const auto& f : faces) {
+        w.Put(lengthType, static_cast<double>(f.size()));
+        for (int i : f) w.Put(indexType, i);
+        w.Put("short", -3);
+        w.EndLine();
+      }
+      std::string error;
+      ModelPtr model = Read(w.Text(), &error);
+      const std::string what = "format " + std::to_string(format) + " type " + type;
+      ASSERT_TRUE(model) << what << ": " << error;
+      ASSERT_EQ(model->vertexCount, 4u) << what;
+      for (int v = 0; v < 4; ++v) {
+        for (int a = 0; a < 3; ++a) {
+          EXPECT_EQ(model->vertices[3 * (v + 1) + a], static_cast<float>(coords[v][a])) << what;
+        }
+      }
+      ASSERT_EQ(model->triangleCount, 3u) << what;
+      EXPECT_EQ(Corners(model->triangles[1]), (std::array<int, 3>{1, 3, 4})) << what;
+      EXPECT_EQ(Corners(model->triangles[2]), (std::array<int, 3>{4, 3, 2})) << what;
+    }
+  }
+}
+
+TEST_F(PlyReaderTest, NegativeAndFractionalValuesKeepTheirType) {
+  PlyWriter w(PlyWriter::kBig);
+  w.Header(
+      "element vertex 3\nproperty char x\nproperty short y\nproperty double z\n"
+      "element face 1\nproperty list uchar int vertex_indices\n");
+  w.Put("char", -100);
+  w.Put("short", -30000);
+  w.Put("double", 0.1);
+  w.Put("char", 1);
+  w.Put("short", 0);
+  w.Put("double", 0);
+  w.Put("char", 0);
+  w.Put("short", 1);
+  w.Put("double", 0);
+  w.Put("uchar", 3);
+  for (int i : {0, 1, 2}) w.Put("int", i);
+  ModelPtr model = Read(w.Text());
+  ASSERT_TRUE(model);
+  EXPECT_EQ(model->vertices[3], -100.0f);
+  EXPECT_EQ(model->vertices[4], -30000.0f);
+  EXPECT_EQ(model->vertices[5], 0.1f);
+}
+
+struct BadPly {
+  const char* name;
+  std::string bytes;
+  const char* message;
+};
+
+std::string Header(const std::string& format, const std::string& rest) {
+  return "ply\nformat " + format + " 1.0\n" + rest + "end_header\n";
+}
+
+const char* const kTriangleElements =
+    "element vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
+    "element face 1\nproperty list uchar int vertex_indices\n";
+
+TEST_F(PlyReaderTest, MalformedFilesAreRefusedWithAMessage) {
+  const std::string ascii = Header("ascii", kTriangleElements);
+  const std::string vertices = "0 0 0\n1 0 0\n0 1 0\n";
+  PlyWriter longList(PlyWriter::kLittle);
+  longList.Header(kTriangleElements);
+  for (int i = 0; i < 9; ++i) longList.Put("float", i % 2);
+  longList.Put("uchar", 200);  // 200 indices promised, three given
+  for (int i : {0, 1, 2}) longList.Put("int", i);
+  PlyWriter nan(PlyWriter::kLittle);
+  nan.Header(kTriangleElements);
+  for (int i = 0; i < 9; ++i)
+    nan.Put("float", i == 4 ? std::numeric_limits<double>::quiet_NaN() : 1.0);
+  nan.Put("uchar", 3);
+  for (int i : {0, 1, 2}) nan.Put("int", i);
+  PlyWriter huge(PlyWriter::kBig);
+  huge.Header(kTriangleElements);
+  for (int i = 0; i < 9; ++i) huge.Put("float", i == 2 ? 3e38 : 1.0);
+  huge.Put("uchar", 3);
+  for (int i : {0, 1, 2}) huge.Put("int", i);
+
+  const std::vector<BadPly> cases = {
+      {"empty file", "", "not a PLY file"},
+      {"not a PLY file", "solid cube\nfacet normal 0 0 1\n", "not a PLY file"},
+      {"unknown format", Header("binary_middle_endian", kTriangleElements) + vertices + "3 0 1 2\n",
+       "unknown PLY format"},
+      {"unknown version", "ply\nformat ascii 2.0\nend_header\n", "unsupported PLY version"},
+      {"no format line", "ply\nelement vertex 0\nend_header\n", "no format line"},
+      {"no end_header", "ply\nformat ascii 1.0\nelement vertex 3\n", "end_header"},
+      {"unknown property type", Header("ascii", "element vertex 1\nproperty quad x\n"), "property"},
+      {"property before element", Header("ascii", "property float x\n"), "before any element"},
+      {"face list longer than the file", longList.Text(), "ends inside element \"face\""},
+      {"header promises more vertices than the file holds",
+       Header("binary_little_endian",
+              "element vertex 100000000\nproperty float x\nproperty float y\nproperty float z\n"),
+       "shorter than its header"},
+      {"body ends early", ascii + "0 0 0\n1 0 0\n", "ends inside element \"vertex\""},
+      {"letters in the body", ascii + "0 0 0\n1 zero 0\n0 1 0\n3 0 1 2\n", "malformed value"},
+      {"index out of range", ascii + vertices + "3 0 1 3\n", "uses vertex 3"},
+      {"negative index", ascii + vertices + "3 0 -1 2\n", "uses vertex -1"},
+      {"two corners", ascii + vertices + "2 0 1\n", "2 corners"},
+      {"no x property",
+       Header("ascii", "element vertex 1\nproperty float y\nproperty float z\n") + "0 0\n",
+       "no vertices"},
+      {"NaN coordinate", nan.Text(), "not a number"},
+      {"huge coordinate", huge.Text(), "too large"},
+      {"length value beyond its type", ascii + vertices + "300 0 1 2\n", "malformed value"},
+  };
+  for (const BadPly& c : cases) {
+    std::string error;
+    EXPECT_FALSE(Read(c.bytes, &error)) << c.name;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;
+    EXPECT_NE(error.find(".ply"), std::string::npos) << c.name << ": " << error;
+  }
+  std::string error;
+  EXPECT_FALSE(ModelPtr(QvPlyReader::ReadPly(dir.Path("absent.ply"), nullptr, &error)));
+  EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+}
+
+// The callback layer on its own: the order and form in which values arrive.
+struct Delivery {
+  long instance, length, valueIndex;
+  double value;
+  long userInteger;
+};
+
+int Record(qvply::PlyArgument* argument) {
+  void* userData = nullptr;
+  long userInteger = 0;
+  qvply::ply_get_argument_user_data(argument, &userData, &userInteger);
+  Delivery d{};
+  qvply::ply_get_argument_element(argument, nullptr, &d.instance);
+  qvply::ply_get_argument_property(argument, nullptr, &d.length, &d.valueIndex);
+  d.value = qvply::ply_get_argument_value(argument);
+  d.userInteger = userInteger;
+  static_cast<std::vector<Delivery>*>(userData)->push_back(d);
+  return 1;
+}
+
+int Stop(qvply::PlyArgument*) { return 0; }
+
+TEST(PlyFile, ListsArriveAsLengthThenEntries) {
+  QvTempDir dir;
+  const std::string path = dir.Path("lists.ply");
+  WriteFileText(path, Header("ascii",
+                             "element thing 2\nproperty list uchar short values\n"
+                             "property float w\n") +
+                          "2 -4 5 0.5\n0 1.5\n");
+  qvply::PlyFile* file = qvply::ply_open(path.c_str(), nullptr, nullptr);
+  ASSERT_TRUE(file);
+  ASSERT_EQ(qvply::ply_read_header(file), 1);
+  std::vector<Delivery> values, weights;
+  EXPECT_EQ(qvply::ply_set_read_cb(file, "thing", "values", Record, &values, 7), 2);
+  EXPECT_EQ(qvply::ply_set_read_cb(file, "thing", "w", Record, &weights, 0), 2);
+  EXPECT_EQ(qvply::ply_set_read_cb(file, "thing", "missing", Record, &weights, 0), 0);
+  EXPECT_EQ(qvply::ply_set_read_cb(file, "other", "w", Record, &weights, 0), 0);
+  ASSERT_EQ(qvply::ply_read(file), 1);
+  EXPECT_EQ(qvply::ply_close(file), 1);
+  ASSERT_EQ(values.size(), 4u);
+  EXPECT_EQ(values[0].valueIndex, -1);
+  EXPECT_EQ(values[0].value, 2.0);
+  EXPECT_EQ(values[1].valueIndex, 0);
+  EXPECT_EQ(values[1].value, -4.0);
+  EXPECT_EQ(values[2].value, 5.0);
+  EXPECT_EQ(values[2].length, 2);
+  EXPECT_EQ(values[2].userInteger, 7);
+  EXPECT_EQ(values[3].instance, 1);
+  EXPECT_EQ(values[3].valueIndex, -1);
+  EXPECT_EQ(values[3].value, 0.0);
+  ASSERT_EQ(weights.size(), 2u);
+  EXPECT_EQ(weights[1].value, 1.5);
+}
+
+TEST(PlyFile, ACallbackReturningZeroStopsTheRead) {
+  QvTempDir dir;
+  const std::string path = dir.Path("stop.ply");
+  WriteFileText(path, Header("ascii", "element thing 1\nproperty float w\n") + "1\n");
+  std::string message;
+  qvply::PlyFile* file = qvply::ply_open(
+      path.c_str(), [](const char* text, void* user) { *static_cast<std::string*>(user) = text; },
+      &message);
+  ASSERT_TRUE(file);
+  ASSERT_EQ(qvply::ply_read_header(file), 1);
+  qvply::ply_set_read_cb(file, "thing", "w", Stop, nullptr, 0);
+  EXPECT_EQ(qvply::ply_read(file), 0);
+  EXPECT_NE(message.find("stopped"), std::string::npos) << message;
+  EXPECT_EQ(message, qvply::ply_last_error(file));
+  qvply::ply_close(file);
+}
+
+}  // namespace
