@@ -291,6 +291,9 @@ class QvScene : public QvViewSettings {
   int m_strokeActive = 0;
   int m_vertexDragged = 0;
   float m_pressure = 1.0f;  // pen pressure handed to the tools, 1 without a pen
+  // Set by the symmetry extension while it shades the reference by plane; the
+  // surface pick then keeps the mirrored hit too.
+  int m_usePlaneShading = 0;
 
   // The current tool and the main frame's extensions (creation order). Mouse
   // events reach the tool unless m_toolInputOff, the extensions unless

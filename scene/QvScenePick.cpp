@@ -1,5 +1,4 @@
-// What lies under the pointer: scene elements by their projected window
-// positions, and the reference surface by a view ray.
+// Scene elements under the pointer, by their projected window positions.
 #include <algorithm>
 
 #include "geometry/QvGeom.h"
@@ -156,14 +155,4 @@ int QvScene::PickEdgeFiltered(int x, int y, float& dist, QvEdgeFilter filter) {
   }
   dist = best;
   return result;
-}
-
-void QvScene::PickSurfaceUnderCursor(int x, int y) {
-  (void)x, (void)y;
-  m_brushHitValid = 0;
-}
-
-void QvScene::PickFarSurfaceUnderCursor(int x, int y) {
-  (void)x, (void)y;
-  m_brushHitValid = 0;
 }
