@@ -1,0 +1,227 @@
+#!/usr/bin/env python3
+"""Writes Data/tips.xml, the help tips shown over the 3D view.
+
+A tip's name is the window name of the control it explains: command names
+for menu items and skin buttons, "activetool_<Tool>" for the tool palette,
+option keys for the controls of the tool panels. Each entry below is
+(name, paragraph, ...).
+
+Run: python3 scripts/make_tips.py
+"""
+import os
+from xml.sax.saxutils import escape, quoteattr
+
+TIPS = [
+    # ---- view -----------------------------------------------------------------
+    ("view_ref", "View Ref: shows or hides the reference mesh. While it is shown the new mesh is drawn see-through over it."),
+    ("view_mesh", "View Mesh: shows or hides the faces of the new mesh."),
+    ("view_net", "View Net: shows or hides the vertices and edges of the new mesh."),
+    ("show_grid", "Grid: shows or hides the ground grid."),
+    ("show_borders", "Show Borders: draws open borders in their own colour and size, so holes and unfinished edges stand out."),
+    ("show_normals", "Show Normals: draws a short line along the normal of every face and vertex."),
+    ("smooth_shade", "Smooth Shade Mesh: shades the new mesh with vertex normals instead of one normal per face."),
+    ("see_through", "See Through: draws the new mesh over the reference regardless of depth, so nothing of your work hides inside the surface."),
+    ("refwire", "Reference Wireframe: draws the reference as a wireframe."),
+    ("cull", "Backface Culling: hides faces that point away from the camera."),
+    ("show_texture", "Show Textured Reference: draws the reference with the texture loaded by Load Reference Texture."),
+    ("use_vcolors", "Vertex Colors: draws the reference with the colours stored in its file."),
+    ("colorize_groups", "Colorize Groups: draws every reference group in its own colour."),
+    ("draftrender", "Draft Render: while the camera moves, draws the reference as points for speed."),
+    ("frame_all", "Frame All: brings the whole scene back into view.", "The rotation is kept; pan and zoom are reset."),
+    ("frame_sel", "Frame Sel: centres the camera on the selection, or on the surface under the pointer when nothing is selected."),
+    ("up_axis", "Up Axis: switches the reference between Y up and Z up. The reference is reloaded and the new mesh turns with it."),
+    ("tips", "Show Tips: turns these help tips on or off."),
+    ("view_groups", "Groups: shows or hides the Group Manager, where reference groups are shown, hidden and activated."),
+    ("view_history", "History: shows or hides the undo history."),
+    ("view_log", "Log: shows or hides the log window."),
+    ("clear_log", "Clear Log: empties the log window."),
+    ("force_refresh", "Force Verts Refresh: rebuilds the faces around the selected vertices."),
+    # ---- files -----------------------------------------------------------------
+    ("load_ref", "Load Ref: loads a dense reference mesh (OBJ or PLY) to build the new mesh on.", "The current new mesh keeps its place on the reference."),
+    ("load_ref_texture", "Load Reference Texture: loads a TGA texture for the reference; turn on Show Textured Reference to see it."),
+    ("load_scene", "Load Scene: opens a scene file (.qvs) or imports an OBJ file as new topology."),
+    ("merge_scene", "Merge Scene: adds the topology of another scene file to the current one."),
+    ("save_scene", "Save Scene: saves the scene to its file, or asks for a name the first time."),
+    ("save_scene_as", "Save As: saves the scene under a new name. Choose the .obj type to export the mesh."),
+    ("load_beta_scene", "Load Scene (text form): opens a scene saved in the older plain-text form."),
+    ("save_beta_scene", "Save Scene (text form): saves the scene in the older plain-text form."),
+    ("export_groups", "Export Groups: OBJ export writes the faces of each reference group as a group of its own."),
+    ("clear_scene", "Clear Scene: removes all vertices, edges and faces of the new mesh. The reference stays."),
+    ("quit", "Quit: closes Qorvane, asking first when the scene has unsaved changes."),
+    ("set_project", "Set Project: chooses a project; file dialogs then start in its Meshes, Scenes and Textures folders."),
+    ("create_project", "Create Project: creates a project folder with Meshes, Scenes and Textures inside."),
+    ("save_layout", "Save Layout: remembers the positions of the windows and buttons."),
+    ("reset_layout", "Reset Layout: restores the default window layout."),
+    # ---- history ---------------------------------------------------------------
+    ("undo", "Undo: steps back one entry in the history."),
+    ("redo", "Redo: steps forward one entry in the history."),
+    ("clear_history", "Clear History: forgets every undo step except the current state."),
+    ("repeat", "Repeat: runs the last command again."),
+    # ---- selection -------------------------------------------------------------
+    ("sel_none", "Select None: deselects every vertex, edge and face."),
+    ("sel", "Sel Stats: writes the selected vertices, edges and faces with their relations to the log."),
+    ("invert_selectv", "Inv VSel: inverts the vertex selection."),
+    ("invert_selecte", "Inv ESel: inverts the edge selection."),
+    ("invert_selectf", "Inv FSel: inverts the face selection."),
+    ("grow_verts", "Grow V: adds the next ring of vertices around the selection."),
+    ("shrink_verts", "Shrink V: removes the outer ring of the vertex selection."),
+    ("to_shell", "To Shell: selects every vertex of each connected piece that holds a selected vertex."),
+    ("to_full_shell", "To Full Shell: selects whole connected pieces with their edges and faces."),
+    ("to_verts", "To Verts: converts the selection to vertices."),
+    ("to_edges", "To Edges: converts the selection to edges."),
+    ("to_faces", "To Faces: converts the selection to faces."),
+    ("to_cedges", "To Cont E: selects every edge whose two ends are selected."),
+    ("to_cfaces", "To Cont F: selects every face whose corners are all selected."),
+    ("select_allverts", "All Verts: selects all vertices."),
+    ("select_alledges", "All Edges: selects all edges."),
+    ("select_allfaces", "All Faces: selects all faces."),
+    ("select_triangles", "Select Triangles: selects every triangle, handy for finding them in a quad mesh."),
+    ("filter_verts", "Filter V: keeps only the selected vertices."),
+    ("filter_edges", "Filter E: keeps only the selected edges."),
+    ("filter_faces", "Filter F: keeps only the selected faces."),
+    ("sel_border", "Sel Border: selects the border vertices of every piece touched by the selection."),
+    ("add_border", "Add Shell Border: adds the border of the selected pieces to the selection."),
+    ("deselect_border", "Deselect Shell Border: removes the border of the selected pieces from the selection."),
+    ("select_path", "Select Edge Path: selects the shortest edge path between two selected vertices or edges."),
+    ("select_loop", "Select Edge Loop: extends the selected edges along their loops."),
+    ("select_ring", "Select Edge Ring: selects the ring of parallel edges across the selected ones."),
+    ("select_mirror", "Select Symmetry: selects the mirror images of the selected vertices instead."),
+    ("select_mirroradd", "Add Symmetry: adds the mirror images of the selected vertices to the selection."),
+    ("select_group_verts", "Select Group Verts: selects the vertices of the active reference group."),
+    ("select_group_edges", "Select Group Edges: selects the edges of the active reference group."),
+    ("select_group_faces", "Select Group Faces: selects the faces of the active reference group."),
+    # ---- topology --------------------------------------------------------------
+    ("delete", "Delete: deletes the selected vertices, edges and faces."),
+    ("delete_edge", "Del Edges: deletes the selected edges and dissolves vertices left with fewer than three edges."),
+    ("spin_edges", "Spin Edges: turns each selected edge between two triangles into the other diagonal."),
+    ("reject_inner", "Reject Inner Faces: keeps faces from filling the inside of closed cages of edges."),
+    ("subdivide_all", "Subdiv All: subdivides the whole mesh once, conforming the new vertices to the reference."),
+    ("subdivide_sel", "Subdiv Shell: subdivides the selected pieces only."),
+    ("conform_verts", "Conform: moves the selected vertices onto the reference surface."),
+    ("rebuild_normals", "Rebuild Normals: recomputes the face normals from the vertices."),
+    ("reverse_normals", "Reverse Normals: flips the selected faces."),
+    ("straighten", "Straighten: lines the selected vertices up between the two that lie farthest apart."),
+    ("snapref", "Snap To Reference Verts: moves each selected vertex onto the nearest reference vertex."),
+    ("collapse_edges", "Collapse Edges: collapses each selected edge into one vertex at its middle."),
+    ("connect_edges", "Connect Edges: splits the selected edges and joins the new vertices across their faces."),
+    ("connect_ring", "Connect Edge Ring: selects the ring of the selected edges and connects it, adding an edge loop."),
+    ("grab_edges", "Grab Edges: splits the nearest edge at each selected vertex and joins it there."),
+    ("merge_verts", "Merge Verts: merges all selected vertices into one at their centre."),
+    ("grab_verts", "Grab Verts: each selected vertex absorbs its nearest unconnected neighbour within a tolerance you give."),
+    ("merge_with_closest_verts", "Merge With: merges each selected vertex with its nearest unconnected vertex, meeting halfway."),
+    ("merge_to_closest_verts", "Merge To: moves each selected vertex onto its nearest unconnected vertex and welds them."),
+    ("weld_verts", "Weld Verts: welds vertices closer together than a tolerance you give."),
+    ("bridge_verts", "Bridge: joins selected vertices to their nearest selected, unconnected vertex with an edge."),
+    ("bridge_to_closest_verts", "Auto Bridge: joins each selected vertex to its nearest unconnected vertex with an edge."),
+    ("relax", "Relax: evens out the spacing of the selected vertices by an amount you give, keeping them on the reference."),
+    ("relax_with_selected", "Relax Sel: relaxes using only the selected neighbours, so the selection's outline stays."),
+    ("unify_uvs", "Unify UVs: merges texture coordinates that lie at the same place."),
+    ("add_to_group", "Add To Group: puts the selection into the active reference group."),
+    ("rename_group", "Rename Group: renames the active reference group."),
+    # ---- symmetry --------------------------------------------------------------
+    ("symmetry", "Enable Symmetry: mirrors every edit across the active symmetry plane."),
+    ("mirror_x", "Create Symmetry: builds a mirrored copy of the selected pieces across the symmetry plane."),
+    ("zero_x", "Zero X: puts the selected vertices onto the symmetry plane."),
+    ("adjust_mirror", "Adjust Symmetry: moves the partner of each selected vertex to its exact mirror position."),
+    ("delete_mirror", "Delete Symmetry: deletes the mirror partners of the selected vertices."),
+    # ---- program ---------------------------------------------------------------
+    ("lazy_mouse", "Lazy Mouse: the stroke trails the pointer on a string, for smooth, steady lines."),
+    ("hotkeys", "Keyboard Shortcuts: edit the keys bound to commands."),
+    ("tools_hotkeys", "Tools Keyboard Shortcuts: edit the keys of the tools."),
+    ("exec", "Exec Command: runs a command by its name."),
+    ("list_commands", "List Commands: writes the names of all menu commands to the log."),
+    ("about", "About: shows the version of Qorvane."),
+    ("help", "Help: opens the Qorvane manual in the browser."),
+    # ---- tool palette ----------------------------------------------------------
+    ("activetool_SimpleEdit", "Edit tool: select, move and transform vertices, edges and faces.", "Click to select, drag to move; Shift adds, Ctrl removes. Double-click an edge to insert an edge loop."),
+    ("activetool_SimpleCreate", "Create tool: click on the reference to place vertices, click existing vertices to join them.", "Faces appear by themselves when three or four edges close a loop."),
+    ("activetool_Draw", "Draw tool: sketch strokes on the reference; crossing strokes become a quad mesh."),
+    ("activetool_Bridge", "Bridge tool: pick two border edge chains to fill the gap between them with quads."),
+    ("activetool_Tubes", "Tubes tool: draw a stroke to build a tube of quads around it, for limbs and fingers."),
+    ("activetool_Brush", "Brush tool: move, relax, inflate and project vertices with a soft brush."),
+    ("activetool_Extrude", "Extrude tool: pull new rows of quads out of a border."),
+    # ---- tool options ----------------------------------------------------------
+    ("selverts", "Vertex mode: clicks and marquees select vertices."),
+    ("seledges", "Edge mode: clicks and marquees select edges."),
+    ("selfaces", "Face mode: clicks and marquees select faces."),
+    ("selmode_rect", "Rectangle selection: drag a box to select."),
+    ("selmode_circle", "Circle selection: drag a circle to select."),
+    ("selmode_lasso", "Lasso selection: draw around what you want to select."),
+    ("selmode_brush", "Brush selection: paint over what you want to select."),
+    ("backfaces", "Back Faces: the marquee also selects elements facing away from the camera."),
+    ("symselect", "Symmetric Selection: selecting also selects the mirror images."),
+    ("symtrans", "Symmetric Transform: moving vertices moves their mirror partners too."),
+    ("transform", "Transform Gizmo: shows handles to move, rotate and scale the selection."),
+    ("soft", "Soft Selection: moves fade out around the selection."),
+    ("softsize", "Soft Size: the radius over which soft selection fades out."),
+    ("size", "Size: the size of the selection brush in pixels."),
+    ("draw", "Draw: strokes draw new lines on the reference."),
+    ("eraser", "Eraser: strokes erase the strokes they touch."),
+    ("erasersize", "Eraser Size: the radius of the eraser."),
+    ("eraseonlyactive", "Erase Only Active: the eraser touches only the active stroke group."),
+    ("free", "Free: strokes follow the pointer freely."),
+    ("loft", "Loft: fills between the strokes with rows of quads."),
+    ("toggleloft", "Toggle Loft: switches lofting between strokes on or off."),
+    ("sweep", "Sweep: sweeps a profile along a path stroke."),
+    ("sweepsteps", "Sweep Steps: the number of rows a sweep makes."),
+    ("crawl", "Crawl: strokes trace across the surface section by section."),
+    ("numpoints", "Points: the number of points each stroke is resampled to."),
+    ("treshold", "Threshold: how close strokes must come to count as crossing."),
+    ("mergetreshold", "Merge Threshold: vertices closer than this are merged when the mesh is built."),
+    ("forceends", "Force Ends: stroke ends always become vertices."),
+    ("autoinvert", "Auto Invert: turns new faces to face the camera."),
+    ("invert", "Invert: flips the faces the tool makes."),
+    ("excludesym", "Exclude Symmetry: the tool ignores the mirrored half."),
+    ("negscale", "Negative Scale: mirrors the result of the tool."),
+    ("projectback", "Project Back: new vertices are pushed back onto the reference."),
+    ("preview", "Preview: shows the result before it is applied."),
+    ("evaluate", "Evaluate: builds the mesh from the strokes now."),
+    ("clearall", "Clear All: removes every stroke."),
+    ("clearlast", "Clear Last: removes the last stroke."),
+    ("clearsel", "Clear Selected: removes the selected strokes."),
+    ("brushsize", "Brush Size: the radius of the brush."),
+    ("brush_size", "Brush Size: the radius of the brush."),
+    ("brush_strength", "Brush Strength: how strongly each dab acts."),
+    ("brush_falloff", "Brush Falloff: how the brush fades from its centre to its rim; drag the handles to shape the curve."),
+    ("brush_usetablet", "Use Tablet: pen pressure scales the brush."),
+    ("brush_sizeaffect", "Pressure Affects Size: pen pressure changes the brush size."),
+    ("brush_strengthaffect", "Pressure Affects Strength: pen pressure changes the brush strength."),
+    ("brush_animtablet", "Animate Tablet: shows the pen pressure on the brush outline."),
+    ("brush_keepborder", "Keep Border: the brush leaves border vertices in place."),
+    ("brush_useselection", "Use Selection: the brush acts on selected vertices only."),
+    ("brush_showverts", "Show Vertices: highlights the vertices under the brush."),
+    ("brush_standard", "Standard brush: moves vertices along the surface."),
+    ("brush_move", "Move brush: drags vertices with the pointer."),
+    ("brush_relax", "Relax brush: evens out vertex spacing."),
+    ("brush_inflate", "Inflate brush: pushes vertices along their normals."),
+    ("brush_normalproject", "Normal Project brush: projects vertices onto the reference along their normals."),
+    ("brush_screenproject", "Screen Project brush: projects vertices onto the reference along the view direction."),
+    ("brush_select", "Select brush: paints a selection."),
+    ("tubes_divisions", "Divisions: the number of quads around a tube."),
+    ("tubes_reset", "Reset: starts the tube over."),
+    ("tubes_undo", "Undo: removes the last tube section."),
+    ("symtresh", "Symmetry Threshold: how close to the plane a vertex must be to be welded to its mirror."),
+]
+
+
+def main():
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    names = [t[0] for t in TIPS]
+    dupes = {n for n in names if names.count(n) > 1}
+    if dupes:
+        raise SystemExit("duplicate tips: %s" % sorted(dupes))
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             "<!-- Generated by scripts/make_tips.py; edit the table there. -->",
+             "<qorvanetips>"]
+    for name, *paragraphs in TIPS:
+        lines.append("  <tip name=%s>" % quoteattr(name))
+        for p in paragraphs:
+            lines.append("    <p>%s</p>" % escape(p))
+        lines.append("  </tip>")
+    lines.append("</qorvanetips>")
+    with open(os.path.join(root, "Data", "tips.xml"), "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+if __name__ == "__main__":
+    main()
