@@ -1,0 +1,159 @@
+// The spatial index over the triangles of the visible reference groups, and
+// the ray and nearest-point queries on it.
+//
+// Layout: one flat array of nodes, the eight children of an inner node stored
+// side by side; leaves point into one array of triangle entries laid out in
+// depth-first order (children 0 to 7); each entry names a compact per-triangle
+// record holding the three corners, so that a query reads no model data.
+//
+// Queries: the tree is read-only after Build. The const queries that take a
+// QvRaySettings keep all their state on the caller's stack and may run on
+// many threads at once. The plain forms (RayCast, RayCastHit, RayCastAll,
+// RayCastRing without settings) read and write the octree's own fields
+// (lastHit, maxDistance, rayMode, cull) and so serve one caller at a time.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+class QvBuildReport;
+class QvThreadPool;
+struct QvObjModel;
+
+// Which hits a ray query accepts.
+enum QvRayMode : int {
+  RAYMODE_BEHIND = 1,  // t < 0, the nearest (smallest |t|) wins
+  RAYMODE_AHEAD = 2,   // t > 0, the nearest wins
+  RAYMODE_EITHER = 3   // any t, the smallest |t| wins
+};
+
+struct QvOctreeHit {
+  float t = 0.0f;  // hit point = origin + t direction
+  float u = 0.0f;  // barycentric weight of the second corner
+  float v = 0.0f;  // barycentric weight of the third corner
+  int hit = 0;
+  float point[3] = {0.0f, 0.0f, 0.0f};
+  int triangle = -1;  // model triangle; -1 = none
+  unsigned char colour[3] = {0, 0, 0};
+  int groupOrdinal = 0;
+};
+
+// The settings one ray query runs with.
+struct QvRaySettings {
+  int rayMode = RAYMODE_AHEAD;
+  int cull = 0;
+  float epsilon = 1e-12f;
+  float maxDistance = 1e9f;
+};
+
+struct QvOctreeNode {
+  float centre[3];
+  float halfSize;
+  int firstChild;   // index of child 0 of eight consecutive nodes; -1 in a leaf
+  int firstEntry;   // leaves: first entry in the entry array
+  int entryCount;   // leaves: number of triangles listed
+  int boundsIndex;  // -1: the cell bounds everything listed below; else an
+                    // entry of the loose bounds (triangles reach outside the root)
+  bool IsLeaf() const { return firstChild < 0; }
+};
+
+// Result of a nearest-point query.
+struct QvNearestPoint {
+  int triangle = -1;       // model triangle; -1 = none nearer than the bound
+  double distance2 = 0.0;  // squared distance to the point
+  double point[3] = {0.0, 0.0, 0.0};
+};
+
+class QvOctree {
+ public:
+  // Builds nothing yet. includeMask: one byte per model triangle, nonzero =
+  // enters the tree; read only by Build.
+  QvOctree(const QvObjModel* model, const unsigned char* includeMask);
+  ~QvOctree();
+  QvOctree(const QvOctree&) = delete;
+  QvOctree& operator=(const QvOctree&) = delete;
+
+  // Builds the tree over the included triangles, splitting cells of half
+  // size halfWidth around the origin until a cell holds fewer than
+  // maxTriangles or its half size is below minHalfSize. Runs on the pool
+  // (the shared one when null); reports through api on this thread only.
+  // Returns false when the workers failed (the tree is then left empty and
+  // the reason logged); a pool without workers builds on this thread.
+  bool Build(QvBuildReport* api, unsigned triangleCount, float halfWidth, int maxTriangles,
+             float minHalfSize, QvThreadPool* pool = nullptr);
+
+  // ---- single-caller queries on the octree's own fields --------------------
+  int RayCast(const float* origin, const float* direction);
+  int RayCastHit(const float* origin, const float* direction, QvOctreeHit* record);
+  int RayCastAll(const float* origin, const float* direction, std::vector<QvOctreeHit>& hits);
+  int RayCastRing(const float* start, const float* up, const float* forward, float distance,
+                  int steps, float* outPoint, float* outUp, int* outTriangle, float* outBest);
+
+  // ---- queries safe on many threads at once --------------------------------
+  // The settings the plain forms would use now.
+  QvRaySettings Settings() const;
+  // Nearest hit of the mode closer than maxDistance (|t|); of equal |t| the
+  // lower triangle number. A maxDistance at most 1e-12 counts as 1e7.
+  int RayCastHit(const QvRaySettings& settings, const float* origin, const float* direction,
+                 QvOctreeHit* record) const;
+  // Appends every hit triangle of the mode not yet in hits, in depth-first
+  // cell order; returns the size of hits.
+  int RayCastAll(const QvRaySettings& settings, const float* origin, const float* direction,
+                 std::vector<QvOctreeHit>& hits) const;
+  // The ring cast with its own copy of the settings (mode ahead, culling,
+  // maxDistance = distance for its rays).
+  int RayCastRing(QvRaySettings settings, const float* start, const float* up, const float* forward,
+                  float distance, int steps, float* outPoint, float* outUp, int* outTriangle,
+                  float* outBest) const;
+  // The exact nearest point of the listed triangles to p, searched only
+  // closer than sqrt(bound2); of equal distances the lower triangle number.
+  // Triangles that overlap no cell of the root are not listed and not found.
+  QvNearestPoint NearestPoint(const float* p, double bound2) const;
+
+  static int HasHitOnTriangle(const std::vector<QvOctreeHit>& hits, int triangle);
+  void GetTriangleCorners(int triangle, float* out) const;
+
+  // ---- the built tree (read-only) -------------------------------------------
+  const QvOctreeNode* Root() const { return m_nodes.empty() ? nullptr : &m_nodes[0]; }
+  const std::vector<QvOctreeNode>& Nodes() const { return m_nodes; }
+  // The model triangles of a leaf, in the order the build listed them.
+  std::vector<int> LeafTriangles(const QvOctreeNode& leaf) const;
+  // Last build progress in percent, published for a GUI thread to poll.
+  int PublishedProgress() const { return m_progress.load(std::memory_order_relaxed); }
+
+  // ---- fields (names as the owner and the host facade use them) -----------
+  QvOctreeHit lastHit;
+  std::vector<int> triangleIndices;  // included triangles, ascending
+  unsigned triangleCount = 0;        // model triangles (progress denominator)
+  int nodeCount = 0;
+  unsigned placedCount = 0;  // triangle references placed in leaves
+  float lastProgress = -1.0f;
+  QvBuildReport* api = nullptr;
+  int cull = 0;
+  float epsilon = 1e-12f;
+  const QvObjModel* model = nullptr;
+  float maxDistance = 1e9f;
+  int rayMode = RAYMODE_AHEAD;
+  const unsigned char* includeMask = nullptr;
+
+ private:
+  struct Tri {
+    float corners[9];
+    int triangle;  // model triangle
+  };
+  struct Bounds {
+    float lo[3], hi[3];
+  };
+  struct BuildState;
+
+  void Log(const char* text) const;
+  void FillHit(QvOctreeHit* record, const Tri& tri, float t, float u, float v, const float* origin,
+               const float* direction) const;
+
+  std::vector<QvOctreeNode> m_nodes;
+  std::vector<int> m_entries;   // leaf entries: indices into m_tris
+  std::vector<Tri> m_tris;      // one per included triangle
+  std::vector<Bounds> m_loose;  // bounds of nodes whose triangles leave the root
+  std::atomic<int> m_progress{0};
+};

@@ -1,0 +1,437 @@
+// Ray and nearest-point queries on the built octree. All search state lives
+// on the caller's stack; the tree is only read.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "geometry/QvGeomTriangle.h"
+#include "geometry/QvObjModel.h"
+#include "geometry/QvOctree.h"
+
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+// Deepest possible stack: eight cells pushed per level, 31 levels.
+constexpr int kStackSize = 8 * 32 + 8;
+
+// The ray with its reciprocal direction, computed once per query. The slab
+// arithmetic below is that of QvGeom::RayBox, term for term, so the cells a
+// query admits are the ones RayBox admits.
+struct Ray {
+  float o[3], d[3], inv[3];
+  bool zero[3];
+  Ray(const float* origin, const float* direction) {
+    for (int k = 0; k < 3; ++k) {
+      o[k] = origin[k];
+      d[k] = direction[k];
+      zero[k] = direction[k] == 0.0f;
+      inv[k] = zero[k] ? 0.0f : 1.0f / direction[k];
+    }
+  }
+  // Stretch of the line inside [lo, hi]; false when it misses.
+  bool Slab(const float* lo, const float* hi, float* tNear, float* tFar) const {
+    float tmin = -kInf, tmax = kInf;
+    for (int k = 0; k < 3; ++k) {
+      if (zero[k]) {
+        if (o[k] < lo[k] || o[k] > hi[k]) return false;
+        continue;
+      }
+      float t0 = (lo[k] - o[k]) * inv[k];
+      float t1 = (hi[k] - o[k]) * inv[k];
+      if (inv[k] < 0.0f) std::swap(t0, t1);
+      if (t1 < tmin || tmax < t0) return false;
+      if (t0 > tmin) tmin = t0;
+      if (t1 < tmax) tmax = t1;
+    }
+    *tNear = tmin;
+    *tFar = tmax;
+    return true;
+  }
+  // The cell test of the queries: the line meets the cell within (-100, 100).
+  bool Cell(const QvOctreeNode& node, float* tNear, float* tFar) const {
+    const float lo[3] = {node.centre[0] - node.halfSize, node.centre[1] - node.halfSize,
+                         node.centre[2] - node.halfSize};
+    const float hi[3] = {node.centre[0] + node.halfSize, node.centre[1] + node.halfSize,
+                         node.centre[2] + node.halfSize};
+    return Slab(lo, hi, tNear, tFar) && *tNear < 100.0f && *tFar > -100.0f;
+  }
+};
+
+bool ModeAccepts(int mode, float t) {
+  switch (mode) {
+    case RAYMODE_BEHIND:
+      return t < 0.0f;
+    case RAYMODE_AHEAD:
+      return t > 0.0f;
+    default:
+      return true;
+  }
+}
+
+// Slack for comparing a cell's parameter stretch with a hit's: the slab and
+// the triangle test round differently, and a hit on a cell face must not be
+// lost to that.
+inline float Slack(float x) { return 1e-5f * std::fabs(x) + 1e-6f; }
+
+// The smallest |t| a hit of the mode can have inside the stretch
+// [tNear, tFar]; infinity when the mode can have none there.
+float NearestInStretch(int mode, float tNear, float tFar) {
+  switch (mode) {
+    case RAYMODE_AHEAD:
+      if (tFar < -Slack(tFar)) return kInf;
+      return std::max(tNear, 0.0f);
+    case RAYMODE_BEHIND:
+      if (tNear > Slack(tNear)) return kInf;
+      return std::max(-tFar, 0.0f);
+    default:
+      if (tNear <= 0.0f && tFar >= 0.0f) return 0.0f;
+      return std::min(std::fabs(tNear), std::fabs(tFar));
+  }
+}
+
+// Rotation by degrees about the unit axis a, turning clockwise seen from the
+// axis's tip, applied as x' = m0 x + m4 y + m8 z (column-major).
+void RotateAbout(const float* a, float degrees, const float* in, float* out) {
+  const float r = degrees * 0.017453292f;
+  const float c = std::cos(r), s = std::sin(r), k = 1.0f - c;
+  const float m[12] = {
+      c + a[0] * a[0] * k,        a[0] * a[1] * k - a[2] * s, a[0] * a[2] * k + a[1] * s, 0.0f,
+      a[0] * a[1] * k + a[2] * s, c + a[1] * a[1] * k,        a[1] * a[2] * k - a[0] * s, 0.0f,
+      a[0] * a[2] * k - a[1] * s, a[1] * a[2] * k + a[0] * s, c + a[2] * a[2] * k,        0.0f};
+  out[0] = m[0] * in[0] + m[4] * in[1] + m[8] * in[2];
+  out[1] = m[1] * in[0] + m[5] * in[1] + m[9] * in[2];
+  out[2] = m[2] * in[0] + m[6] * in[1] + m[10] * in[2];
+}
+
+}  // namespace
+
+QvRaySettings QvOctree::Settings() const {
+  QvRaySettings s;
+  s.rayMode = rayMode;
+  s.cull = cull;
+  s.epsilon = epsilon;
+  s.maxDistance = maxDistance;
+  return s;
+}
+
+void QvOctree::FillHit(QvOctreeHit* record, const Tri& tri, float t, float u, float v,
+                       const float* origin, const float* direction) const {
+  record->t = t;
+  record->hit = 1;
+  record->u = u;
+  record->v = v;
+  record->triangle = tri.triangle;
+  const QvObjTriangle& mt = model->triangles[static_cast<size_t>(tri.triangle)];
+  record->colour[0] = mt.colour[0];
+  record->colour[1] = mt.colour[1];
+  record->colour[2] = mt.colour[2];
+  record->groupOrdinal = mt.groupOrdinal;
+  for (int k = 0; k < 3; ++k) record->point[k] = origin[k] + t * direction[k];
+}
+
+int QvOctree::RayCastHit(const QvRaySettings& settings, const float* origin, const float* direction,
+                         QvOctreeHit* record) const {
+  record->hit = 0;
+  const int mode = settings.rayMode;
+  const float maxDist = settings.maxDistance <= 1e-12f ? 1e7f : settings.maxDistance;
+  if (mode < RAYMODE_BEHIND || mode > RAYMODE_EITHER) return 0;
+  record->t = maxDist;
+  if (m_nodes.empty()) return 0;
+
+  const Ray ray(origin, direction);
+  float best = std::fabs(maxDist);  // |t| a new hit must beat
+  int bestTriangle = -1;
+  const float leafReach = maxDist;
+
+  int stackNode[kStackSize];
+  float stackKey[kStackSize];
+  int top = 0;
+  // A node's key: the least |t| a hit of the mode can have among the
+  // triangles listed beneath it (its cell, widened by the loose bounds of
+  // triangles that reach outside the root). Nodes are visited nearest key
+  // first and dropped once the key exceeds the best hit, which no triangle
+  // beneath could then beat.
+  auto keyOf = [&](const QvOctreeNode& node, float tNear, float tFar) {
+    if (node.boundsIndex >= 0) {
+      const Bounds& b = m_loose[static_cast<size_t>(node.boundsIndex)];
+      if (!ray.Slab(b.lo, b.hi, &tNear, &tFar)) return kInf;
+    }
+    return NearestInStretch(mode, tNear, tFar);
+  };
+  {
+    float tn, tf;
+    if (!ray.Cell(m_nodes[0], &tn, &tf)) return 0;
+    stackNode[top] = 0;
+    stackKey[top++] = keyOf(m_nodes[0], tn, tf);
+  }
+  while (top > 0) {
+    --top;
+    if (stackKey[top] > best + Slack(best)) continue;
+    const QvOctreeNode& node = m_nodes[static_cast<size_t>(stackNode[top])];
+    if (node.firstChild >= 0) {
+      int childIndex[8];
+      float childKey[8];
+      int n = 0;
+      for (int i = 0; i < 8; ++i) {
+        const QvOctreeNode& child = m_nodes[static_cast<size_t>(node.firstChild + i)];
+        float tn, tf;
+        if (!ray.Cell(child, &tn, &tf)) continue;
+        const float key = keyOf(child, tn, tf);
+        if (key > best + Slack(best)) continue;
+        // Insertion sort, farthest first, so the nearest is popped first.
+        int j = n++;
+        while (j > 0 && childKey[j - 1] < key) {
+          childKey[j] = childKey[j - 1];
+          childIndex[j] = childIndex[j - 1];
+          --j;
+        }
+        childKey[j] = key;
+        childIndex[j] = node.firstChild + i;
+      }
+      for (int j = 0; j < n; ++j) {
+        stackNode[top] = childIndex[j];
+        stackKey[top++] = childKey[j];
+      }
+      continue;
+    }
+    // Leaves far beyond the reach of the ray are skipped whole.
+    const float dx = origin[0] - node.centre[0], dy = origin[1] - node.centre[1],
+                dz = origin[2] - node.centre[2];
+    const float reach = 4.0f * node.halfSize + leafReach;
+    if (dx * dx + dy * dy + dz * dz > reach * reach) continue;
+    const int* entry = m_entries.data() + node.firstEntry;
+    for (int e = 0; e < node.entryCount; ++e) {
+      const Tri& tri = m_tris[static_cast<size_t>(entry[e])];
+      float t, u, v;
+      if (!QvGeom::RayTriangleEps(origin, direction, tri.corners, tri.corners + 3, tri.corners + 6,
+                                  &t, &u, &v, settings.cull, settings.epsilon))
+        continue;
+      if (!ModeAccepts(mode, t)) continue;
+      const float at = std::fabs(t);
+      // Of equal distances the lower triangle number wins, whatever order
+      // the cells were visited in.
+      if (at < best || (at == best && bestTriangle >= 0 && tri.triangle < bestTriangle)) {
+        best = at;
+        bestTriangle = tri.triangle;
+        FillHit(record, tri, t, u, v, origin, direction);
+      }
+    }
+  }
+  return record->hit;
+}
+
+int QvOctree::RayCastAll(const QvRaySettings& settings, const float* origin, const float* direction,
+                         std::vector<QvOctreeHit>& hits) const {
+  const int mode = settings.rayMode;
+  const float maxDist = settings.maxDistance <= settings.epsilon ? 1e9f : settings.maxDistance;
+  if (mode < RAYMODE_BEHIND || mode > RAYMODE_EITHER || m_nodes.empty())
+    return static_cast<int>(hits.size());
+  const Ray ray(origin, direction);
+  int stack[kStackSize];
+  int top = 0;
+  stack[top++] = 0;
+  while (top > 0) {
+    const QvOctreeNode& node = m_nodes[static_cast<size_t>(stack[--top])];
+    float tn, tf;
+    if (!ray.Cell(node, &tn, &tf)) continue;
+    if (node.firstChild >= 0) {
+      // Pushed in reverse so that child 0 is visited first.
+      for (int i = 7; i >= 0; --i) stack[top++] = node.firstChild + i;
+      continue;
+    }
+    const float dx = origin[0] - node.centre[0], dy = origin[1] - node.centre[1],
+                dz = origin[2] - node.centre[2];
+    const float reach = 4.0f * node.halfSize + maxDist;
+    if (dx * dx + dy * dy + dz * dz > reach * reach) continue;
+    const int* entry = m_entries.data() + node.firstEntry;
+    for (int e = 0; e < node.entryCount; ++e) {
+      const Tri& tri = m_tris[static_cast<size_t>(entry[e])];
+      float t, u, v;
+      if (!QvGeom::RayTriangleEps(origin, direction, tri.corners, tri.corners + 3, tri.corners + 6,
+                                  &t, &u, &v, settings.cull, settings.epsilon))
+        continue;
+      if (!ModeAccepts(mode, t) || HasHitOnTriangle(hits, tri.triangle)) continue;
+      QvOctreeHit h;
+      FillHit(&h, tri, t, u, v, origin, direction);
+      hits.push_back(h);
+    }
+  }
+  return static_cast<int>(hits.size());
+}
+
+int QvOctree::RayCastRing(QvRaySettings settings, const float* start, const float* up,
+                          const float* forward, float distance, int steps, float* outPoint,
+                          float* outUp, int* outTriangle, float* outBest) const {
+  float side[3] = {up[1] * forward[2] - up[2] * forward[1], up[2] * forward[0] - up[0] * forward[2],
+                   up[0] * forward[1] - up[1] * forward[0]};
+  QvGeom::NormalizeOrX(side);
+  float tangent[3] = {side[1] * up[2] - side[2] * up[1], side[2] * up[0] - side[0] * up[2],
+                      side[0] * up[1] - side[1] * up[0]};
+  QvGeom::NormalizeOrX(tangent);
+  settings.rayMode = RAYMODE_AHEAD;
+  settings.cull = 1;
+  settings.maxDistance = distance;
+
+  float best = 1e10f;
+  int found = 0;
+  if (steps < 1 || steps > 360) {
+    // A step of 0 degrees would never close the circle.
+    *outBest = best;
+    return 0;
+  }
+  const int step = 360 / steps;
+  const float target[3] = {start[0] + distance * forward[0], start[1] + distance * forward[1],
+                           start[2] + distance * forward[2]};
+  for (int k = 0; k * step < 360; ++k) {
+    float ru[3], rt[3];
+    RotateAbout(side, static_cast<float>(k * step), up, ru);
+    RotateAbout(side, static_cast<float>(k * step), tangent, rt);
+    QvGeom::NormalizeOrX(ru);
+    QvGeom::NormalizeOrX(rt);
+    const float origin[3] = {start[0] + distance * ru[0], start[1] + distance * ru[1],
+                             start[2] + distance * ru[2]};
+    QvOctreeHit local;
+    if (!RayCastHit(settings, origin, rt, &local)) continue;
+    const float p[3] = {origin[0] + local.t * rt[0], origin[1] + local.t * rt[1],
+                        origin[2] + local.t * rt[2]};
+    const float dx = p[0] - target[0], dy = p[1] - target[1], dz = p[2] - target[2];
+    const float d2 = dx * dx + dy * dy + dz * dz;
+    if (d2 < best) {
+      best = d2;
+      found = 1;
+      for (int a = 0; a < 3; ++a) {
+        outPoint[a] = p[a];
+        outUp[a] = ru[a];
+      }
+      *outTriangle = local.triangle;
+    }
+  }
+  *outBest = best;
+  return found;
+}
+
+int QvOctree::HasHitOnTriangle(const std::vector<QvOctreeHit>& hits, int triangle) {
+  for (const QvOctreeHit& h : hits)
+    if (h.triangle == triangle) return 1;
+  return 0;
+}
+
+// ---- single-caller forms on the octree's own fields ---------------------------
+
+int QvOctree::RayCast(const float* origin, const float* direction) {
+  return RayCastHit(origin, direction, &lastHit);
+}
+
+int QvOctree::RayCastHit(const float* origin, const float* direction, QvOctreeHit* record) {
+  if (maxDistance <= 1e-12f) maxDistance = 1e7f;
+  return RayCastHit(Settings(), origin, direction, record);
+}
+
+int QvOctree::RayCastAll(const float* origin, const float* direction,
+                         std::vector<QvOctreeHit>& hits) {
+  if (!(maxDistance > epsilon)) maxDistance = 1e9f;
+  const size_t before = hits.size();
+  const int n = RayCastAll(Settings(), origin, direction, hits);
+  if (hits.size() > before) lastHit = hits.back();
+  return n;
+}
+
+int QvOctree::RayCastRing(const float* start, const float* up, const float* forward, float distance,
+                          int steps, float* outPoint, float* outUp, int* outTriangle,
+                          float* outBest) {
+  const int found = RayCastRing(Settings(), start, up, forward, distance, steps, outPoint, outUp,
+                                outTriangle, outBest);
+  // The ring leaves the octree casting ahead with culling, as its callers
+  // expect; the maximum distance it borrowed is given back.
+  rayMode = RAYMODE_AHEAD;
+  cull = 1;
+  return found;
+}
+
+// ---- nearest point -------------------------------------------------------------
+
+QvNearestPoint QvOctree::NearestPoint(const float* p, double bound2) const {
+  QvNearestPoint result;
+  result.distance2 = bound2;
+  if (m_nodes.empty()) return result;
+
+  // Squared distance from p to a node's bounds: no triangle listed beneath
+  // is nearer, so a node farther than the best point so far is dropped.
+  auto keyOf = [&](const QvOctreeNode& node) {
+    double lo[3], hi[3];
+    if (node.boundsIndex >= 0) {
+      const Bounds& b = m_loose[static_cast<size_t>(node.boundsIndex)];
+      for (int k = 0; k < 3; ++k) {
+        lo[k] = b.lo[k];
+        hi[k] = b.hi[k];
+      }
+    } else {
+      for (int k = 0; k < 3; ++k) {
+        lo[k] = static_cast<double>(node.centre[k]) - node.halfSize;
+        hi[k] = static_cast<double>(node.centre[k]) + node.halfSize;
+      }
+    }
+    double d2 = 0.0;
+    for (int k = 0; k < 3; ++k) {
+      const double d = p[k] < lo[k] ? lo[k] - p[k] : (p[k] > hi[k] ? p[k] - hi[k] : 0.0);
+      d2 += d * d;
+    }
+    return d2;
+  };
+  // The cell bounds are rounded to float; a hair of slack keeps a triangle
+  // lying exactly on a cell face from being dropped.
+  auto beyond = [&](double key) { return key > result.distance2 * (1.0 + 1e-6) + 1e-30; };
+
+  int stackNode[kStackSize];
+  double stackKey[kStackSize];
+  int top = 0;
+  stackNode[top] = 0;
+  stackKey[top++] = keyOf(m_nodes[0]);
+  while (top > 0) {
+    --top;
+    if (beyond(stackKey[top])) continue;
+    const QvOctreeNode& node = m_nodes[static_cast<size_t>(stackNode[top])];
+    if (node.firstChild >= 0) {
+      int childIndex[8];
+      double childKey[8];
+      int n = 0;
+      for (int i = 0; i < 8; ++i) {
+        const QvOctreeNode& child = m_nodes[static_cast<size_t>(node.firstChild + i)];
+        if (child.firstChild < 0 && child.entryCount == 0) continue;
+        const double key = keyOf(child);
+        if (beyond(key)) continue;
+        int j = n++;
+        while (j > 0 && childKey[j - 1] < key) {
+          childKey[j] = childKey[j - 1];
+          childIndex[j] = childIndex[j - 1];
+          --j;
+        }
+        childKey[j] = key;
+        childIndex[j] = node.firstChild + i;
+      }
+      for (int j = 0; j < n; ++j) {
+        stackNode[top] = childIndex[j];
+        stackKey[top++] = childKey[j];
+      }
+      continue;
+    }
+    const int* entry = m_entries.data() + node.firstEntry;
+    for (int e = 0; e < node.entryCount; ++e) {
+      const Tri& tri = m_tris[static_cast<size_t>(entry[e])];
+      const float* c = tri.corners;
+      const float e1[3] = {c[3] - c[0], c[4] - c[1], c[5] - c[2]};
+      const float e2[3] = {c[6] - c[0], c[7] - c[1], c[8] - c[2]};
+      double q[3];
+      const double d2 = QvGeom::TriangleClosestPointExact(c, e1, e2, p, q);
+      if (d2 < result.distance2 ||
+          (d2 == result.distance2 && result.triangle >= 0 && tri.triangle < result.triangle)) {
+        result.distance2 = d2;
+        result.triangle = tri.triangle;
+        result.point[0] = q[0];
+        result.point[1] = q[1];
+        result.point[2] = q[2];
+      }
+    }
+  }
+  return result;
+}

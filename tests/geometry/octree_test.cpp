@@ -1,0 +1,476 @@
+// The triangle octree: build rules, triangle/box overlap, and ray queries
+// checked against a scan over every triangle.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fixtures/QvMeshFixtures.h"
+#include "geometry/QvBuildReport.h"
+#include "geometry/QvGeomTriangle.h"
+#include "geometry/QvOctree.h"
+#include "geometry/QvThreadPool.h"
+
+namespace {
+
+class RecordingReport : public QvBuildReport {
+ public:
+  void Log(const char* text) override { log += text; }
+  void SetProgress(int percent, const char* text) override {
+    progress.push_back(percent);
+    texts.push_back(text ? text : "<null>");
+  }
+  std::string log;
+  std::vector<int> progress;
+  std::vector<std::string> texts;
+};
+
+using ModelPtr = std::unique_ptr<QvObjModel>;
+
+std::vector<unsigned char> AllIncluded(const QvObjModel* m) {
+  return std::vector<unsigned char>(m->triangleCount, 1);
+}
+
+// The nearest hit as the queries define it, by testing every triangle.
+QvOctreeHit BruteNearest(const QvObjModel* model, const std::vector<unsigned char>& mask,
+                         const QvRaySettings& s, const float* o, const float* d) {
+  QvOctreeHit best;
+  best.t = s.maxDistance;
+  float bestAbs = std::fabs(s.maxDistance);
+  for (uint32_t i = 0; i < model->triangleCount; ++i) {
+    if (!mask[i]) continue;
+    float c[9];
+    for (int k = 0; k < 3; ++k)
+      for (int a = 0; a < 3; ++a)
+        c[3 * k + a] = model->vertices[3 * model->triangles[i].vertexIndices[k] + a];
+    float t, u, v;
+    if (!QvGeom::RayTriangleEps(o, d, c, c + 3, c + 6, &t, &u, &v, s.cull, s.epsilon)) continue;
+    if (s.rayMode == RAYMODE_AHEAD && !(t > 0)) continue;
+    if (s.rayMode == RAYMODE_BEHIND && !(t < 0)) continue;
+    const float at = std::fabs(t);
+    if (at < bestAbs || (at == bestAbs && best.hit && static_cast<int>(i) < best.triangle)) {
+      bestAbs = at;
+      best.t = t;
+      best.u = u;
+      best.v = v;
+      best.hit = 1;
+      best.triangle = static_cast<int>(i);
+    }
+  }
+  return best;
+}
+
+std::set<int> BruteAll(const QvObjModel* model, int mode, int cull, const float* o,
+                       const float* d) {
+  std::set<int> out;
+  for (uint32_t i = 0; i < model->triangleCount; ++i) {
+    float c[9];
+    for (int k = 0; k < 3; ++k)
+      for (int a = 0; a < 3; ++a)
+        c[3 * k + a] = model->vertices[3 * model->triangles[i].vertexIndices[k] + a];
+    float t, u, v;
+    if (!QvGeom::RayTriangleEps(o, d, c, c + 3, c + 6, &t, &u, &v, cull, 1e-12f)) continue;
+    if (mode == RAYMODE_AHEAD && !(t > 0)) continue;
+    if (mode == RAYMODE_BEHIND && !(t < 0)) continue;
+    out.insert(static_cast<int>(i));
+  }
+  return out;
+}
+
+// A ray through a point of the surface (often a vertex or an edge, where
+// neighbouring triangles tie), from outside, inside, or along an axis.
+struct RayCase {
+  float o[3], d[3];
+};
+
+std::vector<RayCase> MakeRays(const QvObjModel* model, int count, unsigned seed) {
+  QvTestRandom rnd(seed);
+  std::vector<RayCase> rays;
+  for (int i = 0; i < count; ++i) {
+    RayCase r;
+    const int kind = i % 6;
+    rnd.Direction(r.d);
+    if (kind == 0) {
+      // Random origin, random direction: many misses.
+      for (int k = 0; k < 3; ++k) r.o[k] = rnd.Uniform(-2.0f, 2.0f);
+    } else if (kind <= 2) {
+      // Aimed at a vertex (kind 1) or an edge midpoint (kind 2) of the mesh.
+      const auto& tri = model->triangles[rnd.Next() % model->triangleCount];
+      float target[3];
+      for (int k = 0; k < 3; ++k) {
+        const float a = model->vertices[3 * tri.vertexIndices[0] + k];
+        const float b = model->vertices[3 * tri.vertexIndices[1] + k];
+        target[k] = kind == 1 ? a : (a + b) * 0.5f;
+      }
+      const float back = rnd.Uniform(0.5f, 2.5f);
+      for (int k = 0; k < 3; ++k) r.o[k] = target[k] - back * r.d[k];
+    } else if (kind == 3) {
+      // From the centre outwards: one hit ahead, one behind.
+      for (int k = 0; k < 3; ++k) r.o[k] = rnd.Uniform(-0.05f, 0.05f);
+    } else if (kind == 4) {
+      // Axis-parallel, running along cell faces through the origin planes.
+      const int axis = static_cast<int>(rnd.Next() % 3);
+      for (int k = 0; k < 3; ++k) {
+        r.d[k] = k == axis ? (rnd.Next() & 1 ? 1.0f : -1.0f) : 0.0f;
+        r.o[k] = k == axis ? -2.0f * r.d[k] : (rnd.Next() & 1 ? 0.0f : rnd.Uniform(-0.7f, 0.7f));
+      }
+    } else {
+      // Grazing: almost tangent to the surface near a vertex.
+      const auto& tri = model->triangles[rnd.Next() % model->triangleCount];
+      const auto& n = &model->facetNormals[3 * tri.facetNormalIndex];
+      float tangent[3] = {n[1] * r.d[2] - n[2] * r.d[1], n[2] * r.d[0] - n[0] * r.d[2],
+                          n[0] * r.d[1] - n[1] * r.d[0]};
+      QvGeom::NormalizeOrX(tangent);
+      for (int k = 0; k < 3; ++k) {
+        r.d[k] = tangent[k];
+        r.o[k] = model->vertices[3 * tri.vertexIndices[0] + k] - 0.3f * tangent[k];
+      }
+    }
+    rays.push_back(r);
+  }
+  return rays;
+}
+
+void ExpectSameHit(const QvOctreeHit& got, const QvOctreeHit& want, const RayCase& r) {
+  ASSERT_EQ(got.hit, want.hit) << "ray " << r.o[0] << "," << r.o[1] << "," << r.o[2] << " dir "
+                               << r.d[0] << "," << r.d[1] << "," << r.d[2];
+  if (!want.hit) return;
+  EXPECT_EQ(got.triangle, want.triangle);
+  EXPECT_EQ(got.t, want.t);
+  EXPECT_EQ(got.u, want.u);
+  EXPECT_EQ(got.v, want.v);
+}
+
+TEST(TriBoxOverlap, CasesAtTheBoxBoundary) {
+  const float centre[3] = {0, 0, 0};
+  const float half[3] = {1, 1, 1};
+  struct Case {
+    const char* what;
+    float corners[9];
+    int overlap;
+  } cases[] = {
+      {"inside", {-0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0, 0.5f, 0}, 1},
+      {"far away", {5, 5, 5, 6, 5, 5, 5, 6, 5}, 0},
+      {"touching a face", {1, -0.5f, -0.5f, 1, 0.5f, -0.5f, 1, 0, 0.5f}, 1},
+      {"just past a face", {1.001f, -0.5f, -0.5f, 1.001f, 0.5f, -0.5f, 1.001f, 0, 0.5f}, 0},
+      {"cutting through", {-3, -3, 0, 3, -3, 0, 0, 3, 0}, 1},
+      {"beyond a corner", {1.2f, 2, 0, 2, 1.2f, 0, 2, 2, 0}, 0},
+      {"box axis separates, plane would cut", {-3, -3, 1.5f, 3, -3, 1.5f, 0, 3, 1.5f}, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(QvGeom::TriBoxOverlap(centre, half, c.corners), c.overlap) << c.what;
+}
+
+TEST(OctreeBuild, EmptyMaskGivesOneEmptyRootLeafAndLogsTheSteps) {
+  ModelPtr model(QvMakeBumpySphere(1));
+  std::vector<unsigned char> mask(model->triangleCount, 0);
+  RecordingReport report;
+  {
+    QvOctree tree(model.get(), mask.data());
+    QvThreadPool pool(4);
+    EXPECT_TRUE(tree.Build(&report, model->triangleCount, 1.5f, 8, 1.0f / 256, &pool));
+    EXPECT_EQ(tree.nodeCount, 1);
+    ASSERT_NE(tree.Root(), nullptr);
+    EXPECT_TRUE(tree.Root()->IsLeaf());
+    EXPECT_EQ(tree.Root()->entryCount, 0);
+    EXPECT_TRUE(tree.triangleIndices.empty());
+    const float o[3] = {0, 0, -3}, d[3] = {0, 0, 1};
+    EXPECT_EQ(tree.RayCast(o, d), 0);
+  }
+  EXPECT_EQ(report.log,
+            "Initializing triangle indices...\nDone\nInit octree root...\nBuilding octree...\n"
+            "Done\nQvOctree nodes: 1.\nDeleting nodes...\nDone deleting nodes\n");
+  ASSERT_GE(report.progress.size(), 2u);
+  EXPECT_EQ(report.progress.front(), 0);
+  EXPECT_EQ(report.texts.front(), "Building octree...");
+  EXPECT_EQ(report.progress.back(), 100);
+  EXPECT_EQ(report.texts.back(), "<null>");
+}
+
+TEST(OctreeBuild, RootStaysALeafWhenFewTrianglesOrTooSmall) {
+  ModelPtr model(QvMakeBumpySphere(1));  // 80 triangles
+  auto mask = AllIncluded(model.get());
+  mask[3] = 0;
+  struct Case {
+    int maxTriangles;
+    float halfWidth, minHalfSize;
+  } cases[] = {{1000, 1.5f, 0.01f}, {1, 0.01f, 0.02f}};
+  for (const Case& c : cases) {
+    QvOctree tree(model.get(), mask.data());
+    tree.Build(nullptr, model->triangleCount, c.halfWidth, c.maxTriangles, c.minHalfSize);
+    EXPECT_EQ(tree.nodeCount, 1);
+    const std::vector<int> listed = tree.LeafTriangles(*tree.Root());
+    ASSERT_EQ(listed.size(), 79u);
+    EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end()));
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), 3), 0);
+  }
+}
+
+TEST(OctreeBuild, SplitsStrictlyBelowMinimumSizeAndNumbersOctantsByBits) {
+  // One small triangle near (0.3, 0.3, 0.3); cells of half size exactly
+  // halfWidth / 8 still split, so its leaves have half size halfWidth / 16.
+  ModelPtr model(QvMakeModel({0.3f, 0.3f, 0.3f, 0.32f, 0.3f, 0.3f, 0.3f, 0.32f, 0.3f}, {0, 1, 2}));
+  auto mask = AllIncluded(model.get());
+  QvOctree tree(model.get(), mask.data());
+  const float halfWidth = 1.0f;
+  tree.Build(nullptr, 1, halfWidth, 1, halfWidth / 8);
+  const auto& nodes = tree.Nodes();
+  const QvOctreeNode& root = nodes[0];
+  ASSERT_FALSE(root.IsLeaf());
+  const float expect[8][3] = {{-1, -1, -1}, {1, -1, -1}, {-1, 1, -1}, {1, 1, -1},
+                              {-1, -1, 1},  {1, -1, 1},  {-1, 1, 1},  {1, 1, 1}};
+  for (int i = 0; i < 8; ++i)
+    for (int k = 0; k < 3; ++k)
+      EXPECT_EQ(nodes[root.firstChild + i].centre[k], expect[i][k] * 0.5f) << i;
+  int leavesWithTriangle = 0;
+  for (const QvOctreeNode& n : nodes) {
+    if (!n.IsLeaf() || n.entryCount == 0) continue;
+    ++leavesWithTriangle;
+    EXPECT_EQ(n.halfSize, halfWidth / 16);
+  }
+  EXPECT_GE(leavesWithTriangle, 1);
+  EXPECT_EQ(tree.nodeCount, static_cast<int>(nodes.size()));
+}
+
+TEST(OctreeBuild, TriangleOnAnOctantPlaneIsListedOnBothSides) {
+  ModelPtr model(QvMakeModel({0.0f, 0.2f, 0.2f, 0.0f, 0.4f, 0.2f, 0.0f, 0.2f, 0.4f}, {0, 1, 2}));
+  auto mask = AllIncluded(model.get());
+  QvOctree tree(model.get(), mask.data());
+  tree.Build(nullptr, 1, 1.0f, 1, 0.6f);
+  const auto& nodes = tree.Nodes();
+  int listed = 0;
+  for (int i = 0; i < 8; ++i) {
+    const QvOctreeNode& c = nodes[nodes[0].firstChild + i];
+    if (c.IsLeaf() && c.entryCount == 1) ++listed;
+  }
+  // Octants 6 (-,+,+) and 7 (+,+,+) share the plane x = 0.
+  EXPECT_EQ(listed, 2);
+}
+
+TEST(OctreeBuild, TreeIsTheSameWithAnyNumberOfWorkers) {
+  ModelPtr model(QvMakeBumpySphere(4));
+  auto mask = AllIncluded(model.get());
+  for (size_t i = 0; i < mask.size(); i += 7) mask[i] = 0;
+  std::vector<std::vector<int>> reference;
+  int referenceNodes = 0;
+  for (int threads : {1, 2, 8}) {
+    QvThreadPool pool(threads);
+    QvOctree tree(model.get(), mask.data());
+    ASSERT_TRUE(tree.Build(nullptr, model->triangleCount, 1.5f, 6, 1.0f / 512, &pool));
+    std::vector<std::vector<int>> leaves;
+    for (const QvOctreeNode& n : tree.Nodes())
+      if (n.IsLeaf()) leaves.push_back(tree.LeafTriangles(n));
+    if (threads == 1) {
+      reference = leaves;
+      referenceNodes = tree.nodeCount;
+    } else {
+      EXPECT_EQ(tree.nodeCount, referenceNodes);
+      EXPECT_EQ(leaves, reference);
+    }
+  }
+}
+
+class OctreeRays : public ::testing::TestWithParam<int> {};
+
+TEST_P(OctreeRays, NearestHitMatchesScanOverEveryTriangle) {
+  const int threads = GetParam();
+  for (int source = 0; source < 2; ++source) {
+    ModelPtr model(source == 0
+                       ? QvMakeBumpySphere(4)
+                       : QvLoadObjSurface(std::string(QV_SHARED_DATA_DIR) + "/meshes/bunny.obj"));
+    ASSERT_TRUE(model);
+    auto mask = AllIncluded(model.get());
+    QvThreadPool pool(threads);
+    QvOctree tree(model.get(), mask.data());
+    ASSERT_TRUE(tree.Build(nullptr, model->triangleCount, 1.5f, 8, 1.0f / 256, &pool));
+    const std::vector<RayCase> rays = MakeRays(model.get(), 300, 17 + source);
+    for (int mode : {RAYMODE_BEHIND, RAYMODE_AHEAD, RAYMODE_EITHER}) {
+      for (int cull : {0, 1}) {
+        for (float maxDistance : {1e9f, 0.9f}) {
+          QvRaySettings s;
+          s.rayMode = mode;
+          s.cull = cull;
+          s.maxDistance = maxDistance;
+          for (const RayCase& r : rays) {
+            QvOctreeHit got;
+            tree.RayCastHit(s, r.o, r.d, &got);
+            ExpectSameHit(got, BruteNearest(model.get(), mask, s, r.o, r.d), r);
+            if (HasFailure()) return;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST_P(OctreeRays, CollectAllFindsEveryTriangleOnce) {
+  ModelPtr model(QvMakeBumpySphere(3));
+  auto mask = AllIncluded(model.get());
+  QvThreadPool pool(GetParam());
+  QvOctree tree(model.get(), mask.data());
+  tree.Build(nullptr, model->triangleCount, 1.5f, 4, 1.0f / 256, &pool);
+  for (const RayCase& r : MakeRays(model.get(), 200, 5)) {
+    for (int mode : {RAYMODE_BEHIND, RAYMODE_AHEAD, RAYMODE_EITHER}) {
+      tree.rayMode = mode;
+      tree.cull = 0;
+      std::vector<QvOctreeHit> hits;
+      const int n = tree.RayCastAll(r.o, r.d, hits);
+      std::set<int> got;
+      for (const QvOctreeHit& h : hits) got.insert(h.triangle);
+      EXPECT_EQ(static_cast<size_t>(n), hits.size());
+      EXPECT_EQ(got.size(), hits.size()) << "a triangle was listed twice";
+      EXPECT_EQ(got, BruteAll(model.get(), mode, 0, r.o, r.d));
+      if (!hits.empty()) {
+        EXPECT_EQ(tree.lastHit.triangle, hits.back().triangle);
+      }
+      EXPECT_EQ(tree.RayCastAll(r.o, r.d, hits), n) << "second call appends nothing";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, OctreeRays, ::testing::Values(1, 2, 8));
+
+struct QuadFixture {
+  // Two triangles forming the square z = 0, |x|,|y| <= 0.5, counter-clockwise
+  // seen from +z.
+  ModelPtr model{QvMakeModel({-0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, 0.5f, 0},
+                             {0, 1, 2, 0, 2, 3})};
+  std::vector<unsigned char> mask = std::vector<unsigned char>(2, 1);
+  QvOctree tree{model.get(), mask.data()};
+  QuadFixture() { tree.Build(nullptr, 2, 1.5f, 1, 0.1f); }
+};
+
+TEST(OctreeQueries, ModesCullingAndTheDiagonalTie) {
+  QuadFixture f;
+  struct Case {
+    const char* what;
+    float o[3], d[3];
+    int mode, cull, hit, triangle;
+    float t;
+  } cases[] = {
+      {"ahead from above", {0.2f, -0.1f, 1}, {0, 0, -1}, RAYMODE_AHEAD, 0, 1, 0, 1},
+      {"behind needs t < 0", {0.2f, -0.1f, 1}, {0, 0, -1}, RAYMODE_BEHIND, 0, 0, -1, 0},
+      {"behind from below", {0.2f, -0.1f, -1}, {0, 0, -1}, RAYMODE_BEHIND, 0, 1, 0, -1},
+      {"either takes the nearer side",
+       {0.2f, -0.1f, -0.25f},
+       {0, 0, 1},
+       RAYMODE_EITHER,
+       0,
+       1,
+       0,
+       0.25f},
+      {"culled from below", {0.2f, -0.1f, -1}, {0, 0, 1}, RAYMODE_AHEAD, 1, 0, -1, 0},
+      {"not culled from above", {0.2f, -0.1f, 1}, {0, 0, -1}, RAYMODE_AHEAD, 1, 1, 0, 1},
+      {"start on the surface: either only",
+       {0.2f, -0.1f, 0},
+       {0, 0, 1},
+       RAYMODE_AHEAD,
+       0,
+       0,
+       -1,
+       0},
+      {"start on the surface, either", {0.2f, -0.1f, 0}, {0, 0, 1}, RAYMODE_EITHER, 0, 1, 0, 0},
+      {"on the shared diagonal: lower triangle",
+       {0.1f, 0.1f, 1},
+       {0, 0, -1},
+       RAYMODE_AHEAD,
+       0,
+       1,
+       0,
+       1},
+      {"axis-parallel in a cell face plane", {-2, 0, 0}, {1, 0, 0}, RAYMODE_AHEAD, 0, 0, -1, 0},
+      {"outside the square", {0.7f, 0, 1}, {0, 0, -1}, RAYMODE_AHEAD, 0, 0, -1, 0},
+      {"mode outside 1..3", {0.2f, -0.1f, 1}, {0, 0, -1}, 4, 0, 0, -1, 0},
+  };
+  for (const Case& c : cases) {
+    f.tree.rayMode = c.mode;
+    f.tree.cull = c.cull;
+    EXPECT_EQ(f.tree.RayCast(c.o, c.d), c.hit) << c.what;
+    if (c.hit) {
+      EXPECT_EQ(f.tree.lastHit.triangle, c.triangle) << c.what;
+      EXPECT_FLOAT_EQ(f.tree.lastHit.t, c.t) << c.what;
+      EXPECT_FLOAT_EQ(f.tree.lastHit.point[2], 0.0f) << c.what;
+    }
+  }
+}
+
+TEST(OctreeQueries, ZeroMaximumDistanceBecomesTenMillion) {
+  QuadFixture f;
+  f.tree.maxDistance = 0.0f;
+  const float o[3] = {0.2f, -0.1f, 50}, d[3] = {0, 0, -1};
+  EXPECT_EQ(f.tree.RayCast(o, d), 1);
+  EXPECT_EQ(f.tree.maxDistance, 1e7f);
+  f.tree.maxDistance = 10.0f;
+  EXPECT_EQ(f.tree.RayCast(o, d), 0) << "the hit lies 50 away";
+}
+
+TEST(OctreeQueries, CellsBeyondAHundredDirectionLengthsAreNeverReached) {
+  QuadFixture f;
+  const float o[3] = {0.2f, -0.1f, 150}, d[3] = {0, 0, -1};
+  EXPECT_EQ(f.tree.RayCast(o, d), 0);
+}
+
+TEST(OctreeQueries, RingCastKeepsTheHitNearestItsTarget) {
+  QuadFixture f;
+  f.tree.maxDistance = 5.0f;
+  f.tree.rayMode = RAYMODE_EITHER;
+  f.tree.cull = 0;
+  // A ring around a point above the square, in the plane x = 0.1: its
+  // tangent rays that cross the square land on the line x = 0.1, y in
+  // [-0.5, 0.5]; the target lies on the square.
+  const float start[3] = {0.1f, 0, 0.2f}, up[3] = {0, 0, 1}, forward[3] = {0, 1, -1};
+  float fwd[3] = {forward[0], forward[1], forward[2]};
+  QvGeom::NormalizeOrX(fwd);
+  float point[3] = {9, 9, 9}, outUp[3] = {9, 9, 9}, best = 0;
+  int triangle = -7;
+  const int found = f.tree.RayCastRing(start, up, fwd, 0.3f, 20, point, outUp, &triangle, &best);
+  EXPECT_EQ(found, 1);
+  EXPECT_NEAR(point[2], 0.0f, 1e-6f);
+  EXPECT_NEAR(point[0], 0.1f, 1e-6f);
+  EXPECT_GE(triangle, 0);
+  EXPECT_LT(best, 1e10f);
+  EXPECT_EQ(f.tree.rayMode, RAYMODE_AHEAD);
+  EXPECT_EQ(f.tree.cull, 1);
+  EXPECT_EQ(f.tree.maxDistance, 5.0f);
+
+  // Far from the surface: nothing, outputs untouched, best 1e10.
+  const float away[3] = {0, 0, 3};
+  float p2[3] = {9, 9, 9}, u2[3] = {9, 9, 9}, best2 = 0;
+  int tri2 = -7;
+  EXPECT_EQ(f.tree.RayCastRing(away, up, fwd, 0.3f, 7, p2, u2, &tri2, &best2), 0);
+  EXPECT_EQ(p2[0], 9.0f);
+  EXPECT_EQ(u2[0], 9.0f);
+  EXPECT_EQ(tri2, -7);
+  EXPECT_EQ(best2, 1e10f);
+}
+
+TEST(OctreeQueries, ManyThreadsQueryOneTreeAtOnce) {
+  ModelPtr model(QvMakeBumpySphere(4));
+  auto mask = AllIncluded(model.get());
+  QvOctree tree(model.get(), mask.data());
+  tree.Build(nullptr, model->triangleCount, 1.5f, 8, 1.0f / 256);
+  const std::vector<RayCase> rays = MakeRays(model.get(), 2000, 99);
+  QvRaySettings s;
+  s.rayMode = RAYMODE_EITHER;
+  std::vector<QvOctreeHit> expected(rays.size());
+  for (size_t i = 0; i < rays.size(); ++i) tree.RayCastHit(s, rays[i].o, rays[i].d, &expected[i]);
+  std::vector<std::vector<QvOctreeHit>> got(6, std::vector<QvOctreeHit>(rays.size()));
+  std::vector<std::thread> threads;
+  for (size_t k = 0; k < got.size(); ++k)
+    threads.emplace_back([&, k] {
+      for (size_t i = 0; i < rays.size(); ++i) tree.RayCastHit(s, rays[i].o, rays[i].d, &got[k][i]);
+    });
+  for (std::thread& t : threads) t.join();
+  for (const auto& run : got)
+    for (size_t i = 0; i < rays.size(); ++i) {
+      ASSERT_EQ(run[i].hit, expected[i].hit);
+      ASSERT_EQ(run[i].triangle, expected[i].triangle);
+    }
+}
+
+}  // namespace
