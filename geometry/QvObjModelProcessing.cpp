@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "geometry/QvLargeArrays.h"
 #include "geometry/QvObjModel.h"
 
 namespace {
@@ -37,19 +38,23 @@ void FacetNormal(const float* vertices, const int* corners, float* out) {
 // vertex the triangles are bucketed by corner vertex (counting sort), which
 // keeps the work linear and visits each vertex's triangles from the highest
 // number down, the order the sums are defined in.
-// normalOf[k] receives the normal number of vertex k (0: vertex unused when
-// compact, otherwise k).
 void BuildVertexNormals(QvObjModel* model, bool compact) {
   const uint32_t vertexCount = model->vertexCount;
   const uint32_t triangleCount = model->triangleCount;
-  std::vector<uint32_t> start(static_cast<size_t>(vertexCount) + 2, 0);
+  std::vector<float>().swap(model->normals);
+  model->normalCount = 0;
+  std::vector<uint32_t> start;
+  QvLargeArrays::Assign(start, static_cast<size_t>(vertexCount) + 2, 0u);
   for (uint32_t i = 0; i < triangleCount; ++i) {
     for (int c = 0; c < 3; ++c) ++start[model->triangles[i].vertexIndices[c] + 1];
   }
   for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
   // Fill each bucket back to front, so the highest triangle ends up first.
-  std::vector<uint32_t> fill(start.begin() + 1, start.end());
-  std::vector<uint32_t> entries(static_cast<size_t>(triangleCount) * 3);
+  std::vector<uint32_t> fill;
+  QvLargeArrays::Resize(fill, start.size() - 1);
+  std::copy(start.begin() + 1, start.end(), fill.begin());
+  std::vector<uint32_t> entries;
+  QvLargeArrays::Resize(entries, static_cast<size_t>(triangleCount) * 3);
   for (uint32_t i = 0; i < triangleCount; ++i) {
     for (int c = 0; c < 3; ++c) {
       const int v = model->triangles[i].vertexIndices[c];
@@ -58,8 +63,10 @@ void BuildVertexNormals(QvObjModel* model, bool compact) {
   }
 
   uint32_t normalCount = 0;
-  std::vector<float> normals(3);
+  std::vector<float> normals;
   normals.reserve((static_cast<size_t>(vertexCount) + 1) * 3);
+  QvLargeArrays::Prefault(normals.data(), normals.capacity() * sizeof(float));
+  normals.assign(3, 0.0f);
   for (uint32_t k = 1; k <= vertexCount; ++k) {
     const uint32_t begin = start[k], end = start[k + 1];
     if (compact && begin == end) continue;
@@ -116,7 +123,10 @@ float QvObjModel::Unitize(QvObjModel* model, float* centre) {
 void QvObjModel::FacetNormals(QvObjModel* model) {
   const bool polygonModel = model->type == 2;
   const uint32_t count = polygonModel ? model->polygonCount : model->triangleCount;
-  std::vector<float> normals((static_cast<size_t>(count) + 1) * 3, 0.0f);
+  std::vector<float>().swap(model->facetNormals);
+  model->facetNormalCount = 0;
+  std::vector<float> normals;
+  QvLargeArrays::Assign(normals, (static_cast<size_t>(count) + 1) * 3, 0.0f);
   const float* vertices = model->vertices.data();
   for (uint32_t i = 0; i < count; ++i) {
     float* out = &normals[3 * (static_cast<size_t>(i) + 1)];

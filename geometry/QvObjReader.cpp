@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "geometry/QvLargeArrays.h"
 #include "geometry/QvTextNumbers.h"
 #include "scene/QvSceneServices.h"
 
@@ -366,7 +367,7 @@ bool QvObjReader::FirstPass(Source& file, QvObjModel* model) {
   model->triangleCount = static_cast<uint32_t>(triangles);
   model->polygonCount = static_cast<uint32_t>(faces);
   for (QvObjGroup* group = model->groups; group; group = group->next) {
-    if (file.type == 1) group->triangles.resize(group->triangleCount);
+    if (file.type == 1) QvLargeArrays::Resize(group->triangles, group->triangleCount);
     group->triangleCount = 0;
     group->visible = 1;
     group->active = 1;
@@ -488,17 +489,18 @@ QvObjModel* QvObjReader::Read(const std::string& path, int type, QvProgressSink*
       }
       if (ok) {
         const size_t vertexSlots = static_cast<size_t>(model->vertexCount) + 1;
-        model->vertices.assign(3 * vertexSlots, 0.0f);
+        QvLargeArrays::Assign(model->vertices, 3 * vertexSlots, 0.0f);
         if (model->normalCount != 0)
-          model->normals.assign(3 * (size_t(model->normalCount) + 1), 0.0f);
+          QvLargeArrays::Assign(model->normals, 3 * (size_t(model->normalCount) + 1), 0.0f);
         if (model->texCoordCount != 0) {
-          model->texCoords.assign(2 * (size_t(model->texCoordCount) + 1), 0.0f);
+          QvLargeArrays::Assign(model->texCoords, 2 * (size_t(model->texCoordCount) + 1), 0.0f);
         }
-        if (model->hasColours) model->colours.assign(3 * vertexSlots, kUncolouredByte);
+        if (model->hasColours)
+          QvLargeArrays::Assign(model->colours, 3 * vertexSlots, kUncolouredByte);
         if (type == 1) {
-          model->triangles.resize(model->triangleCount);
+          QvLargeArrays::Resize(model->triangles, model->triangleCount);
         } else {
-          model->polygons.resize(model->polygonCount);
+          QvLargeArrays::Resize(model->polygons, model->polygonCount);
         }
         ok = file.Rewind();
       }

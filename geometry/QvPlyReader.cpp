@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "geometry/QvLargeArrays.h"
 #include "geometry/QvPlyFile.h"
 
 namespace {
@@ -181,8 +182,11 @@ QvObjModel* QvPlyReader::ReadPly(const std::string& path, const LogFunction& log
     }
     model->vertexCount = static_cast<uint32_t>(vertices);
     model->hasColours = static_cast<int>(reds);
-    model->vertices.assign(3 * (size_t(vertices) + 1), 0.0f);
-    if (model->hasColours) model->colours.assign(3 * (size_t(vertices) + 1), 255);
+    QvLargeArrays::Assign(model->vertices, 3 * (size_t(vertices) + 1), 0.0f);
+    if (model->hasColours) {
+      QvLargeArrays::Assign(model->colours, 3 * (size_t(vertices) + 1),
+                            static_cast<unsigned char>(255));
+    }
 
     if (!qvply::ply_read(file.get())) {
       return refuse(context.error.empty() ? fileError : path + ": " + context.error);
@@ -190,8 +194,8 @@ QvObjModel* QvPlyReader::ReadPly(const std::string& path, const LogFunction& log
     file.reset();
 
     model->triangleCount = static_cast<uint32_t>(context.triangles.size());
-    model->triangles.resize(context.triangles.size());
-    world->triangles.resize(context.triangles.size());
+    QvLargeArrays::Resize(model->triangles, context.triangles.size());
+    QvLargeArrays::Resize(world->triangles, context.triangles.size());
     for (size_t i = 0; i < context.triangles.size(); ++i) {
       for (int c = 0; c < 3; ++c) model->triangles[i].vertexIndices[c] = context.triangles[i][c];
       world->triangles[i] = static_cast<int>(i);
