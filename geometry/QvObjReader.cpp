@@ -78,7 +78,8 @@ unsigned char HexPair(const char* s) {
 struct QvObjReader::Source {
   std::string path;
   FILE* file = nullptr;
-  std::vector<char> buffer;
+  std::unique_ptr<char[]> buffer;  // not zeroed: only what is read is touched
+  size_t capacity = 0;
   size_t begin = 0, end = 0;
   bool eof = false;
   bool readError = false;
@@ -103,7 +104,8 @@ struct QvObjReader::Source {
       error = "Cannot open " + path + ": " + std::strerror(errno);
       return false;
     }
-    buffer.resize(kBlockSize);
+    buffer.reset(new char[kBlockSize]);
+    capacity = kBlockSize;
     return true;
   }
 
@@ -121,30 +123,35 @@ struct QvObjReader::Source {
   // The next line, its line break included when there is one.
   bool NextLine(const char*& lineBegin, const char*& lineEnd) {
     for (;;) {
-      const char* start = buffer.data() + begin;
+      const char* start = buffer.get() + begin;
       const void* lf = std::memchr(start, '\n', end - begin);
       if (lf) {
         lineBegin = start;
         lineEnd = static_cast<const char*>(lf) + 1;
-        begin = static_cast<size_t>(lineEnd - buffer.data());
+        begin = static_cast<size_t>(lineEnd - buffer.get());
         ++line;
         return true;
       }
       if (eof) {
         if (begin == end) return false;
         lineBegin = start;
-        lineEnd = buffer.data() + end;
+        lineEnd = buffer.get() + end;
         begin = end;
         ++line;
         return true;
       }
       if (begin > 0) {
-        std::memmove(buffer.data(), start, end - begin);
+        std::memmove(buffer.get(), start, end - begin);
         end -= begin;
         begin = 0;
       }
-      if (end == buffer.size()) buffer.resize(buffer.size() * 2);
-      const size_t got = std::fread(buffer.data() + end, 1, buffer.size() - end, file);
+      if (end == capacity) {
+        std::unique_ptr<char[]> larger(new char[2 * capacity]);
+        std::memcpy(larger.get(), buffer.get(), end);
+        buffer.swap(larger);
+        capacity *= 2;
+      }
+      const size_t got = std::fread(buffer.get() + end, 1, capacity - end, file);
       end += got;
       if (got == 0) {
         if (std::ferror(file)) {
@@ -169,14 +176,15 @@ struct QvObjReader::Source {
 
   // Resolves one index as OBJ defines it: positive numbers count from 1 in
   // the whole file, negative ones back from the last element read so far.
-  bool Resolve(long long raw, uint32_t readSoFar, uint32_t total, const char* kind, int& out) {
+  bool Resolve(long long raw, uint32_t readSoFar, uint32_t total, const char* kind,
+               const char* kinds, int& out) {
     long long index = raw;
     if (raw < 0) index = static_cast<long long>(readSoFar) + 1 + raw;
     if (raw == 0) return Fail(std::string(kind) + " index 0 in a face (indices count from 1)");
     if (index < 1 || index > static_cast<long long>(total)) {
       return Fail(std::string(kind) + " index " + std::to_string(raw) +
                   " in a face is out of range (" + std::to_string(raw < 0 ? readSoFar : total) +
-                  " " + kind + "s" + (raw < 0 ? " read so far)" : " in the file)"));
+                  " " + kinds + (raw < 0 ? " read so far)" : " in the file)"));
     }
     out = static_cast<int>(index);
     return true;
@@ -266,15 +274,17 @@ struct QvObjReader::Source {
                     "\" is not of the form v, v/vt, v//vn or v/vt/vn");
       }
       Corner corner;
-      if (!Resolve(raw.vertex, verticesRead, model->vertexCount, "vertex", corner.vertex))
+      if (!Resolve(raw.vertex, verticesRead, model->vertexCount, "vertex", "vertices",
+                   corner.vertex))
         return false;
       if (raw.texCoord != 0 || (raw.texCoord == 0 && false)) {
         if (!Resolve(raw.texCoord, texCoordsRead, model->texCoordCount, "texture coordinate",
-                     corner.texCoord))
+                     "texture coordinates", corner.texCoord))
           return false;
       }
       if (raw.normal != 0) {
-        if (!Resolve(raw.normal, normalsRead, model->normalCount, "normal", corner.normal))
+        if (!Resolve(raw.normal, normalsRead, model->normalCount, "normal", "normals",
+                     corner.normal))
           return false;
       }
       corners.push_back(corner);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string_view>
 #include <vector>
@@ -150,8 +151,8 @@ struct PlyFile {
   Format format = Format::kAscii;
   std::vector<PlyElement> elements;
   bool headerRead = false;
-  long long bytesLeft = 0;  // of the file behind the header
-  std::vector<char> buffer;
+  long long bytesLeft = 0;         // of the file behind the header
+  std::unique_ptr<char[]> buffer;  // not zeroed: only what is read is touched
   size_t pos = 0, end = 0;
   bool atEof = false;
   bool swapBytes = false;
@@ -167,12 +168,12 @@ struct PlyFile {
     if (end - pos >= n) return true;
     if (atEof) return false;
     if (pos > 0) {
-      std::memmove(buffer.data(), buffer.data() + pos, end - pos);
+      std::memmove(buffer.get(), buffer.get() + pos, end - pos);
       end -= pos;
       pos = 0;
     }
     while (end < n && !atEof) {
-      const size_t got = std::fread(buffer.data() + end, 1, buffer.size() - end, file);
+      const size_t got = std::fread(buffer.get() + end, 1, kBufferSize - end, file);
       end += got;
       if (got == 0) atEof = true;
     }
@@ -194,7 +195,7 @@ struct PlyFile {
     const size_t size = SizeOf(type);
     if (!Need(size)) return false;
     unsigned char bytes[8];
-    std::memcpy(bytes, buffer.data() + pos, size);
+    std::memcpy(bytes, buffer.get() + pos, size);
     pos += size;
     if (swapBytes) {
       for (size_t i = 0; i < size / 2; ++i) std::swap(bytes[i], bytes[size - 1 - i]);
@@ -312,7 +313,7 @@ PlyFile* ply_open(const char* path, PlyErrorCallback errorCallback, void* errorU
     return nullptr;
   }
   try {
-    file->buffer.resize(kBufferSize);
+    file->buffer.reset(new char[kBufferSize]);
   } catch (const std::bad_alloc&) {
     file->Fail("not enough memory");
     ply_close(file);
