@@ -5,13 +5,18 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "geometry/QvVertex.h"
 #include "scene/QvCamera.h"
 #include "scene/QvHistory.h"
+#include "scene/QvBackupWriter.h"
+#include "scene/QvFileIo.h"
 #include "scene/QvNotifyCodes.h"
+#include "scene/QvReferenceOwner.h"
+#include "scene/QvSceneFileData.h"
 #include "scene/QvSceneRecords.h"
 #include "scene/QvSceneServices.h"
 #include "scene/QvSymmetry.h"
@@ -19,6 +24,9 @@
 
 struct QvObjModel;
 class QvOctree;
+struct QvObjGroup;
+class QvFileChooser;
+class QvBuildReport;
 class QvTool;
 class QvExtension;
 
@@ -307,6 +315,103 @@ class QvScene : public QvViewSettings {
   void DispatchMouseToExtensions(int type, int x, int y);
   void ExtensionsOnUpdate();
   // ==== end of camera, picking and pointer input ================================
+
+  // ==== scene files, backups, recent files, reference loading ===================
+  // (QvSceneFileXml.cpp, QvSceneFileText.cpp, QvSceneObj.cpp,
+  // QvSceneFileCommands.cpp, QvBackupWriter.cpp, QvFileHistory.cpp,
+  // QvReferenceLoad.cpp). The readers and writers return 1 on success and 0,
+  // with a log line and a message, on failure; a failed read leaves the scene
+  // and the reference as they were, a failed write leaves the previous file.
+  int SaveScene(const char* path);
+  int LoadScene(const char* path);
+  int MergeScene(const char* path);
+  int SaveSceneText(const char* path);
+  int LoadSceneText(const char* path);
+  int ExportOBJ(const char* path);
+  int LoadOBJAsScene(const char* path);
+  int MergeOBJ(const char* path);
+
+  // Commands with their dialogs (asked through m_fileChooser).
+  void QuickSave();
+  void SaveSceneAsDialog(const char* path);
+  void SaveSceneAsTextDialog();
+  void LoadSceneDialog(const char* path);
+  void MergeSceneDialog();
+  void LoadSceneTextDialog();
+  void ResetInvalidGroups();
+
+  // The backup: OnIdle starts a writer when the scene is marked modified
+  // (the view's idle handler calls it); WaitForBackup blocks until it is done.
+  void OnIdle();
+  std::string BackupFileName() const;
+  void WaitForBackup();
+
+  // Recent files ("qv_history.cfg") and the counters file written with them.
+  void LoadFileHistory();
+  void AddToFileHistory(const std::string& path);
+  void SaveFileHistory();
+
+  // The reference. LoadReferenceMesh returns 1 when a model was loaded; with
+  // a null path it asks for the file.
+  int LoadReferenceMesh(const char* path, int yUp);
+  void ReloadReferenceMesh();
+  void CacheConformData();
+  void InitReferenceMesh();
+  void EnsureReferenceOctree();
+  void DeleteOctree();
+  // Frees the model, the octree and the conform cache.
+  void ReleaseReference();
+
+  // Seams of the view: drawing, the busy cursor, the frame's title, and the
+  // reference's upload to the graphics card and its release (display lists
+  // or buffer objects); the headless scene has none of them.
+  virtual int Render() { return 0; }
+  virtual void SetBusyCursor(int) {}
+  virtual void SetFrameTitle(const std::string&) {}
+  virtual void UploadReferenceToView() {}
+  virtual void ReleaseReferenceFromView() {}
+
+  // Helpers of the file operations.
+  std::vector<QvObjGroup*> GroupsWithTriangles() const;
+  // A copy of the scene as the files hold it; positions in the reference's
+  // own units when referenceUnits, else in view space.
+  QvSceneFileData TakeSceneFileData(int referenceUnits) const;
+  // Appends a file's vertices, uvs, edges and faces after the present ones
+  // (indices shifted), refusing faces of other than three or four corners
+  // and corners out of range with a log line.
+  void AppendSceneFileData(const QvSceneFileData& data, int referenceUnits, int orient,
+                           const char* const* progressTexts);
+  void NameReferenceGroups(const std::vector<std::string>& names);
+  void ApplySymPlanes(const std::vector<QvSymPlane>& planes);
+  std::string BuildObjText();
+  int ImportOBJ(const char* path, int merge);
+  int ReadSceneFileForLoad(const char* path, int merging, QvSceneFileData& data);
+  QvObjModel* ReadReferenceModel(const std::string& path, std::string* error);
+  // Reads path, asking the user to locate the file while it cannot be read;
+  // path becomes the file that was read. Null when none was.
+  QvObjModel* ReadReferenceOrLocate(std::string& path);
+  // Takes over a model that was read and makes it the reference.
+  void InstallReferenceMesh(QvObjModel* model, const std::string& path, int yUp, int timing);
+  std::string ScenesFolder() const;
+  bool AskForSceneFile(int save, const char* title, const std::string& defaultName,
+                       std::string& path);
+  void SaveAsByExtension(const std::string& path, int text);
+  void LoadByExtension(const std::string& path, int allowBackup);
+
+  std::string m_referenceName;                  // file name of the reference
+  std::string m_referencePath = QvHomeFolder();  // full path of the reference
+  std::string m_projectFolder = "NONE";         // "<PROJECT"
+  std::vector<std::string> m_recentFiles;       // oldest first
+  std::string m_historyPath = "qv_history.cfg";  // relative to the working folder
+  int m_reloadingReference = 0;
+  QvFileChooser* m_fileChooser = nullptr;  // the main window's dialogs, once it exists
+  std::vector<unsigned char> m_octreeMask;  // triangles entering the octree, during its build
+  QvBackupWriter m_backupWriter;
+  // Where the octree reports its build and its release; it outlives the
+  // octree, which keeps the pointer.
+  std::shared_ptr<QvBuildReport> m_buildReport;
+  QvReferenceOwner m_referenceOwner{this};
+  // ==== end of scene files, backups, recent files, reference loading ============
 
  private:
   // Sorted edge indices per vertex, kept in step with the edge array so that

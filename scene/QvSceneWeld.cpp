@@ -462,8 +462,6 @@ void QvScene::ClearScene() {
   WriteCountersFile(0);
 }
 
-void QvScene::SetSceneName(const char* name) { m_sceneName = name ? name : ""; }
-
 void QvScene::WriteCountersFile(int workingScene) {
   std::FILE* file = std::fopen(m_countersPath.c_str(), "w");
   if (!file) return;

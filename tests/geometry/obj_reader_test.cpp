@@ -329,6 +329,33 @@ TEST_F(ObjReaderTest, LongLinesAreReadWhole) {
   EXPECT_EQ(model->triangleCount, 1u);
 }
 
+TEST_F(ObjReaderTest, LinesAcrossReadBlockBoundariesAreReadWhole) {
+  // Several blocks' worth of lines of varying length, so that lines and
+  // numbers straddle the places where one read of the file ends.
+  const int n = 300000;
+  std::string text;
+  text.reserve(size_t(n) * 48);
+  for (int i = 1; i <= n; ++i) {
+    text += "v " + std::to_string(i) + ".5 -" + std::to_string(i % 977) + ".25 " +
+            std::string(static_cast<size_t>(i % 7), '0') + "1e-2\n";
+  }
+  for (int i = 1; i + 2 <= n; i += 3) {
+    text +=
+        "f " + std::to_string(i) + " " + std::to_string(i + 1) + " " + std::to_string(i + 2) + "\n";
+  }
+  ASSERT_GT(text.size(), size_t(2) << 22);
+  ModelPtr model = Read(text);
+  ASSERT_TRUE(model);
+  ASSERT_EQ(model->vertexCount, static_cast<uint32_t>(n));
+  ASSERT_EQ(model->triangleCount, static_cast<uint32_t>(n / 3));
+  for (int i = 1; i <= n; ++i) {
+    ASSERT_EQ(model->vertices[3 * i], static_cast<float>(i) + 0.5f) << i;
+    ASSERT_EQ(model->vertices[3 * i + 1], -(static_cast<float>(i % 977) + 0.25f)) << i;
+    ASSERT_EQ(model->vertices[3 * i + 2], 0.01f) << i;
+  }
+  EXPECT_EQ(Corners(model->triangles[n / 3 - 1]), (std::array<int, 3>{n - 2, n - 1, n}));
+}
+
 TEST(ObjGroupColours, HuesGiveTheDocumentedChannels) {
   struct Case {
     float hue;

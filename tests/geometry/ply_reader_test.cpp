@@ -241,6 +241,39 @@ TEST_F(PlyReaderTest, AllFormatsAndTypesReadTheSameModel) {
   }
 }
 
+TEST_F(PlyReaderTest, BodiesLongerThanOneReadBufferAreReadWhole) {
+  const int n = 90000;
+  for (int format = 0; format < 3; ++format) {
+    PlyWriter w(static_cast<PlyWriter::Format>(format));
+    w.Header("element vertex " + std::to_string(n) +
+             "\nproperty double x\nproperty double y\nproperty double z\n"
+             "element face " +
+             std::to_string(n / 3) + "\nproperty list uchar uint vertex_indices\n");
+    for (int i = 0; i < n; ++i) {
+      w.Put("double", i + 0.5);
+      w.Put("double", -i);
+      w.Put("double", 1.0 / (i + 1));
+      w.EndLine();
+    }
+    for (int i = 0; i + 2 < n; i += 3) {
+      w.Put("uchar", 3);
+      for (int k = 0; k < 3; ++k) w.Put("uint", i + k);
+      w.EndLine();
+    }
+    ASSERT_GT(w.Text().size(), size_t(2) << 20);
+    std::string error;
+    ModelPtr model = Read(w.Text(), &error);
+    ASSERT_TRUE(model) << error;
+    ASSERT_EQ(model->triangleCount, static_cast<uint32_t>(n / 3));
+    for (int i = 0; i < n; ++i) {
+      ASSERT_EQ(model->vertices[3 * (i + 1)], static_cast<float>(i + 0.5)) << format << " " << i;
+      ASSERT_EQ(model->vertices[3 * (i + 1) + 1], static_cast<float>(-i)) << format << " " << i;
+      ASSERT_EQ(model->vertices[3 * (i + 1) + 2], static_cast<float>(1.0 / (i + 1))) << format;
+    }
+    EXPECT_EQ(Corners(model->triangles[n / 3 - 1]), (std::array<int, 3>{n - 2, n - 1, n}));
+  }
+}
+
 TEST_F(PlyReaderTest, NegativeAndFractionalValuesKeepTheirType) {
   PlyWriter w(PlyWriter::kBig);
   w.Header(

@@ -435,7 +435,7 @@ TEST_P(Clear, EmptiesTheSceneAndAsksOnlyAboutCustomPlanes) {
   EXPECT_TRUE(scene.m_vertices.empty() && scene.m_edges.empty() && scene.m_faces.empty());
   EXPECT_EQ(scene.m_hasSceneFile, 0);
   EXPECT_EQ(scene.m_sceneFile, "");
-  EXPECT_EQ(scene.m_sceneName, "untitled");
+  EXPECT_EQ(scene.m_sceneName, "Qorvane 2.00 Linux  - untitled");  // the window title
   EXPECT_EQ(scene.m_lastVertex, 0);
   EXPECT_EQ(scene.m_renderSuspended, 0);
   EXPECT_EQ(scene.recorder.codes,

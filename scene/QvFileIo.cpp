@@ -1,0 +1,193 @@
+#include "scene/QvFileIo.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <locale.h>
+
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+void QvAppendFixed(std::string& out, double value) {
+  char buf[400];  // "%f" of the largest double has 309 digits before the point
+  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
+  if (res.ec == std::errc()) {
+    out.append(buf, res.ptr);
+  } else {
+    out += "0.000000";
+  }
+}
+
+void QvAppendInt(std::string& out, long value) {
+  char buf[32];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value);
+  out.append(buf, res.ptr);
+}
+
+std::string QvFixedText(double value) {
+  std::string s;
+  QvAppendFixed(s, value);
+  return s;
+}
+
+std::string QvIntText(long value) {
+  std::string s;
+  QvAppendInt(s, value);
+  return s;
+}
+
+namespace {
+
+// The "C" numeric conventions, whatever locale the user runs under.
+locale_t CLocale() {
+  static const locale_t c = ::newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
+  return c;
+}
+
+}  // namespace
+
+long QvParseLong(const char* text) {
+  if (!text) return 0;
+  return std::strtol(text, nullptr, 10);
+}
+
+double QvParseDouble(const char* text) {
+  if (!text) return 0.0;
+  return ::strtod_l(text, nullptr, CLocale());
+}
+
+bool QvReadWholeFile(const std::string& path, std::string& out, std::string* error) {
+  out.clear();
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    if (error) *error = std::strerror(errno);
+    return false;
+  }
+  char buf[1 << 16];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  const bool ok = !std::ferror(f);
+  if (!ok && error) *error = std::strerror(errno);
+  std::fclose(f);
+  return ok;
+}
+
+namespace {
+
+bool WriteAll(int fd, const std::string& data, std::string* error) {
+  const char* p = data.data();
+  size_t left = data.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (error) *error = std::strerror(errno);
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+}  // namespace
+
+bool QvWriteFileAtomic(const std::string& path, const std::string& data, std::string* error) {
+  if (path.empty()) {
+    if (error) *error = "empty file name";
+    return false;
+  }
+  // Write through a symbolic link to the file it names, so the link stays.
+  std::string target = path;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    std::vector<char> real(4096 + 1);
+    if (::realpath(path.c_str(), real.data())) target = real.data();
+  }
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) {
+    if (error) *error = "is a folder";
+    return false;
+  }
+  if (exists && !S_ISREG(st.st_mode)) {
+    // A device or a pipe cannot be replaced: write into it directly.
+    const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC);
+    if (fd < 0) {
+      if (error) *error = std::strerror(errno);
+      return false;
+    }
+    bool ok = WriteAll(fd, data, error);
+    if (::close(fd) != 0 && ok) {
+      ok = false;
+      if (error) *error = std::strerror(errno);
+    }
+    return ok;
+  }
+
+  std::string temp = FolderOf(target) + "/." + QvFileNameOf(target) + ".tmpXXXXXX";
+  std::vector<char> name(temp.begin(), temp.end());
+  name.push_back('\0');
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) {
+    if (error) *error = std::strerror(errno);
+    return false;
+  }
+  // mkstemp makes the file private; give it the old file's mode, or the one
+  // a plain create would have.
+  mode_t mode;
+  if (exists) {
+    mode = st.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  ::fchmod(fd, mode);
+  bool ok = WriteAll(fd, data, error);
+  if (ok && ::fsync(fd) != 0) {
+    ok = false;
+    if (error) *error = std::strerror(errno);
+  }
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    if (error) *error = std::strerror(errno);
+  }
+  if (ok && std::rename(name.data(), target.c_str()) != 0) {
+    ok = false;
+    if (error) *error = std::strerror(errno);
+  }
+  if (!ok) ::unlink(name.data());
+  return ok;
+}
+
+std::string QvFileNameOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string QvLowerExtension(const std::string& path) {
+  const std::string name = QvFileNameOf(path);
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return std::string();
+  std::string ext = name.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+std::string QvHomeFolder() {
+  const char* home = std::getenv("HOME");
+  return home && *home ? std::string(home) : std::string("/");
+}

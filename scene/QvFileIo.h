@@ -1,0 +1,43 @@
+// File and number helpers shared by the scene files, the backup and the
+// counters files. Numbers are formatted and parsed without the C locale, so a
+// file written under a locale with a decimal comma reads back anywhere.
+// Files are replaced only once their new content is completely on disk.
+#pragma once
+
+#include <string>
+
+// Appends value as "%f" would in the "C" locale: fixed point, six decimals.
+void QvAppendFixed(std::string& out, double value);
+// Appends value in decimal.
+void QvAppendInt(std::string& out, long value);
+// The same as new strings, for attribute values.
+std::string QvFixedText(double value);
+std::string QvIntText(long value);
+
+// The longest numeric prefix of text after leading blanks, as the standard
+// conversions take it; 0 when there is none or text is null.
+long QvParseLong(const char* text);
+double QvParseDouble(const char* text);
+
+// Reads a whole file. False, with a reason in error, when it cannot be read.
+bool QvReadWholeFile(const std::string& path, std::string& out, std::string* error = nullptr);
+
+// Writes data to path so that a failure leaves the previous file as it was:
+// a regular file is written to a temporary file beside it, flushed to disk
+// and renamed over the old one; a device or pipe (nothing to rename over) is
+// written in place. False, with a reason in error, when any step fails; a
+// partial temporary file is removed.
+bool QvWriteFileAtomic(const std::string& path, const std::string& data,
+                       std::string* error = nullptr);
+
+// The name part of a path (after the last '/'), its extension in lower case
+// (without the dot, empty when none) and the path without its extension.
+std::string QvFileNameOf(const std::string& path);
+std::string QvLowerExtension(const std::string& path);
+
+// The user's home folder ($HOME), "/" when it is not set.
+std::string QvHomeFolder();
+
+// The three lines of the counters file "qv_dynamic.cfg": the start count, the
+// crash count and whether a named scene is being worked on.
+std::string QvCountersFileText(int startCount, int crashCount, int workingScene);

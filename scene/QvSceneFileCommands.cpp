@@ -1,0 +1,178 @@
+// The user's side of the scene files: save, save as, load and merge with
+// their dialogs, the choice of reader or writer by extension, the window
+// title, and the repair of group numbers after a new reference.
+#include "geometry/QvObjModel.h"
+#include "scene/QvFileIo.h"
+#include "scene/QvScene.h"
+#include "scene/QvSceneFileDialogs.h"
+
+namespace {
+
+const char* const kSceneWildcard = "Qorvane Scene files (*.qvs)|*.qvs|Alias OBJ files (*.obj)|*.obj";
+const char* const kSaveSceneAs = "Save Scene As";
+const char* const kLoadScene = "Load Scene";
+const char* const kMergeScene = "Merge Scene";
+// The title: product, version and platform, then two blanks before the dash.
+const char* const kTitlePrefix = "Qorvane 2.00 Linux  - ";
+
+}  // namespace
+
+std::string QvScene::ScenesFolder() const { return m_projectFolder + "/Scenes"; }
+
+bool QvScene::AskForSceneFile(int save, const char* title, const std::string& defaultName,
+                              std::string& path) {
+  if (!m_fileChooser) return false;
+  return m_fileChooser->ChooseFile(save ? QvFileChooser::kSave : QvFileChooser::kOpen, title,
+                                   ScenesFolder(), defaultName, kSceneWildcard, path);
+}
+
+void QvScene::SetSceneName(const char* name) {
+  m_sceneName = std::string(kTitlePrefix) + (name ? name : "");
+  SetFrameTitle(m_sceneName);
+}
+
+void QvScene::QuickSave() {
+  if (m_hasSceneFile) {
+    SaveScene(m_sceneFile.c_str());
+  } else {
+    SaveSceneAsDialog(nullptr);
+  }
+  BroadcastNotify(NOTIFY_QUICK_SAVED);
+}
+
+void QvScene::SaveAsByExtension(const std::string& path, int text) {
+  const std::string ext = QvLowerExtension(path);
+  if (ext == "obj") {
+    ExportOBJ(path.c_str());
+  } else if (ext == "qvs") {
+    // Only a file that was written names the scene.
+    if (text ? SaveSceneText(path.c_str()) : SaveScene(path.c_str())) {
+      m_hasSceneFile = 1;
+      m_sceneFile = path;
+    }
+  }
+}
+
+void QvScene::SaveSceneAsDialog(const char* path) {
+  if (path) {
+    SaveAsByExtension(path, 0);
+  } else if (m_referenceLoaded && m_reference) {
+    std::string defaultName;
+    if (m_hasSceneFile) {
+      defaultName = QvFileNameOf(m_sceneFile);
+      const size_t dot = defaultName.rfind('.');
+      if (dot != std::string::npos) defaultName.resize(dot);
+    }
+    std::string chosen;
+    if (AskForSceneFile(1, kSaveSceneAs, defaultName, chosen)) SaveAsByExtension(chosen, 0);
+  }
+  BroadcastNotify(NOTIFY_SAVED_AS);
+}
+
+void QvScene::SaveSceneAsTextDialog() {
+  if (m_referenceLoaded && m_reference) {
+    std::string defaultName;
+    if (m_hasSceneFile) {
+      defaultName = QvFileNameOf(m_sceneFile);
+      const size_t dot = defaultName.rfind('.');
+      if (dot != std::string::npos) defaultName.resize(dot);
+    }
+    std::string chosen;
+    if (AskForSceneFile(1, kSaveSceneAs, defaultName, chosen)) SaveAsByExtension(chosen, 1);
+  }
+  BroadcastNotify(NOTIFY_SAVED_AS);
+}
+
+void QvScene::LoadByExtension(const std::string& path, int allowBackup) {
+  const std::string ext = QvLowerExtension(path);
+  if (ext == "obj") {
+    if (LoadOBJAsScene(path.c_str())) {
+      Log("Loaded " + path + " as scene.\n");
+      AddToFileHistory(path);
+    }
+  } else if (ext == "qvs") {
+    // A file that did not load names nothing and enters no list, so a later
+    // quick save cannot overwrite it with the scene still on screen.
+    if (LoadScene(path.c_str())) {
+      m_hasSceneFile = 1;
+      m_sceneFile = path;
+      SetSceneName(m_sceneFile.c_str());
+      Log("Loaded " + path + ".\n");
+      AddToFileHistory(path);
+    }
+  } else if (ext == "bak" && allowBackup) {
+    if (LoadScene(path.c_str())) {
+      // A backup loads as an unnamed scene.
+      m_hasSceneFile = 0;
+      m_sceneFile.clear();
+      SetSceneName("untitled");
+      Log("Loaded " + path + ".\n");
+    }
+  }
+}
+
+void QvScene::LoadSceneDialog(const char* path) {
+  m_renderSuspended = 0;
+  if (path) {
+    LoadByExtension(path, 1);
+  } else {
+    std::string chosen;
+    if (AskForSceneFile(0, kLoadScene, "", chosen)) LoadByExtension(chosen, 0);
+  }
+  UpdateStatusBar("");
+  BroadcastNotify(NOTIFY_SCENE_OPENED);
+  Render();
+}
+
+void QvScene::MergeSceneDialog() {
+  m_renderSuspended = 0;
+  std::string chosen;
+  if (AskForSceneFile(0, kMergeScene, "", chosen)) {
+    const std::string ext = QvLowerExtension(chosen);
+    if (ext == "obj") {
+      if (MergeOBJ(chosen.c_str())) Log("Merged " + chosen + " as scene.\n");
+    } else if (ext == "qvs") {
+      if (MergeScene(chosen.c_str())) Log("Merged " + chosen + ".\n");
+    }
+  }
+  UpdateStatusBar("");
+  BroadcastNotify(NOTIFY_SCENE_OPENED);
+  Render();
+}
+
+void QvScene::LoadSceneTextDialog() {
+  m_renderSuspended = 0;
+  std::string chosen;
+  if (AskForSceneFile(0, kLoadScene, "", chosen)) {
+    const std::string ext = QvLowerExtension(chosen);
+    if (ext == "obj") {
+      if (LoadOBJAsScene(chosen.c_str())) Log("Loaded " + chosen + " as scene.\n");
+    } else if (ext == "qvs") {
+      if (LoadSceneText(chosen.c_str())) {
+        m_hasSceneFile = 1;
+        m_sceneFile = chosen;
+        Log("Loaded " + chosen + ".\n");
+      }
+    }
+  }
+  UpdateStatusBar("");
+  BroadcastNotify(NOTIFY_SCENE_OPENED);
+  Render();
+}
+
+void QvScene::ResetInvalidGroups() {
+  if (!m_referenceLoaded || !m_reference) return;
+  // A group number is a 1-based position in the reference's whole group
+  // list, groups without triangles included; any number past the list names
+  // no group.
+  const int count = static_cast<int>(m_reference->groupCount);
+  for (QvFace& f : m_faces) {
+    if (f.group > count) f.group = 0;
+  }
+  for (QvEdge& e : m_edges) {
+    if (e.group > count) e.group = 0;
+  }
+  for (QvVertex& v : m_vertices) {
+    if (v.group > count) v.group = 0;
+  }
+}

@@ -1,0 +1,18 @@
+// The file dialogs the scene-file commands and the reference loading ask
+// through. The main window implements this with the toolkit's file dialogs;
+// without one (headless, tests) every dialog counts as cancelled.
+#pragma once
+
+#include <string>
+
+class QvFileChooser {
+ public:
+  enum Mode { kOpen, kSave };  // kSave asks before overwriting a file
+  virtual ~QvFileChooser() = default;
+  // Shows a dialog titled title starting in folder with the default file
+  // name and the wildcard filter. True, with the full path in path, when the
+  // user confirms; false when the dialog is cancelled.
+  virtual bool ChooseFile(Mode mode, const std::string& title, const std::string& folder,
+                          const std::string& defaultName, const std::string& wildcard,
+                          std::string& path) = 0;
+};

@@ -1,0 +1,78 @@
+// The text scene form's operations: positions in view space, no symmetry
+// planes, faces turned to agree with their corners' normals on load.
+#include "geometry/QvObjModel.h"
+#include "scene/QvFileIo.h"
+#include "scene/QvScene.h"
+#include "scene/QvSceneFileData.h"
+
+namespace {
+const char* const kIncorrectVersion = "Incorrect file version";
+const char* const kErrorSavingText = "Error saving scene";
+const char* const kErrorLoadingText = "Error loading scene";
+}  // namespace
+
+int QvScene::SaveSceneText(const char* path) {
+  const std::string file = path ? path : "";
+  m_toolChainMode = 3;
+  SetBusyCursor(1);
+  Render();
+  if (!m_referenceLoaded || !m_reference) {
+    Log(std::string(kErrorSavingText) + " " + file + ": no reference mesh is loaded\n");
+    SetBusyCursor(0);
+    ShowMessage(kErrorSavingText);
+    return 0;
+  }
+  std::string error;
+  const bool written = QvWriteFileAtomic(file, QvWriteSceneText(TakeSceneFileData(0)), &error);
+  SetBusyCursor(0);
+  if (!written) {
+    Log(std::string(kErrorSavingText) + " " + file + ": " + error + "\n");
+    ShowMessage(kErrorSavingText);
+    return 0;
+  }
+  m_hasSceneFile = 1;
+  SetSceneName(file.c_str());
+  BroadcastNotify(NOTIFY_SCENE_SAVED);
+  Render();
+  return 1;
+}
+
+int QvScene::LoadSceneText(const char* path) {
+  const std::string file = path ? path : "";
+  QvSceneFileData data;
+  std::string error;
+  const QvSceneReadStatus status = QvReadSceneText(file, data, &error);
+  if (status == QvSceneReadStatus::kBadVersion) {
+    ShowMessage(kIncorrectVersion);
+    return 0;
+  }
+  if (status != QvSceneReadStatus::kOk) {
+    Log(std::string(kErrorLoadingText) + " " + file + ": " + error + "\n");
+    ShowMessage(kErrorLoadingText);
+    return 0;
+  }
+  Log("file version is " + std::to_string(data.textVersion) + "\n");
+  m_toolChainMode = 3;
+  SetBusyCursor(1);
+  std::string refPath = data.refMesh;
+  QvObjModel* model = ReadReferenceOrLocate(refPath);
+  if (!model) {
+    Log(std::string(kErrorLoadingText) + " " + file + ": its reference mesh " + data.refMesh +
+        " could not be read\n");
+    SetBusyCursor(0);
+    return 0;
+  }
+  ClearScene();
+  InstallReferenceMesh(model, refPath, data.yUp, 0);
+  NameReferenceGroups(data.groupNames);
+  AppendSceneFileData(data, 0, 1, nullptr);
+
+  AddHistoryStep("load components", 0);
+  SetSceneName(file.c_str());
+  BroadcastNotify(NOTIFY_SCENE_LOADED);
+  Render();
+  RebuildDisplayData();
+  UpdateStatusBar("");
+  SetBusyCursor(0);
+  return 1;
+}

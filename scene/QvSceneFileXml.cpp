@@ -1,0 +1,357 @@
+// The XML scene file operations of the scene: save, load and merge, and the
+// copy of the scene that the file writers and the backup work from.
+#include <cstdio>
+
+#include "geometry/QvObjModel.h"
+#include "scene/QvFileIo.h"
+#include "scene/QvScene.h"
+#include "scene/QvSceneFileData.h"
+
+namespace {
+const char* const kAppVersion = "2.00";
+const char* const kSceneVersion = "1.0";
+const char* const kErrorLoading = "Error loading scene";
+const char* const kErrorMerging = "Error merging scene";
+const char* const kErrorSaving = "Error saving scene";
+const char* const kInvalidVersion = "Error: Invalid file version";
+}  // namespace
+
+std::vector<QvObjGroup*> QvScene::GroupsWithTriangles() const {
+  std::vector<QvObjGroup*> groups;
+  if (!m_reference) return groups;
+  for (QvObjGroup* g = m_reference->groups; g; g = g->next) {
+    if (g->triangleCount > 0) groups.push_back(g);
+  }
+  return groups;
+}
+
+QvSceneFileData QvScene::TakeSceneFileData(int referenceUnits) const {
+  QvSceneFileData data;
+  data.appVersion = kAppVersion;
+  data.sceneVersion = kSceneVersion;
+  data.yUp = m_yUp;
+  data.refMesh = m_referencePath;
+  for (const QvObjGroup* g : GroupsWithTriangles()) data.groupNames.push_back(g->name);
+  for (const QvSymPlane& plane : m_symPlanes) {
+    if (!plane.readOnly) data.planes.push_back(plane);
+  }
+  data.vertices.resize(m_vertices.size());
+  const double scale = m_unitScale;
+  const double cx = m_referenceCentre.x, cy = m_referenceCentre.y, cz = m_referenceCentre.z;
+  for (size_t i = 0; i < m_vertices.size(); ++i) {
+    const QvVertex& v = m_vertices[i];
+    QvSceneFileVertex& out = data.vertices[i];
+    out.group = v.group;
+    if (referenceUnits) {
+      out.x = v.x / scale + cx;
+      out.y = v.y / scale + cy;
+      out.z = v.z / scale + cz;
+    } else {
+      out.x = v.x;
+      out.y = v.y;
+      out.z = v.z;
+    }
+    out.nx = v.nx;
+    out.ny = v.ny;
+    out.nz = v.nz;
+  }
+  data.uvs.reserve(m_uvs.size());
+  for (const QvUV& uv : m_uvs) data.uvs.push_back(QvSceneFileUV{uv.u, uv.v});
+  data.edges.reserve(m_edges.size());
+  for (const QvEdge& e : m_edges) data.edges.push_back(QvSceneFileEdge{e.group, e.v1, e.v2});
+  data.faces.resize(m_faces.size());
+  for (size_t i = 0; i < m_faces.size(); ++i) {
+    const QvFace& f = m_faces[i];
+    QvSceneFileFace& out = data.faces[i];
+    out.numVerts = f.numVerts;
+    out.group = f.group;
+    for (int k = 0; k < 4; ++k) {
+      out.v[k] = f.v[k];
+      out.uv[k] = f.uv[k];
+    }
+  }
+  return data;
+}
+
+void QvScene::NameReferenceGroups(const std::vector<std::string>& names) {
+  const std::vector<QvObjGroup*> groups = GroupsWithTriangles();
+  for (size_t k = 0; k < groups.size() && k < names.size(); ++k) groups[k]->name = names[k];
+}
+
+void QvScene::ApplySymPlanes(const std::vector<QvSymPlane>& planes) {
+  for (const QvSymPlane& p : planes) {
+    AddSymmetryPlane(p.point[0], p.point[1], p.point[2], p.normal[0], p.normal[1], p.normal[2],
+                     p.name, 0, 0);
+    const int index = static_cast<int>(m_symPlanes.size()) - 1;
+    if (p.selected) ActivateSymPlane(index);
+    Log("Reading warps...\n");
+    for (const QvSymWarp& w : p.warps) {
+      Log("Reading warp...\n");
+      CreateSymWarp(index, w.centre[0], w.centre[1], w.centre[2], w.target[0], w.target[1],
+                    w.target[2], 0.05f);
+      QvSymWarp& made = m_symPlanes[index].warps.back();
+      made.radius = w.radius;
+      for (int k = 0; k < 3; ++k) {
+        made.centre[k] = w.centre[k];
+        made.target[k] = w.target[k];
+      }
+      for (int k = 0; k < 2; ++k) {
+        made.handle1[k] = w.handle1[k];
+        made.handle2[k] = w.handle2[k];
+      }
+      made.name = w.name;
+      made.enabled = w.enabled;
+      Log("Done reading warp...\n");
+    }
+    Log("Done reading warps...\n");
+  }
+}
+
+void QvScene::AppendSceneFileData(const QvSceneFileData& data, int referenceUnits, int orient,
+                                  const char* const* progressTexts) {
+  const int baseVertex = m_numVertices;
+  const int baseUV = m_numUVs;
+  const double scale = m_unitScale;
+  const float cx = m_referenceCentre.x, cy = m_referenceCentre.y, cz = m_referenceCentre.z;
+
+  auto phase = [&](int which, int percent) {
+    if (!progressTexts) return;
+    Log(std::string(progressTexts[which]) + "\n");
+    SetProgress(percent, progressTexts[which]);
+  };
+
+  phase(0, 20);
+  m_vertices.reserve(m_vertices.size() + data.vertices.size());
+  for (const QvSceneFileVertex& v : data.vertices) {
+    if (referenceUnits) {
+      // The difference is rounded to single precision before the product,
+      // as the positions were held when they were saved.
+      m_brushHit.x = static_cast<float>(static_cast<float>(static_cast<float>(v.x) - cx) * scale);
+      m_brushHit.y = static_cast<float>(static_cast<float>(static_cast<float>(v.y) - cy) * scale);
+      m_brushHit.z = static_cast<float>(static_cast<float>(static_cast<float>(v.z) - cz) * scale);
+    } else {
+      m_brushHit.x = static_cast<float>(v.x);
+      m_brushHit.y = static_cast<float>(v.y);
+      m_brushHit.z = static_cast<float>(v.z);
+    }
+    m_brushHit.nx = v.nx;
+    m_brushHit.ny = v.ny;
+    m_brushHit.nz = v.nz;
+    AddVertexAtPick(0);
+    m_vertices.back().group = v.group;
+    m_vertices.back().dirty = 0;
+  }
+  if (progressTexts) Log("Done\n");
+
+  if (data.textVersion >= 3) {
+    phase(1, 40);
+    for (const QvSceneFileUV& uv : data.uvs) {
+      QvUV record;
+      record.u = uv.u;
+      record.v = uv.v;
+      m_uvs.push_back(record);
+      ++m_numUVs;
+      BroadcastNotify(NOTIFY_UV_ADDED);
+    }
+    if (progressTexts) Log("Done\n");
+  }
+
+  phase(2, 60);
+  m_edges.reserve(m_edges.size() + data.edges.size());
+  char line[160];
+  for (size_t i = 0; i < data.edges.size(); ++i) {
+    const QvSceneFileEdge& e = data.edges[i];
+    const int before = m_numEdges;
+    AddEdge(e.v1 + baseVertex, e.v2 + baseVertex, 0);
+    // Only a record this element added takes its group: a refused, repeated
+    // or degenerate edge leaves the edges before it alone.
+    if (m_numEdges > before) m_edges.back().group = e.group;
+  }
+  if (progressTexts) Log("Done\n");
+
+  phase(3, 80);
+  m_faces.reserve(m_faces.size() + data.faces.size());
+  for (size_t i = 0; i < data.faces.size(); ++i) {
+    const QvSceneFileFace& f = data.faces[i];
+    if (f.numVerts != 3 && f.numVerts != 4) {
+      std::snprintf(line, sizeof line, "Refused face %d: %d corners\n", static_cast<int>(i),
+                    f.numVerts);
+      Log(line);
+      continue;
+    }
+    bool inRange = true;
+    for (int k = 0; k < f.numVerts; ++k) {
+      const long v = static_cast<long>(f.v[k]) + baseVertex;
+      inRange = inRange && v >= 0 && v < m_numVertices;
+    }
+    if (!inRange) {
+      std::snprintf(line, sizeof line, "Refused face %d: corner out of range\n",
+                    static_cast<int>(i));
+      Log(line);
+      continue;
+    }
+    const int before = m_numFaces;
+    AddFace(f.numVerts, f.v[0] + baseVertex, f.v[1] + baseVertex, f.v[2] + baseVertex,
+            f.v[3] + baseVertex, orient);
+    if (m_numFaces == before) continue;
+    QvFace& face = m_faces.back();
+    face.group = f.group;
+    if (data.textVersion < 3) continue;  // version-2 text files carry no uvs
+    for (int k = 0; k < 4; ++k) {
+      // A corner stored without a uv (-1) stays without one after the shift.
+      const long uv = static_cast<long>(f.uv[k]) + baseUV;
+      if (face.numVerts > k && f.uv[k] >= 0 && uv < m_numUVs) face.uv[k] = static_cast<int>(uv);
+      BroadcastNotify(NOTIFY_FACE_UV_SET);
+    }
+  }
+  if (progressTexts) Log("Done\n");
+
+  for (int i = baseVertex; i < m_numVertices; ++i) m_vertices[i].dirty = 0;
+  InvalidateTopologyCaches();
+}
+
+int QvScene::SaveScene(const char* path) {
+  const std::string file = path ? path : "";
+  SetBusyCursor(1);
+  Render();
+  if (!m_referenceLoaded || !m_reference) {
+    Log(std::string(kErrorSaving) + " " + file + ": no reference mesh is loaded\n");
+    SetBusyCursor(0);
+    ShowMessage(kErrorSaving);
+    return 0;
+  }
+  Log("Initializing scene object...\n");
+  Log("Done\n");
+  Log("Saving groups...\n");
+  Log("Done\n");
+  Log("Saving symplanes...\n");
+  Log("Done\n");
+  Log("Saving vertices...\n");
+  const QvSceneFileData data = TakeSceneFileData(1);
+  Log("Done\n");
+  Log("Saving uv's...\n");
+  Log("Done\n");
+  Log("Saving edges\n");
+  Log("Done\n");
+  Log("Saving faces\n");
+  Log("Done\n");
+  std::string error;
+  const bool written = QvWriteFileAtomic(file, QvWriteSceneXml(data, true), &error);
+  SetBusyCursor(0);
+  if (!written) {
+    // The previous file, if any, is untouched; the scene is not saved.
+    Log(std::string(kErrorSaving) + " " + file + ": " + error + "\n");
+    ShowMessage(kErrorSaving);
+    return 0;
+  }
+  m_hasSceneFile = 1;
+  SetSceneName(file.c_str());
+  BroadcastNotify(NOTIFY_SCENE_SAVED);
+  Render();
+  AddToFileHistory(file);
+  return 1;
+}
+
+namespace {
+const char* const kReadingTexts[4] = {"Reading vertices...", "Reading uv's...",
+                                      "Reading edges...", "Reading faces..."};
+}  // namespace
+
+int QvScene::ReadSceneFileForLoad(const char* path, int merging, QvSceneFileData& data) {
+  const std::string file = path ? path : "";
+  const char* const failure = merging ? kErrorMerging : kErrorLoading;
+  Log(std::string(merging ? "Merging scene " : "Loading scene ") + file + ".\n");
+  std::string error;
+  const QvSceneReadStatus status = QvReadSceneXml(file, data, &error);
+  if (status == QvSceneReadStatus::kUnreadable || status == QvSceneReadStatus::kMalformed) {
+    Log(std::string(failure) + " " + file + "\n");
+    if (!error.empty()) Log(error + "\n");
+    ShowMessage(failure);
+    return 0;
+  }
+  m_toolChainMode = 3;
+  SetBusyCursor(1);
+  SetProgress(1, "Gathering scene data...");
+  Log("App version:" + data.appVersion + "\n");
+  Log("Scene version:" + data.sceneVersion + "\n");
+  if (status == QvSceneReadStatus::kBadVersion) {
+    Log(std::string(kInvalidVersion) + "\n");
+    SetProgress(100, "");
+    SetBusyCursor(0);
+    ShowMessage(kInvalidVersion);
+    return 0;
+  }
+  return 1;
+}
+
+int QvScene::LoadScene(const char* path) {
+  QvSceneFileData data;
+  if (!ReadSceneFileForLoad(path, 0, data)) return 0;
+  // The reference is read before the scene is cleared, so a scene whose
+  // reference is missing leaves the user's work and reference as they were.
+  std::string refPath = data.refMesh;
+  QvObjModel* model = ReadReferenceOrLocate(refPath);
+  if (!model) {
+    Log(std::string(kErrorLoading) + " " + (path ? path : "") + ": its reference mesh " +
+        data.refMesh + " could not be read\n");
+    SetProgress(100, "");
+    SetBusyCursor(0);
+    return 0;
+  }
+  ClearScene();
+  InstallReferenceMesh(model, refPath, data.yUp, 0);
+  Log("Reference mesh loaded\n");
+
+  Log("Reading groups...\n");
+  SetProgress(10, "Reading groups...");
+  NameReferenceGroups(data.groupNames);
+  Log("Done\n");
+
+  Log("Reading symplanes...\n");
+  SetProgress(15, "Reading symplanes...");
+  ApplySymPlanes(data.planes);
+  Log("Done\n");
+
+  AppendSceneFileData(data, 1, 0, kReadingTexts);
+  for (QvVertex& v : m_vertices) v.dirty = 0;
+
+  AddHistoryStep("load components", 0);
+  BroadcastNotify(NOTIFY_SCENE_LOADED);
+  Render();
+  RebuildDisplayData();
+  UpdateStatusBar("");
+  SetProgress(100, "");
+  Log("Scene loaded successfully\n");
+  m_hasSceneFile = 1;
+  SetBusyCursor(0);
+  return 1;
+}
+
+int QvScene::MergeScene(const char* path) {
+  QvSceneFileData data;
+  if (!ReadSceneFileForLoad(path, 1, data)) return 0;
+  if (!m_referenceLoaded || !m_reference) {
+    std::string refPath = data.refMesh;
+    QvObjModel* model = ReadReferenceOrLocate(refPath);
+    if (!model) {
+      Log(std::string(kErrorMerging) + " " + (path ? path : "") + ": its reference mesh " +
+          data.refMesh + " could not be read\n");
+      SetProgress(100, "");
+      SetBusyCursor(0);
+      return 0;
+    }
+    InstallReferenceMesh(model, refPath, data.yUp, 0);
+  }
+  Log("Reference mesh loaded\n");
+  AppendSceneFileData(data, 1, 0, kReadingTexts);
+
+  AddHistoryStep("merge components", 0);
+  BroadcastNotify(NOTIFY_SCENE_LOADED);
+  Render();
+  RebuildDisplayData();
+  UpdateStatusBar("");
+  SetProgress(100, "");
+  Log("Scene merged successfully\n");
+  SetBusyCursor(0);
+  return 1;
+}

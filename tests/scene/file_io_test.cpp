@@ -1,0 +1,119 @@
+// Numbers and files under the scene files: locale-free formatting and
+// parsing, and writes that never leave a half-written file behind.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <filesystem>
+#include <locale>
+#include <sstream>
+
+#include "fixtures/QvFixtures.h"
+#include "scene/QvFileIo.h"
+
+TEST(FileIo, FixedMatchesPrintfInTheCLocale) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {{0.0, "0.000000"},        {1.5, "1.500000"},      {-0.25, "-0.250000"},
+               {123456.0000004, "123456.000000"}, {1e-7, "0.000000"}, {2.0000005, "2.000001"},
+               {-1e-9, "-0.000000"}};
+  for (const auto& c : cases) EXPECT_EQ(QvFixedText(c.value), c.text) << c.value;
+}
+
+TEST(FileIo, ParsingTakesTheLongestNumericPrefix) {
+  EXPECT_EQ(QvParseLong("  42abc"), 42);
+  EXPECT_EQ(QvParseLong("-7"), -7);
+  EXPECT_EQ(QvParseLong("abc"), 0);
+  EXPECT_EQ(QvParseLong(nullptr), 0);
+  EXPECT_DOUBLE_EQ(QvParseDouble(" 1.25e2x"), 125.0);
+  EXPECT_DOUBLE_EQ(QvParseDouble("+0.5"), 0.5);
+  EXPECT_DOUBLE_EQ(QvParseDouble("1,5"), 1.0);  // a comma is never a decimal point
+  EXPECT_DOUBLE_EQ(QvParseDouble(""), 0.0);
+  EXPECT_DOUBLE_EQ(QvParseDouble(nullptr), 0.0);
+}
+
+// A locale whose decimal point is a comma, for the C++ side; streams and
+// std::locale users would pick it up, our formatting must not.
+struct CommaPunct : std::numpunct<char> {
+  char do_decimal_point() const override { return ','; }
+};
+
+TEST(FileIo, NumbersIgnoreAGlobalCommaLocale) {
+  const std::locale saved = std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
+  EXPECT_EQ(QvFixedText(3.5), "3.500000");
+  EXPECT_DOUBLE_EQ(QvParseDouble("3.5"), 3.5);
+  std::locale::global(saved);
+}
+
+TEST(FileIo, NumbersIgnoreACommaDecimalCLocale) {
+  // A C locale with a decimal comma, when the machine has one installed.
+  const char* const candidates[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8",
+                                    "nl_NL.UTF-8", "ru_RU.UTF-8", "es_ES.UTF-8", "it_IT.UTF-8"};
+  const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+  const char* found = nullptr;
+  for (const char* name : candidates) {
+    if (std::setlocale(LC_NUMERIC, name)) {
+      found = name;
+      break;
+    }
+  }
+  if (!found) GTEST_SKIP() << "no locale with a decimal comma is installed";
+  char probe[32];
+  std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+  const std::string printed = probe;
+  const std::string fixed = QvFixedText(1.5);
+  const double parsed = QvParseDouble("1.5");
+  std::setlocale(LC_NUMERIC, before.c_str());
+  EXPECT_EQ(printed, "1,5") << found;
+  EXPECT_EQ(fixed, "1.500000");
+  EXPECT_DOUBLE_EQ(parsed, 1.5);
+}
+
+TEST(FileIo, AtomicWriteReplacesTheFileWhole) {
+  QvTempDir dir;
+  const std::string path = dir.Path("a.txt");
+  ASSERT_TRUE(QvWriteFileAtomic(path, "first"));
+  ASSERT_TRUE(QvWriteFileAtomic(path, "second"));
+  EXPECT_EQ(ReadFileText(path), "second");
+  // No temporary file is left beside it.
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Dir())) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 1);
+}
+
+TEST(FileIo, AtomicWriteFailuresAreReportedAndLeaveNoFile) {
+  QvTempDir dir;
+  const std::string regular = dir.Path("plain.txt");
+  WriteFileText(regular, "keep");
+  const struct {
+    std::string path;
+    const char* why;
+  } cases[] = {{dir.Path("missing/a.qvs"), "folder does not exist"},
+               {regular + "/a.qvs", "a folder that is a regular file"},
+               {dir.Dir(), "a folder"},
+               {"", "no name"}};
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(QvWriteFileAtomic(c.path, "data", &error)) << c.why;
+    EXPECT_FALSE(error.empty()) << c.why;
+  }
+  EXPECT_EQ(ReadFileText(regular), "keep");
+}
+
+TEST(FileIo, AFullDeviceFailsTheWrite) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  std::string error;
+  EXPECT_FALSE(QvWriteFileAtomic("/dev/full", std::string(100000, 'x'), &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+}
+
+TEST(FileIo, ExtensionAndName) {
+  EXPECT_EQ(QvLowerExtension("/a.b/c.QVS"), "qvs");
+  EXPECT_EQ(QvLowerExtension("/a.b/c"), "");
+  EXPECT_EQ(QvFileNameOf("/x/y/z.obj"), "z.obj");
+  EXPECT_EQ(QvFileNameOf("z.obj"), "z.obj");
+}

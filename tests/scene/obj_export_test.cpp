@@ -1,0 +1,215 @@
+// OBJ export and import: golden files, a check with a plain independent
+// reader that other programs would see the same mesh, the sample files, and
+// refusal of faces that cannot be scene faces.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+
+#include "fixtures/QvSceneFileFixtures.h"
+
+namespace {
+
+// What any OBJ reader sees: vertex and face counts, the faces of each group
+// and whether every index is in range.
+struct PlainObj {
+  int vertices = 0, texCoords = 0, faces = 0;
+  std::vector<std::string> groupOrder;
+  std::map<std::string, int> facesInGroup;
+  bool indicesValid = true;
+  std::vector<std::vector<int>> faceVertices;
+};
+
+PlainObj ReadPlainObj(const std::string& text) {
+  PlainObj obj;
+  std::istringstream in(text);
+  std::string line, group = "default";
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string tag;
+    words >> tag;
+    if (tag == "v") {
+      ++obj.vertices;
+    } else if (tag == "vt") {
+      ++obj.texCoords;
+    } else if (tag == "g") {
+      words >> group;
+      obj.groupOrder.push_back(group);
+      obj.facesInGroup[group];
+    } else if (tag == "f") {
+      ++obj.faces;
+      ++obj.facesInGroup[group];
+      std::vector<int> corners;
+      std::string corner;
+      while (words >> corner) {
+        const int v = std::stoi(corner);
+        obj.indicesValid = obj.indicesValid && v >= 1 && v <= obj.vertices;
+        const size_t slash = corner.find('/');
+        if (slash != std::string::npos) {
+          const int t = std::stoi(corner.substr(slash + 1));
+          obj.indicesValid = obj.indicesValid && t >= 1 && t <= obj.texCoords;
+        }
+        corners.push_back(v - 1);
+      }
+      obj.faceVertices.push_back(corners);
+    }
+  }
+  return obj;
+}
+
+class ObjFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reference = WriteBoxReference(dir.Path("ref.obj"));
+    scene.m_historyPath = dir.Path("qv_history.cfg");
+    scene.m_countersPath = dir.Path("qv_dynamic.cfg");
+    BuildSmallScene(scene, reference);
+  }
+  void Prepare(QvFileTestScene& other) {
+    other.m_historyPath = dir.Path("h2.cfg");
+    other.m_countersPath = dir.Path("d2.cfg");
+    other.AddDefaultSymPlanes();
+    ASSERT_EQ(other.LoadReferenceMesh(reference.c_str(), 1), 1);
+  }
+  QvTempDir dir;
+  std::string reference;
+  QvFileTestScene scene;
+};
+
+}  // namespace
+
+TEST_F(ObjFiles, WholeAndGroupedExportsMatchGolden) {
+  const std::string whole = dir.Path("whole.obj");
+  ASSERT_EQ(scene.ExportOBJ(whole.c_str()), 1);
+  ExpectMatchesGolden(ReadFileText(whole), "scene_small.obj");
+  scene.m_exportGroups = 1;
+  const std::string grouped = dir.Path("grouped.obj");
+  ASSERT_EQ(scene.ExportOBJ(grouped.c_str()), 1);
+  ExpectMatchesGolden(ReadFileText(grouped), "scene_small_groups.obj");
+}
+
+TEST_F(ObjFiles, OtherProgramsSeeTheSameMeshAndGroups) {
+  scene.m_exportGroups = 1;
+  const std::string path = dir.Path("g.obj");
+  ASSERT_EQ(scene.ExportOBJ(path.c_str()), 1);
+  const PlainObj obj = ReadPlainObj(ReadFileText(path));
+  EXPECT_TRUE(obj.indicesValid);
+  EXPECT_EQ(obj.vertices, scene.m_numVertices);
+  EXPECT_EQ(obj.texCoords, scene.m_numUVs);
+  EXPECT_EQ(obj.faces, scene.m_numFaces);
+  const std::vector<std::string> groups = {"QV3D_world", "QV3D_top", "QV3D_rest"};
+  EXPECT_EQ(obj.groupOrder, groups);
+  EXPECT_EQ(obj.facesInGroup.at("QV3D_world"), 1);  // the triangle, group 0
+  EXPECT_EQ(obj.facesInGroup.at("QV3D_top"), 1);  // face 0, group 1
+  EXPECT_EQ(obj.facesInGroup.at("QV3D_rest"), 1);  // face 1, group 2
+}
+
+TEST_F(ObjFiles, FacesOfUnknownGroupsAreStillExported) {
+  scene.m_faces[1].group = 3;  // "world", which has no triangles: no section
+  scene.m_faces[2].group = 17;
+  scene.m_exportGroups = 1;
+  const std::string path = dir.Path("g.obj");
+  ASSERT_EQ(scene.ExportOBJ(path.c_str()), 1);
+  const PlainObj obj = ReadPlainObj(ReadFileText(path));
+  EXPECT_EQ(obj.faces, scene.m_numFaces);
+  EXPECT_EQ(obj.facesInGroup.at("QV3D_world"), 2);
+}
+
+TEST_F(ObjFiles, ExportThenImportGivesTheSameMesh) {
+  const std::string path = dir.Path("round.obj");
+  ASSERT_EQ(scene.ExportOBJ(path.c_str()), 1);
+  QvFileTestScene imported;
+  Prepare(imported);
+  ASSERT_EQ(imported.LoadOBJAsScene(path.c_str()), 1);
+  ASSERT_EQ(imported.m_numVertices, scene.m_numVertices);
+  ASSERT_EQ(imported.m_numFaces, scene.m_numFaces);
+  EXPECT_EQ(imported.m_numEdges, scene.m_numEdges);
+  EXPECT_EQ(imported.m_numUVs, scene.m_numUVs);
+  for (int i = 0; i < scene.m_numVertices; ++i) {
+    EXPECT_NEAR(imported.m_vertices[i].x, scene.m_vertices[i].x, 1e-5f);
+    EXPECT_NEAR(imported.m_vertices[i].y, scene.m_vertices[i].y, 1e-5f);
+    EXPECT_NEAR(imported.m_vertices[i].z, scene.m_vertices[i].z, 1e-5f);
+    EXPECT_EQ(imported.m_vertices[i].selected, 0);
+  }
+  for (int i = 0; i < scene.m_numFaces; ++i) {
+    for (int k = 0; k < scene.m_faces[i].numVerts; ++k) {
+      EXPECT_EQ(imported.m_faces[i].v[k], scene.m_faces[i].v[k]);
+    }
+  }
+  // The quad had all four uvs; the triangle only two, so it was written
+  // without any and comes back without any.
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(imported.m_faces[0].uv[k], k);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(imported.m_faces[2].uv[k], -1);
+  EXPECT_TRUE(imported.TopologyCachesConsistent());
+}
+
+TEST_F(ObjFiles, MergeShiftsVerticesAndUVs) {
+  const std::string path = dir.Path("round.obj");
+  ASSERT_EQ(scene.ExportOBJ(path.c_str()), 1);
+  const int n = scene.m_numVertices, m = scene.m_numUVs, f = scene.m_numFaces;
+  const std::vector<int> oldUVs(scene.m_faces[0].uv, scene.m_faces[0].uv + 4);
+  ASSERT_EQ(scene.MergeOBJ(path.c_str()), 1);
+  EXPECT_EQ(scene.m_numVertices, 2 * n);
+  EXPECT_EQ(scene.m_numUVs, 2 * m);
+  ASSERT_EQ(scene.m_numFaces, 2 * f);
+  EXPECT_EQ(std::vector<int>(scene.m_faces[0].uv, scene.m_faces[0].uv + 4), oldUVs);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(scene.m_faces[f].v[k], scene.m_faces[0].v[k] + n);
+    EXPECT_EQ(scene.m_faces[f].uv[k], k + m);
+  }
+  for (const QvVertex& v : scene.m_vertices) EXPECT_EQ(v.selected, 0);
+}
+
+TEST_F(ObjFiles, SampleMeshesImport) {
+  for (const char* name : {"bunny.obj", "head_collar_box.obj"}) {
+    const std::string path = std::string(QV_SHARED_DATA_DIR) + "/meshes/" + name;
+    const PlainObj expected = ReadPlainObj(ReadFileText(path));
+    QvFileTestScene imported;
+    Prepare(imported);
+    ASSERT_EQ(imported.LoadOBJAsScene(path.c_str()), 1) << name;
+    EXPECT_EQ(imported.m_numVertices, expected.vertices) << name;
+    EXPECT_EQ(imported.m_numFaces, expected.faces) << name;
+    EXPECT_EQ(imported.m_numUVs, expected.texCoords) << name;
+    EXPECT_GT(imported.m_numEdges, 0) << name;
+    EXPECT_TRUE(imported.TopologyCachesConsistent()) << name;
+    // Normals come from the file's faces: unit length where a face uses the vertex.
+    const QvVertex& v = imported.m_vertices[imported.m_faces[0].v[0]];
+    EXPECT_NEAR(v.nx * v.nx + v.ny * v.ny + v.nz * v.nz, 1.0f, 1e-3f) << name;
+  }
+}
+
+TEST_F(ObjFiles, FacesThatCannotBeSceneFacesAreRefused) {
+  const std::string path = dir.Path("odd.obj");
+  WriteFileText(path,
+                "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0.5 1.5 0\nv 2 0 0\n"
+                "f 1 2 3 4\n"        // quad
+                "f 3 4 5\n"          // triangle
+                "f 1 2 6 3 5\n");    // pentagon: edges but no face
+  QvFileTestScene imported;
+  Prepare(imported);
+  ASSERT_EQ(imported.LoadOBJAsScene(path.c_str()), 1);
+  EXPECT_EQ(imported.m_numFaces, 2);
+  EXPECT_EQ(imported.messages,
+            std::vector<std::string>{"Warning: Some faces have more than 4 vertices."});
+  const std::string log = imported.LogText();
+  EXPECT_NE(log.find("Warning: Face 2 has 5 verts."), std::string::npos);
+  EXPECT_NE(imported.FindEdge(1, 5), -1);  // the pentagon's side 2-6
+  EXPECT_GE(imported.FaceWithCorners({0, 1, 2, 3}, true), 0);
+  EXPECT_TRUE(imported.TopologyCachesConsistent());
+}
+
+TEST_F(ObjFiles, AnUnreadableFileLeavesTheSceneAlone) {
+  const int vertices = scene.m_numVertices;
+  for (const std::string& path : {dir.Path("missing.obj"), std::string("/dev/null/x.obj")}) {
+    scene.messages.clear();
+    EXPECT_EQ(scene.LoadOBJAsScene(path.c_str()), 0);
+    EXPECT_EQ(scene.m_numVertices, vertices);
+    EXPECT_EQ(scene.m_renderSuspended, 0);
+    EXPECT_EQ(scene.messages.size(), 1u);
+  }
+  const std::string bad = dir.Path("bad.obj");
+  WriteFileText(bad, "v 0 0 0\nv 1 0 0\nf 1 2 9\n");
+  EXPECT_EQ(scene.LoadOBJAsScene(bad.c_str()), 0);
+  EXPECT_EQ(scene.m_numVertices, vertices);
+}

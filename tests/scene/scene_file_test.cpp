@@ -1,0 +1,461 @@
+// The XML and text scene files: golden output, round trips, merging, and the
+// failures that must leave the user's scene and files alone.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "fixtures/QvSceneFileFixtures.h"
+#include "geometry/QvObjModel.h"
+#include "scene/QvSceneFileData.h"
+#include "scene/QvSceneFileDialogs.h"
+
+namespace {
+
+class SceneFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reference = WriteBoxReference(dir.Path("ref.obj"));
+    scene.m_historyPath = dir.Path("qv_history.cfg");
+    scene.m_countersPath = dir.Path("qv_dynamic.cfg");
+    BuildSmallScene(scene, reference);
+  }
+  // A second scene with its own files in the same folder.
+  void Prepare(QvFileTestScene& other) {
+    other.m_historyPath = dir.Path("qv_history2.cfg");
+    other.m_countersPath = dir.Path("qv_dynamic2.cfg");
+    other.AddDefaultSymPlanes();
+  }
+  bool Sent(const QvFileTestScene& s, int code) {
+    return std::find(s.recorder.codes.begin(), s.recorder.codes.end(), code) !=
+           s.recorder.codes.end();
+  }
+  QvTempDir dir;
+  std::string reference;
+  QvFileTestScene scene;
+};
+
+// Answers every dialog with a fixed path, or cancels when it is empty.
+class FixedChooser : public QvFileChooser {
+ public:
+  explicit FixedChooser(std::string answer) : m_answer(std::move(answer)) {}
+  bool ChooseFile(Mode, const std::string& title, const std::string&, const std::string&,
+                  const std::string&, std::string& path) override {
+    titles.push_back(title);
+    if (m_answer.empty()) return false;
+    path = m_answer;
+    return true;
+  }
+  std::vector<std::string> titles;
+
+ private:
+  std::string m_answer;
+};
+
+}  // namespace
+
+TEST_F(SceneFile, XmlMatchesGolden) {
+  scene.m_referencePath = "ref.obj";  // a path independent of the test folder
+  ExpectMatchesGolden(QvWriteSceneXml(scene.TakeSceneFileData(1), true), "scene_small.qvs");
+  ExpectMatchesGolden(QvWriteSceneXml(scene.TakeSceneFileData(1), false),
+                      "scene_small_backup.qvs");
+}
+
+TEST_F(SceneFile, TextMatchesGolden) {
+  scene.m_referencePath = "ref.obj";
+  ExpectMatchesGolden(QvWriteSceneText(scene.TakeSceneFileData(0)), "scene_small_text.qvs");
+}
+
+TEST_F(SceneFile, SaveThenLoadGivesTheSameScene) {
+  const std::string path = dir.Path("s.qvs");
+  ASSERT_EQ(scene.SaveScene(path.c_str()), 1);
+  EXPECT_TRUE(Sent(scene, NOTIFY_SCENE_SAVED));
+  EXPECT_EQ(scene.m_hasSceneFile, 1);
+
+  QvFileTestScene loaded;
+  Prepare(loaded);
+  ASSERT_EQ(loaded.LoadScene(path.c_str()), 1);
+  ExpectSameScene(scene, loaded, 1e-5f);
+  EXPECT_TRUE(loaded.TopologyCachesConsistent());
+  EXPECT_EQ(loaded.m_hasSceneFile, 1);
+  EXPECT_EQ(loaded.m_toolChainMode, 3);
+  // The loaded custom plane is the selected one; the built-ins are not doubled.
+  const int active = loaded.GetActiveSymPlane();
+  ASSERT_GE(active, 0);
+  EXPECT_EQ(loaded.m_symPlanes[active].name, "mirror");
+  EXPECT_EQ(loaded.m_symPlanes.size(), scene.m_symPlanes.size());
+  // Group names come back in the reference's order of groups with triangles.
+  const std::vector<QvObjGroup*> groups = loaded.GroupsWithTriangles();
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(groups[0]->name, "top");
+  EXPECT_EQ(groups[1]->name, "rest");
+  // Faces are taken as stored: no dirty vertex is left for a cycle search.
+  for (const QvVertex& v : loaded.m_vertices) EXPECT_EQ(v.dirty, 0);
+  EXPECT_TRUE(Sent(loaded, NOTIFY_SCENE_LOADED));
+  const long uvSets =
+      std::count(loaded.recorder.codes.begin(), loaded.recorder.codes.end(), NOTIFY_FACE_UV_SET);
+  EXPECT_EQ(uvSets, 4 * loaded.m_numFaces);
+}
+
+TEST_F(SceneFile, RenamedGroupsTravelWithTheFile) {
+  scene.GroupsWithTriangles()[1]->name = "lid";
+  const std::string path = dir.Path("s.qvs");
+  ASSERT_EQ(scene.SaveScene(path.c_str()), 1);
+  QvFileTestScene loaded;
+  Prepare(loaded);
+  ASSERT_EQ(loaded.LoadScene(path.c_str()), 1);
+  EXPECT_EQ(loaded.GroupsWithTriangles()[1]->name, "lid");
+}
+
+TEST_F(SceneFile, TextSaveThenLoadGivesTheSameRecords) {
+  const std::string path = dir.Path("t.qvs");
+  ASSERT_EQ(scene.SaveSceneText(path.c_str()), 1);
+  QvFileTestScene loaded;
+  Prepare(loaded);
+  ASSERT_EQ(loaded.LoadSceneText(path.c_str()), 1);
+  ASSERT_EQ(loaded.m_numVertices, scene.m_numVertices);
+  ASSERT_EQ(loaded.m_numEdges, scene.m_numEdges);
+  ASSERT_EQ(loaded.m_numFaces, scene.m_numFaces);
+  ASSERT_EQ(loaded.m_numUVs, scene.m_numUVs);
+  for (int i = 0; i < scene.m_numVertices; ++i) {
+    EXPECT_NEAR(loaded.m_vertices[i].x, scene.m_vertices[i].x, 1e-6f);
+    EXPECT_NEAR(loaded.m_vertices[i].y, scene.m_vertices[i].y, 1e-6f);
+    EXPECT_EQ(loaded.m_vertices[i].group, scene.m_vertices[i].group);
+  }
+  for (int i = 0; i < scene.m_numEdges; ++i) EXPECT_EQ(loaded.m_edges[i].group, scene.m_edges[i].group);
+  // Faces are oriented to their corners' normals on load, so compare the
+  // corner sets, groups and the uv of each corner vertex.
+  for (int i = 0; i < scene.m_numFaces; ++i) {
+    const QvFace& a = scene.m_faces[i];
+    const QvFace& b = loaded.m_faces[i];
+    ASSERT_EQ(a.numVerts, b.numVerts);
+    EXPECT_EQ(a.group, b.group);
+    for (int k = 0; k < a.numVerts; ++k) {
+      int at = -1;
+      for (int j = 0; j < b.numVerts; ++j) {
+        if (b.v[j] == a.v[k]) at = j;
+      }
+      ASSERT_NE(at, -1);
+      EXPECT_EQ(b.uv[at], a.uv[k]);
+    }
+  }
+  EXPECT_TRUE(loaded.TopologyCachesConsistent());
+}
+
+TEST_F(SceneFile, VersionTwoTextFilesCarryNoUVs) {
+  const std::string path = dir.Path("v2.qvs");
+  WriteFileText(path, "2\n" + reference +
+                          "\n1\n2\nrest\ntop\n3\n3\n1\n"
+                          "0 1 0.1 0.1 0 0 0 1\n1 0 0.5 0.1 0 0 0 1\n2 2 0.1 0.5 0 0 0 1\n"
+                          "0 0 0 1\n1 0 1 2\n2 0 2 0\n"
+                          "3 1 0 1 2 2\n");
+  QvFileTestScene loaded;
+  Prepare(loaded);
+  ASSERT_EQ(loaded.LoadSceneText(path.c_str()), 1);
+  EXPECT_EQ(loaded.m_numVertices, 3);
+  EXPECT_EQ(loaded.m_numEdges, 3);
+  EXPECT_EQ(loaded.m_numFaces, 1);
+  EXPECT_EQ(loaded.m_numUVs, 0);
+  EXPECT_EQ(loaded.m_faces[0].group, 1);
+  EXPECT_EQ(loaded.m_vertices[2].group, 2);
+  EXPECT_EQ(std::count(loaded.recorder.codes.begin(), loaded.recorder.codes.end(),
+                       NOTIFY_FACE_UV_SET),
+            0);
+}
+
+TEST_F(SceneFile, MergeShiftsIndicesAndKeepsThePlanes) {
+  const std::string path = dir.Path("s.qvs");
+  ASSERT_EQ(scene.SaveScene(path.c_str()), 1);
+  const int n = scene.m_numVertices, m = scene.m_numUVs, e = scene.m_numEdges,
+            f = scene.m_numFaces;
+  const size_t planes = scene.m_symPlanes.size();
+  ASSERT_EQ(scene.MergeScene(path.c_str()), 1);
+  ASSERT_EQ(scene.m_numVertices, 2 * n);
+  ASSERT_EQ(scene.m_numUVs, 2 * m);
+  ASSERT_EQ(scene.m_numFaces, 2 * f);
+  EXPECT_EQ(scene.m_numEdges, 2 * e);
+  EXPECT_EQ(scene.m_symPlanes.size(), planes);
+  for (int i = 0; i < f; ++i) {
+    const QvFace& a = scene.m_faces[i];
+    const QvFace& b = scene.m_faces[f + i];
+    for (int k = 0; k < a.numVerts; ++k) {
+      EXPECT_EQ(b.v[k], a.v[k] + n);
+      EXPECT_EQ(b.uv[k], a.uv[k] == -1 ? -1 : a.uv[k] + m);
+    }
+  }
+  EXPECT_TRUE(scene.TopologyCachesConsistent());
+}
+
+TEST_F(SceneFile, RefusedVersionsLeaveTheSceneAlone) {
+  const std::string base = ReadFileText((scene.SaveScene(dir.Path("s.qvs").c_str()), dir.Path("s.qvs")));
+  const std::string tag = "sceneversion=\"1.0\"";
+  ASSERT_NE(base.find(tag), std::string::npos);
+  for (const std::string replacement : {"sceneversion=\"1.00\"", "sceneversion=\"\"", "",
+                                        "sceneversion=\"2.0\""}) {
+    std::string text = base;
+    text.replace(text.find(tag), tag.size(), replacement);
+    const std::string path = dir.Path("v.qvs");
+    WriteFileText(path, text);
+    const int before = scene.m_numVertices;
+    scene.messages.clear();
+    EXPECT_EQ(scene.LoadScene(path.c_str()), 0) << replacement;
+    EXPECT_EQ(scene.m_numVertices, before);
+    ASSERT_EQ(scene.messages.size(), 1u);
+    EXPECT_EQ(scene.messages[0], "Error: Invalid file version");
+  }
+}
+
+TEST_F(SceneFile, UnreadableFilesLeaveTheSceneAlone) {
+  const std::string good = dir.Path("good.qvs");
+  ASSERT_EQ(scene.SaveScene(good.c_str()), 1);
+  const std::string text = ReadFileText(good);
+  const struct {
+    std::string content;
+    const char* what;
+  } cases[] = {{text.substr(0, text.size() / 2), "truncated"},
+               {"<other/>", "wrong root"},
+               {"not xml at all <", "not XML"},
+               {"", "empty"}};
+  for (const auto& c : cases) {
+    const std::string path = dir.Path("bad.qvs");
+    WriteFileText(path, c.content);
+    const int vertices = scene.m_numVertices, faces = scene.m_numFaces;
+    scene.messages.clear();
+    EXPECT_EQ(scene.LoadScene(path.c_str()), 0) << c.what;
+    EXPECT_EQ(scene.m_numVertices, vertices) << c.what;
+    EXPECT_EQ(scene.m_numFaces, faces) << c.what;
+    EXPECT_EQ(scene.messages, std::vector<std::string>{"Error loading scene"}) << c.what;
+    EXPECT_EQ(scene.MergeScene(path.c_str()), 0) << c.what;
+    EXPECT_EQ(scene.m_numVertices, vertices) << c.what;
+  }
+  EXPECT_EQ(scene.LoadScene(dir.Path("missing.qvs").c_str()), 0);
+}
+
+TEST_F(SceneFile, TruncatedTextFilesAreRefusedWhole) {
+  const std::string good = dir.Path("t.qvs");
+  ASSERT_EQ(scene.SaveSceneText(good.c_str()), 1);
+  const std::string text = ReadFileText(good);
+  for (size_t cut : {size_t(1), size_t(30), text.size() / 2, text.size() - 8}) {
+    const std::string path = dir.Path("cut.qvs");
+    WriteFileText(path, text.substr(0, cut));
+    const int vertices = scene.m_numVertices;
+    EXPECT_EQ(scene.LoadSceneText(path.c_str()), 0) << cut;
+    EXPECT_EQ(scene.m_numVertices, vertices) << cut;
+  }
+  WriteFileText(dir.Path("v9.qvs"), "9\n");
+  scene.messages.clear();
+  EXPECT_EQ(scene.LoadSceneText(dir.Path("v9.qvs").c_str()), 0);
+  EXPECT_EQ(scene.messages, std::vector<std::string>{"Incorrect file version"});
+}
+
+TEST_F(SceneFile, AMissingReferenceLeavesSceneAndReferenceAlone) {
+  const std::string path = dir.Path("s.qvs");
+  ASSERT_EQ(scene.SaveScene(path.c_str()), 1);
+  std::string text = ReadFileText(path);
+  const size_t at = text.find(reference);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, reference.size(), dir.Path("gone.obj"));
+  WriteFileText(path, text);
+
+  const QvObjModel* model = scene.m_reference;
+  const int vertices = scene.m_numVertices;
+  const float x = scene.m_vertices[1].x;
+  EXPECT_EQ(scene.LoadScene(path.c_str()), 0);
+  EXPECT_EQ(scene.m_reference, model);
+  EXPECT_EQ(scene.m_referenceLoaded, 1);
+  EXPECT_EQ(scene.m_referencePath, reference);
+  EXPECT_EQ(scene.m_numVertices, vertices);
+  EXPECT_EQ(scene.m_vertices[1].x, x);
+  // The text form likewise.
+  WriteFileText(dir.Path("t.qvs"), "3\n" + dir.Path("gone.obj") + "\n1\n0\n0\n0\n0\n0\n");
+  EXPECT_EQ(scene.LoadSceneText(dir.Path("t.qvs").c_str()), 0);
+  EXPECT_EQ(scene.m_numVertices, vertices);
+  EXPECT_EQ(scene.m_reference, model);
+}
+
+TEST_F(SceneFile, AFailedSaveReportsFailureAndChangesNothing) {
+  const std::string regular = dir.Path("plain.txt");
+  WriteFileText(regular, "x");
+  std::vector<std::string> paths = {dir.Path("missing/s.qvs"), regular + "/s.qvs"};
+  if (std::filesystem::exists("/dev/full")) paths.push_back("/dev/full");
+  for (const std::string& path : paths) {
+    scene.recorder.codes.clear();
+    scene.messages.clear();
+    scene.m_hasSceneFile = 0;
+    EXPECT_EQ(scene.SaveScene(path.c_str()), 0) << path;
+    EXPECT_EQ(scene.SaveSceneText(path.c_str()), 0) << path;
+    EXPECT_EQ(scene.ExportOBJ(path.c_str()), 0) << path;
+    EXPECT_EQ(scene.m_hasSceneFile, 0) << path;
+    EXPECT_FALSE(Sent(scene, NOTIFY_SCENE_SAVED)) << path;
+    EXPECT_FALSE(Sent(scene, NOTIFY_OBJ_EXPORTED)) << path;
+    EXPECT_EQ(scene.messages.size(), 3u) << path;
+    EXPECT_TRUE(scene.m_recentFiles.empty()) << path;
+  }
+}
+
+TEST_F(SceneFile, SavingWithoutAReferenceWritesNothingAndSaysSo) {
+  QvFileTestScene empty;
+  Prepare(empty);
+  const std::string path = dir.Path("old.qvs");
+  WriteFileText(path, "previous");
+  EXPECT_EQ(empty.SaveScene(path.c_str()), 0);
+  EXPECT_EQ(empty.m_hasSceneFile, 0);
+  EXPECT_EQ(ReadFileText(path), "previous");
+  EXPECT_EQ(empty.messages.size(), 1u);
+}
+
+TEST_F(SceneFile, ASaveReplacesTheFileRatherThanOverwritingIt) {
+  // A hard link to the old file still holds the old content afterwards: the
+  // new file was written beside it and renamed over, never truncated in place.
+  const std::string path = dir.Path("s.qvs");
+  WriteFileText(path, "previous");
+  ASSERT_EQ(::link(path.c_str(), dir.Path("old-link").c_str()), 0);
+  ASSERT_EQ(scene.SaveScene(path.c_str()), 1);
+  EXPECT_EQ(ReadFileText(dir.Path("old-link")), "previous");
+  EXPECT_NE(ReadFileText(path).find("<qorvanescene"), std::string::npos);
+}
+
+TEST_F(SceneFile, ImpossibleRecordsAreRefusedWithALogLine) {
+  const std::string path = dir.Path("s.qvs");
+  ASSERT_EQ(scene.SaveScene(path.c_str()), 1);
+  std::string text = ReadFileText(path);
+  const std::string end = "    </faces>";
+  ASSERT_NE(text.find(end), std::string::npos);
+  text.insert(text.find(end),
+              "        <face numverts=\"5\" group=\"0\" v1=\"0\" v2=\"1\" v3=\"2\" v4=\"3\" "
+              "uv1=\"-1\" uv2=\"-1\" uv3=\"-1\" uv4=\"-1\" />\n"
+              "        <face numverts=\"3\" group=\"0\" v1=\"0\" v2=\"1\" v3=\"99\" v4=\"99\" "
+              "uv1=\"-1\" uv2=\"-1\" uv3=\"-1\" uv4=\"-1\" />\n"
+              "        <face numverts=\"4\" group=\"0\" v1=\"-3\" v2=\"1\" v3=\"2\" v4=\"3\" "
+              "uv1=\"-1\" uv2=\"-1\" uv3=\"-1\" uv4=\"-1\" />\n");
+  const std::string edgesEnd = "    </edges>";
+  text.insert(text.find(edgesEnd), "        <edge group=\"2\" v1=\"0\" v2=\"70\" />\n");
+  WriteFileText(path, text);
+  QvFileTestScene loaded;
+  Prepare(loaded);
+  ASSERT_EQ(loaded.LoadScene(path.c_str()), 1);
+  EXPECT_EQ(loaded.m_numFaces, scene.m_numFaces);
+  EXPECT_EQ(loaded.m_numEdges, scene.m_numEdges);
+  // The refused edge's group did not land on the edge before it.
+  EXPECT_EQ(loaded.m_edges.back().group, scene.m_edges.back().group);
+  const std::string log = loaded.LogText();
+  EXPECT_NE(log.find("Refused face 3: 5 corners"), std::string::npos);
+  EXPECT_NE(log.find("Refused face 4: corner out of range"), std::string::npos);
+  EXPECT_NE(log.find("Refused face 5: corner out of range"), std::string::npos);
+  EXPECT_TRUE(loaded.TopologyCachesConsistent());
+}
+
+TEST_F(SceneFile, AFileWithoutSomeListsLoadsTheOthers) {
+  const std::string path = dir.Path("lean.qvs");
+  WriteFileText(path, "<?xml version=\"1.0\" ?>\n<qorvanescene appversion=\"2.00\" sceneversion=\"1.0\" yup=\"1\" refmesh=\"" +
+                          reference +
+                          "\">\n<vertices><vertex x=\"1\" y=\"1\" z=\"1\" /><vertex x=\"2\" y=\"1\" z=\"1\" "
+                          "/></vertices>\n<edges><edge v1=\"0\" v2=\"1\" /></edges>\n</qorvanescene>\n");
+  QvFileTestScene loaded;
+  Prepare(loaded);
+  ASSERT_EQ(loaded.LoadScene(path.c_str()), 1);
+  EXPECT_EQ(loaded.m_numVertices, 2);
+  EXPECT_EQ(loaded.m_numEdges, 1);
+  EXPECT_EQ(loaded.m_numFaces, 0);
+  // Stored (1, 1, 1) is the reference's centre: the view's origin.
+  EXPECT_FLOAT_EQ(loaded.m_vertices[0].x, 0.0f);
+  EXPECT_FLOAT_EQ(loaded.m_vertices[1].x, 1.0f);
+}
+
+// ---- commands ---------------------------------------------------------------------
+
+TEST_F(SceneFile, TitleNamesTheFileAfterTwoBlanksAndADash) {
+  scene.SetSceneName("/home/a/s.qvs");
+  EXPECT_EQ(scene.m_sceneName, "Qorvane 2.00 Linux  - /home/a/s.qvs");
+  ASSERT_FALSE(scene.titles.empty());
+  EXPECT_EQ(scene.titles.back(), scene.m_sceneName);
+}
+
+TEST_F(SceneFile, LoadDialogNamesOnlyAFileThatLoaded) {
+  const std::string good = dir.Path("good.qvs");
+  ASSERT_EQ(scene.SaveScene(good.c_str()), 1);
+  scene.m_sceneFile = good;
+  scene.m_hasSceneFile = 1;
+  const std::string bad = dir.Path("bad.qvs");
+  WriteFileText(bad, "<qorvanescene sceneversion=\"1.0\"");  // cut short
+  const std::vector<std::string> recentBefore = scene.m_recentFiles;
+  scene.LoadSceneDialog(bad.c_str());
+  EXPECT_EQ(scene.m_sceneFile, good);
+  EXPECT_EQ(scene.m_recentFiles, recentBefore);
+  EXPECT_TRUE(Sent(scene, NOTIFY_SCENE_OPENED));
+  // A quick save still writes the scene's own file, not the one that failed.
+  scene.QuickSave();
+  EXPECT_EQ(ReadFileText(bad), "<qorvanescene sceneversion=\"1.0\"");
+
+  scene.LoadSceneDialog(good.c_str());
+  EXPECT_EQ(scene.m_sceneFile, good);
+  EXPECT_EQ(scene.m_recentFiles.back(), good);
+  EXPECT_EQ(scene.m_sceneName, "Qorvane 2.00 Linux  - " + good);
+}
+
+TEST_F(SceneFile, ABackupLoadsAsAnUnnamedScene) {
+  const std::string bak = dir.Path("untitled.bak");
+  ASSERT_EQ(scene.SaveScene(bak.c_str()), 1);
+  QvFileTestScene loaded;
+  Prepare(loaded);
+  loaded.LoadSceneDialog(bak.c_str());
+  EXPECT_EQ(loaded.m_numVertices, scene.m_numVertices);
+  EXPECT_EQ(loaded.m_hasSceneFile, 0);
+  EXPECT_TRUE(loaded.m_sceneFile.empty());
+  EXPECT_EQ(loaded.m_sceneName, "Qorvane 2.00 Linux  - untitled");
+  EXPECT_TRUE(loaded.m_recentFiles.empty());
+}
+
+TEST_F(SceneFile, SaveAsChoosesTheWriterByExtension) {
+  const struct {
+    const char* name;
+    bool written;
+    bool named;
+  } cases[] = {{"a.qvs", true, true}, {"b.QVS", true, true}, {"c.obj", true, false},
+               {"d.txt", false, false}, {"e", false, false}};
+  for (const auto& c : cases) {
+    QvFileTestScene s;
+    Prepare(s);
+    BuildSmallScene(s, reference);
+    FixedChooser chooser(dir.Path(c.name));
+    s.m_fileChooser = &chooser;
+    s.SaveSceneAsDialog(nullptr);
+    EXPECT_EQ(std::filesystem::exists(dir.Path(c.name)), c.written) << c.name;
+    EXPECT_EQ(s.m_hasSceneFile, c.named ? 1 : 0) << c.name;
+    EXPECT_TRUE(Sent(s, NOTIFY_SAVED_AS)) << c.name;
+    ASSERT_EQ(chooser.titles.size(), 1u);
+    EXPECT_EQ(chooser.titles[0], "Save Scene As");
+  }
+}
+
+TEST_F(SceneFile, QuickSaveOfAnUnnamedSceneAsksAndSendsBothCodes) {
+  FixedChooser cancel("");
+  scene.m_fileChooser = &cancel;
+  scene.recorder.codes.clear();
+  scene.QuickSave();
+  EXPECT_EQ(cancel.titles, std::vector<std::string>{"Save Scene As"});
+  const std::vector<int> expected = {NOTIFY_SAVED_AS, NOTIFY_QUICK_SAVED};
+  EXPECT_EQ(scene.recorder.codes, expected);
+
+  QvFileTestScene bare;
+  Prepare(bare);
+  FixedChooser never(dir.Path("x.qvs"));
+  bare.m_fileChooser = &never;
+  bare.SaveSceneAsDialog(nullptr);  // without a reference no dialog is shown
+  EXPECT_TRUE(never.titles.empty());
+  EXPECT_EQ(bare.recorder.codes, std::vector<int>{NOTIFY_SAVED_AS});
+}
+
+TEST_F(SceneFile, InvalidGroupNumbersAreCleared) {
+  // The box has three groups ("top", "rest", and "world" without triangles).
+  scene.m_vertices[0].group = 3;
+  scene.m_vertices[1].group = 4;
+  scene.m_edges[0].group = 9;
+  scene.m_faces[0].group = 4;
+  scene.ResetInvalidGroups();
+  EXPECT_EQ(scene.m_vertices[0].group, 3);
+  EXPECT_EQ(scene.m_vertices[1].group, 0);
+  EXPECT_EQ(scene.m_edges[0].group, 0);
+  EXPECT_EQ(scene.m_faces[0].group, 0);
+}
