@@ -48,9 +48,10 @@ inline const char* SkipWord(const char* p, const char* end) {
   return p;
 }
 
-// One corner of a face as written: raw indices (0 = not given).
+// One corner of a face as written, before its indices are resolved.
 struct RawCorner {
   long long vertex = 0, texCoord = 0, normal = 0;
+  bool hasTexCoord = false, hasNormal = false;
 };
 
 struct Corner {
@@ -262,11 +263,14 @@ struct QvObjReader::Source {
       bool ok = QvTextNumbers::ParseInt(p, lineEnd, raw.vertex);
       if (ok && p < lineEnd && *p == '/') {
         ++p;
-        if (p < lineEnd && *p != '/' && !IsBlank(*p))
-          ok = QvTextNumbers::ParseInt(p, lineEnd, raw.texCoord);
+        if (p < lineEnd && *p != '/' && !IsBlank(*p)) {
+          ok = raw.hasTexCoord = QvTextNumbers::ParseInt(p, lineEnd, raw.texCoord);
+        }
         if (ok && p < lineEnd && *p == '/') {
           ++p;
-          if (p < lineEnd && !IsBlank(*p)) ok = QvTextNumbers::ParseInt(p, lineEnd, raw.normal);
+          if (p < lineEnd && !IsBlank(*p)) {
+            ok = raw.hasNormal = QvTextNumbers::ParseInt(p, lineEnd, raw.normal);
+          }
         }
       }
       if (!ok || (p < lineEnd && !IsBlank(*p))) {
@@ -277,12 +281,12 @@ struct QvObjReader::Source {
       if (!Resolve(raw.vertex, verticesRead, model->vertexCount, "vertex", "vertices",
                    corner.vertex))
         return false;
-      if (raw.texCoord != 0 || (raw.texCoord == 0 && false)) {
+      if (raw.hasTexCoord) {
         if (!Resolve(raw.texCoord, texCoordsRead, model->texCoordCount, "texture coordinate",
                      "texture coordinates", corner.texCoord))
           return false;
       }
-      if (raw.normal != 0) {
+      if (raw.hasNormal) {
         if (!Resolve(raw.normal, normalsRead, model->normalCount, "normal", "normals",
                      corner.normal))
           return false;

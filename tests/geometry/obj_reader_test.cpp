@@ -260,6 +260,8 @@ TEST_F(ObjReaderTest, MalformedFilesAreRefusedWithAMessage) {
       {"two corners", q + "f 1 2\n", "2 corners"},
       {"one corner", q + "f 1\n", "1 corners"},
       {"index zero", q + "f 0 1 2\n", "index 0"},
+      {"texture index zero", q + "vt 0 0\nf 1/1 2/0 3/1\n", "texture coordinate index 0"},
+      {"normal index zero", q + "vn 0 0 1\nf 1//1 2//1 3//0\n", "normal index 0"},
       {"index beyond the vertices", q + "f 1 2 5\n", "vertex index 5"},
       {"relative index before the first vertex", q + "f -1 -2 -5\n", "vertex index -5"},
       {"texture index without coordinates", q + "f 1/1 2/1 3/1\n", "texture coordinate index 1"},
