@@ -95,8 +95,11 @@ struct QvObjReader::Source {
   uint32_t verticesRead = 0, normalsRead = 0, texCoordsRead = 0, colourCounter = 1;
   std::vector<Corner> corners;
 
-  ~Source() {
+  ~Source() { Close(); }
+
+  void Close() {
     if (file) std::fclose(file);
+    file = nullptr;
   }
 
   bool Open() {
@@ -522,6 +525,7 @@ QvObjModel* QvObjReader::Read(const std::string& path, int type, QvProgressSink*
         if (progress) progress->SetProgress(50, kReadingText);
         ok = type == 1 ? ReadTriangles(model.get(), file) : ReadPolygons(model.get(), file);
       }
+      file.Close();
       // The window is hidden on every path, not only after a good read.
       if (progress) progress->SetProgress(100, kReadingText);
     }
