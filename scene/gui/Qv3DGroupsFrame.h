@@ -1,0 +1,35 @@
+// The "Groups" window: a check list of the reference's groups. The check
+// shows or hides a group, the selection makes it the active one, row 0
+// ("ALL") applies to every group, a double click shows one group alone.
+#pragma once
+
+#include <wx/checklst.h>
+#include <wx/frame.h>
+
+class Qv3DGLCanvas;
+
+class Qv3DGroupsFrame : public wxFrame {
+ public:
+  static constexpr int kListId = 1008;
+
+  Qv3DGroupsFrame(wxWindow* parent, wxWindowID id, const wxString& title,
+                  const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                  long style = wxDEFAULT_FRAME_STYLE);
+  void CreateControls();
+  // Rebuilds the rows from the view's reference and selects `row`.
+  void RefreshGroups(int row);
+
+  void OnListChanged(wxCommandEvent& event);
+  void OnListDClick(wxCommandEvent& event);
+  void OnClose(wxCloseEvent& event);
+  void OnSize(wxSizeEvent& event);
+
+  wxCheckListBox* m_list = nullptr;
+  Qv3DGLCanvas* m_view = nullptr;  // set by the main frame once the view exists
+
+ private:
+  // After the groups changed: tell everyone, rebuild what is drawn, draw.
+  void GroupsChanged();
+
+  wxDECLARE_EVENT_TABLE();
+};
