@@ -7,12 +7,15 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <new>
 
 #include "geometry/QvBuildReport.h"
+#include "geometry/QvConformCache.h"
 #include "geometry/QvObjModel.h"
 #include "geometry/QvObjReader.h"
 #include "geometry/QvOctree.h"
 #include "geometry/QvPlyReader.h"
+#include "geometry/QvThreadPool.h"
 #include "scene/QvFileIo.h"
 #include "scene/QvReferenceOwner.h"
 #include "scene/QvScene.h"
@@ -23,6 +26,7 @@ namespace {
 const char* const kReferenceWildcard = "Alias OBJ files (*.obj)|*.obj|PLY files (*.ply)|*.ply";
 const char* const kLoadReferenceTitle = "Load Highres Reference Mesh";
 const char* const kProcessing = "Processing...";
+const char* const kAllocationError = "Fatal memory allocation error";
 
 // The build's reports go to the scene's log and progress window.
 class QvSceneBuildReport : public QvBuildReport {
@@ -68,6 +72,8 @@ void QvScene::ReleaseReference() {
   QvObjModel::Delete(m_reference);
   m_reference = nullptr;
   m_referenceLoaded = 0;
+  m_conformCache.clear();
+  m_conformCache.shrink_to_fit();
 }
 
 QvObjModel* QvScene::ReadReferenceModel(const std::string& path, std::string* error) {
@@ -295,4 +301,21 @@ void QvScene::EnsureReferenceOctree() {
 
 void QvScene::CacheConformData() {
   Log("Cache conform data...\n");
+  m_conformCache.clear();
+  m_conformCache.shrink_to_fit();
+  if (!m_reference) return;
+  try {
+    m_conformCache.resize(m_reference->triangleCount);
+  } catch (const std::bad_alloc&) {
+    m_conformCache.clear();
+    ShowMessage(kAllocationError);
+    Log(kAllocationError);
+    return;
+  }
+  std::string error;
+  if (!QvFillConformCache(m_reference, m_conformCache.data(),
+                          QvThreadPool::ClampThreadCount(m_threadCount), QvThreadPool::Shared(),
+                          &error)) {
+    Log("Conform cache incomplete: " + error + "\n");
+  }
 }

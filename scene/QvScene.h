@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/QvConformCache.h"
 #include "geometry/QvVertex.h"
 #include "scene/QvCamera.h"
 #include "scene/QvHistory.h"
@@ -406,6 +407,8 @@ class QvScene : public QvViewSettings {
   int m_reloadingReference = 0;
   QvFileChooser* m_fileChooser = nullptr;  // the main window's dialogs, once it exists
   std::vector<unsigned char> m_octreeMask;  // triangles entering the octree, during its build
+  // One entry per reference triangle, rebuilt with every reference load.
+  std::vector<QvConformCacheEntry> m_conformCache;
   QvBackupWriter m_backupWriter;
   // Where the octree reports its build and its release; it outlives the
   // octree, which keeps the pointer.

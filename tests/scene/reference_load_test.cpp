@@ -167,3 +167,16 @@ TEST_F(ReferenceLoad, ACancelledDialogLoadsNothing) {
                       NOTIFY_REFERENCE_LOADED),
             scene.recorder.codes.end());
 }
+
+TEST_F(ReferenceLoad, TheConformCacheCoversEveryTriangle) {
+  scene.m_threadCount = 3;
+  ASSERT_EQ(scene.LoadReferenceMesh(box.c_str(), 1), 1);
+  ASSERT_EQ(scene.m_conformCache.size(), scene.m_reference->triangleCount);
+  for (size_t i = 0; i < scene.m_conformCache.size(); ++i) {
+    EXPECT_EQ(scene.m_conformCache[i].triangle, static_cast<int>(i));
+    EXPECT_GT(scene.m_conformCache[i].radius2, 0.0f);
+  }
+  // A failed load keeps the cache of the reference in use.
+  EXPECT_EQ(scene.LoadReferenceMesh(dir.Path("missing.obj").c_str(), 1), 0);
+  EXPECT_EQ(scene.m_conformCache.size(), scene.m_reference->triangleCount);
+}
