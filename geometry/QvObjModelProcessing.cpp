@@ -34,60 +34,65 @@ void FacetNormal(const float* vertices, const int* corners, float* out) {
   NormaliseOrZero(out);
 }
 
-// Sums the facet normals around every vertex. Instead of a linked list per
-// vertex the triangles are bucketed by corner vertex (counting sort), which
-// keeps the work linear and visits each vertex's triangles from the highest
-// number down, the order the sums are defined in.
+// Sums the facet normals around every vertex. A vertex's sum runs over its
+// triangles from the highest number down (and within one triangle from the
+// last corner naming it to the first), so the corners are visited in exactly
+// that order and each adds straight into its vertex's sum: the result is
+// bit for bit that of walking a list per vertex, without building the lists.
 void BuildVertexNormals(QvObjModel* model, bool compact) {
-  const uint32_t vertexCount = model->vertexCount;
-  const uint32_t triangleCount = model->triangleCount;
+  const size_t vertexCount = model->vertexCount;
   std::vector<float>().swap(model->normals);
   model->normalCount = 0;
-  std::vector<uint32_t> start;
-  QvLargeArrays::Assign(start, static_cast<size_t>(vertexCount) + 2, 0u);
-  for (uint32_t i = 0; i < triangleCount; ++i) {
-    for (int c = 0; c < 3; ++c) ++start[model->triangles[i].vertexIndices[c] + 1];
-  }
-  for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
-  // Fill each bucket back to front, so the highest triangle ends up first.
-  std::vector<uint32_t> fill;
-  QvLargeArrays::Resize(fill, start.size() - 1);
-  std::copy(start.begin() + 1, start.end(), fill.begin());
-  std::vector<uint32_t> entries;
-  QvLargeArrays::Resize(entries, static_cast<size_t>(triangleCount) * 3);
-  for (uint32_t i = 0; i < triangleCount; ++i) {
-    for (int c = 0; c < 3; ++c) {
-      const int v = model->triangles[i].vertexIndices[c];
-      entries[--fill[v]] = i * 3 + static_cast<uint32_t>(c);
-    }
-  }
-
-  uint32_t normalCount = 0;
-  std::vector<float> normals;
-  normals.reserve((static_cast<size_t>(vertexCount) + 1) * 3);
-  QvLargeArrays::Prefault(normals.data(), normals.capacity() * sizeof(float));
-  normals.assign(3, 0.0f);
-  for (uint32_t k = 1; k <= vertexCount; ++k) {
-    const uint32_t begin = start[k], end = start[k + 1];
-    if (compact && begin == end) continue;
-    float sum[3] = {0.0f, 0.0f, 0.0f};
-    for (uint32_t e = begin; e < end; ++e) {
-      const QvObjTriangle& tri = model->triangles[entries[e] / 3];
-      const float* n = &model->facetNormals[3 * static_cast<size_t>(tri.facetNormalIndex)];
+  std::vector<float> sums;
+  QvLargeArrays::Assign(sums, 3 * (vertexCount + 1), 0.0f);
+  const float* facets = model->facetNormals.data();
+  for (uint32_t i = model->triangleCount; i-- > 0;) {
+    const QvObjTriangle& tri = model->triangles[i];
+    const float* n = facets + 3 * static_cast<size_t>(tri.facetNormalIndex);
+    for (int c = 2; c >= 0; --c) {
+      float* sum = &sums[3 * static_cast<size_t>(tri.vertexIndices[c])];
       sum[0] += n[0];
       sum[1] += n[1];
       sum[2] += n[2];
     }
-    NormaliseOrZero(sum);
-    ++normalCount;
-    normals.insert(normals.end(), sum, sum + 3);
-    const int number = compact ? static_cast<int>(normalCount) : static_cast<int>(k);
-    for (uint32_t e = begin; e < end; ++e) {
-      model->triangles[entries[e] / 3].normalIndices[entries[e] % 3] = number;
-    }
   }
-  model->normals.swap(normals);
-  model->normalCount = normalCount;
+
+  if (!compact) {
+    for (size_t k = 1; k <= vertexCount; ++k) NormaliseOrZero(&sums[3 * k]);
+    for (uint32_t i = 0; i < model->triangleCount; ++i) {
+      QvObjTriangle& tri = model->triangles[i];
+      for (int c = 0; c < 3; ++c) tri.normalIndices[c] = tri.vertexIndices[c];
+    }
+    model->normals.swap(sums);
+    model->normalCount = static_cast<uint32_t>(vertexCount);
+    return;
+  }
+
+  // Compact: number the used vertices 1, 2, ... in vertex order.
+  std::vector<int> number;
+  QvLargeArrays::Assign(number, vertexCount + 1, 0);
+  for (uint32_t i = 0; i < model->triangleCount; ++i) {
+    for (int c = 0; c < 3; ++c) number[model->triangles[i].vertexIndices[c]] = 1;
+  }
+  uint32_t used = 0;
+  for (size_t k = 1; k <= vertexCount; ++k) {
+    if (!number[k]) continue;
+    number[k] = static_cast<int>(++used);
+    float* out = &sums[3 * static_cast<size_t>(used)];
+    const float* in = &sums[3 * k];
+    out[0] = in[0];  // used <= k, so the move never overwrites a later sum
+    out[1] = in[1];
+    out[2] = in[2];
+    NormaliseOrZero(out);
+  }
+  for (uint32_t i = 0; i < model->triangleCount; ++i) {
+    QvObjTriangle& tri = model->triangles[i];
+    for (int c = 0; c < 3; ++c) tri.normalIndices[c] = number[tri.vertexIndices[c]];
+  }
+  sums.resize(3 * (static_cast<size_t>(used) + 1));
+  sums.shrink_to_fit();
+  model->normals.swap(sums);
+  model->normalCount = used;
 }
 
 }  // namespace

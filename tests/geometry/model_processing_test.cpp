@@ -114,6 +114,45 @@ TEST(ModelProcessing, VertexNormalsAverageTheFacesAround) {
   ExpectNear(At(hinge.normals, 4), {0, 1, 0});
 }
 
+// The sums are defined over a list per vertex, highest triangle first; the
+// result must be bit for bit that of walking such lists.
+TEST(ModelProcessing, VertexNormalsSumInListOrderExactly) {
+  QvObjModel model;
+  std::vector<std::array<float, 3>> points;
+  for (int i = 0; i < 40; ++i) {
+    points.push_back(
+        {std::sin(i * 1.7f) * 3.1f, std::cos(i * 0.9f) * 1.3f, std::sin(i * 0.31f + 1)});
+  }
+  std::vector<std::vector<int>> faces;
+  for (int i = 0; i < 120; ++i)
+    faces.push_back({(i * 7) % 40, (i * 11 + 3) % 40, (i * 13 + 5) % 40});
+  faces.push_back({4, 9, 4});  // one vertex at two corners
+  Build(model, points, faces);
+  QvObjModel::FacetNormals(&model);
+  QvObjModel::VertexNormals(&model);
+
+  // Reference: lists built by putting each corner's triangle at the front.
+  std::vector<std::vector<int>> lists(points.size() + 1);
+  for (uint32_t i = 0; i < model.triangleCount; ++i) {
+    for (int c = 0; c < 3; ++c) {
+      auto& list = lists[model.triangles[i].vertexIndices[c]];
+      list.insert(list.begin(), static_cast<int>(i));
+    }
+  }
+  for (size_t k = 1; k < lists.size(); ++k) {
+    float sum[3] = {0, 0, 0};
+    for (int t : lists[k]) {
+      for (int a = 0; a < 3; ++a) sum[a] += model.facetNormals[3 * (t + 1) + a];
+    }
+    const float length = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
+    for (int a = 0; a < 3; ++a) {
+      const float expected = length > 0 ? sum[a] / length : 0.0f;
+      EXPECT_EQ(model.normals[3 * k + a], expected) << "vertex " << k;
+    }
+  }
+  EXPECT_EQ(model.triangles[120].normalIndices[2], 5);
+}
+
 TEST(ModelProcessing, CompactNormalsSkipUnusedVertices) {
   QvObjModel model;
   Build(model, {{9, 9, 9}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{1, 2, 3}});
