@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes Data/tips.xml, the help tips shown over the 3D view.
+"""Writes Data/Top/tips.xml (the data tree provides it at the top of the working folder), the help tips shown over the 3D view.
 
 A tip's name is the window name of the control it explains: command names
 for menu items and skin buttons, "activetool_<Tool>" for the tool palette,
@@ -219,7 +219,7 @@ def main():
             lines.append("    <p>%s</p>" % escape(p))
         lines.append("  </tip>")
     lines.append("</qorvanetips>")
-    with open(os.path.join(root, "Data", "tips.xml"), "w") as f:
+    with open(os.path.join(root, "Data", "Top", "tips.xml"), "w") as f:
         f.write("\n".join(lines) + "\n")
 
 

@@ -113,7 +113,7 @@ TEST(Tips, ReportsMissingFileAndMissingRoot) {
 
 TEST(Tips, ShippedTipsAreNamedUniqueAndWritten) {
   std::vector<QvTip> tips;
-  ASSERT_EQ(QvReadTips(std::string(QV_SOURCE_DIR) + "/Data/tips.xml", tips), QvTipsResult::kOk);
+  ASSERT_EQ(QvReadTips(std::string(QV_SOURCE_DIR) + "/Data/Top/tips.xml", tips), QvTipsResult::kOk);
   EXPECT_GT(tips.size(), 20u);
   for (const QvTip& tip : tips) {
     EXPECT_FALSE(tip.name.empty());
