@@ -69,6 +69,13 @@ bool QvReadWholeFile(const std::string& path, std::string& out, std::string* err
     if (error) *error = std::strerror(errno);
     return false;
   }
+  // Read at the file's size in one go; a file that grows meanwhile (or a
+  // pipe) is read on in blocks.
+  struct stat st {};
+  if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    out.resize(static_cast<size_t>(st.st_size));
+    out.resize(std::fread(&out[0], 1, out.size(), f));
+  }
   char buf[1 << 16];
   size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);

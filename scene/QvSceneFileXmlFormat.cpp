@@ -2,8 +2,11 @@
 // written directly in the layout TinyXML prints (declaration, four-blank
 // indentation, empty elements closed with " />"), with TinyXML's own escaping,
 // because building a TinyXML tree of a large scene costs more than the whole
-// rest of the save; reading goes through TinyXML.
+// rest of the save; reading has TinyXML parse every element.
 #include <tinyxml.h>
+
+#include <cctype>
+#include <cstring>
 
 #include "scene/QvFileIo.h"
 #include "scene/QvSceneFileData.h"
@@ -76,8 +79,9 @@ void WriteList(std::string& out, const char* name, const List& list, WriteChild 
 
 std::string QvWriteSceneXml(const QvSceneFileData& data, bool withSelected) {
   std::string out;
-  out.reserve(256 + data.vertices.size() * 140 + data.edges.size() * 60 +
-              data.faces.size() * 130 + data.uvs.size() * 50);
+  // Room for the usual line lengths, so that the text is not moved as it grows.
+  out.reserve(1024 + data.vertices.size() * 180 + data.edges.size() * 64 +
+              data.faces.size() * 160 + data.uvs.size() * 56);
   out += "<?xml version=\"1.0\" ?>\n";
   QvXmlTag(out, 0, kRoot)
       .Text("appversion", data.appVersion)
@@ -182,60 +186,142 @@ std::string TextAttr(const TiXmlElement* e, const char* name) {
   return text ? std::string(text) : std::string();
 }
 
-// The children called childName of the list element listName under root;
-// nothing when the list is missing.
-template <typename Visit>
-void ForEachChild(const TiXmlElement* parent, const char* listName, const char* childName,
-                  Visit visit) {
-  const TiXmlElement* list = parent->FirstChildElement(listName);
-  if (!list) return;
-  for (const TiXmlElement* e = list->FirstChildElement(childName); e;
-       e = e->NextSiblingElement(childName)) {
-    visit(e);
+// Walks the document between elements and has TinyXML parse each element.
+// A scene of 50 000 faces holds millions of attributes: built as one TinyXML
+// tree they cost more than a second in allocations, while one element at a
+// time reuses the same few blocks. Every element is still parsed by TinyXML;
+// this only finds where elements start and end.
+class QvXmlWalker {
+ public:
+  explicit QvXmlWalker(const char* text) : m_p(text) {}
+
+  bool Failed() const { return m_failed; }
+  const std::string& Error() const { return m_error; }
+
+  // Skips blanks, comments, processing instructions, declarations and text
+  // up to the next start or end tag; false at the end of the text.
+  bool SkipToTag() {
+    while (!m_failed) {
+      while (*m_p && *m_p != '<') ++m_p;  // blanks and character data
+      if (!*m_p) return false;
+      if (Starts("<!--")) {
+        if (!SkipPast("-->")) return Fail("unterminated comment");
+      } else if (Starts("<?")) {
+        if (!SkipPast("?>")) return Fail("unterminated declaration");
+      } else if (Starts("<!")) {
+        if (!SkipPast(">")) return Fail("unterminated declaration");
+      } else {
+        return true;
+      }
+    }
+    return false;
   }
+
+  bool AtEndTag() const { return Starts("</"); }
+
+  // The name of the tag at the cursor ('<' or "</" included).
+  std::string TagName() const {
+    const char* q = m_p + (AtEndTag() ? 2 : 1);
+    const char* start = q;
+    while (*q && !std::isspace(static_cast<unsigned char>(*q)) && *q != '>' && *q != '/') ++q;
+    return std::string(start, q);
+  }
+
+  // Consumes the end tag "</name>" at the cursor.
+  bool EndTag(const std::string& name) {
+    if (!AtEndTag() || TagName() != name) return Fail("expected </" + name + ">");
+    if (!SkipPast(">")) return Fail("unterminated end tag");
+    return true;
+  }
+
+  // Parses the whole element at the cursor (start tag, children, end tag)
+  // into element.
+  bool Element(TiXmlElement& element) {
+    const char* next = element.Parse(m_p, nullptr, TIXML_ENCODING_UTF8);
+    if (!next) return Fail("malformed element <" + TagName() + ">");
+    m_p = next;
+    return true;
+  }
+
+  // Parses only the start tag at the cursor into element (its attributes),
+  // leaving the cursor after it. open is false for an empty element "<x/>".
+  bool StartTag(TiXmlElement& element, bool& open) {
+    const char* q = m_p;
+    char quote = 0;
+    for (; *q; ++q) {
+      if (quote) {
+        if (*q == quote) quote = 0;
+      } else if (*q == '"' || *q == '\'') {
+        quote = *q;
+      } else if (*q == '>') {
+        break;
+      }
+    }
+    if (!*q) return Fail("unterminated start tag");
+    open = q[-1] != '/';
+    std::string tag(m_p, q);
+    if (open) tag += '/';
+    tag += '>';
+    if (!element.Parse(tag.c_str(), nullptr, TIXML_ENCODING_UTF8)) {
+      return Fail("malformed start tag <" + TagName() + ">");
+    }
+    m_p = q + 1;
+    return true;
+  }
+
+  bool Fail(const std::string& error) {
+    if (!m_failed) m_error = error;
+    m_failed = true;
+    return false;
+  }
+
+ private:
+  bool Starts(const char* prefix) const {
+    return std::strncmp(m_p, prefix, std::strlen(prefix)) == 0;
+  }
+  bool SkipPast(const char* end) {
+    const char* q = std::strstr(m_p, end);
+    if (!q) return false;
+    m_p = q + std::strlen(end);
+    return true;
+  }
+
+  const char* m_p;
+  bool m_failed = false;
+  std::string m_error;
+};
+
+// The children called childName of the list element at the walker's cursor,
+// each handed to visit; other children are parsed and skipped.
+template <typename Visit>
+bool WalkList(QvXmlWalker& walker, const std::string& listName, const char* childName,
+              Visit visit) {
+  TiXmlElement list("");
+  bool open = false;
+  if (!walker.StartTag(list, open)) return false;
+  if (!open) return true;
+  while (walker.SkipToTag()) {
+    if (walker.AtEndTag()) return walker.EndTag(listName);
+    TiXmlElement child("");
+    if (!walker.Element(child)) return false;
+    if (child.ValueStr() == childName) visit(&child);
+  }
+  return walker.Fail("the file ends inside <" + listName + ">");
 }
 
-}  // namespace
-
-QvSceneReadStatus QvReadSceneXml(const std::string& path, QvSceneFileData& data,
-                                 std::string* error) {
-  data = QvSceneFileData();
-  std::string text;
-  if (!QvReadWholeFile(path, text, error)) return QvSceneReadStatus::kUnreadable;
-  TiXmlDocument doc;
-  doc.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-  if (doc.Error()) {
-    if (error) *error = doc.ErrorDesc();
-    return QvSceneReadStatus::kUnreadable;
-  }
-  const TiXmlElement* root = doc.RootElement();
-  if (!root || root->ValueStr() != kRoot) {
-    if (error) *error = "no qorvanescene element";
-    return QvSceneReadStatus::kUnreadable;
-  }
-  data.appVersion = TextAttr(root, "appversion");
-  data.sceneVersion = TextAttr(root, "sceneversion");
-  if (data.sceneVersion != "1.0") {
-    if (error) *error = "scene version \"" + data.sceneVersion + "\"";
-    return QvSceneReadStatus::kBadVersion;
-  }
-  data.refMesh = TextAttr(root, "refmesh");
-  data.yUp = IntAttr(root, "yup");
-
-  ForEachChild(root, "groups", "group",
-               [&](const TiXmlElement* e) { data.groupNames.push_back(TextAttr(e, "name")); });
-
-  ForEachChild(root, "symplanes", "symplane", [&](const TiXmlElement* e) {
-    QvSymPlane plane;
-    plane.selected = IntAttr(e, "selected");
-    plane.name = TextAttr(e, "name");
-    plane.point[0] = RealAttr(e, "posx");
-    plane.point[1] = RealAttr(e, "posy");
-    plane.point[2] = RealAttr(e, "posz");
-    plane.normal[0] = RealAttr(e, "normalx");
-    plane.normal[1] = RealAttr(e, "normaly");
-    plane.normal[2] = RealAttr(e, "normalz");
-    ForEachChild(e, "warps", "warp", [&](const TiXmlElement* we) {
+QvSymPlane ReadPlane(const TiXmlElement* e) {
+  QvSymPlane plane;
+  plane.selected = IntAttr(e, "selected");
+  plane.name = TextAttr(e, "name");
+  plane.point[0] = RealAttr(e, "posx");
+  plane.point[1] = RealAttr(e, "posy");
+  plane.point[2] = RealAttr(e, "posz");
+  plane.normal[0] = RealAttr(e, "normalx");
+  plane.normal[1] = RealAttr(e, "normaly");
+  plane.normal[2] = RealAttr(e, "normalz");
+  if (const TiXmlElement* warps = e->FirstChildElement("warps")) {
+    for (const TiXmlElement* we = warps->FirstChildElement("warp"); we;
+         we = we->NextSiblingElement("warp")) {
       QvSymWarp w;
       w.name = TextAttr(we, "name");
       w.radius = RealAttr(we, "radius");
@@ -251,42 +337,96 @@ QvSceneReadStatus QvReadSceneXml(const std::string& path, QvSceneFileData& data,
       w.target[2] = RealAttr(we, "wz");
       w.enabled = IntAttr(we, "enabled");
       plane.warps.push_back(w);
-    });
-    data.planes.push_back(plane);
-  });
-
-  ForEachChild(root, "vertices", "vertex", [&](const TiXmlElement* e) {
-    QvSceneFileVertex v;
-    v.group = IntAttr(e, "group");
-    // Stored positions are read in single precision, as they were held.
-    v.x = RealAttr(e, "x");
-    v.y = RealAttr(e, "y");
-    v.z = RealAttr(e, "z");
-    v.nx = RealAttr(e, "nx");
-    v.ny = RealAttr(e, "ny");
-    v.nz = RealAttr(e, "nz");
-    data.vertices.push_back(v);
-  });
-
-  ForEachChild(root, "uvs", "uv", [&](const TiXmlElement* e) {
-    data.uvs.push_back(QvSceneFileUV{RealAttr(e, "u"), RealAttr(e, "v")});
-  });
-
-  ForEachChild(root, "edges", "edge", [&](const TiXmlElement* e) {
-    data.edges.push_back(QvSceneFileEdge{IntAttr(e, "group"), IntAttr(e, "v1"), IntAttr(e, "v2")});
-  });
-
-  ForEachChild(root, "faces", "face", [&](const TiXmlElement* e) {
-    QvSceneFileFace f;
-    f.numVerts = IntAttr(e, "numverts");
-    f.group = IntAttr(e, "group");
-    static const char* const kV[4] = {"v1", "v2", "v3", "v4"};
-    static const char* const kUV[4] = {"uv1", "uv2", "uv3", "uv4"};
-    for (int k = 0; k < 4; ++k) {
-      f.v[k] = IntAttr(e, kV[k]);
-      f.uv[k] = IntAttr(e, kUV[k]);
     }
-    data.faces.push_back(f);
-  });
+  }
+  return plane;
+}
+
+QvSceneReadStatus Unreadable(std::string* error, const std::string& why) {
+  if (error) *error = why;
+  return QvSceneReadStatus::kUnreadable;
+}
+
+}  // namespace
+
+QvSceneReadStatus QvReadSceneXml(const std::string& path, QvSceneFileData& data,
+                                 std::string* error) {
+  data = QvSceneFileData();
+  std::string text;
+  if (!QvReadWholeFile(path, text, error)) return QvSceneReadStatus::kUnreadable;
+  // A UTF-8 byte order mark is not part of the document.
+  size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  QvXmlWalker walker(text.c_str() + start);
+  if (!walker.SkipToTag() || walker.AtEndTag()) return Unreadable(error, "no root element");
+  if (walker.TagName() != kRoot) return Unreadable(error, "no qorvanescene element");
+
+  TiXmlElement root("");
+  bool open = false;
+  if (!walker.StartTag(root, open)) return Unreadable(error, walker.Error());
+  data.appVersion = TextAttr(&root, "appversion");
+  data.sceneVersion = TextAttr(&root, "sceneversion");
+  data.refMesh = TextAttr(&root, "refmesh");
+  data.yUp = IntAttr(&root, "yup");
+
+  bool closed = !open;
+  while (open && walker.SkipToTag()) {
+    if (walker.AtEndTag()) {
+      closed = walker.EndTag(kRoot);
+      break;
+    }
+    const std::string name = walker.TagName();
+    if (name == "groups") {
+      WalkList(walker, name, "group",
+               [&](const TiXmlElement* e) { data.groupNames.push_back(TextAttr(e, "name")); });
+    } else if (name == "symplanes") {
+      WalkList(walker, name, "symplane",
+               [&](const TiXmlElement* e) { data.planes.push_back(ReadPlane(e)); });
+    } else if (name == "vertices") {
+      WalkList(walker, name, "vertex", [&](const TiXmlElement* e) {
+        QvSceneFileVertex v;
+        v.group = IntAttr(e, "group");
+        // Stored positions are read in single precision, as they were held.
+        v.x = RealAttr(e, "x");
+        v.y = RealAttr(e, "y");
+        v.z = RealAttr(e, "z");
+        v.nx = RealAttr(e, "nx");
+        v.ny = RealAttr(e, "ny");
+        v.nz = RealAttr(e, "nz");
+        data.vertices.push_back(v);
+      });
+    } else if (name == "uvs") {
+      WalkList(walker, name, "uv", [&](const TiXmlElement* e) {
+        data.uvs.push_back(QvSceneFileUV{RealAttr(e, "u"), RealAttr(e, "v")});
+      });
+    } else if (name == "edges") {
+      WalkList(walker, name, "edge", [&](const TiXmlElement* e) {
+        data.edges.push_back(
+            QvSceneFileEdge{IntAttr(e, "group"), IntAttr(e, "v1"), IntAttr(e, "v2")});
+      });
+    } else if (name == "faces") {
+      WalkList(walker, name, "face", [&](const TiXmlElement* e) {
+        static const char* const kV[4] = {"v1", "v2", "v3", "v4"};
+        static const char* const kUV[4] = {"uv1", "uv2", "uv3", "uv4"};
+        QvSceneFileFace f;
+        f.numVerts = IntAttr(e, "numverts");
+        f.group = IntAttr(e, "group");
+        for (int k = 0; k < 4; ++k) {
+          f.v[k] = IntAttr(e, kV[k]);
+          f.uv[k] = IntAttr(e, kUV[k]);
+        }
+        data.faces.push_back(f);
+      });
+    } else {
+      TiXmlElement other("");
+      walker.Element(other);  // an element this program does not read
+    }
+    if (walker.Failed()) break;
+  }
+  if (walker.Failed()) return Unreadable(error, walker.Error());
+  if (!closed) return Unreadable(error, "the file ends inside <qorvanescene>");
+  if (data.sceneVersion != "1.0") {
+    if (error) *error = "scene version \"" + data.sceneVersion + "\"";
+    return QvSceneReadStatus::kBadVersion;
+  }
   return QvSceneReadStatus::kOk;
 }
