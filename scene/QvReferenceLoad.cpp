@@ -164,13 +164,12 @@ void QvScene::InstallReferenceMesh(QvObjModel* model, const std::string& path, i
   Log("Loaded reference model " + path + "\n");
   Log("Processing...\n");
 
+  // Timing lines are written with the numbers' "C" form, like every number
+  // this program writes.
   auto clock = std::chrono::steady_clock::now();
-  char line[96];
-  auto timingLine = [&](const char* format) {
+  auto timingLine = [&](const char* what) {
     const double seconds = Lap(clock);
-    if (!timing) return;
-    std::snprintf(line, sizeof line, format, seconds);
-    Log(line);
+    if (timing) Log(std::string(what) + " in " + QvFixedText(seconds) + " seconds\n");
   };
 
   SetProgress(50, kProcessing);
@@ -182,16 +181,16 @@ void QvScene::InstallReferenceMesh(QvObjModel* model, const std::string& path, i
   float centre[3] = {0.0f, 0.0f, 0.0f};
   m_unitScale = model->vertexCount > 0 ? QvObjModel::Unitize(model, centre) : 1.0f;
   m_referenceCentre = QvVertex(centre[0], centre[1], centre[2]);
-  timingLine("Unitized in %2f seconds\n");
+  timingLine("Unitized");
   SetProgress(70, kProcessing);
   QvObjModel::FacetNormals(model);
-  timingLine("Facet normals in %2f seconds\n");
+  timingLine("Facet normals");
   SetProgress(80, kProcessing);
   QvObjModel::VertexNormals(model);
-  timingLine("Vertex normals in %2f seconds\n");
+  timingLine("Vertex normals");
   SetProgress(90, kProcessing);
   CacheConformData();
-  timingLine("Build spheres in %2f seconds\n");
+  timingLine("Build spheres");
   UploadReferenceToView();
 
   m_referenceLoaded = 1;
@@ -282,16 +281,14 @@ void QvScene::InitReferenceMesh() {
   m_octree = new QvOctree(m_reference, m_octreeMask.data());
   const int leaves = m_octreeMaxLeaves > 0 ? m_octreeMaxLeaves : 1;
   const float minHalfSize = 1.0f / static_cast<float>(leaves);
-  std::snprintf(line, sizeof line, "Octree maxleafsize set to %2f, maxtrisperleaf set to %d \n",
-                minHalfSize, m_octreeMaxTris);
-  Log(line);
+  Log("Octree maxleafsize set to " + QvFixedText(minHalfSize) + ", maxtrisperleaf set to " +
+      QvIntText(m_octreeMaxTris) + " \n");
   if (!m_buildReport) m_buildReport = std::make_shared<QvSceneBuildReport>(*this);
   m_octree->Build(m_buildReport.get(), count, m_octreeHalfWidth, m_octreeMaxTris, minHalfSize);
   // The mask is read only by the build.
   m_octreeMask.clear();
   m_octreeMask.shrink_to_fit();
-  std::snprintf(line, sizeof line, "Acceleration structure created in  %2f seconds ", Lap(clock));
-  Log(line);
+  Log("Acceleration structure created in  " + QvFixedText(Lap(clock)) + " seconds ");
   Log("\n");
 }
 

@@ -180,3 +180,35 @@ TEST_F(ReferenceLoad, TheConformCacheCoversEveryTriangle) {
   EXPECT_EQ(scene.LoadReferenceMesh(dir.Path("missing.obj").c_str(), 1), 0);
   EXPECT_EQ(scene.m_conformCache.size(), scene.m_reference->triangleCount);
 }
+
+TEST_F(ReferenceLoad, OnlyADialogLoadLogsTimingLines) {
+  ASSERT_EQ(scene.LoadReferenceMesh(box.c_str(), 1), 1);
+  EXPECT_EQ(scene.LogText().find("Unitized in "), std::string::npos);
+
+  class Answer : public QvFileChooser {
+   public:
+    explicit Answer(std::string path) : m_path(std::move(path)) {}
+    bool ChooseFile(Mode, const std::string&, const std::string& folder, const std::string&,
+                    const std::string& wildcard, std::string& path) override {
+      folders.push_back(folder);
+      wildcards.push_back(wildcard);
+      path = m_path;
+      return true;
+    }
+    std::vector<std::string> folders, wildcards;
+
+   private:
+    std::string m_path;
+  } answer(box);
+  scene.m_projectFolder = "/projects/p";
+  scene.m_fileChooser = &answer;
+  ASSERT_EQ(scene.LoadReferenceMesh(nullptr, 1), 1);
+  const std::string log = scene.LogText();
+  for (const char* line : {"Unitized in ", "Facet normals in ", "Vertex normals in ",
+                           "Build spheres in "}) {
+    EXPECT_NE(log.find(line), std::string::npos) << line;
+  }
+  ASSERT_EQ(answer.folders.size(), 1u);
+  EXPECT_EQ(answer.folders[0], "/projects/p/Meshes");
+  EXPECT_EQ(answer.wildcards[0], "Alias OBJ files (*.obj)|*.obj|PLY files (*.ply)|*.ply");
+}

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
 #include <filesystem>
 
 #include "fixtures/QvSceneFileFixtures.h"
@@ -458,4 +459,44 @@ TEST_F(SceneFile, InvalidGroupNumbersAreCleared) {
   EXPECT_EQ(scene.m_vertices[1].group, 0);
   EXPECT_EQ(scene.m_edges[0].group, 0);
   EXPECT_EQ(scene.m_faces[0].group, 0);
+}
+
+TEST_F(SceneFile, NamesKeepTheirBytesAndMarkup) {
+  scene.GroupsWithTriangles()[0]->name = "t\xC3\xAAte <1> & 'x'";
+  scene.m_symPlanes.back().name = "\xC3\xA9paule \"L\"";
+  const std::string path = dir.Path("names.qvs");
+  ASSERT_EQ(scene.SaveScene(path.c_str()), 1);
+  QvFileTestScene loaded;
+  Prepare(loaded);
+  ASSERT_EQ(loaded.LoadScene(path.c_str()), 1);
+  EXPECT_EQ(loaded.GroupsWithTriangles()[0]->name, "t\xC3\xAAte <1> & 'x'");
+  EXPECT_EQ(loaded.m_symPlanes.back().name, "\xC3\xA9paule \"L\"");
+}
+
+TEST_F(SceneFile, FilesAreTheSameUnderADecimalCommaLocale) {
+  const std::string xmlBefore = QvWriteSceneXml(scene.TakeSceneFileData(1), true);
+  const std::string textBefore = QvWriteSceneText(scene.TakeSceneFileData(0));
+  const std::string saved = std::setlocale(LC_ALL, nullptr);
+  const char* found = nullptr;
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8",
+                           "ru_RU.UTF-8", "es_ES.UTF-8", "it_IT.UTF-8"}) {
+    if (std::setlocale(LC_ALL, name)) {
+      found = name;
+      break;
+    }
+  }
+  if (!found) GTEST_SKIP() << "no locale with a decimal comma is installed";
+  const std::string xmlAfter = QvWriteSceneXml(scene.TakeSceneFileData(1), true);
+  const std::string textAfter = QvWriteSceneText(scene.TakeSceneFileData(0));
+  const std::string path = dir.Path("c.qvs");
+  const int savedOk = scene.SaveScene(path.c_str());
+  QvFileTestScene loaded;
+  Prepare(loaded);
+  const int loadedOk = loaded.LoadScene(path.c_str());
+  std::setlocale(LC_ALL, saved.c_str());
+  EXPECT_EQ(xmlAfter, xmlBefore) << found;
+  EXPECT_EQ(textAfter, textBefore) << found;
+  ASSERT_EQ(savedOk, 1);
+  ASSERT_EQ(loadedOk, 1);
+  ExpectSameScene(scene, loaded, 1e-5f);
 }
