@@ -14,12 +14,8 @@
 
 #include "geometry/QvGeom.h"
 #include "geometry/QvObjModel.h"
-#include "scene/QvScene.h"
-
-#if __has_include("geometry/QvOctree.h")
 #include "geometry/QvOctree.h"
-#define QV_PICK_HAS_OCTREE 1
-#endif
+#include "scene/QvScene.h"
 
 namespace {
 
@@ -32,7 +28,6 @@ struct SurfacePoint {
   float normal[3];
 };
 
-#ifdef QV_PICK_HAS_OCTREE
 // The normal of the model at barycentric (u, v) of a triangle: its corner
 // normals blended, or the facet normal where the corners have none.
 void SurfaceNormal(const QvObjModel& model, const QvOctreeHit& hit, float* n) {
@@ -78,8 +73,10 @@ std::vector<char> VisibleOrdinals(const QvObjModel& model) {
 // Casts the view ray through window point (x, y); true with the nearest (or
 // farthest) visible surface between the picking planes.
 bool CastViewRay(QvScene& scene, int x, int y, bool farthest, int cull, SurfacePoint& out) {
-  if (!scene.m_referenceLoaded || !scene.m_reference || !scene.m_octree || !scene.m_octree->Root())
-    return false;
+  if (!scene.m_referenceLoaded || !scene.m_reference) return false;
+  // The octree is built on the first query after a reference load.
+  scene.EnsureReferenceOctree();
+  if (!scene.m_octree || !scene.m_octree->Root()) return false;
   const QvObjModel& model = *scene.m_reference;
   const QvCamera camera = scene.Camera();
   float mv[16];
@@ -114,10 +111,6 @@ bool CastViewRay(QvScene& scene, int x, int y, bool farthest, int cull, SurfaceP
   SurfaceNormal(model, *best, out.normal);
   return true;
 }
-
-#else
-bool CastViewRay(QvScene&, int, int, bool, int, SurfacePoint&) { return false; }
-#endif
 
 bool InsidePickBox(const float* p) {
   for (int i = 0; i < 3; ++i)
