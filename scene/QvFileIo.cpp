@@ -1,10 +1,9 @@
 #include "scene/QvFileIo.h"
 
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <locale.h>
 
 #include <cctype>
 #include <cerrno>

@@ -92,7 +92,8 @@ QvObjModel* QvScene::ReadReferenceModel(const std::string& path, std::string* er
     SetProgress(0, "Scanning file...");
     return QvObjReader::ReadObj(path, m_progress, error);
   }
-  return QvPlyReader::ReadPly(path, [this](const std::string& line) { Log(line); }, error);
+  return QvPlyReader::ReadPly(
+      path, [this](const std::string& line) { Log(line); }, error);
 }
 
 QvObjModel* QvScene::ReadReferenceOrLocate(std::string& path) {
@@ -129,8 +130,7 @@ int QvScene::LoadReferenceMesh(const char* path, int yUp) {
     timing = file != path;
   } else if (m_fileChooser &&
              m_fileChooser->ChooseFile(QvFileChooser::kOpen, kLoadReferenceTitle,
-                                       m_projectFolder + "/Meshes", "", kReferenceWildcard,
-                                       file)) {
+                                       m_projectFolder + "/Meshes", "", kReferenceWildcard, file)) {
     Render();
     model = ReadReferenceOrLocate(file);
     timing = 1;

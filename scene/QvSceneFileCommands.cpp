@@ -8,7 +8,8 @@
 
 namespace {
 
-const char* const kSceneWildcard = "Qorvane Scene files (*.qvs)|*.qvs|Alias OBJ files (*.obj)|*.obj";
+const char* const kSceneWildcard =
+    "Qorvane Scene files (*.qvs)|*.qvs|Alias OBJ files (*.obj)|*.obj";
 const char* const kSaveSceneAs = "Save Scene As";
 const char* const kLoadScene = "Load Scene";
 const char* const kMergeScene = "Merge Scene";

@@ -47,9 +47,9 @@ struct QvSceneFileData {
 // How a reader ended.
 enum class QvSceneReadStatus {
   kOk,
-  kUnreadable,   // missing, not readable, not well formed, wrong root element
-  kBadVersion,   // a version this program does not read
-  kMalformed,    // well formed but cut short or holding impossible counts
+  kUnreadable,  // missing, not readable, not well formed, wrong root element
+  kBadVersion,  // a version this program does not read
+  kMalformed,   // well formed but cut short or holding impossible counts
 };
 
 // The text of the XML scene file ("qorvanescene"). The backup leaves out the

@@ -2,18 +2,19 @@
 // (version, reference path, up axis, group names), then whitespace-separated
 // numbers, one record per line as written. The whole file is parsed before
 // anything reaches the scene, so a file cut short is refused as a whole.
+#include <locale.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 
 #include "scene/QvFileIo.h"
 #include "scene/QvSceneFileData.h"
 
 std::string QvWriteSceneText(const QvSceneFileData& data) {
   std::string out;
-  out.reserve(256 + data.vertices.size() * 80 + data.edges.size() * 24 +
-              data.faces.size() * 40 + data.uvs.size() * 20);
+  out.reserve(256 + data.vertices.size() * 80 + data.edges.size() * 24 + data.faces.size() * 40 +
+              data.uvs.size() * 20);
   out += "3\n";
   out += data.refMesh;
   out += '\n';
@@ -25,7 +26,8 @@ std::string QvWriteSceneText(const QvSceneFileData& data) {
     out += name;
     out += '\n';
   }
-  for (size_t count : {data.vertices.size(), data.uvs.size(), data.edges.size(), data.faces.size()}) {
+  for (size_t count :
+       {data.vertices.size(), data.uvs.size(), data.edges.size(), data.faces.size()}) {
     QvAppendInt(out, static_cast<long>(count));
     out += '\n';
   }
@@ -60,7 +62,8 @@ std::string QvWriteSceneText(const QvSceneFileData& data) {
   }
   for (const QvSceneFileFace& f : data.faces) {
     QvAppendInt(out, f.numVerts);
-    for (int value : {f.group, f.v[0], f.v[1], f.v[2], f.v[3], f.uv[0], f.uv[1], f.uv[2], f.uv[3]}) {
+    for (int value :
+         {f.group, f.v[0], f.v[1], f.v[2], f.v[3], f.uv[0], f.uv[1], f.uv[2], f.uv[3]}) {
       out += ' ';
       QvAppendInt(out, value);
     }

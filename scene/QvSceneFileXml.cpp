@@ -253,8 +253,8 @@ int QvScene::SaveScene(const char* path) {
 }
 
 namespace {
-const char* const kReadingTexts[4] = {"Reading vertices...", "Reading uv's...",
-                                      "Reading edges...", "Reading faces..."};
+const char* const kReadingTexts[4] = {"Reading vertices...", "Reading uv's...", "Reading edges...",
+                                      "Reading faces..."};
 }  // namespace
 
 int QvScene::ReadSceneFileForLoad(const char* path, int merging, QvSceneFileData& data) {

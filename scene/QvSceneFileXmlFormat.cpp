@@ -80,8 +80,8 @@ void WriteList(std::string& out, const char* name, const List& list, WriteChild 
 std::string QvWriteSceneXml(const QvSceneFileData& data, bool withSelected) {
   std::string out;
   // Room for the usual line lengths, so that the text is not moved as it grows.
-  out.reserve(1024 + data.vertices.size() * 180 + data.edges.size() * 64 +
-              data.faces.size() * 160 + data.uvs.size() * 56);
+  out.reserve(1024 + data.vertices.size() * 180 + data.edges.size() * 64 + data.faces.size() * 160 +
+              data.uvs.size() * 56);
   out += "<?xml version=\"1.0\" ?>\n";
   QvXmlTag(out, 0, kRoot)
       .Text("appversion", data.appVersion)
@@ -90,9 +90,8 @@ std::string QvWriteSceneXml(const QvSceneFileData& data, bool withSelected) {
       .Text("refmesh", data.refMesh)
       .Open();
 
-  WriteList(out, "groups", data.groupNames, [&](const std::string& name) {
-    QvXmlTag(out, 2, "group").Text("name", name).Empty();
-  });
+  WriteList(out, "groups", data.groupNames,
+            [&](const std::string& name) { QvXmlTag(out, 2, "group").Text("name", name).Empty(); });
 
   WriteList(out, "symplanes", data.planes, [&](const QvSymPlane& plane) {
     QvXmlTag tag(out, 2, "symplane");

@@ -35,7 +35,8 @@ void AppendFace(std::string& out, const QvFace& f, int numUVs) {
 std::string QvScene::BuildObjText() {
   std::string out;
   out.reserve(128 + m_vertices.size() * 40 + m_uvs.size() * 24 + m_faces.size() * 40);
-  out += "#  \n#  \n# Exported by Qorvane 2.00\n# Retopology mesh in the reference's units\n#  \n\n";
+  out +=
+      "#  \n#  \n# Exported by Qorvane 2.00\n# Retopology mesh in the reference's units\n#  \n\n";
   const double scale = m_unitScale;
   const double c[3] = {m_referenceCentre.x, m_referenceCentre.y, m_referenceCentre.z};
   for (const QvVertex& v : m_vertices) {
@@ -311,8 +312,8 @@ int QvScene::ImportOBJ(const char* path, int merge) {
     }
   }
   if (!detail.empty()) LogVerbose(1, detail.c_str());
-  std::snprintf(line, sizeof line, "Added %d faces from a total of %d.\n",
-                m_numFaces - facesBefore, polygonCount);
+  std::snprintf(line, sizeof line, "Added %d faces from a total of %d.\n", m_numFaces - facesBefore,
+                polygonCount);
   Log(line);
   Log("Cleanup...\n");
   QvObjModel::Delete(polygons);

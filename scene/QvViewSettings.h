@@ -21,64 +21,64 @@ struct QvViewSettings {
   int m_threadCount = 1;  // worker threads for conforming and the conform cache
 
   // ---- camera and viewport (keyword or command in quotes) ----------------------
-  double m_rotX = 15.0;  // degrees about X
-  double m_rotY = -45.0;  // degrees about Y
+  double m_rotX = 15.0;     // degrees about X
+  double m_rotY = -45.0;    // degrees about Y
   double m_distance = 0.0;  // set by ResetView
   double m_panX = 0.0, m_panY = 0.0;
-  QvVertex m_target;  // camera target, the origin
-  float m_fov = 20.0f;  // "FOV", degrees
+  QvVertex m_target;                              // camera target, the origin
+  float m_fov = 20.0f;                            // "FOV", degrees
   int m_viewportWidth = 0, m_viewportHeight = 0;  // client size
-  int m_viewportMargins[4] = {0, 0, 0, 0};  // "VIEWPORT": x, y, w, h in the main panel
-  int m_yUp = 1;  // "up_axis": 1 = Y is up, 0 = Z is up
-  int m_navigationMode = 0;  // navigation chosen at the last button press
+  int m_viewportMargins[4] = {0, 0, 0, 0};        // "VIEWPORT": x, y, w, h in the main panel
+  int m_yUp = 1;                                  // "up_axis": 1 = Y is up, 0 = Z is up
+  int m_navigationMode = 0;                       // navigation chosen at the last button press
 
   // ---- display --------------------------------------------------------------------
   QvColour m_backgroundColour{255, 255, 255};  // "VIEWPORTBACKGROUND"
   // "GRIDCOLOR"; the inverse of the background, derived at construction only.
   QvColour m_gridColour{0, 0, 0};
-  QvColour m_pointColour{255, 100, 100};  // "POINTCOLOR"
-  QvColour m_borderPointColour{0, 0, 0};  // "BPOINTCOLOR"
-  QvColour m_selPointColour{255, 255, 0};  // "SELPOINTCOLOR"
-  QvColour m_edgeColour{255, 100, 100};  // "EDGECOLOR"
-  QvColour m_borderEdgeColour{0, 0, 0};  // "BEDGECOLOR"
+  QvColour m_pointColour{255, 100, 100};    // "POINTCOLOR"
+  QvColour m_borderPointColour{0, 0, 0};    // "BPOINTCOLOR"
+  QvColour m_selPointColour{255, 255, 0};   // "SELPOINTCOLOR"
+  QvColour m_edgeColour{255, 100, 100};     // "EDGECOLOR"
+  QvColour m_borderEdgeColour{0, 0, 0};     // "BEDGECOLOR"
   QvColour m_selEdgeColour{255, 255, 255};  // "SELEDGECOLOR"
-  QvColour m_meshColour{50, 50, 50};  // "MESHCOLOR"
-  QvColour m_selMeshColour{0, 0, 0};  // "SELMESHCOLOR"
+  QvColour m_meshColour{50, 50, 50};        // "MESHCOLOR"
+  QvColour m_selMeshColour{0, 0, 0};        // "SELMESHCOLOR"
   // Fourth values of "MESHCOLOR", "EDGECOLOR" and "POINTCOLOR", 0..255.
   int m_meshAlpha = 128, m_edgeAlpha = 255, m_pointAlpha = 255;
-  QvColour m_materialDiffuse1{50, 50, 50};  // "MATERIALDIFF1"
+  QvColour m_materialDiffuse1{50, 50, 50};     // "MATERIALDIFF1"
   QvColour m_materialDiffuse2{100, 100, 100};  // "MATERIALDIFF2"
   QvColour m_materialSpecular{200, 200, 200};  // "MATERIALSPEC"
-  int m_shininess = 100;  // "MATERIALSPEC"
-  QvColour m_materialAmbient{10, 10, 10};  // "MATERIALAMB"
-  float m_pointSize = 5.0f;  // "POINTSIZE"
+  int m_shininess = 100;                       // "MATERIALSPEC"
+  QvColour m_materialAmbient{10, 10, 10};      // "MATERIALAMB"
+  float m_pointSize = 5.0f;                    // "POINTSIZE"
   // "BPOINTSIZE" and "BEDGEWIDTH" have no value of their own until the
   // configuration sets them; the plain sizes stand in.
   float m_borderPointSize = 5.0f;
   float m_edgeWidth = 1.5f;  // "EDGEWIDTH"
   float m_borderEdgeWidth = 1.5f;
   float m_draftSize = 3.0f;  // "DRAFTSIZE"
-  int m_batchSize = 4096;  // "BATCHSIZE"
-  int m_pixelShade = 0;  // "PIXELSHADE"
-  int m_renderBoost = 0;  // "RENDERBOOST": buffer objects instead of display lists
-  int m_trackGL = 0;  // "TRACKGL"
-  int m_antialiasing = 1;  // "ANTIALIASING"
-  int m_shadersOn = 0;  // shader programs in use
+  int m_batchSize = 4096;    // "BATCHSIZE"
+  int m_pixelShade = 0;      // "PIXELSHADE"
+  int m_renderBoost = 0;     // "RENDERBOOST": buffer objects instead of display lists
+  int m_trackGL = 0;         // "TRACKGL"
+  int m_antialiasing = 1;    // "ANTIALIASING"
+  int m_shadersOn = 0;       // shader programs in use
   std::string m_hotMenuTitles[4] = {"No Menu Set", "No Menu Set", "No Menu Set",
                                     "No Menu Set"};  // "HOTMENU"
   int m_viewRef = 1, m_viewMesh = 1, m_viewNet = 1;  // "view_ref", "view_mesh", "view_net"
-  int m_showGrid = 1;  // "show_grid"
-  int m_showBorders = 1;  // "show_borders"
-  int m_seeThrough = 1;  // "see_through"
-  int m_refWire = 1;  // "refwire"
-  int m_backfaceCulling = 0;  // "cull"
-  int m_showNormals = 0;  // "show_normals"
-  int m_smoothShade = 0;  // "smooth_shade"
-  int m_showTexture = 0;  // "show_texture"
-  int m_useVertexColours = 0;  // "use_vcolors"
-  int m_colorizeGroups = 0;  // "colorize_groups"
-  int m_draftRender = 0;  // "draftrender"
-  int m_showTips = 1;  // "tips"
+  int m_showGrid = 1;                                // "show_grid"
+  int m_showBorders = 1;                             // "show_borders"
+  int m_seeThrough = 1;                              // "see_through"
+  int m_refWire = 1;                                 // "refwire"
+  int m_backfaceCulling = 0;                         // "cull"
+  int m_showNormals = 0;                             // "show_normals"
+  int m_smoothShade = 0;                             // "smooth_shade"
+  int m_showTexture = 0;                             // "show_texture"
+  int m_useVertexColours = 0;                        // "use_vcolors"
+  int m_colorizeGroups = 0;                          // "colorize_groups"
+  int m_draftRender = 0;                             // "draftrender"
+  int m_showTips = 1;                                // "tips"
 
   // ---- behaviour --------------------------------------------------------------------
   int m_symmetryOn = 0;  // "symmetry"
@@ -86,22 +86,22 @@ struct QvViewSettings {
   // configuration, these stand in until it runs.
   int m_symTolerance = 10;
   int m_symZeroSnap = 5;
-  int m_snapDistance = 200;  // "SNAPDIST" n sets n ...
+  int m_snapDistance = 200;        // "SNAPDIST" n sets n ...
   float m_weldTolerance = 0.005f;  // ... and 1 / n
-  int m_screenSelPointSize = 10;  // "SCREENSELPOINTSIZE", pixels
-  int m_exportGroups = 0;  // "export_groups"
-  int m_lazyMouse = 0;  // "lazy_mouse"
-  float m_lazyRadius = 100.0f;  // "LAZYRADIUS"
-  int m_mouseType = 1;  // "MOUSETYPE", 1..3
-  float m_panSpeed = 1.0f;  // "MOUSEPAN"
-  float m_zoomSpeed = 1.0f;  // "MOUSEZOOM"
-  float m_rotateSpeed = 1.0f;  // "MOUSEROTATE"
+  int m_screenSelPointSize = 10;   // "SCREENSELPOINTSIZE", pixels
+  int m_exportGroups = 0;          // "export_groups"
+  int m_lazyMouse = 0;             // "lazy_mouse"
+  float m_lazyRadius = 100.0f;     // "LAZYRADIUS"
+  int m_mouseType = 1;             // "MOUSETYPE", 1..3
+  float m_panSpeed = 1.0f;         // "MOUSEPAN"
+  float m_zoomSpeed = 1.0f;        // "MOUSEZOOM"
+  float m_rotateSpeed = 1.0f;      // "MOUSEROTATE"
   // Octree build parameters, set by the configuration; these stand in until
   // it runs. The unitized reference spans -1..1, so the root is a little wider.
-  float m_octreeHalfWidth = 1.1f;  // "OCTREEHALFWIDTH" n / 1000
-  int m_octreeMaxLeaves = 128;  // "OCTREEMAXNUMLEAVES": the smallest leaf is 1 / n
-  int m_octreeMaxTris = 32;  // "OCTREEMAXNUMTRIS"
+  float m_octreeHalfWidth = 1.1f;      // "OCTREEHALFWIDTH" n / 1000
+  int m_octreeMaxLeaves = 128;         // "OCTREEMAXNUMLEAVES": the smallest leaf is 1 / n
+  int m_octreeMaxTris = 32;            // "OCTREEMAXNUMTRIS"
   std::string m_skinName = "default";  // first word of "USESKIN"
-  int m_startCount = 0;  // "NE"
-  int m_crashCount = 0;  // "NC"
+  int m_startCount = 0;                // "NE"
+  int m_crashCount = 0;                // "NC"
 };

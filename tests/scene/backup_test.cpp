@@ -12,16 +12,11 @@ TEST(BackupName, ReplacesOnlyTheExtensionInAnyCase) {
     const char* scene;
     const char* backup;
   } cases[] = {
-      {"/w/s.qvs", "/w/s.bak"},
-      {"/w/qvs/my.qvs/s.qvs", "/w/qvs/my.qvs/s.bak"},
-      {"/w/S.QVS", "/w/S.bak"},
-      {"/w/s.Qvs", "/w/s.bak"},
-      {"/w/s.bak", "/w/s.bak.bak"},
-      {"/w/s.BAK", "/w/s.BAK.bak"},
-      {"/w/qvs", "/w/qvs.bak"},
-      {"/w/s.obj", "/w/s.obj.bak"},
-      {"/w.qvs/s", "/w.qvs/s.bak"},
-      {"/w/.qvs", "/w/.qvs.bak"},
+      {"/w/s.qvs", "/w/s.bak"},     {"/w/qvs/my.qvs/s.qvs", "/w/qvs/my.qvs/s.bak"},
+      {"/w/S.QVS", "/w/S.bak"},     {"/w/s.Qvs", "/w/s.bak"},
+      {"/w/s.bak", "/w/s.bak.bak"}, {"/w/s.BAK", "/w/s.BAK.bak"},
+      {"/w/qvs", "/w/qvs.bak"},     {"/w/s.obj", "/w/s.obj.bak"},
+      {"/w.qvs/s", "/w.qvs/s.bak"}, {"/w/.qvs", "/w/.qvs.bak"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(QvBackupFileName(c.scene), c.backup) << c.scene;

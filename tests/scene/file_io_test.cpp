@@ -14,8 +14,9 @@ TEST(FileIo, FixedMatchesPrintfInTheCLocale) {
   const struct {
     double value;
     const char* text;
-  } cases[] = {{0.0, "0.000000"},        {1.5, "1.500000"},      {-0.25, "-0.250000"},
-               {123456.0000004, "123456.000000"}, {1e-7, "0.000000"}, {2.0000005, "2.000001"},
+  } cases[] = {{0.0, "0.000000"},    {1.5, "1.500000"},
+               {-0.25, "-0.250000"}, {123456.0000004, "123456.000000"},
+               {1e-7, "0.000000"},   {2.0000005, "2.000001"},
                {-1e-9, "-0.000000"}};
   for (const auto& c : cases) EXPECT_EQ(QvFixedText(c.value), c.text) << c.value;
 }
@@ -39,7 +40,8 @@ struct CommaPunct : std::numpunct<char> {
 };
 
 TEST(FileIo, NumbersIgnoreAGlobalCommaLocale) {
-  const std::locale saved = std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
+  const std::locale saved =
+      std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
   EXPECT_EQ(QvFixedText(3.5), "3.500000");
   EXPECT_DOUBLE_EQ(QvParseDouble("3.5"), 3.5);
   std::locale::global(saved);
@@ -47,7 +49,7 @@ TEST(FileIo, NumbersIgnoreAGlobalCommaLocale) {
 
 TEST(FileIo, NumbersIgnoreACommaDecimalCLocale) {
   // A C locale with a decimal comma, when the machine has one installed.
-  const char* const candidates[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8",
+  const char* const candidates[] = {"de_DE.UTF-8", "de_DE.utf8",  "fr_FR.UTF-8", "fr_FR.utf8",
                                     "nl_NL.UTF-8", "ru_RU.UTF-8", "es_ES.UTF-8", "it_IT.UTF-8"};
   const std::string before = std::setlocale(LC_NUMERIC, nullptr);
   const char* found = nullptr;

@@ -101,8 +101,8 @@ TEST_F(ObjFiles, OtherProgramsSeeTheSameMeshAndGroups) {
   const std::vector<std::string> groups = {"QV3D_world", "QV3D_top", "QV3D_rest"};
   EXPECT_EQ(obj.groupOrder, groups);
   EXPECT_EQ(obj.facesInGroup.at("QV3D_world"), 1);  // the triangle, group 0
-  EXPECT_EQ(obj.facesInGroup.at("QV3D_top"), 1);  // face 0, group 1
-  EXPECT_EQ(obj.facesInGroup.at("QV3D_rest"), 1);  // face 1, group 2
+  EXPECT_EQ(obj.facesInGroup.at("QV3D_top"), 1);    // face 0, group 1
+  EXPECT_EQ(obj.facesInGroup.at("QV3D_rest"), 1);   // face 1, group 2
 }
 
 TEST_F(ObjFiles, FacesOfUnknownGroupsAreStillExported) {
@@ -183,9 +183,9 @@ TEST_F(ObjFiles, FacesThatCannotBeSceneFacesAreRefused) {
   const std::string path = dir.Path("odd.obj");
   WriteFileText(path,
                 "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0.5 1.5 0\nv 2 0 0\n"
-                "f 1 2 3 4\n"        // quad
-                "f 3 4 5\n"          // triangle
-                "f 1 2 6 3 5\n");    // pentagon: edges but no face
+                "f 1 2 3 4\n"      // quad
+                "f 3 4 5\n"        // triangle
+                "f 1 2 6 3 5\n");  // pentagon: edges but no face
   QvFileTestScene imported;
   Prepare(imported);
   ASSERT_EQ(imported.LoadOBJAsScene(path.c_str()), 1);

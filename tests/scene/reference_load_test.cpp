@@ -54,9 +54,9 @@ TEST_F(ReferenceLoad, ScalesTheReferenceIntoTheUnitSpace) {
   EXPECT_EQ(scene.m_referenceName, "wide.obj");
   EXPECT_EQ(scene.m_toolChainMode, 3);
   EXPECT_FLOAT_EQ(scene.m_reference->vertices[3 * 2], 1.0f);  // x of vertex 2: (8 - 4) / 4
-  EXPECT_NE(std::find(scene.recorder.codes.begin(), scene.recorder.codes.end(),
-                      NOTIFY_REFERENCE_LOADED),
-            scene.recorder.codes.end());
+  EXPECT_NE(
+      std::find(scene.recorder.codes.begin(), scene.recorder.codes.end(), NOTIFY_REFERENCE_LOADED),
+      scene.recorder.codes.end());
   // The built-in planes pass through the reference's own origin.
   const int yz = scene.FindSymPlane("YZ");
   ASSERT_GE(yz, 0);
@@ -72,7 +72,7 @@ TEST_F(ReferenceLoad, ZUpTurnsTheModelBeforeScaling) {
 
 TEST_F(ReferenceLoad, TheSceneKeepsItsPlaceOnTheReference) {
   ASSERT_EQ(scene.LoadReferenceMesh(box.c_str(), 1), 1);  // centre (1, 1, 1), scale 1
-  const int v = scene.AddVertexAt(0.5f, -0.5f, 1.0f);  // reference point (1.5, 0.5, 2)
+  const int v = scene.AddVertexAt(0.5f, -0.5f, 1.0f);     // reference point (1.5, 0.5, 2)
   ASSERT_EQ(scene.LoadReferenceMesh(WriteWideBox().c_str(), 1), 1);
   EXPECT_FLOAT_EQ(scene.m_vertices[v].x, (1.5f - 4.0f) * 0.25f);
   EXPECT_FLOAT_EQ(scene.m_vertices[v].y, (0.5f - 2.0f) * 0.25f);
@@ -112,7 +112,8 @@ TEST_F(ReferenceLoad, AFailedLoadKeepsThePreviousReference) {
     EXPECT_EQ(scene.m_referencePath, box);
     EXPECT_FLOAT_EQ(scene.m_vertices[v].x, 0.5f);
     EXPECT_FLOAT_EQ(scene.m_vertices[v].z, 0.125f);
-    EXPECT_EQ(scene.messages, std::vector<std::string>{"Could not open " + path + ". Please locate it."});
+    EXPECT_EQ(scene.messages,
+              std::vector<std::string>{"Could not open " + path + ". Please locate it."});
   }
   // Each failure offered the dialog to locate the file.
   EXPECT_EQ(chooser.titles.size(), 3u);
@@ -163,9 +164,9 @@ TEST_F(ReferenceLoad, ACancelledDialogLoadsNothing) {
   EXPECT_EQ(scene.LoadReferenceMesh(nullptr, 1), 0);
   EXPECT_EQ(scene.m_reference, nullptr);
   EXPECT_EQ(scene.m_referenceLoaded, 0);
-  EXPECT_EQ(std::find(scene.recorder.codes.begin(), scene.recorder.codes.end(),
-                      NOTIFY_REFERENCE_LOADED),
-            scene.recorder.codes.end());
+  EXPECT_EQ(
+      std::find(scene.recorder.codes.begin(), scene.recorder.codes.end(), NOTIFY_REFERENCE_LOADED),
+      scene.recorder.codes.end());
 }
 
 TEST_F(ReferenceLoad, TheConformCacheCoversEveryTriangle) {
@@ -204,8 +205,8 @@ TEST_F(ReferenceLoad, OnlyADialogLoadLogsTimingLines) {
   scene.m_fileChooser = &answer;
   ASSERT_EQ(scene.LoadReferenceMesh(nullptr, 1), 1);
   const std::string log = scene.LogText();
-  for (const char* line : {"Unitized in ", "Facet normals in ", "Vertex normals in ",
-                           "Build spheres in "}) {
+  for (const char* line :
+       {"Unitized in ", "Facet normals in ", "Vertex normals in ", "Build spheres in "}) {
     EXPECT_NE(log.find(line), std::string::npos) << line;
   }
   ASSERT_EQ(answer.folders.size(), 1u);

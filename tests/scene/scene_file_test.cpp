@@ -59,8 +59,7 @@ class FixedChooser : public QvFileChooser {
 TEST_F(SceneFile, XmlMatchesGolden) {
   scene.m_referencePath = "ref.obj";  // a path independent of the test folder
   ExpectMatchesGolden(QvWriteSceneXml(scene.TakeSceneFileData(1), true), "scene_small.qvs");
-  ExpectMatchesGolden(QvWriteSceneXml(scene.TakeSceneFileData(1), false),
-                      "scene_small_backup.qvs");
+  ExpectMatchesGolden(QvWriteSceneXml(scene.TakeSceneFileData(1), false), "scene_small_backup.qvs");
 }
 
 TEST_F(SceneFile, TextMatchesGolden) {
@@ -124,7 +123,8 @@ TEST_F(SceneFile, TextSaveThenLoadGivesTheSameRecords) {
     EXPECT_NEAR(loaded.m_vertices[i].y, scene.m_vertices[i].y, 1e-6f);
     EXPECT_EQ(loaded.m_vertices[i].group, scene.m_vertices[i].group);
   }
-  for (int i = 0; i < scene.m_numEdges; ++i) EXPECT_EQ(loaded.m_edges[i].group, scene.m_edges[i].group);
+  for (int i = 0; i < scene.m_numEdges; ++i)
+    EXPECT_EQ(loaded.m_edges[i].group, scene.m_edges[i].group);
   // Faces are oriented to their corners' normals on load, so compare the
   // corner sets, groups and the uv of each corner vertex.
   for (int i = 0; i < scene.m_numFaces; ++i) {
@@ -160,16 +160,15 @@ TEST_F(SceneFile, VersionTwoTextFilesCarryNoUVs) {
   EXPECT_EQ(loaded.m_numUVs, 0);
   EXPECT_EQ(loaded.m_faces[0].group, 1);
   EXPECT_EQ(loaded.m_vertices[2].group, 2);
-  EXPECT_EQ(std::count(loaded.recorder.codes.begin(), loaded.recorder.codes.end(),
-                       NOTIFY_FACE_UV_SET),
-            0);
+  EXPECT_EQ(
+      std::count(loaded.recorder.codes.begin(), loaded.recorder.codes.end(), NOTIFY_FACE_UV_SET),
+      0);
 }
 
 TEST_F(SceneFile, MergeShiftsIndicesAndKeepsThePlanes) {
   const std::string path = dir.Path("s.qvs");
   ASSERT_EQ(scene.SaveScene(path.c_str()), 1);
-  const int n = scene.m_numVertices, m = scene.m_numUVs, e = scene.m_numEdges,
-            f = scene.m_numFaces;
+  const int n = scene.m_numVertices, m = scene.m_numUVs, e = scene.m_numEdges, f = scene.m_numFaces;
   const size_t planes = scene.m_symPlanes.size();
   ASSERT_EQ(scene.MergeScene(path.c_str()), 1);
   ASSERT_EQ(scene.m_numVertices, 2 * n);
@@ -189,11 +188,12 @@ TEST_F(SceneFile, MergeShiftsIndicesAndKeepsThePlanes) {
 }
 
 TEST_F(SceneFile, RefusedVersionsLeaveTheSceneAlone) {
-  const std::string base = ReadFileText((scene.SaveScene(dir.Path("s.qvs").c_str()), dir.Path("s.qvs")));
+  const std::string base =
+      ReadFileText((scene.SaveScene(dir.Path("s.qvs").c_str()), dir.Path("s.qvs")));
   const std::string tag = "sceneversion=\"1.0\"";
   ASSERT_NE(base.find(tag), std::string::npos);
-  for (const std::string replacement : {"sceneversion=\"1.00\"", "sceneversion=\"\"", "",
-                                        "sceneversion=\"2.0\""}) {
+  for (const std::string replacement :
+       {"sceneversion=\"1.00\"", "sceneversion=\"\"", "", "sceneversion=\"2.0\""}) {
     std::string text = base;
     text.replace(text.find(tag), tag.size(), replacement);
     const std::string path = dir.Path("v.qvs");
@@ -349,10 +349,13 @@ TEST_F(SceneFile, ImpossibleRecordsAreRefusedWithALogLine) {
 
 TEST_F(SceneFile, AFileWithoutSomeListsLoadsTheOthers) {
   const std::string path = dir.Path("lean.qvs");
-  WriteFileText(path, "<?xml version=\"1.0\" ?>\n<qorvanescene appversion=\"2.00\" sceneversion=\"1.0\" yup=\"1\" refmesh=\"" +
-                          reference +
-                          "\">\n<vertices><vertex x=\"1\" y=\"1\" z=\"1\" /><vertex x=\"2\" y=\"1\" z=\"1\" "
-                          "/></vertices>\n<edges><edge v1=\"0\" v2=\"1\" /></edges>\n</qorvanescene>\n");
+  WriteFileText(
+      path,
+      "<?xml version=\"1.0\" ?>\n<qorvanescene appversion=\"2.00\" sceneversion=\"1.0\" yup=\"1\" "
+      "refmesh=\"" +
+          reference +
+          "\">\n<vertices><vertex x=\"1\" y=\"1\" z=\"1\" /><vertex x=\"2\" y=\"1\" z=\"1\" "
+          "/></vertices>\n<edges><edge v1=\"0\" v2=\"1\" /></edges>\n</qorvanescene>\n");
   QvFileTestScene loaded;
   Prepare(loaded);
   ASSERT_EQ(loaded.LoadScene(path.c_str()), 1);
@@ -413,8 +416,11 @@ TEST_F(SceneFile, SaveAsChoosesTheWriterByExtension) {
     const char* name;
     bool written;
     bool named;
-  } cases[] = {{"a.qvs", true, true}, {"b.QVS", true, true}, {"c.obj", true, false},
-               {"d.txt", false, false}, {"e", false, false}};
+  } cases[] = {{"a.qvs", true, true},
+               {"b.QVS", true, true},
+               {"c.obj", true, false},
+               {"d.txt", false, false},
+               {"e", false, false}};
   for (const auto& c : cases) {
     QvFileTestScene s;
     Prepare(s);
