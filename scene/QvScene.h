@@ -136,7 +136,8 @@ class QvScene : public QvViewSettings {
   QvOctree* m_octree = nullptr;       // owned by the scene
   int m_referenceLoaded = 0;
 
-  // Set by edits, cleared by the backup writer thread under its lock.
+  // Set by history steps that mark the scene; cleared on the GUI thread when a
+  // backup writer takes its copy (OnIdle), so a later edit marks it again.
   std::atomic<int> m_modified{0};
 
   // ==== deleting, dissolving and welding (QvSceneWeld.cpp) =====================
