@@ -1,6 +1,7 @@
 #include "widgets/QvProgress.h"
 
 #include <wx/dcbuffer.h>
+#include <wx/settings.h>
 
 namespace {
 // Often enough for a bar to look smooth, rare enough to cost nothing idle.
@@ -61,8 +62,12 @@ void QvProgress::OnPaint(wxPaintEvent&) {
   const wxSize client = GetClientSize();
   const int w = client.x;
   const int h = client.y;
+  // Until the configuration gives the application background, the
+  // system's face colour keeps the black text readable.
+  const wxColour background =
+      m_background.IsOk() ? m_background : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
   dc.SetPen(*wxTRANSPARENT_PEN);
-  dc.SetBrush(wxBrush(m_background));
+  dc.SetBrush(wxBrush(background));
   dc.DrawRectangle(0, 0, w, h);
   dc.SetBrush(wxBrush(m_bar));
   const int filled = static_cast<int>(m_percent / 100.0 * w);
@@ -70,7 +75,7 @@ void QvProgress::OnPaint(wxPaintEvent&) {
   wxCoord tw = 0, th = 0;
   dc.GetTextExtent(m_text, &tw, &th);
   dc.SetTextForeground(m_textColour);
-  dc.SetTextBackground(m_background);
+  dc.SetTextBackground(background);
   dc.DrawText(m_text, (w - tw) / 2, (h - th) / 2);
 }
 
