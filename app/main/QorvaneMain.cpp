@@ -1,26 +1,30 @@
 // Program entry. GLEW is built for GLX, so the toolkit must run on X11 even
-// in a Wayland session.
-#include <wx/wx.h>
-
+// in a Wayland session; a termination signal closes the main frame the
+// orderly way, so the log keeps its shutdown line.
+#include <csignal>
 #include <cstdlib>
 
-class QorvaneStartApp : public wxApp {
- public:
-  bool OnInit() override {
-    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "Qorvane", wxDefaultPosition, wxSize(1280, 990));
-    wxPanel* view = new wxPanel(frame, wxID_ANY);
-    view->SetBackgroundColour(wxColour(58, 62, 70));
-    frame->CreateStatusBar(2);
-    frame->SetStatusText("Not Ready", 0);
-    frame->SetStatusText("No reference model loaded.", 1);
-    frame->Show();
-    return true;
-  }
-};
+#include "app/gui/QorvaneFrmApp.h"
+#include "app/gui/Qv3DFrame.h"
 
-wxIMPLEMENT_APP_NO_MAIN(QorvaneStartApp);
+wxIMPLEMENT_APP_NO_MAIN(QorvaneFrmApp);
+
+namespace {
+
+void OnTerminationSignal(int) { QvRequestTermination(); }
+
+}  // namespace
 
 int main(int argc, char** argv) {
   setenv("GDK_BACKEND", "x11", 1);
+  struct sigaction action = {};
+  action.sa_handler = OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
+#ifdef QV_SOURCE_DATA_DIR
+  QorvaneFrmApp::SetSourceDataFolder(QV_SOURCE_DATA_DIR);
+#endif
   return wxEntry(argc, argv);
 }

@@ -1,0 +1,134 @@
+// The program's one main window. Its constructor is the start-up of the
+// whole GUI after the application object's own checks: it moves the working
+// folder to the user's data folder, tests for a crashed previous run, builds
+// every window and hands the 3D view its links. The OpenGL steps (driver
+// report, extension test, logo texture, shader programs) need a context,
+// which X11 gives only to a shown window: the application runs them through
+// StartGL right after it has shown the frame.
+#pragma once
+
+#include <wx/frame.h>
+#include <wx/timer.h>
+
+#include <string>
+
+#include "scene/QvSceneFileDialogs.h"
+#include "scene/QvSceneServices.h"
+
+class LogFrame;
+class QV3DHistoryFrame;
+class Qv3DGLCanvas;
+class Qv3DGroupsFrame;
+class QvProgress;
+class QvSplash;
+class wxMenu;
+class wxMenuBar;
+class wxPanel;
+class wxStatusBar;
+
+// Window identifiers and names the rest of the program finds windows by.
+constexpr int kQvMainFrameId = 1;
+constexpr int kQvClientPanelId = 1005;
+constexpr int kQvStatusBarId = 1009;
+constexpr int kQvButtonLastCommandId = 1017;
+constexpr int kQvGroupsWindowId = 1101;
+constexpr int kQvHistoryWindowId = 1102;
+extern const char* const kQvMainFrameName;  // "qorvanetopframe"
+
+class Qv3DFrame : public wxFrame, public QvSceneHost, public QvFileChooser {
+ public:
+  Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const wxString& title,
+            const wxPoint& pos, const wxSize& size, long style);
+  ~Qv3DFrame() override;
+
+  // The OpenGL part of start-up, on the shown frame: waits (a bounded time)
+  // until the view can take a context, logs the driver report, tests the
+  // six extensions, loads the logo texture and the view's shader programs.
+  // False after a fatal failure, when the frame has been told to go.
+  bool StartGL();
+
+  // True once a fatal start-up failure has shown its message; the frame is
+  // then being destroyed and the program ends at the event loop.
+  bool StartupFailed() const { return m_startupFailed; }
+
+  Qv3DGLCanvas* GetCanvas() const { return m_canvas; }
+  LogFrame* GetLogWindow() const { return m_logWindow; }
+  QvProgress* GetProgress() const { return m_progress; }
+  QvSplash* GetAboutWindow() const { return m_aboutWindow; }
+  int PreviousRunCrashed() const { return m_previousRunCrashed; }
+  Qv3DGroupsFrame* GetGroupsWindow() const { return m_groupsWindow; }
+  QV3DHistoryFrame* GetHistoryWindow() const { return m_historyWindow; }
+
+  // The scene's notifications and undo steps. No tool or extension is hosted
+  // yet, so a notification reaches no one and a step needs nothing beyond
+  // what the scene records itself.
+  void BroadcastNotify(int code) override;
+  void AddHistoryStep(const std::string& name, int markModified) override;
+
+  // The scene-file commands and the reference loading ask for files here.
+  bool ChooseFile(Mode mode, const std::string& title, const std::string& folder,
+                  const std::string& defaultName, const std::string& wildcard,
+                  std::string& path) override;
+
+  // Command callbacks of "about" and "help".
+  void ShowAbout();
+  void ShowHelp();
+
+  void OnClose(wxCloseEvent& event);
+  void OnSize(wxSizeEvent& event);
+  void OnTerminateCheck(wxTimerEvent& event);
+
+ private:
+  void CreateGUIControls();
+  void CreateSplash();
+  void LogSystemReport();
+  // The six extensions; false when a required one is missing.
+  bool TestGLExtensions();
+  void EndSplash();
+  // After a crashed run: offers to load the automatic backup of the scene
+  // that was open.
+  void RecoverBackup();
+  // Places the client panel over the client area and the view inside its
+  // margins; nothing before the frame is ready.
+  void LayoutView();
+  void FailStartup(const char* message);
+  void Log(const char* text);
+  void Log(const std::string& text) { Log(text.c_str()); }
+
+  wxStatusBar* m_statusBar = nullptr;
+  wxPanel* m_panel = nullptr;  // the client panel "panel", parent of the view
+  Qv3DGroupsFrame* m_groupsWindow = nullptr;
+  int m_buildCheck = 0;  // "UPDATES"
+  int m_previousRunCrashed = 0;
+  Qv3DGLCanvas* m_canvas = nullptr;
+  LogFrame* m_logWindow = nullptr;
+  int m_backgroundDrag = 0;
+  int m_lastX = 0, m_lastY = 0;
+  wxMenuBar* m_menuBar = nullptr;
+  wxColour m_appBackground;  // "APPBACKGROUND"; unset until the configuration says
+  QvProgress* m_progress = nullptr;
+  QV3DHistoryFrame* m_historyWindow = nullptr;
+  wxString m_helpPath;
+  wxMenu* m_popupMenu = nullptr;
+  int m_ready = 0;  // the size handler lays nothing out before
+  int m_crashReportFlag = 0;
+  int m_sceneWasNamed = 0;  // "WS"
+  QvSplash* m_splash = nullptr;
+  QvSplash* m_aboutWindow = nullptr;
+
+  // The user's data folder, which is the working folder for the whole run.
+  std::string m_dataFolder;
+  // What providing the data tree reported, logged once the log exists.
+  std::string m_provisionLog;
+  bool m_startupFailed = false;
+  bool m_glStarted = false;
+  // Polls for a termination request from a signal handler (SIGTERM, SIGINT):
+  // the handler only sets a flag; the close runs here on the GUI thread.
+  wxTimer m_terminateCheck;
+
+  wxDECLARE_EVENT_TABLE();
+};
+
+// Asks the main frame, from a signal handler, to close as if its close box
+// had been used. Only sets an atomic flag.
+void QvRequestTermination();

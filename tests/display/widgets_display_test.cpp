@@ -1,0 +1,252 @@
+// The log, progress and splash windows on a real display.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/frame.h>
+
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "app/gui/LogFrame.h"
+#include "widgets/QvProgress.h"
+#include "widgets/QvSplash.h"
+
+// Last: Xlib defines macros (None, Bool, Status) that the headers above use
+// as names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+constexpr long kFloatingStyle = wxCAPTION | wxRESIZE_BORDER | wxFRAME_NO_TASKBAR |
+                                wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT;
+
+void LetEventsThrough() {
+  for (int i = 0; i < 5; ++i) wxTheApp->Yield(true);
+}
+
+// A parent frame for the windows under test, destroyed with them.
+class WindowTest : public testing::Test {
+ protected:
+  void SetUp() override { m_parent = new wxFrame(nullptr, wxID_ANY, "parent"); }
+  void TearDown() override {
+    delete m_parent;
+    LetEventsThrough();
+  }
+  wxFrame* m_parent = nullptr;
+};
+
+wxString TextOf(LogFrame* log) { return log->GetText()->GetValue(); }
+
+// Asks the X server itself, not the toolkit, whether a window of that title
+// is mapped: the toolkit's own flag is what can go wrong.
+bool MappedOnServer(Display* display, Window window, const char* title) {
+  char* name = nullptr;
+  if (XFetchName(display, window, &name) && name) {
+    const bool match = std::string(name) == title;
+    XFree(name);
+    if (match) {
+      XWindowAttributes attributes;
+      if (XGetWindowAttributes(display, window, &attributes) &&
+          attributes.map_state == IsViewable) {
+        return true;
+      }
+    }
+  }
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  bool found = false;
+  if (XQueryTree(display, window, &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count && !found; ++i) {
+      found = MappedOnServer(display, children[i], title);
+    }
+    if (children) XFree(children);
+  }
+  return found;
+}
+
+bool TitleMappedOnServer(const char* title) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  const bool mapped = MappedOnServer(display, DefaultRootWindow(display), title);
+  XCloseDisplay(display);
+  return mapped;
+}
+
+}  // namespace
+
+using LogWindow = WindowTest;
+
+TEST_F(LogWindow, OpensWithStartLinesOutsideTheCount) {
+  auto* log =
+      new LogFrame(m_parent, wxID_ANY, "ignored", wxPoint(0, 0), wxSize(100, 100), kFloatingStyle);
+  EXPECT_EQ(log->GetTitle(), "Log Window");
+  EXPECT_EQ(log->GetText()->GetName(), "WxMemo1");
+  EXPECT_EQ(log->GetText()->GetId(), LogFrame::kTextId);
+  EXPECT_TRUE(TextOf(log).EndsWith("\nQorvane started\n"));
+  EXPECT_EQ(log->GetAppendedCount(), 0u);
+  EXPECT_FALSE(log->GetText()->IsEditable());
+}
+
+TEST_F(LogWindow, ClearsBeforeTheFirstMessageAfterMoreThanSixtyThousandCharacters) {
+  auto* log = new LogFrame(m_parent, wxID_ANY, "", wxPoint(0, 0), wxSize(100, 100), kFloatingStyle);
+  // Lines as a log holds them: 1000 characters in ten lines.
+  std::string block;
+  for (int i = 0; i < 10; ++i) block += std::string(99, 'x') + "\n";
+  for (int i = 0; i < 60; ++i) log->AppendLog(block.c_str());
+  // Exactly at the limit: the next message is still appended.
+  EXPECT_EQ(log->GetAppendedCount(), 60000u);
+  log->AppendLog("a\n");
+  EXPECT_EQ(log->GetAppendedCount(), 60002u);
+  EXPECT_TRUE(TextOf(log).EndsWith("x\na\n"));
+  // Above it: the window empties first and the message stands alone.
+  log->AppendLog("fresh 100% %d %s\n");
+  EXPECT_EQ(TextOf(log), "fresh 100% %d %s\n");
+  EXPECT_EQ(log->GetAppendedCount(), 17u);
+}
+
+TEST_F(LogWindow, ClearEmptiesEverythingAndCloseOnlyHides) {
+  auto* log = new LogFrame(m_parent, wxID_ANY, "", wxPoint(0, 0), wxSize(100, 100), kFloatingStyle);
+  log->Show();
+  LetEventsThrough();
+  log->AppendLog("one\n");
+  log->Clear();
+  EXPECT_EQ(TextOf(log), "");
+  EXPECT_EQ(log->GetAppendedCount(), 0u);
+  EXPECT_FALSE(log->GetText()->IsEditable());
+  // The frame and the view keep writing here: a close request must not
+  // destroy the window.
+  log->Close();
+  LetEventsThrough();
+  EXPECT_FALSE(log->IsShown());
+  log->AppendLog("still here\n");
+  EXPECT_EQ(TextOf(log), "still here\n");
+}
+
+TEST_F(LogWindow, TextFillsTheResizedWindow) {
+  auto* log = new LogFrame(m_parent, wxID_ANY, "", wxPoint(0, 0), wxSize(100, 100), kFloatingStyle);
+  log->Show();
+  log->SetSize(8, 8, 362, 200);
+  LetEventsThrough();
+  wxSizeEvent size(log->GetSize(), log->GetId());
+  log->GetEventHandler()->ProcessEvent(size);
+  EXPECT_EQ(log->GetText()->GetSize(), log->GetClientSize());
+}
+
+TEST(LogWindowText, SameTextIsExactAndCaseSensitive) {
+  EXPECT_EQ(IsSameText("normal_map", "normal_map"), 1);
+  EXPECT_EQ(IsSameText("normal_map", "Normal_map"), 0);
+  EXPECT_EQ(IsSameText("normal_map", "normal"), 0);
+  EXPECT_EQ(IsSameText("", nullptr), 0);
+}
+
+using ProgressWindow = WindowTest;
+
+TEST_F(ProgressWindow, ClampsShowsAndHidesAsTheCallsSay) {
+  auto* progress = new QvProgress(m_parent, wxColour(50, 50, 50), wxColour(200, 200, 200),
+                                  wxColour(0, 0, 0), wxPoint(100, 100), wxSize(400, 30));
+  EXPECT_FALSE(progress->IsShown());
+  EXPECT_EQ(progress->GetId(), kQvProgressWindowId);
+  EXPECT_EQ(progress->GetName(), "frame");
+  struct Case {
+    int percent;
+    const char* text;
+    int shownPercent;
+    const char* shownText;
+    bool shown;
+  } cases[] = {
+      {-5, "Reading...", 0, "Reading...", true},        {40, "Reading...", 40, "Reading...", true},
+      {50, nullptr, 50, "Reading...", false},  // keeps the text, hides
+      {20, "Conforming...", 20, "Conforming...", true}, {150, "Done", 100, "Done", false},
+  };
+  for (const Case& c : cases) {
+    progress->SetProgress(c.percent, c.text);
+    EXPECT_EQ(progress->GetPercent(), c.shownPercent) << c.percent;
+    EXPECT_EQ(progress->GetText(), c.shownText) << c.percent;
+    EXPECT_EQ(progress->Showing(), c.shown) << c.percent;
+  }
+}
+
+TEST_F(ProgressWindow, WorkerValuesArriveThroughThePoll) {
+  auto* progress = new QvProgress(m_parent, wxColour(50, 50, 50), wxColour(200, 200, 200),
+                                  wxColour(0, 0, 0), wxPoint(100, 100), wxSize(400, 30));
+  EXPECT_FALSE(progress->PumpChannel());
+  std::thread worker([progress] {
+    for (int i = 0; i <= 60; ++i) progress->Channel().Publish(i, "Baking...");
+  });
+  worker.join();
+  EXPECT_TRUE(progress->PumpChannel());
+  EXPECT_EQ(progress->GetPercent(), 60);
+  EXPECT_EQ(progress->GetText(), "Baking...");
+  EXPECT_TRUE(progress->Showing());
+  progress->Channel().Publish(100);
+  EXPECT_TRUE(progress->PumpChannel());
+  EXPECT_FALSE(progress->Showing());
+}
+
+TEST_F(ProgressWindow, CloseRequestHides) {
+  auto* progress = new QvProgress(m_parent, wxColour(50, 50, 50), wxColour(200, 200, 200),
+                                  wxColour(0, 0, 0), wxPoint(100, 100), wxSize(400, 30));
+  progress->SetProgress(10, "Working...");
+  LetEventsThrough();
+  progress->Close();
+  LetEventsThrough();
+  EXPECT_FALSE(progress->IsShown());
+  progress->SetProgress(30, "Working...");
+  EXPECT_TRUE(progress->IsShown());
+}
+
+TEST_F(ProgressWindow, ShowsAgainAfterAQuickShowAndHide) {
+  auto* progress = new QvProgress(m_parent, wxColour(50, 50, 50), wxColour(200, 200, 200),
+                                  wxColour(0, 0, 0), wxPoint(100, 100), wxSize(400, 30));
+  // A short operation: shown and hidden again before the window system has
+  // answered the first request; the next operation must still show it.
+  progress->SetProgress(10, "Reading...");
+  progress->SetProgress(100, "Done");
+  LetEventsThrough();
+  wxMilliSleep(200);
+  LetEventsThrough();
+  EXPECT_FALSE(TitleMappedOnServer("Progress"));
+  progress->SetProgress(20, "Reading...");
+  for (int i = 0; i < 20 && !TitleMappedOnServer("Progress"); ++i) {
+    wxMilliSleep(20);
+    LetEventsThrough();
+  }
+  EXPECT_TRUE(TitleMappedOnServer("Progress"));
+}
+
+using SplashWindow = WindowTest;
+
+TEST_F(SplashWindow, StatusLineChangesWhenTheLineEndArrives) {
+  wxBitmap image(320, 200);
+  auto* splash = new QvSplash(image, m_parent, "2.00", 309, 118, "L64, BUILD 13647", 590, 10, 10,
+                              300, 180, 180, 180, false, "about");
+  EXPECT_TRUE(splash->IsShown());
+  EXPECT_EQ(splash->GetClientSize(), wxSize(320, 200));
+  EXPECT_EQ(splash->GetStatusLine(), " ");
+  splash->AppendStatus("Loading shader ");
+  EXPECT_EQ(splash->GetStatusLine(), " ");
+  splash->AppendStatus("QVFastShade.vert");
+  EXPECT_EQ(splash->GetStatusLine(), " ");
+  splash->AppendStatus(" (vertex)\n");
+  EXPECT_EQ(splash->GetStatusLine(), "Loading shader QVFastShade.vert (vertex)\n");
+  EXPECT_EQ(splash->GetPendingText(), "");
+  // A click does not hide the splash window.
+  wxMouseEvent up(wxEVT_LEFT_UP);
+  splash->GetEventHandler()->ProcessEvent(up);
+  EXPECT_TRUE(splash->IsShown());
+}
+
+TEST_F(SplashWindow, AboutWindowStartsHiddenAndHidesOnClick) {
+  wxBitmap image(320, 200);
+  auto* about = new QvSplash(image, m_parent, "2.00", 309, 118, "L64, BUILD 13647", 590, 10, 10,
+                             300, 180, 180, 180, true, "about");
+  EXPECT_FALSE(about->IsShown());
+  about->Show();
+  LetEventsThrough();
+  wxMouseEvent up(wxEVT_LEFT_UP);
+  about->GetEventHandler()->ProcessEvent(up);
+  EXPECT_FALSE(about->IsShown());
+}
