@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "fixtures/QvSceneFileFixtures.h"
+#include "scene/QvSceneFileDialogs.h"
 
 namespace {
 
@@ -212,4 +213,38 @@ TEST_F(ObjFiles, AnUnreadableFileLeavesTheSceneAlone) {
   WriteFileText(bad, "v 0 0 0\nv 1 0 0\nf 1 2 9\n");
   EXPECT_EQ(scene.LoadOBJAsScene(bad.c_str()), 0);
   EXPECT_EQ(scene.m_numVertices, vertices);
+}
+
+TEST_F(ObjFiles, ImportWithoutAReferenceAsksForOneFirst) {
+  const std::string path = dir.Path("round.obj");
+  ASSERT_EQ(scene.ExportOBJ(path.c_str()), 1);
+  class Answer : public QvFileChooser {
+   public:
+    explicit Answer(std::string p) : m_path(std::move(p)) {}
+    bool ChooseFile(Mode, const std::string& title, const std::string&, const std::string&,
+                    const std::string&, std::string& path) override {
+      titles.push_back(title);
+      path = m_path;
+      return true;
+    }
+    std::vector<std::string> titles;
+
+   private:
+    std::string m_path;
+  } answer(reference);
+  QvFileTestScene fresh;
+  fresh.m_historyPath = dir.Path("h3.cfg");
+  fresh.m_countersPath = dir.Path("d3.cfg");
+  fresh.AddDefaultSymPlanes();
+  fresh.m_fileChooser = &answer;
+  ASSERT_EQ(fresh.LoadOBJAsScene(path.c_str()), 1);
+  EXPECT_EQ(answer.titles, std::vector<std::string>{"Load Highres Reference Mesh"});
+  EXPECT_EQ(fresh.m_referencePath, reference);
+  EXPECT_EQ(fresh.m_numFaces, scene.m_numFaces);
+  // Without a reference and without anyone to ask, nothing is imported.
+  QvFileTestScene alone;
+  alone.m_historyPath = dir.Path("h4.cfg");
+  alone.m_countersPath = dir.Path("d4.cfg");
+  EXPECT_EQ(alone.LoadOBJAsScene(path.c_str()), 0);
+  EXPECT_EQ(alone.m_numVertices, 0);
 }

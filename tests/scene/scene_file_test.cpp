@@ -506,3 +506,15 @@ TEST_F(SceneFile, FilesAreTheSameUnderADecimalCommaLocale) {
   ASSERT_EQ(loadedOk, 1);
   ExpectSameScene(scene, loaded, 1e-5f);
 }
+
+TEST_F(SceneFile, MergingWithoutAReferenceLoadsTheFilesReference) {
+  const std::string path = dir.Path("s.qvs");
+  ASSERT_EQ(scene.SaveScene(path.c_str()), 1);
+  QvFileTestScene fresh;
+  Prepare(fresh);
+  ASSERT_EQ(fresh.MergeScene(path.c_str()), 1);
+  EXPECT_EQ(fresh.m_referenceLoaded, 1);
+  EXPECT_EQ(fresh.m_referencePath, reference);
+  EXPECT_EQ(fresh.m_numVertices, scene.m_numVertices);
+  EXPECT_EQ(fresh.m_hasSceneFile, 0);
+}
