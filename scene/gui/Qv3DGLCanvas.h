@@ -27,6 +27,7 @@
 
 #include "scene/QvDisplayData.h"
 #include "scene/QvScene.h"
+#include "scene/QvTablet.h"
 #include "scene/QvTextBlock.h"
 #include "scene/gui/QvTextureLoader.h"
 
@@ -209,5 +210,44 @@ class Qv3DGLCanvas : public wxGLCanvas, public QvScene {
   bool m_glReady = false;
   wxStopWatch m_frameWatch;  // time since the last counted timer tick
 
+ public:
+  // ==== pointer, keys, tablet and tool cursor (QvViewInputHandlers.cpp) ====
+  // Mouse events go to the current tool, then to every extension
+  // (QvViewInput); keys go to the parent window. The handlers are bound at
+  // construction by m_inputBinder.
+  void BindInputHandlers();
+  void OnLeftDown(wxMouseEvent& event);
+  void OnLeftDClick(wxMouseEvent& event);
+  void OnLeftUp(wxMouseEvent& event);
+  void OnRightDown(wxMouseEvent& event);
+  void OnRightUp(wxMouseEvent& event);
+  void OnMiddleDown(wxMouseEvent& event);
+  void OnMiddleUp(wxMouseEvent& event);
+  void OnMouseMove(wxMouseEvent& event);
+  void OnMouseWheel(wxMouseEvent& event);
+  void OnEnterWindow(wxMouseEvent& event);
+  void OnLeaveWindow(wxMouseEvent& event);
+  void OnKeyDown(wxKeyEvent& event);  // key down and character events
+  void OnKeyUp(wxKeyEvent& event);
+  // The main frame calls these: after every command, and after commands,
+  // tool switches and hotkeys (quiet 1) or a new active tool (quiet 0).
+  void OnCommandExecuted();
+  void OnHotCorner(int) {}
+  void UpdateToolCursor(int quiet);
+  // Once at start-up, after the log exists; CloseTablet is the destructor's
+  // tablet step ("Closing tablet..." only when a pen was open).
+  void InitTablet();
+  void PollTablet();
+  void CloseTablet();
+  QvTablet m_tablet;
+  // The one active reference group with triangles (Qv3DGroupsFrame.cpp).
+  int GetActiveGroup() override;
+
+ private:
+  struct QvInputBinder {
+    explicit QvInputBinder(Qv3DGLCanvas* view) { view->BindInputHandlers(); }
+  };
+  QvInputBinder m_inputBinder{this};
+  // ==== end of pointer, keys, tablet and tool cursor ====
   wxDECLARE_EVENT_TABLE();
 };

@@ -92,3 +92,5 @@ void Qv3DGroupsFrame::OnSize(wxSizeEvent& event) {
   if (m_list) m_list->SetSize(GetClientSize());
   event.Skip();
 }
+
+int Qv3DGLCanvas::GetActiveGroup() { return QvActiveGroup(m_reference, m_referenceLoaded); }
