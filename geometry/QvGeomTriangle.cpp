@@ -1,5 +1,6 @@
 #include "geometry/QvGeomTriangle.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -112,8 +113,8 @@ int TriBoxOverlap(const float* boxCentre, const float* h, const float* corners) 
   if (!axisX(e2, v0, v1) || !axisY(e2, v0, v1) || !axisZ(e2, v1, v2)) return 0;
 
   for (int k = 0; k < 3; ++k) {
-    const float lo = std::fmin(v0[k], std::fmin(v1[k], v2[k]));
-    const float hi = std::fmax(v0[k], std::fmax(v1[k], v2[k]));
+    const float lo = std::min(v0[k], std::min(v1[k], v2[k]));
+    const float hi = std::max(v0[k], std::max(v1[k], v2[k]));
     if (lo > h[k] || hi < -h[k]) return 0;
   }
 

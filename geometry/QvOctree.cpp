@@ -1,8 +1,9 @@
-// The octree build. The top two or three levels are split on the calling
-// thread's batches (the root's triangles in chunks, then one cell per task);
-// each cell below becomes one task on the worker pool that builds its whole
-// subtree into a fragment of its own. The fragments are then stitched into
-// the flat node array and the leaf entries laid out in depth-first order.
+// The octree build. The top two or three levels are split in batches on the
+// worker pool (the root's triangles in chunks, then one cell per task); each
+// cell below becomes one task that builds its whole subtree into a fragment
+// of its own, with its triangle lists on one stack-like arena. The fragments
+// are then copied in parallel into the flat node array and the entry array,
+// whose leaf lists end up in depth-first order.
 #include "geometry/QvOctree.h"
 
 #include <algorithm>
@@ -25,80 +26,6 @@ constexpr int kMaxDepth = 30;
 
 const char kBuildingText[] = "Building octree...";
 
-}  // namespace
-
-struct QvOctree::BuildState {
-  const QvOctree* tree = nullptr;
-  std::vector<Bounds> boxes;     // per triangle record: its corners' box
-  std::vector<char> leavesRoot;  // per triangle record: 1 when its box is not inside the root
-  unsigned maxTriangles = 0;
-  float minHalfSize = 0.0f;
-  std::atomic<unsigned> placed{0};
-
-  bool IsLeaf(size_t count, float halfSize, int depth) const {
-    return static_cast<unsigned>(count) < maxTriangles || halfSize < minHalfSize ||
-           depth >= kMaxDepth;
-  }
-
-  // Deals the triangles of a cell out to its eight octants, keeping the
-  // cell's order in each. The corner boxes settle most triangles: a box
-  // well inside one octant needs no further test, a box well clear of an
-  // octant cannot overlap it; only the rest take the exact overlap test.
-  void Split(const uint32_t* list, size_t count, const float* c, float h,
-             std::vector<uint32_t>* out) const {
-    const float hh = h * 0.5f;
-    float childCentre[8][3];
-    for (int i = 0; i < 8; ++i) {
-      childCentre[i][0] = c[0] + ((i & 1) ? hh : -hh);
-      childCentre[i][1] = c[1] + ((i & 2) ? hh : -hh);
-      childCentre[i][2] = c[2] + ((i & 4) ? hh : -hh);
-    }
-    const float half3[3] = {hh, hh, hh};
-    float eps[3];
-    for (int k = 0; k < 3; ++k) eps[k] = 1e-5f * (std::fabs(c[k]) + 2.0f * h);
-    const std::vector<Tri>& tris = tree->m_tris;
-
-    for (size_t n = 0; n < count; ++n) {
-      const uint32_t id = list[n];
-      const Bounds& b = boxes[id];
-      int low[3], high[3], sure[3];
-      for (int k = 0; k < 3; ++k) {
-        low[k] = b.lo[k] <= c[k] + eps[k] && b.hi[k] >= c[k] - h - eps[k];
-        high[k] = b.hi[k] >= c[k] - eps[k] && b.lo[k] <= c[k] + h + eps[k];
-        const bool inLow = b.lo[k] >= c[k] - h + eps[k] && b.hi[k] <= c[k] - eps[k];
-        const bool inHigh = b.lo[k] >= c[k] + eps[k] && b.hi[k] <= c[k] + h - eps[k];
-        sure[k] = inLow || inHigh;
-      }
-      if (sure[0] && sure[1] && sure[2]) {
-        const int i = (high[0] ? 1 : 0) | (high[1] ? 2 : 0) | (high[2] ? 4 : 0);
-        out[i].push_back(id);
-        continue;
-      }
-      for (int i = 0; i < 8; ++i) {
-        if (!((i & 1) ? high[0] : low[0]) || !((i & 2) ? high[1] : low[1]) ||
-            !((i & 4) ? high[2] : low[2]))
-          continue;
-        if (QvGeom::TriBoxOverlap(childCentre[i], half3, tris[id].corners)) out[i].push_back(id);
-      }
-    }
-  }
-};
-
-namespace {
-
-struct Fragment {
-  std::vector<QvOctreeNode> nodes;  // nodes[0] is the cell the fragment was started for
-  std::vector<int> entries;
-};
-
-struct Pending {
-  int node = 0;
-  float centre[3] = {0.0f, 0.0f, 0.0f};
-  float halfSize = 0.0f;
-  int depth = 0;
-  std::vector<uint32_t> list;
-};
-
 void InitNode(QvOctreeNode& node, const float* c, float h) {
   node.centre[0] = c[0];
   node.centre[1] = c[1];
@@ -116,6 +43,147 @@ void ChildCentre(const float* c, float h, int i, float* out) {
   out[1] = c[1] + ((i & 2) ? hh : -hh);
   out[2] = c[2] + ((i & 4) ? hh : -hh);
 }
+
+struct Fragment {
+  QvBigVector<QvOctreeNode> nodes;  // nodes[0] is the cell the fragment was started for
+  QvBigVector<int> entries;         // leaf lists, depth first
+};
+
+struct Pending {
+  int node = 0;
+  float centre[3] = {0.0f, 0.0f, 0.0f};
+  float halfSize = 0.0f;
+  int depth = 0;
+  QvBigVector<uint32_t> list;
+};
+
+}  // namespace
+
+struct QvOctree::BuildState {
+  const QvOctree* tree = nullptr;
+  QvBigVector<Bounds> boxes;     // per triangle record: its corners' box
+  std::vector<char> leavesRoot;  // per triangle record: 1 when its box is not inside the root
+  unsigned maxTriangles = 0;
+  float minHalfSize = 0.0f;
+  std::atomic<unsigned> placed{0};
+
+  bool IsLeaf(size_t count, float halfSize, int depth) const {
+    return static_cast<unsigned>(count) < maxTriangles || halfSize < minHalfSize ||
+           depth >= kMaxDepth;
+  }
+
+  // The octants of cell (c, h) that triangle record id overlaps, as bits.
+  // The corner box settles most triangles: a box well inside one octant
+  // needs no further test, a box well clear of an octant cannot overlap it;
+  // only the rest take the exact overlap test. The margins are far above
+  // rounding, so the answer is the exact test's.
+  struct Cell {
+    float c[3], h, eps[3], childCentre[8][3], half3[3];
+    Cell(const float* centre, float halfSize) {
+      h = halfSize;
+      for (int k = 0; k < 3; ++k) {
+        c[k] = centre[k];
+        eps[k] = 1e-5f * (std::fabs(c[k]) + 2.0f * h);
+        half3[k] = h * 0.5f;
+      }
+      for (int i = 0; i < 8; ++i) ChildCentre(c, h, i, childCentre[i]);
+    }
+  };
+  unsigned Classify(uint32_t id, const Cell& cell) const {
+    const Bounds& b = boxes[id];
+    const float* c = cell.c;
+    const float h = cell.h;
+    unsigned lowMask = 0, highMask = 0, insideLow = 0, insideHigh = 0;
+    for (int k = 0; k < 3; ++k) {
+      const float eps = cell.eps[k];
+      if (b.lo[k] <= c[k] + eps && b.hi[k] >= c[k] - h - eps) lowMask |= 1u << k;
+      if (b.hi[k] >= c[k] - eps && b.lo[k] <= c[k] + h + eps) highMask |= 1u << k;
+      if (b.lo[k] >= c[k] - h + eps && b.hi[k] < c[k] - eps) insideLow |= 1u << k;
+      if (b.lo[k] > c[k] + eps && b.hi[k] <= c[k] + h - eps) insideHigh |= 1u << k;
+    }
+    if ((insideLow | insideHigh) == 7u) return 1u << insideHigh;
+    unsigned mask = 0;
+    const float* corners = tree->m_tris[id].corners;
+    for (unsigned i = 0; i < 8; ++i) {
+      // Octant i lies on the high side of axis k when bit k of i is set.
+      if ((i & ~highMask) != 0 || ((~i & 7u) & ~lowMask) != 0) continue;
+      if (QvGeom::TriBoxOverlap(cell.childCentre[i], cell.half3, corners)) mask |= 1u << i;
+    }
+    return mask;
+  }
+
+  // Deals a list out to the octants, keeping its order in each.
+  void Split(const uint32_t* list, size_t count, const float* c, float h,
+             QvBigVector<uint32_t>* out) const {
+    const Cell cell(c, h);
+    for (size_t n = 0; n < count; ++n) {
+      const unsigned mask = Classify(list[n], cell);
+      for (unsigned i = 0; i < 8; ++i)
+        if (mask & (1u << i)) out[i].push_back(list[n]);
+    }
+  }
+};
+
+namespace {
+
+// Builds one subtree depth first. The triangle lists of the cells on the
+// current path live on one arena, a child's list above its parent's, and are
+// dropped as soon as the cell's children are done, so a task allocates a
+// handful of times however many cells it makes.
+template <typename State>
+struct SubtreeBuilder {
+  State& state;
+  Fragment& frag;
+  QvBigVector<uint32_t> arena;
+  std::vector<unsigned char> masks;
+
+  void Build(int index, const float* c, float h, int depth, size_t begin, size_t end) {
+    InitNode(frag.nodes[static_cast<size_t>(index)], c, h);
+    const size_t count = end - begin;
+    if (state.IsLeaf(count, h, depth)) {
+      QvOctreeNode& node = frag.nodes[static_cast<size_t>(index)];
+      node.firstEntry = static_cast<int>(frag.entries.size());
+      node.entryCount = static_cast<int>(count);
+      frag.entries.insert(frag.entries.end(), arena.begin() + static_cast<long>(begin),
+                          arena.begin() + static_cast<long>(end));
+      state.placed.fetch_add(static_cast<unsigned>(count), std::memory_order_relaxed);
+      return;
+    }
+    const typename State::Cell cell(c, h);
+    const size_t maskBase = masks.size();
+    masks.resize(maskBase + count);
+    size_t counts[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    for (size_t n = 0; n < count; ++n) {
+      const unsigned mask = state.Classify(arena[begin + n], cell);
+      masks[maskBase + n] = static_cast<unsigned char>(mask);
+      for (unsigned i = 0; i < 8; ++i) counts[i] += (mask >> i) & 1u;
+    }
+    const size_t childBase = arena.size();
+    size_t childBegin[9];
+    childBegin[0] = childBase;
+    for (int i = 0; i < 8; ++i) childBegin[i + 1] = childBegin[i] + counts[i];
+    arena.resize(childBegin[8]);
+    size_t cursor[8];
+    for (int i = 0; i < 8; ++i) cursor[i] = childBegin[i];
+    for (size_t n = 0; n < count; ++n) {
+      const unsigned mask = masks[maskBase + n];
+      const uint32_t id = arena[begin + n];
+      for (unsigned i = 0; i < 8; ++i)
+        if (mask & (1u << i)) arena[cursor[i]++] = id;
+    }
+    masks.resize(maskBase);
+
+    const int first = static_cast<int>(frag.nodes.size());
+    frag.nodes[static_cast<size_t>(index)].firstChild = first;
+    frag.nodes.resize(frag.nodes.size() + 8);
+    for (int i = 0; i < 8; ++i) {
+      float cc[3];
+      ChildCentre(c, h, i, cc);
+      Build(first + i, cc, h * 0.5f, depth + 1, childBegin[i], childBegin[i + 1]);
+    }
+    arena.resize(childBase);
+  }
+};
 
 }  // namespace
 
@@ -174,6 +242,7 @@ bool QvOctree::Build(QvBuildReport* api_, unsigned triangleCount_, float halfWid
   const unsigned modelTriangles = model ? model->triangleCount : 0;
   const unsigned count = std::min(triangleCount, modelTriangles);
   const size_t vertexCount = model ? model->vertexCount : 0;
+  triangleIndices.reserve(count);
   for (unsigned i = 0; i < count; ++i) {
     if (includeMask && !includeMask[i]) continue;
     const int* vi = model->triangles[i].vertexIndices;
@@ -221,35 +290,41 @@ bool QvOctree::Build(QvBuildReport* api_, unsigned triangleCount_, float halfWid
     m_tris.resize(n);
     state.boxes.resize(n);
     state.leavesRoot.resize(n);
+    std::atomic<size_t> outside{0};
     const int chunks = static_cast<int>(std::min<size_t>(n / 4096 + 1, 256));
     ok = pool->Run(
         chunks,
         [&](int chunk) {
           const size_t begin = n * static_cast<size_t>(chunk) / static_cast<size_t>(chunks);
           const size_t end = n * static_cast<size_t>(chunk + 1) / static_cast<size_t>(chunks);
+          size_t out = 0;
           for (size_t k = begin; k < end; ++k) {
             Tri& tri = m_tris[k];
             tri.triangle = triangleIndices[k];
             GetTriangleCorners(tri.triangle, tri.corners);
             Bounds& b = state.boxes[k];
             for (int a = 0; a < 3; ++a) {
-              b.lo[a] =
-                  std::fmin(tri.corners[a], std::fmin(tri.corners[3 + a], tri.corners[6 + a]));
-              b.hi[a] =
-                  std::fmax(tri.corners[a], std::fmax(tri.corners[3 + a], tri.corners[6 + a]));
+              const float x = tri.corners[a], y = tri.corners[3 + a], z = tri.corners[6 + a];
+              b.lo[a] = std::min(x, std::min(y, z));
+              b.hi[a] = std::max(x, std::max(y, z));
             }
             bool inside = true;
             for (int a = 0; a < 3; ++a)
               inside = inside && b.lo[a] >= -halfWidth && b.hi[a] <= halfWidth;
             state.leavesRoot[k] = inside ? 0 : 1;
+            out += inside ? 0 : 1;
           }
+          outside.fetch_add(out, std::memory_order_relaxed);
         },
         &error);
 
-    std::vector<int> staging;  // leaf entries as they are made, any order
+    // Leaf lists of the top levels, kept apart until the final layout.
+    std::vector<QvBigVector<uint32_t>> topLeaves;
+    std::vector<int> topLeafOf;  // per top node: its list in topLeaves, or -1
     m_nodes.emplace_back();
     const float origin[3] = {0.0f, 0.0f, 0.0f};
     InitNode(m_nodes[0], origin, halfWidth);
+    topLeafOf.push_back(-1);
 
     std::vector<Pending> level(1);
     level[0].node = 0;
@@ -257,20 +332,14 @@ bool QvOctree::Build(QvBuildReport* api_, unsigned triangleCount_, float halfWid
     level[0].list.resize(n);
     for (size_t k = 0; k < n; ++k) level[0].list[k] = static_cast<uint32_t>(k);
 
-    auto makeLeaf = [&](QvOctreeNode& node, const std::vector<uint32_t>& list) {
-      node.firstChild = -1;
-      node.firstEntry = static_cast<int>(staging.size());
-      node.entryCount = static_cast<int>(list.size());
-      staging.insert(staging.end(), list.begin(), list.end());
-      state.placed.fetch_add(static_cast<unsigned>(list.size()), std::memory_order_relaxed);
-    };
-
     // The top levels, split breadth first until there is a cell per task.
+    // A fixed depth, not one chosen by the worker count, so that the node
+    // layout is the same however many workers build it.
     const int threads = std::max(1, pool->ThreadCount());
-    const int topDepth = threads <= 16 ? 2 : 3;
+    const int topDepth = 3;
     for (int depth = 0; ok && depth < topDepth && !level.empty(); ++depth) {
       const size_t cells = level.size();
-      std::vector<std::vector<uint32_t>> splits(cells * 8);
+      std::vector<QvBigVector<uint32_t>> splits(cells * 8);
       std::vector<char> leaf(cells);
       for (size_t c = 0; c < cells; ++c)
         leaf[c] = state.IsLeaf(level[c].list.size(), level[c].halfSize, level[c].depth);
@@ -280,7 +349,7 @@ bool QvOctree::Build(QvBuildReport* api_, unsigned triangleCount_, float halfWid
         const Pending& p = level[0];
         const size_t m = p.list.size();
         const int parts = static_cast<int>(std::min<size_t>(m / 8192 + 1, 4 * threads));
-        std::vector<std::vector<uint32_t>> partial(static_cast<size_t>(parts) * 8);
+        std::vector<QvBigVector<uint32_t>> partial(static_cast<size_t>(parts) * 8);
         ok = ok &&
              pool->Run(
                  parts,
@@ -297,7 +366,7 @@ bool QvOctree::Build(QvBuildReport* api_, unsigned triangleCount_, float halfWid
                          size_t total = 0;
                          for (int part = 0; part < parts; ++part)
                            total += partial[static_cast<size_t>(part) * 8 + i].size();
-                         std::vector<uint32_t>& out = splits[static_cast<size_t>(i)];
+                         QvBigVector<uint32_t>& out = splits[static_cast<size_t>(i)];
                          out.reserve(total);
                          for (int part = 0; part < parts; ++part) {
                            const auto& src = partial[static_cast<size_t>(part) * 8 + i];
@@ -321,12 +390,17 @@ bool QvOctree::Build(QvBuildReport* api_, unsigned triangleCount_, float halfWid
       for (size_t c = 0; c < cells; ++c) {
         Pending& p = level[c];
         if (leaf[c]) {
-          makeLeaf(m_nodes[static_cast<size_t>(p.node)], p.list);
+          QvOctreeNode& node = m_nodes[static_cast<size_t>(p.node)];
+          node.entryCount = static_cast<int>(p.list.size());
+          topLeafOf[static_cast<size_t>(p.node)] = static_cast<int>(topLeaves.size());
+          topLeaves.emplace_back(p.list.begin(), p.list.end());
+          state.placed.fetch_add(static_cast<unsigned>(p.list.size()), std::memory_order_relaxed);
           continue;
         }
         const int base = static_cast<int>(m_nodes.size());
         m_nodes[static_cast<size_t>(p.node)].firstChild = base;
         m_nodes.resize(m_nodes.size() + 8);
+        topLeafOf.resize(m_nodes.size(), -1);
         for (int i = 0; i < 8; ++i) {
           Pending child;
           child.node = base + i;
@@ -349,34 +423,6 @@ bool QvOctree::Build(QvBuildReport* api_, unsigned triangleCount_, float halfWid
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
       return level[static_cast<size_t>(a)].list.size() > level[static_cast<size_t>(b)].list.size();
     });
-    // Builds a subtree depth first; child lists of a cell live only while
-    // that cell's children are built.
-    struct SubtreeBuilder {
-      BuildState& state;
-      Fragment& frag;
-      void Build(int index, const float* c, float h, int depth, std::vector<uint32_t>& list) {
-        InitNode(frag.nodes[static_cast<size_t>(index)], c, h);
-        if (state.IsLeaf(list.size(), h, depth)) {
-          QvOctreeNode& node = frag.nodes[static_cast<size_t>(index)];
-          node.firstEntry = static_cast<int>(frag.entries.size());
-          node.entryCount = static_cast<int>(list.size());
-          frag.entries.insert(frag.entries.end(), list.begin(), list.end());
-          state.placed.fetch_add(static_cast<unsigned>(list.size()), std::memory_order_relaxed);
-          return;
-        }
-        std::vector<uint32_t> children[8];
-        state.Split(list.data(), list.size(), c, h, children);
-        std::vector<uint32_t>().swap(list);
-        const int base = static_cast<int>(frag.nodes.size());
-        frag.nodes[static_cast<size_t>(index)].firstChild = base;
-        frag.nodes.resize(frag.nodes.size() + 8);
-        for (int i = 0; i < 8; ++i) {
-          float cc[3];
-          ChildCentre(c, h, i, cc);
-          Build(base + i, cc, h * 0.5f, depth + 1, children[i]);
-        }
-      }
-    };
     if (ok) {
       ok = pool->Run(
           static_cast<int>(order.size()),
@@ -385,108 +431,165 @@ bool QvOctree::Build(QvBuildReport* api_, unsigned triangleCount_, float halfWid
             Pending& p = level[static_cast<size_t>(c)];
             Fragment& frag = fragments[static_cast<size_t>(c)];
             frag.nodes.resize(1);
-            SubtreeBuilder builder{state, frag};
-            builder.Build(0, p.centre, p.halfSize, p.depth, p.list);
+            SubtreeBuilder<BuildState> builder{state, frag, {}, {}};
+            builder.arena.swap(p.list);
+            const size_t size = builder.arena.size();
+            builder.Build(0, p.centre, p.halfSize, p.depth, 0, size);
           },
           &error, poll);
     }
 
     if (ok) {
-      // Stitch: fragment node 0 takes the place of its top-level cell, the
-      // others are appended with their child links moved along.
+      // Layout: the fragments' nodes follow the top levels, each fragment's
+      // first node taking the place of its cell; the leaf lists of the top
+      // leaves and of the fragments are laid out in depth-first order of the
+      // cells they belong to.
+      std::vector<int> fragmentOf(m_nodes.size(), -1);
+      for (size_t c = 0; c < level.size(); ++c)
+        fragmentOf[static_cast<size_t>(level[c].node)] = static_cast<int>(c);
+      std::vector<size_t> nodeOffset(level.size()), entryOffset(level.size());
+      std::vector<size_t> topEntryOffset(topLeaves.size());
+      size_t nodes = m_nodes.size(), entries = 0;
       for (size_t c = 0; c < level.size(); ++c) {
-        Fragment& frag = fragments[c];
-        const int target = level[c].node;
-        const int offset = static_cast<int>(m_nodes.size()) - 1;
-        const int entryBase = static_cast<int>(staging.size());
-        staging.insert(staging.end(), frag.entries.begin(), frag.entries.end());
-        for (size_t k = 0; k < frag.nodes.size(); ++k) {
-          QvOctreeNode node = frag.nodes[k];
-          if (node.firstChild >= 0)
-            node.firstChild += offset;
-          else
-            node.firstEntry += entryBase;
-          if (k == 0)
-            m_nodes[static_cast<size_t>(target)] = node;
-          else
-            m_nodes.push_back(node);
+        nodeOffset[c] = nodes;
+        nodes += fragments[c].nodes.size() - 1;
+      }
+      // Depth-first walk of the few top nodes for the entry offsets.
+      std::vector<int> stack(1, 0);
+      while (!stack.empty()) {
+        const int index = stack.back();
+        stack.pop_back();
+        const QvOctreeNode& node = m_nodes[static_cast<size_t>(index)];
+        const int f = fragmentOf[static_cast<size_t>(index)];
+        if (f >= 0) {
+          entryOffset[static_cast<size_t>(f)] = entries;
+          entries += fragments[static_cast<size_t>(f)].entries.size();
+        } else if (node.firstChild >= 0) {
+          for (int i = 7; i >= 0; --i) stack.push_back(node.firstChild + i);
+        } else {
+          const int t = topLeafOf[static_cast<size_t>(index)];
+          topEntryOffset[static_cast<size_t>(t)] = entries;
+          entries += topLeaves[static_cast<size_t>(t)].size();
         }
-        std::vector<QvOctreeNode>().swap(frag.nodes);
-        std::vector<int>().swap(frag.entries);
+      }
+      const size_t topCount = m_nodes.size();
+      m_nodes.resize(nodes);
+      m_entries.resize(entries);
+      for (size_t index = 0; index < topCount; ++index) {
+        const int t = topLeafOf[index];
+        if (t < 0) continue;
+        const QvBigVector<uint32_t>& list = topLeaves[static_cast<size_t>(t)];
+        std::copy(list.begin(), list.end(),
+                  m_entries.begin() + static_cast<long>(topEntryOffset[static_cast<size_t>(t)]));
+        m_nodes[index].firstEntry = static_cast<int>(topEntryOffset[static_cast<size_t>(t)]);
+      }
+      ok = pool->Run(
+          static_cast<int>(level.size()),
+          [&](int c) {
+            Fragment& frag = fragments[static_cast<size_t>(c)];
+            const int shift = static_cast<int>(nodeOffset[static_cast<size_t>(c)]) - 1;
+            const int entryShift = static_cast<int>(entryOffset[static_cast<size_t>(c)]);
+            for (size_t k = 0; k < frag.nodes.size(); ++k) {
+              QvOctreeNode node = frag.nodes[k];
+              if (node.firstChild >= 0)
+                node.firstChild += shift;
+              else
+                node.firstEntry += entryShift;
+              const size_t target = k == 0 ? static_cast<size_t>(level[static_cast<size_t>(c)].node)
+                                           : static_cast<size_t>(shift) + k;
+              m_nodes[target] = node;
+            }
+            std::copy(frag.entries.begin(), frag.entries.end(), m_entries.begin() + entryShift);
+            QvBigVector<QvOctreeNode>().swap(frag.nodes);
+            QvBigVector<int>().swap(frag.entries);
+          },
+          &error);
+
+      // Which children list triangles, so that queries skip empty cells
+      // without reading them. Children always follow their parent.
+      for (size_t index = m_nodes.size(); ok && index-- > 0;) {
+        QvOctreeNode& node = m_nodes[index];
+        if (node.firstChild < 0) continue;
+        int mask = 0;
+        for (int i = 0; i < 8; ++i)
+          if (!m_nodes[static_cast<size_t>(node.firstChild + i)].IsEmpty()) mask |= 1 << i;
+        node.entryCount = mask;
       }
 
-      // Depth-first pass: leaf entries in traversal order, triangle records
-      // renumbered by first use (neighbouring cells then read neighbouring
-      // memory), and loose bounds for cells that list triangles reaching
-      // outside the root.
-      m_entries.resize(staging.size());
-      std::vector<int> newId(m_tris.size(), -1);
-      std::vector<Tri> tris;
-      tris.reserve(m_tris.size());
-      std::vector<Bounds> looseBoxes;
-      size_t cursor = 0;
-      struct Walker {
-        QvOctree& tree;
-        BuildState& state;
-        std::vector<int>& staging;
-        std::vector<int>& newId;
-        std::vector<Tri>& tris;
-        size_t& cursor;
-        // Returns the node's loose bounds through out; false when the cell
-        // bounds everything beneath.
-        bool Walk(int index, Bounds* out) {
-          QvOctreeNode& node = tree.m_nodes[static_cast<size_t>(index)];
-          Bounds b;
-          for (int k = 0; k < 3; ++k) {
-            b.lo[k] = node.centre[k] - node.halfSize;
-            b.hi[k] = node.centre[k] + node.halfSize;
-          }
-          bool loose = false;
-          if (node.firstChild < 0) {
-            const size_t first = cursor;
-            for (int e = 0; e < node.entryCount; ++e) {
-              const int id = staging[static_cast<size_t>(node.firstEntry + e)];
-              if (newId[static_cast<size_t>(id)] < 0) {
-                newId[static_cast<size_t>(id)] = static_cast<int>(tris.size());
-                tris.push_back(tree.m_tris[static_cast<size_t>(id)]);
+      // Loose bounds, only where triangles reach outside the root: a cell's
+      // own box then no longer bounds what it lists.
+      if (ok && outside.load() > 0) {
+        struct Walker {
+          QvOctree& tree;
+          BuildState& state;
+          bool Walk(int index, Bounds* out) {
+            const QvOctreeNode node = tree.m_nodes[static_cast<size_t>(index)];
+            Bounds b;
+            for (int k = 0; k < 3; ++k) {
+              b.lo[k] = node.centre[k] - node.halfSize;
+              b.hi[k] = node.centre[k] + node.halfSize;
+            }
+            bool loose = false;
+            auto widen = [&](const Bounds& t) {
+              for (int k = 0; k < 3; ++k) {
+                b.lo[k] = std::fmin(b.lo[k], t.lo[k]);
+                b.hi[k] = std::fmax(b.hi[k], t.hi[k]);
               }
-              tree.m_entries[cursor++] = newId[static_cast<size_t>(id)];
-              if (state.leavesRoot[static_cast<size_t>(id)]) {
-                const Bounds& t = state.boxes[static_cast<size_t>(id)];
-                for (int k = 0; k < 3; ++k) {
-                  b.lo[k] = std::fmin(b.lo[k], t.lo[k]);
-                  b.hi[k] = std::fmax(b.hi[k], t.hi[k]);
-                }
-                loose = true;
+              loose = true;
+            };
+            if (node.firstChild < 0) {
+              for (int e = 0; e < node.entryCount; ++e) {
+                const size_t id =
+                    static_cast<size_t>(tree.m_entries[static_cast<size_t>(node.firstEntry + e)]);
+                if (state.leavesRoot[id]) widen(state.boxes[id]);
+              }
+            } else {
+              for (int i = 0; i < 8; ++i) {
+                Bounds cb;
+                if (Walk(node.firstChild + i, &cb)) widen(cb);
               }
             }
-            node.firstEntry = static_cast<int>(first);
-          } else {
-            const int firstChild = node.firstChild;
-            for (int i = 0; i < 8; ++i) {
-              Bounds cb;
-              if (Walk(firstChild + i, &cb)) {
-                for (int k = 0; k < 3; ++k) {
-                  b.lo[k] = std::fmin(b.lo[k], cb.lo[k]);
-                  b.hi[k] = std::fmax(b.hi[k], cb.hi[k]);
-                }
-                loose = true;
-              }
+            if (loose) {
+              tree.m_nodes[static_cast<size_t>(index)].boundsIndex =
+                  static_cast<int>(tree.m_loose.size());
+              tree.m_loose.push_back(b);
+              *out = b;
             }
+            return loose;
           }
-          QvOctreeNode& again = tree.m_nodes[static_cast<size_t>(index)];
-          if (loose) {
-            again.boundsIndex = static_cast<int>(tree.m_loose.size());
-            tree.m_loose.push_back(b);
-            *out = b;
+        };
+        Walker walker{*this, state};
+        Bounds rootBounds;
+        walker.Walk(0, &rootBounds);
+      }
+      // Triangle records renumbered by first use in depth-first order: the
+      // triangles of one leaf, and of neighbouring leaves, then sit side by
+      // side in memory, which is what a query reads.
+      if (ok) {
+        std::vector<int> newId(n, -1), oldOf;
+        oldOf.reserve(n);
+        for (int& e : m_entries) {
+          int& id = newId[static_cast<size_t>(e)];
+          if (id < 0) {
+            id = static_cast<int>(oldOf.size());
+            oldOf.push_back(e);
           }
-          return loose;
+          e = id;
         }
-      };
-      Walker walker{*this, state, staging, newId, tris, cursor};
-      Bounds rootBounds;
-      walker.Walk(0, &rootBounds);
-      m_tris.swap(tris);
+        for (size_t k = 0; k < n; ++k)
+          if (newId[k] < 0) oldOf.push_back(static_cast<int>(k));
+        QvBigVector<Tri> sorted(n);
+        ok = pool->Run(
+            chunks,
+            [&](int chunk) {
+              const size_t begin = n * static_cast<size_t>(chunk) / static_cast<size_t>(chunks);
+              const size_t end = n * static_cast<size_t>(chunk + 1) / static_cast<size_t>(chunks);
+              for (size_t k = begin; k < end; ++k)
+                sorted[k] = m_tris[static_cast<size_t>(oldOf[k])];
+            },
+            &error);
+        m_tris.swap(sorted);
+      }
       nodeCount = static_cast<int>(m_nodes.size());
       placedCount = state.placed.load(std::memory_order_relaxed);
     }

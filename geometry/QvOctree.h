@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "geometry/QvBigVector.h"
+
 class QvBuildReport;
 class QvThreadPool;
 struct QvObjModel;
@@ -52,10 +54,12 @@ struct QvOctreeNode {
   float halfSize;
   int firstChild;   // index of child 0 of eight consecutive nodes; -1 in a leaf
   int firstEntry;   // leaves: first entry in the entry array
-  int entryCount;   // leaves: number of triangles listed
+  int entryCount;   // leaves: number of triangles listed; inner nodes: bit i
+                    // set when child i lists triangles beneath it
   int boundsIndex;  // -1: the cell bounds everything listed below; else an
                     // entry of the loose bounds (triangles reach outside the root)
   bool IsLeaf() const { return firstChild < 0; }
+  bool IsEmpty() const { return entryCount == 0; }
 };
 
 // Result of a nearest-point query.
@@ -116,7 +120,7 @@ class QvOctree {
 
   // ---- the built tree (read-only) -------------------------------------------
   const QvOctreeNode* Root() const { return m_nodes.empty() ? nullptr : &m_nodes[0]; }
-  const std::vector<QvOctreeNode>& Nodes() const { return m_nodes; }
+  const QvBigVector<QvOctreeNode>& Nodes() const { return m_nodes; }
   // The model triangles of a leaf, in the order the build listed them.
   std::vector<int> LeafTriangles(const QvOctreeNode& leaf) const;
   // Last build progress in percent, published for a GUI thread to poll.
@@ -151,9 +155,9 @@ class QvOctree {
   void FillHit(QvOctreeHit* record, const Tri& tri, float t, float u, float v, const float* origin,
                const float* direction) const;
 
-  std::vector<QvOctreeNode> m_nodes;
-  std::vector<int> m_entries;   // leaf entries: indices into m_tris
-  std::vector<Tri> m_tris;      // one per included triangle
+  QvBigVector<QvOctreeNode> m_nodes;
+  QvBigVector<int> m_entries;   // leaf entries: indices into m_tris
+  QvBigVector<Tri> m_tris;      // one per included triangle
   std::vector<Bounds> m_loose;  // bounds of nodes whose triangles leave the root
   std::atomic<int> m_progress{0};
 };

@@ -142,6 +142,9 @@ int QvOctree::RayCastHit(const QvRaySettings& settings, const float* origin, con
   float best = std::fabs(maxDist);  // |t| a new hit must beat
   int bestTriangle = -1;
   const float leafReach = maxDist;
+  const bool hasLoose = !m_loose.empty();
+  const Tri* bestTri = nullptr;
+  float bestT = 0.0f, bestU = 0.0f, bestV = 0.0f;
 
   int stackNode[kStackSize];
   float stackKey[kStackSize];
@@ -169,14 +172,46 @@ int QvOctree::RayCastHit(const QvRaySettings& settings, const float* origin, con
     if (stackKey[top] > best + Slack(best)) continue;
     const QvOctreeNode& node = m_nodes[static_cast<size_t>(stackNode[top])];
     if (node.firstChild >= 0) {
+      // The children's stretches from the parent's three planes per axis,
+      // so that neighbouring cells share their faces exactly and a culled
+      // child is never read.
+      float lowNear[3], lowFar[3], highNear[3], highFar[3];
+      unsigned lowOk = 7u, highOk = 7u;
+      for (int k = 0; k < 3; ++k) {
+        const float lo = node.centre[k] - node.halfSize, mid = node.centre[k],
+                    hi = node.centre[k] + node.halfSize;
+        if (ray.zero[k]) {
+          if (ray.o[k] < lo || ray.o[k] > mid) lowOk &= ~(1u << k);
+          if (ray.o[k] < mid || ray.o[k] > hi) highOk &= ~(1u << k);
+          lowNear[k] = highNear[k] = -kInf;
+          lowFar[k] = highFar[k] = kInf;
+          continue;
+        }
+        const float tl = (lo - ray.o[k]) * ray.inv[k];
+        const float tm = (mid - ray.o[k]) * ray.inv[k];
+        const float th = (hi - ray.o[k]) * ray.inv[k];
+        lowNear[k] = std::min(tl, tm);
+        lowFar[k] = std::max(tl, tm);
+        highNear[k] = std::min(tm, th);
+        highFar[k] = std::max(tm, th);
+      }
       int childIndex[8];
       float childKey[8];
       int n = 0;
-      for (int i = 0; i < 8; ++i) {
-        const QvOctreeNode& child = m_nodes[static_cast<size_t>(node.firstChild + i)];
-        float tn, tf;
-        if (!ray.Cell(child, &tn, &tf)) continue;
-        const float key = keyOf(child, tn, tf);
+      const unsigned occupied = static_cast<unsigned>(node.entryCount);
+      for (unsigned i = 0; i < 8; ++i) {
+        if (!(occupied & (1u << i))) continue;
+        if ((i & ~highOk) != 0 || ((~i & 7u) & ~lowOk) != 0) continue;
+        float tn = -kInf, tf = kInf;
+        for (int k = 0; k < 3; ++k) {
+          const bool high = (i >> k) & 1u;
+          tn = std::max(tn, high ? highNear[k] : lowNear[k]);
+          tf = std::min(tf, high ? highFar[k] : lowFar[k]);
+        }
+        if (tn > tf || !(tn < 100.0f && tf > -100.0f)) continue;
+        const int index = node.firstChild + static_cast<int>(i);
+        const float key = hasLoose ? keyOf(m_nodes[static_cast<size_t>(index)], tn, tf)
+                                   : NearestInStretch(mode, tn, tf);
         if (key > best + Slack(best)) continue;
         // Insertion sort, farthest first, so the nearest is popped first.
         int j = n++;
@@ -186,12 +221,14 @@ int QvOctree::RayCastHit(const QvRaySettings& settings, const float* origin, con
           --j;
         }
         childKey[j] = key;
-        childIndex[j] = node.firstChild + i;
+        childIndex[j] = index;
       }
       for (int j = 0; j < n; ++j) {
         stackNode[top] = childIndex[j];
         stackKey[top++] = childKey[j];
       }
+      // The nearest child is read next; start fetching it now.
+      if (n > 0) __builtin_prefetch(&m_nodes[static_cast<size_t>(childIndex[n - 1])]);
       continue;
     }
     // Leaves far beyond the reach of the ray are skipped whole.
@@ -213,10 +250,16 @@ int QvOctree::RayCastHit(const QvRaySettings& settings, const float* origin, con
       if (at < best || (at == best && bestTriangle >= 0 && tri.triangle < bestTriangle)) {
         best = at;
         bestTriangle = tri.triangle;
-        FillHit(record, tri, t, u, v, origin, direction);
+        bestTri = &tri;
+        bestT = t;
+        bestU = u;
+        bestV = v;
       }
     }
   }
+  // The record is written once, for the winner: its colour and group come
+  // from the model, which the search itself never reads.
+  if (bestTri) FillHit(record, *bestTri, bestT, bestU, bestV, origin, direction);
   return record->hit;
 }
 
@@ -236,7 +279,8 @@ int QvOctree::RayCastAll(const QvRaySettings& settings, const float* origin, con
     if (!ray.Cell(node, &tn, &tf)) continue;
     if (node.firstChild >= 0) {
       // Pushed in reverse so that child 0 is visited first.
-      for (int i = 7; i >= 0; --i) stack[top++] = node.firstChild + i;
+      for (int i = 7; i >= 0; --i)
+        if (node.entryCount & (1 << i)) stack[top++] = node.firstChild + i;
       continue;
     }
     const float dx = origin[0] - node.centre[0], dy = origin[1] - node.centre[1],
@@ -396,8 +440,8 @@ QvNearestPoint QvOctree::NearestPoint(const float* p, double bound2) const {
       double childKey[8];
       int n = 0;
       for (int i = 0; i < 8; ++i) {
+        if (!(node.entryCount & (1 << i))) continue;
         const QvOctreeNode& child = m_nodes[static_cast<size_t>(node.firstChild + i)];
-        if (child.firstChild < 0 && child.entryCount == 0) continue;
         const double key = keyOf(child);
         if (beyond(key)) continue;
         int j = n++;

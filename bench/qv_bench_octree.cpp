@@ -1,0 +1,284 @@
+// qv_bench_octree [FILE.obj]: the reference octree against its anchors on a
+// reference of about a million triangles (a generated bumpy sphere, or the
+// file given), after a correctness check on a real scan:
+//   build of the octree (all cores, worker pool) vs Embree's BVH build;
+//   nearest-hit rays on one thread vs Embree's rtcIntersect1;
+//   nearest points near the surface on one thread vs CGAL's AABB tree,
+//   and the same through the pool on all cores.
+// Prints absolute times, then build_ratio_vs_embree, ray_ratio_vs_embree and,
+// last, nearest_ratio_vs_cgal (ours / theirs: below 1 is faster).
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fixtures/QvMeshFixtures.h"
+#include "geometry/QvConformer.h"
+#include "geometry/QvOctree.h"
+#include "geometry/QvThreadPool.h"
+#include "qv_bench_octree_anchors.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double Since(Clock::time_point t0) {
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// Build settings of the benchmarked octree: small leaves, deep enough for a
+// million triangles; the view passes its own from the configuration.
+constexpr float kHalfWidth = 1.1f;
+constexpr int kMaxTriangles = 16;
+constexpr float kMinHalfSize = 1.0f / 1024.0f;
+
+struct Arrays {
+  std::vector<int> triangles;  // 0-based corners
+  const float* positions;      // vertex 0 first
+  size_t vertexCount;
+};
+
+Arrays Flatten(const QvObjModel* m) {
+  Arrays a;
+  a.triangles.resize(3 * static_cast<size_t>(m->triangleCount));
+  for (uint32_t i = 0; i < m->triangleCount; ++i)
+    for (int k = 0; k < 3; ++k) a.triangles[3 * i + k] = m->triangles[i].vertexIndices[k] - 1;
+  a.positions = m->vertices.data() + 3;
+  a.vertexCount = m->vertexCount;
+  return a;
+}
+
+// Rays from a sphere of radius 2 aimed at points near the surface (hits,
+// many near edges and vertices), one in five in a random direction.
+void MakeRays(const QvObjModel* m, size_t count, unsigned seed, std::vector<float>& origins,
+              std::vector<float>& directions) {
+  QvTestRandom rnd(seed);
+  origins.resize(3 * count);
+  directions.resize(3 * count);
+  for (size_t i = 0; i < count; ++i) {
+    float o[3], d[3];
+    rnd.Direction(o);
+    for (float& c : o) c *= 2.0f;
+    if (i % 5 == 4) {
+      rnd.Direction(d);
+    } else {
+      const auto& tri = m->triangles[rnd.Next() % m->triangleCount];
+      const float* p = &m->vertices[3 * static_cast<size_t>(tri.vertexIndices[0])];
+      float l = 0.0f;
+      for (int k = 0; k < 3; ++k) {
+        d[k] = p[k] + rnd.Uniform(-0.002f, 0.002f) - o[k];
+        l += d[k] * d[k];
+      }
+      l = std::sqrt(l);
+      for (float& c : d) c /= l;
+    }
+    for (int k = 0; k < 3; ++k) {
+      origins[3 * i + k] = o[k];
+      directions[3 * i + k] = d[k];
+    }
+  }
+}
+
+// Points within 0.02 of the surface, on both sides.
+std::vector<float> MakePoints(const QvObjModel* m, size_t count, unsigned seed) {
+  QvTestRandom rnd(seed);
+  std::vector<float> points(3 * count);
+  for (size_t i = 0; i < count; ++i) {
+    const auto& tri = m->triangles[rnd.Next() % m->triangleCount];
+    float d[3];
+    rnd.Direction(d);
+    const float off = rnd.Uniform(0.0f, 0.02f);
+    for (int k = 0; k < 3; ++k)
+      points[3 * i + k] =
+          m->vertices[3 * static_cast<size_t>(tri.vertexIndices[0]) + k] + off * d[k];
+  }
+  return points;
+}
+
+std::unique_ptr<QvOctree> BuildOctree(const QvObjModel* m, const std::vector<unsigned char>& mask,
+                                      QvThreadPool& pool, double* seconds) {
+  auto tree = std::make_unique<QvOctree>(m, mask.data());
+  const auto t0 = Clock::now();
+  tree->Build(nullptr, m->triangleCount, kHalfWidth, kMaxTriangles, kMinHalfSize, &pool);
+  *seconds = Since(t0);
+  return tree;
+}
+
+double CastOurs(const QvOctree& tree, const std::vector<float>& o, const std::vector<float>& d,
+                std::vector<float>& t, std::vector<int>& tri) {
+  const size_t n = o.size() / 3;
+  t.resize(n);
+  tri.resize(n);
+  QvRaySettings s;
+  s.rayMode = RAYMODE_AHEAD;
+  s.cull = 0;
+  const auto t0 = Clock::now();
+  for (size_t i = 0; i < n; ++i) {
+    QvOctreeHit h;
+    tree.RayCastHit(s, &o[3 * i], &d[3 * i], &h);
+    t[i] = h.hit ? h.t : -1.0f;
+    tri[i] = h.hit ? h.triangle : -1;
+  }
+  return Since(t0);
+}
+
+// Agreement of our rays with Embree's: same hit or miss, and where both hit,
+// the same distance (a different triangle at the same distance is a tie on
+// a shared edge).
+void CompareRays(const char* what, const std::vector<float>& ta, const std::vector<int>& ia,
+                 const std::vector<float>& tb, const std::vector<int>& ib) {
+  size_t disagree = 0, hits = 0;
+  float worst = 0.0f;
+  for (size_t i = 0; i < ta.size(); ++i) {
+    if ((ia[i] < 0) != (ib[i] < 0)) {
+      ++disagree;
+      continue;
+    }
+    if (ia[i] < 0) continue;
+    ++hits;
+    worst = std::max(worst, std::fabs(ta[i] - tb[i]));
+  }
+  std::printf("%s: %zu rays, %zu hits, %zu hit/miss disagreements with Embree, max |dt| %.3g\n",
+              what, ta.size(), hits, disagree, worst);
+}
+
+void CheckOnRealScan(const std::string& path, QvThreadPool& pool) {
+  std::unique_ptr<QvObjModel> m(QvLoadObjSurface(path));
+  if (!m) {
+    std::printf("correctness check skipped: cannot read %s\n", path.c_str());
+    return;
+  }
+  const Arrays a = Flatten(m.get());
+  std::vector<unsigned char> mask(m->triangleCount, 1);
+  double seconds = 0.0;
+  auto tree = BuildOctree(m.get(), mask, pool, &seconds);
+  std::vector<float> o, d, t1, t2;
+  std::vector<int> i1, i2;
+  MakeRays(m.get(), 20000, 7, o, d);
+  CastOurs(*tree, o, d, t1, i1);
+  QvEmbreeScene* e =
+      QvEmbreeCreate(a.positions, a.vertexCount, a.triangles.data(), m->triangleCount);
+  QvEmbreeCommit(e);
+  t2.resize(t1.size());
+  i2.resize(i1.size());
+  QvEmbreeCast(e, o.data(), d.data(), o.size() / 3, t2.data(), i2.data());
+  QvEmbreeDestroy(e);
+  CompareRays(path.substr(path.find_last_of('/') + 1).c_str(), t1, i1, t2, i2);
+
+  QvConformIndex index(m.get());
+  index.Build(&pool);
+  const std::vector<float> pts = MakePoints(m.get(), 20000, 9);
+  double cgalSeconds = 0.0;
+  QvCgalTree* cg = QvCgalCreate(a.positions, a.triangles.data(), m->triangleCount, &cgalSeconds);
+  std::vector<double> cp(pts.size()), cd(pts.size() / 3);
+  QvCgalClosest(cg, pts.data(), pts.size() / 3, cp.data(), cd.data());
+  QvCgalDestroy(cg);
+  double worst = 0.0;
+  for (size_t i = 0; i < cd.size(); ++i) {
+    const QvNearestPoint r = index.Nearest(&pts[3 * i], 1000.0);
+    worst = std::max(worst, std::fabs(std::sqrt(r.distance2) - std::sqrt(cd[i])));
+  }
+  std::printf("%s: %zu nearest points, max |distance - CGAL's| %.3g\n",
+              path.substr(path.find_last_of('/') + 1).c_str(), cd.size(), worst);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QvThreadPool& pool = QvThreadPool::Shared();
+  std::printf("worker pool: %d threads\n", pool.ThreadCount());
+  CheckOnRealScan(std::string(QV_SHARED_DATA_DIR) + "/meshes/bunny.obj", pool);
+
+  std::unique_ptr<QvObjModel> m(argc > 1 ? QvLoadObjSurface(argv[1]) : QvMakeBumpySphere(8));
+  if (!m) {
+    std::fprintf(stderr, "cannot read %s\n", argv[1]);
+    return 1;
+  }
+  std::printf("reference: %s, %u triangles\n", argc > 1 ? argv[1] : "generated bumpy sphere",
+              m->triangleCount);
+  const Arrays a = Flatten(m.get());
+  std::vector<unsigned char> mask(m->triangleCount, 1);
+
+  // ---- build -----------------------------------------------------------------
+  double ours = 1e30, theirs = 1e30;
+  std::unique_ptr<QvOctree> tree;
+  for (int run = 0; run < 3; ++run) {
+    double s = 0.0;
+    tree = BuildOctree(m.get(), mask, pool, &s);
+    ours = std::min(ours, s);
+  }
+  QvEmbreeScene* embree = nullptr;
+  for (int run = 0; run < 3; ++run) {
+    if (embree) QvEmbreeDestroy(embree);
+    embree = QvEmbreeCreate(a.positions, a.vertexCount, a.triangles.data(), m->triangleCount);
+    theirs = std::min(theirs, QvEmbreeCommit(embree));
+  }
+  std::printf("octree_build_seconds %.4f (%d nodes, max %d triangles a leaf, min half size %g)\n",
+              ours, tree->nodeCount, kMaxTriangles, kMinHalfSize);
+  std::printf("embree_build_seconds %.4f\n", theirs);
+  const double buildRatio = ours / theirs;
+
+  // ---- rays, one thread --------------------------------------------------------
+  std::vector<float> o, d, t1, t2;
+  std::vector<int> i1, i2;
+  const size_t rayCount = 1000000;
+  MakeRays(m.get(), rayCount, 3, o, d);
+  t2.resize(rayCount);
+  i2.resize(rayCount);
+  const double oursRays = CastOurs(*tree, o, d, t1, i1);
+  auto t0 = Clock::now();
+  QvEmbreeCast(embree, o.data(), d.data(), rayCount, t2.data(), i2.data());
+  const double theirRays = Since(t0);
+  QvEmbreeDestroy(embree);
+  CompareRays("generated", t1, i1, t2, i2);
+  std::printf("octree_rays_seconds %.4f (%zu rays, one thread)\n", oursRays, rayCount);
+  std::printf("embree_rays_seconds %.4f\n", theirRays);
+
+  // ---- nearest points ----------------------------------------------------------
+  const size_t pointCount = 200000;
+  const std::vector<float> pts = MakePoints(m.get(), pointCount, 5);
+  QvConformIndex index(m.get());
+  t0 = Clock::now();
+  index.Build(&pool);
+  const double indexSeconds = Since(t0);
+  std::vector<double> ourD(pointCount);
+  t0 = Clock::now();
+  for (size_t i = 0; i < pointCount; ++i) ourD[i] = index.Nearest(&pts[3 * i], 1000.0).distance2;
+  const double oursNearest = Since(t0);
+
+  std::vector<QvVertex> inputs(pointCount), outputs;
+  std::vector<int> triangles;
+  for (size_t i = 0; i < pointCount; ++i)
+    inputs[i] = QvVertex(pts[3 * i], pts[3 * i + 1], pts[3 * i + 2]);
+  QvConformJob job(m.get(), nullptr, pool.ThreadCount(), &index, &pool);
+  t0 = Clock::now();
+  job.ConformVertices(inputs, outputs, triangles);
+  const double allCores = Since(t0);
+
+  double cgalBuild = 0.0;
+  QvCgalTree* cg = QvCgalCreate(a.positions, a.triangles.data(), m->triangleCount, &cgalBuild);
+  std::vector<double> cp(3 * pointCount), cd(pointCount);
+  t0 = Clock::now();
+  QvCgalClosest(cg, pts.data(), pointCount, cp.data(), cd.data());
+  const double theirNearest = Since(t0);
+  QvCgalDestroy(cg);
+  double worst = 0.0;
+  for (size_t i = 0; i < pointCount; ++i) {
+    const double diff = std::fabs(std::sqrt(ourD[i]) - std::sqrt(cd[i]));
+    worst = std::max(worst, diff);
+  }
+  std::printf("generated: %zu nearest points, max |distance - CGAL's| %.3g\n", pointCount, worst);
+  std::printf("conform_index_build_seconds %.4f\n", indexSeconds);
+  std::printf("cgal_tree_build_seconds %.4f\n", cgalBuild);
+  std::printf("nearest_octree_seconds %.4f (%zu points, one thread)\n", oursNearest, pointCount);
+  std::printf("nearest_octree_all_cores_seconds %.4f (%d threads, speed-up %.2f)\n", allCores,
+              pool.ThreadCount(), oursNearest / allCores);
+  std::printf("nearest_cgal_seconds %.4f\n", theirNearest);
+
+  std::printf("build_ratio_vs_embree %.3f\n", buildRatio);
+  std::printf("ray_ratio_vs_embree %.3f\n", oursRays / theirRays);
+  std::printf("nearest_ratio_vs_cgal %.3f\n", oursNearest / theirNearest);
+  return 0;
+}
