@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <string>
 
 #include "geometry/QvThreadPool.h"
@@ -33,6 +34,21 @@ class QvBenchScene : public QvScene {
     m_lastMessage = text ? text : "";
   }
   std::string m_lastMessage;
+};
+
+// Keeps the last lines of the log, to tell why a step failed.
+class QvLogTail : public QvLogWindow {
+ public:
+  void AppendLog(const char* text) override {
+    m_lines.push_back(text ? text : "");
+    if (m_lines.size() > 4) m_lines.pop_front();
+  }
+  void Print() const {
+    for (const std::string& line : m_lines) std::fprintf(stderr, "  log: %s", line.c_str());
+  }
+
+ private:
+  std::deque<std::string> m_lines;
 };
 
 // Answers the reference dialog with one fixed file.
@@ -130,6 +146,8 @@ int main(int argc, char** argv) {
   const std::string in = argv[1], out = argv[2];
   QvBenchScene scene;
   scene.m_logPath = "/dev/null";
+  QvLogTail logTail;
+  scene.m_logWindow = &logTail;
   scene.m_historyPath = "/dev/null";
   scene.m_countersPath = "/dev/null";
   scene.m_threadCount = QvThreadPool::ProcessorCount();
@@ -154,6 +172,7 @@ int main(int argc, char** argv) {
   const auto t1 = std::chrono::steady_clock::now();
   if (!loaded) {
     std::fprintf(stderr, "loading %s failed: %s\n", in.c_str(), scene.m_lastMessage.c_str());
+    logTail.Print();
     return 1;
   }
 
@@ -172,6 +191,7 @@ int main(int argc, char** argv) {
   const auto t2 = std::chrono::steady_clock::now();
   if (!saved) {
     std::fprintf(stderr, "saving %s failed: %s\n", out.c_str(), scene.m_lastMessage.c_str());
+    logTail.Print();
     return 1;
   }
   std::printf("vertices %d edges %d faces %d load_s %s save_s %s\n", scene.m_numVertices,
