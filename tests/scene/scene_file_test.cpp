@@ -518,3 +518,16 @@ TEST_F(SceneFile, MergingWithoutAReferenceLoadsTheFilesReference) {
   EXPECT_EQ(fresh.m_numVertices, scene.m_numVertices);
   EXPECT_EQ(fresh.m_hasSceneFile, 0);
 }
+
+TEST_F(SceneFile, AnImportedObjEntersTheRecentFilesButNamesNothing) {
+  const std::string obj = dir.Path("mesh.obj");
+  ASSERT_EQ(scene.ExportOBJ(obj.c_str()), 1);
+  scene.LoadSceneDialog(obj.c_str());
+  ASSERT_FALSE(scene.m_recentFiles.empty());
+  EXPECT_EQ(scene.m_recentFiles.back(), obj);
+  EXPECT_EQ(scene.m_hasSceneFile, 0);
+  EXPECT_EQ(ReadFileText(scene.m_countersPath), "NE 0\nNC 0\nWS 1\n");
+  // A file that does not import enters nothing.
+  scene.LoadSceneDialog(dir.Path("missing.obj").c_str());
+  EXPECT_EQ(scene.m_recentFiles.back(), obj);
+}
