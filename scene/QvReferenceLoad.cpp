@@ -99,8 +99,14 @@ QvObjModel* QvScene::ReadReferenceModel(const std::string& path, std::string* er
 QvObjModel* QvScene::ReadReferenceOrLocate(std::string& path) {
   std::string error;
   QvObjModel* model = ReadReferenceModel(path, &error);
+  bool fromDialog = false;  // the path was picked in the dialog
   while (!model) {
-    Log("Read error: " + error + "\n" + path + "\nNot Ready\n");
+    if (fromDialog) {
+      Log("Read error: file does not exist\n");
+    } else {
+      Log("Read error: file does not exist, parameter defined\n" + path + "\nNot Ready\n");
+    }
+    if (!error.empty()) Log(error + "\n");
     ShowMessage(("Could not open " + path + ". Please locate it.").c_str());
     std::string chosen;
     if (!m_fileChooser ||
@@ -109,6 +115,7 @@ QvObjModel* QvScene::ReadReferenceOrLocate(std::string& path) {
       return nullptr;
     }
     path = chosen;
+    fromDialog = true;
     model = ReadReferenceModel(path, &error);
   }
   return model;
