@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,15 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double Since(Clock::time_point t0) {
   return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// Processor time of the calling thread: the one-thread figures are compared
+// on it, so that time the scheduler gives to other programs on a busy
+// machine counts against neither side.
+double ThreadSeconds() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
 }
 
 // Build settings of the benchmarked octree: small leaves, deep enough for a
@@ -114,14 +124,14 @@ double CastOurs(const QvOctree& tree, const std::vector<float>& o, const std::ve
   QvRaySettings s;
   s.rayMode = RAYMODE_AHEAD;
   s.cull = 0;
-  const auto t0 = Clock::now();
+  const double t0 = ThreadSeconds();
   for (size_t i = 0; i < n; ++i) {
     QvOctreeHit h;
     tree.RayCastHit(s, &o[3 * i], &d[3 * i], &h);
     t[i] = h.hit ? h.t : -1.0f;
     tri[i] = h.hit ? h.triangle : -1;
   }
-  return Since(t0);
+  return ThreadSeconds() - t0;
 }
 
 // Agreement of our rays with Embree's: same hit or miss, and where both hit,
@@ -228,25 +238,26 @@ int main(int argc, char** argv) {
   t2.resize(rayCount);
   i2.resize(rayCount);
   const double oursRays = CastOurs(*tree, o, d, t1, i1);
-  auto t0 = Clock::now();
+  double c0 = ThreadSeconds();
   QvEmbreeCast(embree, o.data(), d.data(), rayCount, t2.data(), i2.data());
-  const double theirRays = Since(t0);
+  const double theirRays = ThreadSeconds() - c0;
   QvEmbreeDestroy(embree);
   CompareRays("generated", t1, i1, t2, i2);
-  std::printf("octree_rays_seconds %.4f (%zu rays, one thread)\n", oursRays, rayCount);
+  std::printf("octree_rays_seconds %.4f (%zu rays, one thread, processor time)\n", oursRays,
+              rayCount);
   std::printf("embree_rays_seconds %.4f\n", theirRays);
 
   // ---- nearest points ----------------------------------------------------------
   const size_t pointCount = 200000;
   const std::vector<float> pts = MakePoints(m.get(), pointCount, 5);
   QvConformIndex index(m.get());
-  t0 = Clock::now();
+  auto t0 = Clock::now();
   index.Build(&pool);
   const double indexSeconds = Since(t0);
   std::vector<double> ourD(pointCount);
-  t0 = Clock::now();
+  c0 = ThreadSeconds();
   for (size_t i = 0; i < pointCount; ++i) ourD[i] = index.Nearest(&pts[3 * i], 1000.0).distance2;
-  const double oursNearest = Since(t0);
+  const double oursNearest = ThreadSeconds() - c0;
 
   std::vector<QvVertex> inputs(pointCount), outputs;
   std::vector<int> triangles;
@@ -256,13 +267,18 @@ int main(int argc, char** argv) {
   t0 = Clock::now();
   job.ConformVertices(inputs, outputs, triangles);
   const double allCores = Since(t0);
+  QvThreadPool single(1);
+  QvConformJob job1(m.get(), nullptr, 1, &index, &single);
+  t0 = Clock::now();
+  job1.ConformVertices(inputs, outputs, triangles);
+  const double oneCore = Since(t0);
 
   double cgalBuild = 0.0;
   QvCgalTree* cg = QvCgalCreate(a.positions, a.triangles.data(), m->triangleCount, &cgalBuild);
   std::vector<double> cp(3 * pointCount), cd(pointCount);
-  t0 = Clock::now();
+  c0 = ThreadSeconds();
   QvCgalClosest(cg, pts.data(), pointCount, cp.data(), cd.data());
-  const double theirNearest = Since(t0);
+  const double theirNearest = ThreadSeconds() - c0;
   QvCgalDestroy(cg);
   double worst = 0.0;
   for (size_t i = 0; i < pointCount; ++i) {
@@ -272,9 +288,11 @@ int main(int argc, char** argv) {
   std::printf("generated: %zu nearest points, max |distance - CGAL's| %.3g\n", pointCount, worst);
   std::printf("conform_index_build_seconds %.4f\n", indexSeconds);
   std::printf("cgal_tree_build_seconds %.4f\n", cgalBuild);
-  std::printf("nearest_octree_seconds %.4f (%zu points, one thread)\n", oursNearest, pointCount);
-  std::printf("nearest_octree_all_cores_seconds %.4f (%d threads, speed-up %.2f)\n", allCores,
-              pool.ThreadCount(), oursNearest / allCores);
+  std::printf("nearest_octree_seconds %.4f (%zu points, one thread, processor time)\n", oursNearest,
+              pointCount);
+  std::printf(
+      "nearest_octree_pool_seconds %.4f on 1 worker, %.4f on %d (wall clock, speed-up %.2f)\n",
+      oneCore, allCores, pool.ThreadCount(), oneCore / allCores);
   std::printf("nearest_cgal_seconds %.4f\n", theirNearest);
 
   std::printf("build_ratio_vs_embree %.3f\n", buildRatio);

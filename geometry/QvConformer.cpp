@@ -10,8 +10,8 @@
 namespace {
 
 // Leaf size and depth of the conform index: small leaves suit point queries.
-constexpr int kIndexLeafTriangles = 8;
-constexpr float kIndexDepthScale = 1.0f / 1048576.0f;
+constexpr int kIndexLeafTriangles = 16;
+constexpr float kIndexDepthScale = 1.0f / 4096.0f;
 
 bool CornersValid(const QvObjModel* model, const QvObjTriangle& tri) {
   for (int k = 0; k < 3; ++k) {
