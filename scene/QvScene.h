@@ -25,6 +25,7 @@
 
 struct QvObjModel;
 class QvOctree;
+class QvConformIndex;
 struct QvObjGroup;
 class QvFileChooser;
 class QvBuildReport;
@@ -158,9 +159,6 @@ class QvScene : public QvViewSettings {
   // Rewrites the counters file with the start and crash counts and whether a
   // named scene is being worked on; silent when it cannot be written.
   void WriteCountersFile(int workingScene);
-  // Conforms a point onto the reference; the triangle index, or 0 with *out
-  // untouched when no reference is loaded.
-  int ConformVertex(const QvVertex& vertex, QvVertex* out);
   // Seams the view fills: the status bar, the window title, a Yes/No box
   // (the headless scene answers No).
   virtual void UpdateStatusBar(const char*) {}
@@ -230,6 +228,27 @@ class QvScene : public QvViewSettings {
   QvFalloffTable m_falloffTable = QvInitialFalloffTable();
   float m_falloffPrevious[2] = {0.0f, 0.0f};  // curve samples (x, y)
   float m_falloffCurrent[2] = {0.0f, 0.0f};
+
+  // ==== conforming and subdivision (QvSceneConform.cpp, QvSceneSubdivide.cpp) ===
+  // Moves a point onto the nearest visible reference triangle: returns that
+  // triangle with the surface point and its facet normal in *out; -1, with
+  // the point's own position and normal in *out, when no triangle is within
+  // reach; 0 with *out untouched when no reference is loaded.
+  int ConformVertex(const QvVertex& vertex, QvVertex* out);
+  // The vertex, or with -1 every selected vertex (with progress); then
+  // NOTIFY_VERTICES_CONFORMED.
+  void ConformVertices(int vertex);
+  void ConformSelectedVertices(int vertex);  // the same without progress
+  // One level of splitting into quads, the new vertices conformed; the whole
+  // mesh, or the shell that holds the selection.
+  void Subdivide();
+  void SubdivideShell();
+  // Gives an edge a new second end, keeping the caches in step.
+  void MoveEdgeEnd(int edge, int vertex);
+  int m_lastConformDistance = 0;  // whole part of the last squared conform distance
+  // While a batch runs, conforming answers through this index over the
+  // reference instead of scanning every triangle for each point.
+  const QvConformIndex* m_conformIndex = nullptr;
 
   // ==== nearest-vertex queries (QvNearestVertex.cpp) ============================
   // Linear searches by squared distance; the lower index wins ties; -1 when

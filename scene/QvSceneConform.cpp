@@ -1,11 +1,72 @@
-// Conforming scene vertices onto the reference surface.
+// Conforming scene vertices: moving them onto the nearest point of the
+// visible reference triangles, with that triangle's facet normal.
+#include <memory>
+
+#include "geometry/QvConformer.h"
+#include "geometry/QvThreadPool.h"
 #include "scene/QvScene.h"
 
-int QvScene::ConformVertex(const QvVertex& vertex, QvVertex* out) {
-  (void)vertex;
-  (void)out;
-  // Without a loaded reference there is no surface to move onto.
-  if (!m_reference || !m_referenceLoaded) return 0;
-  // The nearest-point search needs the conformer, which this build lacks.
-  return 0;
+namespace {
+
+const char* const kConforming = "Conforming...";
+
+// Conforms every selected vertex in index order, or the one vertex given.
+void ConformLoop(QvScene& scene, int vertex, bool progress) {
+  auto conformOne = [&scene](int v) {
+    QvVertex result = scene.m_vertices[v];
+    scene.ConformVertex(scene.m_vertices[v], &result);
+    QvVertex& target = scene.m_vertices[v];
+    target.x = result.x;
+    target.y = result.y;
+    target.z = result.z;
+    target.nx = result.nx;
+    target.ny = result.ny;
+    target.nz = result.nz;
+  };
+  if (vertex != -1) {
+    if (vertex >= 0 && vertex < scene.m_numVertices) conformOne(vertex);
+  } else {
+    bool any = false;
+    for (int v = 0; v < scene.m_numVertices && !any; ++v) any = scene.m_vertices[v].selected != 0;
+    if (any) {
+      // Many points: one index over the reference for all of them instead of
+      // a scan of every triangle per point. The answers are the same.
+      std::unique_ptr<QvConformIndex> index;
+      const QvConformIndex* previous = scene.m_conformIndex;
+      if (!previous && scene.m_reference && scene.m_referenceLoaded) {
+        index = std::make_unique<QvConformIndex>(scene.m_reference);
+        if (index->Build()) scene.m_conformIndex = index.get();
+      }
+      if (progress) scene.SetProgress(0, kConforming);
+      const int count = scene.m_numVertices;
+      for (int v = 0; v < count; ++v) {
+        if (!scene.m_vertices[v].selected) continue;
+        if (progress) scene.SetProgress(static_cast<int>(static_cast<long long>(v) * 100 / count), kConforming);
+        conformOne(v);
+      }
+      if (progress) scene.SetProgress(100, kConforming);
+      scene.m_conformIndex = previous;
+    }
+  }
+  scene.BroadcastNotify(NOTIFY_VERTICES_CONFORMED);
 }
+
+}  // namespace
+
+int QvScene::ConformVertex(const QvVertex& vertex, QvVertex* out) {
+  m_renderSuspended = 1;
+  int result = 0;
+  if (m_reference && m_referenceLoaded && out) {
+    const QvConformCacheEntry* cache = m_conformCache.empty() ? nullptr : m_conformCache.data();
+    QvConformJob job(m_reference, cache, QvThreadPool::ClampThreadCount(QvThreadPool::ProcessorCount()),
+                     m_conformIndex);
+    result = job.ConformVertex(vertex, out);
+    m_lastConformDistance = job.lastDistance;
+  }
+  m_renderSuspended = 0;
+  return result;
+}
+
+void QvScene::ConformVertices(int vertex) { ConformLoop(*this, vertex, true); }
+
+void QvScene::ConformSelectedVertices(int vertex) { ConformLoop(*this, vertex, false); }
