@@ -192,6 +192,37 @@ TEST(OctreeBuild, EmptyMaskGivesOneEmptyRootLeafAndLogsTheSteps) {
   EXPECT_EQ(report.texts.back(), "<null>");
 }
 
+// Progress and log reach the report only from the thread that called Build,
+// never from the workers, which must not touch windows.
+class ThreadCheckingReport : public QvBuildReport {
+ public:
+  void Log(const char*) override { Check(); }
+  void SetProgress(int percent, const char*) override {
+    Check();
+    percents.push_back(percent);
+  }
+  void Check() {
+    if (std::this_thread::get_id() != owner) ++foreignCalls;
+  }
+  std::thread::id owner = std::this_thread::get_id();
+  int foreignCalls = 0;
+  std::vector<int> percents;
+};
+
+TEST(OctreeBuild, ReportsOnlyFromTheCallingThreadWithGrowingProgress) {
+  ModelPtr model(QvMakeBumpySphere(6));
+  auto mask = AllIncluded(model.get());
+  QvThreadPool pool(4);
+  ThreadCheckingReport report;
+  QvOctree tree(model.get(), mask.data());
+  ASSERT_TRUE(tree.Build(&report, model->triangleCount, 1.5f, 4, 1.0f / 1024, &pool));
+  EXPECT_EQ(report.foreignCalls, 0);
+  ASSERT_GE(report.percents.size(), 2u);
+  EXPECT_TRUE(std::is_sorted(report.percents.begin(), report.percents.end()));
+  EXPECT_EQ(report.percents.back(), 100);
+  EXPECT_EQ(tree.PublishedProgress(), 100);
+}
+
 TEST(OctreeBuild, RootStaysALeafWhenFewTrianglesOrTooSmall) {
   ModelPtr model(QvMakeBumpySphere(1));  // 80 triangles
   auto mask = AllIncluded(model.get());
@@ -235,6 +266,48 @@ TEST(OctreeBuild, SplitsStrictlyBelowMinimumSizeAndNumbersOctantsByBits) {
   }
   EXPECT_GE(leavesWithTriangle, 1);
   EXPECT_EQ(tree.nodeCount, static_cast<int>(nodes.size()));
+}
+
+// Every leaf lists exactly the triangles that the exact overlap test puts in
+// its cell, walking down from the root; the quick box tests of the build must
+// never decide differently (a triangle whose box ended exactly on a margin
+// once went to the wrong octant and was lost).
+TEST(OctreeBuild, LeavesListExactlyTheOverlappingTriangles) {
+  ModelPtr model(QvMakeBumpySphere(6));
+  auto mask = AllIncluded(model.get());
+  QvThreadPool pool(8);
+  for (int maxTriangles : {4, 16}) {
+    QvOctree tree(model.get(), mask.data());
+    ASSERT_TRUE(tree.Build(nullptr, model->triangleCount, 1.1f, maxTriangles, 1.0f / 2048, &pool));
+    const auto& nodes = tree.Nodes();
+    std::vector<std::vector<int>> listedIn(model->triangleCount);
+    for (size_t n = 0; n < nodes.size(); ++n)
+      if (nodes[n].IsLeaf())
+        for (int t : tree.LeafTriangles(nodes[n])) listedIn[t].push_back(static_cast<int>(n));
+    for (uint32_t t = 0; t < model->triangleCount; ++t) {
+      float c[9];
+      tree.GetTriangleCorners(static_cast<int>(t), c);
+      std::vector<int> expected;
+      std::vector<int> stack = {0};
+      while (!stack.empty()) {
+        const QvOctreeNode& node = nodes[stack.back()];
+        const int index = stack.back();
+        stack.pop_back();
+        if (node.IsLeaf()) {
+          expected.push_back(index);
+          continue;
+        }
+        for (int i = 0; i < 8; ++i) {
+          const QvOctreeNode& child = nodes[node.firstChild + i];
+          const float half[3] = {child.halfSize, child.halfSize, child.halfSize};
+          if (QvGeom::TriBoxOverlap(child.centre, half, c)) stack.push_back(node.firstChild + i);
+        }
+      }
+      std::sort(expected.begin(), expected.end());
+      ASSERT_EQ(listedIn[t], expected)
+          << "triangle " << t << ", leaves of at most " << maxTriangles;
+    }
+  }
 }
 
 TEST(OctreeBuild, TriangleOnAnOctantPlaneIsListedOnBothSides) {
