@@ -23,6 +23,17 @@ varying vec3 vNormal;
 varying vec3 vEyePos;
 varying vec3 vWorld;
 
+// The material colours are set for the fixed-function light, where the
+// light's colour multiplies them a second time; here they are kept as hue and
+// relative brightness over a clay-like albedo.
+vec3 clayAlbedo(vec3 material)
+{
+    float peak = max(max(material.r, material.g), material.b);
+    if (peak <= 0.0)
+        return vec3(0.55);
+    return material / peak * mix(0.55, 0.85, clamp(peak, 0.0, 1.0));
+}
+
 vec3 studioLight(vec3 base, vec3 n, vec3 v)
 {
     const vec3 keyDir = vec3(-0.45, 0.60, 0.66);
@@ -52,7 +63,7 @@ void main()
     if (!gl_FrontFacing)
         n = -n;
     vec3 v = normalize(-vEyePos);
-    vec3 base = gl_FrontMaterial.diffuse.rgb + gl_FrontMaterial.ambient.rgb;
+    vec3 base = clayAlbedo(gl_FrontMaterial.diffuse.rgb + gl_FrontMaterial.ambient.rgb);
     if (usetex != 0)
         base *= texture2D(tex, gl_TexCoord[0].st).rgb;
 

@@ -1,0 +1,414 @@
+// The 3D view's GL side on a real context (Mesa's software renderer under
+// xvfb): shader programs, the font, the falloff texture, textures, the
+// frame with a reference drawn from display lists and from vertex buffers.
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "geometry/QvObjModel.h"
+#include "scene/gui/Qv3DGLCanvas.h"  // GLEW first
+#include "scene/gui/QvGeomGL.h"
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+
+void LetEventsThrough() {
+  for (int i = 0; i < 10; ++i) wxTheApp->Yield(true);
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteAll(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+class Recorder : public QvSceneHost {
+ public:
+  void BroadcastNotify(int code) override { codes.push_back(code); }
+  void AddHistoryStep(const std::string&, int) override {}
+  int Count(int code) const {
+    return static_cast<int>(std::count(codes.begin(), codes.end(), code));
+  }
+  std::vector<int> codes;
+};
+
+// A flat grid of w x h quads in the plane z = 0, spanning -0.8..0.8, facing +z.
+QvObjModel* MakeGrid(int n) {
+  QvObjModel* m = new QvObjModel;
+  m->type = 1;
+  m->vertexCount = static_cast<uint32_t>((n + 1) * (n + 1));
+  m->vertices.assign(3, 0.0f);
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i) {
+      m->vertices.push_back(-0.8f + 1.6f * i / n);
+      m->vertices.push_back(-0.8f + 1.6f * j / n);
+      m->vertices.push_back(0.0f);
+    }
+  QvObjGroup* g = QvObjModel::FindOrAddGroup(m, "world");
+  auto id = [n](int i, int j) { return j * (n + 1) + i + 1; };
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const int corners[2][3] = {{id(i, j), id(i + 1, j), id(i + 1, j + 1)},
+                                 {id(i, j), id(i + 1, j + 1), id(i, j + 1)}};
+      for (const auto& c : corners) {
+        QvObjTriangle t;
+        for (int k = 0; k < 3; ++k) t.vertexIndices[k] = c[k];
+        g->triangles.push_back(static_cast<int>(m->triangles.size()));
+        m->triangles.push_back(t);
+      }
+    }
+  g->triangleCount = static_cast<uint32_t>(g->triangles.size());
+  m->triangleCount = g->triangleCount;
+  QvObjModel::ApplyGroupColours(m);
+  QvObjModel::FacetNormals(m);
+  QvObjModel::VertexNormals(m);
+  return m;
+}
+
+class ViewGLTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    m_dir = testing::TempDir() + "qv_view_gl_" +
+            testing::UnitTest::GetInstance()->current_test_info()->name();
+    wxMkdir(m_dir);
+    m_frame = new wxFrame(nullptr, wxID_ANY, "view under test");
+    m_frame->SetClientSize(kWidth, kHeight);
+    m_view = new Qv3DGLCanvas(m_frame, kQvViewWindowId, wxDefaultPosition, wxSize(kWidth, kHeight));
+    m_view->m_logPath = Path("log.txt");
+    m_view->m_historyPath = Path("qv_history.cfg");
+    m_view->m_countersPath = Path("qv_dynamic.cfg");
+    m_view->StartLog();
+    m_view->m_host = &m_recorder;
+    m_frame->Show();
+    for (int i = 0; i < 50 && !m_view->InitGL(); ++i) LetEventsThrough();
+    ASSERT_TRUE(m_view->GLReady());
+    ASSERT_EQ(m_view->InitGLExtensions(), 0);
+    m_view->MakeCurrent();
+  }
+  void TearDown() override {
+    delete m_frame;
+    LetEventsThrough();
+  }
+  std::string Path(const std::string& name) const { return m_dir + "/" + name; }
+  // The view's three programs from the source tree's data (the view itself
+  // reads them relative to the working folder).
+  void LoadShippedShaders() {
+    const std::string base = std::string(QV_SOURCE_DIR) + "/";
+    struct Entry {
+      const char* name;
+      int* v;
+      int* f;
+      int* p;
+    };
+    Qv3DGLCanvas& w = *m_view;
+    const Entry entries[] = {
+        {kQvAlphaMeshShader, &w.m_alphaMeshVertex, &w.m_alphaMeshFragment, &w.m_alphaMeshProgram},
+        {kQvFastShadeShader, &w.m_fastShadeVertex, &w.m_fastShadeFragment, &w.m_fastShadeProgram},
+        {kQvFastShadeSymShader, &w.m_fastShadeSymVertex, &w.m_fastShadeSymFragment,
+         &w.m_fastShadeSymProgram}};
+    for (const Entry& e : entries)
+      m_view->LoadShaderProgram((base + e.name + ".vert").c_str(),
+                                (base + e.name + ".frag").c_str(), e.v, e.f, e.p);
+  }
+  std::string Log() const { return ReadAll(m_view->m_logPath); }
+
+  // The back buffer after a frame drawn without swapping.
+  std::vector<unsigned char> Frame() {
+    m_view->MakeCurrent();
+    m_view->DrawScene();
+    glFinish();
+    std::vector<unsigned char> rgb(static_cast<size_t>(m_view->m_viewportWidth) *
+                                   m_view->m_viewportHeight * 3);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, m_view->m_viewportWidth, m_view->m_viewportHeight, GL_RGB, GL_UNSIGNED_BYTE,
+                 rgb.data());
+    return rgb;
+  }
+  // Pixels (x, y up) that are not the white background.
+  static int Inked(const std::vector<unsigned char>& rgb, int w, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const unsigned char* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+        if (p[0] != 255 || p[1] != 255 || p[2] != 255) ++n;
+      }
+    return n;
+  }
+
+  std::string m_dir;
+  wxFrame* m_frame = nullptr;
+  Qv3DGLCanvas* m_view = nullptr;
+  Recorder m_recorder;
+};
+
+}  // namespace
+
+TEST_F(ViewGLTest, ShippedShaderProgramsCompileAndLink) {
+  LoadShippedShaders();
+  EXPECT_NE(m_view->m_alphaMeshProgram, 0);
+  EXPECT_NE(m_view->m_fastShadeProgram, 0);
+  EXPECT_NE(m_view->m_fastShadeSymProgram, 0);
+  const std::string log = Log();
+  size_t found = 0;
+  for (size_t at = log.find("Shader created succesfully.\n"); at != std::string::npos;
+       at = log.find("Shader created succesfully.\n", at + 1))
+    ++found;
+  EXPECT_EQ(found, 3u) << log;
+  EXPECT_EQ(log.find("error"), std::string::npos) << log;
+}
+
+TEST_F(ViewGLTest, MissingFragmentFileKeepsTheProgramAtZero) {
+  WriteAll(Path("a.vert"), "void main() { gl_Position = ftransform(); }\n");
+  int vs = 0, fs = 0, program = 0;
+  m_view->LoadShaderProgram(Path("a.vert").c_str(), Path("missing.frag").c_str(), &vs, &fs,
+                            &program);
+  EXPECT_NE(vs, 0);
+  EXPECT_EQ(fs, 0);
+  EXPECT_EQ(program, 0);
+  EXPECT_NE(Log().find("(fragment)\nFragment shader file not found.\n"), std::string::npos)
+      << Log();
+  m_view->DeleteShaderProgram(&vs, &fs, &program);
+}
+
+TEST_F(ViewGLTest, ShaderThatFailsToCompileGivesNoProgram) {
+  // A program that does not link cannot be made current; it must not be
+  // handed out as if it worked.
+  WriteAll(Path("b.vert"), "void main() { gl_Position = ftransform(); }\n");
+  WriteAll(Path("b.frag"), "void main() { gl_FragColor = undefined_name; }\n");
+  int vs = 0, fs = 0, program = 0;
+  m_view->LoadShaderProgram(Path("b.vert").c_str(), Path("b.frag").c_str(), &vs, &fs, &program);
+  EXPECT_EQ(program, 0);
+  const std::string log = Log();
+  EXPECT_NE(log.find("undefined_name"), std::string::npos) << log;
+  EXPECT_NE(log.find("Shader creation failed.\n"), std::string::npos) << log;
+  m_view->DeleteShaderProgram(&vs, &fs, &program);
+}
+
+TEST_F(ViewGLTest, UseProgramWaitsForShadersToBeSwitchedOn) {
+  LoadShippedShaders();
+  ASSERT_NE(m_view->m_fastShadeProgram, 0);
+  GLint current = -1;
+  m_view->UseProgram(m_view->m_fastShadeProgram);
+  glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+  EXPECT_EQ(current, 0);
+  m_view->m_shadersOn = 1;
+  m_view->UseProgram(m_view->m_fastShadeProgram);
+  glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+  EXPECT_EQ(current, m_view->m_fastShadeProgram);
+  m_view->UseProgram(0);
+}
+
+TEST_F(ViewGLTest, FalloffTextureHoldsTheInitialRamps) {
+  ASSERT_NE(m_view->m_falloffTexture, 0u);
+  glBindTexture(GL_TEXTURE_2D, m_view->m_falloffTexture);
+  std::vector<unsigned char> image(512 * 512);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, image.data());
+  // Row r holds entry r in every column.
+  EXPECT_EQ(image[0], 255);
+  EXPECT_EQ(image[128 * 512 + 7], 127);
+  EXPECT_EQ(image[256 * 512 + 500], 255);
+  EXPECT_EQ(image[511 * 512], 0);
+}
+
+TEST_F(ViewGLTest, FontDrawsGlyphsWithinTheirCells) {
+  ASSERT_TRUE(QvGLFont::Exists());
+  glViewport(0, 0, kWidth, kHeight);
+  glClearColor(1, 1, 1, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, kWidth, 0, kHeight, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_LIGHTING);
+  glDisable(GL_DEPTH_TEST);
+  glColor3f(0, 0, 0);
+  QvGLFont::Draw("W", 20, 20);
+  QvGLFont::Draw("\tW", 120, 20);  // characters outside the font draw nothing
+  glFinish();
+  std::vector<unsigned char> rgb(kWidth * kHeight * 3);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  const int inCell = Inked(rgb, kWidth, 20, 20, 28, 32);
+  EXPECT_GT(inCell, 10);
+  EXPECT_EQ(Inked(rgb, kWidth, 0, 0, kWidth, kHeight), 2 * inCell);
+  EXPECT_EQ(Inked(rgb, kWidth, 120, 20, 128, 32), inCell);
+}
+
+TEST_F(ViewGLTest, ReferenceLooksTheSameFromListsAndFromBuffers) {
+  m_view->m_refWire = 0;
+  m_view->m_showGrid = 0;
+  m_view->m_reference = MakeGrid(40);
+  m_view->m_referenceLoaded = 1;
+  m_view->m_batchSize = 100;  // many batches
+  m_view->UploadReferenceToView();
+  const std::vector<unsigned char> lists = Frame();
+  m_view->ReleaseReferenceFromView();
+  m_view->m_renderBoost = 1;
+  m_view->UploadReferenceToView();
+  EXPECT_GT(m_view->m_reference->groups->batchCount, 10u);
+  const std::vector<unsigned char> buffers = Frame();
+  // The grid covers the middle of the view.
+  EXPECT_GT(
+      Inked(lists, kWidth, kWidth / 2 - 20, kHeight / 2 - 20, kWidth / 2 + 20, kHeight / 2 + 20),
+      1500);
+  int differing = 0;
+  for (size_t i = 0; i < lists.size(); ++i)
+    if (std::abs(lists[i] - buffers[i]) > 2) ++differing;
+  EXPECT_LT(differing, static_cast<int>(lists.size() / 200));
+  m_view->ReleaseReferenceFromView();
+  EXPECT_EQ(m_view->m_reference->groups->batchCount, 0u);
+}
+
+TEST_F(ViewGLTest, SuspendedViewDrawsNothingAndSendsNothing) {
+  m_recorder.codes.clear();
+  m_view->m_renderSuspended = 1;
+  m_view->Render();
+  EXPECT_EQ(m_recorder.Count(NOTIFY_FRAME_BEGIN), 0);
+  m_view->m_renderSuspended = 0;
+  m_view->Render();
+  EXPECT_EQ(m_recorder.Count(NOTIFY_FRAME_BEGIN), 1);
+  // The net of an empty scene draws nothing but is still announced.
+  EXPECT_EQ(m_recorder.Count(NOTIFY_TOPOLOGY_DRAWN), 1);
+}
+
+TEST_F(ViewGLTest, ShadedReferenceDrawsWithTheSymmetryProgram) {
+  // The programs in use with every uniform the view sets, a plane and a warp
+  // included: the frame must draw the reference without GL errors.
+  LoadShippedShaders();
+  m_view->m_shadersOn = 1;
+  m_view->m_pixelShade = 1;
+  m_view->m_refWire = 0;
+  m_view->m_reference = MakeGrid(20);
+  m_view->m_referenceLoaded = 1;
+  m_view->UploadReferenceToView();
+  m_view->AddDefaultSymPlanes();
+  m_view->CreateSymWarp(-1, 0.2f, 0.0f, 0.0f, 0.3f, 0.1f, 0.0f, 0.3f);
+  m_view->m_usePlaneShading = 1;
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  const std::vector<unsigned char> sym = Frame();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  m_view->m_usePlaneShading = 0;
+  const std::vector<unsigned char> plain = Frame();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  const int centre =
+      Inked(plain, kWidth, kWidth / 2 - 20, kHeight / 2 - 20, kWidth / 2 + 20, kHeight / 2 + 20);
+  EXPECT_GT(centre, 1500);
+  EXPECT_NE(sym, plain);  // the plane and the warp show on the surface
+}
+
+TEST_F(ViewGLTest, NetAndFacesOfTheNewMeshAreDrawnAndCounted) {
+  // One quad facing the camera's default direction well enough to be seen.
+  for (int i = 0; i < 4; ++i) {
+    QvVertex v(i == 1 || i == 2 ? 0.5f : -0.5f, i >= 2 ? 0.5f : -0.5f, 0.0f);
+    v.nz = 1.0f;
+    m_view->m_vertices.push_back(v);
+  }
+  m_view->m_numVertices = 4;
+  m_view->InvalidateTopologyCaches();
+  for (int i = 0; i < 4; ++i) m_view->MarkVertexDirty(i);
+  m_view->AddEdge(0, 1, 0);
+  m_view->AddEdge(1, 2, 0);
+  m_view->AddEdge(2, 3, 0);
+  m_view->AddEdge(3, 0, 0);
+  m_view->UpdateGeometry(0, 0);
+  ASSERT_EQ(m_view->m_numFaces, 1);
+  m_view->m_faces[0].selected = 1;
+  m_view->RebuildDisplayData();
+  m_view->m_showGrid = 0;
+  const std::vector<unsigned char> rgb = Frame();
+  EXPECT_GT(Inked(rgb, kWidth, 40, 40, kWidth - 40, kHeight - 40), 200);
+  EXPECT_EQ(m_view->m_visibleFaceCount, 1);
+  EXPECT_EQ(m_view->m_selectedFaceCount, 1);
+  EXPECT_EQ(m_view->m_display.stats.visibleVertices, 4);
+}
+
+TEST_F(ViewGLTest, TextureLoaderModesAndRefusals) {
+  // 3 x 1, 24 bits: a width that is no multiple of 4.
+  std::string tga(18, '\0');
+  tga[2] = 2;
+  tga[12] = 3;
+  tga[14] = 1;
+  tga[16] = 24;
+  tga += std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x09", 9);
+  WriteAll(Path("a.tga"), tga);
+  TextureLoader loader;
+  QvTextureInfo info;
+  ASSERT_EQ(loader.LoadTGA(Path("a.tga").c_str(), &info), 1);
+  EXPECT_NE(info.texture, 0u);
+  EXPECT_EQ(info.format, GL_RGB);
+  GLint alignment = 0;
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+  EXPECT_EQ(alignment, 1);
+  unsigned char back[9];
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, back);
+  EXPECT_EQ(back[0], 3);
+  EXPECT_EQ(back[2], 1);
+  EXPECT_EQ(back[8], 7);
+  TextureLoader::DeleteTexture(&info);
+
+  std::string grey(18, '\0');
+  grey[2] = 3;
+  grey[12] = 2;
+  grey[14] = 2;
+  grey[16] = 8;
+  WriteAll(Path("g.tga"), grey + std::string(4, '\0'));
+  QvTextureInfo refused;
+  EXPECT_EQ(loader.LoadTGA(Path("g.tga").c_str(), &refused), 0);
+  EXPECT_EQ(refused.texture, 0u);
+  EXPECT_EQ(refused.width, 2);
+  EXPECT_FALSE(m_view->LoadLogo(Path("missing.tex").c_str()));
+  EXPECT_TRUE(m_view->LoadLogo((std::string(QV_SOURCE_DIR) + "/Data/Images/qv.tex").c_str()));
+  EXPECT_EQ(m_view->m_logoTexture.format, GL_RGBA);
+}
+
+TEST_F(ViewGLTest, CameraFromTheCurrentModelview) {
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  gluLookAt(0, 0, 5, 0, 0, 0, 0, 1, 0);
+  QvVertex eye, up;
+  QvGeom::CameraFromModelview(eye, up);
+  EXPECT_NEAR(eye.z, 5.0f, 1e-5);
+  EXPECT_NEAR(eye.x, 0.0f, 1e-5);
+  EXPECT_NEAR(up.y, 1.0f, 1e-5);
+}
+
+TEST_F(ViewGLTest, TipsWrapToTheViewAndHide) {
+  QvTip tip;
+  tip.name = "load_ref";
+  tip.paragraphs = {std::string(40, 'a') + " " + std::string(40, 'a')};
+  m_view->m_tips = {tip, tip};
+  m_view->m_tips[1].name = "other";
+  m_view->ShowTip("load_ref");
+  EXPECT_EQ(m_view->m_tipIndex, 0);
+  EXPECT_EQ(m_view->m_tipName, "load_ref");
+  // 40 letters of 6 pixels do not fit twice into 320 - 130 pixels.
+  EXPECT_EQ(m_view->m_tips[0].lines.size(), 2u);
+  m_view->ShowTip("nothing by that name");
+  EXPECT_EQ(m_view->m_tipIndex, -1);
+  EXPECT_EQ(m_view->m_tipName, "none");
+  m_view->m_showTips = 0;
+  m_view->ShowTip("other");
+  EXPECT_EQ(m_view->m_tipIndex, -1);
+}
