@@ -1,6 +1,7 @@
 // The 3D view's GL side on a real context (Mesa's software renderer under
 // xvfb): shader programs, the font, the falloff texture, textures, the
 // frame with a reference drawn from display lists and from vertex buffers.
+#include <GL/glew.h>  // before any other GL header
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -14,7 +15,7 @@
 #include <vector>
 
 #include "geometry/QvObjModel.h"
-#include "scene/gui/Qv3DGLCanvas.h"  // GLEW first
+#include "scene/gui/Qv3DGLCanvas.h"
 #include "scene/gui/QvGeomGL.h"
 
 namespace {
