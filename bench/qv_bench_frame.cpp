@@ -10,6 +10,7 @@
 // indices in a window of the same size. Needs a display: run it under
 // xvfb-run. The last line is the ratio of the view's faster mode to the
 // anchor.
+#include <GL/glew.h>  // before any other GL header
 #include <wx/app.h>
 #include <wx/frame.h>
 
@@ -23,7 +24,7 @@
 
 #include "geometry/QvObjModel.h"
 #include "geometry/QvObjReader.h"
-#include "scene/gui/Qv3DGLCanvas.h"  // GLEW first
+#include "scene/gui/Qv3DGLCanvas.h"
 
 namespace {
 

@@ -1,12 +1,14 @@
 // One frame of the view: background, camera, reference, grid, the render
 // passes of the tool and the extensions, the faces, the net, the overlay.
+#include <GL/glew.h>  // before any other GL header
+
 #include <algorithm>
 
 #include "extensions/QvExtension.h"
 #include "geometry/QvObjModel.h"
 #include "scene/QvCamera.h"
 #include "scene/QvViewText.h"
-#include "scene/gui/Qv3DGLCanvas.h"  // GLEW first
+#include "scene/gui/Qv3DGLCanvas.h"
 #include "tools/QvTool.h"
 
 namespace {

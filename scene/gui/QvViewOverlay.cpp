@@ -1,5 +1,6 @@
 // The overlay in screen coordinates: statistics, frame rate, logo, help
 // tip; the bitmap font it is written with; the status bar statistics.
+#include <GL/glew.h>  // before any other GL header
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
 

@@ -1,6 +1,7 @@
 // The reference mesh on the graphics card: display lists or per-group
 // vertex buffers, its drawing with the shading programs, its texture, and
 // the warp falloff texture the symmetry shading samples.
+#include <GL/glew.h>  // before any other GL header
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/stopwatch.h>

@@ -1,5 +1,7 @@
 // Shader programs of the view and of the tools and extensions that load
 // theirs through the host facade.
+#include <GL/glew.h>  // before any other GL header
+
 #include <string>
 
 #include "scene/QvViewText.h"
