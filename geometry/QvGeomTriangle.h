@@ -31,6 +31,58 @@ int RayBox(const float* origin, const float* direction, const float* centre, flo
 int RayTriangleEps(const float* origin, const float* direction, const float* p0, const float* p1,
                    const float* p2, float* t, float* u, float* v, int cull, float epsilon);
 
+// The ray/triangle test in a form the octree's inner loop can inline; the
+// same arithmetic as RayTriangleEps.
+inline double Dot3D(const double* a, const double* b) {
+  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+inline int RayTriangleEpsInline(const float* origin, const float* direction, const float* p0,
+                                const float* p1, const float* p2, float* t, float* u, float* v,
+                                int cull, float epsilon) {
+  // Double precision: for a ray that grazes the triangle's plane the
+  // determinant is a difference of nearly equal products, and in single
+  // precision the quotients turn into hits at points nowhere near the
+  // triangle. The edges are formed in single precision as stored.
+  const float e1f[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+  const float e2f[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
+  const double edge1[3] = {e1f[0], e1f[1], e1f[2]};
+  const double edge2[3] = {e2f[0], e2f[1], e2f[2]};
+  const double d[3] = {direction[0], direction[1], direction[2]};
+  const double p[3] = {d[1] * edge2[2] - d[2] * edge2[1], d[2] * edge2[0] - d[0] * edge2[2],
+                       d[0] * edge2[1] - d[1] * edge2[0]};
+  const double det = Dot3D(edge1, p);
+  const double s[3] = {static_cast<double>(origin[0]) - p0[0],
+                       static_cast<double>(origin[1]) - p0[1],
+                       static_cast<double>(origin[2]) - p0[2]};
+  const double eps = epsilon;
+  if (cull) {
+    if (det < eps) return 0;
+    const double uu = Dot3D(s, p);
+    if (uu < 0.0 || uu > det) return 0;
+    const double q[3] = {s[1] * edge1[2] - s[2] * edge1[1], s[2] * edge1[0] - s[0] * edge1[2],
+                         s[0] * edge1[1] - s[1] * edge1[0]};
+    const double vv = Dot3D(d, q);
+    if (vv < 0.0 || uu + vv > det) return 0;
+    const double inv = 1.0 / det;
+    *t = static_cast<float>(Dot3D(edge2, q) * inv);
+    *u = static_cast<float>(uu * inv);
+    *v = static_cast<float>(vv * inv);
+    return 1;
+  }
+  if (det > -eps && det < eps) return 0;
+  const double inv = 1.0 / det;
+  const double uu = Dot3D(s, p) * inv;
+  if (uu < 0.0 || uu > 1.0) return 0;
+  const double q[3] = {s[1] * edge1[2] - s[2] * edge1[1], s[2] * edge1[0] - s[0] * edge1[2],
+                       s[0] * edge1[1] - s[1] * edge1[0]};
+  const double vv = Dot3D(d, q) * inv;
+  if (vv < 0.0 || uu + vv > 1.0) return 0;
+  *t = static_cast<float>(Dot3D(edge2, q) * inv);
+  *u = static_cast<float>(uu);
+  *v = static_cast<float>(vv);
+  return 1;
+}
+
 // v divided by its length; a vector of length 0 becomes (1, 0, 0).
 void NormalizeOrX(float* v);
 

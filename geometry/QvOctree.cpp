@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -187,6 +188,22 @@ struct SubtreeBuilder {
 
 }  // namespace
 
+void QvOctree::BuildLinks() {
+  // Sibling blocks start at node numbers 1 mod 8 (the root, then blocks of
+  // eight); the store is shifted so that each block fills one 64-byte line.
+  m_linkStore.assign(m_nodes.size() + 16, Link{-1, 0});
+  const uintptr_t base = reinterpret_cast<uintptr_t>(m_linkStore.data());
+  size_t shift = 0;
+  while ((base + (shift + 1) * sizeof(Link)) % 64 != 0 && shift < 8) ++shift;
+  m_links = m_linkStore.data() + shift;
+  Link* links = m_linkStore.data() + shift;
+  for (size_t i = 0; i < m_nodes.size(); ++i) {
+    const QvOctreeNode& node = m_nodes[i];
+    links[i].child = node.firstChild >= 0 ? node.firstChild : -1 - node.firstEntry;
+    links[i].info = node.entryCount;
+  }
+}
+
 QvOctree::QvOctree(const QvObjModel* model_, const unsigned char* includeMask_)
     : model(model_), includeMask(includeMask_) {}
 
@@ -195,6 +212,7 @@ QvOctree::~QvOctree() {
   m_nodes.clear();
   m_entries.clear();
   m_tris.clear();
+  m_leafTris.clear();
   Log("Done deleting nodes\n");
 }
 
@@ -216,8 +234,7 @@ std::vector<int> QvOctree::LeafTriangles(const QvOctreeNode& leaf) const {
   std::vector<int> out;
   out.reserve(static_cast<size_t>(leaf.entryCount));
   for (int e = 0; e < leaf.entryCount; ++e)
-    out.push_back(
-        m_tris[static_cast<size_t>(m_entries[static_cast<size_t>(leaf.firstEntry + e)])].triangle);
+    out.push_back(m_leafTris[static_cast<size_t>(leaf.firstEntry + e)].triangle);
   return out;
 }
 
@@ -232,6 +249,7 @@ bool QvOctree::Build(QvBuildReport* api_, unsigned triangleCount_, float halfWid
   m_nodes.clear();
   m_entries.clear();
   m_tris.clear();
+  m_leafTris.clear();
   m_loose.clear();
   triangleIndices.clear();
   if (!pool) pool = &QvThreadPool::Shared();
@@ -562,33 +580,24 @@ bool QvOctree::Build(QvBuildReport* api_, unsigned triangleCount_, float halfWid
         Bounds rootBounds;
         walker.Walk(0, &rootBounds);
       }
-      // Triangle records renumbered by first use in depth-first order: the
-      // triangles of one leaf, and of neighbouring leaves, then sit side by
-      // side in memory, which is what a query reads.
+      // Each leaf gets its own copies of its triangle records, side by side
+      // in depth-first order: a query then reads one run of memory per leaf
+      // instead of following an index into a shared array.
       if (ok) {
-        std::vector<int> newId(n, -1), oldOf;
-        oldOf.reserve(n);
-        for (int& e : m_entries) {
-          int& id = newId[static_cast<size_t>(e)];
-          if (id < 0) {
-            id = static_cast<int>(oldOf.size());
-            oldOf.push_back(e);
-          }
-          e = id;
-        }
-        for (size_t k = 0; k < n; ++k)
-          if (newId[k] < 0) oldOf.push_back(static_cast<int>(k));
-        QvBigVector<Tri> sorted(n);
+        m_leafTris.resize(m_entries.size());
+        const size_t total = m_entries.size();
+        const int parts = static_cast<int>(std::min<size_t>(total / 16384 + 1, 256));
         ok = pool->Run(
-            chunks,
-            [&](int chunk) {
-              const size_t begin = n * static_cast<size_t>(chunk) / static_cast<size_t>(chunks);
-              const size_t end = n * static_cast<size_t>(chunk + 1) / static_cast<size_t>(chunks);
+            parts,
+            [&](int part) {
+              const size_t begin = total * static_cast<size_t>(part) / static_cast<size_t>(parts);
+              const size_t end = total * static_cast<size_t>(part + 1) / static_cast<size_t>(parts);
               for (size_t k = begin; k < end; ++k)
-                sorted[k] = m_tris[static_cast<size_t>(oldOf[k])];
+                m_leafTris[k] = m_tris[static_cast<size_t>(m_entries[k])];
             },
             &error);
-        m_tris.swap(sorted);
+        QvBigVector<int>().swap(m_entries);
+        QvBigVector<Tri>().swap(m_tris);
       }
       nodeCount = static_cast<int>(m_nodes.size());
       placedCount = state.placed.load(std::memory_order_relaxed);
@@ -605,6 +614,7 @@ bool QvOctree::Build(QvBuildReport* api_, unsigned triangleCount_, float halfWid
     m_nodes.clear();
     m_entries.clear();
     m_tris.clear();
+    m_leafTris.clear();
     m_loose.clear();
     m_nodes.emplace_back();
     const float origin[3] = {0.0f, 0.0f, 0.0f};
@@ -612,6 +622,7 @@ bool QvOctree::Build(QvBuildReport* api_, unsigned triangleCount_, float halfWid
     nodeCount = 1;
   }
 
+  BuildLinks();
   m_progress.store(100, std::memory_order_relaxed);
   if (api) api->SetProgress(100, nullptr);
   Log("Done\n");

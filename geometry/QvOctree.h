@@ -2,9 +2,10 @@
 // the ray and nearest-point queries on it.
 //
 // Layout: one flat array of nodes, the eight children of an inner node stored
-// side by side; leaves point into one array of triangle entries laid out in
-// depth-first order (children 0 to 7); each entry names a compact per-triangle
-// record holding the three corners, so that a query reads no model data.
+// side by side; leaves point into one array of triangle records laid out in
+// depth-first order (children 0 to 7). Each record holds the triangle's three
+// corners and its number, copied into every leaf that lists it, so that a
+// query reads one run of memory per leaf and no model data.
 //
 // Queries: the tree is read-only after Build. The const queries that take a
 // QvRaySettings keep all their state on the caller's stack and may run on
@@ -150,14 +151,26 @@ class QvOctree {
     float lo[3], hi[3];
   };
   struct BuildState;
+  // What the ray search reads of a node: child >= 0 is the first child and
+  // info the mask of children that list triangles; in a leaf child is
+  // -1 - firstEntry and info the number of entries. The eight links of a
+  // node's children fill one cache line.
+  struct Link {
+    int child;
+    int info;
+  };
+  void BuildLinks();
 
   void Log(const char* text) const;
   void FillHit(QvOctreeHit* record, const Tri& tri, float t, float u, float v, const float* origin,
                const float* direction) const;
 
   QvBigVector<QvOctreeNode> m_nodes;
-  QvBigVector<int> m_entries;   // leaf entries: indices into m_tris
-  QvBigVector<Tri> m_tris;      // one per included triangle
+  QvBigVector<int> m_entries;   // while building: leaf entries as indices into m_tris
+  QvBigVector<Tri> m_tris;      // while building: one per included triangle
+  QvBigVector<Tri> m_leafTris;  // the leaves' triangle records, depth first
   std::vector<Bounds> m_loose;  // bounds of nodes whose triangles leave the root
+  QvBigVector<Link> m_linkStore;
+  const Link* m_links = nullptr;  // m_links[node], aligned within m_linkStore
   std::atomic<int> m_progress{0};
 };

@@ -146,8 +146,11 @@ int QvOctree::RayCastHit(const QvRaySettings& settings, const float* origin, con
   const Tri* bestTri = nullptr;
   float bestT = 0.0f, bestU = 0.0f, bestV = 0.0f;
 
+  // Each stacked cell carries its centre and half size, so that popping it
+  // reads only its 8-byte link (its siblings' links share one cache line).
   int stackNode[kStackSize];
   float stackKey[kStackSize];
+  float stackCell[kStackSize][4];
   int top = 0;
   // A node's key: the least |t| a hit of the mode can have among the
   // triangles listed beneath it (its cell, widened by the loose bounds of
@@ -165,21 +168,25 @@ int QvOctree::RayCastHit(const QvRaySettings& settings, const float* origin, con
     float tn, tf;
     if (!ray.Cell(m_nodes[0], &tn, &tf)) return 0;
     stackNode[top] = 0;
+    for (int k = 0; k < 3; ++k) stackCell[top][k] = m_nodes[0].centre[k];
+    stackCell[top][3] = m_nodes[0].halfSize;
     stackKey[top++] = keyOf(m_nodes[0], tn, tf);
   }
   while (top > 0) {
     --top;
     if (stackKey[top] > best + Slack(best)) continue;
-    const QvOctreeNode& node = m_nodes[static_cast<size_t>(stackNode[top])];
-    if (node.firstChild >= 0) {
+    const Link link = m_links[stackNode[top]];
+    // Copied: the children are pushed into this very slot.
+    const float centre[3] = {stackCell[top][0], stackCell[top][1], stackCell[top][2]};
+    const float halfSize = stackCell[top][3];
+    if (link.child >= 0) {
       // The children's stretches from the parent's three planes per axis,
       // so that neighbouring cells share their faces exactly and a culled
       // child is never read.
       float lowNear[3], lowFar[3], highNear[3], highFar[3];
       unsigned lowOk = 7u, highOk = 7u;
       for (int k = 0; k < 3; ++k) {
-        const float lo = node.centre[k] - node.halfSize, mid = node.centre[k],
-                    hi = node.centre[k] + node.halfSize;
+        const float lo = centre[k] - halfSize, mid = centre[k], hi = centre[k] + halfSize;
         if (ray.zero[k]) {
           if (ray.o[k] < lo || ray.o[k] > mid) lowOk &= ~(1u << k);
           if (ray.o[k] < mid || ray.o[k] > hi) highOk &= ~(1u << k);
@@ -198,7 +205,7 @@ int QvOctree::RayCastHit(const QvRaySettings& settings, const float* origin, con
       int childIndex[8];
       float childKey[8];
       int n = 0;
-      const unsigned occupied = static_cast<unsigned>(node.entryCount);
+      const unsigned occupied = static_cast<unsigned>(link.info);
       for (unsigned i = 0; i < 8; ++i) {
         if (!(occupied & (1u << i))) continue;
         if ((i & ~highOk) != 0 || ((~i & 7u) & ~lowOk) != 0) continue;
@@ -209,7 +216,7 @@ int QvOctree::RayCastHit(const QvRaySettings& settings, const float* origin, con
           tf = std::min(tf, high ? highFar[k] : lowFar[k]);
         }
         if (tn > tf || !(tn < 100.0f && tf > -100.0f)) continue;
-        const int index = node.firstChild + static_cast<int>(i);
+        const int index = link.child + static_cast<int>(i);
         const float key = hasLoose ? keyOf(m_nodes[static_cast<size_t>(index)], tn, tf)
                                    : NearestInStretch(mode, tn, tf);
         if (key > best + Slack(best)) continue;
@@ -223,25 +230,31 @@ int QvOctree::RayCastHit(const QvRaySettings& settings, const float* origin, con
         childKey[j] = key;
         childIndex[j] = index;
       }
+      if (n > 0) __builtin_prefetch(&m_links[link.child]);
+      const float hh = halfSize * 0.5f;
       for (int j = 0; j < n; ++j) {
+        const int i = childIndex[j] - link.child;
         stackNode[top] = childIndex[j];
-        stackKey[top++] = childKey[j];
+        stackKey[top] = childKey[j];
+        stackCell[top][0] = centre[0] + ((i & 1) ? hh : -hh);
+        stackCell[top][1] = centre[1] + ((i & 2) ? hh : -hh);
+        stackCell[top][2] = centre[2] + ((i & 4) ? hh : -hh);
+        stackCell[top][3] = hh;
+        ++top;
       }
-      // The nearest child is read next; start fetching it now.
-      if (n > 0) __builtin_prefetch(&m_nodes[static_cast<size_t>(childIndex[n - 1])]);
       continue;
     }
     // Leaves far beyond the reach of the ray are skipped whole.
-    const float dx = origin[0] - node.centre[0], dy = origin[1] - node.centre[1],
-                dz = origin[2] - node.centre[2];
-    const float reach = 4.0f * node.halfSize + leafReach;
+    const float dx = origin[0] - centre[0], dy = origin[1] - centre[1], dz = origin[2] - centre[2];
+    const float reach = 4.0f * halfSize + leafReach;
     if (dx * dx + dy * dy + dz * dz > reach * reach) continue;
-    const int* entry = m_entries.data() + node.firstEntry;
-    for (int e = 0; e < node.entryCount; ++e) {
-      const Tri& tri = m_tris[static_cast<size_t>(entry[e])];
+    const Tri* leafTris = m_leafTris.data() + (-1 - link.child);
+    for (int e = 0; e < link.info; ++e) {
+      const Tri& tri = leafTris[e];
       float t, u, v;
-      if (!QvGeom::RayTriangleEps(origin, direction, tri.corners, tri.corners + 3, tri.corners + 6,
-                                  &t, &u, &v, settings.cull, settings.epsilon))
+      if (!QvGeom::RayTriangleEpsInline(origin, direction, tri.corners, tri.corners + 3,
+                                        tri.corners + 6, &t, &u, &v, settings.cull,
+                                        settings.epsilon))
         continue;
       if (!ModeAccepts(mode, t)) continue;
       const float at = std::fabs(t);
@@ -287,12 +300,13 @@ int QvOctree::RayCastAll(const QvRaySettings& settings, const float* origin, con
                 dz = origin[2] - node.centre[2];
     const float reach = 4.0f * node.halfSize + maxDist;
     if (dx * dx + dy * dy + dz * dz > reach * reach) continue;
-    const int* entry = m_entries.data() + node.firstEntry;
+    const Tri* leafTris = m_leafTris.data() + node.firstEntry;
     for (int e = 0; e < node.entryCount; ++e) {
-      const Tri& tri = m_tris[static_cast<size_t>(entry[e])];
+      const Tri& tri = leafTris[e];
       float t, u, v;
-      if (!QvGeom::RayTriangleEps(origin, direction, tri.corners, tri.corners + 3, tri.corners + 6,
-                                  &t, &u, &v, settings.cull, settings.epsilon))
+      if (!QvGeom::RayTriangleEpsInline(origin, direction, tri.corners, tri.corners + 3,
+                                        tri.corners + 6, &t, &u, &v, settings.cull,
+                                        settings.epsilon))
         continue;
       if (!ModeAccepts(mode, t) || HasHitOnTriangle(hits, tri.triangle)) continue;
       QvOctreeHit h;
@@ -459,9 +473,9 @@ QvNearestPoint QvOctree::NearestPoint(const float* p, double bound2) const {
       }
       continue;
     }
-    const int* entry = m_entries.data() + node.firstEntry;
+    const Tri* leafTris = m_leafTris.data() + node.firstEntry;
     for (int e = 0; e < node.entryCount; ++e) {
-      const Tri& tri = m_tris[static_cast<size_t>(entry[e])];
+      const Tri& tri = leafTris[e];
       const float* c = tri.corners;
       const float e1[3] = {c[3] - c[0], c[4] - c[1], c[5] - c[2]};
       const float e2[3] = {c[6] - c[0], c[7] - c[1], c[8] - c[2]};
