@@ -1,7 +1,8 @@
 // Every undo step copies the whole scene, and every undo or redo copies one
 // back and re-derives the geometry. This builds a 224 x 224 grid of quads
-// (50176 faces), records a run of named steps with a small edit between
-// them, then undoes and redoes them all, timing each snapshot and restore.
+// (50176 faces), records named steps with a small edit between them until
+// the history is full and as many again (each then dropping the oldest),
+// then undoes and redoes them all, timing each snapshot and restore.
 //
 // The anchor is a plain copy of the four record arrays into storage that
 // stays alive, the least any snapshot has to do; restoring also rebuilds
@@ -76,7 +77,7 @@ int main() {
     return 1;
   }
   scene.m_host = &host;
-  scene.m_history.SetMaximum(kSteps + 1);
+  scene.m_history.SetMaximum(kSteps);
   scene.m_history.Start();
 
   // Anchor: copying the four arrays into storage that stays alive, as the
@@ -98,22 +99,24 @@ int main() {
     }
   }
 
-  std::vector<double> snapshot;
-  for (int i = 0; i < kSteps; ++i) {
+  // Steps into fresh memory while the history fills, then steps that each
+  // drop the oldest entry and reuse its storage.
+  std::vector<double> fresh, recycled;
+  for (int i = 0; i < 2 * kSteps - 1; ++i) {
     // A small edit between steps: one vertex moves.
     scene.m_vertices[static_cast<size_t>(i) * 97].z += 0.01f;
     const auto start = Clock::now();
     scene.AddHistoryStep("step " + std::to_string(i + 1), 1);
-    snapshot.push_back(Ms(start));
+    (i < kSteps - 1 ? fresh : recycled).push_back(Ms(start));
   }
 
   std::vector<double> undo, redo;
-  for (int i = 0; i < kSteps; ++i) {
+  for (int i = 0; i < kSteps - 1; ++i) {
     const auto start = Clock::now();
     if (!scene.m_history.Undo()) return 1;
     undo.push_back(Ms(start));
   }
-  for (int i = 0; i < kSteps; ++i) {
+  for (int i = 0; i < kSteps - 1; ++i) {
     const auto start = Clock::now();
     if (!scene.m_history.Redo()) return 1;
     redo.push_back(Ms(start));
@@ -126,12 +129,12 @@ int main() {
   std::printf("grid %dx%d vertices %d edges %d faces %d build_ms %.1f steps %d\n", kSide, kSide,
               scene.m_numVertices, scene.m_numEdges, scene.m_numFaces, buildMs, kSteps);
   std::printf("plain_copy_ms %.3f\n", Median(plain));
-  std::printf("snapshot_ms %.3f\n", Median(snapshot));
+  std::printf("snapshot_fresh_ms %.3f\n", Median(fresh));
+  std::printf("snapshot_full_history_ms %.3f\n", Median(recycled));
   std::printf("undo_restore_ms %.3f\n", Median(undo));
   std::printf("redo_restore_ms %.3f\n", Median(redo));
-  std::printf("snapshot_vs_plain_copy_ratio %.3f\n", Median(snapshot) / Median(plain));
+  std::printf("snapshot_full_history_vs_plain_copy_ratio %.3f\n", Median(recycled) / Median(plain));
   std::printf("restore_vs_plain_copy_ratio %.3f\n",
-              Median(undo) > Median(redo) ? Median(undo) / Median(plain)
-                                          : Median(redo) / Median(plain));
+              std::max(Median(undo), Median(redo)) / Median(plain));
   return 0;
 }

@@ -16,25 +16,40 @@ class QvScene;
 
 // One undo step: a full copy of the scene as it was when the step was named.
 // Copies are independent of the scene, so restoring leaves no sharing behind.
+//
+// The records are kept with their index lists emptied, and the lists' entries
+// one after another in flat arrays: a step then costs a handful of large
+// allocations instead of one or two small ones per vertex and edge, which is
+// what bounded the time of a step on large meshes.
 class Qv3DHistory {
  public:
   Qv3DHistory(QvScene* view, const std::string& name);
   virtual ~Qv3DHistory() = default;
+  // Takes the snapshot anew, reusing the storage this one already has.
+  void Take(QvScene* view, const std::string& name);
   // Copies the snapshot back into its scene, then re-derives the geometry.
   void Restore();
+  // The records as they were, lists included (a copy, for inspection).
+  std::vector<QvVertex> Vertices() const;
+  std::vector<QvEdge> Edges() const;
 
   std::string m_name;
-  QvScene* m_view;
-  int m_counts[4];  // vertices, edges, faces, uvs
+  QvScene* m_view = nullptr;
+  int m_counts[4] = {0, 0, 0, 0};  // vertices, edges, faces, uvs
   // m_lastVertex, m_chainVertexA, m_chainVertexB, m_lastMirrorVertex,
   // m_chainMirrorVertexA, m_chainMirrorVertexB
-  int m_chain[6];
-  std::vector<QvVertex> m_vertices;
-  std::vector<QvEdge> m_edges;
+  int m_chain[6] = {0, 0, 0, 0, 0, 0};
+  std::vector<QvVertex> m_vertices;  // lists empty: see m_vertexLists
+  std::vector<QvEdge> m_edges;       // lists empty: see m_edgeLists
   std::vector<QvFace> m_faces;
   std::vector<QvUV> m_uvs;
   std::vector<QvSymPlane> m_planes;  // warps included
-  int m_saved = 0;  // the scene was saved in this state
+  int m_saved = 0;                   // the scene was saved in this state
+
+  // Per vertex its face list then its edge list, per edge its face list, in
+  // record order; the lengths say where each ends.
+  std::vector<int> m_vertexLists, m_edgeLists;
+  std::vector<int> m_vertexFaceCounts, m_vertexEdgeCounts, m_edgeFaceCounts;
 };
 
 class QvHistory {
@@ -89,9 +104,12 @@ class QvHistory {
  private:
   void Changed();
   int Move(int entry);
+  // Keeps a dropped snapshot for the storage of the next one.
+  void Recycle(std::unique_ptr<Qv3DHistory> entry);
 
-  QvScene* m_view;
+  QvScene* m_view = nullptr;
   std::vector<std::unique_ptr<Qv3DHistory>> m_entries;
+  std::unique_ptr<Qv3DHistory> m_spare;  // at most one, so memory stays bounded
   int m_current = -1;
   int m_maximum = kDefaultMaximum;
   std::string m_pendingName;

@@ -91,7 +91,6 @@ int QvScene::NearestOpenUnconnectedVertex(int vertex) const {
                  [&](int i, const QvVertex&) {
                    // Faces of every visibility count; a vertex already in
                    // three faces is not open.
-                   return i != vertex && CountFacesWithVertex(i) <= 2 &&
-                          FindEdge(vertex, i) == -1;
+                   return i != vertex && CountFacesWithVertex(i) <= 2 && FindEdge(vertex, i) == -1;
                  });
 }

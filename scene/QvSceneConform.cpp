@@ -41,7 +41,8 @@ void ConformLoop(QvScene& scene, int vertex, bool progress) {
       const int count = scene.m_numVertices;
       for (int v = 0; v < count; ++v) {
         if (!scene.m_vertices[v].selected) continue;
-        if (progress) scene.SetProgress(static_cast<int>(static_cast<long long>(v) * 100 / count), kConforming);
+        if (progress)
+          scene.SetProgress(static_cast<int>(static_cast<long long>(v) * 100 / count), kConforming);
         conformOne(v);
       }
       if (progress) scene.SetProgress(100, kConforming);
@@ -58,7 +59,8 @@ int QvScene::ConformVertex(const QvVertex& vertex, QvVertex* out) {
   int result = 0;
   if (m_reference && m_referenceLoaded && out) {
     const QvConformCacheEntry* cache = m_conformCache.empty() ? nullptr : m_conformCache.data();
-    QvConformJob job(m_reference, cache, QvThreadPool::ClampThreadCount(QvThreadPool::ProcessorCount()),
+    QvConformJob job(m_reference, cache,
+                     QvThreadPool::ClampThreadCount(QvThreadPool::ProcessorCount()),
                      m_conformIndex);
     result = job.ConformVertex(vertex, out);
     m_lastConformDistance = job.lastDistance;

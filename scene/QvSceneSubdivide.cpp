@@ -22,9 +22,9 @@ const char* const kAllocationError = "Fatal memory allocation error";
 
 // The working tables, one entry per face or edge of the mesh as it was.
 struct Tables {
-  std::vector<int> sides;    // four per face, -1 where a side has no edge
-  std::vector<int> corners;  // 3 or 4; 0 for a face that is not split
-  std::vector<int> centre;   // centre number per face, -1 when not split
+  std::vector<int> sides;     // four per face, -1 where a side has no edge
+  std::vector<int> corners;   // 3 or 4; 0 for a face that is not split
+  std::vector<int> centre;    // centre number per face, -1 when not split
   std::vector<int> midpoint;  // midpoint number per edge, -1 when not split
 };
 

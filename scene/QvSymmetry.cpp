@@ -73,7 +73,8 @@ int TableIndex(float x) {
 
 QvFalloffTable QvInitialFalloffTable() {
   QvFalloffTable table{};
-  for (int k = 0; k < kQvFalloffEntries; ++k) table[k] = static_cast<unsigned char>(255 - (k % 256));
+  for (int k = 0; k < kQvFalloffEntries; ++k)
+    table[k] = static_cast<unsigned char>(255 - (k % 256));
   return table;
 }
 
@@ -119,8 +120,10 @@ void QvScene::SampleFalloffCurve(int plane, int warp, float t) {
   if (p < 0 || warp < 0 || warp >= static_cast<int>(m_symPlanes[p].warps.size())) return;
   const QvSymWarp& w = m_symPlanes[p].warps[warp];
   const float s = 1.0f - t;
-  m_falloffCurrent[0] = 3.0f * t * s * s * w.handle1[0] + 3.0f * t * t * s * w.handle2[0] + t * t * t;
-  m_falloffCurrent[1] = s * s * s + 3.0f * t * s * s * w.handle1[1] + 3.0f * t * t * s * w.handle2[1];
+  m_falloffCurrent[0] =
+      3.0f * t * s * s * w.handle1[0] + 3.0f * t * t * s * w.handle2[0] + t * t * t;
+  m_falloffCurrent[1] =
+      s * s * s + 3.0f * t * s * s * w.handle1[1] + 3.0f * t * t * s * w.handle2[1];
 }
 
 int QvScene::RebuildFalloffTable() {
@@ -139,8 +142,9 @@ int QvScene::RebuildFalloffTable() {
   for (int i = 0; i < kQvFalloffEntries; ++i) {
     SampleFalloffCurve(plane, warp, static_cast<float>(i) * 0.001953125f);
     if (i == 0) continue;
-    FillFalloffSpan(m_falloffTable, TableIndex(m_falloffPrevious[0]), TableIndex(m_falloffCurrent[0]),
-                    m_falloffPrevious[1] * 255.0f, m_falloffCurrent[1] * 255.0f);
+    FillFalloffSpan(m_falloffTable, TableIndex(m_falloffPrevious[0]),
+                    TableIndex(m_falloffCurrent[0]), m_falloffPrevious[1] * 255.0f,
+                    m_falloffCurrent[1] * 255.0f);
   }
   return 1;
 }
@@ -170,8 +174,8 @@ void QvScene::AddSymmetryPlane(float px, float py, float pz, float nx, float ny,
 }
 
 void QvScene::AddDefaultSymPlanes() {
-  static const float kNormals[kQvDefaultSymPlaneCount][3] = {
-      {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  static const float kNormals[kQvDefaultSymPlaneCount][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1},
+                                                             {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   for (int i = 0; i < kQvDefaultSymPlaneCount; ++i) {
     AddSymmetryPlane(0.0f, 0.0f, 0.0f, kNormals[i][0], kNormals[i][1], kNormals[i][2],
                      kQvDefaultSymPlaneNames[i], 1, 1);
@@ -351,7 +355,8 @@ void QvScene::MirrorDirection(float* out, float x, float y, float z, int plane) 
   }
   const float d = Dot3(n, v);
   for (int k = 0; k < 3; ++k) out[k] = v[k] - 2.0f * (d / nn) * n[k];
-  if (2.0f * std::fabs(d) / std::sqrt(nn) < static_cast<float>(m_symZeroSnap) * 0.001f) m_onPlane = 1;
+  if (2.0f * std::fabs(d) / std::sqrt(nn) < static_cast<float>(m_symZeroSnap) * 0.001f)
+    m_onPlane = 1;
 }
 
 void QvScene::GetWarpPosition(float* out, int plane, int warp) {

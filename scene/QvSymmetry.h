@@ -12,18 +12,18 @@
 // A local bend of a symmetry plane. The fields after `name` are caches of the
 // last evaluation and mean nothing between evaluations.
 struct QvSymWarp {
-  float radius = 0.0f;  // radius of the sphere of influence
+  float radius = 0.0f;                   // radius of the sphere of influence
   float centre[3] = {0.0f, 0.0f, 0.0f};  // centre of influence, source side
   float target[3] = {0.0f, 0.0f, 0.0f};  // where the mirrored centre goes
   // Inner handles of the falloff curve, a cubic Bezier from (0, 1) to (1, 0).
   float handle1[2] = {0.5f, 1.0f};
   float handle2[2] = {0.5f, 0.0f};
   float mirroredCentre[3] = {0.0f, 0.0f, 0.0f};  // cache: centre reflected
-  int enabled = 1;  // takes part in evaluation
-  int active = 1;   // chosen for editing: its curve fills the falloff table
+  int enabled = 1;                               // takes part in evaluation
+  int active = 1;  // chosen for editing: its curve fills the falloff table
   std::string name;
-  float weight = 0.0f;  // cache: normalised distance of the last evaluation
-  float blend = 0.0f;   // cache: 1 - weight^2, its share in the blend
+  float weight = 0.0f;                   // cache: normalised distance of the last evaluation
+  float blend = 0.0f;                    // cache: 1 - weight^2, its share in the blend
   float warped[3] = {0.0f, 0.0f, 0.0f};  // cache: warped position
   int applied = 0;                       // cache: the last evaluation moved the point
 };
@@ -35,7 +35,7 @@ struct QvSymPlane {
   float point[3] = {0.0f, 0.0f, 0.0f};
   int selected = 0;  // the active plane
   std::string name;
-  int readOnly = 0;  // built-in: never deleted, never written to scene files
+  int readOnly = 0;              // built-in: never deleted, never written to scene files
   std::vector<QvSymWarp> warps;  // in creation order
 };
 

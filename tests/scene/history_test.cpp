@@ -12,16 +12,18 @@ namespace {
 // Every field of every record, the counts, the tool-chain indices and the
 // planes with their warps.
 void ExpectSceneEquals(const QvScene& s, const Qv3DHistory& want) {
+  const std::vector<QvVertex> wantVertices = want.Vertices();
+  const std::vector<QvEdge> wantEdges = want.Edges();
   ASSERT_EQ(s.m_numVertices, want.m_counts[0]);
   ASSERT_EQ(s.m_numEdges, want.m_counts[1]);
   ASSERT_EQ(s.m_numFaces, want.m_counts[2]);
   ASSERT_EQ(s.m_numUVs, want.m_counts[3]);
-  ASSERT_EQ(s.m_vertices.size(), want.m_vertices.size());
-  ASSERT_EQ(s.m_edges.size(), want.m_edges.size());
+  ASSERT_EQ(s.m_vertices.size(), wantVertices.size());
+  ASSERT_EQ(s.m_edges.size(), wantEdges.size());
   ASSERT_EQ(s.m_faces.size(), want.m_faces.size());
   ASSERT_EQ(s.m_uvs.size(), want.m_uvs.size());
-  for (size_t i = 0; i < want.m_vertices.size(); ++i) {
-    const QvVertex &a = s.m_vertices[i], &b = want.m_vertices[i];
+  for (size_t i = 0; i < wantVertices.size(); ++i) {
+    const QvVertex &a = s.m_vertices[i], &b = wantVertices[i];
     SCOPED_TRACE("vertex " + std::to_string(i));
     EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z && a.nx == b.nx && a.ny == b.ny &&
                 a.nz == b.nz);
@@ -31,8 +33,8 @@ void ExpectSceneEquals(const QvScene& s, const Qv3DHistory& want) {
     EXPECT_EQ(a.faces, b.faces);
     EXPECT_EQ(a.edges, b.edges);
   }
-  for (size_t i = 0; i < want.m_edges.size(); ++i) {
-    const QvEdge &a = s.m_edges[i], &b = want.m_edges[i];
+  for (size_t i = 0; i < wantEdges.size(); ++i) {
+    const QvEdge &a = s.m_edges[i], &b = wantEdges[i];
     SCOPED_TRACE("edge " + std::to_string(i));
     EXPECT_TRUE(a.v1 == b.v1 && a.v2 == b.v2 && a.group == b.group && a.visible == b.visible &&
                 a.selected == b.selected && a.mark == b.mark);
@@ -214,6 +216,32 @@ TEST_F(HistorySteps, SavedMarksFollowSavesAndRestores) {
   EXPECT_EQ(scene.m_history.IsCurrentSaved(), 1);
 }
 
+TEST(History, TakingAStepLeavesTheSceneAndCopiesItWhole) {
+  QvEditScene scene;
+  BuildQuadStrip(scene);
+  const std::vector<QvVertex> vertices = scene.m_vertices;
+  const std::vector<QvEdge> edges = scene.m_edges;
+  scene.AddHistoryStep("strip", 0);
+  const Qv3DHistory& step = scene.m_history.Entry(0);
+  const std::vector<QvVertex> kept = step.Vertices();
+  const std::vector<QvEdge> keptEdges = step.Edges();
+  ASSERT_EQ(kept.size(), vertices.size());
+  for (size_t i = 0; i < vertices.size(); ++i) {
+    EXPECT_EQ(scene.m_vertices[i].faces, vertices[i].faces) << i;
+    EXPECT_EQ(scene.m_vertices[i].edges, vertices[i].edges) << i;
+    EXPECT_EQ(kept[i].faces, vertices[i].faces) << i;
+    EXPECT_EQ(kept[i].edges, vertices[i].edges) << i;
+    EXPECT_EQ(kept[i].x, vertices[i].x) << i;
+  }
+  ASSERT_EQ(keptEdges.size(), edges.size());
+  for (size_t i = 0; i < edges.size(); ++i) {
+    EXPECT_EQ(scene.m_edges[i].faces, edges[i].faces) << i;
+    EXPECT_EQ(keptEdges[i].faces, edges[i].faces) << i;
+    EXPECT_EQ(keptEdges[i].v2, edges[i].v2) << i;
+  }
+  EXPECT_TRUE(scene.TopologyCachesConsistent());
+}
+
 TEST(History, StartRecordsASavedStartAndTheBuiltInPlanes) {
   QvEditScene scene;
   int changes = 0;
@@ -272,18 +300,49 @@ TEST_P(HistoryLimit, OldestStepsFallOff) {
   EXPECT_EQ(scene.m_history.Count(), c.count);
   EXPECT_EQ(scene.m_history.Name(0), c.oldest);
   EXPECT_EQ(scene.m_history.Current(), c.count - 1);
-  EXPECT_EQ(scene.m_history.Name(c.count - 1), c.steps ? "step" + std::to_string(c.steps) : "START");
+  EXPECT_EQ(scene.m_history.Name(c.count - 1),
+            c.steps ? "step" + std::to_string(c.steps) : "START");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, HistoryLimit,
-    ::testing::Values(LimitCase{"ten_after_start", 10, 10, 10, "step1"},
-                      LimitCase{"nine_after_start", 10, 9, 10, "START"},
-                      // A bound below 1 keeps the step just recorded.
-                      LimitCase{"zero_levels", 0, 3, 1, "step3"},
-                      LimitCase{"negative_levels", -5, 0, 1, "START"},
-                      LimitCase{"one_level", 1, 2, 1, "step2"}),
-    [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, HistoryLimit,
+                         ::testing::Values(LimitCase{"ten_after_start", 10, 10, 10, "step1"},
+                                           LimitCase{"nine_after_start", 10, 9, 10, "START"},
+                                           // A bound below 1 keeps the step just recorded.
+                                           LimitCase{"zero_levels", 0, 3, 1, "step3"},
+                                           LimitCase{"negative_levels", -5, 0, 1, "START"},
+                                           LimitCase{"one_level", 1, 2, 1, "step2"}),
+                         [](const ::testing::TestParamInfo<LimitCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(History, StepsTakenIntoDroppedStorageRestoreExactly) {
+  // With room for two entries every step reuses a dropped snapshot, of a
+  // scene larger or smaller than the one now taken.
+  QvEditScene scene;
+  scene.m_history.SetMaximum(2);
+  std::vector<Qv3DHistory> expected;
+  BuildQuadGrid(scene, 4, 4);
+  scene.AddHistoryStep("grid", 0);
+  expected.emplace_back(&scene, "grid");
+  scene.ClearScene();
+  BuildQuadStrip(scene);
+  scene.AddHistoryStep("strip", 0);
+  expected.emplace_back(&scene, "strip");
+  BuildQuadGrid(scene, 5, 3);
+  scene.m_vertices[2].selected = 1;
+  scene.AddHistoryStep("strip and grid", 0);
+  expected.emplace_back(&scene, "strip and grid");
+  scene.DeleteVertexWithEdges(0, 1);
+  scene.AddHistoryStep("deleted", 0);
+  expected.emplace_back(&scene, "deleted");
+  ASSERT_EQ(scene.m_history.Count(), 2);
+  EXPECT_EQ(scene.m_history.Name(0), "strip and grid");
+  ASSERT_EQ(scene.m_history.Undo(), 1);
+  ExpectSceneEquals(scene, expected[2]);
+  ASSERT_EQ(scene.m_history.Redo(), 1);
+  ExpectSceneEquals(scene, expected[3]);
+  EXPECT_TRUE(scene.TopologyCachesConsistent());
+}
 
 TEST(History, LoweringTheBoundTrimsAtTheNextStep) {
   QvEditScene scene;

@@ -27,7 +27,8 @@ class ProgressRecorder : public QvProgressSink {
 // triangles; the scene owns it from then on.
 void LoadPlane(QvScene& scene, float height) {
   const float h = height;
-  scene.m_reference = QvMakeModel({-10, -10, h, 10, -10, h, 10, 10, h, -10, 10, h}, {0, 1, 2, 0, 2, 3});
+  scene.m_reference =
+      QvMakeModel({-10, -10, h, 10, -10, h, 10, 10, h, -10, 10, h}, {0, 1, 2, 0, 2, 3});
   scene.m_referenceLoaded = 1;
 }
 
@@ -161,8 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 },
                                 7, 9, 3},
                       // The shared edge gets one midpoint, used by both centres.
-                      SplitCase{"two_quads_sharing_an_edge", [](QvTestScene& s) { BuildQuadStrip(s); },
-                                15, 22, 8}),
+                      SplitCase{"two_quads_sharing_an_edge",
+                                [](QvTestScene& s) { BuildQuadStrip(s); }, 15, 22, 8}),
     [](const ::testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
 
 TEST(Subdivide, NewVerticesAreNumberedCentresThenMidpoints) {

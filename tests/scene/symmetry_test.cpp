@@ -72,11 +72,11 @@ TEST_P(DeletePlane, ErasesUserPlanesAndSelectsThePreviousOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DeletePlane,
-                         ::testing::Values(DeletePlaneCase{7, 7, 6},   // user plane
-                                           DeletePlaneCase{6, 7, 5},   // user plane
-                                           DeletePlaneCase{0, 8, 0},   // read-only, first
-                                           DeletePlaneCase{3, 8, 2},   // read-only
-                                           DeletePlaneCase{8, 8, 7},   // past the end
+                         ::testing::Values(DeletePlaneCase{7, 7, 6},  // user plane
+                                           DeletePlaneCase{6, 7, 5},  // user plane
+                                           DeletePlaneCase{0, 8, 0},  // read-only, first
+                                           DeletePlaneCase{3, 8, 2},  // read-only
+                                           DeletePlaneCase{8, 8, 7},  // past the end
                                            DeletePlaneCase{-1, 8, 0}));
 
 TEST(SymPlanes, ActivateByNameSelectsEveryMatch) {
@@ -106,8 +106,8 @@ class MirrorPoints : public ::testing::TestWithParam<MirrorCase> {};
 TEST_P(MirrorPoints, ReflectAcrossPlanesOffTheOrigin) {
   const MirrorCase& c = GetParam();
   QvEditScene scene;
-  scene.AddSymmetryPlane(c.point[0], c.point[1], c.point[2], c.normal[0], c.normal[1],
-                         c.normal[2], "p", 1, 0);
+  scene.AddSymmetryPlane(c.point[0], c.point[1], c.point[2], c.normal[0], c.normal[1], c.normal[2],
+                         "p", 1, 0);
   scene.ActivateSymPlane(0);
   float out[3];
   scene.MirrorPointWarped(out, c.in[0], c.in[1], c.in[2], -1);
@@ -133,7 +133,8 @@ TEST_P(MirrorPoints, ReflectAcrossPlanesOffTheOrigin) {
 INSTANTIATE_TEST_SUITE_P(
     Table, MirrorPoints,
     ::testing::Values(MirrorCase{"yz_at_origin", {0, 0, 0}, {1, 0, 0}, {3, 5, 7}, {-3, 5, 7}},
-                      MirrorCase{"shifted_long_normal", {1, 0, 0}, {2, 0, 0}, {3, 5, 7}, {-1, 5, 7}},
+                      MirrorCase{
+                          "shifted_long_normal", {1, 0, 0}, {2, 0, 0}, {3, 5, 7}, {-1, 5, 7}},
                       MirrorCase{"xy_through_point", {1, 1, 1}, {0, 0, 1}, {0, 0, 3}, {0, 0, -1}},
                       MirrorCase{"diagonal", {0, 0, 0}, {1, 1, 0}, {1, 0, 0}, {0, -1, 0}},
                       MirrorCase{"diagonal_shifted", {1, 0, 0}, {1, 1, 0}, {1, 0, 2}, {1, 0, 2}}),
@@ -231,7 +232,7 @@ TEST(SymPlanes, MirrorEdgeIsFoundWithinTheSquaredTolerance) {
   EXPECT_EQ(scene.FindMirrorEdge(1), 2);
   EXPECT_EQ(scene.FindMirrorEdge(2), 1);
   EXPECT_EQ(scene.FindMirrorEdge(0), -1);  // nothing near enough: not edge 0
-  scene.m_symTolerance = 50;  // 0.05: now 0.04 squared is within
+  scene.m_symTolerance = 50;               // 0.05: now 0.04 squared is within
   EXPECT_EQ(scene.FindMirrorEdge(1), 2);
   scene.AddEdge(0, 3, 0);  // edge 3: crosses the plane, its own mirror
   EXPECT_EQ(scene.FindMirrorEdge(3), 3);
@@ -289,12 +290,13 @@ TEST_P(WarpsMiss, PlainReflection) {
   EXPECT_EQ(scene.m_symPlanes[0].warps[0].applied, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, WarpsMiss,
-    ::testing::Values(PlainCase{"exactly_at_the_radius", {1.5f, 0, 0}, 1},
-                      PlainCase{"far_away", {3, 3, 3}, 1},
-                      PlainCase{"disabled_at_the_centre", {1, 0, 0}, 0}),
-    [](const ::testing::TestParamInfo<PlainCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, WarpsMiss,
+                         ::testing::Values(PlainCase{"exactly_at_the_radius", {1.5f, 0, 0}, 1},
+                                           PlainCase{"far_away", {3, 3, 3}, 1},
+                                           PlainCase{"disabled_at_the_centre", {1, 0, 0}, 0}),
+                         [](const ::testing::TestParamInfo<PlainCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(SymWarps, TwoWarpsBlendByWeight) {
   QvEditScene scene;
@@ -372,7 +374,8 @@ class FalloffOutside : public ::testing::TestWithParam<OutsideCase> {};
 // entry; nothing reads outside the table.
 TEST_P(FalloffOutside, ClampsToTheTable) {
   QvEditScene scene;
-  for (int k = 0; k < kQvFalloffEntries; ++k) scene.m_falloffTable[k] = static_cast<unsigned char>(k / 2);
+  for (int k = 0; k < kQvFalloffEntries; ++k)
+    scene.m_falloffTable[k] = static_cast<unsigned char>(k / 2);
   EXPECT_FLOAT_EQ(scene.FalloffAt(GetParam().u), static_cast<float>(GetParam().entry / 2) / 255.0f);
 }
 

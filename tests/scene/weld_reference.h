@@ -25,8 +25,10 @@ struct ReferenceWeld : ReferenceTopology {
         if (f.e[k] == edge) f.deleteMark = 1;
     }
     for (int f = 0; f < NF();) {
-      if (faces[f].deleteMark) DeleteFace(f);
-      else ++f;
+      if (faces[f].deleteMark)
+        DeleteFace(f);
+      else
+        ++f;
     }
     for (auto& v : vertices)
       for (int& x : v.edges)
@@ -58,8 +60,10 @@ struct ReferenceWeld : ReferenceTopology {
   void Erase(int v, int update) {
     DeleteAllAt(v, 0);
     for (int f = 0; f < NF();) {
-      if (Corner(v, f)) DeleteFace(f);
-      else ++f;
+      if (Corner(v, f))
+        DeleteFace(f);
+      else
+        ++f;
     }
     vertices.erase(vertices.begin() + v);
     for (auto& e : edges) {
@@ -131,8 +135,10 @@ struct ReferenceWeld : ReferenceTopology {
       }
     }
     for (int e = 0; e < NE();) {
-      if (edges[e].mark) DeleteEdge(e, 1);
-      else ++e;
+      if (edges[e].mark)
+        DeleteEdge(e, 1);
+      else
+        ++e;
     }
     if (update) Update();
   }
@@ -176,16 +182,22 @@ struct ReferenceWeld : ReferenceTopology {
 
   void DeleteSelected() {
     for (int f = 0; f < NF();) {
-      if (faces[f].selected) DeleteFace(f);
-      else ++f;
+      if (faces[f].selected)
+        DeleteFace(f);
+      else
+        ++f;
     }
     for (int e = 0; e < NE();) {
-      if (edges[e].selected) DeleteEdge(e, 1);
-      else ++e;
+      if (edges[e].selected)
+        DeleteEdge(e, 1);
+      else
+        ++e;
     }
     for (int v = 0; v < NV();) {
-      if (vertices[v].selected) DissolveVertex(v, 1);
-      else ++v;
+      if (vertices[v].selected)
+        DissolveVertex(v, 1);
+      else
+        ++v;
     }
   }
 };

@@ -55,40 +55,50 @@ TEST_P(StripEdits, RenumberAndRederive) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StripEdits,
-    ::testing::Values(
-        RenumberCase{"delete_shared_edge", [](QvScene& s) { s.DeleteEdge(3, 1); },
-                     {{0, 1}, {1, 2}, {0, 3}, {2, 5}, {3, 4}, {4, 5}}, {}},
-        RenumberCase{"delete_first_edge", [](QvScene& s) { s.DeleteEdge(0, 1); },
-                     {{1, 2}, {0, 3}, {1, 4}, {2, 5}, {3, 4}, {4, 5}}, {{1, 2, 5, 4}}},
-        RenumberCase{"delete_last_edge", [](QvScene& s) { s.DeleteEdge(6, 1); },
-                     {{0, 1}, {1, 2}, {0, 3}, {1, 4}, {2, 5}, {3, 4}}, {{0, 1, 4, 3}}},
-        RenumberCase{"delete_middle_vertex_with_edges",
-                     [](QvScene& s) { s.DeleteVertexWithEdges(4, 1); },
-                     {{0, 1}, {1, 2}, {0, 3}, {2, 4}}, {}},
-        RenumberCase{"delete_corner_vertex_with_edges",
-                     [](QvScene& s) { s.DeleteVertexWithEdges(0, 1); },
-                     {{0, 1}, {0, 3}, {1, 4}, {2, 3}, {3, 4}}, {{0, 1, 4, 3}}},
-        RenumberCase{"dissolve_vertex_with_three_edges",
-                     [](QvScene& s) { s.DissolveVertex(4, 1); },
-                     {{0, 1}, {1, 2}, {0, 3}, {2, 4}}, {}},
-        // The lower edge 0-1 survives and takes over the far end 3 of 0-3.
-        RenumberCase{"dissolve_corner_keeps_lower_edge",
-                     [](QvScene& s) { s.DissolveVertex(0, 1); },
-                     {{2, 0}, {0, 1}, {0, 3}, {1, 4}, {2, 3}, {3, 4}},
-                     {{3, 2, 0}, {0, 1, 4, 3}}},
-        RenumberCase{"weld_corner_onto_neighbour",
-                     [](QvScene& s) { s.WeldVertex(0, 3, 1); },
-                     {{2, 0}, {0, 1}, {0, 3}, {1, 4}, {2, 3}, {3, 4}},
-                     {{3, 2, 0}, {0, 1, 4, 3}}},
-        RenumberCase{"weld_middle_onto_corner",
-                     [](QvScene& s) { s.WeldVertex(1, 2, 1); },
-                     {{0, 1}, {0, 2}, {1, 3}, {1, 4}, {2, 3}, {3, 4}},
-                     {{0, 1, 3, 2}, {1, 4, 3}}},
-        RenumberCase{"collapse_shared_edge",
-                     [](QvScene& s) { s.CollapseEdge(1, 4, 0, 2); },
-                     {{0, 3}, {3, 1}, {0, 2}, {1, 4}, {2, 3}, {3, 4}},
-                     {{0, 3, 2}, {3, 1, 4}}}),
-    [](const ::testing::TestParamInfo<RenumberCase>& info) { return std::string(info.param.name); });
+    ::testing::Values(RenumberCase{"delete_shared_edge",
+                                   [](QvScene& s) { s.DeleteEdge(3, 1); },
+                                   {{0, 1}, {1, 2}, {0, 3}, {2, 5}, {3, 4}, {4, 5}},
+                                   {}},
+                      RenumberCase{"delete_first_edge",
+                                   [](QvScene& s) { s.DeleteEdge(0, 1); },
+                                   {{1, 2}, {0, 3}, {1, 4}, {2, 5}, {3, 4}, {4, 5}},
+                                   {{1, 2, 5, 4}}},
+                      RenumberCase{"delete_last_edge",
+                                   [](QvScene& s) { s.DeleteEdge(6, 1); },
+                                   {{0, 1}, {1, 2}, {0, 3}, {1, 4}, {2, 5}, {3, 4}},
+                                   {{0, 1, 4, 3}}},
+                      RenumberCase{"delete_middle_vertex_with_edges",
+                                   [](QvScene& s) { s.DeleteVertexWithEdges(4, 1); },
+                                   {{0, 1}, {1, 2}, {0, 3}, {2, 4}},
+                                   {}},
+                      RenumberCase{"delete_corner_vertex_with_edges",
+                                   [](QvScene& s) { s.DeleteVertexWithEdges(0, 1); },
+                                   {{0, 1}, {0, 3}, {1, 4}, {2, 3}, {3, 4}},
+                                   {{0, 1, 4, 3}}},
+                      RenumberCase{"dissolve_vertex_with_three_edges",
+                                   [](QvScene& s) { s.DissolveVertex(4, 1); },
+                                   {{0, 1}, {1, 2}, {0, 3}, {2, 4}},
+                                   {}},
+                      // The lower edge 0-1 survives and takes over the far end 3 of 0-3.
+                      RenumberCase{"dissolve_corner_keeps_lower_edge",
+                                   [](QvScene& s) { s.DissolveVertex(0, 1); },
+                                   {{2, 0}, {0, 1}, {0, 3}, {1, 4}, {2, 3}, {3, 4}},
+                                   {{3, 2, 0}, {0, 1, 4, 3}}},
+                      RenumberCase{"weld_corner_onto_neighbour",
+                                   [](QvScene& s) { s.WeldVertex(0, 3, 1); },
+                                   {{2, 0}, {0, 1}, {0, 3}, {1, 4}, {2, 3}, {3, 4}},
+                                   {{3, 2, 0}, {0, 1, 4, 3}}},
+                      RenumberCase{"weld_middle_onto_corner",
+                                   [](QvScene& s) { s.WeldVertex(1, 2, 1); },
+                                   {{0, 1}, {0, 2}, {1, 3}, {1, 4}, {2, 3}, {3, 4}},
+                                   {{0, 1, 3, 2}, {1, 4, 3}}},
+                      RenumberCase{"collapse_shared_edge",
+                                   [](QvScene& s) { s.CollapseEdge(1, 4, 0, 2); },
+                                   {{0, 3}, {3, 1}, {0, 2}, {1, 4}, {2, 3}, {3, 4}},
+                                   {{0, 3, 2}, {3, 1, 4}}}),
+    [](const ::testing::TestParamInfo<RenumberCase>& info) {
+      return std::string(info.param.name);
+    });
 
 TEST(Weld, DeletingVertexFiveRenumbersEdgesAndCorners) {
   // An edge 4-7 becomes 4-6 and a face corner 9 becomes 8.
@@ -229,9 +239,9 @@ TEST(Weld, CoincidentVerticesOfTwoQuadsBecomeOneStrip) {
   scene.WeldCoincidentVertices(1);
   const std::vector<int>& codes = scene.recorder.codes;
   ASSERT_GE(codes.size(), 3u);
-  EXPECT_EQ(std::vector<int>(codes.end() - 3, codes.end()),
-            (std::vector<int>{NOTIFY_VERTICES_WELDED, NOTIFY_GEOMETRY_UPDATED,
-                              NOTIFY_TOPOLOGY_CHANGED}));
+  EXPECT_EQ(
+      std::vector<int>(codes.end() - 3, codes.end()),
+      (std::vector<int>{NOTIFY_VERTICES_WELDED, NOTIFY_GEOMETRY_UPDATED, NOTIFY_TOPOLOGY_CHANGED}));
   EXPECT_EQ(scene.m_numVertices, 6);
   // The two copies of the shared side stay until duplicates are removed.
   EXPECT_EQ(scene.m_numEdges, 8);
@@ -376,13 +386,16 @@ TEST_P(Duplicates, HighestOfEachSetStays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Duplicates,
-    ::testing::Values(DuplicateCase{"three_copies_keep_the_last", {{0, 1}, {1, 0}, {0, 1}}, {{0, 1}}},
-                      DuplicateCase{"reversed_copy", {{2, 3}, {0, 1}, {3, 2}}, {{0, 1}, {3, 2}}},
-                      DuplicateCase{"lone_self_edge_stays", {{2, 2}}, {{2, 2}}},
-                      DuplicateCase{"self_edge_with_company", {{2, 2}, {0, 1}}, {{0, 1}}},
-                      DuplicateCase{"self_edge_last", {{0, 1}, {3, 3}}, {{0, 1}}},
-                      DuplicateCase{"no_duplicates", {{0, 1}, {1, 2}}, {{0, 1}, {1, 2}}}),
-    [](const ::testing::TestParamInfo<DuplicateCase>& info) { return std::string(info.param.name); });
+    ::testing::Values(
+        DuplicateCase{"three_copies_keep_the_last", {{0, 1}, {1, 0}, {0, 1}}, {{0, 1}}},
+        DuplicateCase{"reversed_copy", {{2, 3}, {0, 1}, {3, 2}}, {{0, 1}, {3, 2}}},
+        DuplicateCase{"lone_self_edge_stays", {{2, 2}}, {{2, 2}}},
+        DuplicateCase{"self_edge_with_company", {{2, 2}, {0, 1}}, {{0, 1}}},
+        DuplicateCase{"self_edge_last", {{0, 1}, {3, 3}}, {{0, 1}}},
+        DuplicateCase{"no_duplicates", {{0, 1}, {1, 2}}, {{0, 1}, {1, 2}}}),
+    [](const ::testing::TestParamInfo<DuplicateCase>& info) {
+      return std::string(info.param.name);
+    });
 
 TEST(Weld, DeleteSelectedDissolvesVerticesAndRemovesEdgesAndFaces) {
   QvEditScene scene;
@@ -392,8 +405,8 @@ TEST(Weld, DeleteSelectedDissolvesVerticesAndRemovesEdgesAndFaces) {
   scene.AddVertexAt(7, 0, 0);  // 8
   scene.AddPath({6, 7, 8}, false);
   scene.UpdateGeometry(0, 0);
-  scene.m_faces[0].selected = 1;  // goes, but its edges stay: the update re-derives it
-  scene.m_edges[6].selected = 1;  // 4-5: the right quad goes with it
+  scene.m_faces[0].selected = 1;     // goes, but its edges stay: the update re-derives it
+  scene.m_edges[6].selected = 1;     // 4-5: the right quad goes with it
   scene.m_vertices[7].selected = 1;  // the chain 6-7-8 becomes one edge 6-7
   scene.recorder.codes.clear();
   scene.DeleteSelected();
@@ -504,37 +517,60 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Codes,
     ::testing::Values(
         CodesCase{"delete_edge", TwoJoined, [](QvEditScene& s) { s.DeleteEdge(0, 0); }, {kE}},
-        CodesCase{"delete_edge_of_face", Triangle, [](QvEditScene& s) { s.DeleteEdge(0, 0); },
-                  {kF, kE}},
-        CodesCase{"delete_edge_updating", Triangle, [](QvEditScene& s) { s.DeleteEdge(0, 1); },
+        CodesCase{
+            "delete_edge_of_face", Triangle, [](QvEditScene& s) { s.DeleteEdge(0, 0); }, {kF, kE}},
+        CodesCase{"delete_edge_updating",
+                  Triangle,
+                  [](QvEditScene& s) { s.DeleteEdge(0, 1); },
                   {kF, kE, kG, kT}},
-        CodesCase{"delete_isolated_vertex", TwoApart,
-                  [](QvEditScene& s) { s.DeleteVertexWithEdges(0, 0); }, {kV}},
-        CodesCase{"delete_vertex_with_edge", TwoJoined,
-                  [](QvEditScene& s) { s.DeleteVertexWithEdges(0, 0); }, {kE, kV}},
-        CodesCase{"dissolve_chain_middle", Chain, [](QvEditScene& s) { s.DissolveVertex(1, 0); },
+        CodesCase{"delete_isolated_vertex",
+                  TwoApart,
+                  [](QvEditScene& s) { s.DeleteVertexWithEdges(0, 0); },
+                  {kV}},
+        CodesCase{"delete_vertex_with_edge",
+                  TwoJoined,
+                  [](QvEditScene& s) { s.DeleteVertexWithEdges(0, 0); },
                   {kE, kV}},
-        CodesCase{"dissolve_chain_middle_updating", Chain,
-                  [](QvEditScene& s) { s.DissolveVertex(1, 1); }, {kE, kG, kT, kV, kG, kT}},
-        CodesCase{"weld_apart", TwoApart, [](QvEditScene& s) { s.WeldVertex(0, 1, 0); },
+        CodesCase{"dissolve_chain_middle",
+                  Chain,
+                  [](QvEditScene& s) { s.DissolveVertex(1, 0); },
+                  {kE, kV}},
+        CodesCase{"dissolve_chain_middle_updating",
+                  Chain,
+                  [](QvEditScene& s) { s.DissolveVertex(1, 1); },
+                  {kE, kG, kT, kV, kG, kT}},
+        CodesCase{"weld_apart",
+                  TwoApart,
+                  [](QvEditScene& s) { s.WeldVertex(0, 1, 0); },
                   {kV, kG, kT, kT}},
-        CodesCase{"weld_apart_updating", TwoApart, [](QvEditScene& s) { s.WeldVertex(0, 1, 1); },
+        CodesCase{"weld_apart_updating",
+                  TwoApart,
+                  [](QvEditScene& s) { s.WeldVertex(0, 1, 1); },
                   {kV, kG, kT, NOTIFY_DUPLICATE_EDGES_REMOVED, kG, kT, kT}},
-        CodesCase{"collapse_apart", TwoApart, [](QvEditScene& s) { s.CollapseEdge(0, 1, 0, 1); },
+        CodesCase{"collapse_apart",
+                  TwoApart,
+                  [](QvEditScene& s) { s.CollapseEdge(0, 1, 0, 1); },
                   {kV, kG, kT, NOTIFY_DUPLICATE_EDGES_REMOVED, kG, kT, kT, kT}},
-        CodesCase{"remove_no_duplicates", TwoJoined,
+        CodesCase{"remove_no_duplicates",
+                  TwoJoined,
                   [](QvEditScene& s) { s.RemoveDuplicateEdges(0); },
                   {NOTIFY_DUPLICATE_EDGES_REMOVED}},
-        CodesCase{"weld_nothing_coincident", TwoApart,
-                  [](QvEditScene& s) { s.WeldCoincidentVertices(0); }, {NOTIFY_VERTICES_WELDED}},
-        CodesCase{"weld_nothing_coincident_updating", TwoApart,
+        CodesCase{"weld_nothing_coincident",
+                  TwoApart,
+                  [](QvEditScene& s) { s.WeldCoincidentVertices(0); },
+                  {NOTIFY_VERTICES_WELDED}},
+        CodesCase{"weld_nothing_coincident_updating",
+                  TwoApart,
                   [](QvEditScene& s) { s.WeldCoincidentVertices(1); },
                   {NOTIFY_VERTICES_WELDED, kG, kT}},
-        CodesCase{"delete_empty_selection", TwoJoined, [](QvEditScene& s) { s.DeleteSelected(); },
+        CodesCase{"delete_empty_selection",
+                  TwoJoined,
+                  [](QvEditScene& s) { s.DeleteSelected(); },
                   {NOTIFY_SELECTION_DELETED, kT}},
-        CodesCase{"clear", Triangle, [](QvEditScene& s) { s.ClearScene(); },
-                  {NOTIFY_SCENE_CLEARED, kT}},
-        CodesCase{"invalid_indices", TwoJoined,
+        CodesCase{
+            "clear", Triangle, [](QvEditScene& s) { s.ClearScene(); }, {NOTIFY_SCENE_CLEARED, kT}},
+        CodesCase{"invalid_indices",
+                  TwoJoined,
                   [](QvEditScene& s) {
                     s.DeleteEdge(1, 1);
                     s.DeleteEdge(-1, 1);
@@ -616,9 +652,12 @@ TEST(Weld, MatchesTheLiteralRulesOnRandomEdits) {
           ref.AddEdge(v, w);
           break;
         default:
-          for (int k = 0; k < nv; ++k) scene.m_vertices[k].selected = ref.vertices[k].selected = rng() % 5 == 0;
-          for (int k = 0; k < ne; ++k) scene.m_edges[k].selected = ref.edges[k].selected = rng() % 6 == 0;
-          for (int k = 0; k < ref.NF(); ++k) scene.m_faces[k].selected = ref.faces[k].selected = rng() % 4 == 0;
+          for (int k = 0; k < nv; ++k)
+            scene.m_vertices[k].selected = ref.vertices[k].selected = rng() % 5 == 0;
+          for (int k = 0; k < ne; ++k)
+            scene.m_edges[k].selected = ref.edges[k].selected = rng() % 6 == 0;
+          for (int k = 0; k < ref.NF(); ++k)
+            scene.m_faces[k].selected = ref.faces[k].selected = rng() % 4 == 0;
           scene.DeleteSelected();
           ref.DeleteSelected();
           break;
