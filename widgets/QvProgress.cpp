@@ -19,7 +19,7 @@ QvProgress::QvProgress(wxWindow* parent, const wxColour& background, const wxCol
       m_parent(parent),
       m_poll(this) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
-  Centre(wxBOTH);
+  CentreOnScreen(wxBOTH);
   m_poll.Start(kPollMilliseconds);
 }
 
@@ -36,7 +36,7 @@ void QvProgress::SetProgress(int percent, const char* text) {
     Show();
   }
   if (!text) Hide();
-  Centre(wxBOTH);
+  CentreOnScreen(wxBOTH);
   Refresh(true);
   Update();
 }
@@ -59,6 +59,21 @@ void QvProgress::OnTimer(wxTimerEvent&) { PumpChannel(); }
 
 void QvProgress::OnPaint(wxPaintEvent&) {
   wxBufferedPaintDC dc(this);
+  Draw(dc);
+}
+
+void QvProgress::Update() {
+  wxFrame::Update();
+  // GTK paints only from its event loop, which start-up and long operations
+  // on the GUI thread keep waiting: draw straight into the window so the
+  // new state is on the screen before the caller goes on.
+  if (!IsShownOnScreen()) return;
+  wxClientDC client(this);
+  wxBufferedDC dc(&client, GetClientSize());
+  Draw(dc);
+}
+
+void QvProgress::Draw(wxDC& dc) {
   const wxSize client = GetClientSize();
   const int w = client.x;
   const int h = client.y;

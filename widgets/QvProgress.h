@@ -6,6 +6,7 @@
 // waits for its workers).
 #pragma once
 
+#include <wx/dc.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 
@@ -42,12 +43,18 @@ class QvProgress : public wxFrame, public QvProgressSink {
   int GetPercent() const { return m_percent; }
   const wxString& GetText() const { return m_text; }
 
+  // Repaints at once, also while the GUI thread is busy and the toolkit
+  // cannot deliver paint events.
+  void Update() override;
+
   void OnPaint(wxPaintEvent& event);
   void OnClose(wxCloseEvent& event);
   void OnEraseBackground(wxEraseEvent&) {}
   void OnTimer(wxTimerEvent& event);
 
  private:
+  void Draw(wxDC& dc);
+
   wxString m_text = " ";
   int m_percent = 0;
   wxColour m_background;

@@ -1,6 +1,17 @@
 #include "widgets/QvSplash.h"
 
+#include <wx/app.h>
+#include <wx/apptrait.h>
 #include <wx/dcbuffer.h>
+#include <wx/evtloop.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
+
+#include <memory>
+
+namespace {
+constexpr long kFirstPaintMilliseconds = 500;
+}  // namespace
 
 QvSplash::QvSplash(const wxBitmap& bitmap, wxWindow* parent, const wxString& version, int versionX,
                    int versionY, const wxString& build, int buildX, int buildY, int lineX,
@@ -25,8 +36,24 @@ QvSplash::QvSplash(const wxBitmap& bitmap, wxWindow* parent, const wxString& ver
   } else {
     SetClientSize(0, 0);
   }
-  Centre(wxBOTH);
-  if (!m_about) Show();
+  CentreOnScreen(wxBOTH);
+  if (!m_about) {
+    Show();
+    // Start-up holds the GUI thread until it ends, so the window system
+    // would map and paint the splash only afterwards: let it do so now,
+    // paint and layout events only (user input waits), for a bounded time.
+    std::unique_ptr<wxEventLoopBase> ownLoop;
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (!loop && wxTheApp) {
+      ownLoop.reset(wxTheApp->GetTraits()->CreateEventLoop());
+      loop = ownLoop.get();
+    }
+    wxStopWatch waited;
+    while (loop && !m_painted && waited.Time() < kFirstPaintMilliseconds) {
+      loop->YieldFor(wxEVT_CATEGORY_UI);
+      if (!m_painted) wxMilliSleep(5);
+    }
+  }
 }
 
 void QvSplash::AppendStatus(const std::string& text) {
@@ -43,6 +70,22 @@ void QvSplash::AppendStatus(const std::string& text) {
 
 void QvSplash::OnPaint(wxPaintEvent&) {
   wxBufferedPaintDC dc(this);
+  Draw(dc);
+  m_painted = true;
+}
+
+void QvSplash::Update() {
+  wxFrame::Update();
+  // GTK paints only from its event loop, which start-up and long operations
+  // on the GUI thread keep waiting: draw straight into the window so the
+  // new state is on the screen before the caller goes on.
+  if (!IsShownOnScreen()) return;
+  wxClientDC client(this);
+  wxBufferedDC dc(&client, GetClientSize());
+  Draw(dc);
+}
+
+void QvSplash::Draw(wxDC& dc) {
   const wxFont small(wxFontInfo(7).Bold());
   const wxFont line(wxFontInfo(7));
   const wxFont large(wxFontInfo(12).Bold());

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <wx/bitmap.h>
+#include <wx/dc.h>
 #include <wx/frame.h>
 
 #include <string>
@@ -26,11 +27,17 @@ class QvSplash : public wxFrame, public QvSplashStatus {
 
   wxString m_aboutText;  // set by the main frame before it shows the about window
 
+  // Repaints at once, also while the GUI thread is busy and the toolkit
+  // cannot deliver paint events.
+  void Update() override;
+
   void OnPaint(wxPaintEvent& event);
   void OnEraseBackground(wxEraseEvent&) {}
   void OnLeftUp(wxMouseEvent& event);
 
  private:
+  void Draw(wxDC& dc);
+
   wxBitmap m_bitmap;
   wxString m_build;
   wxString m_statusLine = " ";
@@ -42,6 +49,7 @@ class QvSplash : public wxFrame, public QvSplashStatus {
   wxPoint m_versionPos;
   wxColour m_textColour;
   wxWindow* m_parent;
+  bool m_painted = false;  // the window system has had it painted once
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -280,6 +280,7 @@ void Qv3DFrame::CreateGUIControls() {
   LogSystemReport();
   const wxSize logSize = m_logWindow->GetSize();
   m_logWindow->Move(0, GetSize().y - logSize.y - 20);
+  m_canvas->InitTablet();
 
   m_sceneWasNamed = 0;
   m_canvas->LoadTips();

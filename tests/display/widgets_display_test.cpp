@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/bitmap.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 
 #include <cstdlib>
@@ -65,6 +66,49 @@ bool MappedOnServer(Display* display, Window window, const char* title) {
     if (children) XFree(children);
   }
   return found;
+}
+
+// The first mapped window with that title, or 0.
+Window FindMapped(Display* display, Window window, const char* title) {
+  char* name = nullptr;
+  if (XFetchName(display, window, &name) && name) {
+    const bool match = std::string(name) == title;
+    XFree(name);
+    XWindowAttributes attributes;
+    if (match && XGetWindowAttributes(display, window, &attributes) &&
+        attributes.map_state == IsViewable) {
+      return window;
+    }
+  }
+  Window root = 0, parent = 0, found = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, window, &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count && !found; ++i) found = FindMapped(display, children[i], title);
+    if (children) XFree(children);
+  }
+  return found;
+}
+
+// How many pixels of a row band of the window, as the X server holds them
+// now, have a green channel above the level (text over a dark picture).
+int BrightPixels(const char* title, int y0, int y1, int width, unsigned long level) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return -1;
+  int count = -1;
+  if (Window window = FindMapped(display, DefaultRootWindow(display), title)) {
+    if (XImage* image = XGetImage(display, window, 0, y0, width, y1 - y0, AllPlanes, ZPixmap)) {
+      count = 0;
+      for (int y = 0; y < y1 - y0; ++y) {
+        for (int x = 0; x < width; ++x) {
+          if (((XGetPixel(image, x, y) >> 8) & 0xff) > level) ++count;
+        }
+      }
+      XDestroyImage(image);
+    }
+  }
+  XCloseDisplay(display);
+  return count;
 }
 
 bool TitleMappedOnServer(const char* title) {
@@ -237,6 +281,24 @@ TEST_F(SplashWindow, StatusLineChangesWhenTheLineEndArrives) {
   wxMouseEvent up(wxEVT_LEFT_UP);
   splash->GetEventHandler()->ProcessEvent(up);
   EXPECT_TRUE(splash->IsShown());
+}
+
+TEST_F(SplashWindow, StatusLineIsOnTheScreenWhileTheGuiThreadIsBusy) {
+  // Start-up logs to the splash without ever returning to the event loop:
+  // the new line must be on the screen without a paint event.
+  wxBitmap image(320, 200);
+  {
+    wxMemoryDC dc(image);
+    dc.SetBackground(wxBrush(wxColour(20, 20, 20)));
+    dc.Clear();
+  }
+  auto* splash = new QvSplash(image, m_parent, "", 309, 118, "", 590, 10, 10, 150, 180, 180, 180,
+                              false, "about");
+  // No event reaches the toolkit from here on, as during start-up: the
+  // splash and each log line must reach the screen all the same.
+  EXPECT_EQ(BrightPixels("Qorvane", 148, 164, 300, 100), 0);
+  splash->AppendStatus("Loading shader QVFastShade.vert (vertex)\n");
+  EXPECT_GT(BrightPixels("Qorvane", 148, 164, 300, 100), 20);
 }
 
 TEST_F(SplashWindow, AboutWindowStartsHiddenAndHidesOnClick) {
