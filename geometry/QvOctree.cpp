@@ -105,10 +105,25 @@ struct QvOctree::BuildState {
     if ((insideLow | insideHigh) == 7u) return 1u << insideHigh;
     unsigned mask = 0;
     const float* corners = tree->m_tris[id].corners;
+    // Octants that hold a corner well inside overlap the triangle for sure.
+    unsigned holdsCorner = 0;
+    for (int v = 0; v < 3; ++v) {
+      const float* p = corners + 3 * v;
+      unsigned side = 0;
+      bool clear = true;
+      for (int k = 0; k < 3; ++k) {
+        const float d = p[k] - c[k];
+        clear = clear && std::fabs(d) > cell.eps[k] && std::fabs(d) < h - cell.eps[k];
+        side |= (d > 0.0f ? 1u : 0u) << k;
+      }
+      if (clear) holdsCorner |= 1u << side;
+    }
     for (unsigned i = 0; i < 8; ++i) {
       // Octant i lies on the high side of axis k when bit k of i is set.
       if ((i & ~highMask) != 0 || ((~i & 7u) & ~lowMask) != 0) continue;
-      if (QvGeom::TriBoxOverlap(cell.childCentre[i], cell.half3, corners)) mask |= 1u << i;
+      if ((holdsCorner & (1u << i)) ||
+          QvGeom::TriBoxOverlap(cell.childCentre[i], cell.half3, corners))
+        mask |= 1u << i;
     }
     return mask;
   }
