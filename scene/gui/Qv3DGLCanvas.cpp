@@ -56,6 +56,7 @@ Qv3DGLCanvas::~Qv3DGLCanvas() {
   m_timer = nullptr;
   SaveFileHistory();
   DeleteOctree();
+  CloseTablet();
   // GL objects can only be released with the context current; without it
   // (the window already gone) the context's destruction frees them.
   const bool gl = m_glReady && MakeCurrent();
