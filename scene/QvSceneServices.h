@@ -5,6 +5,8 @@
 
 #include <string>
 
+class QvProgressChannel;
+
 // The main frame's side of the plug-in protocol.
 class QvSceneHost {
  public:
@@ -36,4 +38,7 @@ class QvProgressSink {
  public:
   virtual ~QvProgressSink() = default;
   virtual void SetProgress(int percent, const char* text) = 0;
+  // [progress window] Where worker threads publish their progress; the
+  // window polls it on the GUI thread. Null where nobody polls (headless).
+  virtual QvProgressChannel* WorkerChannel() { return nullptr; }
 };
