@@ -308,6 +308,25 @@ TEST(SymWarps, TwoWarpsBlendByWeight) {
   ExpectPoint(out, -1, 0.25f, 0.25f);
 }
 
+TEST(SymWarps, MirrorEdgeAndVertexFollowTheWarp) {
+  QvEditScene scene;
+  OneWarp(scene);
+  scene.m_symTolerance = 10;
+  scene.AddVertexAt(0.9f, 0, 0);
+  scene.AddVertexAt(1.1f, 0, 0);  // edge 0: midpoint on the warp's centre
+  scene.AddVertexAt(-1.1f, 0, 0);
+  scene.AddVertexAt(-0.9f, 0, 0);  // edge 1: at the plain mirror image
+  scene.AddVertexAt(-1.1f, 0.5f, 0);
+  scene.AddVertexAt(-0.9f, 0.5f, 0);  // edge 2: at the warp's target
+  scene.AddEdge(0, 1, 0);
+  scene.AddEdge(2, 3, 0);
+  scene.AddEdge(4, 5, 0);
+  EXPECT_EQ(scene.FindMirrorEdge(0), 2);
+  const QvVertex m = scene.MirrorVertex(QvVertex(1, 0, 0), -1);
+  EXPECT_NEAR(m.x, -1.0f, 1e-5f);
+  EXPECT_NEAR(m.y, 0.5f, 1e-5f);
+}
+
 TEST(SymWarps, WarpsOfOtherPlanesDoNotApply) {
   QvEditScene scene;
   OneWarp(scene);
