@@ -28,6 +28,7 @@ class QvProgress : public wxFrame, public QvProgressSink {
   void SetProgress(int percent, const char* text) override;
 
   QvProgressChannel& Channel() { return m_channel; }
+  QvProgressChannel* WorkerChannel() override { return &m_channel; }
   // Passes the newest value published by the workers on; GUI thread only.
   // True when there was one.
   bool PumpChannel();

@@ -24,6 +24,7 @@ wxBEGIN_EVENT_TABLE(Qv3DGLCanvas, wxGLCanvas)
   EVT_SIZE(Qv3DGLCanvas::OnSize)
   EVT_ERASE_BACKGROUND(Qv3DGLCanvas::OnEraseBackground)
   EVT_TIMER(kQvViewTimerId, Qv3DGLCanvas::OnTimer)
+  EVT_IDLE(Qv3DGLCanvas::OnIdleEvent)
 wxEND_EVENT_TABLE()
 
 Qv3DGLCanvas::Qv3DGLCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos,
@@ -54,6 +55,9 @@ Qv3DGLCanvas::~Qv3DGLCanvas() {
   if (m_timer) m_timer->Stop();
   delete m_timer;
   m_timer = nullptr;
+  // A backup writer still running works from its own copies, but its
+  // result and log line belong to this view: let it finish first.
+  WaitForBackup();
   SaveFileHistory();
   DeleteOctree();
   CloseTablet();
@@ -184,6 +188,11 @@ void Qv3DGLCanvas::OnSize(wxSizeEvent& event) {
     m_tips[m_tipIndex].Wrap(static_cast<float>(m_viewportWidth - 130));
   BroadcastNotify(NOTIFY_VIEW_RESIZED);
   Refresh(false);
+  event.Skip();
+}
+
+void Qv3DGLCanvas::OnIdleEvent(wxIdleEvent& event) {
+  QvScene::OnIdle();  // starts a backup writer when the scene is marked modified
   event.Skip();
 }
 

@@ -159,6 +159,7 @@ class Qv3DGLCanvas : public wxGLCanvas, public QvScene {
   void OnSize(wxSizeEvent& event);
   void OnEraseBackground(wxEraseEvent&) {}
   void OnTimer(wxTimerEvent& event);
+  void OnIdleEvent(wxIdleEvent& event);
 
   // ---- state ---------------------------------------------------------------------------------
   wxStatusBar* m_statusBar = nullptr;  // set by the main frame
