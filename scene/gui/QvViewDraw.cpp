@@ -3,6 +3,7 @@
 #include <GL/glew.h>  // before any other GL header
 
 #include <algorithm>
+#include <new>
 
 #include "extensions/QvExtension.h"
 #include "geometry/QvObjModel.h"
@@ -295,7 +296,16 @@ void Qv3DGLCanvas::DrawFaces() {
   ApplyCameraModelview();
   const QvCameraFrame frame = Camera().Frame(QvCamera::kFarDraw);
 
-  std::vector<QvFaceDepth> table(static_cast<size_t>(m_numFaces), QvFaceDepth{-1, -1.0f});
+  std::vector<QvFaceDepth> table;
+  try {
+    table.assign(static_cast<size_t>(m_numFaces), QvFaceDepth{-1, -1.0f});
+  } catch (const std::bad_alloc&) {
+    // Without the table the faces can be neither recorded nor sorted: this
+    // frame draws none of them.
+    Log("Fatal memory allocation error");
+    ShowMessage("Fatal memory allocation error");
+    return;
+  }
   const int active = GetActiveGroup();
   m_visibleFaceCount = 0;
   auto groupVisible = [this](int group) {
