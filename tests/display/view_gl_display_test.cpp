@@ -229,6 +229,30 @@ TEST_F(ViewGLTest, FalloffTextureHoldsTheInitialRamps) {
   EXPECT_EQ(image[511 * 512], 0);
 }
 
+TEST_F(ViewGLTest, FalloffTextureFollowsTheActiveWarpsCurve) {
+  std::vector<unsigned char> image(512 * 512);
+  auto readBack = [&] {
+    glBindTexture(GL_TEXTURE_2D, m_view->m_falloffTexture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, image.data());
+  };
+  // Without an active warp table and texture stay as they were.
+  m_view->AddDefaultSymPlanes();
+  m_view->RebuildFalloffTexture();
+  readBack();
+  EXPECT_EQ(image[256 * 512], 255);
+  // The default handles give one curve descending from 255 to near 0.
+  m_view->CreateSymWarp(-1, 0.0f, 0.0f, 0.0f, 0.1f, 0.0f, 0.0f, 0.2f);
+  m_view->RebuildFalloffTexture();
+  readBack();
+  EXPECT_EQ(image[0], 255);
+  EXPECT_LT(image[256 * 512], 200);
+  EXPECT_GT(image[256 * 512], 50);
+  for (int r = 1; r < 500; ++r) EXPECT_LE(image[r * 512], image[(r - 1) * 512]) << r;
+  EXPECT_LT(image[500 * 512], 10);
+  EXPECT_EQ(image[300 * 512 + 77], image[300 * 512]);
+}
+
 TEST_F(ViewGLTest, FontDrawsGlyphsWithinTheirCells) {
   ASSERT_TRUE(QvGLFont::Exists());
   glViewport(0, 0, kWidth, kHeight);
