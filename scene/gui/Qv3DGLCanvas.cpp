@@ -19,6 +19,7 @@ const int kGLAttributes[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, WX_GL_DEPTH_SIZE, 2
 
 }  // namespace
 
+// clang-format off
 wxBEGIN_EVENT_TABLE(Qv3DGLCanvas, wxGLCanvas)
   EVT_PAINT(Qv3DGLCanvas::OnPaint)
   EVT_SIZE(Qv3DGLCanvas::OnSize)
@@ -26,10 +27,11 @@ wxBEGIN_EVENT_TABLE(Qv3DGLCanvas, wxGLCanvas)
   EVT_TIMER(kQvViewTimerId, Qv3DGLCanvas::OnTimer)
   EVT_IDLE(Qv3DGLCanvas::OnIdleEvent)
 wxEND_EVENT_TABLE()
+    // clang-format on
 
-Qv3DGLCanvas::Qv3DGLCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos,
-                           const wxSize& size, long style, const wxString& name,
-                           const int* attribList)
+    Qv3DGLCanvas::Qv3DGLCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                               const wxSize& size, long style, const wxString& name,
+                               const int* attribList)
     : wxGLCanvas(parent, id, attribList ? attribList : kGLAttributes, pos, size,
                  style | wxFULL_REPAINT_ON_RESIZE, name) {
   m_context = new wxGLContext(this);
@@ -42,7 +44,8 @@ Qv3DGLCanvas::Qv3DGLCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos,
   m_viewportMargins[3] = size.y;
   // The grid takes the inverse of the background, once, here; a later
   // background setting leaves it alone.
-  m_gridColour = QvColour{255 - QvViewSettings::m_backgroundColour.r, 255 - QvViewSettings::m_backgroundColour.g,
+  m_gridColour = QvColour{255 - QvViewSettings::m_backgroundColour.r,
+                          255 - QvViewSettings::m_backgroundColour.g,
                           255 - QvViewSettings::m_backgroundColour.b};
   ResetView();
   // The view keeps the Tab key for itself.
@@ -200,8 +203,8 @@ void Qv3DGLCanvas::OnTimer(wxTimerEvent&) {
   if (m_frameCount != 0) {
     const long elapsed = m_frameWatch.Time();
     m_frameWatch.Start();
-    m_fps = std::floor(static_cast<float>(m_frameCount) * 1000.0f /
-                       static_cast<float>(elapsed + 1));
+    m_fps =
+        std::floor(static_cast<float>(m_frameCount) * 1000.0f / static_cast<float>(elapsed + 1));
     m_frameCount = 0;
   }
   BroadcastNotify(NOTIFY_TIMER);
