@@ -1,0 +1,299 @@
+// Real pointer input on the 3D view, driven with xdotool under xvfb: a click
+// on the reference reaches the tool with a point on the surface, an Alt drag
+// turns the camera, the wheel zooms, and the groups window hides groups from
+// the view. Every wait is bounded.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/filefn.h>
+#include <wx/frame.h>
+#include <wx/log.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fixtures/QvRecordingTool.h"
+#include "geometry/QvObjModel.h"
+#include "geometry/QvOctree.h"
+#include "scene/QvGroupRows.h"
+#include "scene/gui/Qv3DGLCanvas.h"  // GLEW first
+#include "scene/gui/Qv3DGroupsFrame.h"
+
+namespace {
+
+constexpr int kWidth = 400;
+constexpr int kHeight = 300;
+
+void LetEventsThrough() {
+  for (int i = 0; i < 5; ++i) wxTheApp->Yield(true);
+}
+
+// Lets events through until done() holds or the time is up.
+bool WaitFor(const std::function<bool()>& done, int milliseconds = 5000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (std::chrono::steady_clock::now() < end) {
+    LetEventsThrough();
+    if (done()) return true;
+    wxMilliSleep(10);
+  }
+  LetEventsThrough();
+  return done();
+}
+
+bool HaveXdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
+
+// Runs xdotool with the given arguments, never for longer than ten seconds.
+bool Xdo(const std::string& args) {
+  const std::string command = "timeout 10 xdotool " + args + " >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+// The same in the background, for gestures the view must take in while they
+// happen (a drag: the press captures the pointer before the motions come).
+void XdoWhileRunning(const std::string& args) {
+  const std::string command = "(timeout 10 xdotool " + args + " >/dev/null 2>&1 &)";
+  (void)std::system(command.c_str());
+}
+
+class Recorder : public QvSceneHost {
+ public:
+  void BroadcastNotify(int code) override { codes.push_back(code); }
+  void AddHistoryStep(const std::string&, int) override {}
+  std::vector<int> codes;
+};
+
+// Records every call and, on a left press, asks the view for the surface
+// under the pointer the way the vertex tools do.
+class PickingTool : public QvRecordingTool {
+ public:
+  PickingTool(QvCallLog& log, Qv3DGLCanvas*& view) : QvRecordingTool(log), m_view(view) {}
+  void OnLMouseDown(int x, int y) override {
+    QvRecordingTool::OnLMouseDown(x, y);
+    m_view->PickSurfaceUnderCursor(x, y);
+    pressed = true;
+    hitValid = m_view->m_brushHitValid;
+    hit = m_view->m_brushHit;
+  }
+  void OnMouseMove(int x, int y) override {
+    QvRecordingTool::OnMouseMove(x, y);
+    if (m_view->m_navigating) ++navigatingMoves;
+  }
+  bool pressed = false;
+  int hitValid = 0;
+  QvVertex hit;
+  int navigatingMoves = 0;
+
+ private:
+  Qv3DGLCanvas*& m_view;
+};
+
+class ViewInputTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    // Toolkit messages go to the output: a message box at exit would wait
+    // for a click that never comes.
+    delete wxLog::SetActiveTarget(new wxLogStderr());
+    m_dir = testing::TempDir() + "qv_view_input_" +
+            testing::UnitTest::GetInstance()->current_test_info()->name();
+    if (!wxDirExists(m_dir)) wxMkdir(m_dir);
+    m_frame = new wxFrame(nullptr, wxID_ANY, "view input under test", wxPoint(0, 0));
+    m_frame->SetClientSize(kWidth, kHeight);
+    m_view = new Qv3DGLCanvas(m_frame, kQvViewWindowId, wxDefaultPosition, wxSize(kWidth, kHeight));
+    m_view->m_logPath = m_dir + "/log.txt";
+    m_view->m_historyPath = m_dir + "/qv_history.cfg";
+    m_view->m_countersPath = m_dir + "/qv_dynamic.cfg";
+    m_view->StartLog();
+    m_view->m_host = &m_recorder;
+    m_frame->Show();
+    m_frame->Raise();
+    for (int i = 0; i < 50 && !m_view->InitGL(); ++i) LetEventsThrough();
+    ASSERT_TRUE(m_view->GLReady());
+    ASSERT_EQ(m_view->InitGLExtensions(), 0);
+    WaitFor([this] { return m_view->m_viewportWidth == kWidth; }, 2000);
+    m_extensions = {&m_extension};
+    m_view->m_tool = &m_tool;
+    m_view->m_extensions = &m_extensions;
+  }
+  void TearDown() override {
+    Xdo("keyup alt mouseup 1");
+    if (m_view) {
+      m_view->m_tool = nullptr;
+      m_view->m_extensions = nullptr;
+    }
+    delete m_frame;
+    LetEventsThrough();
+  }
+
+  void LoadReference(const char* file) {
+    const std::string path = std::string(QV_SHARED_DATA_DIR) + "/meshes/" + file;
+    ASSERT_EQ(m_view->LoadReferenceMesh(path.c_str(), 1), 1) << path;
+    m_view->ResetView();
+    m_view->Render();
+    LetEventsThrough();
+  }
+
+  // Screen position of a point of the view.
+  std::string Screen(int x, int y) const {
+    const wxPoint p = m_view->ClientToScreen(wxPoint(x, y));
+    return std::to_string(p.x) + " " + std::to_string(p.y);
+  }
+
+  // A pixel near the middle of the view over the reference, found with the
+  // pick itself; (-1, -1) when there is none.
+  wxPoint PixelOnReference() {
+    for (int r = 0; r < 100; r += 4)
+      for (int dy = -r; dy <= r; dy += 4)
+        for (int dx = -r; dx <= r; dx += 4) {
+          const int x = kWidth / 2 + dx, y = kHeight / 2 + dy;
+          m_view->PickSurfaceUnderCursor(x, y);
+          if (m_view->m_brushHitValid) return wxPoint(x, y);
+        }
+    return wxPoint(-1, -1);
+  }
+
+  // The back buffer after a frame drawn without swapping.
+  std::vector<unsigned char> Picture() {
+    m_view->MakeCurrent();
+    m_view->DrawScene();
+    glFinish();
+    std::vector<unsigned char> rgb(static_cast<size_t>(kWidth) * kHeight * 3);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    return rgb;
+  }
+
+  static int Differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    int n = 0;
+    for (size_t i = 0; i + 2 < a.size(); i += 3)
+      if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) ++n;
+    return n;
+  }
+
+  bool Called(const std::string& call) const {
+    for (const std::string& c : m_log.calls)
+      if (c == call) return true;
+    return false;
+  }
+  int CountStarting(const std::string& prefix) const {
+    int n = 0;
+    for (const std::string& c : m_log.calls) n += c.rfind(prefix, 0) == 0;
+    return n;
+  }
+
+  std::string m_dir;
+  wxFrame* m_frame = nullptr;
+  Qv3DGLCanvas* m_view = nullptr;
+  Recorder m_recorder;
+  QvCallLog m_log;
+  PickingTool m_tool{m_log, m_view};
+  QvRecordingExtension m_extension{m_log};
+  std::vector<QvExtension*> m_extensions;
+};
+
+}  // namespace
+
+TEST_F(ViewInputTest, ClickOnTheBunnyReachesTheToolWithASurfacePoint) {
+  LoadReference("bunny.obj");
+  const wxPoint target = PixelOnReference();
+  ASSERT_GE(target.x, 0) << "no pixel of the view shows the bunny";
+  ASSERT_TRUE(Xdo("mousemove " + Screen(target.x, target.y) + " click 1"));
+  ASSERT_TRUE(WaitFor([this] { return m_tool.pressed && CountStarting("ext LUp") > 0; }));
+  const std::string where = std::to_string(target.x) + " " + std::to_string(target.y);
+  EXPECT_TRUE(Called("tool LDown " + where));
+  EXPECT_TRUE(Called("ext LDown " + where));
+  EXPECT_TRUE(Called("tool LUp " + where));
+  ASSERT_EQ(m_tool.hitValid, 1);
+  // The point lies on the reference surface.
+  const float p[3] = {m_tool.hit.x, m_tool.hit.y, m_tool.hit.z};
+  ASSERT_NE(m_view->m_octree, nullptr);
+  const QvNearestPoint nearest = m_view->m_octree->NearestPoint(p, 1.0);
+  ASSERT_GE(nearest.triangle, 0);
+  EXPECT_LT(nearest.distance2, 1e-6);
+}
+
+TEST_F(ViewInputTest, AltDragTurnsTheCamera) {
+  LoadReference("bunny.obj");
+  const std::vector<unsigned char> before = Picture();
+  const double rotY = m_view->m_rotY, rotX = m_view->m_rotX;
+  const int cx = kWidth / 2, cy = kHeight / 2;
+  std::string drag = "mousemove " + Screen(cx, cy) + " keydown alt mousedown 1 sleep 0.2";
+  for (int step = 1; step <= 6; ++step)
+    drag += " mousemove " + Screen(cx + 20 * step, cy + 5 * step) + " sleep 0.05";
+  drag += " mouseup 1 keyup alt";
+  XdoWhileRunning(drag);
+  ASSERT_TRUE(WaitFor([this] { return CountStarting("tool LUp") > 0; }));
+  EXPECT_NEAR(m_view->m_rotY - rotY, 0.01 * 120, 0.05);
+  EXPECT_NEAR(m_view->m_rotX - rotX, 0.01 * 30, 0.05);
+  // The tool heard the drag, and knew it moved the camera.
+  EXPECT_GT(m_tool.navigatingMoves, 0);
+  const std::vector<unsigned char> after = Picture();
+  EXPECT_GT(Differing(before, after), 50);
+}
+
+TEST_F(ViewInputTest, WheelZoomsAndReachesOnlyTheTool) {
+  LoadReference("bunny.obj");
+  ASSERT_TRUE(Xdo("mousemove " + Screen(100, 80)));
+  ASSERT_TRUE(WaitFor([this] { return CountStarting("tool Move") > 0; }));
+  const double distance = m_view->m_distance;
+  const int extensionMoves = CountStarting("ext Move");
+  const std::vector<unsigned char> before = Picture();
+  ASSERT_TRUE(Xdo("click 4"));  // wheel up: towards the scene
+  ASSERT_TRUE(WaitFor([this, distance] { return m_view->m_distance != distance; }));
+  EXPECT_GT(m_view->m_distance, distance);
+  EXPECT_EQ(CountStarting("ext Move"), extensionMoves);
+  EXPECT_GT(Differing(before, Picture()), 50);
+}
+
+TEST_F(ViewInputTest, GroupsWindowHidesGroupsFromTheView) {
+  LoadReference("head_collar_box.obj");
+  auto* groups = new Qv3DGroupsFrame(m_frame, 1101, "Group Manager", wxPoint(kWidth + 40, 0),
+                                     wxSize(170, 290));
+  groups->m_view = m_view;
+  groups->RefreshGroups(0);
+  groups->SetPosition(wxPoint(kWidth + 40, 0));
+  groups->Show();
+  LetEventsThrough();
+  const std::vector<QvObjGroup*> rows = QvGroupsWithRows(m_view->m_reference);
+  ASSERT_GE(rows.size(), 2u);
+  ASSERT_EQ(groups->m_list->GetCount(), rows.size() + 1);
+  const std::vector<unsigned char> before = Picture();
+
+  // The row of the last group, found on the list itself.
+  const int row = static_cast<int>(rows.size());
+  wxPoint inRow(-1, -1);
+  const wxSize size = groups->m_list->GetClientSize();
+  for (int y = 1; y < size.y && inRow.y < 0; ++y)
+    if (groups->m_list->HitTest(wxPoint(size.x / 2, y)) == row) inRow = wxPoint(size.x / 2, y + 3);
+  ASSERT_GE(inRow.y, 0) << "row " << row << " is not on the screen";
+  const wxPoint screen = groups->m_list->ClientToScreen(inRow);
+  // A double click shows that group alone.
+  ASSERT_TRUE(Xdo("mousemove " + std::to_string(screen.x) + " " + std::to_string(screen.y) +
+                  " click --repeat 2 --delay 80 1"));
+  ASSERT_TRUE(WaitFor([&rows] { return rows[0]->visible == 0; }));
+  for (size_t k = 0; k + 1 < rows.size(); ++k) EXPECT_EQ(rows[k]->visible, 0) << rows[k]->name;
+  EXPECT_EQ(rows.back()->visible, 1);
+  EXPECT_EQ(m_recorder.codes.back() == NOTIFY_GROUPS_CHANGED ||
+                std::find(m_recorder.codes.begin(), m_recorder.codes.end(),
+                          NOTIFY_GROUPS_CHANGED) != m_recorder.codes.end(),
+            true);
+  // The hidden groups are no longer drawn, nor picked.
+  const std::vector<unsigned char> after = Picture();
+  EXPECT_GT(Differing(before, after), 100);
+  for (int y = 0; y < kHeight; y += 6)
+    for (int x = 0; x < kWidth; x += 6) {
+      m_view->PickSurfaceUnderCursor(x, y);
+      if (!m_view->m_brushHitValid) continue;
+      const float p[3] = {m_view->m_brushHit.x, m_view->m_brushHit.y, m_view->m_brushHit.z};
+      const QvNearestPoint n = m_view->m_octree->NearestPoint(p, 1.0);
+      if (n.triangle < 0) continue;
+      const int ordinal = m_view->m_reference->triangles[n.triangle].groupOrdinal;
+      ASSERT_EQ(ordinal, row - 1) << "picked a hidden group at " << x << "," << y;
+    }
+}
