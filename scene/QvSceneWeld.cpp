@@ -273,6 +273,11 @@ void QvScene::DissolveVertex(int vertex, int update) {
 }
 
 void QvScene::WeldVertex(int from, int to, int update) {
+  // Welding a vertex onto itself would remove it with all its edges.
+  if (from < 0 || to < 0 || from >= m_numVertices || to >= m_numVertices || from == to) {
+    Log(kInvalidVertex);
+    return;
+  }
   const int joining = FindEdge(from, to);
   if (joining != -1) DeleteEdge(joining, 1);
   DeleteFacesAroundVertex(from);

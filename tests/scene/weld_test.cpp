@@ -224,6 +224,19 @@ TEST(Weld, WeldKeepsTheTargetPositionAndMovesItsIndex) {
   EXPECT_EQ(EdgeEnds(scene), (Ends{{0, 1}}));
 }
 
+TEST(Weld, WeldingAVertexOntoItselfChangesNothing) {
+  QvEditScene scene;
+  BuildQuadStrip(scene);
+  scene.recorder.codes.clear();
+  scene.WeldVertex(4, 4, 1);
+  scene.WeldVertex(4, 6, 1);
+  EXPECT_EQ(scene.m_numVertices, 6);
+  EXPECT_EQ(scene.m_numEdges, 7);
+  EXPECT_EQ(scene.m_numFaces, 2);
+  EXPECT_TRUE(scene.recorder.codes.empty());
+  EXPECT_NE(scene.LogText().find("Invalid vertex, aborting...\n"), std::string::npos);
+}
+
 TEST(Weld, CoincidentVerticesOfTwoQuadsBecomeOneStrip) {
   QvEditScene scene;
   for (auto [x, y] : std::vector<std::pair<float, float>>{{0, 0}, {1, 0}, {1, 1}, {0, 1}})
