@@ -17,7 +17,6 @@
 #pragma once
 
 #include <GL/glew.h>  // before any other GL header
-
 #include <wx/glcanvas.h>
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
@@ -169,7 +168,7 @@ class Qv3DGLCanvas : public wxGLCanvas, public QvScene {
   int m_alphaMeshVertex = 0, m_alphaMeshFragment = 0, m_alphaMeshProgram = 0;
   int m_fastShadeVertex = 0, m_fastShadeFragment = 0, m_fastShadeProgram = 0;
   int m_fastShadeSymVertex = 0, m_fastShadeSymFragment = 0, m_fastShadeSymProgram = 0;
-  int m_startupDone = 0;  // the main frame has finished its start-up
+  int m_startupDone = 0;         // the main frame has finished its start-up
   int m_framebufferObjects = 1;  // [main frame] cleared when GL_EXT_framebuffer_object is missing
 
   // The net is drawn from these; m_displayValid is 0 until the first rebuild.
