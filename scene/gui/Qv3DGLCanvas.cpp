@@ -146,15 +146,6 @@ int Qv3DGLCanvas::InitGLExtensions() {
   return static_cast<int>(err);
 }
 
-std::vector<QvGLExtensionState> QvGLExtensionReport() {
-  std::vector<QvGLExtensionState> out;
-  const char* names[] = {"GL_ARB_shader_objects",       "GL_ARB_vertex_shader",
-                         "GL_ARB_fragment_shader",      "GL_ARB_shading_language_100",
-                         "GL_ARB_vertex_buffer_object", "GL_ARB_multitexture"};
-  for (const char* n : names) out.push_back({n, glewIsSupported(n) == GL_TRUE});
-  return out;
-}
-
 void Qv3DGLCanvas::SetBusyCursor(int busy) { SetCursor(busy ? *wxHOURGLASS_CURSOR : wxNullCursor); }
 
 void Qv3DGLCanvas::SetFrameTitle(const std::string& title) {

@@ -10,7 +10,7 @@
 //                                     on a shown (realised) window;
 //   3. view->InitGL()                 first GL state, falloff texture, font;
 //   4. view->InitGLExtensions()       GLEW; 0 when the entry points are there;
-//      QvGLExtensionReport()          the extensions, for the frame's log;
+//      (the frame tests and logs the extensions it needs);
 //   5. view->LoadViewShaders(), then view->m_shadersOn = 1;
 //   6. view->LoadLogo(kQvLogoFile), view->LoadTips(), view->m_startupDone = 1.
 // Every GL call happens on the GUI thread.
@@ -42,15 +42,6 @@ extern const char* const kQvLogoFile;            // "Data/Images/qv.tex"
 extern const char* const kQvAlphaMeshShader;     // "Data/Shaders/QVAlphaMesh"
 extern const char* const kQvFastShadeShader;     // "Data/Shaders/QVFastShade"
 extern const char* const kQvFastShadeSymShader;  // "Data/Shaders/QVFastShadeSym"
-
-// The OpenGL extensions the view needs, by name, with whether the current
-// context offers each. Call with the view's context current, after
-// InitGLExtensions.
-struct QvGLExtensionState {
-  const char* name;
-  bool present;
-};
-std::vector<QvGLExtensionState> QvGLExtensionReport();
 
 // The one bitmap font of the overlay: 96 glyphs of 8 x 12 pixels for the
 // characters 32..127, compiled into display lists addressed as base + c.
