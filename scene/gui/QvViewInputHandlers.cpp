@@ -14,14 +14,6 @@
 
 namespace {
 
-// The help tip is hidden when the pointer enters, where the view has tips.
-template <typename View>
-auto HideTipOf(View& view, int) -> decltype(view.ShowTip(std::string()), void()) {
-  view.ShowTip("none");
-}
-template <typename View>
-void HideTipOf(View&, long) {}
-
 // The window side of the routing for one event of the view.
 class ViewWindow : public QvViewInputWindow {
  public:
@@ -53,7 +45,7 @@ class ViewWindow : public QvViewInputWindow {
   void SetViewCursor(wxCursor* cursor) override {
     m_view.SetCursor(cursor ? *cursor : wxNullCursor);
   }
-  void HideTip() override { HideTipOf(m_view, 0); }
+  void HideTip() override { m_view.ShowTip("none"); }
   int ClientWidth() override { return m_view.GetClientSize().x; }
   int ClientHeight() override { return m_view.GetClientSize().y; }
   void Pause(int milliseconds) override { wxMilliSleep(milliseconds); }

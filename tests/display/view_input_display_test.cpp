@@ -21,6 +21,7 @@
 #include "geometry/QvObjModel.h"
 #include "geometry/QvOctree.h"
 #include "scene/QvGroupRows.h"
+#include "scene/gui/QV3DHistoryFrame.h"
 #include "scene/gui/Qv3DGLCanvas.h"  // GLEW first
 #include "scene/gui/Qv3DGroupsFrame.h"
 
@@ -296,4 +297,48 @@ TEST_F(ViewInputTest, GroupsWindowHidesGroupsFromTheView) {
       const int ordinal = m_view->m_reference->triangles[n.triangle].groupOrdinal;
       ASSERT_EQ(ordinal, row - 1) << "picked a hidden group at " << x << "," << y;
     }
+}
+
+TEST_F(ViewInputTest, WithoutAPenThePressureStaysAtOne) {
+  m_view->InitTablet();
+  EXPECT_EQ(m_view->m_tablet.m_tabletName, "NONE");
+  EXPECT_EQ(m_view->m_tablet.m_tabletOn, 0);
+  EXPECT_EQ(m_view->m_pressure, 1.0f);
+  std::FILE* f = std::fopen(m_view->m_logPath.c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  std::string log;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, f)) log += buf;
+  std::fclose(f);
+  EXPECT_NE(log.find("No tablet found\n"), std::string::npos);
+  // A press on the view keeps it at one.
+  ASSERT_TRUE(Xdo("mousemove " + Screen(50, 50) + " click 1"));
+  ASSERT_TRUE(WaitFor([this] { return CountStarting("tool LUp") > 0; }));
+  EXPECT_EQ(m_view->m_pressure, 1.0f);
+}
+
+TEST_F(ViewInputTest, HistoryWindowListsTheStepsAndFollowsUndo) {
+  auto* history = new QV3DHistoryFrame(m_view, m_frame, 1102, "History", wxPoint(kWidth + 40, 0),
+                                       wxSize(170, 290));
+  ASSERT_EQ(history->m_list->GetCount(), 1u);
+  EXPECT_EQ(history->m_list->GetString(0), "START");
+  EXPECT_EQ(history->m_list->GetSelection(), 0);
+  EXPECT_EQ(history->IsCurrentSaved(), 1);
+  EXPECT_EQ(m_view->m_symPlanes.size(), 6u);
+  history->AddEntry("one");
+  history->AddEntry("two");
+  ASSERT_EQ(history->m_list->GetCount(), 3u);
+  EXPECT_EQ(history->m_list->GetSelection(), 2);
+  EXPECT_EQ(history->IsCurrentSaved(), 0);
+  history->Undo();
+  EXPECT_EQ(history->m_list->GetSelection(), 1);
+  history->AddEntry("three");  // drops "two"
+  ASSERT_EQ(history->m_list->GetCount(), 3u);
+  EXPECT_EQ(history->m_list->GetString(2), "three");
+  // The close box leaves the window open.
+  history->Show();
+  LetEventsThrough();
+  history->Close();
+  LetEventsThrough();
+  EXPECT_TRUE(history->IsShown());
 }
