@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -85,9 +87,13 @@ QvObjModel* MakeGrid(int n) {
 class ViewGLTest : public testing::Test {
  protected:
   void SetUp() override {
-    m_dir = testing::TempDir() + "qv_view_gl_" +
-            testing::UnitTest::GetInstance()->current_test_info()->name();
-    wxMkdir(m_dir);
+    // A fresh folder per run: one left over by a killed run must not be reused.
+    std::string pattern = testing::TempDir() + "qv_view_gl_" +
+                          testing::UnitTest::GetInstance()->current_test_info()->name() + "_XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    ASSERT_NE(mkdtemp(buf.data()), nullptr);
+    m_dir = buf.data();
     m_frame = new wxFrame(nullptr, wxID_ANY, "view under test");
     m_frame->SetClientSize(kWidth, kHeight);
     m_view = new Qv3DGLCanvas(m_frame, kQvViewWindowId, wxDefaultPosition, wxSize(kWidth, kHeight));
@@ -105,6 +111,8 @@ class ViewGLTest : public testing::Test {
   void TearDown() override {
     delete m_frame;
     LetEventsThrough();
+    std::error_code ec;
+    std::filesystem::remove_all(m_dir, ec);
   }
   std::string Path(const std::string& name) const { return m_dir + "/" + name; }
   // The view's three programs from the source tree's data (the view itself
