@@ -90,21 +90,38 @@ bool CastViewRay(QvScene& scene, int x, int y, bool farthest, int cull, SurfaceP
   QvRaySettings settings;
   settings.rayMode = RAYMODE_AHEAD;
   settings.cull = cull;
-  std::vector<QvOctreeHit> hits;
-  scene.m_octree->RayCastAll(settings, origin, direction, hits);
-
   const std::vector<char> visible = VisibleOrdinals(model);
-  const QvOctreeHit* best = nullptr;
-  for (const QvOctreeHit& h : hits) {
-    if (h.triangle < 0 || h.triangle >= static_cast<int>(model.triangles.size())) continue;
+  // Whether a hit is drawn: its group is visible and the clip planes keep it
+  // (depth is the distance along the viewing axis).
+  auto drawn = [&](const QvOctreeHit& h) {
+    if (h.triangle < 0 || h.triangle >= static_cast<int>(model.triangles.size())) return false;
     const int ordinal = model.triangles[h.triangle].groupOrdinal;
-    if (ordinal >= 0 && ordinal < static_cast<int>(visible.size()) && !visible[ordinal]) continue;
-    // Distance along the viewing axis: what the clip planes cut.
+    if (ordinal >= 0 && ordinal < static_cast<int>(visible.size()) && !visible[ordinal])
+      return false;
     const float depth = -(mv[2] * h.point[0] + mv[6] * h.point[1] + mv[10] * h.point[2] + mv[14]);
-    if (depth < QvCamera::kNear || depth > QvCamera::kFarPick) continue;
-    const bool better = !best || (farthest ? h.t > best->t : h.t < best->t) ||
-                        (h.t == best->t && h.triangle < best->triangle);
-    if (better) best = &h;
+    return depth >= QvCamera::kNear && depth <= QvCamera::kFarPick;
+  };
+
+  // The nearest surface is usually the first hit of the ray; only when that
+  // one is not drawn (hidden group, before the near plane) are all hits
+  // along the ray needed.
+  QvOctreeHit first;
+  if (!farthest) {
+    scene.m_octree->RayCastHit(settings, origin, direction, &first);
+    if (!first.hit) return false;
+  }
+  const QvOctreeHit* best = nullptr;
+  std::vector<QvOctreeHit> hits;
+  if (!farthest && drawn(first)) {
+    best = &first;
+  } else {
+    scene.m_octree->RayCastAll(settings, origin, direction, hits);
+    for (const QvOctreeHit& h : hits) {
+      if (!drawn(h)) continue;
+      const bool better = !best || (farthest ? h.t > best->t : h.t < best->t) ||
+                          (h.t == best->t && h.triangle < best->triangle);
+      if (better) best = &h;
+    }
   }
   if (!best) return false;
   for (int i = 0; i < 3; ++i) out.point[i] = best->point[i];
