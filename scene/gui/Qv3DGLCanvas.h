@@ -21,6 +21,7 @@
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,14 @@ class Qv3DGLCanvas : public wxGLCanvas, public QvScene {
   QvTablet m_tablet;
   // The one active reference group with triangles (Qv3DGroupsFrame.cpp).
   int GetActiveGroup() override;
+  // The manipulator handle under (x, y) in a pick region of size x size
+  // pixels, -1 for none (QvViewManipulatorPick.cpp). The handles draw
+  // themselves for picking, each under its index as the selection name.
+  template <typename Handles>
+  int PickManipulator(Handles& handles, int x, int y, int size) {
+    return PickManipulatorWith([&handles] { handles.DrawForPicking(); }, x, y, size);
+  }
+  int PickManipulatorWith(const std::function<void()>& drawForPicking, int x, int y, int size);
 
  private:
   struct QvInputBinder {

@@ -342,3 +342,30 @@ TEST_F(ViewInputTest, HistoryWindowListsTheStepsAndFollowsUndo) {
   LetEventsThrough();
   EXPECT_TRUE(history->IsShown());
 }
+
+// Two square handles straight ahead of the eye, the second nearer.
+struct TwoHandles {
+  void DrawForPicking() {
+    const float depth[2] = {-0.5f, 0.5f};
+    for (int h = 0; h < 2; ++h) {
+      glLoadName(static_cast<GLuint>(h));
+      glBegin(GL_QUADS);
+      glVertex3f(-0.2f, -0.2f, depth[h]);
+      glVertex3f(0.2f, -0.2f, depth[h]);
+      glVertex3f(0.2f, 0.2f, depth[h]);
+      glVertex3f(-0.2f, 0.2f, depth[h]);
+      glEnd();
+    }
+  }
+};
+
+TEST_F(ViewInputTest, ManipulatorPickReturnsTheNearerHandle) {
+  m_view->m_rotX = 0;
+  m_view->m_rotY = 0;
+  m_view->ResetView();  // the eye on +z: handle 1 is nearer
+  TwoHandles handles;
+  EXPECT_EQ(m_view->PickManipulator(handles, kWidth / 2, kHeight / 2, 8), 1);
+  EXPECT_EQ(m_view->PickManipulator(handles, 5, 5, 8), -1);
+  m_view->m_rotY = 180;  // from behind, handle 0 is nearer
+  EXPECT_EQ(m_view->PickManipulator(handles, kWidth / 2, kHeight / 2, 8), 0);
+}
