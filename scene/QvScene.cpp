@@ -1,5 +1,7 @@
 #include "scene/QvScene.h"
 
+#include "scene/QvGroupRows.h"
+
 #include <algorithm>
 
 QvScene::QvScene() = default;
@@ -33,7 +35,9 @@ void QvScene::BroadcastNotify(int code) {
   if (m_host) m_host->BroadcastNotify(code);
 }
 
-int QvScene::GetActiveGroup() { return 0; }
+// The one active group that has triangles, by its position among all the
+// model's groups; 0 without a reference or unless exactly one is active.
+int QvScene::GetActiveGroup() { return QvActiveGroup(m_reference, m_referenceLoaded); }
 
 void QvScene::ShowMessage(const char*) {}
 

@@ -154,8 +154,12 @@ void QvScene::PickSurfaceUnderCursor(int x, int y) {
   // The mirror follows even a miss, from the last hit kept in m_brushHit.
   if (m_symmetryOn || m_usePlaneShading) {
     m_mirrorBrushHit = MirrorVertex(m_brushHit, -1);
+    // A normal is a direction: it is reflected without the plane's offset,
+    // which mirroring it as a point would add for planes off the origin.
     float n[3] = {m_brushHit.nx, m_brushHit.ny, m_brushHit.nz};
-    MirrorPointSnap(n, m_brushHit.nx, m_brushHit.ny, m_brushHit.nz, -1);
+    const int onPlane = m_onPlane;
+    MirrorDirection(n, m_brushHit.nx, m_brushHit.ny, m_brushHit.nz, -1);
+    m_onPlane = onPlane;
     m_mirrorBrushHit.nx = n[0];
     m_mirrorBrushHit.ny = n[1];
     m_mirrorBrushHit.nz = n[2];

@@ -232,8 +232,6 @@ class Qv3DGLCanvas : public wxGLCanvas, public QvScene {
   void PollTablet();
   void CloseTablet();
   QvTablet m_tablet;
-  // The one active reference group with triangles (Qv3DGroupsFrame.cpp).
-  int GetActiveGroup() override;
   // The manipulator handle under (x, y) in a pick region of size x size
   // pixels, -1 for none (QvViewManipulatorPick.cpp). The handles draw
   // themselves for picking, each under its index as the selection name.

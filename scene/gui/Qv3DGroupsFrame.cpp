@@ -93,4 +93,3 @@ void Qv3DGroupsFrame::OnSize(wxSizeEvent& event) {
   event.Skip();
 }
 
-int Qv3DGLCanvas::GetActiveGroup() { return QvActiveGroup(m_reference, m_referenceLoaded); }

@@ -164,3 +164,24 @@ TEST_F(SurfacePickFixture, MirrorOnlyWithSymmetryOrPlaneShading) {
   EXPECT_NEAR(scene.m_mirrorBrushHit.x, -scene.m_brushHit.x, 1e-4);
   EXPECT_NEAR(scene.m_mirrorBrushHit.y, scene.m_brushHit.y, 1e-4);
 }
+
+namespace {
+
+// The mirrored pick's normal is reflected as a direction: a plane away from
+// the origin moves the mirrored point but must not bend the normal.
+TEST_F(SurfacePickFixture, MirrorNormalIgnoresThePlaneOffset) {
+  Load({{"front", 0.0f, true}});
+  scene.AddDefaultSymPlanes();
+  scene.m_symmetryOn = 1;
+  for (QvSymPlane& plane : scene.m_symPlanes) {
+    if (plane.selected) plane.point[0] = 0.25f;
+  }
+  scene.PickSurfaceUnderCursor(500, 300);
+  ASSERT_EQ(scene.m_brushHitValid, 1);
+  EXPECT_NEAR(scene.m_mirrorBrushHit.x, 0.5f - scene.m_brushHit.x, 1e-4);
+  EXPECT_NEAR(scene.m_mirrorBrushHit.nx, -scene.m_brushHit.nx, 1e-5);
+  EXPECT_NEAR(scene.m_mirrorBrushHit.ny, scene.m_brushHit.ny, 1e-5);
+  EXPECT_NEAR(scene.m_mirrorBrushHit.nz, scene.m_brushHit.nz, 1e-5);
+}
+
+}  // namespace
