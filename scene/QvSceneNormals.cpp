@@ -75,10 +75,15 @@ void QvScene::OrientFaceToVertexNormals(int face) {
     mean.y += p.ny;
     mean.z += p.nz;
   }
-  const float scale = f.numVerts == 4 ? 0.25f : 1.0f / 3.0f;
-  mean.x *= scale;
-  mean.y *= scale;
-  mean.z *= scale;
+  if (f.numVerts == 4) {
+    mean.x *= 0.25f;
+    mean.y *= 0.25f;
+    mean.z *= 0.25f;
+  } else {
+    mean.x /= 3.0f;
+    mean.y /= 3.0f;
+    mean.z /= 3.0f;
+  }
   QvGeom::Normalize(mean);
   if (f.normal[0] * mean.x + f.normal[1] * mean.y + f.normal[2] * mean.z < 0.0f) FlipFace(face);
   for (int k = 0; k <= f.numVerts - 2; ++k) {
@@ -130,15 +135,20 @@ void QvScene::RecomputeNormals() {
 
 void QvScene::SetEdgeSelected(int edge, int selected) { m_edges[edge].selected = selected; }
 
-void QvScene::GrowSelection() {
-  std::vector<char> reached;
+bool QvScene::AllocateVertexTable(std::vector<char>& table) {
   try {
-    reached.assign(m_numVertices, 0);
+    table.assign(m_numVertices, 0);
+    return true;
   } catch (const std::bad_alloc&) {
     ShowMessage(kAllocationError);
     Log("Fatal memory allocation error\n");
-    return;
+    return false;
   }
+}
+
+void QvScene::GrowSelection() {
+  std::vector<char> reached;
+  if (!AllocateVertexTable(reached)) return;
   // One pass over the edges marks both ends of every edge with a selected end.
   for (int e = 0; e < m_numEdges; ++e) {
     const QvEdge& edge = m_edges[e];
@@ -170,13 +180,7 @@ void QvScene::SelectConnected() {
 
 void QvScene::ShrinkSelection() {
   std::vector<char> drop;
-  try {
-    drop.assign(m_numVertices, 0);
-  } catch (const std::bad_alloc&) {
-    ShowMessage(kAllocationError);
-    Log("Fatal memory allocation error\n");
-    return;
-  }
+  if (!AllocateVertexTable(drop)) return;
   // A vertex goes when a neighbour is unselected or one of its edges is a
   // border edge; both are read from one pass over the edges.
   for (int e = 0; e < m_numEdges; ++e) {

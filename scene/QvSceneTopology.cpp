@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "geometry/QvGeom.h"
 #include "scene/QvScene.h"
 
 namespace {
@@ -80,12 +79,7 @@ void QvScene::AddEdge(int a, int b, int update, int) {
 
 void QvScene::DeleteFacesAroundVertex(int vertex) {
   if (vertex < 0 || vertex >= static_cast<int>(m_vertices.size())) return;
-  std::vector<int> around;
-  for (int f : m_vertices[vertex].faces) {
-    if (f >= 0 && f < m_numFaces && FaceCornerOfVertex(vertex, f)) around.push_back(f);
-  }
-  DeleteFaceList(std::move(around));
-  MarkVertexDirty(vertex);
+  DeleteFacesAroundVertices(vertex, vertex);
 }
 
 namespace {
@@ -105,87 +99,22 @@ void QvScene::DeleteFace(int face) {
     Log("Invalid face to delete, aborting...\n");
     return;
   }
-  EnsureEdgeAdjacency();
-  const QvFace gone = m_faces[face];
-  const int corners = gone.numVerts == 4 ? 4 : 3;
-  for (int k = 0; k < corners; ++k) {
-    const int v = gone.v[k];
-    if (v >= 0 && v < m_numVertices) RemoveFromList(m_vertices[v].faces, face);
-  }
-  for (int k = 0; k < corners; ++k) {
-    const int e = gone.e[k];
-    if (e >= 0 && e < m_numEdges) RemoveFromList(m_edges[e].faces, face);
-  }
-  // Every edge between two corners (a quad's diagonal too) lets go of the
-  // face. Such an edge ends at a corner, so the corners' edges are all the
-  // candidates there are.
-  std::vector<int> joining;
-  for (int k = 0; k < corners; ++k) {
-    const int v = gone.v[k];
-    if (v < 0 || v >= static_cast<int>(m_edgeAdj.size())) continue;
-    for (int e : m_edgeAdj[v]) {
-      if (e < m_numEdges && IsEdgeOfFace(e, face)) joining.push_back(e);
-    }
-  }
-  std::sort(joining.begin(), joining.end());
-  joining.erase(std::unique(joining.begin(), joining.end()), joining.end());
-  for (int e : joining) RemoveFromList(m_edges[e].faces, face);
-
-  // Faces above the deleted one move down by one. A face is listed only by
-  // its own corners and by the edges it names as sides, so renumbering those
-  // lists is the same as renumbering every list in the scene, at the cost of
-  // the faces above rather than of the whole mesh.
-  for (int g = face + 1; g < m_numFaces; ++g) {
-    const QvFace& moved = m_faces[g];
-    const int n = moved.numVerts == 4 ? 4 : 3;
-    for (int k = 0; k < n; ++k) {
-      const int v = moved.v[k];
-      if (v < 0 || v >= m_numVertices) continue;
-      bool repeated = false;
-      for (int j = 0; j < k; ++j) repeated = repeated || moved.v[j] == v;
-      if (!repeated) Renumber(m_vertices[v].faces, g, g - 1);
-    }
-    for (int k = 0; k < n; ++k) {
-      const int e = moved.e[k];
-      if (e < 0 || e >= m_numEdges) continue;
-      bool repeated = false;
-      for (int j = 0; j < k; ++j) repeated = repeated || moved.e[j] == e;
-      if (!repeated) Renumber(m_edges[e].faces, g, g - 1);
-    }
-  }
-
-  m_faces.erase(m_faces.begin() + face);
-  --m_numFaces;
-  BroadcastNotify(NOTIFY_FACE_DELETED);
-}
-
-// Deletes several faces with one pass over the faces above the lowest of
-// them: the same records and lists as deleting them one by one, without
-// paying the renumbering once per face.
-// The faces around both ends of an edge go in one batch: the same faces as
-// two DeleteFacesAroundVertex calls, with one renumbering pass.
-void QvScene::DeleteFacesAroundVertices(int a, int b) {
-  std::vector<int> around;
-  for (int v : {a, b}) {
-    for (int f : m_vertices[v].faces) {
-      if (f >= 0 && f < m_numFaces && FaceCornerOfVertex(v, f)) around.push_back(f);
-    }
-  }
-  DeleteFaceList(std::move(around));
-  MarkVertexDirty(a);
-  MarkVertexDirty(b);
+  EraseFaces({face});
 }
 
 void QvScene::DeleteFaceList(std::vector<int> faces) {
   std::sort(faces.begin(), faces.end());
   faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
-  while (!faces.empty() && faces.back() >= m_numFaces) faces.pop_back();
-  while (!faces.empty() && faces.front() < 0) faces.erase(faces.begin());
-  if (faces.empty()) return;
-  if (faces.size() == 1) {
-    DeleteFace(faces[0]);
-    return;
-  }
+  faces.erase(std::remove_if(faces.begin(), faces.end(),
+                             [this](int f) { return f < 0 || f >= m_numFaces; }),
+              faces.end());
+  if (!faces.empty()) EraseFaces(faces);
+}
+
+// Deletes several faces (sorted, distinct, valid) with one pass over the
+// faces above the lowest of them: the same records and lists as deleting them
+// one by one, without paying the renumbering once per face.
+void QvScene::EraseFaces(const std::vector<int>& faces) {
   EnsureEdgeAdjacency();
   for (int face : faces) {
     const QvFace& gone = m_faces[face];
@@ -198,6 +127,9 @@ void QvScene::DeleteFaceList(std::vector<int> faces) {
       const int e = gone.e[k];
       if (e >= 0 && e < m_numEdges) RemoveFromList(m_edges[e].faces, face);
     }
+    // Every edge between two corners (a quad's diagonal too) lets go of the
+    // face. Such an edge ends at a corner, so the corners' edges are all the
+    // candidates; each is visited once, from its first end.
     for (int k = 0; k < corners; ++k) {
       const int v = gone.v[k];
       if (v < 0 || v >= static_cast<int>(m_edgeAdj.size())) continue;
@@ -208,8 +140,11 @@ void QvScene::DeleteFaceList(std::vector<int> faces) {
       }
     }
   }
-  // Renumber the survivors above the lowest deleted face, in ascending order:
-  // a new index is always below the old one, so no entry is renumbered twice.
+  // Faces above a deleted one move down. A face is listed only by its own
+  // corners and by the edges it names as sides, so renumbering those lists
+  // is the same as renumbering every list in the scene, at the cost of the
+  // faces above rather than of the whole mesh. In ascending order a new
+  // index is always below the old one, so no entry is renumbered twice.
   size_t below = 0;
   for (int g = faces[0] + 1; g < m_numFaces; ++g) {
     while (below < faces.size() && faces[below] < g) ++below;
@@ -243,6 +178,20 @@ void QvScene::DeleteFaceList(std::vector<int> faces) {
   m_faces.resize(write);
   m_numFaces = static_cast<int>(write);
   for (size_t i = 0; i < faces.size(); ++i) BroadcastNotify(NOTIFY_FACE_DELETED);
+}
+
+// The faces around both ends of an edge go in one batch: the same faces as
+// two DeleteFacesAroundVertex calls, with one renumbering pass.
+void QvScene::DeleteFacesAroundVertices(int a, int b) {
+  std::vector<int> around;
+  for (int v : {a, b}) {
+    for (int f : m_vertices[v].faces) {
+      if (f >= 0 && f < m_numFaces && FaceCornerOfVertex(v, f)) around.push_back(f);
+    }
+  }
+  DeleteFaceList(std::move(around));
+  MarkVertexDirty(a);
+  MarkVertexDirty(b);
 }
 
 void QvScene::AddFace(int numVerts, int a, int b, int c, int d, int orient) {
@@ -305,35 +254,9 @@ void QvScene::AddFace(int numVerts, int a, int b, int c, int d, int orient) {
   for (int k = 0; k < face.numVerts; ++k) AddToList(m_vertices[face.v[k]].faces, n);
   ComputeFaceNormal(n);
 
-  if (orient) {
-    QvFace& f = m_faces[n];
-    QvVertex mean;
-    for (int k = 0; k < f.numVerts; ++k) {
-      const QvVertex& p = m_vertices[f.v[k]];
-      mean.x += p.nx;
-      mean.y += p.ny;
-      mean.z += p.nz;
-    }
-    if (quad) {
-      mean.x *= 0.25f;
-      mean.y *= 0.25f;
-      mean.z *= 0.25f;
-    } else {
-      mean.x /= 3.0f;
-      mean.y /= 3.0f;
-      mean.z /= 3.0f;
-    }
-    QvGeom::Normalize(mean);
-    const float dot = f.normal[0] * mean.x + f.normal[1] * mean.y + f.normal[2] * mean.z;
-    if (dot < 0.0f) FlipFace(n);
-    for (int k = 0; k <= f.numVerts - 2; ++k) {
-      if (FindOtherFaceWithEdge(n, f.v[k], f.v[k + 1]) != -1) {
-        f.flipNeeded = 0;
-        OrientFace(n, f.v[k + 1], f.v[k]);
-        break;
-      }
-    }
-  }
+  // Turned to agree with the corners' surface normals; the new face is not
+  // counted yet, so it cannot find itself as a neighbour.
+  if (orient) OrientFaceToVertexNormals(n);
   ++m_numFaces;
   BroadcastNotify(NOTIFY_FACE_ADDED);
   BroadcastNotify(NOTIFY_TOPOLOGY_CHANGED);
