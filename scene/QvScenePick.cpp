@@ -36,6 +36,24 @@ bool PixelSegmentDistance(const QvVertex& a, const QvVertex& b, int x, int y, fl
   return QvGeom::PointSegmentDistance(p, pa, pb, &dist, nullptr) != 0;
 }
 
+// The candidate below count with the smallest distance; distance(i, d)
+// returns false for a candidate that does not take part.
+template <typename Distance>
+int NearestCandidate(int count, float& bestOut, Distance distance) {
+  float best = kNoPick;
+  int result = -1;
+  for (int i = 0; i < count; ++i) {
+    float d = 0.0f;
+    if (!distance(i, d)) continue;
+    if (d < best) {
+      best = d;
+      result = i;
+    }
+  }
+  bestOut = best;
+  return result;
+}
+
 }  // namespace
 
 int QvScene::PickVertex(int x, int y, float& sqDist, int includeBackFacing) {
@@ -43,20 +61,12 @@ int QvScene::PickVertex(int x, int y, float& sqDist, int includeBackFacing) {
   PixelRayDirection(x, y, dir);
   if (m_numVertices == 0) return -1;
   ProjectVerticesUnclamped();
-  float best = kNoPick;
-  int result = -1;
-  for (int v = 0; v < m_numVertices; ++v) {
+  return NearestCandidate(m_numVertices, sqDist, [&](int v, float& d) {
     const QvVertex& p = m_vertices[v];
-    if (!p.visible) continue;
-    if (!includeBackFacing && FacesAway(p, dir)) continue;
-    const float d = SquaredPixelDistance(p.screenX, p.screenY, x, y);
-    if (d < best) {
-      best = d;
-      result = v;
-    }
-  }
-  sqDist = best;
-  return result;
+    if (!p.visible || (!includeBackFacing && FacesAway(p, dir))) return false;
+    d = SquaredPixelDistance(p.screenX, p.screenY, x, y);
+    return true;
+  });
 }
 
 int QvScene::PickBorderVertex(int x, int y, float& sqDist, int includeBackFacing,
@@ -65,28 +75,16 @@ int QvScene::PickBorderVertex(int x, int y, float& sqDist, int includeBackFacing
   PixelRayDirection(x, y, dir);
   if (m_numVertices == 0) return -1;
   ProjectVerticesUnclamped();
-  float best = kNoPick;
-  int result = -1;
-  for (int v = 0; v < m_numVertices; ++v) {
+  return NearestCandidate(m_numVertices, sqDist, [&](int v, float& d) {
     const QvVertex& p = m_vertices[v];
-    if (!p.visible || !IsBorderVertex(v) || p.mark != 0) continue;
-    bool excluded = false;
+    if (!p.visible || !IsBorderVertex(v) || p.mark != 0) return false;
     for (int other : exclude) {
-      if (other == v || FindEdge(v, other) >= 0) {
-        excluded = true;
-        break;
-      }
+      if (other == v || FindEdge(v, other) >= 0) return false;
     }
-    if (excluded) continue;
-    if (!includeBackFacing && FacesAway(p, dir)) continue;
-    const float d = SquaredPixelDistance(p.screenX, p.screenY, x, y);
-    if (d < best) {
-      best = d;
-      result = v;
-    }
-  }
-  sqDist = best;
-  return result;
+    if (!includeBackFacing && FacesAway(p, dir)) return false;
+    d = SquaredPixelDistance(p.screenX, p.screenY, x, y);
+    return true;
+  });
 }
 
 int QvScene::PickFace(int x, int y, float& sqDist, int includeBackFacing) {
@@ -94,20 +92,12 @@ int QvScene::PickFace(int x, int y, float& sqDist, int includeBackFacing) {
   PixelRayDirection(x, y, dir);
   if (m_numFaces == 0) return -1;
   ProjectFaceCentres();
-  float best = kNoPick;
-  int result = -1;
-  for (int f = 0; f < m_numFaces; ++f) {
+  return NearestCandidate(m_numFaces, sqDist, [&](int f, float& d) {
     const QvFace& face = m_faces[f];
-    if (!face.visible) continue;
-    if (!includeBackFacing && FacesAway(face.normal, dir)) continue;
-    const float d = SquaredPixelDistance(face.screenX, face.screenY, x, y);
-    if (d < best) {
-      best = d;
-      result = f;
-    }
-  }
-  sqDist = best;
-  return result;
+    if (!face.visible || (!includeBackFacing && FacesAway(face.normal, dir))) return false;
+    d = SquaredPixelDistance(face.screenX, face.screenY, x, y);
+    return true;
+  });
 }
 
 int QvScene::PickEdge(int x, int y, float& dist, int includeBackFacing) {
@@ -115,23 +105,14 @@ int QvScene::PickEdge(int x, int y, float& dist, int includeBackFacing) {
   PixelRayDirection(x, y, dir);
   if (m_numEdges == 0) return -1;
   ProjectVerticesUnclamped();
-  float best = kNoPick;
-  int result = -1;
-  for (int e = 0; e < m_numEdges; ++e) {
+  return NearestCandidate(m_numEdges, dist, [&](int e, float& d) {
     const QvEdge& edge = m_edges[e];
-    if (edge.visible <= 0) continue;
+    if (edge.visible <= 0) return false;
     const QvVertex& a = m_vertices[edge.v1];
     const QvVertex& b = m_vertices[edge.v2];
-    if (!includeBackFacing && (FacesAway(a, dir) || FacesAway(b, dir))) continue;
-    float d = 0.0f;
-    if (!PixelSegmentDistance(a, b, x, y, d)) continue;
-    if (d < best) {
-      best = d;
-      result = e;
-    }
-  }
-  dist = best;
-  return result;
+    if (!includeBackFacing && (FacesAway(a, dir) || FacesAway(b, dir))) return false;
+    return PixelSegmentDistance(a, b, x, y, d);
+  });
 }
 
 int QvScene::PickEdgeFiltered(int x, int y, float& dist, QvEdgeFilter filter) {
@@ -139,20 +120,12 @@ int QvScene::PickEdgeFiltered(int x, int y, float& dist, QvEdgeFilter filter) {
   PixelRayDirection(x, y, dir);
   if (m_numEdges == 0) return -1;
   ProjectVerticesUnclamped();
-  float best = kNoPick;
-  int result = -1;
-  for (int e = 0; e < m_numEdges; ++e) {
+  return NearestCandidate(m_numEdges, dist, [&](int e, float& d) {
     const QvEdge& edge = m_edges[e];
-    float d = kOffSegment;
     float onSegment = 0.0f;
-    if (PixelSegmentDistance(m_vertices[edge.v1], m_vertices[edge.v2], x, y, onSegment))
-      d = onSegment;
-    if (filter && !filter(this, e, d, x, y)) continue;
-    if (d < best) {
-      best = d;
-      result = e;
-    }
-  }
-  dist = best;
-  return result;
+    d = PixelSegmentDistance(m_vertices[edge.v1], m_vertices[edge.v2], x, y, onSegment)
+            ? onSegment
+            : kOffSegment;
+    return !filter || filter(this, e, d, x, y);
+  });
 }
