@@ -36,15 +36,15 @@ int RayTriangleEps(const float* origin, const float* direction, const float* p0,
 inline double Dot3D(const double* a, const double* b) {
   return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
-inline int RayTriangleEpsInline(const float* origin, const float* direction, const float* p0,
-                                const float* p1, const float* p2, float* t, float* u, float* v,
-                                int cull, float epsilon) {
+// The same test on the corner p0 and the edges e1f = p1 - p0, e2f = p2 - p0
+// as single precision forms them: stored edges give the very same answer.
+inline int RayTriangleEpsEdges(const float* origin, const float* direction, const float* p0,
+                               const float* e1f, const float* e2f, float* t, float* u, float* v,
+                               int cull, float epsilon) {
   // Double precision: for a ray that grazes the triangle's plane the
   // determinant is a difference of nearly equal products, and in single
   // precision the quotients turn into hits at points nowhere near the
-  // triangle. The edges are formed in single precision as stored.
-  const float e1f[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
-  const float e2f[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
+  // triangle.
   const double edge1[3] = {e1f[0], e1f[1], e1f[2]};
   const double edge2[3] = {e2f[0], e2f[1], e2f[2]};
   const double d[3] = {direction[0], direction[1], direction[2]};
@@ -81,6 +81,15 @@ inline int RayTriangleEpsInline(const float* origin, const float* direction, con
   *u = static_cast<float>(uu);
   *v = static_cast<float>(vv);
   return 1;
+}
+
+inline int RayTriangleEpsInline(const float* origin, const float* direction, const float* p0,
+                                const float* p1, const float* p2, float* t, float* u, float* v,
+                                int cull, float epsilon) {
+  // The edges are formed in single precision as stored.
+  const float e1f[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+  const float e2f[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
+  return RayTriangleEpsEdges(origin, direction, p0, e1f, e2f, t, u, v, cull, epsilon);
 }
 
 // v divided by its length; a vector of length 0 becomes (1, 0, 0).

@@ -203,7 +203,7 @@ struct SubtreeBuilder {
 
 }  // namespace
 
-void QvOctree::BuildLinks() {
+void QvOctree::BuildLinks(QvThreadPool* pool) {
   // Sibling blocks start at node numbers 1 mod 8 (the root, then blocks of
   // eight); the store is shifted so that each block fills one 64-byte line.
   m_linkStore.assign(m_nodes.size() + 16, Link{-1, 0});
@@ -212,11 +212,52 @@ void QvOctree::BuildLinks() {
   while ((base + (shift + 1) * sizeof(Link)) % 64 != 0 && shift < 8) ++shift;
   m_links = m_linkStore.data() + shift;
   Link* links = m_linkStore.data() + shift;
+  size_t blockCount = 0;
   for (size_t i = 0; i < m_nodes.size(); ++i) {
     const QvOctreeNode& node = m_nodes[i];
-    links[i].child = node.firstChild >= 0 ? node.firstChild : -1 - node.firstEntry;
+    if (node.firstChild >= 0) {
+      links[i].child = node.firstChild;
+    } else {
+      links[i].child = -1 - static_cast<int>(blockCount);
+      blockCount += static_cast<size_t>(node.entryCount + 3) / 4;
+    }
     links[i].info = node.entryCount;
   }
+  m_leafBlocks.clear();
+  m_leafBlocks.resize(blockCount);
+  const size_t nodes = m_nodes.size();
+  auto fill = [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+      const QvOctreeNode& node = m_nodes[i];
+      if (node.firstChild >= 0) continue;
+      TriBlock* block = m_leafBlocks.data() + (-1 - links[i].child);
+      for (int e = 0; e < node.entryCount; ++e) {
+        const Tri& tri = m_leafTris[static_cast<size_t>(node.firstEntry + e)];
+        TriBlock& b = block[e / 4];
+        const int lane = e % 4;
+        for (int k = 0; k < 3; ++k) {
+          b.geometry.p0[k][lane] = tri.corners[k];
+          b.geometry.e1[k][lane] = tri.corners[3 + k] - tri.corners[k];
+          b.geometry.e2[k][lane] = tri.corners[6 + k] - tri.corners[k];
+        }
+        b.triangle[lane] = tri.triangle;
+      }
+      // Unused lanes: a point triangle, masked off by the search anyway.
+      for (int e = node.entryCount; e % 4 != 0; ++e) {
+        TriBlock& b = block[e / 4];
+        for (int k = 0; k < 3; ++k)
+          b.geometry.p0[k][e % 4] = b.geometry.e1[k][e % 4] = b.geometry.e2[k][e % 4] = 0.0f;
+        b.triangle[e % 4] = -1;
+      }
+    }
+  };
+  const int parts = static_cast<int>(std::min<size_t>(nodes / 8192 + 1, 256));
+  const bool ran = pool && parts > 1 &&
+                   pool->Run(parts, [&](int part) {
+                     fill(nodes * static_cast<size_t>(part) / static_cast<size_t>(parts),
+                          nodes * static_cast<size_t>(part + 1) / static_cast<size_t>(parts));
+                   });
+  if (!ran) fill(0, nodes);
 }
 
 QvOctree::QvOctree(const QvObjModel* model_, const unsigned char* includeMask_)
@@ -228,6 +269,7 @@ QvOctree::~QvOctree() {
   m_entries.clear();
   m_tris.clear();
   m_leafTris.clear();
+  m_leafBlocks.clear();
   Log("Done deleting nodes\n");
 }
 
@@ -637,7 +679,7 @@ bool QvOctree::Build(QvBuildReport* api_, unsigned triangleCount_, float halfWid
     nodeCount = 1;
   }
 
-  BuildLinks();
+  BuildLinks(pool);
   m_progress.store(100, std::memory_order_relaxed);
   if (api) api->SetProgress(100, nullptr);
   Log("Done\n");

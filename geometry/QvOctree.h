@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "geometry/QvBigVector.h"
+#include "geometry/QvRayTriangle4.h"
 
 class QvBuildReport;
 class QvThreadPool;
@@ -153,16 +154,22 @@ class QvOctree {
   struct BuildState;
   // What the ray search reads of a node: child >= 0 is the first child and
   // info the mask of children that list triangles; in a leaf child is
-  // -1 - firstEntry and info the number of entries. The eight links of a
+  // -1 - (its first block in m_leafBlocks) and info the number of entries. The eight links of a
   // node's children fill one cache line.
   struct Link {
     int child;
     int info;
   };
-  void BuildLinks();
+  // The leaves' triangles again, four to a block (a leaf's last block padded)
+  // for the ray search's four-at-once pre-test, in the leaves' order.
+  struct TriBlock {
+    QvGeom::QvTriangle4 geometry;
+    int triangle[4];
+  };
+  void BuildLinks(QvThreadPool* pool);
 
   void Log(const char* text) const;
-  void FillHit(QvOctreeHit* record, const Tri& tri, float t, float u, float v, const float* origin,
+  void FillHit(QvOctreeHit* record, int triangle, float t, float u, float v, const float* origin,
                const float* direction) const;
 
   QvBigVector<QvOctreeNode> m_nodes;
@@ -170,6 +177,7 @@ class QvOctree {
   QvBigVector<Tri> m_tris;      // while building: one per included triangle
   QvBigVector<Tri> m_leafTris;  // the leaves' triangle records, depth first
   std::vector<Bounds> m_loose;  // bounds of nodes whose triangles leave the root
+  QvBigVector<TriBlock> m_leafBlocks;
   QvBigVector<Link> m_linkStore;
   const Link* m_links = nullptr;  // m_links[node], aligned within m_linkStore
   std::atomic<int> m_progress{0};

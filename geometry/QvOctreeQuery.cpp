@@ -114,14 +114,14 @@ QvRaySettings QvOctree::Settings() const {
   return s;
 }
 
-void QvOctree::FillHit(QvOctreeHit* record, const Tri& tri, float t, float u, float v,
+void QvOctree::FillHit(QvOctreeHit* record, int triangle, float t, float u, float v,
                        const float* origin, const float* direction) const {
   record->t = t;
   record->hit = 1;
   record->u = u;
   record->v = v;
-  record->triangle = tri.triangle;
-  const QvObjTriangle& mt = model->triangles[static_cast<size_t>(tri.triangle)];
+  record->triangle = triangle;
+  const QvObjTriangle& mt = model->triangles[static_cast<size_t>(triangle)];
   record->colour[0] = mt.colour[0];
   record->colour[1] = mt.colour[1];
   record->colour[2] = mt.colour[2];
@@ -143,7 +143,6 @@ int QvOctree::RayCastHit(const QvRaySettings& settings, const float* origin, con
   int bestTriangle = -1;
   const float leafReach = maxDist;
   const bool hasLoose = !m_loose.empty();
-  const Tri* bestTri = nullptr;
   float bestT = 0.0f, bestU = 0.0f, bestV = 0.0f;
 
   // Each stacked cell carries its centre and half size, so that popping it
@@ -248,31 +247,44 @@ int QvOctree::RayCastHit(const QvRaySettings& settings, const float* origin, con
     const float dx = origin[0] - centre[0], dy = origin[1] - centre[1], dz = origin[2] - centre[2];
     const float reach = 4.0f * halfSize + leafReach;
     if (dx * dx + dy * dy + dz * dz > reach * reach) continue;
-    const Tri* leafTris = m_leafTris.data() + (-1 - link.child);
-    for (int e = 0; e < link.info; ++e) {
-      const Tri& tri = leafTris[e];
-      float t, u, v;
-      if (!QvGeom::RayTriangleEpsInline(origin, direction, tri.corners, tri.corners + 3,
-                                        tri.corners + 6, &t, &u, &v, settings.cull,
-                                        settings.epsilon))
-        continue;
-      if (!ModeAccepts(mode, t)) continue;
-      const float at = std::fabs(t);
-      // Of equal distances the lower triangle number wins, whatever order
-      // the cells were visited in.
-      if (at < best || (at == best && bestTriangle >= 0 && tri.triangle < bestTriangle)) {
-        best = at;
-        bestTriangle = tri.triangle;
-        bestTri = &tri;
-        bestT = t;
-        bestU = u;
-        bestV = v;
+    const TriBlock* blocks = m_leafBlocks.data() + (-1 - link.child);
+    const int count = link.info;
+    for (int first = 0; first < count; first += 4) {
+      const TriBlock& block = blocks[first / 4];
+      // Only the lanes the pre-test keeps meet the exact test, in lane
+      // order, so the leaf's triangles are still taken in their order.
+      unsigned lanes = QvGeom::RayTriangleCandidates4(origin, direction, block.geometry,
+                                                       settings.cull);
+      if (count - first < 4) lanes &= (1u << (count - first)) - 1u;
+      while (lanes) {
+        const int lane = __builtin_ctz(lanes);
+        lanes &= lanes - 1u;
+        const QvGeom::QvTriangle4& g = block.geometry;
+        const float p0[3] = {g.p0[0][lane], g.p0[1][lane], g.p0[2][lane]};
+        const float e1[3] = {g.e1[0][lane], g.e1[1][lane], g.e1[2][lane]};
+        const float e2[3] = {g.e2[0][lane], g.e2[1][lane], g.e2[2][lane]};
+        float t, u, v;
+        if (!QvGeom::RayTriangleEpsEdges(origin, direction, p0, e1, e2, &t, &u, &v, settings.cull,
+                                         settings.epsilon))
+          continue;
+        if (!ModeAccepts(mode, t)) continue;
+        const float at = std::fabs(t);
+        const int triangle = block.triangle[lane];
+        // Of equal distances the lower triangle number wins, whatever order
+        // the cells were visited in.
+        if (at < best || (at == best && bestTriangle >= 0 && triangle < bestTriangle)) {
+          best = at;
+          bestTriangle = triangle;
+          bestT = t;
+          bestU = u;
+          bestV = v;
+        }
       }
     }
   }
   // The record is written once, for the winner: its colour and group come
   // from the model, which the search itself never reads.
-  if (bestTri) FillHit(record, *bestTri, bestT, bestU, bestV, origin, direction);
+  if (bestTriangle >= 0) FillHit(record, bestTriangle, bestT, bestU, bestV, origin, direction);
   return record->hit;
 }
 
@@ -310,7 +322,7 @@ int QvOctree::RayCastAll(const QvRaySettings& settings, const float* origin, con
         continue;
       if (!ModeAccepts(mode, t) || HasHitOnTriangle(hits, tri.triangle)) continue;
       QvOctreeHit h;
-      FillHit(&h, tri, t, u, v, origin, direction);
+      FillHit(&h, tri.triangle, t, u, v, origin, direction);
       hits.push_back(h);
     }
   }
