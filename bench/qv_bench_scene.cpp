@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <string>
 
 #include "geometry/QvThreadPool.h"
@@ -68,6 +69,12 @@ class QvFixedAnswer : public QvFileChooser {
 };
 
 int Make(const std::string& folder, int quads) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) {
+    std::fprintf(stderr, "cannot create %s: %s\n", folder.c_str(), ec.message().c_str());
+    return 1;
+  }
   const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(quads))));
   const std::string reference = folder + "/reference.obj";
   std::string obj;
