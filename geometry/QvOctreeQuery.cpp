@@ -1,5 +1,7 @@
 // Ray and nearest-point queries on the built octree. All search state lives
 // on the caller's stack; the tree is only read.
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -204,16 +206,32 @@ int QvOctree::RayCastHit(const QvRaySettings& settings, const float* origin, con
       int childIndex[8];
       float childKey[8];
       int n = 0;
-      const unsigned occupied = static_cast<unsigned>(link.info);
-      for (unsigned i = 0; i < 8; ++i) {
-        if (!(occupied & (1u << i))) continue;
-        if ((i & ~highOk) != 0 || ((~i & 7u) & ~lowOk) != 0) continue;
-        float tn = -kInf, tf = kInf;
-        for (int k = 0; k < 3; ++k) {
-          const bool high = (i >> k) & 1u;
-          tn = std::max(tn, high ? highNear[k] : lowNear[k]);
-          tf = std::min(tf, high ? highFar[k] : lowFar[k]);
-        }
+      // All eight stretches at once, lane i = child i (bit k of i: the high
+      // half on axis k), with the same maxima and minima as one child at a
+      // time would take.
+      float tnAll[8], tfAll[8];
+      {
+        const __m128 minusInf = _mm_set1_ps(-kInf), plusInf = _mm_set1_ps(kInf);
+        const __m128 nx = _mm_setr_ps(lowNear[0], highNear[0], lowNear[0], highNear[0]);
+        const __m128 ny = _mm_setr_ps(lowNear[1], lowNear[1], highNear[1], highNear[1]);
+        const __m128 fx = _mm_setr_ps(lowFar[0], highFar[0], lowFar[0], highFar[0]);
+        const __m128 fy = _mm_setr_ps(lowFar[1], lowFar[1], highFar[1], highFar[1]);
+        const __m128 nxy = _mm_max_ps(ny, _mm_max_ps(nx, minusInf));
+        const __m128 fxy = _mm_min_ps(fy, _mm_min_ps(fx, plusInf));
+        _mm_storeu_ps(tnAll, _mm_max_ps(_mm_set1_ps(lowNear[2]), nxy));
+        _mm_storeu_ps(tnAll + 4, _mm_max_ps(_mm_set1_ps(highNear[2]), nxy));
+        _mm_storeu_ps(tfAll, _mm_min_ps(_mm_set1_ps(lowFar[2]), fxy));
+        _mm_storeu_ps(tfAll + 4, _mm_min_ps(_mm_set1_ps(highFar[2]), fxy));
+      }
+      unsigned candidates = static_cast<unsigned>(link.info) & 0xFFu;
+      if ((lowOk & highOk) != 7u) {
+        for (unsigned i = 0; i < 8; ++i)
+          if ((i & ~highOk) != 0 || ((~i & 7u) & ~lowOk) != 0) candidates &= ~(1u << i);
+      }
+      while (candidates) {
+        const unsigned i = static_cast<unsigned>(__builtin_ctz(candidates));
+        candidates &= candidates - 1u;
+        const float tn = tnAll[i], tf = tfAll[i];
         if (tn > tf || !(tn < 100.0f && tf > -100.0f)) continue;
         const int index = link.child + static_cast<int>(i);
         const float key = hasLoose ? keyOf(m_nodes[static_cast<size_t>(index)], tn, tf)
