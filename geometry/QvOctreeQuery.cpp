@@ -210,6 +210,7 @@ int QvOctree::RayCastHit(const QvRaySettings& settings, const float* origin, con
       // half on axis k), with the same maxima and minima as one child at a
       // time would take.
       float tnAll[8], tfAll[8];
+      unsigned candidates;
       {
         const __m128 minusInf = _mm_set1_ps(-kInf), plusInf = _mm_set1_ps(kInf);
         const __m128 nx = _mm_setr_ps(lowNear[0], highNear[0], lowNear[0], highNear[0]);
@@ -218,12 +219,41 @@ int QvOctree::RayCastHit(const QvRaySettings& settings, const float* origin, con
         const __m128 fy = _mm_setr_ps(lowFar[1], lowFar[1], highFar[1], highFar[1]);
         const __m128 nxy = _mm_max_ps(ny, _mm_max_ps(nx, minusInf));
         const __m128 fxy = _mm_min_ps(fy, _mm_min_ps(fx, plusInf));
-        _mm_storeu_ps(tnAll, _mm_max_ps(_mm_set1_ps(lowNear[2]), nxy));
-        _mm_storeu_ps(tnAll + 4, _mm_max_ps(_mm_set1_ps(highNear[2]), nxy));
-        _mm_storeu_ps(tfAll, _mm_min_ps(_mm_set1_ps(lowFar[2]), fxy));
-        _mm_storeu_ps(tfAll + 4, _mm_min_ps(_mm_set1_ps(highFar[2]), fxy));
+        const __m128 tnLow = _mm_max_ps(_mm_set1_ps(lowNear[2]), nxy);
+        const __m128 tnHigh = _mm_max_ps(_mm_set1_ps(highNear[2]), nxy);
+        const __m128 tfLow = _mm_min_ps(_mm_set1_ps(lowFar[2]), fxy);
+        const __m128 tfHigh = _mm_min_ps(_mm_set1_ps(highFar[2]), fxy);
+        _mm_storeu_ps(tnAll, tnLow);
+        _mm_storeu_ps(tnAll + 4, tnHigh);
+        _mm_storeu_ps(tfAll, tfLow);
+        _mm_storeu_ps(tfAll + 4, tfHigh);
+        // Met: not tn > tf, and the stretch reaches into (-100, 100).
+        const __m128 hundred = _mm_set1_ps(100.0f), minusHundred = _mm_set1_ps(-100.0f);
+        auto met = [&](__m128 tn, __m128 tf) {
+          return _mm_movemask_ps(
+              _mm_andnot_ps(_mm_cmpgt_ps(tn, tf), _mm_and_ps(_mm_cmplt_ps(tn, hundred),
+                                                             _mm_cmpgt_ps(tf, minusHundred))));
+        };
+        candidates = static_cast<unsigned>(link.info) &
+                     static_cast<unsigned>(met(tnLow, tfLow) | (met(tnHigh, tfHigh) << 4));
+        if (mode == RAYMODE_AHEAD && !hasLoose) {
+          // The keys of casting ahead, as NearestInStretch forms them: the
+          // children no nearer than the best hit go no further.
+          const __m128 zero = _mm_setzero_ps(), signBit = _mm_set1_ps(-0.0f);
+          const __m128 slackScale = _mm_set1_ps(1e-5f), slackFloor = _mm_set1_ps(1e-6f);
+          const __m128 limit = _mm_set1_ps(best + Slack(best));
+          auto within = [&](__m128 tn, __m128 tf) {
+            const __m128 slack = _mm_add_ps(_mm_mul_ps(slackScale, _mm_andnot_ps(signBit, tf)),
+                                            slackFloor);
+            const __m128 behind = _mm_cmplt_ps(tf, _mm_sub_ps(zero, slack));
+            const __m128 key = _mm_or_ps(_mm_and_ps(behind, _mm_set1_ps(kInf)),
+                                         _mm_andnot_ps(behind, _mm_max_ps(zero, tn)));
+            return _mm_movemask_ps(_mm_cmpgt_ps(key, limit)) ^ 0xF;
+          };
+          candidates &=
+              static_cast<unsigned>(within(tnLow, tfLow) | (within(tnHigh, tfHigh) << 4));
+        }
       }
-      unsigned candidates = static_cast<unsigned>(link.info) & 0xFFu;
       if ((lowOk & highOk) != 7u) {
         for (unsigned i = 0; i < 8; ++i)
           if ((i & ~highOk) != 0 || ((~i & 7u) & ~lowOk) != 0) candidates &= ~(1u << i);
@@ -232,7 +262,6 @@ int QvOctree::RayCastHit(const QvRaySettings& settings, const float* origin, con
         const unsigned i = static_cast<unsigned>(__builtin_ctz(candidates));
         candidates &= candidates - 1u;
         const float tn = tnAll[i], tf = tfAll[i];
-        if (tn > tf || !(tn < 100.0f && tf > -100.0f)) continue;
         const int index = link.child + static_cast<int>(i);
         const float key = hasLoose ? keyOf(m_nodes[static_cast<size_t>(index)], tn, tf)
                                    : NearestInStretch(mode, tn, tf);
@@ -247,7 +276,22 @@ int QvOctree::RayCastHit(const QvRaySettings& settings, const float* origin, con
         childKey[j] = key;
         childIndex[j] = index;
       }
-      if (n > 0) __builtin_prefetch(&m_links[link.child]);
+      if (n > 0) {
+        // The children's links fill one line, read now; what the nearest
+        // children lead to (their own children's links, or their triangles)
+        // starts loading while the search goes on.
+        const Link* childLinks = m_links + link.child;
+        for (int j = n - 1; j >= 0; --j) {
+          const Link& c = childLinks[childIndex[j] - link.child];
+          if (c.child >= 0) {
+            __builtin_prefetch(m_links + c.child);
+          } else {
+            const char* p = reinterpret_cast<const char*>(m_leafBlocks.data() + (-1 - c.child));
+            __builtin_prefetch(p);
+            __builtin_prefetch(p + 64);
+          }
+        }
+      }
       const float hh = halfSize * 0.5f;
       for (int j = 0; j < n; ++j) {
         const int i = childIndex[j] - link.child;
