@@ -287,8 +287,8 @@ int QvOctree::RayCastHit(const QvRaySettings& settings, const float* origin, con
             __builtin_prefetch(m_links + c.child);
           } else {
             const char* p = reinterpret_cast<const char*>(m_leafBlocks.data() + (-1 - c.child));
-            __builtin_prefetch(p);
-            __builtin_prefetch(p + 64);
+            const char* end = p + sizeof(TriBlock) * static_cast<size_t>((c.info + 3) / 4);
+            for (; p < end; p += 64) __builtin_prefetch(p);
           }
         }
       }
