@@ -5,7 +5,9 @@
 // side by side; leaves point into one array of triangle records laid out in
 // depth-first order (children 0 to 7). Each record holds the triangle's three
 // corners and its number, copied into every leaf that lists it, so that a
-// query reads one run of memory per leaf and no model data.
+// query reads one run of memory per leaf and no model data. The ray search
+// reads the same triangles from blocks of four (corner and edges, one array
+// per coordinate) that it pre-tests in single precision, four at a time.
 //
 // Queries: the tree is read-only after Build. The const queries that take a
 // QvRaySettings keep all their state on the caller's stack and may run on
