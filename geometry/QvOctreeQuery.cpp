@@ -335,6 +335,8 @@ int QvOctree::RayCastHit(const QvRaySettings& settings, const float* origin, con
         // Of equal distances the lower triangle number wins, whatever order
         // the cells were visited in.
         if (at < best || (at == best && bestTriangle >= 0 && triangle < bestTriangle)) {
+          // The winner's model record is read at the end: start it now.
+          __builtin_prefetch(&model->triangles[static_cast<size_t>(triangle)]);
           best = at;
           bestTriangle = triangle;
           bestT = t;
