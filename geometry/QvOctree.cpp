@@ -252,11 +252,10 @@ void QvOctree::BuildLinks(QvThreadPool* pool) {
     }
   };
   const int parts = static_cast<int>(std::min<size_t>(nodes / 8192 + 1, 256));
-  const bool ran = pool && parts > 1 &&
-                   pool->Run(parts, [&](int part) {
-                     fill(nodes * static_cast<size_t>(part) / static_cast<size_t>(parts),
-                          nodes * static_cast<size_t>(part + 1) / static_cast<size_t>(parts));
-                   });
+  const bool ran = pool && parts > 1 && pool->Run(parts, [&](int part) {
+    fill(nodes * static_cast<size_t>(part) / static_cast<size_t>(parts),
+         nodes * static_cast<size_t>(part + 1) / static_cast<size_t>(parts));
+  });
   if (!ran) fill(0, nodes);
 }
 

@@ -231,8 +231,8 @@ int QvOctree::RayCastHit(const QvRaySettings& settings, const float* origin, con
         const __m128 hundred = _mm_set1_ps(100.0f), minusHundred = _mm_set1_ps(-100.0f);
         auto met = [&](__m128 tn, __m128 tf) {
           return _mm_movemask_ps(
-              _mm_andnot_ps(_mm_cmpgt_ps(tn, tf), _mm_and_ps(_mm_cmplt_ps(tn, hundred),
-                                                             _mm_cmpgt_ps(tf, minusHundred))));
+              _mm_andnot_ps(_mm_cmpgt_ps(tn, tf),
+                            _mm_and_ps(_mm_cmplt_ps(tn, hundred), _mm_cmpgt_ps(tf, minusHundred))));
         };
         candidates = static_cast<unsigned>(link.info) &
                      static_cast<unsigned>(met(tnLow, tfLow) | (met(tnHigh, tfHigh) << 4));
@@ -243,15 +243,14 @@ int QvOctree::RayCastHit(const QvRaySettings& settings, const float* origin, con
           const __m128 slackScale = _mm_set1_ps(1e-5f), slackFloor = _mm_set1_ps(1e-6f);
           const __m128 limit = _mm_set1_ps(best + Slack(best));
           auto within = [&](__m128 tn, __m128 tf) {
-            const __m128 slack = _mm_add_ps(_mm_mul_ps(slackScale, _mm_andnot_ps(signBit, tf)),
-                                            slackFloor);
+            const __m128 slack =
+                _mm_add_ps(_mm_mul_ps(slackScale, _mm_andnot_ps(signBit, tf)), slackFloor);
             const __m128 behind = _mm_cmplt_ps(tf, _mm_sub_ps(zero, slack));
             const __m128 key = _mm_or_ps(_mm_and_ps(behind, _mm_set1_ps(kInf)),
                                          _mm_andnot_ps(behind, _mm_max_ps(zero, tn)));
             return _mm_movemask_ps(_mm_cmpgt_ps(key, limit)) ^ 0xF;
           };
-          candidates &=
-              static_cast<unsigned>(within(tnLow, tfLow) | (within(tnHigh, tfHigh) << 4));
+          candidates &= static_cast<unsigned>(within(tnLow, tfLow) | (within(tnHigh, tfHigh) << 4));
         }
       }
       if ((lowOk & highOk) != 7u) {
@@ -315,8 +314,8 @@ int QvOctree::RayCastHit(const QvRaySettings& settings, const float* origin, con
       const TriBlock& block = blocks[first / 4];
       // Only the lanes the pre-test keeps meet the exact test, in lane
       // order, so the leaf's triangles are still taken in their order.
-      unsigned lanes = QvGeom::RayTriangleCandidates4(origin, direction, block.geometry,
-                                                       settings.cull);
+      unsigned lanes =
+          QvGeom::RayTriangleCandidates4(origin, direction, block.geometry, settings.cull);
       if (count - first < 4) lanes &= (1u << (count - first)) - 1u;
       while (lanes) {
         const int lane = __builtin_ctz(lanes);

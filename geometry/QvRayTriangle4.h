@@ -58,8 +58,8 @@ inline unsigned RayTriangleCandidates4(const float* origin, const float* directi
   // each of three vectors, so its rounding error is below a few units of
   // 6e-8 times the product of their 1-norms. The margin is 1e-5 of that,
   // with a floor for subnormal products.
-  const __m128 na = _mm_set1_ps(std::fabs(direction[0]) + std::fabs(direction[1]) +
-                                std::fabs(direction[2]));
+  const __m128 na =
+      _mm_set1_ps(std::fabs(direction[0]) + std::fabs(direction[1]) + std::fabs(direction[2]));
   const __m128 ns = _mm_add_ps(_mm_add_ps(absv(sx), absv(sy)), absv(sz));
   const __m128 n1 = _mm_add_ps(_mm_add_ps(absv(e1x), absv(e1y)), absv(e1z));
   const __m128 n2 = _mm_add_ps(_mm_add_ps(absv(e2x), absv(e2y)), absv(e2z));

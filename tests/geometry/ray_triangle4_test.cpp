@@ -45,8 +45,8 @@ Case MakeTriangle(QvTestRandom& rnd, const float* centre, float size, int kind) 
 // beside, through a corner or an edge, and grazing its plane.
 void MakeRay(QvTestRandom& rnd, const Case& c, int kind, float* origin, float* direction) {
   float a = rnd.Uniform(-0.1f, 1.1f), b = rnd.Uniform(-0.1f, 1.1f);
-  if (kind == 1) a = b = 0.0f;                  // the corner p0
-  if (kind == 2) b = 1.0f - a;                  // the edge p1-p2
+  if (kind == 1) a = b = 0.0f;  // the corner p0
+  if (kind == 2) b = 1.0f - a;  // the edge p1-p2
   float target[3];
   for (int k = 0; k < 3; ++k) target[k] = c.p0[k] + a * c.e1[k] + b * c.e2[k];
   float d[3];
@@ -90,8 +90,8 @@ TEST(RayTriangle4, NeverDropsATriangleTheExactTestHits) {
       for (int lane = 0; lane < 4; ++lane) {
         const Case& c = cases[lane];
         float t, u, v;
-        const int hit = QvGeom::RayTriangleEpsEdges(origin, direction, c.p0, c.e1, c.e2, &t, &u,
-                                                    &v, cull, 1e-12f);
+        const int hit = QvGeom::RayTriangleEpsEdges(origin, direction, c.p0, c.e1, c.e2, &t, &u, &v,
+                                                    cull, 1e-12f);
         const bool keep = (kept >> lane) & 1u;
         if (hit) {
           ++hits;
@@ -122,8 +122,8 @@ TEST(RayTriangle4, EdgesFormGivesTheCornerFormsAnswer) {
     MakeRay(rnd, c, static_cast<int>(rnd.Next() % 4), origin, direction);
     const int cull = static_cast<int>(round & 1);
     float ta = 0, ua = 0, va = 0, tb = 0, ub = 0, vb = 0;
-    const int a = QvGeom::RayTriangleEpsInline(origin, direction, c.p0, p1, p2, &ta, &ua, &va, cull,
-                                               1e-12f);
+    const int a =
+        QvGeom::RayTriangleEpsInline(origin, direction, c.p0, p1, p2, &ta, &ua, &va, cull, 1e-12f);
     const int b =
         QvGeom::RayTriangleEpsEdges(origin, direction, c.p0, e1, e2, &tb, &ub, &vb, cull, 1e-12f);
     ASSERT_EQ(a, b);
@@ -148,8 +148,8 @@ TEST(RayTriangle4, NonFiniteInputKeepsTheLaneForTheExactTest) {
   Put(block, 3, far);
   const float origin[3] = {0.25f, 0.25f, 1.0f}, direction[3] = {0.0f, 0.0f, -1.0f};
   const unsigned kept = QvGeom::RayTriangleCandidates4(origin, direction, block, 0);
-  EXPECT_EQ(kept & 7u, 7u);    // a hit, an overflow, a NaN: all left to the exact test
-  EXPECT_EQ(kept & 8u, 0u);    // a plain miss is dropped
+  EXPECT_EQ(kept & 7u, 7u);  // a hit, an overflow, a NaN: all left to the exact test
+  EXPECT_EQ(kept & 8u, 0u);  // a plain miss is dropped
   // Culling drops the triangle seen from behind.
   const float below[3] = {0.25f, 0.25f, -1.0f}, up[3] = {0.0f, 0.0f, 1.0f};
   EXPECT_EQ(QvGeom::RayTriangleCandidates4(below, up, block, 1) & 1u, 0u);
