@@ -263,15 +263,17 @@ int main(int argc, char** argv) {
   std::vector<int> triangles;
   for (size_t i = 0; i < pointCount; ++i)
     inputs[i] = QvVertex(pts[3 * i], pts[3 * i + 1], pts[3 * i + 2]);
+  // Scaling through the pool, against one thread doing the same queries with
+  // warm caches. The pool's caller works on a batch too, so a pool of N
+  // workers runs N + 1 threads.
+  t0 = Clock::now();
+  for (size_t i = 0; i < pointCount; ++i) ourD[i] = index.Nearest(&pts[3 * i], 1000.0).distance2;
+  const double oneThread = Since(t0);
   QvConformJob job(m.get(), nullptr, pool.ThreadCount(), &index, &pool);
+  job.ConformVertices(inputs, outputs, triangles);  // warm-up
   t0 = Clock::now();
   job.ConformVertices(inputs, outputs, triangles);
   const double allCores = Since(t0);
-  QvThreadPool single(1);
-  QvConformJob job1(m.get(), nullptr, 1, &index, &single);
-  t0 = Clock::now();
-  job1.ConformVertices(inputs, outputs, triangles);
-  const double oneCore = Since(t0);
 
   double cgalBuild = 0.0;
   QvCgalTree* cg = QvCgalCreate(a.positions, a.triangles.data(), m->triangleCount, &cgalBuild);
@@ -291,8 +293,9 @@ int main(int argc, char** argv) {
   std::printf("nearest_octree_seconds %.4f (%zu points, one thread, processor time)\n", oursNearest,
               pointCount);
   std::printf(
-      "nearest_octree_pool_seconds %.4f on 1 worker, %.4f on %d (wall clock, speed-up %.2f)\n",
-      oneCore, allCores, pool.ThreadCount(), oneCore / allCores);
+      "nearest_octree_pool_seconds %.4f on one thread, %.4f through the pool (%d workers and the "
+      "caller; wall clock, speed-up %.2f)\n",
+      oneThread, allCores, pool.ThreadCount(), oneThread / allCores);
   std::printf("nearest_cgal_seconds %.4f\n", theirNearest);
 
   std::printf("build_ratio_vs_embree %.3f\n", buildRatio);
