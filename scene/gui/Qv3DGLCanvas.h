@@ -108,6 +108,7 @@ class Qv3DGLCanvas : public wxGLCanvas, public QvScene {
   // The camera's matrices (projection with the given far plane, then the
   // modelview), loaded into GL and left set.
   void ApplyCameraProjection(float farPlane);
+  void ApplyLightAndMaterial(const QvColour& diffuse);
   void ApplyCameraModelview();
 
   // ---- display data ----------------------------------------------------------------

@@ -26,6 +26,27 @@ constexpr GLbitfield kAllAttributes = 0xFFFFF;
 
 }  // namespace
 
+// ---- light and material ---------------------------------------------------------
+
+// The light takes the ambient colour and the given diffuse colour; front
+// faces get the same as their material, back faces a dark diffuse.
+void Qv3DGLCanvas::ApplyLightAndMaterial(const QvColour& diffuse) {
+  GLfloat c[4];
+  Colour4(m_materialAmbient, 1.0f, c);
+  glLightfv(GL_LIGHT0, GL_AMBIENT, c);
+  glMaterialfv(GL_FRONT, GL_AMBIENT, c);
+  Colour4(diffuse, 1.0f, c);
+  glLightfv(GL_LIGHT0, GL_DIFFUSE, c);
+  glMaterialfv(GL_FRONT, GL_DIFFUSE, c);
+  const GLfloat backDiffuse[] = {0.1f, 0.1f, 0.1f, 1.0f};
+  glMaterialfv(GL_BACK, GL_DIFFUSE, backDiffuse);
+  if (m_shininess > 0) {
+    glMaterialf(GL_FRONT, GL_SHININESS, m_shininess / 100.0f * 128.0f);
+    Colour4(m_materialSpecular, 1.0f, c);
+    glMaterialfv(GL_FRONT, GL_SPECULAR, c);
+  }
+}
+
 // ---- camera --------------------------------------------------------------------
 
 void Qv3DGLCanvas::ApplyCameraProjection(float farPlane) {
@@ -88,21 +109,7 @@ void Qv3DGLCanvas::DrawScene() {
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  GLfloat c[4];
-  Colour4(m_materialAmbient, 1.0f, c);
-  glLightfv(GL_LIGHT0, GL_AMBIENT, c);
-  Colour4(m_materialDiffuse1, 1.0f, c);
-  glLightfv(GL_LIGHT0, GL_DIFFUSE, c);
-  const GLfloat backDiffuse[] = {0.1f, 0.1f, 0.1f, 1.0f};
-  glMaterialfv(GL_BACK, GL_DIFFUSE, backDiffuse);
-  glMaterialfv(GL_FRONT, GL_DIFFUSE, c);
-  Colour4(m_materialAmbient, 1.0f, c);
-  glMaterialfv(GL_FRONT, GL_AMBIENT, c);
-  if (m_shininess > 0) {
-    glMaterialf(GL_FRONT, GL_SHININESS, m_shininess / 100.0f * 128.0f);
-    Colour4(m_materialSpecular, 1.0f, c);
-    glMaterialfv(GL_FRONT, GL_SPECULAR, c);
-  }
+  ApplyLightAndMaterial(m_materialDiffuse1);
 
   ApplyCameraProjection(QvCamera::kFarDraw);
   glPushMatrix();
@@ -265,7 +272,6 @@ void Qv3DGLCanvas::DrawFaces() {
   glDisable(GL_LIGHT0);
   glDisable(GL_LIGHTING);
 
-  GLfloat c[4];
   if (!m_viewRef) {
     if (m_shadersOn) {
       UseProgram(m_fastShadeProgram);
@@ -274,20 +280,7 @@ void Qv3DGLCanvas::DrawFaces() {
     glDisable(GL_BLEND);
     glEnable(GL_LIGHT0);
     glEnable(GL_LIGHTING);
-    Colour4(m_materialAmbient, 1.0f, c);
-    glLightfv(GL_LIGHT0, GL_AMBIENT, c);
-    Colour4(m_materialDiffuse2, 1.0f, c);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, c);
-    const GLfloat backDiffuse[] = {0.1f, 0.1f, 0.1f, 1.0f};
-    glMaterialfv(GL_BACK, GL_DIFFUSE, backDiffuse);
-    glMaterialfv(GL_FRONT, GL_DIFFUSE, c);
-    Colour4(m_materialAmbient, 1.0f, c);
-    glMaterialfv(GL_FRONT, GL_AMBIENT, c);
-    if (m_shininess > 0) {
-      glMaterialf(GL_FRONT, GL_SHININESS, m_shininess / 100.0f * 128.0f);
-      Colour4(m_materialSpecular, 1.0f, c);
-      glMaterialfv(GL_FRONT, GL_SPECULAR, c);
-    }
+    ApplyLightAndMaterial(m_materialDiffuse2);
   }
 
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
