@@ -17,7 +17,7 @@ else()
     ${CMAKE_SOURCE_DIR}/tests ${QV_CGAL_INCLUDE} ${QV_BOOST_INCLUDE})
   target_link_libraries(qv_bench_octree PRIVATE embree)
   target_compile_definitions(qv_bench_octree PRIVATE
-    QV_SHARED_DATA_DIR="${CMAKE_SOURCE_DIR}/../shared/data")
+    QV_SAMPLES_DIR="${CMAKE_SOURCE_DIR}/Data/Samples")
   # CGAL's headers warn under -Wextra; they are not our code.
   set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/qv_bench_octree_cgal.cpp
     PROPERTIES COMPILE_OPTIONS "-w")

@@ -199,7 +199,7 @@ void CheckOnRealScan(const std::string& path, QvThreadPool& pool) {
 int main(int argc, char** argv) {
   QvThreadPool& pool = QvThreadPool::Shared();
   std::printf("worker pool: %d threads\n", pool.ThreadCount());
-  CheckOnRealScan(std::string(QV_SHARED_DATA_DIR) + "/meshes/bunny.obj", pool);
+  CheckOnRealScan(std::string(QV_SAMPLES_DIR) + "/bunny.obj", pool);
 
   std::unique_ptr<QvObjModel> m(argc > 1 ? QvLoadObjSurface(argv[1]) : QvMakeBumpySphere(8));
   if (!m) {

@@ -170,6 +170,11 @@ void Qv3DGLCanvas::OnPaint(wxPaintEvent&) {
   // even when nothing is drawn.
   wxPaintDC dc(this);
   Render();
+  // Once, so that a watcher of the log knows the view has reached the screen.
+  if (!m_paintLogged && m_glReady && !m_renderSuspended) {
+    m_paintLogged = true;
+    Log("3D view painted\n");
+  }
 }
 
 void Qv3DGLCanvas::OnSize(wxSizeEvent& event) {

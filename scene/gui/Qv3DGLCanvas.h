@@ -202,6 +202,8 @@ class Qv3DGLCanvas : public wxGLCanvas, public QvScene {
   wxGLContext* m_context = nullptr;
   bool m_glReady = false;
   wxStopWatch m_frameWatch;  // time since the last counted timer tick
+  // The first paint's log line is written.
+  bool m_paintLogged = false;
 
  public:
   // ==== pointer, keys, tablet and tool cursor (QvViewInputHandlers.cpp) ====

@@ -1,91 +1,42 @@
 #!/usr/bin/env bash
 # Starts qorvane with a reference mesh on the command line, waits until the
-# reference is loaded and drawn, takes a screenshot of the main window and
-# checks that the reference fills a plausible part of the 3D view with
-# varied tones (check_reference_shot.py). Every wait is bounded and the
-# program is killed on any way out.
+# reference is loaded and the 3D view painted, takes a screenshot of the
+# main window and checks that the reference fills a plausible part of the
+# 3D view with varied tones (check_reference_shot.py). Every wait is bounded
+# and the program is ended on any way out (qv_display_lib.sh).
 #
 # usage: reference_view_test.sh <qorvane program> <mesh file> <output folder>
 set -u
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/qv_display_lib.sh"
 
 program=$1
 mesh=$2
 out=${3:-$(pwd)/reference_view}
-here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$out"
 
-if [ -z "${DISPLAY:-}" ]; then
-  echo "FAIL: needs an X display (scripts/test runs this under xvfb-run)"
-  exit 1
-fi
-[ -f "$mesh" ] || { echo "FAIL: no mesh at $mesh"; exit 1; }
+qv_require_file "$mesh" "test mesh"
+qv_init
 
-scratch=$(mktemp -d)
-pid=""
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  fi
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
+qv_start "$program" "$mesh"
+qv_wait_main_window 60 || qv_fail "no main window within 60 s"
+qv_wait_log '^Ready$' 60 || qv_fail "the reference was not loaded within 60 s"
+grep -q '^Loaded reference model ' "$QV_LOG" || qv_fail "no reference model in the log"
+qv_wait_log '^3D view painted$' 30 || qv_fail "the 3D view was not painted within 30 s"
 
-export HOME="$scratch/home"
-export XDG_DATA_HOME="$scratch/data"
-mkdir -p "$HOME"
-log="$XDG_DATA_HOME/qorvane/qorvane_log.txt"
-
-fail() {
-  echo "FAIL: $*"
-  [ -f "$log" ] && { echo "---- log file ----"; cat "$log"; }
-  echo "---- program output ----"
-  cat "$scratch/output.txt" 2>/dev/null
-  exit 1
-}
-
-"$program" "$mesh" >"$scratch/output.txt" 2>&1 &
-pid=$!
-
-# The main window is the visible "Qorvane" window wider than the splash.
-window=""
-for _ in $(seq 1 120); do
-  kill -0 "$pid" 2>/dev/null || fail "the program ended during start-up"
-  for id in $(timeout 5 xdotool search --onlyvisible --name '^Qorvane' 2>/dev/null); do
-    width=$(timeout 5 xdotool getwindowgeometry --shell "$id" 2>/dev/null | sed -n 's/^WIDTH=//p')
-    if [ -n "$width" ] && [ "$width" -gt 800 ]; then
-      window=$id
-      break 2
-    fi
-  done
-  sleep 0.5
-done
-[ -n "$window" ] || fail "no main window within 60 s"
-
-# The reference load ends with "Ready" in the log and draws the view.
-for _ in $(seq 1 120); do
-  grep -q '^Ready$' "$log" 2>/dev/null && break
-  kill -0 "$pid" 2>/dev/null || fail "the program ended while loading the reference"
-  sleep 0.5
-done
-grep -q '^Ready$' "$log" 2>/dev/null || fail "the reference was not loaded within 60 s"
-grep -q '^Loaded reference model ' "$log" || fail "no reference model in the log"
-# Let the paint that follows the load reach the screen.
-sleep 2
-
+# The paint may reach the X server a moment after its log line: a few
+# looks, half a second apart.
 shot="$out/reference_view.png"
-rm -f "$shot"
-timeout 30 import -window "$window" "$shot" || fail "screenshot failed"
-timeout 30 convert "$shot" "$scratch/shot.ppm" || fail "cannot convert the screenshot"
-python3 "$here/check_reference_shot.py" "$scratch/shot.ppm" || fail "the view does not show the reference ($shot)"
+for attempt in 1 2 3 4 5 6; do
+  qv_screenshot "$QV_WINDOW" "$shot" || qv_fail "screenshot failed"
+  timeout 30 convert "$shot" "$QV_SCRATCH/shot.ppm" || qv_fail "cannot convert the screenshot"
+  python3 "$here/check_reference_shot.py" "$QV_SCRATCH/shot.ppm" >"$QV_SCRATCH/check.txt" && break
+  [ "$attempt" -lt 6 ] || { cat "$QV_SCRATCH/check.txt"; qv_fail "the view does not show the reference ($shot)"; }
+  sleep 0.5
+done
+cat "$QV_SCRATCH/check.txt"
 echo "screenshot: $shot"
 
-kill -TERM "$pid"
-for _ in $(seq 1 40); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.25
-done
-kill -0 "$pid" 2>/dev/null && fail "the program did not close within 10 s"
-wait "$pid"
-pid=""
+qv_stop 10 || qv_fail "the program did not close within 10 s"
+[ "$QV_STATUS" -eq 0 ] || qv_fail "exit status $QV_STATUS"
 echo "PASS"

@@ -132,7 +132,10 @@ class ViewInputTest : public testing::Test {
   }
 
   void LoadReference(const char* file) {
-    const std::string path = std::string(QV_SHARED_DATA_DIR) + "/meshes/" + file;
+    const std::string path = std::string(QV_SAMPLES_DIR) + "/" + file;
+    // A file that is not there would stop the test at the view's modal
+    // "Please locate it" message until the time-out: fail at once instead.
+    ASSERT_TRUE(wxFileExists(path)) << "missing sample mesh " << path;
     ASSERT_EQ(m_view->LoadReferenceMesh(path.c_str(), 1), 1) << path;
     m_view->ResetView();
     m_view->Render();
@@ -201,7 +204,7 @@ class ViewInputTest : public testing::Test {
 }  // namespace
 
 TEST_F(ViewInputTest, ClickOnTheBunnyReachesTheToolWithASurfacePoint) {
-  LoadReference("bunny.obj");
+  ASSERT_NO_FATAL_FAILURE(LoadReference("bunny.obj"));
   const wxPoint target = PixelOnReference();
   ASSERT_GE(target.x, 0) << "no pixel of the view shows the bunny";
   ASSERT_TRUE(Xdo("mousemove " + Screen(target.x, target.y) + " click 1"));
@@ -220,7 +223,7 @@ TEST_F(ViewInputTest, ClickOnTheBunnyReachesTheToolWithASurfacePoint) {
 }
 
 TEST_F(ViewInputTest, AltDragTurnsTheCamera) {
-  LoadReference("bunny.obj");
+  ASSERT_NO_FATAL_FAILURE(LoadReference("bunny.obj"));
   const std::vector<unsigned char> before = Picture();
   const double rotY = m_view->m_rotY, rotX = m_view->m_rotX;
   const int cx = kWidth / 2, cy = kHeight / 2;
@@ -239,7 +242,7 @@ TEST_F(ViewInputTest, AltDragTurnsTheCamera) {
 }
 
 TEST_F(ViewInputTest, WheelZoomsAndReachesOnlyTheTool) {
-  LoadReference("bunny.obj");
+  ASSERT_NO_FATAL_FAILURE(LoadReference("bunny.obj"));
   ASSERT_TRUE(Xdo("mousemove " + Screen(100, 80)));
   ASSERT_TRUE(WaitFor([this] { return CountStarting("tool Move") > 0; }));
   const double distance = m_view->m_distance;
@@ -253,7 +256,7 @@ TEST_F(ViewInputTest, WheelZoomsAndReachesOnlyTheTool) {
 }
 
 TEST_F(ViewInputTest, GroupsWindowHidesGroupsFromTheView) {
-  LoadReference("head_collar_box.obj");
+  ASSERT_NO_FATAL_FAILURE(LoadReference("head_collar_box.obj"));
   auto* groups = new Qv3DGroupsFrame(m_frame, 1101, "Group Manager", wxPoint(kWidth + 40, 0),
                                      wxSize(170, 290));
   groups->m_view = m_view;

@@ -142,7 +142,7 @@ TEST(Conformer, ExactNearestPointWithAndWithoutIndexAndAnyThreadCount) {
   for (int source = 0; source < 2; ++source) {
     ModelPtr model(source == 0
                        ? QvMakeBumpySphere(3)
-                       : QvLoadObjSurface(std::string(QV_SHARED_DATA_DIR) + "/meshes/bunny.obj"));
+                       : QvLoadObjSurface(std::string(QV_SAMPLES_DIR) + "/bunny.obj"));
     ASSERT_TRUE(model);
     QvSplitIntoGroups(model.get(), 3);
     QvObjModel::FindGroup(model.get(), "g1")->visible = 0;

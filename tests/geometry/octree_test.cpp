@@ -355,7 +355,7 @@ TEST_P(OctreeRays, NearestHitMatchesScanOverEveryTriangle) {
   for (int source = 0; source < 2; ++source) {
     ModelPtr model(source == 0
                        ? QvMakeBumpySphere(4)
-                       : QvLoadObjSurface(std::string(QV_SHARED_DATA_DIR) + "/meshes/bunny.obj"));
+                       : QvLoadObjSurface(std::string(QV_SAMPLES_DIR) + "/bunny.obj"));
     ASSERT_TRUE(model);
     auto mask = AllIncluded(model.get());
     QvThreadPool pool(threads);

@@ -19,7 +19,7 @@ struct ModelDeleter {
 using ModelPtr = std::unique_ptr<QvObjModel, ModelDeleter>;
 
 std::string MeshPath(const std::string& name) {
-  return std::string(QV_SHARED_DATA_DIR) + "/meshes/" + name;
+  return std::string(QV_SAMPLES_DIR) + "/" + name;
 }
 
 struct GroupCount {

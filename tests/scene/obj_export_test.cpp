@@ -164,7 +164,7 @@ TEST_F(ObjFiles, MergeShiftsVerticesAndUVs) {
 
 TEST_F(ObjFiles, SampleMeshesImport) {
   for (const char* name : {"bunny.obj", "head_collar_box.obj"}) {
-    const std::string path = std::string(QV_SHARED_DATA_DIR) + "/meshes/" + name;
+    const std::string path = std::string(QV_SAMPLES_DIR) + "/" + name;
     const PlainObj expected = ReadPlainObj(ReadFileText(path));
     QvFileTestScene imported;
     Prepare(imported);

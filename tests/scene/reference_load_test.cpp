@@ -153,7 +153,7 @@ TEST_F(ReferenceLoad, HiddenGroupsStayOutOfTheOctree) {
 }
 
 TEST_F(ReferenceLoad, PlyReferencesLoad) {
-  const std::string path = std::string(QV_SHARED_DATA_DIR) + "/meshes/box_ascii.ply";
+  const std::string path = std::string(QV_SAMPLES_DIR) + "/box_ascii.ply";
   ASSERT_EQ(scene.LoadReferenceMesh(path.c_str(), 1), 1);
   EXPECT_GT(scene.m_reference->triangleCount, 0u);
 }
