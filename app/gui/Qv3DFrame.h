@@ -12,8 +12,8 @@
 
 #include <string>
 
+#include "app/QvFrameCore.h"
 #include "scene/QvSceneFileDialogs.h"
-#include "scene/QvSceneServices.h"
 
 class LogFrame;
 class QV3DHistoryFrame;
@@ -21,6 +21,7 @@ class Qv3DGLCanvas;
 class Qv3DGroupsFrame;
 class QvProgress;
 class QvSplash;
+class QvToolEvent;
 class wxMenu;
 class wxMenuBar;
 class wxPanel;
@@ -35,7 +36,9 @@ constexpr int kQvGroupsWindowId = 1101;
 constexpr int kQvHistoryWindowId = 1102;
 extern const char* const kQvMainFrameName;  // "qorvanetopframe"
 
-class Qv3DFrame : public wxFrame, public QvSceneHost, public QvFileChooser {
+// The commands, menus and hosting are the headless QvFrameCore's; this
+// class gives it the windows.
+class Qv3DFrame : public wxFrame, public QvFrameCore, public QvFileChooser {
  public:
   Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const wxString& title,
             const wxPoint& pos, const wxSize& size, long style);
@@ -59,11 +62,20 @@ class Qv3DFrame : public wxFrame, public QvSceneHost, public QvFileChooser {
   Qv3DGroupsFrame* GetGroupsWindow() const { return m_groupsWindow; }
   QV3DHistoryFrame* GetHistoryWindow() const { return m_historyWindow; }
 
-  // The scene's notifications and undo steps. No tool or extension is hosted
-  // yet, so a notification reaches no one and a step needs nothing beyond
-  // what the scene records itself.
-  void BroadcastNotify(int code) override;
-  void AddHistoryStep(const std::string& name, int markModified) override;
+  // The frame core's window work.
+  void SetViewWaitCursor() override;
+  void RestoreToolCursor(int quiet) override;
+  void RefreshFrame() override;
+  void RaiseFrame() override;
+  void FocusFrame() override;
+  void RefreshView() override;
+  void RefreshGroupsWindow() override;
+  std::string ShownTipName() const override;
+  void ShowTip(const std::string& name) override;
+  void SaveRenderState() override;
+  void RestoreRenderState() override;
+  // Queued, so the palette finishes its own handling first.
+  void PostToolEvent(QvTool* tool) override;
 
   // The scene-file commands and the reference loading ask for files here.
   bool ChooseFile(Mode mode, const std::string& title, const std::string& folder,
@@ -77,6 +89,10 @@ class Qv3DFrame : public wxFrame, public QvSceneHost, public QvFileChooser {
   void OnClose(wxCloseEvent& event);
   void OnSize(wxSizeEvent& event);
   void OnTerminateCheck(wxTimerEvent& event);
+  // Menu items 6099 to 6999, skin-button clicks and the palette's tool event.
+  void OnMenuRangeEvent(wxCommandEvent& event);
+  void OnButtonEvent(wxCommandEvent& event);
+  void OnToolEventQueued(QvToolEvent& event);
 
  private:
   void CreateGUIControls();
@@ -92,8 +108,6 @@ class Qv3DFrame : public wxFrame, public QvSceneHost, public QvFileChooser {
   // margins; nothing before the frame is ready.
   void LayoutView();
   void FailStartup(const char* message);
-  void Log(const char* text);
-  void Log(const std::string& text) { Log(text.c_str()); }
 
   wxStatusBar* m_statusBar = nullptr;
   wxPanel* m_panel = nullptr;  // the client panel "panel", parent of the view
