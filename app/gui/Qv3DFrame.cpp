@@ -32,6 +32,7 @@
 #include "scene/gui/Qv3DGLCanvas.h"
 #include "scene/gui/Qv3DGroupsFrame.h"
 #include "tools/gui/QvToolEvent.h"
+#include "tools/gui/QvToolOptionsFrame.h"
 #include "widgets/QvProgress.h"
 #include "widgets/QvSplash.h"
 
@@ -270,6 +271,11 @@ void Qv3DFrame::CreateGUIControls() {
                               wxPoint(100, 100), wxSize(400, 30));
   m_progress->Show();
 
+  m_toolOptions =
+      new QvToolOptionsFrame(this, kQvToolOptionsWindowId, "Tool Options", wxPoint(10, 300),
+                             wxSize(50, 50), kToolOptionsStyleFloating);
+  m_toolOptions->Show();
+
   // The attribute list is the view's own: a 32-bit depth buffer is not
   // offered by every X server (Xvfb and many Mesa drivers stop at 24).
   m_canvas = new Qv3DGLCanvas(m_panel, kQvViewWindowId, wxPoint(85, 10), wxSize(10, 10), 0,
@@ -481,6 +487,10 @@ void Qv3DFrame::ShowTip(const std::string& name) {
 void Qv3DFrame::SaveRenderState() { glPushAttrib(0xFFFFF); }
 
 void Qv3DFrame::RestoreRenderState() { glPopAttrib(); }
+
+void Qv3DFrame::MoveToolOptionsWindow() {
+  if (m_toolOptions) m_toolOptions->Move(m_toolOptionsX, m_toolOptionsY);
+}
 
 void Qv3DFrame::PostToolEvent(QvTool* tool) { wxQueueEvent(this, new QvToolEvent(tool)); }
 

@@ -22,6 +22,7 @@ class Qv3DGroupsFrame;
 class QvProgress;
 class QvSplash;
 class QvToolEvent;
+class QvToolOptionsFrame;
 class wxMenu;
 class wxMenuBar;
 class wxPanel;
@@ -34,6 +35,7 @@ constexpr int kQvStatusBarId = 1009;
 constexpr int kQvButtonLastCommandId = 1017;
 constexpr int kQvGroupsWindowId = 1101;
 constexpr int kQvHistoryWindowId = 1102;
+constexpr int kQvToolOptionsWindowId = 6999;
 extern const char* const kQvMainFrameName;  // "qorvanetopframe"
 
 // The commands, menus and hosting are the headless QvFrameCore's; this
@@ -74,6 +76,7 @@ class Qv3DFrame : public wxFrame, public QvFrameCore, public QvFileChooser {
   void ShowTip(const std::string& name) override;
   void SaveRenderState() override;
   void RestoreRenderState() override;
+  void MoveToolOptionsWindow() override;
   // Queued, so the palette finishes its own handling first.
   void PostToolEvent(QvTool* tool) override;
 
@@ -129,6 +132,7 @@ class Qv3DFrame : public wxFrame, public QvFrameCore, public QvFileChooser {
   int m_sceneWasNamed = 0;  // "WS"
   QvSplash* m_splash = nullptr;
   QvSplash* m_aboutWindow = nullptr;
+  QvToolOptionsFrame* m_toolOptions = nullptr;  // "Tool Options"
 
   // The user's data folder, which is the working folder for the whole run.
   std::string m_dataFolder;
