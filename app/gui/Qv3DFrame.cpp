@@ -274,6 +274,7 @@ void Qv3DFrame::CreateGUIControls() {
   m_toolOptions =
       new QvToolOptionsFrame(this, kQvToolOptionsWindowId, "Tool Options", wxPoint(10, 300),
                              wxSize(50, 50), kToolOptionsStyleFloating);
+  m_toolOptions->m_onOption = [this](const std::string& name) { OnOptionEvent(name); };
   m_toolOptions->Show();
 
   // The attribute list is the view's own: a 32-bit depth buffer is not

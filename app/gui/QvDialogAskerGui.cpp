@@ -12,8 +12,7 @@ QvDialogAnswer QvDialogAskerGui::AskTextEntry(QvFrameCore* frame, const std::str
                            wxString::FromUTF8(text), wxOK | wxCANCEL | wxCENTRE);
   const int answer = dialog.ShowModal();
   if (answer == wxID_OK) {
-    const wxScopedCharBuffer utf8 = dialog.GetValue().utf8_str();
-    text.assign(utf8.data(), utf8.length());
+    text = dialog.GetValue().utf8_string();
     return kQvDialogOk;
   }
   return answer == wxID_CANCEL ? kQvDialogCancel : kQvDialogOther;

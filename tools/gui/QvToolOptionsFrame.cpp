@@ -12,8 +12,6 @@
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
-#include "app/QvFrameCore.h"
-
 QvToolOptionsFrame::QvToolOptionsFrame(wxWindow* parent, wxWindowID id, const wxString& title,
                                        const wxPoint& pos, const wxSize& size, long style)
     : wxFrame(parent, id, title, pos, size, style) {
@@ -63,11 +61,9 @@ void QvToolOptionsFrame::OnControlEvent(wxCommandEvent& event) {
   // it after this handler, as the tool it tells may set other controls.
   wxWindow* control = wxDynamicCast(event.GetEventObject(), wxWindow);
   wxWindow* parent = GetParent();
-  QvFrameCore* frame = dynamic_cast<QvFrameCore*>(parent);
-  if (!control || !frame) return;
-  const wxScopedCharBuffer utf8 = control->GetName().utf8_str();
-  const std::string name(utf8.data(), utf8.length());
-  parent->CallAfter([frame, name] { frame->OnOptionEvent(name); });
+  if (!control || !parent || !m_onOption) return;
+  const std::string name = control->GetName().utf8_string();
+  parent->CallAfter([onOption = m_onOption, name] { onOption(name); });
 }
 
 void QvToolOptionsFrame::OnClose(wxCloseEvent& event) {
