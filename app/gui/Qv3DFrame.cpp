@@ -191,6 +191,10 @@ Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const
 
   Raise();
   Refresh();
+  if (m_toolOptions) {
+    m_toolOptions->Show();
+    m_toolOptions->Refresh();
+  }
   m_canvas->m_startupDone = 1;
   SetName(kQvMainFrameName);
   m_terminateCheck.Start(kTerminateCheckMilliseconds);
@@ -479,9 +483,8 @@ void Qv3DFrame::RefreshGroupsWindow() {
   if (m_groupsWindow) m_groupsWindow->RefreshGroups(0);
 }
 
-std::string Qv3DFrame::ShownTipName() const { return m_canvas ? m_canvas->m_tipName : "none"; }
-
 void Qv3DFrame::ShowTip(const std::string& name) {
+  QvFrameCore::ShowTip(name);
   if (m_canvas) m_canvas->ShowTip(name);
 }
 

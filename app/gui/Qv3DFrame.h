@@ -72,7 +72,8 @@ class Qv3DFrame : public wxFrame, public QvFrameCore, public QvFileChooser {
   void FocusFrame() override;
   void RefreshView() override;
   void RefreshGroupsWindow() override;
-  std::string ShownTipName() const override;
+  // The frame remembers the name it passed on, also one the view has no tip
+  // for or shows nothing of (tips switched off), so repeats stay quiet.
   void ShowTip(const std::string& name) override;
   void SaveRenderState() override;
   void RestoreRenderState() override;
