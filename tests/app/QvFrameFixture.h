@@ -1,5 +1,5 @@
 // A headless main frame over a test scene: a stopwatch that reads 0, the
-// window operations counted, and the scene's log read back piece by piece.
+// window operations counted, and what the scene logged since the last look.
 #pragma once
 
 #include <gtest/gtest.h>
