@@ -20,7 +20,8 @@ class QvTestFrame : public QvFrameCore {
   void FocusFrame() override { ++focuses; }
   void RaiseFrame() override { ++raises; }
   void LoadRecentScene(const std::string& path) override { loaded.push_back(path); }
-  int refreshes = 0, focuses = 0, raises = 0;
+  void MoveToolOptionsWindow() override { ++toolOptionMoves; }
+  int refreshes = 0, focuses = 0, raises = 0, toolOptionMoves = 0;
   std::vector<std::string> loaded;
 };
 

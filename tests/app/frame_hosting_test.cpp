@@ -76,6 +76,7 @@ TEST_F(HostingTest, CreationLogsAndInitsInOrder) {
   ASSERT_EQ(frame.GetExtensions().size(), 1u);
   EXPECT_EQ(frame.GetExtensions()[0]->GetName(), "Bake");
   EXPECT_EQ(frame.GetToolBox()->GetToolCount(), 1);
+  EXPECT_EQ(frame.toolOptionMoves, 1);  // to its remembered place, per tool added
   const QvCommand* command = frame.FindCommand("activetool_SimpleEdit");
   ASSERT_NE(command, nullptr);
   EXPECT_EQ(command->m_label, "activetool_SimpleEdit");
