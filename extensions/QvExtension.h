@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "tools/QvHotkey.h"
+
 class QvAPI;
 
 class QvExtension {
@@ -20,8 +22,14 @@ class QvExtension {
     (void)name;
     return false;
   }
-  virtual void OnHotkeyDown(const std::string& name) { (void)name; }
-  virtual void OnHotkeyUp(const std::string& name) { (void)name; }
+  virtual bool OnHotkeyDown(const std::string& name) {
+    (void)name;
+    return false;
+  }
+  virtual bool OnHotkeyUp(const std::string& name) {
+    (void)name;
+    return false;
+  }
   virtual void Init() {}
   virtual void Cleanup() {}
   virtual void Render(int pass) { (void)pass; }
@@ -36,6 +44,22 @@ class QvExtension {
   virtual void OnRMouseUp(int x, int y) { (void)x, (void)y; }
   virtual void OnMouseMove(int x, int y) { (void)x, (void)y; }
 
+  // Called by the main frame right after creation, before Init.
+  void SetAPIAndName(QvAPI* api, const char* name) {
+    m_api = api;
+    m_name = name ? name : "";
+  }
+  std::string GetName() const { return m_name; }
+  // The same key walk as the tools', without a result.
+  void DispatchKeyDown(int keyCode, int ctrl, int alt, int shift) {
+    if (QvHotkey* h = QvWalkHotkeysDown(m_hotkeys, keyCode, ctrl, alt, shift))
+      OnHotkeyDown(h->m_name);
+  }
+  void DispatchKeyUp(int keyCode, int ctrl, int alt, int shift) {
+    if (QvHotkey* h = QvWalkHotkeysUp(m_hotkeys, keyCode, ctrl, alt, shift)) OnHotkeyUp(h->m_name);
+  }
+
   QvAPI* m_api = nullptr;  // set before Init runs
   std::string m_name;      // class name, also the extension's data folder name
+  QvHotkeyArray m_hotkeys;
 };

@@ -26,10 +26,13 @@
 #include "app/gui/LogFrame.h"
 #include "app/gui/QorvaneFrmApp.h"
 #include "app/gui/QvAppIconData.h"
+#include "app/gui/QvDialogAskerGui.h"
 #include "scene/QvScene.h"
 #include "scene/gui/QV3DHistoryFrame.h"
 #include "scene/gui/Qv3DGLCanvas.h"
 #include "scene/gui/Qv3DGroupsFrame.h"
+#include "tools/gui/QvToolEvent.h"
+#include "tools/gui/QvToolOptionsFrame.h"
 #include "widgets/QvProgress.h"
 #include "widgets/QvSplash.h"
 
@@ -69,6 +72,14 @@ constexpr GLExtensionNeed kGLExtensions[] = {
 };
 
 std::atomic<bool> g_terminateRequested{false};
+
+QvDialogAskerGui g_dialogAsker;
+
+// Created at start-up by class name, in these orders; a name whose class is
+// not linked into the program is passed over.
+const char* const kStartupTools[] = {"SimpleEdit", "SimpleCreate", "Draw",   "Bridge",
+                                     "Tubes",      "Brush",        "Extrude"};
+const char* const kStartupExtensions[] = {"Bake", "Morpher", "Options", "SymPlanes"};
 
 // The icon needs the PNG handler before the splash registers all of them;
 // registering twice would only add duplicates.
@@ -150,10 +161,16 @@ Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const
   // The toolkit's own XRC handlers; the option controls add theirs.
   wxXmlResource::Get()->InitAllHandlers();
 
+  QvSetDialogAsker(&g_dialogAsker);
+  for (const char* tool : kStartupTools) AddTool(tool);
+  SetActiveTool("SimpleEdit");
+  for (const char* extension : kStartupExtensions) AddExtension(extension);
+
   m_groupsWindow->RefreshGroups(0);
   EndSplash();
   m_canvas->SetSceneName("untitled");
   m_canvas->LoadFileHistory();
+  BuildFileHistoryMenu();
 
   m_ready = 1;
   m_canvas->Lower();
@@ -174,6 +191,10 @@ Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const
 
   Raise();
   Refresh();
+  if (m_toolOptions) {
+    m_toolOptions->Show();
+    m_toolOptions->Refresh();
+  }
   m_canvas->m_startupDone = 1;
   SetName(kQvMainFrameName);
   m_terminateCheck.Start(kTerminateCheckMilliseconds);
@@ -181,6 +202,7 @@ Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const
 
 Qv3DFrame::~Qv3DFrame() {
   m_terminateCheck.Stop();
+  if (QvGetDialogAsker() == &g_dialogAsker) QvSetDialogAsker(nullptr);
   // The toolkit deletes the children after this body, in an order of its
   // own: from here on the view's last log lines (the shutdown line) reach
   // the file only, and it calls back into nothing that may already be gone.
@@ -193,10 +215,6 @@ Qv3DFrame::~Qv3DFrame() {
     m_canvas->m_host = nullptr;
   }
   delete m_popupMenu;
-}
-
-void Qv3DFrame::Log(const char* text) {
-  if (m_canvas) m_canvas->Log(text);
 }
 
 void Qv3DFrame::FailStartup(const char* message) {
@@ -248,12 +266,20 @@ void Qv3DFrame::CreateGUIControls() {
 
   m_backgroundDrag = 0;
 
+  RegisterCommands();
+
   m_popupMenu = new wxMenu();
   m_popupMenu->Append(kQvButtonLastCommandId, "Button last command", "", wxITEM_NORMAL);
 
   m_progress = new QvProgress(this, m_appBackground, wxColour(200, 200, 200), wxColour(0, 0, 0),
                               wxPoint(100, 100), wxSize(400, 30));
   m_progress->Show();
+
+  m_toolOptions =
+      new QvToolOptionsFrame(this, kQvToolOptionsWindowId, "Tool Options", wxPoint(10, 300),
+                             wxSize(50, 50), kToolOptionsStyleFloating);
+  m_toolOptions->m_onOption = [this](const std::string& name) { OnOptionEvent(name); };
+  m_toolOptions->Show();
 
   // The attribute list is the view's own: a 32-bit depth buffer is not
   // offered by every X server (Xvfb and many Mesa drivers stop at 24).
@@ -263,7 +289,8 @@ void Qv3DFrame::CreateGUIControls() {
   m_canvas->m_statusBar = m_statusBar;
   m_canvas->m_progress = m_progress;
   m_canvas->m_fileChooser = this;
-  m_canvas->m_host = this;
+  SetScene(m_canvas);  // the frame hosts the view's notifications and steps
+  SetMainFrame(this);
 
   m_logWindow = new LogFrame(this, wxID_ANY, "Log Window", wxPoint(0, 0), wxSize(100, 100),
                              kFloatingWindowStyle);
@@ -432,9 +459,52 @@ void Qv3DFrame::ShowAbout() {
 
 void Qv3DFrame::ShowHelp() { wxLaunchDefaultBrowser(m_helpPath); }
 
-void Qv3DFrame::BroadcastNotify(int) {}
+// ---- the frame core's window work -------------------------------------------------
 
-void Qv3DFrame::AddHistoryStep(const std::string&, int) {}
+void Qv3DFrame::SetViewWaitCursor() {
+  if (m_canvas) m_canvas->SetCursor(*wxHOURGLASS_CURSOR);
+}
+
+void Qv3DFrame::RestoreToolCursor(int quiet) {
+  if (m_canvas) m_canvas->UpdateToolCursor(quiet);
+}
+
+void Qv3DFrame::RefreshFrame() { Refresh(); }
+
+void Qv3DFrame::RaiseFrame() { Raise(); }
+
+void Qv3DFrame::FocusFrame() { SetFocus(); }
+
+void Qv3DFrame::RefreshView() {
+  if (m_canvas) m_canvas->Refresh(true);
+}
+
+void Qv3DFrame::RefreshGroupsWindow() {
+  if (m_groupsWindow) m_groupsWindow->RefreshGroups(0);
+}
+
+void Qv3DFrame::ShowTip(const std::string& name) {
+  QvFrameCore::ShowTip(name);
+  if (m_canvas) m_canvas->ShowTip(name);
+}
+
+void Qv3DFrame::SaveRenderState() { glPushAttrib(0xFFFFF); }
+
+void Qv3DFrame::RestoreRenderState() { glPopAttrib(); }
+
+void Qv3DFrame::MoveToolOptionsWindow() {
+  if (m_toolOptions) m_toolOptions->Move(m_toolOptionsX, m_toolOptionsY);
+}
+
+void Qv3DFrame::PostToolEvent(QvTool* tool) { wxQueueEvent(this, new QvToolEvent(tool)); }
+
+void Qv3DFrame::OnMenuRangeEvent(wxCommandEvent& event) {
+  OnMenuRange(event.GetId(), event.IsChecked());
+}
+
+void Qv3DFrame::OnButtonEvent(wxCommandEvent&) { OnButton(); }
+
+void Qv3DFrame::OnToolEventQueued(QvToolEvent& event) { OnToolEvent(event.GetTool()); }
 
 void Qv3DFrame::OnClose(wxCloseEvent& event) {
   // Asked only when the close can still be refused; the end of the session
@@ -482,4 +552,7 @@ wxBEGIN_EVENT_TABLE(Qv3DFrame, wxFrame)
   EVT_CLOSE(Qv3DFrame::OnClose)
   EVT_SIZE(Qv3DFrame::OnSize)
   EVT_TIMER(wxID_ANY, Qv3DFrame::OnTerminateCheck)
+  EVT_MENU_RANGE(kQvFirstMenuItemId, kQvLastDispatchedMenuItemId, Qv3DFrame::OnMenuRangeEvent)
+  EVT_BUTTON(wxID_ANY, Qv3DFrame::OnButtonEvent)
+  EVT_QV_TOOL(Qv3DFrame::OnToolEventQueued)
 wxEND_EVENT_TABLE()

@@ -12,8 +12,8 @@
 
 #include <string>
 
+#include "app/QvFrameCore.h"
 #include "scene/QvSceneFileDialogs.h"
-#include "scene/QvSceneServices.h"
 
 class LogFrame;
 class QV3DHistoryFrame;
@@ -21,6 +21,8 @@ class Qv3DGLCanvas;
 class Qv3DGroupsFrame;
 class QvProgress;
 class QvSplash;
+class QvToolEvent;
+class QvToolOptionsFrame;
 class wxMenu;
 class wxMenuBar;
 class wxPanel;
@@ -33,9 +35,12 @@ constexpr int kQvStatusBarId = 1009;
 constexpr int kQvButtonLastCommandId = 1017;
 constexpr int kQvGroupsWindowId = 1101;
 constexpr int kQvHistoryWindowId = 1102;
+constexpr int kQvToolOptionsWindowId = 6999;
 extern const char* const kQvMainFrameName;  // "qorvanetopframe"
 
-class Qv3DFrame : public wxFrame, public QvSceneHost, public QvFileChooser {
+// The commands, menus and hosting are the headless QvFrameCore's; this
+// class gives it the windows.
+class Qv3DFrame : public wxFrame, public QvFrameCore, public QvFileChooser {
  public:
   Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const wxString& title,
             const wxPoint& pos, const wxSize& size, long style);
@@ -59,11 +64,22 @@ class Qv3DFrame : public wxFrame, public QvSceneHost, public QvFileChooser {
   Qv3DGroupsFrame* GetGroupsWindow() const { return m_groupsWindow; }
   QV3DHistoryFrame* GetHistoryWindow() const { return m_historyWindow; }
 
-  // The scene's notifications and undo steps. No tool or extension is hosted
-  // yet, so a notification reaches no one and a step needs nothing beyond
-  // what the scene records itself.
-  void BroadcastNotify(int code) override;
-  void AddHistoryStep(const std::string& name, int markModified) override;
+  // The frame core's window work.
+  void SetViewWaitCursor() override;
+  void RestoreToolCursor(int quiet) override;
+  void RefreshFrame() override;
+  void RaiseFrame() override;
+  void FocusFrame() override;
+  void RefreshView() override;
+  void RefreshGroupsWindow() override;
+  // The frame remembers the name it passed on, also one the view has no tip
+  // for or shows nothing of (tips switched off), so repeats stay quiet.
+  void ShowTip(const std::string& name) override;
+  void SaveRenderState() override;
+  void RestoreRenderState() override;
+  void MoveToolOptionsWindow() override;
+  // Queued, so the palette finishes its own handling first.
+  void PostToolEvent(QvTool* tool) override;
 
   // The scene-file commands and the reference loading ask for files here.
   bool ChooseFile(Mode mode, const std::string& title, const std::string& folder,
@@ -77,6 +93,10 @@ class Qv3DFrame : public wxFrame, public QvSceneHost, public QvFileChooser {
   void OnClose(wxCloseEvent& event);
   void OnSize(wxSizeEvent& event);
   void OnTerminateCheck(wxTimerEvent& event);
+  // Menu items 6099 to 6999, skin-button clicks and the palette's tool event.
+  void OnMenuRangeEvent(wxCommandEvent& event);
+  void OnButtonEvent(wxCommandEvent& event);
+  void OnToolEventQueued(QvToolEvent& event);
 
  private:
   void CreateGUIControls();
@@ -92,8 +112,6 @@ class Qv3DFrame : public wxFrame, public QvSceneHost, public QvFileChooser {
   // margins; nothing before the frame is ready.
   void LayoutView();
   void FailStartup(const char* message);
-  void Log(const char* text);
-  void Log(const std::string& text) { Log(text.c_str()); }
 
   wxStatusBar* m_statusBar = nullptr;
   wxPanel* m_panel = nullptr;  // the client panel "panel", parent of the view
@@ -115,6 +133,7 @@ class Qv3DFrame : public wxFrame, public QvSceneHost, public QvFileChooser {
   int m_sceneWasNamed = 0;  // "WS"
   QvSplash* m_splash = nullptr;
   QvSplash* m_aboutWindow = nullptr;
+  QvToolOptionsFrame* m_toolOptions = nullptr;  // "Tool Options"
 
   // The user's data folder, which is the working folder for the whole run.
   std::string m_dataFolder;

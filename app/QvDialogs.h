@@ -1,0 +1,36 @@
+// The modal questions commands and plug-ins ask: a number, a word, yes or
+// no. The rules around the answers live here; the dialogs themselves are
+// asked through QvDialogAsker, which the window side provides and tests
+// answer from a script.
+#pragma once
+
+#include <string>
+
+class QvFrameCore;
+
+enum QvDialogAnswer { kQvDialogOk, kQvDialogCancel, kQvDialogOther };
+
+class QvDialogAsker {
+ public:
+  virtual ~QvDialogAsker() = default;
+  // A text-entry dialog over the frame showing text; on kQvDialogOk, text is
+  // what the user entered.
+  virtual QvDialogAnswer AskTextEntry(QvFrameCore* frame, const std::string& caption,
+                                      const std::string& message, std::string& text) = 0;
+  // A Yes/No message box; true for Yes.
+  virtual bool AskYesNoBox(const std::string& message, const std::string& caption) = 0;
+};
+
+// The asker the helpers use (not owned); null (the default) answers every
+// question as if it had been dismissed and every yes/no with No.
+void QvSetDialogAsker(QvDialogAsker* asker);
+QvDialogAsker* QvGetDialogAsker();
+
+// True on OK; the value becomes the entered number (0 for text that is not
+// a number) and stays as it was otherwise.
+bool AskFloat(QvFrameCore* frame, float& value, const std::string& caption,
+              const std::string& message);
+// True on OK with the entered text; Cancel makes the value "NONE".
+bool AskText(QvFrameCore* frame, std::string& value, const std::string& caption,
+             const std::string& message);
+bool AskYesNo(const std::string& message, const std::string& caption);

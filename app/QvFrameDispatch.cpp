@@ -1,0 +1,212 @@
+// The command dispatcher: every named command runs through ExecuteCommand,
+// whether it comes from a menu, a skin button, a key binding, a
+// configuration file or a plug-in.
+#include <cctype>
+
+#include "app/QvFrameCore.h"
+#include "scene/QvFileIo.h"
+#include "scene/QvScene.h"
+#include "scene/QvViewInput.h"
+
+namespace {
+
+const char kToolPrefix[] = "activetool_";      // 11 characters
+const char kHistoryPrefix[] = "filehistory_";  // 12 characters
+constexpr size_t kToolPrefixLength = sizeof kToolPrefix - 1;
+constexpr size_t kHistoryPrefixLength = sizeof kHistoryPrefix - 1;
+
+// The whole text as a decimal number; anything else counts as 0.
+long WholeNumber(const std::string& text) {
+  if (text.empty()) return 0;
+  size_t i = 0;
+  if (text[0] == '-' || text[0] == '+') i = 1;
+  if (i == text.size()) return 0;
+  for (size_t j = i; j < text.size(); ++j)
+    if (!std::isdigit(static_cast<unsigned char>(text[j]))) return 0;
+  return QvParseLong(text.c_str());
+}
+
+}  // namespace
+
+void QvFrameCore::CommandHooks() {
+  // The view's after-command hook: the active tool's OnUpdate unless tool
+  // input is off, then every extension's.
+  if (!m_scene) return;
+  QvViewInputWindow noWindow;
+  QvViewInput(*m_scene, noWindow).CommandExecuted();
+}
+
+void QvFrameCore::LogStopwatch(long start) {
+  const long elapsed = m_milliseconds() - start;
+  Log("stopwatch " + QvFixedText(static_cast<double>(elapsed) / 1000.0) + " seconds ");
+  Log("\n");
+}
+
+int QvFrameCore::ExecuteCommand(std::string name) {
+  // Tool names: the dispatcher selects the tool itself.
+  if (name.find(kToolPrefix) != std::string::npos) {
+    const std::string tool = name.size() > kToolPrefixLength ? name.substr(kToolPrefixLength) : "";
+    SetActiveTool(tool);
+    Log(tool + "\n");
+    return 1;
+  }
+  // Recent files: "filehistory_0" is the newest, the last of the list.
+  if (name.find(kHistoryPrefix) != std::string::npos) {
+    const long n = WholeNumber(
+        name.size() > kHistoryPrefixLength ? name.substr(kHistoryPrefixLength) : std::string());
+    Log("Loading history file ");
+    if (m_scene) {
+      const long count = static_cast<long>(m_scene->m_recentFiles.size());
+      const long at = count - n - 1;
+      if (at >= 0 && at < count) {
+        const std::string path = m_scene->m_recentFiles[static_cast<size_t>(at)];
+        Log(path + "\n");
+        LoadRecentScene(path);
+      }
+    }
+    Log(name + "\n");
+    RefreshGroupsWindow();
+    RefreshFrame();
+    UpdateFileHistoryMenu();
+    return 1;
+  }
+
+  Log(name + "\n");
+
+  // "repeat" flips a toggle's check state back before running it again.
+  if (name == "repeat") {
+    const std::string last = m_lastCommand;
+    int state = 0;
+    if (GetCheckState(last, state)) {
+      if (FindCheckButton(last)) SetCheckButtonState(last, 1 - state);
+      if (FindMenuItem(last)) SetMenuItemCheck(last, 1 - state);
+      RefreshFrame();
+    }
+    return ExecuteCommand(last);
+  }
+
+  int handled = 0;
+  // The first record of the name that has a callback; records without one
+  // (extension menu commands) are passed over.
+  QvCommand* command = nullptr;
+  for (const auto& c : CommandList) {
+    if (c->m_name == name && c->m_hasCallback) {
+      command = c.get();
+      break;
+    }
+  }
+  if (command) {
+    const long start = m_milliseconds();
+    if (m_scene) m_scene->m_history.SetPendingName(name);
+    m_lastCommand = name;
+    SetViewWaitCursor();
+    if (m_scene) m_scene->Render();
+    command->Execute(this);
+    RestoreToolCursor(1);
+    CommandHooks();
+    LogStopwatch(start);
+    handled = 1;
+  }
+
+  // Every command is offered to the extensions too, except while rendering
+  // is suspended (a configuration file runs).
+  const long start = m_milliseconds();
+  if (m_scene && !m_scene->m_renderSuspended) {
+    SetViewWaitCursor();
+    m_scene->Render();
+    const int taken = ExtensionsOnCommand(name);
+    RestoreToolCursor(1);
+    if (taken) {
+      m_scene->m_history.SetPendingName(name);
+      m_lastCommand = name;
+      CommandHooks();
+      LogStopwatch(start);
+      handled = 1;
+    }
+  }
+
+  if (!handled) Log("Error: " + name + " not found.\n");
+  FocusFrame();
+  return handled;
+}
+
+void QvFrameCore::OnMenuRange(int id, bool checked) {
+  QvMenuItem* item = nullptr;
+  for (QvMenuItem* i : MenuItemList) {
+    if (i->m_id == id) {
+      item = i;
+      break;
+    }
+  }
+  if (!item) return;
+  const std::string command = item->m_commandName;
+  if (item->IsCheckable()) {
+    SetMenuItemCheck(command, checked ? 1 : 0);
+    if (QvSkinButton* button = FindCheckButton(command)) button->SetChecked(checked);
+  }
+  ExecuteCommand(command);
+}
+
+void QvFrameCore::OnButton() {
+  // By index: a command may add buttons while the lists are walked.
+  for (size_t i = 0; i < ButtonList.size(); ++i) {
+    QvSkinButton* button = ButtonList[i];
+    if (button->IsClicked()) {
+      ExecuteCommand(button->GetName());
+      button->ClearClicked();
+    }
+    button->RefreshButton();
+  }
+  for (size_t i = 0; i < CheckList.size(); ++i) {
+    QvSkinButton* button = CheckList[i];
+    if (button->IsClicked()) {
+      const std::string name = button->GetName();
+      if (FindMenuItem(name)) SetMenuItemCheck(name, button->IsChecked() ? 1 : 0);
+      ExecuteCommand(name);
+      button->ClearClicked();
+    }
+    button->RefreshButton();
+  }
+}
+
+int QvFrameCore::SetCheckState(const std::string& name, int state) {
+  int found = 0;
+  if (FindCheckButton(name)) {
+    SetCheckButtonState(name, state);
+    found = 1;
+  }
+  if (FindMenuItem(name)) {
+    SetMenuItemCheck(name, state);
+    found = 1;
+  }
+  RefreshFrame();
+  ExecuteCommand(name);
+  return found;
+}
+
+int QvFrameCore::GetCheckState(const std::string& name, int& state) {
+  if (FindCheckButton(name)) {
+    state = GetCheckButtonState(name);
+    return 1;
+  }
+  if (FindMenuItem(name)) {
+    state = GetMenuItemCheck(name);
+    return 1;
+  }
+  return 0;
+}
+
+QvSkinButton* QvFrameCore::FindCheckButton(const std::string& name) const {
+  for (QvSkinButton* b : CheckList)
+    if (b->GetName() == name) return b;
+  return nullptr;
+}
+
+int QvFrameCore::GetCheckButtonState(const std::string& name) const {
+  const QvSkinButton* b = FindCheckButton(name);
+  return b && b->IsChecked() ? 1 : 0;
+}
+
+void QvFrameCore::SetCheckButtonState(const std::string& name, int state) {
+  if (QvSkinButton* b = FindCheckButton(name)) b->SetChecked(state != 0);
+}

@@ -1,0 +1,23 @@
+#include "app/gui/QvDialogAskerGui.h"
+
+#include <wx/msgdlg.h>
+#include <wx/textdlg.h>
+
+#include "app/gui/Qv3DFrame.h"
+
+QvDialogAnswer QvDialogAskerGui::AskTextEntry(QvFrameCore* frame, const std::string& caption,
+                                              const std::string& message, std::string& text) {
+  wxWindow* parent = dynamic_cast<Qv3DFrame*>(frame);
+  wxTextEntryDialog dialog(parent, wxString::FromUTF8(message), wxString::FromUTF8(caption),
+                           wxString::FromUTF8(text), wxOK | wxCANCEL | wxCENTRE);
+  const int answer = dialog.ShowModal();
+  if (answer == wxID_OK) {
+    text = dialog.GetValue().utf8_string();
+    return kQvDialogOk;
+  }
+  return answer == wxID_CANCEL ? kQvDialogCancel : kQvDialogOther;
+}
+
+bool QvDialogAskerGui::AskYesNoBox(const std::string& message, const std::string& caption) {
+  return wxMessageBox(wxString::FromUTF8(message), wxString::FromUTF8(caption), wxYES_NO) == wxYES;
+}
