@@ -61,6 +61,11 @@ stop
 # Second run: the crash is seen and the recovery is offered.
 "$program" >"$scratch/run2.txt" 2>&1 &
 pid=$!
+# The offer to send the crash report comes first; it is declined.
+wait_window '^Confirm crash report$' 60 || fail "second run: no crash-report offer"
+offer=$(timeout 5 xdotool search --onlyvisible --name '^Confirm crash report$' | head -n 1)
+timeout 5 xdotool windowfocus --sync "$offer" 2>/dev/null
+timeout 5 xdotool key Escape
 wait_window '^Recover autosave data$' 60 || fail "second run: no recovery question"
 echo "recovery question shown"
 stop
