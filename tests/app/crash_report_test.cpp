@@ -2,6 +2,7 @@
 // scripted answers and a recording form sender; the real form client and a
 // server are in tests/app/net.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -209,8 +210,11 @@ TEST(CrashHandler, AKilledRunLeavesAReportWithTheLogAndTheNextStartOffersIt) {
   if (child == 0) {
     if (!QvInstallCrashHandler(log, reports)) _exit(3);
     WriteFileText(log, "Sat Dec 12 06:50:25 2026\nQorvane started\nWelding 12 vertices\n");
-    volatile int* nowhere = nullptr;
-    *nowhere = 1;  // a real fault, not a sent signal
+    // A real fault, not a sent signal: a write to a read-only page (which
+    // the sanitizers leave to the hardware, unlike a null pointer).
+    void* page = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED) _exit(5);
+    *static_cast<volatile int*>(page) = 1;
     _exit(4);
   }
   int status = 0;
