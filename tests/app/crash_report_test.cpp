@@ -201,26 +201,41 @@ TEST(CrashReportUrl, TheEnvironmentOverridesTheBuiltInAddress) {
 
 // ---- the crash handler -------------------------------------------------------------
 
-TEST(CrashHandler, AKilledRunLeavesAReportWithTheLogAndTheNextStartOffersIt) {
+namespace {
+
+// Runs crash() in a child process with the handler installed; the signal
+// that ended the child, or 0 when it exited.
+int CrashInChild(const std::string& log, const std::string& reports, void (*crash)()) {
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    if (!QvInstallCrashHandler(log, reports)) _exit(3);
+    crash();
+    _exit(4);  // only reached when the signal did not end the process
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return -1;
+  return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
+// A real fault, not a sent signal: a write to a read-only page (which the
+// sanitizers leave to the hardware, unlike a null pointer).
+void WriteToReadOnlyPage() {
+  void* page = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (page == MAP_FAILED) _exit(5);
+  *static_cast<volatile int*>(page) = 1;
+}
+
+void SendBusError() { kill(getpid(), SIGBUS); }
+
+}  // namespace
+
+TEST(CrashHandler, AFaultLeavesAReportWithTheLogAndTheNextStartOffersIt) {
   QvTempDir dir;
   const std::string log = dir.Path("qorvane_log.txt");
   const std::string reports = dir.Path("Reports");
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (!QvInstallCrashHandler(log, reports)) _exit(3);
-    WriteFileText(log, "Sat Dec 12 06:50:25 2026\nQorvane started\nWelding 12 vertices\n");
-    // A real fault, not a sent signal: a write to a read-only page (which
-    // the sanitizers leave to the hardware, unlike a null pointer).
-    void* page = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (page == MAP_FAILED) _exit(5);
-    *static_cast<volatile int*>(page) = 1;
-    _exit(4);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
-  EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+  WriteFileText(log, "Sat Dec 12 06:50:25 2026\nQorvane started\nWelding 12 vertices\n");
+  EXPECT_EQ(CrashInChild(log, reports, WriteToReadOnlyPage), SIGSEGV);
 
   const std::vector<std::string> files = QvListFiles(reports);
   ASSERT_EQ(files.size(), 1u);
@@ -249,17 +264,7 @@ TEST(CrashHandler, AKilledRunLeavesAReportWithTheLogAndTheNextStartOffersIt) {
 TEST(CrashHandler, ASignalSentFromOutsideEndsTheProcessWithThatSignal) {
   QvTempDir dir;
   const std::string reports = dir.Path("Reports");
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (!QvInstallCrashHandler(dir.Path("missing_log.txt"), reports)) _exit(3);
-    kill(getpid(), SIGBUS);
-    _exit(4);  // only reached when the signal did not end the process
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
-  EXPECT_EQ(WTERMSIG(status), SIGBUS);
+  EXPECT_EQ(CrashInChild(dir.Path("missing_log.txt"), reports, SendBusError), SIGBUS);
   const std::vector<std::string> files = QvListFiles(reports);
   ASSERT_EQ(files.size(), 1u);
   const std::string report = ReadFileText(files[0]);
