@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -28,7 +29,9 @@ char g_logFile[kPathSize];
 char g_reportsFolder[kPathSize];
 // Set by the first crashing thread; any other thread that crashes while the
 // report is written waits for the process to end.
-volatile sig_atomic_t g_handling = 0;
+// (A lock-free atomic: safe in a handler.)
+std::atomic<int> g_handling{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the handler needs a lock-free flag");
 // A stack overflow leaves no stack to handle it on.
 alignas(16) char g_alternateStack[64 * 1024];
 
@@ -115,11 +118,10 @@ void WriteReport(int signal) {
 
 void OnFatalSignal(int signal) {
   const int savedErrno = errno;
-  if (g_handling) {
+  if (g_handling.exchange(1) != 0) {
     // Another thread is writing the report and will end the process.
     for (;;) pause();
   }
-  g_handling = 1;
   WriteReport(signal);
   errno = savedErrno;
   // The handler was reset to the default on entry; the signal, raised again
@@ -170,7 +172,10 @@ bool QvInstallCrashHandler(const std::string& logFile, const std::string& report
 
   struct sigaction action = {};
   action.sa_handler = OnFatalSignal;
+  // A second fault while the report is written must end the process, not
+  // enter the handler again (it would wait for itself).
   sigemptyset(&action.sa_mask);
+  for (int signal : kFatalSignals) sigaddset(&action.sa_mask, signal);
   action.sa_flags = SA_RESETHAND | SA_ONSTACK;
   bool installed = true;
   for (int signal : kFatalSignals) {
