@@ -356,7 +356,8 @@ class QvScene : public QvViewSettings {
   void QuickSave();
   void SaveSceneAsDialog(const char* path);
   void SaveSceneAsTextDialog();
-  void LoadSceneDialog(const char* path);
+  // 1 when a file was loaded.
+  int LoadSceneDialog(const char* path);
   void MergeSceneDialog();
   void LoadSceneTextDialog();
   void ResetInvalidGroups();
@@ -417,7 +418,7 @@ class QvScene : public QvViewSettings {
   bool AskForSceneFile(int save, const char* title, const std::string& defaultName,
                        std::string& path);
   void SaveAsByExtension(const std::string& path, int text);
-  void LoadByExtension(const std::string& path, int allowBackup);
+  int LoadByExtension(const std::string& path, int allowBackup);
 
   std::string m_referenceName;                  // file name of the reference
   std::string m_referencePath = QvHomeFolder();  // full path of the reference

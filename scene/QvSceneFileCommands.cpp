@@ -84,12 +84,13 @@ void QvScene::SaveSceneAsTextDialog() {
   BroadcastNotify(NOTIFY_SAVED_AS);
 }
 
-void QvScene::LoadByExtension(const std::string& path, int allowBackup) {
+int QvScene::LoadByExtension(const std::string& path, int allowBackup) {
   const std::string ext = QvLowerExtension(path);
   if (ext == "obj") {
     if (LoadOBJAsScene(path.c_str())) {
       Log("Loaded " + path + " as scene.\n");
       AddToFileHistory(path);
+      return 1;
     }
   } else if (ext == "qvs") {
     // A file that did not load names nothing and enters no list, so a later
@@ -100,6 +101,7 @@ void QvScene::LoadByExtension(const std::string& path, int allowBackup) {
       SetSceneName(m_sceneFile.c_str());
       Log("Loaded " + path + ".\n");
       AddToFileHistory(path);
+      return 1;
     }
   } else if (ext == "bak" && allowBackup) {
     if (LoadScene(path.c_str())) {
@@ -108,21 +110,25 @@ void QvScene::LoadByExtension(const std::string& path, int allowBackup) {
       m_sceneFile.clear();
       SetSceneName("untitled");
       Log("Loaded " + path + ".\n");
+      return 1;
     }
   }
+  return 0;
 }
 
-void QvScene::LoadSceneDialog(const char* path) {
+int QvScene::LoadSceneDialog(const char* path) {
   m_renderSuspended = 0;
+  int loaded = 0;
   if (path) {
-    LoadByExtension(path, 1);
+    loaded = LoadByExtension(path, 1);
   } else {
     std::string chosen;
-    if (AskForSceneFile(0, kLoadScene, "", chosen)) LoadByExtension(chosen, 0);
+    if (AskForSceneFile(0, kLoadScene, "", chosen)) loaded = LoadByExtension(chosen, 0);
   }
   UpdateStatusBar("");
   BroadcastNotify(NOTIFY_SCENE_OPENED);
   Render();
+  return loaded;
 }
 
 void QvScene::MergeSceneDialog() {

@@ -13,6 +13,7 @@
 #include <wx/panel.h>
 #include <wx/statusbr.h>
 #include <wx/stdpaths.h>
+#include <wx/textdlg.h>
 #include <wx/thread.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
@@ -21,12 +22,15 @@
 #include <cstdio>
 
 #include "app/QvBuildInfo.h"
+#include "app/QvCrashHandler.h"
+#include "app/QvCrashReport.h"
 #include "app/QvStartupFiles.h"
 #include "app/QvWorkingFolder.h"
 #include "app/gui/LogFrame.h"
 #include "app/gui/QorvaneFrmApp.h"
 #include "app/gui/QvAppIconData.h"
 #include "app/gui/QvDialogAskerGui.h"
+#include "app/net/QvHttpForm.h"
 #include "scene/QvScene.h"
 #include "scene/gui/QV3DHistoryFrame.h"
 #include "scene/gui/Qv3DGLCanvas.h"
@@ -46,7 +50,6 @@ constexpr int kToolOptionsStyleFloating =
 // resized but have no close box.
 constexpr long kFloatingWindowStyle = kToolOptionsStyleFloating | wxRESIZE_BORDER;
 
-constexpr const char* kLogFile = "qorvane_log.txt";
 constexpr const char* kSplashImage = "Data/Images/qv_splash.tex";
 
 constexpr const char* kFatalGL =
@@ -108,6 +111,36 @@ std::string InstalledDataTree() {
   return QvFindInstalledData(programFolder, QvSourceDataFolder());
 }
 
+bool AskYesNoBox(const std::string& text, const std::string& caption) {
+  return wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), wxYES_NO) == wxYES;
+}
+
+// The crash reporting's questions as the toolkit's modal boxes, with no
+// parent: the first ones come before any window exists.
+QvCrashDialogs CrashDialogs() {
+  QvCrashDialogs dialogs;
+  dialogs.askYesNo = AskYesNoBox;
+  dialogs.askText = [](const std::string& message, const std::string& caption,
+                       const std::string& preset) {
+    return ToUtf8(wxGetTextFromUser(wxString::FromUTF8(message), wxString::FromUTF8(caption),
+                                    wxString::FromUTF8(preset), nullptr, wxDefaultCoord,
+                                    wxDefaultCoord, true));
+  };
+  dialogs.tell = [](const std::string& text, const std::string& caption) {
+    wxMessageBox(wxString::FromUTF8(text),
+                 caption.empty() ? wxString(wxMessageBoxCaptionStr) : wxString::FromUTF8(caption),
+                 wxOK | wxCENTRE);
+  };
+  return dialogs;
+}
+
+QvCrashReporter CrashReporter() {
+  QvCrashReporter reporter;
+  reporter.dialogs = CrashDialogs();
+  reporter.send = QvHttpFormSender();
+  return reporter;
+}
+
 }  // namespace
 
 void QvRequestTermination() { g_terminateRequested.store(true); }
@@ -118,6 +151,8 @@ Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const
   // The user's data folder becomes the working folder, provided with the
   // data tree on the first start and completed on later ones.
   m_dataFolder = QvUserDataFolder();
+  // A crash from here on leaves a report with the log for the next start.
+  QvInstallCrashHandler(m_dataFolder + "/" + kQvLogFile, m_dataFolder + "/" + kQvReportsFolder);
   const std::string installed = InstalledDataTree();
   const QvProvisionReport provided = QvProvideDataTree(installed, m_dataFolder);
   if (provided.added || provided.updated) {
@@ -136,7 +171,7 @@ Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const
 
   // The crash test reads the previous run's log before the view restarts it.
   m_crashReportFlag = crashReportFlag;
-  if (m_crashReportFlag == 0) m_previousRunCrashed = QvLogShowsCrashedRun(kLogFile) ? 1 : 0;
+  if (m_crashReportFlag == 0) m_previousRunCrashed = OfferCrashReport();
 
   SetSize(1280, 990);
   m_helpPath = wxGetCwd() + "/Docs/index.htm";
@@ -196,6 +231,9 @@ Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const
     m_toolOptions->Refresh();
   }
   m_canvas->m_startupDone = 1;
+  Log("Checking for updates...\n");
+  CheckForUpdates();
+  Log("Done\n");
   SetName(kQvMainFrameName);
   m_terminateCheck.Start(kTerminateCheckMilliseconds);
 }
@@ -417,24 +455,11 @@ bool Qv3DFrame::TestGLExtensions() {
   return ready;
 }
 
-void Qv3DFrame::RecoverBackup() {
-  std::string question = "Would you like to recover the last scene you where working on?";
-  if (m_sceneWasNamed) {
-    if (m_canvas->m_recentFiles.empty()) return;
-    const std::string scene = m_canvas->m_recentFiles.back();  // the newest
-    question += " (" + scene + ")";
-    m_canvas->m_sceneFile = scene;
-    m_canvas->SetSceneName(scene.c_str());
-  }
-  // The name the backup writer gives the file, so the two always agree.
-  const std::string backup = m_canvas->BackupFileName();
-  if (wxMessageBox(wxString::FromUTF8(question), "Recover autosave data", wxYES_NO) != wxYES) {
-    return;
-  }
-  Log("Recovering backup scene...\n");
-  m_canvas->LoadSceneDialog(backup.c_str());
-  Log("Done\n");
-}
+int Qv3DFrame::OfferCrashReport() { return CrashReporter().OfferCrashReport(); }
+
+void Qv3DFrame::CheckForUpdates() { CrashReporter().CheckForUpdates(m_buildCheck); }
+
+void Qv3DFrame::RecoverBackup() { QvRecoverBackup(*m_canvas, m_sceneWasNamed, AskYesNoBox); }
 
 bool Qv3DFrame::ChooseFile(Mode mode, const std::string& title, const std::string& folder,
                            const std::string& defaultName, const std::string& wildcard,

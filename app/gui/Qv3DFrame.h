@@ -105,6 +105,11 @@ class Qv3DFrame : public wxFrame, public QvFrameCore, public QvFileChooser {
   // The six extensions; false when a required one is missing.
   bool TestGLExtensions();
   void EndSplash();
+  // The crash test on the previous run's log and, after a crash, the offer
+  // to send its report; returns the previous-run-crashed flag.
+  int OfferCrashReport();
+  // Asks the report server about a newer build when "UPDATES" says so.
+  void CheckForUpdates();
   // After a crashed run: offers to load the automatic backup of the scene
   // that was open.
   void RecoverBackup();

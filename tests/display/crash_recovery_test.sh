@@ -23,6 +23,11 @@ qv_kill
 
 # Second run: the crash is seen and the recovery is offered.
 qv_start "$program"
+# The offer to send the crash report comes first; it is declined.
+qv_wait_window '^Confirm crash report$' 60 || qv_fail "second run: no crash-report offer"
+offer=$(timeout 5 xdotool search --onlyvisible --name '^Confirm crash report$' | head -n 1)
+timeout 5 xdotool windowfocus --sync "$offer" 2>/dev/null
+timeout 5 xdotool key Escape
 qv_wait_window '^Recover autosave data$' 60 || qv_fail "second run: no recovery question"
 echo "recovery question shown"
 qv_kill

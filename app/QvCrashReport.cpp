@@ -1,0 +1,165 @@
+#include "app/QvCrashReport.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "app/QvBuildInfo.h"
+#include "app/QvStartupFiles.h"
+#include "scene/QvBackupWriter.h"
+#include "scene/QvScene.h"
+
+// The report server the program is built for; packagers set QV_REPORT_URL.
+// The default never resolves, so an unconfigured build sends nothing anywhere.
+#ifndef QV_REPORT_URL
+#define QV_REPORT_URL "http://reports.qorvane.invalid"
+#endif
+
+const char* const kQvLogFile = "qorvane_log.txt";
+const char* const kQvCrashReportUrl = "/bugtrap.php";
+const char* const kQvBuildCheckUrl = "/checkbuild.php";
+const char* const kQvReportUrlVariable = "QORVANE_REPORT_URL";
+
+namespace {
+
+const char* const kConfirmCaption = "Confirm crash report";
+const char* const kConfirmBefore =
+    "It looks like the previous Qorvane session crashed, would you to send a crash report to ";
+const char* const kConfirmAfter = " for further investigation? All the data sent is confidential.";
+const char* const kFeedbackCaption = "User feedback";
+const char* const kCommentQuestion =
+    "Would you like to make a short comment about the application crash?";
+const char* const kCommentPreset = "NONE";
+const char* const kCommentCancelled = "NONE (canceled)";
+const char* const kEmailQuestion = "Please enter your email address";
+const char* const kEmailPreset = "NOMAIL";
+const char* const kEmailCancelled = "NOMAIL (canceled)";
+const char* const kServerMessageCaption = "Message from server";
+const char* const kSendFailed = "An error occured when trying to send the crash report: ";
+
+const char* const kRecoverCaption = "Recover autosave data";
+const char* const kRecoverQuestion =
+    "Would you like to recover the last scene you where working on?";
+const char* const kUntitledBackup = "untitled.bak";
+
+// Replies this short carry no message for the user.
+constexpr size_t kShortestMessage = 7;
+
+std::string BuildNumberText() { return std::to_string(kQvBuildNumber); }
+
+}  // namespace
+
+std::string QvReportServerUrl() {
+  const char* url = std::getenv(kQvReportUrlVariable);
+  if (url && *url) return url;
+  return QV_REPORT_URL;
+}
+
+std::string QvUrlHost(const std::string& url) {
+  size_t start = url.find("://");
+  start = start == std::string::npos ? 0 : start + 3;
+  size_t end = url.find_first_of("/?#", start);
+  if (end == std::string::npos) end = url.size();
+  std::string authority = url.substr(start, end - start);
+  const size_t at = authority.rfind('@');
+  if (at != std::string::npos) authority.erase(0, at + 1);
+  if (!authority.empty() && authority[0] == '[') {  // an IPv6 literal keeps its colons
+    const size_t close = authority.find(']');
+    return close == std::string::npos ? authority : authority.substr(0, close + 1);
+  }
+  const size_t colon = authority.find(':');
+  if (colon != std::string::npos) authority.resize(colon);
+  return authority;
+}
+
+std::string QvJoinUrl(const std::string& base, const std::string& path) {
+  std::string joined = base;
+  while (!joined.empty() && joined.back() == '/') joined.pop_back();
+  if (path.empty() || path[0] != '/') joined += '/';
+  return joined + path;
+}
+
+QvCrashReporter::QvCrashReporter()
+    : serverUrl(QvReportServerUrl()),
+      logFile(kQvLogFile),
+      reportsFolder(kQvReportsFolder),
+      now(QvNowText) {}
+
+std::string QvCrashReporter::ReportFile() const {
+  const std::vector<std::string> reports = QvListFiles(reportsFolder);
+  return reports.empty() ? logFile : reports.front();
+}
+
+void QvCrashReporter::ShowServerMessage(const std::string& reply) {
+  if (reply.size() < kShortestMessage || !dialogs.tell) return;
+  // The server ends its text with one character that is not part of the message.
+  dialogs.tell(reply.substr(0, reply.size() - 1), kServerMessageCaption);
+}
+
+int QvCrashReporter::OfferCrashReport() {
+  if (!QvLogShowsCrashedRun(logFile)) return 0;
+  const std::string report = ReportFile();
+
+  const std::string question = kConfirmBefore + QvUrlHost(serverUrl) + kConfirmAfter;
+  if (!dialogs.askYesNo || !dialogs.askYesNo(question, kConfirmCaption)) return 1;
+
+  std::string comment =
+      dialogs.askText ? dialogs.askText(kCommentQuestion, kFeedbackCaption, kCommentPreset) : "";
+  if (comment.empty()) comment = kCommentCancelled;
+  std::string email =
+      dialogs.askText ? dialogs.askText(kEmailQuestion, kFeedbackCaption, kEmailPreset) : "";
+  if (email.empty()) email = kEmailCancelled;
+
+  const std::vector<QvFormField> form = {
+      {"crash", report, true},
+      {"id", now ? now() : QvNowText(), false},
+      {"comment", comment, false},
+      {"email", email, false},
+      {"buildno", BuildNumberText(), false},
+      {"apptarget", kQvTargetText, false},
+  };
+  QvFormReply reply;
+  if (send) {
+    reply = send(QvJoinUrl(serverUrl, kQvCrashReportUrl), form);
+  } else {
+    reply.error = "no form client";
+  }
+  if (reply.ok) {
+    ShowServerMessage(reply.text);
+  } else if (dialogs.tell) {
+    dialogs.tell(kSendFailed + reply.error, "");
+  }
+  return 1;
+}
+
+void QvCrashReporter::CheckForUpdates(int buildCheck) {
+  if (buildCheck == 0 || !send) return;
+  const QvFormReply reply =
+      send(QvJoinUrl(serverUrl, kQvBuildCheckUrl), {{"buildno", BuildNumberText(), false}});
+  if (reply.ok) ShowServerMessage(reply.text);
+}
+
+int QvRecoverBackup(
+    QvScene& scene, int sceneWasNamed,
+    const std::function<bool(const std::string& text, const std::string& caption)>& askYesNo) {
+  std::string question = kRecoverQuestion;
+  std::string sceneFile;
+  std::string backup = kUntitledBackup;
+  if (sceneWasNamed) {
+    if (scene.m_recentFiles.empty()) return 0;
+    sceneFile = scene.m_recentFiles.back();  // the newest: the scene that was open
+    question += " (" + sceneFile + ")";
+    // The name the backup writer gave the file, so the two always agree.
+    backup = QvBackupFileName(sceneFile);
+  }
+  if (!askYesNo || !askYesNo(question, kRecoverCaption)) return 0;
+  scene.Log("Recovering backup scene...\n");
+  const int loaded = scene.LoadSceneDialog(backup.c_str());
+  if (loaded && !sceneFile.empty()) {
+    // Named only now: a scene that names the file before its backup is back
+    // would have the backup writer overwrite that backup at the next edit.
+    scene.m_sceneFile = sceneFile;
+    scene.SetSceneName(sceneFile.c_str());
+  }
+  scene.Log("Done\n");
+  return loaded;
+}
