@@ -30,6 +30,7 @@
 #include "scene/gui/QV3DHistoryFrame.h"
 #include "scene/gui/Qv3DGLCanvas.h"
 #include "scene/gui/Qv3DGroupsFrame.h"
+#include "widgets/QvOptionHandlers.h"
 #include "widgets/QvProgress.h"
 #include "widgets/QvSplash.h"
 
@@ -149,6 +150,7 @@ Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const
 
   // The toolkit's own XRC handlers; the option controls add theirs.
   wxXmlResource::Get()->InitAllHandlers();
+  QvRegisterOptionHandlers();
 
   m_groupsWindow->RefreshGroups(0);
   EndSplash();
