@@ -5,7 +5,9 @@
 #include "app/QvOptionRules.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(QvColorButton, wxWindow);
-wxIMPLEMENT_DYNAMIC_CLASS(wxColorButton, wxWindow);
+// The other name of the same control: what is a wxColorButton is a
+// QvColorButton, for the registry too.
+wxIMPLEMENT_DYNAMIC_CLASS(wxColorButton, QvColorButton);
 wxIMPLEMENT_DYNAMIC_CLASS(QvColorButtonHandler, wxXmlResourceHandler);
 wxIMPLEMENT_DYNAMIC_CLASS(wxColorButtonHandler, wxXmlResourceHandler);
 

@@ -17,23 +17,8 @@ const wxColour kActiveHandle(255, 255, 0);
 constexpr int kHandleRadius = 6;
 }  // namespace
 
-// clang-format off
-wxBEGIN_EVENT_TABLE(QvFalloff, QvOptionWindow)
-  EVT_PAINT(QvFalloff::OnPaint)
-  EVT_ERASE_BACKGROUND(QvFalloff::OnEraseBackground)
-  EVT_LEFT_DOWN(QvFalloff::OnLeftDown)
-  EVT_LEFT_UP(QvFalloff::OnLeftUp)
-  EVT_MOTION(QvFalloff::OnMotion)
-  EVT_ENTER_WINDOW(QvFalloff::OnEnter)
-  EVT_LEAVE_WINDOW(QvFalloff::OnLeave)
-  EVT_RIGHT_UP(QvFalloff::OnRightUp)
-  EVT_MOUSE_CAPTURE_LOST(QvFalloff::OnCaptureLost)
-wxEND_EVENT_TABLE()
-    // clang-format on
-
-    bool QvFalloff::Create(wxWindow* parent, wxWindowID id, const wxString& label,
-                           const wxPoint& pos, const wxSize& size, long style,
-                           const wxString& name) {
+bool QvFalloff::Create(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos,
+                       const wxSize& size, long style, const wxString& name) {
   // Every pixel is painted through the buffer: no erase beforehand.
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   return CreateOption(parent, id, label, pos, size, style, name);
@@ -161,3 +146,17 @@ void QvFalloff::OnCaptureLost(wxMouseCaptureLostEvent&) {
 QvFalloffHandler::QvFalloffHandler() : QvOptionHandler("QvFalloff") {}
 
 wxObject* QvFalloffHandler::DoCreateResource() { return CreateOption<QvFalloff>(); }
+
+// Event tables last: the formatter leaves them alone from here on.
+// clang-format off
+wxBEGIN_EVENT_TABLE(QvFalloff, QvOptionWindow)
+  EVT_PAINT(QvFalloff::OnPaint)
+  EVT_ERASE_BACKGROUND(QvFalloff::OnEraseBackground)
+  EVT_LEFT_DOWN(QvFalloff::OnLeftDown)
+  EVT_LEFT_UP(QvFalloff::OnLeftUp)
+  EVT_MOTION(QvFalloff::OnMotion)
+  EVT_ENTER_WINDOW(QvFalloff::OnEnter)
+  EVT_LEAVE_WINDOW(QvFalloff::OnLeave)
+  EVT_RIGHT_UP(QvFalloff::OnRightUp)
+  EVT_MOUSE_CAPTURE_LOST(QvFalloff::OnCaptureLost)
+wxEND_EVENT_TABLE()

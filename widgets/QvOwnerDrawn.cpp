@@ -35,22 +35,7 @@ void QvOptionWindow::ReleasePointer() {
   if (HasCapture()) ReleaseMouse();
 }
 
-// clang-format off
-wxBEGIN_EVENT_TABLE(QvOwnerDrawn, QvOptionWindow)
-  EVT_ERASE_BACKGROUND(QvOwnerDrawn::OnEraseBackground)
-  EVT_LEFT_DOWN(QvOwnerDrawn::OnLeftDown)
-  EVT_RIGHT_UP(QvOwnerDrawn::OnRightUp)
-  EVT_LEFT_UP(QvOwnerDrawn::OnLeftUp)
-  EVT_LEFT_DCLICK(QvOwnerDrawn::OnDoubleClick)
-  EVT_ENTER_WINDOW(QvOwnerDrawn::OnEnter)
-  EVT_LEAVE_WINDOW(QvOwnerDrawn::OnLeave)
-  EVT_MOTION(QvOwnerDrawn::OnMotion)
-  EVT_MOUSE_CAPTURE_LOST(QvOwnerDrawn::OnCaptureLost)
-  EVT_PAINT(QvOwnerDrawn::OnPaint)
-wxEND_EVENT_TABLE()
-    // clang-format on
-
-    QvOwnerDrawn::QvOwnerDrawn() = default;
+QvOwnerDrawn::QvOwnerDrawn() = default;
 
 wxColour QvOwnerDrawn::FillColour(const wxColour& idle) const {
   if (m_pressed) return m_pressedColour;
@@ -142,3 +127,18 @@ wxSize QvOptionHandler::OptionSize() {
   if (size.y <= 0) size.y = 20;
   return size;
 }
+
+// Event tables last: the formatter leaves them alone from here on.
+// clang-format off
+wxBEGIN_EVENT_TABLE(QvOwnerDrawn, QvOptionWindow)
+  EVT_ERASE_BACKGROUND(QvOwnerDrawn::OnEraseBackground)
+  EVT_LEFT_DOWN(QvOwnerDrawn::OnLeftDown)
+  EVT_RIGHT_UP(QvOwnerDrawn::OnRightUp)
+  EVT_LEFT_UP(QvOwnerDrawn::OnLeftUp)
+  EVT_LEFT_DCLICK(QvOwnerDrawn::OnDoubleClick)
+  EVT_ENTER_WINDOW(QvOwnerDrawn::OnEnter)
+  EVT_LEAVE_WINDOW(QvOwnerDrawn::OnLeave)
+  EVT_MOTION(QvOwnerDrawn::OnMotion)
+  EVT_MOUSE_CAPTURE_LOST(QvOwnerDrawn::OnCaptureLost)
+  EVT_PAINT(QvOwnerDrawn::OnPaint)
+wxEND_EVENT_TABLE()

@@ -2,24 +2,16 @@
 
 #include "widgets/QvEvents.h"
 
-// clang-format off
-wxBEGIN_EVENT_TABLE(QvPanel, wxPanel)
-  EVT_LEFT_DOWN(QvPanel::OnMouse)
-  EVT_LEFT_UP(QvPanel::OnMouse)
-  EVT_RIGHT_UP(QvPanel::OnMouse)
-  EVT_MOTION(QvPanel::OnMouse)
-  EVT_CHAR(QvPanel::OnKey)
-  EVT_KEY_UP(QvPanel::OnKey)
-  EVT_KEY_DOWN(QvPanel::OnKey)
-  EVT_ENTER_WINDOW(QvPanel::OnEnter)
-wxEND_EVENT_TABLE()
-    // clang-format on
-
-    QvPanel::QvPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                     long style, const wxString& name)
+QvPanel::QvPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                 long style, const wxString& name)
     : wxPanel(parent, id, pos, size, style, name) {
   // Tab belongs to the frame (it selects the next tool), not to focus
   // traversal among the panel's children.
+  SetWindowStyleFlag(GetWindowStyleFlag() & ~wxTAB_TRAVERSAL);
+}
+
+void QvPanel::AddChild(wxWindowBase* child) {
+  wxPanel::AddChild(child);
   SetWindowStyleFlag(GetWindowStyleFlag() & ~wxTAB_TRAVERSAL);
 }
 
@@ -36,3 +28,16 @@ void QvPanel::OnEnter(wxMouseEvent& event) {
   event.Skip();
   Refresh();
 }
+
+// Event tables last: the formatter leaves them alone from here on.
+// clang-format off
+wxBEGIN_EVENT_TABLE(QvPanel, wxPanel)
+  EVT_LEFT_DOWN(QvPanel::OnMouse)
+  EVT_LEFT_UP(QvPanel::OnMouse)
+  EVT_RIGHT_UP(QvPanel::OnMouse)
+  EVT_MOTION(QvPanel::OnMouse)
+  EVT_CHAR(QvPanel::OnKey)
+  EVT_KEY_UP(QvPanel::OnKey)
+  EVT_KEY_DOWN(QvPanel::OnKey)
+  EVT_ENTER_WINDOW(QvPanel::OnEnter)
+wxEND_EVENT_TABLE()

@@ -10,6 +10,9 @@ class QvPanel : public wxPanel {
  public:
   QvPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
           const wxString& name);
+  // The toolkit turns tab traversal back on when a child that takes the
+  // focus comes in; the panel keeps it off.
+  void AddChild(wxWindowBase* child) override;
 
  private:
   void Forward(wxEvent& event);

@@ -15,20 +15,7 @@ constexpr int kPartGap = 2;
 
 // ---- the text part ----
 
-// clang-format off
-wxBEGIN_EVENT_TABLE(wxFloatSpinCtrlText, wxTextCtrl)
-  EVT_TEXT_ENTER(wxID_ANY, wxFloatSpinCtrlText::OnEnter)
-  EVT_TEXT(wxID_ANY, wxFloatSpinCtrlText::OnText)
-  EVT_SET_FOCUS(wxFloatSpinCtrlText::OnFocus)
-  EVT_KILL_FOCUS(wxFloatSpinCtrlText::OnFocus)
-  EVT_LEFT_DOWN(wxFloatSpinCtrlText::OnLeftDown)
-  EVT_ENTER_WINDOW(wxFloatSpinCtrlText::OnPointerEnter)
-  EVT_MOTION(wxFloatSpinCtrlText::OnPointerMotion)
-  EVT_LEAVE_WINDOW(wxFloatSpinCtrlText::OnPointerLeave)
-wxEND_EVENT_TABLE()
-    // clang-format on
-
-    wxFloatSpinCtrlText::wxFloatSpinCtrlText(wxFloatSpinCtrl* owner, const wxString& text)
+wxFloatSpinCtrlText::wxFloatSpinCtrlText(wxFloatSpinCtrl* owner, const wxString& text)
     : wxTextCtrl(owner, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER),
       m_owner(owner) {
   SetMinSize(wxDefaultSize);
@@ -70,15 +57,7 @@ void wxFloatSpinCtrlText::OnPointerLeave(wxMouseEvent& event) {
 
 // ---- the spin part ----
 
-// clang-format off
-wxBEGIN_EVENT_TABLE(wxFloatSpinCtrlButton, wxSpinButton)
-  EVT_SPIN_UP(wxID_ANY, wxFloatSpinCtrlButton::OnStep)
-  EVT_SPIN_DOWN(wxID_ANY, wxFloatSpinCtrlButton::OnStep)
-  EVT_SPIN(wxID_ANY, wxFloatSpinCtrlButton::OnTrack)
-wxEND_EVENT_TABLE()
-    // clang-format on
-
-    wxFloatSpinCtrlButton::wxFloatSpinCtrlButton(wxFloatSpinCtrl* owner)
+wxFloatSpinCtrlButton::wxFloatSpinCtrlButton(wxFloatSpinCtrl* owner)
     : wxSpinButton(owner, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                    wxSP_ARROW_KEYS | wxSP_VERTICAL, "wxSpinButton"),
       m_owner(owner) {
@@ -104,16 +83,10 @@ void wxFloatSpinCtrlButton::OnTrack(wxSpinEvent& event) {
 
 // ---- the control ----
 
-// clang-format off
-wxBEGIN_EVENT_TABLE(wxFloatSpinCtrl, wxControl)
-  EVT_SIZE(wxFloatSpinCtrl::OnSize)
-wxEND_EVENT_TABLE()
-    // clang-format on
-
-    bool wxFloatSpinCtrl::Create(wxWindow* parent, wxWindowID id, const wxString& valueText,
-                                 const wxPoint& pos, const wxSize& size, long style, float minimum,
-                                 float maximum, float value, int precision, float step,
-                                 const wxString& name) {
+bool wxFloatSpinCtrl::Create(wxWindow* parent, wxWindowID id, const wxString& valueText,
+                             const wxPoint& pos, const wxSize& size, long style, float minimum,
+                             float maximum, float value, int precision, float step,
+                             const wxString& name) {
   if (!wxControl::Create(parent, id, wxDefaultPosition, wxDefaultSize,
                          (style & ~wxBORDER_MASK) | wxBORDER_NONE, wxDefaultValidator, name)) {
     return false;
@@ -221,3 +194,26 @@ wxObject* wxFloatSpinCtrlXmlHandler::DoCreateResource() {
   SetupWindow(control);
   return control;
 }
+
+// Event tables last: the formatter leaves them alone from here on.
+// clang-format off
+wxBEGIN_EVENT_TABLE(wxFloatSpinCtrlText, wxTextCtrl)
+  EVT_TEXT_ENTER(wxID_ANY, wxFloatSpinCtrlText::OnEnter)
+  EVT_TEXT(wxID_ANY, wxFloatSpinCtrlText::OnText)
+  EVT_SET_FOCUS(wxFloatSpinCtrlText::OnFocus)
+  EVT_KILL_FOCUS(wxFloatSpinCtrlText::OnFocus)
+  EVT_LEFT_DOWN(wxFloatSpinCtrlText::OnLeftDown)
+  EVT_ENTER_WINDOW(wxFloatSpinCtrlText::OnPointerEnter)
+  EVT_MOTION(wxFloatSpinCtrlText::OnPointerMotion)
+  EVT_LEAVE_WINDOW(wxFloatSpinCtrlText::OnPointerLeave)
+wxEND_EVENT_TABLE()
+
+wxBEGIN_EVENT_TABLE(wxFloatSpinCtrlButton, wxSpinButton)
+  EVT_SPIN_UP(wxID_ANY, wxFloatSpinCtrlButton::OnStep)
+  EVT_SPIN_DOWN(wxID_ANY, wxFloatSpinCtrlButton::OnStep)
+  EVT_SPIN(wxID_ANY, wxFloatSpinCtrlButton::OnTrack)
+wxEND_EVENT_TABLE()
+
+wxBEGIN_EVENT_TABLE(wxFloatSpinCtrl, wxControl)
+  EVT_SIZE(wxFloatSpinCtrl::OnSize)
+wxEND_EVENT_TABLE()
