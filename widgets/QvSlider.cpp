@@ -30,6 +30,21 @@ int QvIntBar::ValueAt(int x) const {
   return QvValueAtPosition(x, GetSize().x, BarMargin(), m_minimum, m_maximum);
 }
 
+void QvIntBar::PaintFillAndValue(wxDC& dc, int fill, int fillHeight, const wxSize& textArea,
+                                 const wxPoint& textShift) {
+  if (fill > 0) {
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(m_fillColour, wxBRUSHSTYLE_SOLID));
+    dc.DrawRectangle(2, 2, fill, fillHeight);
+  }
+  const wxString text = wxString::Format("%d", m_value);
+  wxCoord tw = 0, th = 0;
+  dc.GetTextExtent(text, &tw, &th);
+  dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+  dc.SetTextForeground(m_borderColour);
+  dc.DrawText(text, (textArea.x - tw) / 2 + textShift.x, (textArea.y - th) / 2 + textShift.y);
+}
+
 void QvIntBar::Click() { QueueCommand(wxEVT_SLIDER); }
 
 void QvIntBar::RememberPointer(const wxMouseEvent& event) {
@@ -63,17 +78,7 @@ void QvSlider::Paint(wxDC& dc) {
   dc.SetPen(wxPen(m_borderColour, 1, wxPENSTYLE_SOLID));
   dc.SetBrush(wxBrush(m_hover ? m_hoverColour : m_faceColour, wxBRUSHSTYLE_SOLID));
   dc.DrawRectangle(1, 1, size.x - 1, 14);
-  if (fill > 0) {
-    dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(m_fillColour, wxBRUSHSTYLE_SOLID));
-    dc.DrawRectangle(2, 2, fill, 12);
-  }
-  const wxString text = wxString::Format("%d", m_value);
-  wxCoord tw = 0, th = 0;
-  dc.GetTextExtent(text, &tw, &th);
-  dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-  dc.SetTextForeground(m_borderColour);
-  dc.DrawText(text, (size.x - tw) / 2, (size.y - th) / 2 - 2);
+  PaintFillAndValue(dc, fill, 12, wxSize(size.x, size.y), wxPoint(0, -2));
 }
 
 QvSliderHandler::QvSliderHandler() : QvIntBarHandler("QvSlider") { AddStyle("wxSL_HORIZONTAL", 4); }

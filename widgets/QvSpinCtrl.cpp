@@ -105,17 +105,7 @@ void QvSpinCtrl::Paint(wxDC& dc) {
   dc.DrawPolygon(3, down);
 
   if (!IsEnabled()) return;
-  if (fill > 0) {
-    dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(m_fillColour, wxBRUSHSTYLE_SOLID));
-    dc.DrawRectangle(2, 2, fill, 15);
-  }
-  const wxString text = wxString::Format("%d", m_value);
-  wxCoord tw = 0, th = 0;
-  dc.GetTextExtent(text, &tw, &th);
-  dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-  dc.SetTextForeground(m_borderColour);
-  dc.DrawText(text, (barWidth - tw) / 2 + 2, (m_barHeight - th) / 2);
+  PaintFillAndValue(dc, fill, 15, wxSize(barWidth, m_barHeight), wxPoint(2, 0));
 }
 
 QvSpinCtrlHandler::QvSpinCtrlHandler() : QvIntBarHandler("QvSpinCtrl") {

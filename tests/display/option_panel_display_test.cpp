@@ -497,6 +497,23 @@ TEST_F(OptionPanelTest, ColourAccessorsKeepTheLabelReadable) {
   EXPECT_TRUE(m_host->raw.empty());
 }
 
+TEST_F(OptionPanelTest, CancellingTheColourChooserKeepsTheColourAndStillClicks) {
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  QvColorButton* colour = Find<QvColorButton>("fill_colour");
+  colour->SetColour(wxColour(20, 200, 40));
+  Forget();
+  // The chooser is modal: Escape comes from outside while it runs.
+  MoveTo(colour, 20, 10);
+  const std::string escape = "(sleep 1.5; timeout 10 xdotool key Escape) >/dev/null 2>&1 &";
+  ASSERT_EQ(std::system(escape.c_str()), 0);
+  Xdo("click 1");
+  WaitFor([this] { return !m_host->raw.empty(); }, 5000);
+  EXPECT_EQ(colour->GetColour(), wxColour(20, 200, 40));
+  ASSERT_EQ(m_host->raw.size(), 1u);
+  EXPECT_EQ(m_host->raw[0].type, wxEVT_BUTTON);
+  EXPECT_EQ(m_frame->options, std::vector<std::string>({"fill_colour"}));
+}
+
 // ---- the events and the client panel ----
 
 TEST(OptionEvents, QueuedCopiesCarryOnlyTheName) {
