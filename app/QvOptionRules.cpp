@@ -108,6 +108,15 @@ bool QvParseFloat(const std::string& text, double* value) {
   return true;
 }
 
+bool QvFloatFromText(const std::string& text, float minimum, float maximum, float* value) {
+  double parsed = 0;
+  if (!QvParseFloat(text, &parsed)) return false;
+  const float number = static_cast<float>(parsed);
+  if (number < minimum || number > maximum) return false;
+  *value = number;
+  return true;
+}
+
 QvPoint2 QvBezier(const QvPoint2& p0, const QvPoint2& p1, const QvPoint2& p2, const QvPoint2& p3,
                   float t) {
   const float u = 1.0f - t;

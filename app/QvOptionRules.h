@@ -65,6 +65,11 @@ std::string QvFormatFloat(double value, int precision);
 // decimal point whatever the locale. False when it is no number.
 bool QvParseFloat(const std::string& text, double* value);
 
+// The value a typed text gives a float field with that range: true when the
+// text is a number whose single-precision value lies in [minimum, maximum]
+// (both ends accepted).
+bool QvFloatFromText(const std::string& text, float minimum, float maximum, float* value);
+
 // ---- falloff curve ----
 
 struct QvPoint2 {

@@ -122,9 +122,9 @@ void wxFloatSpinCtrl::SendSpinEvent(int delta) {
 
 void wxFloatSpinCtrl::SetValueFromText(const wxString& text) {
   if (!m_text) return;
-  double parsed = 0;
-  if (QvParseFloat(text.ToStdString(), &parsed) && parsed >= m_minimum && parsed <= m_maximum) {
-    SetValue(static_cast<float>(parsed));
+  float number = 0;
+  if (QvFloatFromText(text.ToStdString(), m_minimum, m_maximum, &number)) {
+    SetValue(number);
   } else {
     FormatValue(m_value);
   }

@@ -157,6 +157,22 @@ TEST(OptionRules, FloatTextParsesWithAPointOnly) {
   std::setlocale(LC_ALL, "C");
 }
 
+TEST(OptionRules, TypedFloatIsTakenOnlyInsideTheRange) {
+  struct Case {
+    const char* text;
+    bool taken;
+    float value;
+  } cases[] = {
+      {"42.5", true, 42.5f}, {"100", true, 100}, {"0", true, 0}, {"150", false, 0},
+      {"-0.5", false, 0},    {"abc", false, 0},  {"", false, 0}, {"1e2", true, 100},
+  };
+  for (const Case& c : cases) {
+    float value = -1;
+    EXPECT_EQ(QvFloatFromText(c.text, 0, 100, &value), c.taken) << c.text;
+    EXPECT_FLOAT_EQ(value, c.taken ? c.value : -1) << c.text;
+  }
+}
+
 TEST(OptionRules, PrecisionStaysWithinNineDecimals) {
   EXPECT_EQ(QvClampPrecision(-1), 0);
   EXPECT_EQ(QvClampPrecision(3), 3);
