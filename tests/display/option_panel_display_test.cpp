@@ -348,6 +348,57 @@ TEST_F(OptionPanelTest, SpinUpArrowAddsOneWithOneEvent) {
   EXPECT_EQ(m_host->raw.size(), 2u);
 }
 
+TEST_F(OptionPanelTest, SpinDragOntoTheDownArrowSetsByPositionThenSteps) {
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  QvSpinCtrl* spin = Find<QvSpinCtrl>("steps_spin");
+  Forget();
+  MoveTo(spin, 40, 8);
+  Xdo("mousedown 1");
+  MoveTo(spin, 60, 8);
+  MoveTo(spin, spin->GetSize().x - 6, 13);
+  Xdo("mouseup 1");
+  Settle();
+  // Up to the arrow column the bar set 1 + trunc(59 / 65 * 9) = 9; then one down.
+  EXPECT_EQ(spin->GetValue(), 8);
+  EXPECT_EQ(m_host->Count("steps_spin"), 1);
+}
+
+TEST_F(OptionPanelTest, SpinDoubleClickOnTheBarKeepsTheValue) {
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  QvSpinCtrl* spin = Find<QvSpinCtrl>("steps_spin");
+  MoveTo(spin, 50, 8);
+  Xdo("click --repeat 2 --delay 40 1");
+  Settle();
+  EXPECT_EQ(spin->GetValue(), 4);
+}
+
+TEST_F(OptionPanelTest, LostPointerAbandonsThePressWithoutAClick) {
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  QvButton* button = Find<QvButton>("apply_button");
+  Forget();
+  MoveTo(button, 20, 10);
+  Xdo("mousedown 1");
+  Settle();
+  ASSERT_EQ(button->m_pressed, 1);
+  // What the toolkit tells a window whose capture another one took.
+  wxMouseCaptureLostEvent lost(button->GetId());
+  lost.SetEventObject(button);
+  button->GetEventHandler()->ProcessEvent(lost);
+  EXPECT_EQ(button->m_pressed, 0);
+  Xdo("mouseup 1");
+  Settle();
+  EXPECT_TRUE(m_host->raw.empty());
+}
+
+TEST_F(OptionPanelTest, LabelsTakeNoClicks) {
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  MoveTo(m_panel, 250, 460);
+  Forget();
+  ClickAt(Find<QvStaticText>("mode_label"), 3, 3);
+  EXPECT_TRUE(m_host->raw.empty());
+  EXPECT_TRUE(m_frame->tips.empty());
+}
+
 TEST_F(OptionPanelTest, FloatSpinShowsThePanelTextUntilSetValue) {
   wxFloatSpinCtrl* spin = Find<wxFloatSpinCtrl>("strength_float");
   EXPECT_EQ(spin->GetTextPart()->GetValue(), "2.50");
