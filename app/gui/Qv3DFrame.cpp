@@ -37,6 +37,7 @@
 #include "scene/gui/Qv3DGroupsFrame.h"
 #include "tools/gui/QvToolEvent.h"
 #include "tools/gui/QvToolOptionsFrame.h"
+#include "widgets/QvOptionHandlers.h"
 #include "widgets/QvProgress.h"
 #include "widgets/QvSplash.h"
 
@@ -195,6 +196,7 @@ Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const
 
   // The toolkit's own XRC handlers; the option controls add theirs.
   wxXmlResource::Get()->InitAllHandlers();
+  QvRegisterOptionHandlers();
 
   QvSetDialogAsker(&g_dialogAsker);
   for (const char* tool : kStartupTools) AddTool(tool);
