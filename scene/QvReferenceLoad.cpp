@@ -291,7 +291,11 @@ void QvScene::InitReferenceMesh() {
   Log("Octree maxleafsize set to " + QvFixedText(minHalfSize) + ", maxtrisperleaf set to " +
       QvIntText(m_octreeMaxTris) + " \n");
   if (!m_buildReport) m_buildReport = std::make_shared<QvSceneBuildReport>(*this);
-  m_octree->Build(m_buildReport.get(), count, m_octreeHalfWidth, m_octreeMaxTris, minHalfSize);
+  // The build walks triangle numbers below the count it is given and lets
+  // the mask choose: it needs the model's whole count, not the visible one,
+  // or a hidden group would push the visible ones after it out of reach.
+  m_octree->Build(m_buildReport.get(), m_reference->triangleCount, m_octreeHalfWidth,
+                  m_octreeMaxTris, minHalfSize);
   // The mask is read only by the build.
   m_octreeMask.clear();
   m_octreeMask.shrink_to_fit();

@@ -213,3 +213,207 @@ TEST_F(ReferenceLoad, OnlyADialogLoadLogsTimingLines) {
   EXPECT_EQ(answer.folders[0], "/projects/p/Meshes");
   EXPECT_EQ(answer.wildcards[0], "Alias OBJ files (*.obj)|*.obj|PLY files (*.ply)|*.ply");
 }
+
+// ==== hidden reference groups and the octree ====
+
+namespace {
+
+// Three groups side by side in the plane z = 0, facing +z, each a strip of
+// two quads (four triangles): "first" holds triangles 0..3, "middle" 4..7,
+// "last" 8..11. The list runs newest first: last, middle, first, world.
+std::string WriteThreeGroupReference(const std::string& path) {
+  std::string text;
+  for (int i = 0; i <= 6; ++i) {
+    text += "v " + std::to_string(i) + " 0 0\nv " + std::to_string(i) + " 1 0\n";
+  }
+  const char* names[3] = {"first", "middle", "last"};
+  for (int g = 0; g < 3; ++g) {
+    text += std::string("g ") + names[g] + "\n";
+    for (int q = 2 * g; q < 2 * g + 2; ++q) {
+      const int a = 2 * q + 1;  // (q, 0); a + 1 = (q, 1); a + 2 = (q + 1, 0)
+      text += "f " + std::to_string(a) + " " + std::to_string(a + 2) + " " + std::to_string(a + 3) +
+              " " + std::to_string(a + 1) + "\n";
+    }
+  }
+  WriteFileText(path, text);
+  return path;
+}
+
+const char* const kThreeGroups[3] = {"first", "middle", "last"};
+
+// The nearest triangle of a visible group that a ray straight down through
+// (x, y) meets, found by testing every triangle of the model; -1 for none.
+int ScanDown(const QvObjModel& model, float x, float y, float* hitZ) {
+  int best = -1;
+  float bestZ = -1e30f;
+  for (const QvObjGroup* g = model.groups; g; g = g->next) {
+    if (!g->visible) continue;
+    for (int t : g->triangles) {
+      float p[3][3];
+      for (int k = 0; k < 3; ++k) {
+        const int v = model.triangles[t].vertexIndices[k];
+        for (int a = 0; a < 3; ++a) p[k][a] = model.vertices[3 * static_cast<size_t>(v) + a];
+      }
+      // Barycentric weights of (x, y) in the triangle's shadow on z = 0.
+      const float d =
+          (p[1][1] - p[2][1]) * (p[0][0] - p[2][0]) + (p[2][0] - p[1][0]) * (p[0][1] - p[2][1]);
+      if (d == 0.0f) continue;
+      const float w0 =
+          ((p[1][1] - p[2][1]) * (x - p[2][0]) + (p[2][0] - p[1][0]) * (y - p[2][1])) / d;
+      const float w1 =
+          ((p[2][1] - p[0][1]) * (x - p[2][0]) + (p[0][0] - p[2][0]) * (y - p[2][1])) / d;
+      const float w2 = 1.0f - w0 - w1;
+      if (w0 < 0.0f || w1 < 0.0f || w2 < 0.0f) continue;
+      const float z = w0 * p[0][2] + w1 * p[1][2] + w2 * p[2][2];
+      if (best < 0 || z > bestZ) {
+        best = t;
+        bestZ = z;
+      }
+    }
+  }
+  if (hitZ) *hitZ = bestZ;
+  return best;
+}
+
+std::string GroupOfTriangle(const QvObjModel& model, int triangle) {
+  for (const QvObjGroup* g = model.groups; g; g = g->next) {
+    for (int t : g->triangles) {
+      if (t == triangle) return g->name;
+    }
+  }
+  return "";
+}
+
+// The centre of a group's triangles, in the unit space.
+QvVertex GroupCentre(const QvObjModel& model, const char* name) {
+  const QvObjGroup* g = QvObjModel::FindGroup(&model, name);
+  double sum[3] = {0, 0, 0};
+  int n = 0;
+  for (int t : g->triangles) {
+    for (int k = 0; k < 3; ++k) {
+      const int v = model.triangles[t].vertexIndices[k];
+      for (int a = 0; a < 3; ++a) sum[a] += model.vertices[3 * static_cast<size_t>(v) + a];
+      ++n;
+    }
+  }
+  return QvVertex(static_cast<float>(sum[0] / n), static_cast<float>(sum[1] / n),
+                  static_cast<float>(sum[2] / n));
+}
+
+class HiddenGroups : public ReferenceLoad {
+ protected:
+  void SetUp() override {
+    ReferenceLoad::SetUp();
+    ASSERT_EQ(scene.LoadReferenceMesh(WriteThreeGroupReference(dir.Path("three.obj")).c_str(), 1),
+              1);
+    ASSERT_EQ(scene.m_reference->triangleCount, 12u);
+    // Looking straight down -z, as the surface picks do.
+    scene.m_viewportWidth = 800;
+    scene.m_viewportHeight = 600;
+    scene.m_rotX = 0;
+    scene.m_rotY = 0;
+    scene.ResetView();
+  }
+  // Hides the groups whose bit is set in mask (bit 0 "first") and drops the
+  // octree, as the groups window does, so the next query builds a new one.
+  void Hide(int mask) {
+    for (int g = 0; g < 3; ++g) {
+      QvObjModel::FindGroup(scene.m_reference, kThreeGroups[g])->visible = (mask >> g) & 1 ? 0 : 1;
+    }
+    scene.DeleteOctree();
+  }
+  static std::string Describe(int mask) {
+    std::string text = "hidden:";
+    for (int g = 0; g < 3; ++g) {
+      if ((mask >> g) & 1) text += std::string(" ") + kThreeGroups[g];
+    }
+    return text;
+  }
+};
+
+}  // namespace
+
+// Every combination of hidden groups, with leaves of one triangle and with
+// the usual leaf size: the octree holds exactly the visible triangles, and a
+// grid of rays finds what a scan of the visible triangles finds.
+TEST_F(HiddenGroups, TheOctreeHoldsExactlyTheVisibleTriangles) {
+  for (int maxTris : {1, 32}) {
+    scene.m_octreeMaxTris = maxTris;
+    for (int mask = 0; mask < 8; ++mask) {
+      SCOPED_TRACE(Describe(mask) + ", leaves of " + std::to_string(maxTris));
+      Hide(mask);
+      scene.EnsureReferenceOctree();
+      ASSERT_NE(scene.m_octree, nullptr);
+      std::vector<int> visible;
+      for (int t = 0; t < 12; ++t) {
+        const std::string group = GroupOfTriangle(*scene.m_reference, t);
+        for (int g = 0; g < 3; ++g) {
+          if (group == kThreeGroups[g] && !((mask >> g) & 1)) visible.push_back(t);
+        }
+      }
+      EXPECT_EQ(scene.m_octree->triangleIndices, visible);
+
+      const float down[3] = {0.0f, 0.0f, -1.0f};
+      for (int i = 0; i <= 24; ++i) {
+        for (int j = 0; j <= 6; ++j) {
+          const float x = -1.2f + 0.1f * static_cast<float>(i);
+          const float y = -0.3f + 0.1f * static_cast<float>(j);
+          float z = 0.0f;
+          const int expected = ScanDown(*scene.m_reference, x, y, &z);
+          const float origin[3] = {x, y, 2.0f};
+          QvOctreeHit hit;
+          const int found = scene.m_octree->RayCastHit(origin, down, &hit);
+          ASSERT_EQ(found, expected >= 0 ? 1 : 0) << "ray at " << x << ", " << y;
+          if (expected >= 0) {
+            EXPECT_EQ(GroupOfTriangle(*scene.m_reference, hit.triangle),
+                      GroupOfTriangle(*scene.m_reference, expected))
+                << "ray at " << x << ", " << y;
+            EXPECT_NEAR(hit.point[2], z, 1e-5f);
+          }
+        }
+      }
+    }
+  }
+}
+
+// The first pick after hiding a group builds the octree: the pointer over a
+// visible group hits it, over a hidden one finds nothing; conforming a point
+// above a group lands on it when it is visible and on a visible one always.
+TEST_F(HiddenGroups, PickingAndConformingFindTheVisibleGroups) {
+  scene.m_octreeMaxTris = 1;
+  for (int mask = 0; mask < 8; ++mask) {
+    SCOPED_TRACE(Describe(mask));
+    Hide(mask);
+    for (int g = 0; g < 3; ++g) {
+      const bool shown = !((mask >> g) & 1);
+      const QvVertex centre = GroupCentre(*scene.m_reference, kThreeGroups[g]);
+      int x = 0, y = 0;
+      scene.ProjectPoint(centre, 0, x, y);
+      scene.PickSurfaceUnderCursor(x, y);
+      ASSERT_EQ(scene.m_brushHitValid, shown ? 1 : 0) << kThreeGroups[g];
+      if (shown) {
+        EXPECT_NEAR(scene.m_brushHit.x, centre.x, 0.02f) << kThreeGroups[g];
+        EXPECT_NEAR(scene.m_brushHit.z, 0.0f, 1e-5f) << kThreeGroups[g];
+      }
+
+      QvVertex above = centre;
+      above.z = 0.1f;
+      QvVertex out;
+      const int triangle = scene.ConformVertex(above, &out);
+      if (mask == 7) {
+        EXPECT_EQ(triangle, -1) << "nothing is visible";
+        continue;
+      }
+      ASSERT_GE(triangle, 0) << kThreeGroups[g];
+      const std::string landed = GroupOfTriangle(*scene.m_reference, triangle);
+      if (shown) {
+        EXPECT_EQ(landed, kThreeGroups[g]);
+        EXPECT_NEAR(out.x, centre.x, 1e-5f);
+        EXPECT_NEAR(out.z, 0.0f, 1e-5f);
+      } else {
+        EXPECT_NE(landed, kThreeGroups[g]);
+        EXPECT_TRUE(QvObjModel::FindGroup(scene.m_reference, landed)->visible);
+      }
+    }
+  }
+}
