@@ -11,8 +11,6 @@ namespace {
 const char* const kSceneWildcard =
     "Qorvane Scene files (*.qvs)|*.qvs|Alias OBJ files (*.obj)|*.obj";
 const char* const kSaveSceneAs = "Save Scene As";
-const char* const kLoadScene = "Load Scene";
-const char* const kMergeScene = "Merge Scene";
 // The title: product, version and platform, then two blanks before the dash.
 const char* const kTitlePrefix = "Qorvane 2.00 Linux  - ";
 
@@ -118,7 +116,7 @@ void QvScene::LoadSceneDialog(const char* path) {
     LoadByExtension(path, 1);
   } else {
     std::string chosen;
-    if (AskForSceneFile(0, kLoadScene, "", chosen)) LoadByExtension(chosen, 0);
+    if (AskForSceneFile(0, kQvLoadSceneTitle, "", chosen)) LoadByExtension(chosen, 0);
   }
   UpdateStatusBar("");
   BroadcastNotify(NOTIFY_SCENE_OPENED);
@@ -128,7 +126,7 @@ void QvScene::LoadSceneDialog(const char* path) {
 void QvScene::MergeSceneDialog() {
   m_renderSuspended = 0;
   std::string chosen;
-  if (AskForSceneFile(0, kMergeScene, "", chosen)) {
+  if (AskForSceneFile(0, kQvMergeSceneTitle, "", chosen)) {
     const std::string ext = QvLowerExtension(chosen);
     if (ext == "obj") {
       if (MergeOBJ(chosen.c_str())) Log("Merged " + chosen + " as scene.\n");
@@ -144,7 +142,7 @@ void QvScene::MergeSceneDialog() {
 void QvScene::LoadSceneTextDialog() {
   m_renderSuspended = 0;
   std::string chosen;
-  if (AskForSceneFile(0, kLoadScene, "", chosen)) {
+  if (AskForSceneFile(0, kQvLoadSceneTitle, "", chosen)) {
     const std::string ext = QvLowerExtension(chosen);
     if (ext == "obj") {
       if (LoadOBJAsScene(chosen.c_str())) Log("Loaded " + chosen + " as scene.\n");

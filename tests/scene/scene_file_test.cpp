@@ -200,10 +200,19 @@ TEST_F(SceneFile, RefusedVersionsLeaveTheSceneAlone) {
     WriteFileText(path, text);
     const int before = scene.m_numVertices;
     scene.messages.clear();
+    scene.captions.clear();
     EXPECT_EQ(scene.LoadScene(path.c_str()), 0) << replacement;
     EXPECT_EQ(scene.m_numVertices, before);
     ASSERT_EQ(scene.messages.size(), 1u);
     EXPECT_EQ(scene.messages[0], "Error: Invalid file version");
+    EXPECT_EQ(scene.captions[0], "Load Scene");
+    // A merge says the same under its own caption.
+    scene.messages.clear();
+    scene.captions.clear();
+    EXPECT_EQ(scene.MergeScene(path.c_str()), 0) << replacement;
+    EXPECT_EQ(scene.m_numVertices, before);
+    EXPECT_EQ(scene.messages, std::vector<std::string>{"Error: Invalid file version"});
+    EXPECT_EQ(scene.captions, std::vector<std::string>{"Merge Scene"});
   }
 }
 
@@ -223,12 +232,18 @@ TEST_F(SceneFile, UnreadableFilesLeaveTheSceneAlone) {
     WriteFileText(path, c.content);
     const int vertices = scene.m_numVertices, faces = scene.m_numFaces;
     scene.messages.clear();
+    scene.captions.clear();
     EXPECT_EQ(scene.LoadScene(path.c_str()), 0) << c.what;
     EXPECT_EQ(scene.m_numVertices, vertices) << c.what;
     EXPECT_EQ(scene.m_numFaces, faces) << c.what;
     EXPECT_EQ(scene.messages, std::vector<std::string>{"Error loading scene"}) << c.what;
+    EXPECT_EQ(scene.captions, std::vector<std::string>{"Load Scene"}) << c.what;
+    scene.messages.clear();
+    scene.captions.clear();
     EXPECT_EQ(scene.MergeScene(path.c_str()), 0) << c.what;
     EXPECT_EQ(scene.m_numVertices, vertices) << c.what;
+    EXPECT_EQ(scene.messages, std::vector<std::string>{"Error merging scene"}) << c.what;
+    EXPECT_EQ(scene.captions, std::vector<std::string>{"Merge Scene"}) << c.what;
   }
   EXPECT_EQ(scene.LoadScene(dir.Path("missing.qvs").c_str()), 0);
 }
