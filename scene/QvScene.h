@@ -408,6 +408,10 @@ class QvScene : public QvViewSettings {
   void ApplySymPlanes(const std::vector<QvSymPlane>& planes);
   std::string BuildObjText();
   int ImportOBJ(const char* path, int merge);
+  // The closing steps of an OBJ import, run also when there was no reference
+  // to import onto: selection cleared, the history step "load components",
+  // NOTIFY_SCENE_LOADED, drawing resumed, the status bar.
+  void FinishImport();
   int ReadSceneFileForLoad(const char* path, int merging, QvSceneFileData& data);
   QvObjModel* ReadReferenceModel(const std::string& path, std::string* error);
   // Reads path, asking the user to locate the file while it cannot be read;
