@@ -161,17 +161,18 @@ void QvScene::LoadSceneTextDialog() {
 
 void QvScene::ResetInvalidGroups() {
   if (!m_referenceLoaded || !m_reference) return;
-  // A group number is a 1-based position in the reference's whole group
-  // list, groups without triangles included; any number past the list names
-  // no group.
-  const int count = static_cast<int>(m_reference->groupCount);
+  // The limit counts only the groups that have triangles, plus one: the
+  // files name only those groups, and "world", which is always there and
+  // often empty, has the number after them when it is the one empty group.
+  // Numbers past the limit become 0 (no group).
+  const int limit = static_cast<int>(GroupsWithTriangles().size()) + 1;
   for (QvFace& f : m_faces) {
-    if (f.group > count) f.group = 0;
+    if (f.group > limit) f.group = 0;
   }
   for (QvEdge& e : m_edges) {
-    if (e.group > count) e.group = 0;
+    if (e.group > limit) e.group = 0;
   }
   for (QvVertex& v : m_vertices) {
-    if (v.group > count) v.group = 0;
+    if (v.group > limit) v.group = 0;
   }
 }
