@@ -197,3 +197,12 @@ std::string QvHomeFolder() {
   const char* home = std::getenv("HOME");
   return home && *home ? std::string(home) : std::string("/");
 }
+
+std::string QvCurrentFolder() {
+  std::vector<char> buf(4096);
+  while (!::getcwd(buf.data(), buf.size())) {
+    if (errno != ERANGE || buf.size() > (1u << 20)) return ".";
+    buf.resize(buf.size() * 2);
+  }
+  return std::string(buf.data());
+}

@@ -37,6 +37,8 @@ std::string QvLowerExtension(const std::string& path);
 
 // The user's home folder ($HOME), "/" when it is not set.
 std::string QvHomeFolder();
+// The process's working folder, "." when it cannot be had.
+std::string QvCurrentFolder();
 
 // The three lines of the counters file "qv_dynamic.cfg": the start count, the
 // crash count and whether a named scene is being worked on.

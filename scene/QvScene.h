@@ -428,6 +428,9 @@ class QvScene : public QvViewSettings {
   std::string m_referenceName;                   // file name of the reference
   std::string m_referencePath = QvHomeFolder();  // full path of the reference
   std::string m_projectFolder = "NONE";          // "<PROJECT"
+  // The working folder when the scene was made (the user's data folder, for
+  // the view), handed to tools and extensions as the base of their files.
+  std::string m_basePath = QvCurrentFolder();
   std::vector<std::string> m_recentFiles;        // oldest first
   std::string m_historyPath = "qv_history.cfg";  // relative to the working folder
   int m_reloadingReference = 0;
