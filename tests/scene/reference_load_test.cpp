@@ -35,12 +35,14 @@ class ReferenceLoad : public ::testing::Test {
 
 class CountingChooser : public QvFileChooser {
  public:
-  bool ChooseFile(Mode, const std::string& title, const std::string&, const std::string&,
-                  const std::string&, std::string&) override {
+  bool ChooseFile(Mode, const std::string& title, const std::string& folder, const std::string&,
+                  const std::string& wildcard, std::string&) override {
     titles.push_back(title);
+    folders.push_back(folder);
+    wildcards.push_back(wildcard);
     return false;
   }
-  std::vector<std::string> titles;
+  std::vector<std::string> titles, folders, wildcards;
 };
 
 }  // namespace
@@ -103,21 +105,46 @@ TEST_F(ReferenceLoad, AFailedLoadKeepsThePreviousReference) {
   scene.m_fileChooser = &chooser;
   const std::string broken = dir.Path("broken.obj");
   WriteFileText(broken, "v 0 0 0\nf 1 2 3\n");
-  for (const std::string& path : {dir.Path("missing.obj"), broken, dir.Path("ref.txt")}) {
+  const std::string text = dir.Path("ref.txt");
+  WriteFileText(text, "v 0 0 0\n");
+  // The message keeps its first line and adds the reader's reason, with the
+  // line of the file where it stopped.
+  const struct {
+    std::string path, reasonStart;
+  } cases[] = {{dir.Path("missing.obj"), "file does not exist"},
+               {broken, broken + ":2: vertex index 2"},
+               {text, "not an OBJ or PLY file"}};
+  for (const auto& c : cases) {
     scene.messages.clear();
-    EXPECT_EQ(scene.LoadReferenceMesh(path.c_str(), 1), 0) << path;
+    EXPECT_EQ(scene.LoadReferenceMesh(c.path.c_str(), 1), 0) << c.path;
     EXPECT_EQ(scene.m_reference, model);
     EXPECT_EQ(scene.m_octree, octree);
     EXPECT_EQ(scene.m_referenceLoaded, 1);
     EXPECT_EQ(scene.m_referencePath, box);
     EXPECT_FLOAT_EQ(scene.m_vertices[v].x, 0.5f);
     EXPECT_FLOAT_EQ(scene.m_vertices[v].z, 0.125f);
-    EXPECT_EQ(scene.messages,
-              std::vector<std::string>{"Could not open " + path + ". Please locate it."});
+    ASSERT_EQ(scene.messages.size(), 1u);
+    const std::string first = "Could not open " + c.path + ". Please locate it.\n";
+    EXPECT_EQ(scene.messages[0].substr(0, first.size()), first);
+    EXPECT_EQ(scene.messages[0].substr(first.size(), c.reasonStart.size()), c.reasonStart);
+    EXPECT_EQ(scene.messages[0].find('\n', first.size()), std::string::npos);
   }
-  // Each failure offered the dialog to locate the file.
-  EXPECT_EQ(chooser.titles.size(), 3u);
-  EXPECT_EQ(chooser.titles[0], "Load Highres Reference Mesh");
+  // Each failure offered the dialog to locate the file, in the file's own
+  // folder, showing OBJ and PLY files together and, last, all files.
+  ASSERT_EQ(chooser.titles.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(chooser.titles[i], "Load Highres Reference Mesh");
+    EXPECT_EQ(chooser.folders[i], dir.Dir());
+    EXPECT_EQ(chooser.wildcards[i],
+              "Reference meshes (*.obj;*.ply)|*.obj;*.ply|Alias OBJ files (*.obj)|*.obj|"
+              "PLY files (*.ply)|*.ply|All files (*)|*");
+  }
+  // A file in a folder that does not exist: the chooser opens in the
+  // project's mesh folder instead.
+  scene.m_projectFolder = dir.Dir();
+  EXPECT_EQ(scene.LoadReferenceMesh(dir.Path("gone/head.obj").c_str(), 1), 0);
+  ASSERT_EQ(chooser.folders.size(), 4u);
+  EXPECT_EQ(chooser.folders[3], dir.Path("Meshes"));
 }
 
 TEST_F(ReferenceLoad, TheOctreeIsBuiltOnceOnDemand) {
