@@ -30,7 +30,7 @@ namespace {
 // The scene of the benchmark: messages go to standard error.
 class QvBenchScene : public QvScene {
  public:
-  void ShowMessage(const char* text) override {
+  void ShowMessage(const char* text, const char* = nullptr) override {
     std::fprintf(stderr, "%s\n", text ? text : "");
     m_lastMessage = text ? text : "";
   }

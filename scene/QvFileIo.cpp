@@ -102,14 +102,14 @@ bool WriteAll(int fd, const std::string& data, std::string* error) {
   return true;
 }
 
-std::string FolderOf(const std::string& path) {
+}  // namespace
+
+std::string QvParentFolder(const std::string& path) {
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
 }
-
-}  // namespace
 
 bool QvWriteFileAtomic(const std::string& path, const std::string& data, std::string* error) {
   if (path.empty()) {
@@ -143,7 +143,7 @@ bool QvWriteFileAtomic(const std::string& path, const std::string& data, std::st
     return ok;
   }
 
-  std::string temp = FolderOf(target) + "/." + QvFileNameOf(target) + ".tmpXXXXXX";
+  std::string temp = QvParentFolder(target) + "/." + QvFileNameOf(target) + ".tmpXXXXXX";
   std::vector<char> name(temp.begin(), temp.end());
   name.push_back('\0');
   const int fd = ::mkstemp(name.data());
@@ -196,4 +196,13 @@ std::string QvLowerExtension(const std::string& path) {
 std::string QvHomeFolder() {
   const char* home = std::getenv("HOME");
   return home && *home ? std::string(home) : std::string("/");
+}
+
+std::string QvCurrentFolder() {
+  std::vector<char> buf(4096);
+  while (!::getcwd(buf.data(), buf.size())) {
+    if (errno != ERANGE || buf.size() > (1u << 20)) return ".";
+    buf.resize(buf.size() * 2);
+  }
+  return std::string(buf.data());
 }

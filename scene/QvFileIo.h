@@ -33,10 +33,15 @@ bool QvWriteFileAtomic(const std::string& path, const std::string& data,
 // The name part of a path (after the last '/'), its extension in lower case
 // (without the dot, empty when none) and the path without its extension.
 std::string QvFileNameOf(const std::string& path);
+// The folder part of a path: "." when it has no '/', "/" for a file at the
+// root.
+std::string QvParentFolder(const std::string& path);
 std::string QvLowerExtension(const std::string& path);
 
 // The user's home folder ($HOME), "/" when it is not set.
 std::string QvHomeFolder();
+// The process's working folder, "." when it cannot be had.
+std::string QvCurrentFolder();
 
 // The three lines of the counters file "qv_dynamic.cfg": the start count, the
 // crash count and whether a named scene is being worked on.

@@ -24,6 +24,11 @@
 namespace {
 
 const char* const kReferenceWildcard = "Alias OBJ files (*.obj)|*.obj|PLY files (*.ply)|*.ply";
+// After a failed load the user looks for a mesh that may be of either kind,
+// or misnamed: the first filter shows both, the last everything.
+const char* const kLocateWildcard =
+    "Reference meshes (*.obj;*.ply)|*.obj;*.ply|Alias OBJ files (*.obj)|*.obj|"
+    "PLY files (*.ply)|*.ply|All files (*)|*";
 const char* const kLoadReferenceTitle = "Load Highres Reference Mesh";
 const char* const kProcessing = "Processing...";
 const char* const kAllocationError = "Fatal memory allocation error";
@@ -53,6 +58,11 @@ void AxisTransform(float* p, int yUp) {
 bool FileExists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool FolderExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // Seconds since start, for the timing lines; restarts the clock.
@@ -107,11 +117,17 @@ QvObjModel* QvScene::ReadReferenceOrLocate(std::string& path) {
       Log("Read error: file does not exist, parameter defined\n" + path + "\nNot Ready\n");
     }
     if (!error.empty()) Log(error + "\n");
-    ShowMessage(("Could not open " + path + ". Please locate it.").c_str());
+    // The reader's reason (with the line it stopped at) goes on a second
+    // line: the log is not where the user looks.
+    std::string message = "Could not open " + path + ". Please locate it.";
+    if (!error.empty()) message += "\n" + error;
+    ShowMessage(message.c_str());
+    // The file is most likely near where it was expected.
+    const std::string near = QvParentFolder(path);
+    const std::string folder = FolderExists(near) ? near : m_projectFolder + "/Meshes";
     std::string chosen;
-    if (!m_fileChooser ||
-        !m_fileChooser->ChooseFile(QvFileChooser::kOpen, kLoadReferenceTitle,
-                                   m_projectFolder + "/Meshes", "", kReferenceWildcard, chosen)) {
+    if (!m_fileChooser || !m_fileChooser->ChooseFile(QvFileChooser::kOpen, kLoadReferenceTitle,
+                                                     folder, "", kLocateWildcard, chosen)) {
       return nullptr;
     }
     path = chosen;
@@ -291,7 +307,11 @@ void QvScene::InitReferenceMesh() {
   Log("Octree maxleafsize set to " + QvFixedText(minHalfSize) + ", maxtrisperleaf set to " +
       QvIntText(m_octreeMaxTris) + " \n");
   if (!m_buildReport) m_buildReport = std::make_shared<QvSceneBuildReport>(*this);
-  m_octree->Build(m_buildReport.get(), count, m_octreeHalfWidth, m_octreeMaxTris, minHalfSize);
+  // The build walks triangle numbers below the count it is given and lets
+  // the mask choose: it needs the model's whole count, not the visible one,
+  // or a hidden group would push the visible ones after it out of reach.
+  m_octree->Build(m_buildReport.get(), m_reference->triangleCount, m_octreeHalfWidth,
+                  m_octreeMaxTris, minHalfSize);
   // The mask is read only by the build.
   m_octreeMask.clear();
   m_octreeMask.shrink_to_fit();

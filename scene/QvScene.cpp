@@ -1,8 +1,8 @@
 #include "scene/QvScene.h"
 
-#include "scene/QvGroupRows.h"
-
 #include <algorithm>
+
+#include "scene/QvGroupRows.h"
 
 QvScene::QvScene() = default;
 QvScene::~QvScene() = default;
@@ -39,7 +39,7 @@ void QvScene::BroadcastNotify(int code) {
 // model's groups; 0 without a reference or unless exactly one is active.
 int QvScene::GetActiveGroup() { return QvActiveGroup(m_reference, m_referenceLoaded); }
 
-void QvScene::ShowMessage(const char*) {}
+void QvScene::ShowMessage(const char*, const char*) {}
 
 void QvScene::SetProgress(int percent, const char* text) {
   if (m_progress) m_progress->SetProgress(percent, text);
@@ -227,7 +227,8 @@ void QvScene::LinkEdgeInAdjacency(int e) {
 bool QvScene::TopologyCachesConsistent() const {
   if (static_cast<int>(m_vertices.size()) != m_numVertices ||
       static_cast<int>(m_edges.size()) != m_numEdges ||
-      static_cast<int>(m_faces.size()) != m_numFaces || static_cast<int>(m_uvs.size()) != m_numUVs) {
+      static_cast<int>(m_faces.size()) != m_numFaces ||
+      static_cast<int>(m_uvs.size()) != m_numUVs) {
     return false;
   }
   if (m_edgeAdjValid) {
@@ -235,10 +236,12 @@ bool QvScene::TopologyCachesConsistent() const {
     for (int e = 0; e < m_numEdges; ++e) {
       const QvEdge& edge = m_edges[e];
       if (edge.v1 >= 0 && edge.v1 < m_numVertices) expect[edge.v1].push_back(e);
-      if (edge.v2 >= 0 && edge.v2 < m_numVertices && edge.v2 != edge.v1) expect[edge.v2].push_back(e);
+      if (edge.v2 >= 0 && edge.v2 < m_numVertices && edge.v2 != edge.v1)
+        expect[edge.v2].push_back(e);
     }
     for (int v = 0; v < m_numVertices; ++v) {
-      const std::vector<int> have = v < static_cast<int>(m_edgeAdj.size()) ? m_edgeAdj[v] : std::vector<int>();
+      const std::vector<int> have =
+          v < static_cast<int>(m_edgeAdj.size()) ? m_edgeAdj[v] : std::vector<int>();
       if (have != expect[v]) return false;
     }
   }

@@ -11,10 +11,10 @@
 
 #include "geometry/QvConformCache.h"
 #include "geometry/QvVertex.h"
-#include "scene/QvCamera.h"
-#include "scene/QvHistory.h"
 #include "scene/QvBackupWriter.h"
+#include "scene/QvCamera.h"
 #include "scene/QvFileIo.h"
+#include "scene/QvHistory.h"
 #include "scene/QvNotifyCodes.h"
 #include "scene/QvReferenceOwner.h"
 #include "scene/QvSceneFileData.h"
@@ -67,8 +67,8 @@ class QvScene : public QvViewSettings {
   void DeleteFace(int face);
   void DeleteFacesAroundVertex(int vertex);
   int UpdateGeometry(int unused, int showProgress);
-  void FillFacesFromEdgeCycles(int previous, int current, int start, int depth, int c0,
-                               int c1, int c2, int c3);
+  void FillFacesFromEdgeCycles(int previous, int current, int start, int depth, int c0, int c1,
+                               int c2, int c3);
   void DeleteUV(int uv);
 
   // ---- normals, flips and selection ---------------------------------------
@@ -101,8 +101,10 @@ class QvScene : public QvViewSettings {
   // Rebuilds what the view draws from the records; the headless scene has
   // nothing to rebuild.
   virtual void RebuildDisplayData() {}
-  // Shows a message box to the user; the headless scene has no one to show.
-  virtual void ShowMessage(const char* text);
+  // Shows a message box to the user under the caption, or under the
+  // toolkit's default caption without one; the headless scene has no one to
+  // show.
+  virtual void ShowMessage(const char* text, const char* caption = nullptr);
 
   // ---- cache upkeep --------------------------------------------------------
   // Marks a vertex for the next geometry update. Use this rather than writing
@@ -168,7 +170,7 @@ class QvScene : public QvViewSettings {
   int m_renderSuspended = 0;  // no frame is drawn while set
   std::string m_sceneFile;    // path of the current scene file
   int m_hasSceneFile = 0;
-  std::string m_sceneName = "Untitled";  // the window title text
+  std::string m_sceneName = "Untitled";           // the window title text
   std::string m_countersPath = "qv_dynamic.cfg";  // relative to the working folder
   // Vertex indices the vertex-creation tool chains from; undo keeps them.
   int m_toolChainMode = 1;
@@ -311,8 +313,8 @@ class QvScene : public QvViewSettings {
   // Pointer, buttons and navigation (the view's input handlers keep these).
   int m_mouseX = 0, m_mouseY = 0;
   int m_prevMouseX = 0, m_prevMouseY = 0;
-  int m_buttonDown = 0;      // 0 none, 1 left, 2 right, 3 middle
-  int m_navigating = 0;      // the last motion moved the camera or went to a corner drag
+  int m_buttonDown = 0;  // 0 none, 1 left, 2 right, 3 middle
+  int m_navigating = 0;  // the last motion moved the camera or went to a corner drag
   int m_cornerDrag = 0, m_cornerHover = 0, m_corner = 0;
   int m_lazyPointerX = 0, m_lazyPointerY = 0;
   float m_lazyDistance = 0.0f;
@@ -407,6 +409,10 @@ class QvScene : public QvViewSettings {
   void ApplySymPlanes(const std::vector<QvSymPlane>& planes);
   std::string BuildObjText();
   int ImportOBJ(const char* path, int merge);
+  // The closing steps of an OBJ import, run also when there was no reference
+  // to import onto: selection cleared, the history step "load components",
+  // NOTIFY_SCENE_LOADED, drawing resumed, the status bar.
+  void FinishImport();
   int ReadSceneFileForLoad(const char* path, int merging, QvSceneFileData& data);
   QvObjModel* ReadReferenceModel(const std::string& path, std::string* error);
   // Reads path, asking the user to locate the file while it cannot be read;
@@ -420,13 +426,16 @@ class QvScene : public QvViewSettings {
   void SaveAsByExtension(const std::string& path, int text);
   int LoadByExtension(const std::string& path, int allowBackup);
 
-  std::string m_referenceName;                  // file name of the reference
+  std::string m_referenceName;                   // file name of the reference
   std::string m_referencePath = QvHomeFolder();  // full path of the reference
-  std::string m_projectFolder = "NONE";         // "<PROJECT"
-  std::vector<std::string> m_recentFiles;       // oldest first
+  std::string m_projectFolder = "NONE";          // "<PROJECT"
+  // The working folder when the scene was made (the user's data folder, for
+  // the view), handed to tools and extensions as the base of their files.
+  std::string m_basePath = QvCurrentFolder();
+  std::vector<std::string> m_recentFiles;        // oldest first
   std::string m_historyPath = "qv_history.cfg";  // relative to the working folder
   int m_reloadingReference = 0;
-  QvFileChooser* m_fileChooser = nullptr;  // the main window's dialogs, once it exists
+  QvFileChooser* m_fileChooser = nullptr;   // the main window's dialogs, once it exists
   std::vector<unsigned char> m_octreeMask;  // triangles entering the octree, during its build
   // One entry per reference triangle, rebuilt with every reference load.
   std::vector<QvConformCacheEntry> m_conformCache;

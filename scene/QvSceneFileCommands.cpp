@@ -11,8 +11,6 @@ namespace {
 const char* const kSceneWildcard =
     "Qorvane Scene files (*.qvs)|*.qvs|Alias OBJ files (*.obj)|*.obj";
 const char* const kSaveSceneAs = "Save Scene As";
-const char* const kLoadScene = "Load Scene";
-const char* const kMergeScene = "Merge Scene";
 // The title: product, version and platform, then two blanks before the dash.
 const char* const kTitlePrefix = "Qorvane 2.00 Linux  - ";
 
@@ -123,7 +121,7 @@ int QvScene::LoadSceneDialog(const char* path) {
     loaded = LoadByExtension(path, 1);
   } else {
     std::string chosen;
-    if (AskForSceneFile(0, kLoadScene, "", chosen)) loaded = LoadByExtension(chosen, 0);
+    if (AskForSceneFile(0, kQvLoadSceneTitle, "", chosen)) loaded = LoadByExtension(chosen, 0);
   }
   UpdateStatusBar("");
   BroadcastNotify(NOTIFY_SCENE_OPENED);
@@ -134,7 +132,7 @@ int QvScene::LoadSceneDialog(const char* path) {
 void QvScene::MergeSceneDialog() {
   m_renderSuspended = 0;
   std::string chosen;
-  if (AskForSceneFile(0, kMergeScene, "", chosen)) {
+  if (AskForSceneFile(0, kQvMergeSceneTitle, "", chosen)) {
     const std::string ext = QvLowerExtension(chosen);
     if (ext == "obj") {
       if (MergeOBJ(chosen.c_str())) Log("Merged " + chosen + " as scene.\n");
@@ -150,7 +148,7 @@ void QvScene::MergeSceneDialog() {
 void QvScene::LoadSceneTextDialog() {
   m_renderSuspended = 0;
   std::string chosen;
-  if (AskForSceneFile(0, kLoadScene, "", chosen)) {
+  if (AskForSceneFile(0, kQvLoadSceneTitle, "", chosen)) {
     const std::string ext = QvLowerExtension(chosen);
     if (ext == "obj") {
       if (LoadOBJAsScene(chosen.c_str())) Log("Loaded " + chosen + " as scene.\n");
@@ -169,17 +167,18 @@ void QvScene::LoadSceneTextDialog() {
 
 void QvScene::ResetInvalidGroups() {
   if (!m_referenceLoaded || !m_reference) return;
-  // A group number is a 1-based position in the reference's whole group
-  // list, groups without triangles included; any number past the list names
-  // no group.
-  const int count = static_cast<int>(m_reference->groupCount);
+  // The limit counts only the groups that have triangles, plus one: the
+  // files name only those groups, and "world", which is always there and
+  // often empty, has the number after them when it is the one empty group.
+  // Numbers past the limit become 0 (no group).
+  const int limit = static_cast<int>(GroupsWithTriangles().size()) + 1;
   for (QvFace& f : m_faces) {
-    if (f.group > count) f.group = 0;
+    if (f.group > limit) f.group = 0;
   }
   for (QvEdge& e : m_edges) {
-    if (e.group > count) e.group = 0;
+    if (e.group > limit) e.group = 0;
   }
   for (QvVertex& v : m_vertices) {
-    if (v.group > count) v.group = 0;
+    if (v.group > limit) v.group = 0;
   }
 }

@@ -5,6 +5,11 @@
 
 #include <string>
 
+// The titles of the load and merge dialogs, which are also the captions of
+// the messages the scene readers show.
+constexpr const char* kQvLoadSceneTitle = "Load Scene";
+constexpr const char* kQvMergeSceneTitle = "Merge Scene";
+
 class QvFileChooser {
  public:
   enum Mode { kOpen, kSave };  // kSave asks before overwriting a file

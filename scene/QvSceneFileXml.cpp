@@ -6,6 +6,7 @@
 #include "scene/QvFileIo.h"
 #include "scene/QvScene.h"
 #include "scene/QvSceneFileData.h"
+#include "scene/QvSceneFileDialogs.h"
 
 namespace {
 const char* const kAppVersion = "2.00";
@@ -260,13 +261,14 @@ const char* const kReadingTexts[4] = {"Reading vertices...", "Reading uv's...", 
 int QvScene::ReadSceneFileForLoad(const char* path, int merging, QvSceneFileData& data) {
   const std::string file = path ? path : "";
   const char* const failure = merging ? kErrorMerging : kErrorLoading;
+  const char* const caption = merging ? kQvMergeSceneTitle : kQvLoadSceneTitle;
   Log(std::string(merging ? "Merging scene " : "Loading scene ") + file + ".\n");
   std::string error;
   const QvSceneReadStatus status = QvReadSceneXml(file, data, &error);
   if (status == QvSceneReadStatus::kUnreadable || status == QvSceneReadStatus::kMalformed) {
     Log(std::string(failure) + " " + file + "\n");
     if (!error.empty()) Log(error + "\n");
-    ShowMessage(failure);
+    ShowMessage(failure, caption);
     return 0;
   }
   m_toolChainMode = 3;
@@ -278,7 +280,7 @@ int QvScene::ReadSceneFileForLoad(const char* path, int merging, QvSceneFileData
     Log(std::string(kInvalidVersion) + "\n");
     SetProgress(100, "");
     SetBusyCursor(0);
-    ShowMessage(kInvalidVersion);
+    ShowMessage(kInvalidVersion, caption);
     return 0;
   }
   return 1;

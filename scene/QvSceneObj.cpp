@@ -100,9 +100,14 @@ int QvScene::ExportOBJ(const char* path) {
   SetBusyCursor(1);
   Render();
   if (!m_referenceLoaded || !m_reference) {
+    // Nothing is written, but the export still ends as every export does:
+    // the cursor back and the notification, so that listeners waiting for
+    // the export's end are not left waiting.
     Log(std::string(kErrorExporting) + " " + file + ": no reference mesh is loaded\n");
     SetBusyCursor(0);
     ShowMessage(kErrorExporting);
+    BroadcastNotify(NOTIFY_OBJ_EXPORTED);
+    Render();
     return 0;
   }
   UpdateGeometry(0, 0);
@@ -128,8 +133,9 @@ int QvScene::ImportOBJ(const char* path, int merge) {
   m_renderSuspended = 1;
   if (!m_referenceLoaded || !m_reference) LoadReferenceMesh(nullptr, m_yUp);
   if (!m_referenceLoaded || !m_reference) {
+    // Nothing is imported, but the import ends as every import does.
     Log(std::string(kErrorImporting) + " " + file + ": no reference mesh is loaded\n");
-    m_renderSuspended = 0;
+    FinishImport();
     return 0;
   }
   m_toolChainMode = 3;
@@ -322,6 +328,11 @@ int QvScene::ImportOBJ(const char* path, int merge) {
   SetBusyCursor(0);
   if (skipped) ShowMessage(kTooManyCorners);
 
+  FinishImport();
+  return 1;
+}
+
+void QvScene::FinishImport() {
   for (QvVertex& v : m_vertices) v.selected = 0;
   AddHistoryStep("load components", 0);
   BroadcastNotify(NOTIFY_SCENE_LOADED);
@@ -329,5 +340,4 @@ int QvScene::ImportOBJ(const char* path, int merge) {
   m_renderSuspended = 0;
   Render();
   UpdateStatusBar("");
-  return 1;
 }

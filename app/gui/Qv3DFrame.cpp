@@ -31,6 +31,7 @@
 #include "app/gui/QvAppIconData.h"
 #include "app/gui/QvDialogAskerGui.h"
 #include "app/net/QvHttpForm.h"
+#include "app/gui/QvModalExit.h"
 #include "scene/QvScene.h"
 #include "scene/gui/QV3DHistoryFrame.h"
 #include "scene/gui/Qv3DGLCanvas.h"
@@ -62,6 +63,8 @@ constexpr const char* kFatalSplash = "Error loading resources";
 // How long the shown frame may take to become something GL can draw into.
 constexpr int kGLWaitMilliseconds = 10000;
 constexpr int kTerminateCheckMilliseconds = 200;
+// While a termination waits for modal windows to end.
+constexpr int kTerminateEndingMilliseconds = 20;
 
 // The extensions tested at start-up, in their order; all but framebuffer
 // objects are required.
@@ -149,6 +152,7 @@ void QvRequestTermination() { g_terminateRequested.store(true); }
 Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const wxString& title,
                      const wxPoint& pos, const wxSize& size, long style)
     : wxFrame(parent, id, title, pos, size, style), m_terminateCheck(this) {
+  QvWatchModalDialogs();
   // The user's data folder becomes the working folder, provided with the
   // data tree on the first start and completed on later ones.
   m_dataFolder = QvUserDataFolder();
@@ -243,6 +247,7 @@ Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const
 Qv3DFrame::~Qv3DFrame() {
   m_terminateCheck.Stop();
   if (QvGetDialogAsker() == &g_dialogAsker) QvSetDialogAsker(nullptr);
+  QvStopWatchingModalDialogs();
   // The toolkit deletes the children after this body, in an order of its
   // own: from here on the view's last log lines (the shutdown line) reach
   // the file only, and it calls back into nothing that may already be gone.
@@ -570,7 +575,16 @@ void Qv3DFrame::OnSize(wxSizeEvent& event) {
 }
 
 void Qv3DFrame::OnTerminateCheck(wxTimerEvent&) {
-  if (!g_terminateRequested.exchange(false)) return;
+  if (!g_terminateRequested.load()) return;
+  // The timer also runs inside a modal window's loop; the frame can close
+  // only once every such loop has returned.
+  if (QvEndModalDialogs()) {
+    if (m_terminateCheck.GetInterval() != kTerminateEndingMilliseconds) {
+      m_terminateCheck.Start(kTerminateEndingMilliseconds);
+    }
+    return;
+  }
+  g_terminateRequested.store(false);
   Close(true);
 }
 

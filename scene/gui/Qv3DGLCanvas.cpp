@@ -152,8 +152,10 @@ void Qv3DGLCanvas::SetFrameTitle(const std::string& title) {
   if (wxWindow* top = wxGetTopLevelParent(this)) top->SetLabel(wxString::FromUTF8(title));
 }
 
-void Qv3DGLCanvas::ShowMessage(const char* text) {
-  wxMessageBox(wxString::FromUTF8(text), wxMessageBoxCaptionStr, wxOK | wxICON_INFORMATION, this);
+void Qv3DGLCanvas::ShowMessage(const char* text, const char* caption) {
+  wxMessageBox(wxString::FromUTF8(text),
+               caption ? wxString::FromUTF8(caption) : wxString(wxMessageBoxCaptionStr),
+               wxOK | wxICON_INFORMATION, this);
 }
 
 int Qv3DGLCanvas::Render() {

@@ -142,7 +142,7 @@ class Qv3DGLCanvas : public wxGLCanvas, public QvScene {
   void UpdateStatusBar(const char* text) override;
 
   // ---- seams of the scene -------------------------------------------------------------------
-  void ShowMessage(const char* text) override;
+  void ShowMessage(const char* text, const char* caption = nullptr) override;
   void SetBusyCursor(int busy) override;
   void SetFrameTitle(const std::string& title) override;
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -247,4 +248,52 @@ TEST_F(ObjFiles, ImportWithoutAReferenceAsksForOneFirst) {
   alone.m_countersPath = dir.Path("d4.cfg");
   EXPECT_EQ(alone.LoadOBJAsScene(path.c_str()), 0);
   EXPECT_EQ(alone.m_numVertices, 0);
+}
+
+namespace {
+
+// A scene that counts its status-bar updates.
+class StatusScene : public QvFileTestScene {
+ public:
+  void UpdateStatusBar(const char*) override { ++statusUpdates; }
+  int statusUpdates = 0;
+};
+
+}  // namespace
+
+// With no reference loaded and none chosen, an import imports nothing but
+// still ends as an import does, and so does an export, which writes nothing.
+TEST_F(ObjFiles, WithoutAReferenceTheClosingStepsStillRun) {
+  const std::string path = dir.Path("mesh.obj");
+  ASSERT_EQ(scene.ExportOBJ(path.c_str()), 1);
+  for (int merge = 0; merge < 2; ++merge) {
+    SCOPED_TRACE(merge ? "merge" : "import");
+    StatusScene alone;
+    alone.m_historyPath = dir.Path("h5.cfg");
+    alone.m_countersPath = dir.Path("d5.cfg");
+    const int v = alone.AddVertexAt(0.1f, 0.2f, 0.3f);
+    alone.m_vertices[v].selected = 1;
+    alone.m_renderSuspended = 1;
+    EXPECT_EQ(merge ? alone.MergeOBJ(path.c_str()) : alone.LoadOBJAsScene(path.c_str()), 0);
+    EXPECT_EQ(alone.m_numVertices, 1);
+    EXPECT_EQ(alone.m_vertices[v].selected, 0);
+    ASSERT_FALSE(alone.recorder.steps.empty());
+    EXPECT_EQ(alone.recorder.steps.back(), "load components");
+    EXPECT_EQ(alone.recorder.modified.back(), 0);
+    const std::vector<int>& codes = alone.recorder.codes;
+    EXPECT_NE(std::find(codes.begin(), codes.end(), NOTIFY_SCENE_LOADED), codes.end());
+    EXPECT_EQ(alone.m_renderSuspended, 0);
+    EXPECT_GE(alone.statusUpdates, 1);
+  }
+
+  QvFileTestScene alone;
+  alone.m_historyPath = dir.Path("h6.cfg");
+  alone.m_countersPath = dir.Path("d6.cfg");
+  alone.AddVertexAt(0.1f, 0.2f, 0.3f);
+  alone.recorder.codes.clear();
+  const std::string out = dir.Path("none.obj");
+  EXPECT_EQ(alone.ExportOBJ(out.c_str()), 0);
+  EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_EQ(alone.messages, std::vector<std::string>{"Error exporting OBJ"});
+  EXPECT_EQ(alone.recorder.codes, std::vector<int>{NOTIFY_OBJ_EXPORTED});
 }

@@ -35,12 +35,14 @@ class ReferenceLoad : public ::testing::Test {
 
 class CountingChooser : public QvFileChooser {
  public:
-  bool ChooseFile(Mode, const std::string& title, const std::string&, const std::string&,
-                  const std::string&, std::string&) override {
+  bool ChooseFile(Mode, const std::string& title, const std::string& folder, const std::string&,
+                  const std::string& wildcard, std::string&) override {
     titles.push_back(title);
+    folders.push_back(folder);
+    wildcards.push_back(wildcard);
     return false;
   }
-  std::vector<std::string> titles;
+  std::vector<std::string> titles, folders, wildcards;
 };
 
 }  // namespace
@@ -103,21 +105,46 @@ TEST_F(ReferenceLoad, AFailedLoadKeepsThePreviousReference) {
   scene.m_fileChooser = &chooser;
   const std::string broken = dir.Path("broken.obj");
   WriteFileText(broken, "v 0 0 0\nf 1 2 3\n");
-  for (const std::string& path : {dir.Path("missing.obj"), broken, dir.Path("ref.txt")}) {
+  const std::string text = dir.Path("ref.txt");
+  WriteFileText(text, "v 0 0 0\n");
+  // The message keeps its first line and adds the reader's reason, with the
+  // line of the file where it stopped.
+  const struct {
+    std::string path, reasonStart;
+  } cases[] = {{dir.Path("missing.obj"), "file does not exist"},
+               {broken, broken + ":2: vertex index 2"},
+               {text, "not an OBJ or PLY file"}};
+  for (const auto& c : cases) {
     scene.messages.clear();
-    EXPECT_EQ(scene.LoadReferenceMesh(path.c_str(), 1), 0) << path;
+    EXPECT_EQ(scene.LoadReferenceMesh(c.path.c_str(), 1), 0) << c.path;
     EXPECT_EQ(scene.m_reference, model);
     EXPECT_EQ(scene.m_octree, octree);
     EXPECT_EQ(scene.m_referenceLoaded, 1);
     EXPECT_EQ(scene.m_referencePath, box);
     EXPECT_FLOAT_EQ(scene.m_vertices[v].x, 0.5f);
     EXPECT_FLOAT_EQ(scene.m_vertices[v].z, 0.125f);
-    EXPECT_EQ(scene.messages,
-              std::vector<std::string>{"Could not open " + path + ". Please locate it."});
+    ASSERT_EQ(scene.messages.size(), 1u);
+    const std::string first = "Could not open " + c.path + ". Please locate it.\n";
+    EXPECT_EQ(scene.messages[0].substr(0, first.size()), first);
+    EXPECT_EQ(scene.messages[0].substr(first.size(), c.reasonStart.size()), c.reasonStart);
+    EXPECT_EQ(scene.messages[0].find('\n', first.size()), std::string::npos);
   }
-  // Each failure offered the dialog to locate the file.
-  EXPECT_EQ(chooser.titles.size(), 3u);
-  EXPECT_EQ(chooser.titles[0], "Load Highres Reference Mesh");
+  // Each failure offered the dialog to locate the file, in the file's own
+  // folder, showing OBJ and PLY files together and, last, all files.
+  ASSERT_EQ(chooser.titles.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(chooser.titles[i], "Load Highres Reference Mesh");
+    EXPECT_EQ(chooser.folders[i], dir.Dir());
+    EXPECT_EQ(chooser.wildcards[i],
+              "Reference meshes (*.obj;*.ply)|*.obj;*.ply|Alias OBJ files (*.obj)|*.obj|"
+              "PLY files (*.ply)|*.ply|All files (*)|*");
+  }
+  // A file in a folder that does not exist: the chooser opens in the
+  // project's mesh folder instead.
+  scene.m_projectFolder = dir.Dir();
+  EXPECT_EQ(scene.LoadReferenceMesh(dir.Path("gone/head.obj").c_str(), 1), 0);
+  ASSERT_EQ(chooser.folders.size(), 4u);
+  EXPECT_EQ(chooser.folders[3], dir.Path("Meshes"));
 }
 
 TEST_F(ReferenceLoad, TheOctreeIsBuiltOnceOnDemand) {
@@ -212,4 +239,208 @@ TEST_F(ReferenceLoad, OnlyADialogLoadLogsTimingLines) {
   ASSERT_EQ(answer.folders.size(), 1u);
   EXPECT_EQ(answer.folders[0], "/projects/p/Meshes");
   EXPECT_EQ(answer.wildcards[0], "Alias OBJ files (*.obj)|*.obj|PLY files (*.ply)|*.ply");
+}
+
+// ==== hidden reference groups and the octree ====
+
+namespace {
+
+// Three groups side by side in the plane z = 0, facing +z, each a strip of
+// two quads (four triangles): "first" holds triangles 0..3, "middle" 4..7,
+// "last" 8..11. The list runs newest first: last, middle, first, world.
+std::string WriteThreeGroupReference(const std::string& path) {
+  std::string text;
+  for (int i = 0; i <= 6; ++i) {
+    text += "v " + std::to_string(i) + " 0 0\nv " + std::to_string(i) + " 1 0\n";
+  }
+  const char* names[3] = {"first", "middle", "last"};
+  for (int g = 0; g < 3; ++g) {
+    text += std::string("g ") + names[g] + "\n";
+    for (int q = 2 * g; q < 2 * g + 2; ++q) {
+      const int a = 2 * q + 1;  // (q, 0); a + 1 = (q, 1); a + 2 = (q + 1, 0)
+      text += "f " + std::to_string(a) + " " + std::to_string(a + 2) + " " + std::to_string(a + 3) +
+              " " + std::to_string(a + 1) + "\n";
+    }
+  }
+  WriteFileText(path, text);
+  return path;
+}
+
+const char* const kThreeGroups[3] = {"first", "middle", "last"};
+
+// The nearest triangle of a visible group that a ray straight down through
+// (x, y) meets, found by testing every triangle of the model; -1 for none.
+int ScanDown(const QvObjModel& model, float x, float y, float* hitZ) {
+  int best = -1;
+  float bestZ = -1e30f;
+  for (const QvObjGroup* g = model.groups; g; g = g->next) {
+    if (!g->visible) continue;
+    for (int t : g->triangles) {
+      float p[3][3];
+      for (int k = 0; k < 3; ++k) {
+        const int v = model.triangles[t].vertexIndices[k];
+        for (int a = 0; a < 3; ++a) p[k][a] = model.vertices[3 * static_cast<size_t>(v) + a];
+      }
+      // Barycentric weights of (x, y) in the triangle's shadow on z = 0.
+      const float d =
+          (p[1][1] - p[2][1]) * (p[0][0] - p[2][0]) + (p[2][0] - p[1][0]) * (p[0][1] - p[2][1]);
+      if (d == 0.0f) continue;
+      const float w0 =
+          ((p[1][1] - p[2][1]) * (x - p[2][0]) + (p[2][0] - p[1][0]) * (y - p[2][1])) / d;
+      const float w1 =
+          ((p[2][1] - p[0][1]) * (x - p[2][0]) + (p[0][0] - p[2][0]) * (y - p[2][1])) / d;
+      const float w2 = 1.0f - w0 - w1;
+      if (w0 < 0.0f || w1 < 0.0f || w2 < 0.0f) continue;
+      const float z = w0 * p[0][2] + w1 * p[1][2] + w2 * p[2][2];
+      if (best < 0 || z > bestZ) {
+        best = t;
+        bestZ = z;
+      }
+    }
+  }
+  if (hitZ) *hitZ = bestZ;
+  return best;
+}
+
+std::string GroupOfTriangle(const QvObjModel& model, int triangle) {
+  for (const QvObjGroup* g = model.groups; g; g = g->next) {
+    for (int t : g->triangles) {
+      if (t == triangle) return g->name;
+    }
+  }
+  return "";
+}
+
+// The centre of a group's triangles, in the unit space.
+QvVertex GroupCentre(const QvObjModel& model, const char* name) {
+  const QvObjGroup* g = QvObjModel::FindGroup(&model, name);
+  double sum[3] = {0, 0, 0};
+  int n = 0;
+  for (int t : g->triangles) {
+    for (int k = 0; k < 3; ++k) {
+      const int v = model.triangles[t].vertexIndices[k];
+      for (int a = 0; a < 3; ++a) sum[a] += model.vertices[3 * static_cast<size_t>(v) + a];
+      ++n;
+    }
+  }
+  return QvVertex(static_cast<float>(sum[0] / n), static_cast<float>(sum[1] / n),
+                  static_cast<float>(sum[2] / n));
+}
+
+class HiddenGroups : public ReferenceLoad {
+ protected:
+  void SetUp() override {
+    ReferenceLoad::SetUp();
+    ASSERT_EQ(scene.LoadReferenceMesh(WriteThreeGroupReference(dir.Path("three.obj")).c_str(), 1),
+              1);
+    ASSERT_EQ(scene.m_reference->triangleCount, 12u);
+    // Looking straight down -z, as the surface picks do.
+    scene.m_viewportWidth = 800;
+    scene.m_viewportHeight = 600;
+    scene.m_rotX = 0;
+    scene.m_rotY = 0;
+    scene.ResetView();
+  }
+  // Hides the groups whose bit is set in mask (bit 0 "first") and drops the
+  // octree, as the groups window does, so the next query builds a new one.
+  void Hide(int mask) {
+    for (int g = 0; g < 3; ++g) {
+      QvObjModel::FindGroup(scene.m_reference, kThreeGroups[g])->visible = (mask >> g) & 1 ? 0 : 1;
+    }
+    scene.DeleteOctree();
+  }
+  static std::string Describe(int mask) {
+    std::string text = "hidden:";
+    for (int g = 0; g < 3; ++g) {
+      if ((mask >> g) & 1) text += std::string(" ") + kThreeGroups[g];
+    }
+    return text;
+  }
+};
+
+}  // namespace
+
+// Every combination of hidden groups, with leaves of one triangle and with
+// the usual leaf size: the octree holds exactly the visible triangles, and a
+// grid of rays finds what a scan of the visible triangles finds.
+TEST_F(HiddenGroups, TheOctreeHoldsExactlyTheVisibleTriangles) {
+  for (int maxTris : {1, 32}) {
+    scene.m_octreeMaxTris = maxTris;
+    for (int mask = 0; mask < 8; ++mask) {
+      SCOPED_TRACE(Describe(mask) + ", leaves of " + std::to_string(maxTris));
+      Hide(mask);
+      scene.EnsureReferenceOctree();
+      ASSERT_NE(scene.m_octree, nullptr);
+      std::vector<int> visible;
+      for (int t = 0; t < 12; ++t) {
+        const std::string group = GroupOfTriangle(*scene.m_reference, t);
+        for (int g = 0; g < 3; ++g) {
+          if (group == kThreeGroups[g] && !((mask >> g) & 1)) visible.push_back(t);
+        }
+      }
+      EXPECT_EQ(scene.m_octree->triangleIndices, visible);
+
+      const float down[3] = {0.0f, 0.0f, -1.0f};
+      for (int i = 0; i <= 24; ++i) {
+        for (int j = 0; j <= 6; ++j) {
+          const float x = -1.2f + 0.1f * static_cast<float>(i);
+          const float y = -0.3f + 0.1f * static_cast<float>(j);
+          float z = 0.0f;
+          const int expected = ScanDown(*scene.m_reference, x, y, &z);
+          const float origin[3] = {x, y, 2.0f};
+          QvOctreeHit hit;
+          const int found = scene.m_octree->RayCastHit(origin, down, &hit);
+          ASSERT_EQ(found, expected >= 0 ? 1 : 0) << "ray at " << x << ", " << y;
+          if (expected >= 0) {
+            EXPECT_EQ(GroupOfTriangle(*scene.m_reference, hit.triangle),
+                      GroupOfTriangle(*scene.m_reference, expected))
+                << "ray at " << x << ", " << y;
+            EXPECT_NEAR(hit.point[2], z, 1e-5f);
+          }
+        }
+      }
+    }
+  }
+}
+
+// The first pick after hiding a group builds the octree: the pointer over a
+// visible group hits it, over a hidden one finds nothing; conforming a point
+// above a group lands on it when it is visible and on a visible one always.
+TEST_F(HiddenGroups, PickingAndConformingFindTheVisibleGroups) {
+  scene.m_octreeMaxTris = 1;
+  for (int mask = 0; mask < 8; ++mask) {
+    SCOPED_TRACE(Describe(mask));
+    Hide(mask);
+    for (int g = 0; g < 3; ++g) {
+      const bool shown = !((mask >> g) & 1);
+      const QvVertex centre = GroupCentre(*scene.m_reference, kThreeGroups[g]);
+      int x = 0, y = 0;
+      scene.ProjectPoint(centre, 0, x, y);
+      scene.PickSurfaceUnderCursor(x, y);
+      ASSERT_EQ(scene.m_brushHitValid, shown ? 1 : 0) << kThreeGroups[g];
+      if (shown) {
+        EXPECT_NEAR(scene.m_brushHit.x, centre.x, 0.02f) << kThreeGroups[g];
+        EXPECT_NEAR(scene.m_brushHit.z, 0.0f, 1e-5f) << kThreeGroups[g];
+      }
+
+      QvVertex above = centre;
+      above.z = 0.1f;
+      QvVertex out;
+      const int triangle = scene.ConformVertex(above, &out);
+      if (mask == 7) {
+        EXPECT_EQ(triangle, -1) << "nothing is visible";
+        continue;
+      }
+      ASSERT_GE(triangle, 0) << kThreeGroups[g];
+      const std::string landed = GroupOfTriangle(*scene.m_reference, triangle);
+      if (shown) {
+        EXPECT_EQ(landed, kThreeGroups[g]);
+        EXPECT_NEAR(out.x, centre.x, 1e-5f);
+        EXPECT_NEAR(out.z, 0.0f, 1e-5f);
+      } else {
+        EXPECT_NE(landed, kThreeGroups[g]);
+        EXPECT_TRUE(QvObjModel::FindGroup(scene.m_reference, landed)->visible);
+      }
+    }
+  }
 }

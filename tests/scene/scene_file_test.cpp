@@ -200,10 +200,19 @@ TEST_F(SceneFile, RefusedVersionsLeaveTheSceneAlone) {
     WriteFileText(path, text);
     const int before = scene.m_numVertices;
     scene.messages.clear();
+    scene.captions.clear();
     EXPECT_EQ(scene.LoadScene(path.c_str()), 0) << replacement;
     EXPECT_EQ(scene.m_numVertices, before);
     ASSERT_EQ(scene.messages.size(), 1u);
     EXPECT_EQ(scene.messages[0], "Error: Invalid file version");
+    EXPECT_EQ(scene.captions[0], "Load Scene");
+    // A merge says the same under its own caption.
+    scene.messages.clear();
+    scene.captions.clear();
+    EXPECT_EQ(scene.MergeScene(path.c_str()), 0) << replacement;
+    EXPECT_EQ(scene.m_numVertices, before);
+    EXPECT_EQ(scene.messages, std::vector<std::string>{"Error: Invalid file version"});
+    EXPECT_EQ(scene.captions, std::vector<std::string>{"Merge Scene"});
   }
 }
 
@@ -223,12 +232,18 @@ TEST_F(SceneFile, UnreadableFilesLeaveTheSceneAlone) {
     WriteFileText(path, c.content);
     const int vertices = scene.m_numVertices, faces = scene.m_numFaces;
     scene.messages.clear();
+    scene.captions.clear();
     EXPECT_EQ(scene.LoadScene(path.c_str()), 0) << c.what;
     EXPECT_EQ(scene.m_numVertices, vertices) << c.what;
     EXPECT_EQ(scene.m_numFaces, faces) << c.what;
     EXPECT_EQ(scene.messages, std::vector<std::string>{"Error loading scene"}) << c.what;
+    EXPECT_EQ(scene.captions, std::vector<std::string>{"Load Scene"}) << c.what;
+    scene.messages.clear();
+    scene.captions.clear();
     EXPECT_EQ(scene.MergeScene(path.c_str()), 0) << c.what;
     EXPECT_EQ(scene.m_numVertices, vertices) << c.what;
+    EXPECT_EQ(scene.messages, std::vector<std::string>{"Error merging scene"}) << c.what;
+    EXPECT_EQ(scene.captions, std::vector<std::string>{"Merge Scene"}) << c.what;
   }
   EXPECT_EQ(scene.LoadScene(dir.Path("missing.qvs").c_str()), 0);
 }
@@ -465,6 +480,36 @@ TEST_F(SceneFile, InvalidGroupNumbersAreCleared) {
   EXPECT_EQ(scene.m_vertices[1].group, 0);
   EXPECT_EQ(scene.m_edges[0].group, 0);
   EXPECT_EQ(scene.m_faces[0].group, 0);
+
+  // With two empty groups the limit is the groups with triangles plus one,
+  // not the length of the list: the list runs top 1, rest 2, empty2 3,
+  // empty1 4, world 5, and two groups have triangles.
+  const std::string path = dir.Path("empty_groups.obj");
+  WriteFileText(path,
+                "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\n"
+                "g empty1\ng empty2\ng rest\nf 1 2 3 4\ng top\nf 1 2 5\n");
+  QvFileTestScene other;
+  Prepare(other);
+  ASSERT_EQ(other.LoadReferenceMesh(path.c_str(), 1), 1);
+  ASSERT_EQ(other.m_reference->groupCount, 5u);
+  ASSERT_EQ(other.GroupsWithTriangles().size(), 2u);
+  const struct {
+    int group, kept;
+  } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 0}, {5, 0}, {6, 0}};
+  for (const auto& c : cases) {
+    const int v = other.AddVertexAt(0.0f, 0.0f, 0.0f);
+    other.m_vertices[v].group = c.group;
+  }
+  other.AddEdge(0, 1, 0);
+  other.m_edges[0].group = 4;
+  other.AddEdge(1, 2, 0);
+  other.m_edges[1].group = 3;
+  other.ResetInvalidGroups();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(other.m_vertices[i].group, cases[i].kept) << "group " << cases[i].group;
+  }
+  EXPECT_EQ(other.m_edges[0].group, 0);
+  EXPECT_EQ(other.m_edges[1].group, 3);
 }
 
 TEST_F(SceneFile, NamesKeepTheirBytesAndMarkup) {

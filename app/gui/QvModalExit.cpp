@@ -1,0 +1,80 @@
+#include "app/gui/QvModalExit.h"
+
+#include <dlfcn.h>
+#include <wx/dialog.h>
+#include <wx/modalhook.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The toolkit's own GTK message box is not a dialog of the toolkit's kind:
+// it runs GTK's dialog loop, which only a response ends. GTK is already
+// loaded by the toolkit; its response call is looked up at run time so that
+// the program needs no GTK headers of its own.
+constexpr int kGtkResponseDeleteEvent = -4;  // the window's close box
+
+void RespondNatively(wxDialog* dialog) {
+  using ResponseFunction = void (*)(void* dialog, int response);
+  static const auto respond =
+      reinterpret_cast<ResponseFunction>(::dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+  void* widget = dialog->GetHandle();
+  if (respond && widget) respond(widget, kGtkResponseDeleteEvent);
+}
+
+class QvModalWatcher : public wxModalDialogHook {
+ public:
+  bool EndInnermost() {
+    m_refuseNew = true;
+    if (m_open.empty()) return false;
+    wxDialog* dialog = m_open.back();
+    // An ended dialog stays listed until its loop has returned; ending it
+    // twice would be a fault of its own.
+    if (std::find(m_ended.begin(), m_ended.end(), dialog) != m_ended.end()) return true;
+    m_ended.push_back(dialog);
+    if (dialog->IsModal()) {
+      dialog->EndModal(wxID_CANCEL);
+    } else {
+      RespondNatively(dialog);
+    }
+    return true;
+  }
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    if (m_refuseNew) return wxID_CANCEL;
+    // A file chooser passes here twice (its own entry and the dialog's).
+    m_open.push_back(dialog);
+    return wxID_NONE;
+  }
+  void Exit(wxDialog* dialog) override {
+    const auto it = std::find(m_open.rbegin(), m_open.rend(), dialog);
+    if (it != m_open.rend()) m_open.erase(std::next(it).base());
+    if (std::find(m_open.begin(), m_open.end(), dialog) == m_open.end()) {
+      m_ended.erase(std::remove(m_ended.begin(), m_ended.end(), dialog), m_ended.end());
+    }
+  }
+
+ private:
+  std::vector<wxDialog*> m_open;   // innermost last
+  std::vector<wxDialog*> m_ended;  // ended, their loops not yet returned
+  bool m_refuseNew = false;
+};
+
+QvModalWatcher* g_watcher = nullptr;
+
+}  // namespace
+
+void QvWatchModalDialogs() {
+  if (g_watcher) return;
+  g_watcher = new QvModalWatcher;
+  g_watcher->Register();
+}
+
+void QvStopWatchingModalDialogs() {
+  delete g_watcher;  // unregisters itself
+  g_watcher = nullptr;
+}
+
+bool QvEndModalDialogs() { return g_watcher && g_watcher->EndInnermost(); }
