@@ -265,6 +265,29 @@ class QvScene : public QvViewSettings {
   int NearestUnconnectedVertex(int vertex) const;
   int NearestOpenUnconnectedVertex(int vertex) const;
 
+  // ==== selection walks (QvSceneSelection.cpp) ==================================
+  // The walks are iterative over the vertices' edge and face lists, so their
+  // cost follows the walk, and no loop is too long for them.
+  // One flag per vertex in index order; the array is resized to fit.
+  void SaveVertexSelection(std::vector<int>& flags) const;
+  void RestoreVertexSelection(const std::vector<int>& flags);
+  // The edges that end at a vertex, in index order (empty for a bad index).
+  const std::vector<int>& EdgesAtVertex(int vertex);
+  // Edge marks only: the ring across quads (stopping at triangles, borders
+  // and marked edges), the loop through vertices of exactly four faces, and
+  // the border edges reachable through shared ends.
+  void WalkEdgeRing(int edge, int mark);
+  void WalkEdgeLoop(int edge);
+  void WalkBorderLoop(int edge);
+  // Selects the vertices of a shortest edge path from end back to start
+  // (start included), moving only through allowed vertices (one flag per
+  // vertex); among equal paths each vertex steps to its lowest-index
+  // neighbour one edge nearer the start. Logs "Selected %d verts".
+  void SelectShortestPath(int start, int end, const std::vector<int>& allowed);
+  // Merges uvs within 0.0001 of a lower-index uv kept in the list into it and
+  // renumbers the face corners.
+  void UnifyUVs();
+
   // ==== undo history (QvHistory.cpp) ==============================================
   // AddHistoryStep records into m_history once the main frame (m_host)
   // exists; the history window only shows it.
