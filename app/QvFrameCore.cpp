@@ -240,6 +240,10 @@ int QvFrameCore::Redo() {
 
 void QvFrameCore::SetHistoryEnabled(int flag) { ::SetHistoryEnabled(flag); }
 
+void QvFrameCore::RecordPendingHistoryStep() {
+  if (m_scene) m_scene->m_history.AddPendingEntry();
+}
+
 // ---- the free functions ------------------------------------------------------------
 
 void SetMainFrame(QvFrameCore* frame) {
@@ -262,7 +266,7 @@ void AddDefaultHistoryStep(int markModified) {
   if (!g_mainFrame || !g_historyEnabled) return;
   QvScene* scene = g_mainFrame->GetScene();
   if (!scene) return;
-  scene->m_history.AddPendingEntry();
+  g_mainFrame->RecordPendingHistoryStep();
   g_mainFrame->RefreshView();
   if (markModified) scene->m_modified = 1;
 }

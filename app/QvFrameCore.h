@@ -115,6 +115,9 @@ class QvFrameCore : public QvSceneHost {
   void SetHistoryEnabled(int flag);
   // The scene tells the frame of each step it has recorded.
   void AddHistoryStep(const std::string& name, int markModified) override;
+  // Takes the snapshot of a command's undo step under the name the
+  // dispatcher set; a frame that only counts steps (a benchmark) overrides it.
+  virtual void RecordPendingHistoryStep();
 
   const std::vector<QvExtension*>& GetExtensions() const { return m_extensions; }
   QvToolBox* GetToolBox() const { return m_toolBox; }
