@@ -296,6 +296,7 @@ const CommandRow kCommands[] = {
     {"sel (two vertices)", "sel", SelectTwoVertices, false, 0},
     {"select_path (vertices)", "select_path", SelectTwoVertices, false, 0},
     {"select_path (edges)", "select_path", SelectTwoEdges, false, 0},
+    {"select_path (symmetry)", "select_path", SelectTwoVertices, false, 1},
     {"select_allverts", "select_allverts", SelectNothing, true, 0},
     {"select_alledges", "select_alledges", SelectNothing, true, 0},
     {"select_allfaces", "select_allfaces", SelectNothing, true, 0},

@@ -212,6 +212,9 @@ class QvScene : public QvViewSettings {
   void MirrorPointSnap(float* out, float x, float y, float z, int plane);
   QvVertex MirrorVertex(const QvVertex& vertex, int plane);
   int FindMirrorEdge(int edge);  // -1 when no edge lies within the tolerance
+  // FindMirrorEdge for each edge of the list (-1 for none), through one
+  // grid of the edge midpoints instead of a scan of every edge per query.
+  std::vector<int> FindMirrorEdges(const std::vector<int>& edges);
   // p: the point being mirrored, m: its plain reflection; fill the warp caches.
   void EvaluateWarp(const float* p, const float* m, QvSymWarp& warp, int plane);
   void ApplyWarps(float* out, const float* p, const float* m, int plane);

@@ -46,13 +46,15 @@ bool PathBetweenSelectedVertices(QvFrameCore* frame, QvScene& s) {
   cmd_to_cedges(frame);  // records nothing while the flag is clear
   DeselectVertices(s);
   if (s.m_symmetryOn) {
-    // Every selected edge, not only the path, gets its mirror.
-    for (int e = 0; e < s.m_numEdges; ++e) s.m_edges[e].mark = s.m_edges[e].selected;
+    // Every selected edge, not only the path, gets its mirror; the mirrors
+    // are found before any is selected.
+    std::vector<int> marked;
     for (int e = 0; e < s.m_numEdges; ++e) {
-      if (!s.m_edges[e].mark) continue;
-      const int mirror = s.FindMirrorEdge(e);
-      if (mirror != -1) s.SetEdgeSelected(mirror, 1);
+      s.m_edges[e].mark = s.m_edges[e].selected;
+      if (s.m_edges[e].mark) marked.push_back(e);
     }
+    for (int mirror : s.FindMirrorEdges(marked))
+      if (mirror != -1) s.SetEdgeSelected(mirror, 1);
   }
   s.RebuildDisplayData();
   s.Render();

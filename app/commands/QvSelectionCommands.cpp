@@ -22,6 +22,25 @@ void ForCornerFaces(QvScene& s, int v, Visit visit) {
   }
 }
 
+// Selects the ends of the selected edges and the corners of the selected
+// faces; with release, those edges and faces are deselected.
+void SelectEndsAndCorners(QvScene& s, bool release) {
+  for (int e = 0; e < s.m_numEdges; ++e) {
+    QvEdge& edge = s.m_edges[e];
+    if (!edge.selected) continue;
+    if (ValidVertex(s, edge.v1)) s.m_vertices[edge.v1].selected = 1;
+    if (ValidVertex(s, edge.v2)) s.m_vertices[edge.v2].selected = 1;
+    if (release) edge.selected = 0;
+  }
+  for (int f = 0; f < s.m_numFaces; ++f) {
+    QvFace& face = s.m_faces[f];
+    if (!face.selected) continue;
+    for (int k = 0; k < face.numVerts; ++k)
+      if (ValidVertex(s, face.v[k])) s.m_vertices[face.v[k]].selected = 1;
+    if (release) face.selected = 0;
+  }
+}
+
 // The shell-border commands: "to_shell" without a step of its own, then
 // each selected vertex is kept, dropped or given its old flag back by
 // whether it lies on a border; one step of their own.
@@ -130,20 +149,7 @@ void cmd_select_group_faces(QvFrameCore* frame) { SelectGroup(frame, Kind::Faces
 void cmd_to_verts(QvFrameCore* frame) {
   QvScene* s = frame->GetScene();
   if (!s) return;
-  for (int e = 0; e < s->m_numEdges; ++e) {
-    QvEdge& edge = s->m_edges[e];
-    if (!edge.selected) continue;
-    if (ValidVertex(*s, edge.v1)) s->m_vertices[edge.v1].selected = 1;
-    if (ValidVertex(*s, edge.v2)) s->m_vertices[edge.v2].selected = 1;
-    edge.selected = 0;
-  }
-  for (int f = 0; f < s->m_numFaces; ++f) {
-    QvFace& face = s->m_faces[f];
-    if (!face.selected) continue;
-    for (int k = 0; k < face.numVerts; ++k)
-      if (ValidVertex(*s, face.v[k])) s->m_vertices[face.v[k]].selected = 1;
-    face.selected = 0;
-  }
+  SelectEndsAndCorners(*s, true);
   QvRecordThenRebuild(frame);
 }
 
@@ -240,18 +246,7 @@ void cmd_to_shell(QvFrameCore* frame) {
 void cmd_to_full_shell(QvFrameCore* frame) {
   QvScene* s = frame->GetScene();
   if (!s) return;
-  for (int e = 0; e < s->m_numEdges; ++e) {
-    const QvEdge& edge = s->m_edges[e];
-    if (!edge.selected) continue;
-    if (ValidVertex(*s, edge.v1)) s->m_vertices[edge.v1].selected = 1;
-    if (ValidVertex(*s, edge.v2)) s->m_vertices[edge.v2].selected = 1;
-  }
-  for (int f = 0; f < s->m_numFaces; ++f) {
-    const QvFace& face = s->m_faces[f];
-    if (!face.selected) continue;
-    for (int k = 0; k < face.numVerts; ++k)
-      if (ValidVertex(*s, face.v[k])) s->m_vertices[face.v[k]].selected = 1;
-  }
+  SelectEndsAndCorners(*s, false);
   s->SelectConnected();
   for (int v = 0; v < s->m_numVertices; ++v) {
     if (!s->m_vertices[v].selected) continue;
