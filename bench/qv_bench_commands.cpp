@@ -116,7 +116,7 @@ class ScriptedAsker : public QvDialogAsker {
   bool AskYesNoBox(const std::string&, const std::string&) override { return true; }
 };
 
-// Island k's first vertex, face and edge, and its grid point (i, j).
+// An island: its first vertex, and the vertex of its grid point (i, j).
 struct Island {
   int firstVertex = 0;
   int At(int i, int j) const { return firstVertex + j * (kSide + 1) + i; }
@@ -124,7 +124,7 @@ struct Island {
 
 struct BenchScene {
   std::unique_ptr<QvScene> scene = std::make_unique<QvScene>();
-  std::vector<Island> islands;  // left of the plane first, each followed by its mirror
+  std::vector<Island> islands;  // each island followed by its mirror image
   std::vector<QvUV> uvs;        // the uv list as built
   std::vector<std::vector<int>> faceUvs;
   double buildMs = 0.0;
