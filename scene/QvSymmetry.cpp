@@ -16,6 +16,15 @@ const char* const kQvDefaultSymPlaneNames[kQvDefaultSymPlaneCount] = {
 
 namespace {
 
+// The point halfway along an edge, as mirror matching compares edges.
+void EdgeMidpoint(const QvScene& scene, int e, float* out) {
+  const QvVertex& a = scene.m_vertices[scene.m_edges[e].v1];
+  const QvVertex& b = scene.m_vertices[scene.m_edges[e].v2];
+  out[0] = (a.x + b.x) * 0.5f;
+  out[1] = (a.y + b.y) * 0.5f;
+  out[2] = (a.z + b.z) * 0.5f;
+}
+
 // The three default planes that pass through the reference's own origin.
 constexpr int kReferencePlaneCount = 3;
 
@@ -479,13 +488,7 @@ QvVertex QvScene::MirrorVertex(const QvVertex& vertex, int plane) {
 
 int QvScene::FindMirrorEdge(int edge) {
   if (edge < 0 || edge >= m_numEdges || GetActiveSymPlane() < 0) return -1;
-  auto midpoint = [this](int e, float* out) {
-    const QvVertex& a = m_vertices[m_edges[e].v1];
-    const QvVertex& b = m_vertices[m_edges[e].v2];
-    out[0] = (a.x + b.x) * 0.5f;
-    out[1] = (a.y + b.y) * 0.5f;
-    out[2] = (a.z + b.z) * 0.5f;
-  };
+  auto midpoint = [this](int e, float* out) { EdgeMidpoint(*this, e, out); };
   float mid[3];
   midpoint(edge, mid);
   float target[3] = {mid[0], mid[1], mid[2]};
@@ -527,13 +530,7 @@ std::vector<int> QvScene::FindMirrorEdges(const std::vector<int>& edges) {
            static_cast<unsigned long long>(y) * 0xC2B2AE3D27D4EB4Full ^
            static_cast<unsigned long long>(z);
   };
-  auto midpoint = [this](int e, float* out) {
-    const QvVertex& a = m_vertices[m_edges[e].v1];
-    const QvVertex& b = m_vertices[m_edges[e].v2];
-    out[0] = (a.x + b.x) * 0.5f;
-    out[1] = (a.y + b.y) * 0.5f;
-    out[2] = (a.z + b.z) * 0.5f;
-  };
+  auto midpoint = [this](int e, float* out) { EdgeMidpoint(*this, e, out); };
 
   struct Target {
     float p[3];
