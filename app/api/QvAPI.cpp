@@ -2,6 +2,7 @@
 #include "app/api/QvAPI.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/QvFrameCore.h"
 #include "scene/QvScene.h"
@@ -16,8 +17,14 @@ void PullColour(float* out, const QvColour& colour) {
 }
 
 // Truncated toward zero, then the low eight bits: 255.9 gives 255, 256 gives
-// 0, 300 gives 44.
-int PushChannel(float value) { return static_cast<int>(static_cast<long long>(value) & 0xff); }
+// 0, 300 gives 44. The remainder is taken before the conversion, which is
+// undefined for values beyond the integer range; a value that is no number
+// gives 0.
+int PushChannel(float value) {
+  if (!std::isfinite(value)) return 0;
+  const double low = std::fmod(std::trunc(static_cast<double>(value)), 256.0);
+  return static_cast<int>(low) & 0xff;
+}
 
 void PushColour(QvColour& colour, const float* in) {
   colour.r = PushChannel(in[0]);

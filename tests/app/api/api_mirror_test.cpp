@@ -1,6 +1,8 @@
 // The facade's lifetime and its settings mirror.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/api/QvApiFixture.h"
 #include "fixtures/QvEditFixtures.h"
 #include "tools/QvClassRegistry.h"
@@ -78,7 +80,8 @@ TEST_F(ApiTest, PushedChannelsAreTruncatedToTheirLowEightBits) {
   struct Case {
     float value;
     int stored;
-  } const cases[] = {{300.0f, 44}, {255.9f, 255}, {256.0f, 0}, {0.99f, 0}, {128.0f, 128}};
+  } const cases[] = {{300.0f, 44}, {255.9f, 255}, {256.0f, 0},    {0.99f, 0}, {128.0f, 128},
+                     {-1.0f, 255}, {1e20f, 0},    {-300.0f, 212}, {NAN, 0},   {INFINITY, 0}};
   for (const Case& c : cases) {
     api->PullSettings();
     api->m_backgroundColour[1] = c.value;
