@@ -148,7 +148,14 @@ class QvFrameCore : public QvSceneHost {
   // Loads a recent scene file chosen by its history item.
   virtual void LoadRecentScene(const std::string& path);
 
+  // ==== the host facade ============================================================
+  // Makes the facade once, gives it this frame and hands it to the view; the
+  // tools and extensions added afterwards receive it.
+  QvAPI* CreateHostFacade();
+
   // ==== fields ===================================================================
+  // First, so that it outlives the tools and extensions that keep it.
+  std::unique_ptr<QvAPI> m_ownedApi;
   std::vector<std::unique_ptr<QvCommand>> CommandList;
   std::vector<QvMenu*> MenuList;          // creation order
   std::vector<QvMenuItem*> MenuItemList;  // creation order; never shrinks

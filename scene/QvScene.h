@@ -31,6 +31,7 @@ class QvFileChooser;
 class QvBuildReport;
 class QvTool;
 class QvExtension;
+class QvAPI;
 
 class QvScene : public QvViewSettings {
  public:
@@ -101,6 +102,10 @@ class QvScene : public QvViewSettings {
   // Rebuilds what the view draws from the records; the headless scene has
   // nothing to rebuild.
   virtual void RebuildDisplayData() {}
+  // 1: positions and normals only; anything else rebuilds everything.
+  virtual void UpdateDisplay(int mode) {
+    if (mode != 1) RebuildDisplayData();
+  }
   // Shows a message box to the user under the caption, or under the
   // toolkit's default caption without one; the headless scene has no one to
   // show.
@@ -206,6 +211,10 @@ class QvScene : public QvViewSettings {
   void SnapBrushToMirror();
   // Mirrors write three floats to out; with no plane to use they write nothing.
   void MirrorDirection(float* out, float x, float y, float z, int plane);
+  // The point reflected across the plane (no warps), minus the plane's point;
+  // for a plane through the origin this mirrors a direction. Sets m_onPlane
+  // when the point lies on the plane.
+  void MirrorPoint(float* out, float x, float y, float z, int plane);
   void GetWarpPosition(float* out, int plane, int warp);
   void MirrorWarpCentre(float* out, int plane, const QvSymWarp& warp);
   void MirrorPointWarped(float* out, float x, float y, float z, int plane);
@@ -299,6 +308,7 @@ class QvScene : public QvViewSettings {
 
   // ---- services ------------------------------------------------------------
   QvSceneHost* m_host = nullptr;  // the main frame, once it exists
+  QvAPI* m_api = nullptr;         // the host facade the main frame made
   QvLogWindow* m_logWindow = nullptr;
   QvSplashStatus* m_splash = nullptr;
   QvProgressSink* m_progress = nullptr;

@@ -370,6 +370,18 @@ void QvScene::MirrorDirection(float* out, float x, float y, float z, int plane) 
     m_onPlane = 1;
 }
 
+void QvScene::MirrorPoint(float* out, float x, float y, float z, int plane) {
+  m_onPlane = 0;
+  const int p = ResolvePlane(*this, plane);
+  if (p < 0) return;
+  const QvSymPlane& sym = m_symPlanes[p];
+  const float point[3] = {x, y, z};
+  float m[3];
+  Reflect(sym, point, m);
+  if (Distance3(point, m) < static_cast<float>(m_symZeroSnap) * 0.001f) m_onPlane = 1;
+  for (int k = 0; k < 3; ++k) out[k] = m[k] - sym.point[k];
+}
+
 void QvScene::GetWarpPosition(float* out, int plane, int warp) {
   m_onPlane = 0;
   out[0] = out[1] = out[2] = 0.0f;
