@@ -28,7 +28,7 @@ class QvOctree;
 class QvConformIndex;
 struct QvObjGroup;
 class QvFileChooser;
-class QvBuildReport;
+class QvProgressSink;
 class QvTool;
 class QvExtension;
 
@@ -432,7 +432,7 @@ class QvScene : public QvViewSettings {
   QvBackupWriter m_backupWriter;
   // Where the octree reports its build and its release; it outlives the
   // octree, which keeps the pointer.
-  std::shared_ptr<QvBuildReport> m_buildReport;
+  std::shared_ptr<QvProgressSink> m_buildReport;
   QvReferenceOwner m_referenceOwner{this};
   // ==== end of scene files, backups, recent files, reference loading ============
 

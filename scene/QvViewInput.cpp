@@ -251,7 +251,7 @@ bool QvViewInput::Wheel(const QvMouseInput& e) {
 
 void QvViewInput::Enter() {
   QvScene& s = m_scene;
-  m_window.SetViewCursor(nullptr);
+  m_window.SetViewCursor(QvCursorHandle());
   if (ToolInput()) {
     if (s.m_tool->m_cursor) m_window.SetViewCursor(s.m_tool->m_cursor);
     m_window.FocusMainFrame();
@@ -277,7 +277,7 @@ void QvViewInput::UpdateToolCursor(int quiet) {
   QvScene& s = m_scene;
   if (!ToolInput()) return;
   if (!quiet) s.Log("Tool is valid, getting cursor...\n");
-  wxCursor* cursor = s.m_tool->m_cursor;
+  const QvCursorHandle cursor = s.m_tool->m_cursor;
   if (cursor) {
     if (!quiet) s.Log("Done getting cursor...\n");
   } else {
