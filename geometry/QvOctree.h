@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "geometry/QvBigVector.h"
+#include "geometry/QvLargeArrays.h"
 #include "geometry/QvRayTriangle4.h"
 
 class QvProgressSink;

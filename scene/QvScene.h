@@ -32,6 +32,10 @@ class QvProgressSink;
 class QvTool;
 class QvExtension;
 
+// The log file, relative to the working folder; the crash test of the next
+// start reads the same file.
+constexpr const char* kQvLogFileName = "qorvane_log.txt";
+
 class QvScene : public QvViewSettings {
  public:
   QvScene();
@@ -157,8 +161,9 @@ class QvScene : public QvViewSettings {
   void DeleteSelected();
   void ClearScene();
   // Rewrites the counters file with the start and crash counts and whether a
-  // named scene is being worked on; silent when it cannot be written.
-  void WriteCountersFile(int workingScene);
+  // named scene is being worked on, atomically; silent when it cannot be
+  // written (false).
+  bool WriteCountersFile(int workingScene);
   // Seams the view fills: the status bar, the window title, a Yes/No box
   // (the headless scene answers No).
   virtual void UpdateStatusBar(const char*) {}
@@ -275,7 +280,7 @@ class QvScene : public QvViewSettings {
   QvSplashStatus* m_splash = nullptr;
   QvProgressSink* m_progress = nullptr;
   int m_logLevel = 0;
-  std::string m_logPath = "qorvane_log.txt";  // relative to the working folder
+  std::string m_logPath = kQvLogFileName;
 
   // ==== camera, picking and pointer input =====================================
   // The camera state is the settings' m_rotX, m_rotY, m_distance, m_panX,

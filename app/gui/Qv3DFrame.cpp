@@ -43,7 +43,6 @@ constexpr int kToolOptionsStyleFloating =
 // resized but have no close box.
 constexpr long kFloatingWindowStyle = kToolOptionsStyleFloating | wxRESIZE_BORDER;
 
-constexpr const char* kLogFile = "qorvane_log.txt";
 constexpr const char* kSplashImage = "Data/Images/qv_splash.tex";
 
 constexpr const char* kFatalGL =
@@ -125,7 +124,9 @@ Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const
 
   // The crash test reads the previous run's log before the view restarts it.
   m_crashReportFlag = crashReportFlag;
-  if (m_crashReportFlag == 0) m_previousRunCrashed = QvLogShowsCrashedRun(kLogFile) ? 1 : 0;
+  if (m_crashReportFlag == 0) {
+    m_previousRunCrashed = QvLogShowsCrashedRun(kQvLogFileName) ? 1 : 0;
+  }
 
   SetSize(1280, 990);
   m_helpPath = wxGetCwd() + "/Docs/index.htm";
