@@ -1,5 +1,6 @@
 #include "scene/QvScene.h"
 
+#include "geometry/QvIndexCheck.h"
 #include "scene/QvGroupRows.h"
 
 #include <algorithm>
@@ -52,7 +53,7 @@ int QvScene::FindEdge(int a, int b) const {
   for (int which = 0; which < 2; ++which) {
     const int v = which == 0 ? a : b;
     for (int e : m_vertices[v].edges) {
-      if (e < 0 || e >= m_numEdges) continue;
+      if (QV_CORRUPT_INDEX(e, m_numEdges)) continue;
       const QvEdge& edge = m_edges[e];
       if ((edge.v1 == a && edge.v2 == b) || (edge.v1 == b && edge.v2 == a)) return e;
     }
