@@ -61,7 +61,19 @@ int QvScene::FindEdge(int a, int b) const {
   return -1;
 }
 
+// The queries below answer "no" for a record outside the arrays. They check
+// the arrays' sizes rather than the counts: an edit asks about the record it
+// is appending before the count includes it.
+bool QvScene::HasEdgeRecord(int edge) const {
+  return edge >= 0 && edge < static_cast<int>(m_edges.size());
+}
+
+bool QvScene::HasFaceRecord(int face) const {
+  return face >= 0 && face < static_cast<int>(m_faces.size());
+}
+
 int QvScene::EdgeOtherVertex(int vertex, int edge) const {
+  if (!HasEdgeRecord(edge)) return -1;
   const QvEdge& e = m_edges[edge];
   if (e.v1 == vertex) return e.v2;
   if (e.v2 == vertex) return e.v1;
@@ -69,11 +81,13 @@ int QvScene::EdgeOtherVertex(int vertex, int edge) const {
 }
 
 int QvScene::EdgeHasVertex(int vertex, int edge) const {
+  if (!HasEdgeRecord(edge)) return 0;
   const QvEdge& e = m_edges[edge];
   return (e.v1 == vertex || e.v2 == vertex) ? 1 : 0;
 }
 
 int QvScene::FaceCornerOfVertex(int vertex, int face) const {
+  if (!HasFaceRecord(face)) return 0;
   const QvFace& f = m_faces[face];
   for (int k = 0; k < f.numVerts; ++k) {
     if (f.v[k] == vertex) return k + 1;
@@ -82,6 +96,7 @@ int QvScene::FaceCornerOfVertex(int vertex, int face) const {
 }
 
 int QvScene::IsEdgeOfFace(int edge, int face) const {
+  if (!HasEdgeRecord(edge)) return 0;
   const QvEdge& e = m_edges[edge];
   return (FaceCornerOfVertex(e.v1, face) && FaceCornerOfVertex(e.v2, face)) ? 1 : 0;
 }
@@ -144,6 +159,7 @@ int QvScene::CountFacesWithVertex(int vertex) const {
 }
 
 int QvScene::EdgeOfFaceSide(int face, int side) const {
+  if (!HasFaceRecord(face)) return -1;
   const QvFace& f = m_faces[face];
   const bool quad = f.numVerts == 4;
   switch (side) {

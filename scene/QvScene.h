@@ -50,6 +50,8 @@ class QvScene : public QvViewSettings {
 
   // ---- topology queries (change nothing) ----------------------------------
   int FindEdge(int a, int b) const;
+  bool HasEdgeRecord(int edge) const;
+  bool HasFaceRecord(int face) const;
   int EdgeOtherVertex(int vertex, int edge) const;
   int EdgeHasVertex(int vertex, int edge) const;
   int FaceCornerOfVertex(int vertex, int face) const;

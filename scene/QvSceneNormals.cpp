@@ -138,7 +138,9 @@ void QvScene::RecomputeNormals() {
   }
 }
 
-void QvScene::SetEdgeSelected(int edge, int selected) { m_edges[edge].selected = selected; }
+void QvScene::SetEdgeSelected(int edge, int selected) {
+  if (HasEdgeRecord(edge)) m_edges[edge].selected = selected;
+}
 
 bool QvScene::AllocateVertexTable(std::vector<char>& table) {
   try {

@@ -168,6 +168,8 @@ TEST(Queries, QuadDiagonalCountsAsEdgeOfFaceAndSidesLookUp) {
   scene.UpdateGeometry(0, 0);
   scene.AddVertexAt(2, 2, 0);
   scene.AddEdge(0, 4, 0);
+  scene.UpdateGeometry(0, 0);  // the edge took the quad away; this brings it back
+  ASSERT_EQ(scene.m_numFaces, 1);
   // An unrelated edge 0-4 is not an edge of the quad; a stored 0-2 would be.
   EXPECT_EQ(scene.IsEdgeOfFace(4, 0), 0);
   QvEdge diag;
