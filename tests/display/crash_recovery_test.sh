@@ -25,9 +25,7 @@ qv_kill
 qv_start "$program"
 # The offer to send the crash report comes first; it is declined.
 qv_wait_window '^Confirm crash report$' 60 || qv_fail "second run: no crash-report offer"
-offer=$(timeout 5 xdotool search --onlyvisible --name '^Confirm crash report$' | head -n 1)
-timeout 5 xdotool windowfocus --sync "$offer" 2>/dev/null
-timeout 5 xdotool key Escape
+qv_answer "$QV_WINDOW" Escape || qv_fail "second run: the crash-report offer did not close on Escape"
 qv_wait_window '^Recover autosave data$' 60 || qv_fail "second run: no recovery question"
 echo "recovery question shown"
 qv_kill

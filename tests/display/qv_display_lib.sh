@@ -5,7 +5,8 @@
 # the program has ended: the caller checks it, usually with "|| qv_fail".
 # On every way out (the end of the script, a failure, an interrupt) a program
 # still running gets SIGTERM, then SIGKILL if it has not ended within five
-# seconds, and the scratch folder is removed.
+# seconds, then the clean-up hooks run (qv_at_exit: a stand-in server, say),
+# last registered first, and the scratch folder is removed.
 #
 # After qv_init:
 #   QV_SCRATCH  scratch folder (removed at exit)
@@ -14,39 +15,61 @@
 # After qv_start:
 #   QV_PID      the program's process id ("" once it has ended and been reaped)
 #   QV_OUTPUT   its standard output and error
-# After qv_wait_window / qv_wait_main_window:
+# After qv_wait_window / qv_wait_main_window / qv_wait_dialog:
 #   QV_WINDOW   the window found
+# After qv_stop / qv_signal_end:
+#   QV_STATUS   the program's exit status
+#   QV_END_MS   milliseconds from the signal to its end
 
 QV_SCRATCH=""
 QV_PID=""
 QV_OUTPUT=""
 QV_WINDOW=""
 QV_STATUS=""
+QV_END_MS=""
 QV_RUNS=0
+QV_SHELL=""
+QV_EXIT_HOOKS=()
 
-# Ends the program if it still runs: SIGTERM first, SIGKILL after `seconds`.
-_qv_end_program() {
-  local seconds=${1:-5}
-  [ -n "$QV_PID" ] || return 0
-  if kill -0 "$QV_PID" 2>/dev/null; then
-    kill -TERM "$QV_PID" 2>/dev/null
-    local tick
+# Ends a process if it still runs: SIGTERM first, SIGKILL after `seconds`;
+# reaps it when it is a child of this shell.
+qv_end_process() {
+  local pid=$1 seconds=${2:-5} tick
+  [ -n "$pid" ] || return 0
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -TERM "$pid" 2>/dev/null
     for ((tick = 0; tick < seconds * 4; ++tick)); do
-      kill -0 "$QV_PID" 2>/dev/null || break
+      kill -0 "$pid" 2>/dev/null || break
       sleep 0.25
     done
-    kill -0 "$QV_PID" 2>/dev/null && kill -KILL "$QV_PID" 2>/dev/null
+    kill -0 "$pid" 2>/dev/null && kill -KILL "$pid" 2>/dev/null
   fi
-  wait "$QV_PID" 2>/dev/null
-  QV_PID=""
+  wait "$pid" 2>/dev/null
+  return 0
+}
+
+# Runs the command with its arguments at exit, after the program has been
+# ended: e.g. "qv_at_exit qv_end_process $server_pid".
+qv_at_exit() {
+  QV_EXIT_HOOKS+=("$(printf '%q ' "$@")")
 }
 
 _qv_on_exit() {
-  _qv_end_program 5
+  # A child forked for a background command runs this trap too when a
+  # signal reaches it before it has become the command: only the script
+  # itself cleans up.
+  [ "$BASHPID" = "$QV_SHELL" ] || return 0
+  qv_end_process "$QV_PID" 5
+  QV_PID=""
+  local i
+  for ((i = ${#QV_EXIT_HOOKS[@]} - 1; i >= 0; --i)); do
+    eval "${QV_EXIT_HOOKS[i]}"
+  done
   [ -n "$QV_SCRATCH" ] && rm -rf "$QV_SCRATCH"
 }
 
-# Needs an X display; makes the scratch folder, the fresh home and data
+# Needs an X display and the X tools (xdotool, import, convert, and the
+# extra ones named); makes the scratch folder, the fresh home and data
 # folder, and sets the traps.
 qv_init() {
   if [ -z "${DISPLAY:-}" ]; then
@@ -54,10 +77,11 @@ qv_init() {
     exit 1
   fi
   local tool
-  for tool in xdotool import convert; do
+  for tool in xdotool import convert "$@"; do
     command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is not installed (scripts/setup)"; exit 1; }
   done
   QV_SCRATCH=$(mktemp -d) || { echo "FAIL: no scratch folder"; exit 1; }
+  QV_SHELL=$BASHPID
   trap _qv_on_exit EXIT
   trap 'exit 130' INT
   trap 'exit 143' TERM
@@ -74,8 +98,8 @@ qv_require_file() {
   [ -f "$path" ] || { echo "FAIL: missing $what: $path"; exit 1; }
 }
 
-# Prints the reason, the log file and the program's output, and ends the
-# script (the exit trap ends the program).
+# Prints the reason, the log file and the output of every run of the
+# program, and ends the script (the exit trap ends the program).
 qv_fail() {
   echo "FAIL: $*"
   if [ -n "$QV_PID" ] && ! kill -0 "$QV_PID" 2>/dev/null; then
@@ -87,17 +111,21 @@ qv_fail() {
     echo "---- log file ----"
     cat "$QV_LOG"
   fi
-  if [ -n "$QV_OUTPUT" ] && [ -f "$QV_OUTPUT" ]; then
-    echo "---- program output ----"
-    cat "$QV_OUTPUT"
-  fi
+  local run
+  for ((run = 1; run <= QV_RUNS; ++run)); do
+    [ -f "$QV_SCRATCH/output$run.txt" ] || continue
+    echo "---- program output (run $run) ----"
+    cat "$QV_SCRATCH/output$run.txt"
+  done
   exit 1
 }
 
 qv_running() { [ -n "$QV_PID" ] && kill -0 "$QV_PID" 2>/dev/null; }
 
-# Starts the program in the background with the given arguments.
+# Starts the program in the background with the given arguments (ending
+# the previous run first if it still runs).
 qv_start() {
+  qv_end_process "$QV_PID" 5
   QV_RUNS=$((QV_RUNS + 1))
   QV_OUTPUT="$QV_SCRATCH/output$QV_RUNS.txt"
   "$@" >"$QV_OUTPUT" 2>&1 &
@@ -106,13 +134,14 @@ qv_start() {
 
 # Waits at most `seconds` for a visible window of the program whose name
 # matches the regular expression and which is at least `min_width` wide.
+# (xdotool's search takes any one of its conditions unless told --all.)
 qv_wait_window() {
   local pattern=$1 seconds=$2 min_width=${3:-0}
   local tick id width
   QV_WINDOW=""
   for ((tick = 0; tick < seconds * 2; ++tick)); do
     qv_running || return 1
-    for id in $(timeout 5 xdotool search --onlyvisible --pid "$QV_PID" --name "$pattern" 2>/dev/null); do
+    for id in $(timeout 5 xdotool search --all --onlyvisible --pid "$QV_PID" --name "$pattern" 2>/dev/null); do
       if [ "$min_width" -gt 0 ]; then
         width=$(timeout 5 xdotool getwindowgeometry --shell "$id" 2>/dev/null | sed -n 's/^WIDTH=//p')
         [ -n "$width" ] && [ "$width" -ge "$min_width" ] || continue
@@ -150,28 +179,37 @@ qv_screenshot() {
   timeout 30 import -window "$window" "$file" 2>/dev/null && [ -s "$file" ]
 }
 
-# Asks the program to close (SIGTERM closes the main frame the orderly way)
-# and waits at most `seconds`; QV_STATUS holds its exit status. Non-zero
-# when it did not end in time (it is then killed).
-qv_stop() {
-  local seconds=${1:-10} tick
+# Sends the signal to the program and waits at most `milliseconds` for its
+# end, looking every 20 ms. Non-zero when it still runs then (it is left
+# running, for the caller to look at; the exit trap ends it). Once it has
+# ended, QV_STATUS holds its exit status and QV_END_MS the time it took.
+qv_signal_end() {
+  local signal=$1 limit=$2 start now
   QV_STATUS=""
+  QV_END_MS=""
   [ -n "$QV_PID" ] || return 1
-  kill -TERM "$QV_PID" 2>/dev/null
-  for ((tick = 0; tick < seconds * 4; ++tick)); do
-    kill -0 "$QV_PID" 2>/dev/null || break
-    sleep 0.25
+  start=${EPOCHREALTIME//[!0-9]/}
+  kill -"$signal" "$QV_PID" 2>/dev/null
+  while kill -0 "$QV_PID" 2>/dev/null; do
+    now=${EPOCHREALTIME//[!0-9]/}
+    (((now - start) / 1000 <= limit)) || return 1
+    sleep 0.02
   done
-  if kill -0 "$QV_PID" 2>/dev/null; then
-    kill -KILL "$QV_PID" 2>/dev/null
-    wait "$QV_PID" 2>/dev/null
-    QV_PID=""
-    return 1
-  fi
+  now=${EPOCHREALTIME//[!0-9]/}
+  QV_END_MS=$(((now - start) / 1000))
   wait "$QV_PID"
   QV_STATUS=$?
   QV_PID=""
   return 0
+}
+
+# Asks the program to close (SIGTERM closes the main frame the orderly way)
+# and waits at most `seconds`; QV_STATUS holds its exit status. Non-zero
+# when it did not end in time (it is then killed).
+qv_stop() {
+  qv_signal_end TERM $((${1:-10} * 1000)) && return 0
+  qv_kill
+  return 1
 }
 
 # Ends the program the hard way, as a crash would.
@@ -180,4 +218,50 @@ qv_kill() {
   kill -KILL "$QV_PID" 2>/dev/null
   wait "$QV_PID" 2>/dev/null
   QV_PID=""
+}
+
+# The program's visible top-level windows of the dialog type, one "id name"
+# a line (the name may be empty). Without a window manager the top-level
+# windows are the root's children. Needs xprop (qv_init xprop).
+qv_dialogs() {
+  [ -n "$QV_PID" ] || return 0
+  local id
+  for id in $(timeout 5 xdotool search --all --onlyvisible --maxdepth 1 --pid "$QV_PID" --name '' 2>/dev/null); do
+    timeout 5 xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q DIALOG || continue
+    echo "$id $(timeout 5 xdotool getwindowname "$id" 2>/dev/null)"
+  done
+}
+
+# Waits at most `seconds` for a dialog of the program whose name matches
+# the extended regular expression ('^$' for an untitled one).
+qv_wait_dialog() {
+  local pattern=$1 seconds=$2 tick id name
+  QV_WINDOW=""
+  for ((tick = 0; tick < seconds * 4; ++tick)); do
+    qv_running || return 1
+    while read -r id name; do
+      if [[ $name =~ $pattern ]]; then
+        QV_WINDOW=$id
+        return 0
+      fi
+    done < <(qv_dialogs)
+    sleep 0.25
+  done
+  return 1
+}
+
+# Answers a window (a dialog) with a key and waits at most `seconds` until
+# it is gone. Without a window manager the new dialog may not have the
+# focus yet, and GTK ignores keys sent to a window that has not: it gets the
+# focus, and the key goes through XTEST to it, as a user's would.
+qv_answer() {
+  local window=$1 key=$2 seconds=${3:-5} tick
+  timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
+  timeout 5 xdotool key "$key" || return 1
+  for ((tick = 0; tick < seconds * 4; ++tick)); do
+    timeout 5 xdotool getwindowname "$window" >/dev/null 2>&1 || return 0
+    timeout 5 xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$window" || return 0
+    sleep 0.25
+  done
+  return 1
 }
