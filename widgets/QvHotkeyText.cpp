@@ -62,6 +62,8 @@ void QvHotkeyText::Reset() {
 
 std::string QvAcceleratorText(int keyCode, int alt, int ctrl, int shift) {
   if (keyCode == 0) return "";
+  // The toolkit's key codes of letters are the upper-case characters.
+  if (keyCode >= 'a' && keyCode <= 'z') keyCode += 'A' - 'a';
   const int flags =
       (alt ? wxACCEL_ALT : 0) | (ctrl ? wxACCEL_CTRL : 0) | (shift ? wxACCEL_SHIFT : 0);
   return wxAcceleratorEntry(flags, keyCode).ToString().utf8_string();
