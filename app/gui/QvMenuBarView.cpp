@@ -25,7 +25,12 @@ void Check(wxMenuItem* shown, const QvMenuItem* item) {
 wxString QvMenuBarView::Label(const QvMenuItem* item) const {
   const std::string& label = item->m_label;
   const size_t tab = label.find('\t');
-  if (tab == std::string::npos) return wxString::FromUTF8(label);
+  if (tab == std::string::npos) {
+    wxString text = wxString::FromUTF8(label);
+    // A recent file's path is shown as it is: no mnemonic marks in it.
+    if (item->m_commandName.rfind("filehistory_", 0) == 0) text.Replace("&", "&&");
+    return text;
+  }
   wxString text = wxString::FromUTF8(label.substr(0, tab));
   // The text after the tab is the binding as the user reads it; the
   // accelerator is made from the command's numbers instead.
