@@ -116,8 +116,6 @@ class QvFrameCore : public QvSceneHost {
   // the working folder. Runs nest through "EXEC"; rendering stays suspended
   // until the outermost run ends.
   void ExecuteConfigFile(const char* path);
-  // The name of every run in progress, outermost first.
-  const std::vector<std::string>& RunningConfigFiles() const { return m_configRuns; }
 
   // ==== keyboard (QvFrameKeys.cpp) ===============================================
   // The frame's key handlers; true when the event is to be passed on.

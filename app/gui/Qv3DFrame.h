@@ -29,7 +29,6 @@ class QvToolEvent;
 class QvToolOptionsFrame;
 class wxMenu;
 class wxMenuBar;
-class wxPanel;
 class wxStatusBar;
 
 // Window identifiers and names the rest of the program finds windows by.
