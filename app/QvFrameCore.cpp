@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "app/api/QvAPI.h"
 #include "extensions/QvExtension.h"
 #include "scene/QvScene.h"
 #include "scene/QvViewInput.h"
@@ -45,12 +46,24 @@ void QvFrameCore::SetScene(QvScene* scene) {
   if (m_scene && m_scene != scene) {
     if (m_scene->m_host == this) m_scene->m_host = nullptr;
     if (m_scene->m_extensions == &m_extensions) m_scene->m_extensions = nullptr;
+    if (m_api && m_scene->m_api == m_api) m_scene->m_api = nullptr;
   }
   m_scene = scene;
   if (m_scene) {
     m_scene->m_host = this;
     m_scene->m_extensions = &m_extensions;
+    if (m_api) m_scene->m_api = m_api;
   }
+}
+
+QvAPI* QvFrameCore::CreateHostFacade() {
+  if (!m_ownedApi) {
+    m_ownedApi = std::make_unique<QvAPI>();
+    m_ownedApi->SetFrame(this);
+  }
+  m_api = m_ownedApi.get();
+  if (m_scene) m_scene->m_api = m_api;
+  return m_api;
 }
 
 void QvFrameCore::SetToolBox(QvToolBox* toolBox) {
@@ -242,6 +255,10 @@ int QvFrameCore::Redo() {
 
 void QvFrameCore::SetHistoryEnabled(int flag) { ::SetHistoryEnabled(flag); }
 
+void QvFrameCore::RecordPendingHistoryStep() {
+  if (m_scene) m_scene->m_history.AddPendingEntry();
+}
+
 // ---- the free functions ------------------------------------------------------------
 
 void SetMainFrame(QvFrameCore* frame) {
@@ -264,7 +281,7 @@ void AddDefaultHistoryStep(int markModified) {
   if (!g_mainFrame || !g_historyEnabled) return;
   QvScene* scene = g_mainFrame->GetScene();
   if (!scene) return;
-  scene->m_history.AddPendingEntry();
+  g_mainFrame->RecordPendingHistoryStep();
   g_mainFrame->RefreshView();
   if (markModified) scene->m_modified = 1;
 }

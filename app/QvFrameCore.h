@@ -147,6 +147,9 @@ class QvFrameCore : public QvSceneHost {
   void SetHistoryEnabled(int flag);
   // The scene tells the frame of each step it has recorded.
   void AddHistoryStep(const std::string& name, int markModified) override;
+  // Takes the snapshot of a command's undo step under the name the
+  // dispatcher set; a frame that only counts steps (a benchmark) overrides it.
+  virtual void RecordPendingHistoryStep();
 
   const std::vector<QvExtension*>& GetExtensions() const { return m_extensions; }
   QvToolBox* GetToolBox() const { return m_toolBox; }
@@ -212,7 +215,14 @@ class QvFrameCore : public QvSceneHost {
     (void)check, (void)name, (void)words, (void)prefix;
   }
 
+  // ==== the host facade ============================================================
+  // Makes the facade once, gives it this frame and hands it to the view; the
+  // tools and extensions added afterwards receive it.
+  QvAPI* CreateHostFacade();
+
   // ==== fields ===================================================================
+  // First, so that it outlives the tools and extensions that keep it.
+  std::unique_ptr<QvAPI> m_ownedApi;
   std::vector<std::unique_ptr<QvCommand>> CommandList;
   std::vector<QvMenu*> MenuList;          // creation order
   std::vector<QvMenuItem*> MenuItemList;  // creation order; never shrinks

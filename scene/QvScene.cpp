@@ -172,6 +172,14 @@ int QvScene::IsBorderVertex(int vertex) const {
 }
 
 int QvScene::VertexOnBorder(int vertex) const {
+  // The vertex's sorted edge list, when it is up to date, holds every edge
+  // that ends there.
+  if (m_edgeAdjValid && vertex >= 0 && vertex < static_cast<int>(m_edgeAdj.size())) {
+    for (int e : m_edgeAdj[vertex]) {
+      if (e < m_numEdges && m_edges[e].faces.size() < 2) return 1;
+    }
+    return 0;
+  }
   for (int e = 0; e < m_numEdges; ++e) {
     const QvEdge& edge = m_edges[e];
     if ((edge.v1 == vertex || edge.v2 == vertex) && edge.faces.size() < 2) return 1;

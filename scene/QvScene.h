@@ -31,6 +31,7 @@ class QvFileChooser;
 class QvBuildReport;
 class QvTool;
 class QvExtension;
+class QvAPI;
 
 class QvScene : public QvViewSettings {
  public:
@@ -101,6 +102,10 @@ class QvScene : public QvViewSettings {
   // Rebuilds what the view draws from the records; the headless scene has
   // nothing to rebuild.
   virtual void RebuildDisplayData() {}
+  // 1: positions and normals only; anything else rebuilds everything.
+  virtual void UpdateDisplay(int mode) {
+    if (mode != 1) RebuildDisplayData();
+  }
   // Shows a message box to the user under the caption, or under the
   // toolkit's default caption without one; the headless scene has no one to
   // show.
@@ -206,12 +211,19 @@ class QvScene : public QvViewSettings {
   void SnapBrushToMirror();
   // Mirrors write three floats to out; with no plane to use they write nothing.
   void MirrorDirection(float* out, float x, float y, float z, int plane);
+  // The point reflected across the plane (no warps), minus the plane's point;
+  // for a plane through the origin this mirrors a direction. Sets m_onPlane
+  // when the point lies on the plane.
+  void MirrorPoint(float* out, float x, float y, float z, int plane);
   void GetWarpPosition(float* out, int plane, int warp);
   void MirrorWarpCentre(float* out, int plane, const QvSymWarp& warp);
   void MirrorPointWarped(float* out, float x, float y, float z, int plane);
   void MirrorPointSnap(float* out, float x, float y, float z, int plane);
   QvVertex MirrorVertex(const QvVertex& vertex, int plane);
   int FindMirrorEdge(int edge);  // -1 when no edge lies within the tolerance
+  // FindMirrorEdge for each edge of the list (-1 for none), through one
+  // grid of the edge midpoints instead of a scan of every edge per query.
+  std::vector<int> FindMirrorEdges(const std::vector<int>& edges);
   // p: the point being mirrored, m: its plain reflection; fill the warp caches.
   void EvaluateWarp(const float* p, const float* m, QvSymWarp& warp, int plane);
   void ApplyWarps(float* out, const float* p, const float* m, int plane);
@@ -265,6 +277,29 @@ class QvScene : public QvViewSettings {
   int NearestUnconnectedVertex(int vertex) const;
   int NearestOpenUnconnectedVertex(int vertex) const;
 
+  // ==== selection walks (QvSceneSelection.cpp) ==================================
+  // The walks are iterative over the vertices' edge and face lists, so their
+  // cost follows the walk, and no loop is too long for them.
+  // One flag per vertex in index order; the array is resized to fit.
+  void SaveVertexSelection(std::vector<int>& flags) const;
+  void RestoreVertexSelection(const std::vector<int>& flags);
+  // The edges that end at a vertex, in index order (empty for a bad index).
+  const std::vector<int>& EdgesAtVertex(int vertex);
+  // Edge marks only: the ring across quads (stopping at triangles, borders
+  // and marked edges), the loop through vertices of exactly four faces, and
+  // the border edges reachable through shared ends.
+  void WalkEdgeRing(int edge, int mark);
+  void WalkEdgeLoop(int edge);
+  void WalkBorderLoop(int edge);
+  // Selects the vertices of a shortest edge path from end back to start
+  // (start included), moving only through allowed vertices (one flag per
+  // vertex); among equal paths each vertex steps to its lowest-index
+  // neighbour one edge nearer the start. Logs "Selected %d verts".
+  void SelectShortestPath(int start, int end, const std::vector<int>& allowed);
+  // Merges uvs within 0.0001 of a lower-index uv kept in the list into it and
+  // renumbers the face corners.
+  void UnifyUVs();
+
   // ==== undo history (QvHistory.cpp) ==============================================
   // AddHistoryStep records into m_history once the main frame (m_host)
   // exists; the history window only shows it.
@@ -273,6 +308,7 @@ class QvScene : public QvViewSettings {
 
   // ---- services ------------------------------------------------------------
   QvSceneHost* m_host = nullptr;  // the main frame, once it exists
+  QvAPI* m_api = nullptr;         // the host facade the main frame made
   QvLogWindow* m_logWindow = nullptr;
   QvSplashStatus* m_splash = nullptr;
   QvProgressSink* m_progress = nullptr;

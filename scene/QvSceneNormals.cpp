@@ -164,17 +164,26 @@ void QvScene::GrowSelection() {
 }
 
 void QvScene::SelectConnected() {
-  auto countSelected = [this]() {
-    int n = 0;
-    for (int i = 0; i < m_numVertices; ++i) n += m_vertices[i].selected ? 1 : 0;
-    return n;
-  };
-  int before = countSelected();
-  for (;;) {
-    GrowSelection();
-    const int after = countSelected();
-    if (after == before) break;
-    before = after;
+  // Growing until nothing changes selects every vertex joined to a selected
+  // one through edges; a search from the selected vertices over their edge
+  // lists reaches the same set at the cost of the shells it touches.
+  EnsureEdgeAdjacency();
+  std::vector<int> pending;
+  for (int i = 0; i < m_numVertices; ++i) {
+    if (m_vertices[i].selected) pending.push_back(i);
+  }
+  while (!pending.empty()) {
+    const int v = pending.back();
+    pending.pop_back();
+    for (int e : m_edgeAdj[v]) {
+      const QvEdge& edge = m_edges[e];
+      if (edge.v1 < 0 || edge.v2 < 0 || edge.v1 >= m_numVertices || edge.v2 >= m_numVertices)
+        continue;
+      const int o = edge.v1 == v ? edge.v2 : edge.v1;
+      if (m_vertices[o].selected) continue;
+      m_vertices[o].selected = 1;
+      pending.push_back(o);
+    }
   }
 }
 

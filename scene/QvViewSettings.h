@@ -15,6 +15,7 @@
 // A colour setting: red, green and blue, 0..255 each.
 struct QvColour {
   int r = 0, g = 0, b = 0;
+  int a = 255;  // the colour's own alpha; the drawing takes the separate alpha settings
 };
 
 struct QvViewSettings {
@@ -106,4 +107,19 @@ struct QvViewSettings {
   std::string m_skinName = "default";  // first word of "USESKIN"
   int m_startCount = 0;                // "NE"
   int m_crashCount = 0;                // "NC"
+
+  // ---- read and written by tools and extensions through the host facade ----------------
+  std::string m_layoutFile;         // second word of "USESKIN": the skin's layout file
+  std::string m_defaultLayoutFile;  // third word of "USESKIN": its default layout file
+  // 1 after Draw or SimpleEdit became active, 2 after SimpleCreate, 3 after a
+  // load, merge, save or export; 0 until then.
+  int m_interactionMode = 0;
+  // Picking tolerances of the default tool in pixels ("SCREENSELPOINTSIZE")
+  // rather than the snap distance.
+  int m_screenSpaceSelection = 1;
+  // A new vertex is joined to the nearest open unconnected vertex.
+  int m_autoConnect = 0;
+  int m_referenceTextureLoaded = 0;             // a texture is drawn on the reference
+  std::string m_referenceTexturePath = "NONE";  // its file
+  float m_fps = 0.0f;                           // frames drawn in the last second
 };

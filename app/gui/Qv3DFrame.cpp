@@ -211,6 +211,7 @@ Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const
   QvRegisterOptionHandlers();
 
   QvSetDialogAsker(&g_dialogAsker);
+  CreateHostFacade();
   for (const char* tool : kStartupTools) AddTool(tool);
   SetActiveTool("SimpleEdit");
   for (const char* extension : kStartupExtensions) AddExtension(extension);

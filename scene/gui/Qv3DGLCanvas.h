@@ -114,7 +114,7 @@ class Qv3DGLCanvas : public wxGLCanvas, public QvScene {
   // ---- display data ----------------------------------------------------------------
   void RebuildDisplayData() override;
   // 1: positions only; anything else: full rebuild.
-  void UpdateDisplay(int mode);
+  void UpdateDisplay(int mode) override;
   void UpdateDisplayPositions();
 
   // ---- reference upload and drawing ---------------------------------------------------
@@ -172,8 +172,6 @@ class Qv3DGLCanvas : public wxGLCanvas, public QvScene {
   // Reference drawing.
   int m_referenceHasUVs = 0;
   QvTextureInfo m_referenceTexture;
-  int m_referenceTextureLoaded = 0;
-  std::string m_referenceTexturePath = "NONE";
   float m_lastWarpPos[3] = {0.0f, 0.0f, 0.0f};
   unsigned m_falloffTexture = 0;
 
@@ -188,7 +186,6 @@ class Qv3DGLCanvas : public wxGLCanvas, public QvScene {
   // Frames: the timer turns the count into the rate once a second.
   std::vector<int> m_groupVisible;
   long m_frameCount = 0;
-  float m_fps = 0.0f;
 
  private:
   // Tool, then extensions, each inside a save and restore of all attributes.

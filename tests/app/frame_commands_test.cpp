@@ -180,8 +180,8 @@ TEST_F(DispatchTest, RepeatFlipsAToggleBeforeRunningItAgain) {
 
 TEST_F(DispatchTest, RepeatOfAPlainCommandRunsItAgain) {
   g_runs = 0;
-  frame.AddCommand("to_verts", "To Verts", CountRun);
-  frame.ExecuteCommand("to_verts");
+  frame.AddCommand("plain_test_command", "Plain Test Command", CountRun);
+  frame.ExecuteCommand("plain_test_command");
   frame.ExecuteCommand("repeat");
   EXPECT_EQ(g_runs, 2);
   // "repeat" itself never becomes the last command.

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "app/QvFrameCore.h"
+#include "app/api/QvAPI.h"
 #include "geometry/QvObjModel.h"
 #include "scene/gui/Qv3DGLCanvas.h"
 #include "scene/gui/QvGeomGL.h"
@@ -444,4 +446,20 @@ TEST_F(ViewGLTest, TipsWrapToTheViewAndHide) {
   m_view->m_showTips = 0;
   m_view->ShowTip("other");
   EXPECT_EQ(m_view->m_tipIndex, -1);
+}
+
+TEST_F(ViewGLTest, HostFacadeReachesTheViewAndItsDisplayUpdate) {
+  {
+    QvFrameCore frame;
+    frame.SetScene(m_view);
+    QvAPI* api = frame.CreateHostFacade();
+    EXPECT_EQ(api->GetCanvas(), m_view);
+    EXPECT_EQ(m_view->m_api, api);
+    api->AddVertex(0.1f, 0.2f, 0.0f, 0.0f, 0.0f, 1.0f, 0, 0);
+    EXPECT_EQ(m_view->m_displayValid, 0);
+    api->UpdateDisplay(2);  // the view's own rebuild, not the headless one
+    EXPECT_EQ(m_view->m_displayValid, 1);
+  }
+  EXPECT_EQ(m_view->m_api, nullptr);  // the frame took it back when it went
+  m_view->m_host = &m_recorder;
 }

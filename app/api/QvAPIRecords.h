@@ -1,0 +1,76 @@
+// The plain records that cross the host facade by value. Tools and
+// extensions are built against their layouts: the field order and the word
+// counts are fixed (checked below), and they differ from the scene's own
+// records in the places marked. Words the facade does not fill are zero.
+#pragma once
+
+#include <type_traits>
+
+// A vertex, and the facade's three-component vector (x, y, z).
+struct QvVertexView {
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+  float nx = 0.0f, ny = 0.0f, nz = 0.0f;
+  int selected = 0;
+  int group = 0;  // before dirty here; the scene's record keeps dirty first
+  int dirty = 0;
+  int valid = 0;  // its reference group is shown
+  int spare = 0;  // never filled nor read
+  int mark = 0;
+  int flag = 0;       // the scene's per-vertex int for tools (new vertices start at 1)
+  int user[12] = {};  // the caller's own data
+};
+
+struct QvEdgeView {
+  int first = 0, second = 0;
+  int selected = 0;  // before group here; the scene's record keeps group first
+  int group = 0;
+  int visible = 0;
+  int spare = 0;
+  int mark = 0;
+  int user[10] = {};
+};
+
+struct QvFaceView {
+  int corners = 0;  // 3 or 4
+  int deleteMark = 0;
+  int v[4] = {};   // a triangle repeats its third corner in v[3]
+  int uv[4] = {};  // -1 = none; a triangle reports uv[3] equal to uv[2]
+  float nx = 0.0f, ny = 0.0f, nz = 0.0f;
+  int group = 0;
+  int valid = 0;
+  int selected = 0;
+  float screenX = 0.0f, screenY = 0.0f;  // centre's window position at the last projection
+  float cx = 0.0f, cy = 0.0f, cz = 0.0f;
+  int user[10] = {};
+};
+
+struct QvUVView {
+  float u = 0.0f, v = 0.0f;
+  int link = 0;  // the scene's second integer: the UV tools' scratch index
+  int flag = 0;  // the scene's first integer: a scratch mark
+};
+
+// A 4 x 4 transform as four groups of four floats: x axis, y axis, z axis,
+// translation. p -> x axis * p.x + y axis * p.y + z axis * p.z + translation.
+struct Matrix4 {
+  explicit Matrix4(int identity = 1);
+  void SetIdentity();
+  // Turns points by degrees about the unit axis, clockwise seen from the
+  // axis tip: 90 about (0, 0, 1) takes (1, 0, 0) to (0, -1, 0).
+  void SetRotation(float degrees, float ax, float ay, float az);
+  float* TransformPoint(float* out, const float* p) const;
+  void Transform(float x, float y, float z, float* ox, float* oy, float* oz) const;
+
+  float m[16];
+};
+
+static_assert(sizeof(QvVertexView) == 25 * 4, "QvVertexView is 25 words");
+static_assert(sizeof(QvEdgeView) == 17 * 4, "QvEdgeView is 17 words");
+static_assert(sizeof(QvFaceView) == 31 * 4, "QvFaceView is 31 words");
+static_assert(sizeof(QvUVView) == 4 * 4, "QvUVView is 4 words");
+static_assert(sizeof(Matrix4) == 16 * 4, "Matrix4 is 16 words");
+static_assert(std::is_standard_layout<QvVertexView>::value &&
+                  std::is_standard_layout<QvEdgeView>::value &&
+                  std::is_standard_layout<QvFaceView>::value &&
+                  std::is_standard_layout<QvUVView>::value,
+              "the records are plain layouts");

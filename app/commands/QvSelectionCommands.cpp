@@ -1,0 +1,327 @@
+// The selection commands. Selection is the selected flag of each vertex,
+// edge and face; none of these commands looks at the symmetry setting.
+#include "app/commands/QvSelectionCommands.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/QvFrameCore.h"
+#include "app/commands/QvCommandSteps.h"
+#include "scene/QvScene.h"
+
+namespace {
+
+bool ValidVertex(const QvScene& s, int v) { return v >= 0 && v < s.m_numVertices; }
+
+// The faces that have the vertex as a corner.
+template <typename Visit>
+void ForCornerFaces(QvScene& s, int v, Visit visit) {
+  for (int f : s.m_vertices[v].faces) {
+    if (f >= 0 && f < s.m_numFaces && s.FaceCornerOfVertex(v, f)) visit(f);
+  }
+}
+
+// Selects the ends of the selected edges and the corners of the selected
+// faces; with release, those edges and faces are deselected.
+void SelectEndsAndCorners(QvScene& s, bool release) {
+  for (int e = 0; e < s.m_numEdges; ++e) {
+    QvEdge& edge = s.m_edges[e];
+    if (!edge.selected) continue;
+    if (ValidVertex(s, edge.v1)) s.m_vertices[edge.v1].selected = 1;
+    if (ValidVertex(s, edge.v2)) s.m_vertices[edge.v2].selected = 1;
+    if (release) edge.selected = 0;
+  }
+  for (int f = 0; f < s.m_numFaces; ++f) {
+    QvFace& face = s.m_faces[f];
+    if (!face.selected) continue;
+    for (int k = 0; k < face.numVerts; ++k)
+      if (ValidVertex(s, face.v[k])) s.m_vertices[face.v[k]].selected = 1;
+    if (release) face.selected = 0;
+  }
+}
+
+// The shell-border commands: "to_shell" without a step of its own, then
+// each selected vertex is kept, dropped or given its old flag back by
+// whether it lies on a border; one step of their own.
+enum class BorderRule { KeepBorder, AddBorder, DropBorder };
+
+void ShellBorder(QvFrameCore* frame, BorderRule rule) {
+  QvScene* s = frame->GetScene();
+  if (!s) return;
+  QvHistoryPause pause;
+  std::vector<int> before;
+  s->SaveVertexSelection(before);
+  cmd_to_shell(frame);
+  for (int v = 0; v < s->m_numVertices; ++v) {
+    QvVertex& vertex = s->m_vertices[v];
+    if (!vertex.selected) continue;
+    const bool border = s->VertexOnBorder(v) != 0;
+    switch (rule) {
+      case BorderRule::KeepBorder:
+        if (!border) vertex.selected = 0;
+        break;
+      case BorderRule::AddBorder:
+        if (!border) vertex.selected = before[v];
+        break;
+      case BorderRule::DropBorder:
+        vertex.selected = border ? 0 : before[v];
+        break;
+    }
+  }
+  pause.End();
+  AddDefaultHistoryStep(1);
+  s->RebuildDisplayData();
+}
+
+enum class Kind { Verts, Edges, Faces };
+
+void SelectGroup(QvFrameCore* frame, Kind kind) {
+  QvScene* s = frame->GetScene();
+  if (!s) return;
+  // With no single active group every element of the kind ends selected.
+  const int g = s->GetActiveGroup();
+  auto pick = [g](int group) { return (g == 0 || group == g) ? 1 : 0; };
+  if (kind == Kind::Verts)
+    for (int i = 0; i < s->m_numVertices; ++i)
+      s->m_vertices[i].selected = pick(s->m_vertices[i].group);
+  if (kind == Kind::Edges)
+    for (int i = 0; i < s->m_numEdges; ++i) s->m_edges[i].selected = pick(s->m_edges[i].group);
+  if (kind == Kind::Faces)
+    for (int i = 0; i < s->m_numFaces; ++i) s->m_faces[i].selected = pick(s->m_faces[i].group);
+  QvRebuildRecordRedraw(frame);
+}
+
+// Sets (or, with invert, flips) the selected flag of every element of the
+// kinds named; then the given ending.
+void SetAll(QvFrameCore* frame, int verts, int edges, int faces, int value, bool invert) {
+  QvScene* s = frame->GetScene();
+  if (!s) return;
+  auto apply = [&](int& flag) { flag = invert ? 1 - flag : value; };
+  if (verts)
+    for (int i = 0; i < s->m_numVertices; ++i) apply(s->m_vertices[i].selected);
+  if (edges) {
+    for (int i = 0; i < s->m_numEdges; ++i) {
+      if (invert)
+        apply(s->m_edges[i].selected);
+      else
+        s->SetEdgeSelected(i, value);
+    }
+  }
+  if (faces)
+    for (int i = 0; i < s->m_numFaces; ++i) apply(s->m_faces[i].selected);
+  if (invert)
+    QvRebuildRecordRedraw(frame);
+  else
+    QvRecordThenRebuild(frame);
+}
+
+}  // namespace
+
+// ---- whole sets ------------------------------------------------------------------
+
+void cmd_select_allverts(QvFrameCore* frame) { SetAll(frame, 1, 0, 0, 1, false); }
+void cmd_select_alledges(QvFrameCore* frame) { SetAll(frame, 0, 1, 0, 1, false); }
+void cmd_select_allfaces(QvFrameCore* frame) { SetAll(frame, 0, 0, 1, 1, false); }
+void cmd_sel_none(QvFrameCore* frame) { SetAll(frame, 1, 1, 1, 0, false); }
+void cmd_invert_selectv(QvFrameCore* frame) { SetAll(frame, 1, 0, 0, 0, true); }
+void cmd_invert_selecte(QvFrameCore* frame) { SetAll(frame, 0, 1, 0, 0, true); }
+void cmd_invert_selectf(QvFrameCore* frame) { SetAll(frame, 0, 0, 1, 0, true); }
+void cmd_filter_verts(QvFrameCore* frame) { SetAll(frame, 0, 1, 1, 0, false); }
+void cmd_filter_edges(QvFrameCore* frame) { SetAll(frame, 1, 0, 1, 0, false); }
+void cmd_filter_faces(QvFrameCore* frame) { SetAll(frame, 1, 1, 0, 0, false); }
+
+void cmd_select_triangles(QvFrameCore* frame) {
+  QvScene* s = frame->GetScene();
+  if (!s) return;
+  for (int f = 0; f < s->m_numFaces; ++f) {
+    if (s->m_faces[f].numVerts == 3) s->m_faces[f].selected = 1;
+  }
+  QvRecordThenRebuild(frame);
+}
+
+void cmd_select_group_verts(QvFrameCore* frame) { SelectGroup(frame, Kind::Verts); }
+void cmd_select_group_edges(QvFrameCore* frame) { SelectGroup(frame, Kind::Edges); }
+void cmd_select_group_faces(QvFrameCore* frame) { SelectGroup(frame, Kind::Faces); }
+
+// ---- conversions -----------------------------------------------------------------
+
+void cmd_to_verts(QvFrameCore* frame) {
+  QvScene* s = frame->GetScene();
+  if (!s) return;
+  SelectEndsAndCorners(*s, true);
+  QvRecordThenRebuild(frame);
+}
+
+void cmd_to_edges(QvFrameCore* frame) {
+  QvScene* s = frame->GetScene();
+  if (!s) return;
+  for (int v = 0; v < s->m_numVertices; ++v) {
+    if (!s->m_vertices[v].selected) continue;
+    const std::vector<int>& edges = s->EdgesAtVertex(v);
+    for (int e : edges) s->m_edges[e].selected = 1;
+    // A vertex without edges has nothing to become, so it stays.
+    if (!edges.empty()) s->m_vertices[v].selected = 0;
+  }
+  for (int f = 0; f < s->m_numFaces; ++f) {
+    QvFace& face = s->m_faces[f];
+    if (!face.selected) continue;
+    const int n = face.numVerts == 4 ? 4 : 3;
+    for (int k = 0; k < n; ++k) {
+      const int e = s->FindEdge(face.v[k], face.v[(k + 1) % n]);
+      if (e != -1) s->m_edges[e].selected = 1;
+    }
+    face.selected = 0;
+  }
+  QvRecordThenRebuild(frame);
+}
+
+void cmd_to_faces(QvFrameCore* frame) {
+  QvScene* s = frame->GetScene();
+  if (!s) return;
+  for (int v = 0; v < s->m_numVertices; ++v) {
+    if (!s->m_vertices[v].selected) continue;
+    ForCornerFaces(*s, v, [s](int f) { s->m_faces[f].selected = 1; });
+    s->m_vertices[v].selected = 0;
+  }
+  for (int e = 0; e < s->m_numEdges; ++e) {
+    QvEdge& edge = s->m_edges[e];
+    if (!edge.selected) continue;
+    if (ValidVertex(*s, edge.v1)) {
+      const int other = edge.v2;
+      ForCornerFaces(*s, edge.v1, [s, other](int f) {
+        if (s->FaceCornerOfVertex(other, f)) s->m_faces[f].selected = 1;
+      });
+    }
+    edge.selected = 0;
+  }
+  QvRecordThenRebuild(frame);
+}
+
+void cmd_to_cedges(QvFrameCore* frame) {
+  QvScene* s = frame->GetScene();
+  if (!s) return;
+  for (int e = 0; e < s->m_numEdges; ++e) {
+    const QvEdge& edge = s->m_edges[e];
+    if (ValidVertex(*s, edge.v1) && ValidVertex(*s, edge.v2) && s->m_vertices[edge.v1].selected &&
+        s->m_vertices[edge.v2].selected) {
+      s->SetEdgeSelected(e, 1);
+    }
+  }
+  for (int v = 0; v < s->m_numVertices; ++v) s->m_vertices[v].selected = 0;
+  QvRecordThenRebuild(frame);
+}
+
+void cmd_to_cfaces(QvFrameCore* frame) {
+  QvScene* s = frame->GetScene();
+  if (!s) return;
+  for (int f = 0; f < s->m_numFaces; ++f) {
+    QvFace& face = s->m_faces[f];
+    bool all = face.numVerts == 3 || face.numVerts == 4;
+    for (int k = 0; k < face.numVerts && all; ++k)
+      all = ValidVertex(*s, face.v[k]) && s->m_vertices[face.v[k]].selected;
+    if (all) face.selected = 1;
+  }
+  for (int v = 0; v < s->m_numVertices; ++v) s->m_vertices[v].selected = 0;
+  QvRecordThenRebuild(frame);
+}
+
+// ---- growing and shells ----------------------------------------------------------
+
+void cmd_grow_verts(QvFrameCore* frame) {
+  if (QvScene* s = frame->GetScene()) s->GrowSelection();
+  QvRecordThenRebuild(frame);
+}
+
+void cmd_shrink_verts(QvFrameCore* frame) {
+  if (QvScene* s = frame->GetScene()) s->ShrinkSelection();
+  QvRecordThenRebuild(frame);
+}
+
+void cmd_to_shell(QvFrameCore* frame) {
+  if (QvScene* s = frame->GetScene()) s->SelectConnected();
+  QvRecordThenRebuild(frame);
+}
+
+void cmd_to_full_shell(QvFrameCore* frame) {
+  QvScene* s = frame->GetScene();
+  if (!s) return;
+  SelectEndsAndCorners(*s, false);
+  s->SelectConnected();
+  for (int v = 0; v < s->m_numVertices; ++v) {
+    if (!s->m_vertices[v].selected) continue;
+    for (int e : s->EdgesAtVertex(v)) s->m_edges[e].selected = 1;
+    ForCornerFaces(*s, v, [s](int f) { s->m_faces[f].selected = 1; });
+  }
+  QvRecordThenRebuild(frame);
+}
+
+void cmd_sel_border(QvFrameCore* frame) { ShellBorder(frame, BorderRule::KeepBorder); }
+void cmd_add_border(QvFrameCore* frame) { ShellBorder(frame, BorderRule::AddBorder); }
+void cmd_deselect_border(QvFrameCore* frame) { ShellBorder(frame, BorderRule::DropBorder); }
+
+// ---- rings and loops -------------------------------------------------------------
+
+void cmd_select_ring(QvFrameCore* frame) {
+  QvScene* s = frame->GetScene();
+  if (!s) return;
+  for (int e = 0; e < s->m_numEdges; ++e) s->m_edges[e].mark = 0;
+  for (int e = 0; e < s->m_numEdges; ++e)
+    if (s->m_edges[e].selected) s->WalkEdgeRing(e, 1);
+  for (int e = 0; e < s->m_numEdges; ++e) s->m_edges[e].selected = s->m_edges[e].mark != 0 ? 1 : 0;
+  QvRecordThenRebuild(frame);
+}
+
+void cmd_select_loop(QvFrameCore* frame) {
+  QvScene* s = frame->GetScene();
+  if (!s) return;
+  for (int e = 0; e < s->m_numEdges; ++e) s->m_edges[e].mark = 0;
+  for (int e = 0; e < s->m_numEdges; ++e) {
+    if (!s->m_edges[e].selected) continue;
+    if (s->IsBorderEdge(e))
+      s->WalkBorderLoop(e);
+    else
+      s->WalkEdgeLoop(e);
+  }
+  for (int e = 0; e < s->m_numEdges; ++e) s->m_edges[e].selected = s->m_edges[e].mark;
+  QvRecordThenRebuild(frame);
+}
+
+// ---- the listing -----------------------------------------------------------------
+
+void cmd_sel(QvFrameCore* frame) {
+  QvScene* s = frame->GetScene();
+  if (!s) return;
+  // Each piece goes to the log as soon as it is made, so a listing cut short
+  // keeps what it had.
+  auto number = [s](int n) { s->Log(" " + std::to_string(n)); };
+  s->Log("\n\n");
+  for (int v = 0; v < s->m_numVertices; ++v) {
+    const QvVertex& vertex = s->m_vertices[v];
+    if (!vertex.selected) continue;
+    s->Log("vert " + std::to_string(v) + "\n==========\nedges:");
+    for (int e : vertex.edges) number(e);
+    s->Log("\nfaces:");
+    for (int f : vertex.faces) number(f);
+    s->Log("\n\n");
+  }
+  for (int e = 0; e < s->m_numEdges; ++e) {
+    const QvEdge& edge = s->m_edges[e];
+    if (!edge.selected) continue;
+    s->Log("edge " + std::to_string(e) + "\n==========\nfaces:");
+    for (int f : edge.faces) number(f);
+    s->Log("\n\n");
+  }
+  for (int f = 0; f < s->m_numFaces; ++f) {
+    const QvFace& face = s->m_faces[f];
+    if (!face.selected) continue;
+    const int n = std::min(face.numVerts, 5);
+    s->Log("face " + std::to_string(f) + "\n==========\nverts:");
+    for (int k = 0; k < n; ++k) number(face.v[k]);
+    s->Log("\nuv's:");
+    for (int k = 0; k < n; ++k) number(face.uv[k]);
+    s->Log("\nedges's:");
+    for (int k = 0; k < n; ++k) number(face.e[k]);
+    s->Log("\n\n");
+  }
+}

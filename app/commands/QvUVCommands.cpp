@@ -1,0 +1,14 @@
+#include "app/commands/QvUVCommands.h"
+
+#include "app/QvFrameCore.h"
+#include "scene/QvScene.h"
+
+void cmd_unify_uvs(QvFrameCore* frame) {
+  QvScene* s = frame->GetScene();
+  if (!s) return;
+  s->UnifyUVs();
+  SetHistoryEnabled(1);
+  AddDefaultHistoryStep(1);
+  s->RebuildDisplayData();
+  frame->RefreshView();
+}

@@ -1,0 +1,408 @@
+// The built-in mesh commands on a small and a four times larger scene.
+//
+// Both scenes are islands of 50 x 50 quads over one generated reference (a
+// gently waved sheet), laid out in mirrored pairs about the active symmetry
+// plane x = 0: 20 islands (50000 faces) and 80 islands (200000 faces). Each
+// command runs through the headless dispatcher of a frame that counts undo
+// steps instead of taking snapshots (qv_bench_history times those), with a
+// scripted answer for any dialog, on the same selection inside one island in
+// both scenes. A run that changes the mesh uses a fresh island each time.
+//
+// A local command should cost what its selection costs, whatever the size of
+// the mesh; commands that must visit the whole mesh are listed apart with
+// their cost per face. Before each run the caches are flushed, as drawing a
+// frame would: otherwise the small scene's records stay in the cache from
+// making the selection while the large scene's cannot, and the ratios would
+// measure the cache rather than the commands.
+//
+// Output: the two scenes, one line per local command (median milliseconds
+// at both sizes and their ratio), one per whole-mesh command (also
+// nanoseconds per face), then
+//   whole_mesh_ratio_200k_vs_50k R    worst whole-mesh ratio (goal below 5)
+//   command_cost_ratio_200k_vs_50k R  worst local ratio (goal below 2)
+//
+// To add a command: one row in kCommands, with a selection from kSelections
+// (or a new selection function).
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/QvDialogs.h"
+#include "app/QvFrameCore.h"
+#include "geometry/QvObjModel.h"
+#include "scene/QvScene.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kSide = 50;  // quads along an island's side
+constexpr int kGap = 6;    // quads between islands
+constexpr int kRuns = 9;   // runs per command, each on its own island
+constexpr int kSmallIslands = 20, kLargeIslands = 80;
+
+double Ms(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// The reference: a sheet over [-1, 1] x [-1, 1], waved in z, symmetric
+// about x = 0.
+float SheetHeight(float x, float y) { return 0.02f * std::cos(3.0f * x) * std::sin(2.0f * y); }
+
+QvObjModel* MakeSheet(int n) {
+  QvObjModel* m = new QvObjModel;
+  m->type = 1;
+  const int cols = n + 1;
+  m->vertexCount = static_cast<uint32_t>(cols * cols);
+  m->vertices.assign(3, 0.0f);
+  for (int j = 0; j <= n; ++j) {
+    for (int i = 0; i <= n; ++i) {
+      const float x = -1.0f + 2.0f * static_cast<float>(i) / static_cast<float>(n);
+      const float y = -1.0f + 2.0f * static_cast<float>(j) / static_cast<float>(n);
+      m->vertices.insert(m->vertices.end(), {x, y, SheetHeight(x, y)});
+    }
+  }
+  QvObjGroup* g = QvObjModel::FindOrAddGroup(m, "world");
+  auto id = [cols](int i, int j) { return j * cols + i + 1; };
+  for (int j = 0; j < n; ++j) {
+    for (int i = 0; i < n; ++i) {
+      const int a = id(i, j), b = id(i + 1, j), c = id(i + 1, j + 1), d = id(i, j + 1);
+      const int tris[2][3] = {{a, b, c}, {a, c, d}};
+      for (const auto& t : tris) {
+        QvObjTriangle tri;
+        for (int k = 0; k < 3; ++k) tri.vertexIndices[k] = t[k];
+        g->triangles.push_back(static_cast<int>(m->triangles.size()));
+        m->triangles.push_back(tri);
+      }
+    }
+  }
+  g->triangleCount = static_cast<uint32_t>(g->triangles.size());
+  m->triangleCount = static_cast<uint32_t>(m->triangles.size());
+  m->polygonCount = m->triangleCount;
+  QvObjModel::ApplyGroupColours(m);
+  return m;
+}
+
+// A frame that counts undo steps instead of taking snapshots.
+class CountingFrame : public QvFrameCore {
+ public:
+  CountingFrame() {
+    m_milliseconds = [] {
+      return static_cast<long>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
+              .count());
+    };
+  }
+  void RecordPendingHistoryStep() override { ++steps; }
+  long steps = 0;
+};
+
+// Every dialog is answered OK with the value it offers.
+class ScriptedAsker : public QvDialogAsker {
+ public:
+  QvDialogAnswer AskTextEntry(QvFrameCore*, const std::string&, const std::string&,
+                              std::string&) override {
+    return kQvDialogOk;
+  }
+  bool AskYesNoBox(const std::string&, const std::string&) override { return true; }
+};
+
+// An island: its first vertex, and the vertex of its grid point (i, j).
+struct Island {
+  int firstVertex = 0;
+  int At(int i, int j) const { return firstVertex + j * (kSide + 1) + i; }
+};
+
+struct BenchScene {
+  std::unique_ptr<QvScene> scene = std::make_unique<QvScene>();
+  std::vector<Island> islands;  // each island followed by its mirror image
+  std::vector<QvUV> uvs;        // the uv list as built
+  std::vector<std::vector<int>> faceUvs;
+  double buildMs = 0.0;
+};
+
+// Lays an island out on the sheet (in the reference's own units) and takes
+// it into scene units as the reference was.
+void BuildIsland(QvScene& s, float x0, float y0, float step, float sign) {
+  const float scale = static_cast<float>(s.m_unitScale);
+  const QvVertex& c = s.m_referenceCentre;
+  for (int j = 0; j <= kSide; ++j) {
+    for (int i = 0; i <= kSide; ++i) {
+      const float x = sign * (x0 + static_cast<float>(i) * step);
+      const float y = y0 + static_cast<float>(j) * step;
+      s.m_brushHit =
+          QvVertex((x - c.x) * scale, (y - c.y) * scale, (SheetHeight(x, y) - c.z) * scale);
+      s.m_brushHit.nz = 1.0f;
+      s.AddVertexAtPick(0);
+      QvUV uv;
+      uv.u = static_cast<float>(i) / kSide;
+      uv.v = static_cast<float>(j) / kSide;
+      s.m_uvs.push_back(uv);
+      ++s.m_numUVs;
+    }
+  }
+}
+
+// Islands in columns on both sides of x = 0, each mirrored across it.
+BenchScene Build(int islandCount) {
+  BenchScene b;
+  QvScene& s = *b.scene;
+  s.m_logPath = "/dev/null";
+  const auto start = Clock::now();
+  s.InstallReferenceMesh(MakeSheet(200), "generated sheet", 1, 0);
+  s.AddSymmetryPlane(0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, "X", 1, 0);
+  s.ActivateSymPlaneByName("X");
+
+  const int pairs = islandCount / 2;
+  const int columnsPerSide = islandCount >= 80 ? 4 : 2;
+  const int rows = (pairs + columnsPerSide - 1) / columnsPerSide;
+  const int span = kSide + kGap;
+  const float step = 1.8f / static_cast<float>(std::max(2 * columnsPerSide, rows) * span);
+  for (int p = 0; p < pairs; ++p) {
+    const int column = p % columnsPerSide, row = p / columnsPerSide;
+    const float x0 = (static_cast<float>(column * span) + 0.5f * kGap) * step;
+    const float y0 = -0.9f + static_cast<float>(row * span) * step;
+    for (float sign : {1.0f, -1.0f}) {
+      Island island;
+      island.firstVertex = s.m_numVertices;
+      BuildIsland(s, x0, y0, step, sign);
+      b.islands.push_back(island);
+    }
+  }
+  for (const Island& island : b.islands) {
+    for (int j = 0; j <= kSide; ++j) {
+      for (int i = 0; i <= kSide; ++i) {
+        if (i < kSide) s.AddEdge(island.At(i, j), island.At(i + 1, j), 0);
+        if (j < kSide) s.AddEdge(island.At(i, j), island.At(i, j + 1), 0);
+      }
+    }
+  }
+  s.UpdateGeometry(0, 0);
+  // Each face corner takes its vertex's uv: vertices and uvs were made in
+  // step.
+  for (int f = 0; f < s.m_numFaces; ++f) {
+    QvFace& face = s.m_faces[f];
+    for (int k = 0; k < face.numVerts; ++k) face.uv[k] = face.v[k];
+  }
+  b.uvs = s.m_uvs;
+  for (int f = 0; f < s.m_numFaces; ++f)
+    b.faceUvs.emplace_back(s.m_faces[f].uv, s.m_faces[f].uv + 4);
+  b.buildMs = Ms(start);
+  return b;
+}
+
+// ---- selections, made before each run (not timed) -----------------------------------
+
+using Selection = void (*)(BenchScene& b, const Island& island);
+
+void Edge(QvScene& s, int a, int c) {
+  const int e = s.FindEdge(a, c);
+  if (e != -1) s.m_edges[e].selected = 1;
+}
+
+void SelectNothing(BenchScene&, const Island&) {}
+
+void SelectPatch(BenchScene& b, const Island& island) {  // 30 x 30 vertices
+  for (int j = 10; j < 40; ++j)
+    for (int i = 10; i < 40; ++i) b.scene->m_vertices[island.At(i, j)].selected = 1;
+}
+
+void SelectPatchFaces(BenchScene& b, const Island& island) {
+  QvScene& s = *b.scene;
+  for (int j = 10; j < 39; ++j) {
+    for (int i = 10; i < 39; ++i) {
+      const int f = s.FindQuad(island.At(i, j), island.At(i + 1, j), island.At(i + 1, j + 1),
+                               island.At(i, j + 1));
+      if (f != -1) s.m_faces[f].selected = 1;
+    }
+  }
+}
+
+void SelectPatchEdges(BenchScene& b, const Island& island) {
+  for (int j = 10; j < 40; ++j)
+    for (int i = 10; i < 39; ++i) Edge(*b.scene, island.At(i, j), island.At(i + 1, j));
+}
+
+void SelectOneVertex(BenchScene& b, const Island& island) {
+  b.scene->m_vertices[island.At(25, 25)].selected = 1;
+}
+
+void SelectRowEdge(BenchScene& b, const Island& island) {
+  Edge(*b.scene, island.At(25, 25), island.At(26, 25));
+}
+
+void SelectRung(BenchScene& b, const Island& island) {
+  Edge(*b.scene, island.At(25, 25), island.At(25, 26));
+}
+
+void SelectBorderEdge(BenchScene& b, const Island& island) {
+  Edge(*b.scene, island.At(25, 0), island.At(26, 0));
+}
+
+void SelectTwoVertices(BenchScene& b, const Island& island) {  // 40 edges apart
+  b.scene->m_vertices[island.At(5, 25)].selected = 1;
+  b.scene->m_vertices[island.At(45, 25)].selected = 1;
+}
+
+void SelectTwoEdges(BenchScene& b, const Island& island) {
+  Edge(*b.scene, island.At(5, 20), island.At(5, 21));
+  Edge(*b.scene, island.At(45, 20), island.At(45, 21));
+}
+
+void RestoreUvs(BenchScene& b, const Island&) {
+  QvScene& s = *b.scene;
+  s.m_uvs = b.uvs;
+  s.m_numUVs = static_cast<int>(b.uvs.size());
+  for (int f = 0; f < s.m_numFaces; ++f)
+    std::copy(b.faceUvs[f].begin(), b.faceUvs[f].end(), s.m_faces[f].uv);
+}
+
+// ---- the commands ------------------------------------------------------------------
+
+struct CommandRow {
+  const char* label;    // what the line says
+  const char* command;  // what the dispatcher runs
+  Selection select;
+  bool wholeMesh;  // must visit every record
+  int symmetry;    // the view's symmetry switch during the run
+};
+
+const CommandRow kCommands[] = {
+    // Selection.
+    {"to_verts", "to_verts", SelectPatchFaces, false, 0},
+    {"to_edges", "to_edges", SelectPatch, false, 0},
+    {"to_faces", "to_faces", SelectPatch, false, 0},
+    {"to_cedges", "to_cedges", SelectPatch, false, 0},
+    {"to_cfaces", "to_cfaces", SelectPatch, false, 0},
+    {"grow_verts", "grow_verts", SelectPatch, false, 0},
+    {"shrink_verts", "shrink_verts", SelectPatch, false, 0},
+    {"to_shell", "to_shell", SelectOneVertex, false, 0},
+    {"to_full_shell", "to_full_shell", SelectRowEdge, false, 0},
+    {"sel_border", "sel_border", SelectPatch, false, 0},
+    {"add_border", "add_border", SelectPatch, false, 0},
+    {"deselect_border", "deselect_border", SelectPatch, false, 0},
+    {"select_ring", "select_ring", SelectRung, false, 0},
+    {"select_loop", "select_loop", SelectRowEdge, false, 0},
+    {"select_loop (border)", "select_loop", SelectBorderEdge, false, 0},
+    {"sel (two vertices)", "sel", SelectTwoVertices, false, 0},
+    {"select_path (vertices)", "select_path", SelectTwoVertices, false, 0},
+    {"select_path (edges)", "select_path", SelectTwoEdges, false, 0},
+    {"select_path (symmetry)", "select_path", SelectTwoVertices, false, 1},
+    {"select_allverts", "select_allverts", SelectNothing, true, 0},
+    {"select_alledges", "select_alledges", SelectNothing, true, 0},
+    {"select_allfaces", "select_allfaces", SelectNothing, true, 0},
+    {"select_triangles", "select_triangles", SelectNothing, true, 0},
+    {"sel_none", "sel_none", SelectPatch, true, 0},
+    {"invert_selectv", "invert_selectv", SelectPatch, true, 0},
+    {"invert_selecte", "invert_selecte", SelectPatchEdges, true, 0},
+    {"invert_selectf", "invert_selectf", SelectPatchFaces, true, 0},
+    {"filter_verts", "filter_verts", SelectPatch, true, 0},
+    {"filter_edges", "filter_edges", SelectPatchEdges, true, 0},
+    {"filter_faces", "filter_faces", SelectPatchFaces, true, 0},
+    {"select_group_verts", "select_group_verts", SelectNothing, true, 0},
+    {"select_group_edges", "select_group_edges", SelectNothing, true, 0},
+    {"select_group_faces", "select_group_faces", SelectNothing, true, 0},
+    {"unify_uvs", "unify_uvs", RestoreUvs, true, 0},
+};
+
+// Writes over a buffer well beyond the last-level cache.
+void FlushCaches() {
+  static std::vector<char> buffer(static_cast<size_t>(128) << 20);
+  static char round = 0;
+  ++round;
+  for (size_t i = 0; i < buffer.size(); i += 64) buffer[i] = round;
+}
+
+void ClearSelection(QvScene& s) {
+  for (QvVertex& v : s.m_vertices) v.selected = 0;
+  for (QvEdge& e : s.m_edges) e.selected = 0;
+  for (QvFace& f : s.m_faces) f.selected = 0;
+}
+
+// Median milliseconds of the command's runs, each on its own island.
+double TimeCommand(BenchScene& b, CountingFrame& frame, const CommandRow& row) {
+  QvScene& s = *b.scene;
+  std::vector<double> times;
+  for (int r = 0; r < kRuns; ++r) {
+    ClearSelection(s);
+    const Island& island = b.islands[static_cast<size_t>(2 * r) % b.islands.size()];
+    row.select(b, island);
+    s.m_symmetryOn = row.symmetry;
+    const long steps = frame.steps;
+    FlushCaches();
+    const auto start = Clock::now();
+    frame.ExecuteCommand(row.command);
+    times.push_back(Ms(start));
+    if (frame.steps - steps > 1) std::fprintf(stderr, "%s recorded several steps\n", row.label);
+  }
+  s.m_symmetryOn = 0;
+  return Median(times);
+}
+
+}  // namespace
+
+int main() {
+  ScriptedAsker asker;
+  QvSetDialogAsker(&asker);
+  BenchScene small = Build(kSmallIslands);
+  BenchScene large = Build(kLargeIslands);
+  std::printf("scene 50k: %d islands, %d faces, %d edges, %d vertices (built in %.0f ms)\n",
+              static_cast<int>(small.islands.size()), small.scene->m_numFaces,
+              small.scene->m_numEdges, small.scene->m_numVertices, small.buildMs);
+  std::printf("scene 200k: %d islands, %d faces, %d edges, %d vertices (built in %.0f ms)\n",
+              static_cast<int>(large.islands.size()), large.scene->m_numFaces,
+              large.scene->m_numEdges, large.scene->m_numVertices, large.buildMs);
+
+  CountingFrame smallFrame, largeFrame;
+  smallFrame.RegisterCommands();
+  largeFrame.RegisterCommands();
+  smallFrame.SetScene(small.scene.get());
+  largeFrame.SetScene(large.scene.get());
+
+  struct Result {
+    const CommandRow* row;
+    double small, large;
+  };
+  std::vector<Result> results;
+  for (const CommandRow& row : kCommands) {
+    Result r{&row, 0.0, 0.0};
+    SetMainFrame(&smallFrame);
+    r.small = TimeCommand(small, smallFrame, row);
+    SetMainFrame(&largeFrame);
+    r.large = TimeCommand(large, largeFrame, row);
+    results.push_back(r);
+  }
+  SetMainFrame(nullptr);
+
+  double localWorst = 0.0, wholeWorst = 0.0;
+  std::printf("\nlocal commands              50k ms   200k ms   ratio\n");
+  for (const Result& r : results) {
+    if (r.row->wholeMesh) continue;
+    const double ratio = r.large / std::max(r.small, 1e-6);
+    localWorst = std::max(localWorst, ratio);
+    std::printf("%-26s %8.3f  %8.3f  %6.2f\n", r.row->label, r.small, r.large, ratio);
+  }
+  std::printf(
+      "\nwhole-mesh commands         50k ms   200k ms   ratio  ns/face 50k  ns/face 200k\n");
+  for (const Result& r : results) {
+    if (!r.row->wholeMesh) continue;
+    const double ratio = r.large / std::max(r.small, 1e-6);
+    wholeWorst = std::max(wholeWorst, ratio);
+    std::printf("%-26s %8.3f  %8.3f  %6.2f  %11.1f  %12.1f\n", r.row->label, r.small, r.large,
+                ratio, r.small * 1e6 / small.scene->m_numFaces,
+                r.large * 1e6 / large.scene->m_numFaces);
+  }
+  std::printf("\nwhole_mesh_ratio_200k_vs_50k %.2f\n", wholeWorst);
+  std::printf("command_cost_ratio_200k_vs_50k %.2f\n", localWorst);
+  QvSetDialogAsker(nullptr);
+  return 0;
+}

@@ -1,0 +1,432 @@
+// The selection commands run through the dispatcher on small meshes: what
+// each selects, the undo step it records, and the walks against literal
+// scan-everything versions on random meshes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "app/commands/QvCommandFixture.h"
+#include "app/commands/QvSelectionCommands.h"
+#include "app/commands/selection_reference.h"
+#include "fixtures/QvMeshFixtures.h"
+
+namespace {
+
+using Ends = std::vector<std::pair<int, int>>;
+using Ids = std::vector<int>;
+
+// ---- whole sets and conversions ------------------------------------------------
+
+// Two quads and, on their right, a triangle of 2, 5 and a vertex 6 beside
+// them; and a lone vertex 7:
+//   3 - 4 - 5
+//   |   |   |  6
+//   0 - 1 - 2
+class MixedMeshTest : public CommandTest {
+ protected:
+  MixedMeshTest() {
+    BuildQuadStrip(scene);
+    scene.AddVertexAt(3.0f, 0.5f, 0.0f);
+    scene.AddEdge(2, 6, 0);
+    scene.AddEdge(5, 6, 0);
+    scene.AddVertexAt(9.0f, 9.0f, 0.0f);
+    scene.UpdateGeometry(0, 0);
+    quad0 = scene.FaceWithCorners({0, 1, 4, 3}, true);
+    quad1 = scene.FaceWithCorners({1, 2, 5, 4}, true);
+    tri = scene.FaceWithCorners({2, 6, 5}, true);
+  }
+  int quad0 = -1, quad1 = -1, tri = -1;
+};
+
+struct SelectionCase {
+  const char* command;
+  Ids verts;
+  Ends edges;
+  std::vector<char> faces;  // 'a' quad0, 'b' quad1, 't' triangle
+  Ids expectVerts;
+  Ends expectEdges;
+  std::vector<char> expectFaces;
+};
+
+TEST_F(MixedMeshTest, CommandsSelectAsTheTableSays) {
+  ASSERT_EQ(scene.m_numFaces, 3);
+  ASSERT_GE(quad0, 0);
+  ASSERT_GE(quad1, 0);
+  ASSERT_GE(tri, 0);
+  const Ids all = {0, 1, 2, 3, 4, 5, 6, 7};
+  const std::vector<SelectionCase> cases = {
+      {"select_allverts", {0}, {{0, 1}}, {'a'}, all, {{0, 1}}, {'a'}},
+      {"select_alledges", {0}, {}, {}, {0}, EdgeEnds(scene), {}},
+      {"select_allfaces", {}, {}, {}, {}, {}, {'a', 'b', 't'}},
+      {"select_triangles", {}, {}, {'a'}, {}, {}, {'a', 't'}},
+      {"sel_none", all, {{0, 1}, {4, 5}}, {'a', 't'}, {}, {}, {}},
+      {"invert_selectv", {0, 7}, {}, {}, {1, 2, 3, 4, 5, 6}, {}, {}},
+      {"invert_selectf", {}, {}, {'b'}, {}, {}, {'a', 't'}},
+      {"filter_verts", {1}, {{0, 1}}, {'a'}, {1}, {}, {}},
+      {"filter_edges", {1}, {{0, 1}}, {'a'}, {}, {{0, 1}}, {}},
+      {"filter_faces", {1}, {{0, 1}}, {'a'}, {}, {}, {'a'}},
+      {"to_verts", {7}, {{2, 6}}, {'a'}, {0, 1, 2, 3, 4, 6, 7}, {}, {}},
+      {"to_edges", {1}, {}, {}, {}, {{0, 1}, {1, 2}, {1, 4}}, {}},
+      {"to_edges", {}, {}, {'t'}, {}, {{2, 6}, {5, 6}, {2, 5}}, {}},
+      // A vertex without edges has no edges to become.
+      {"to_edges", {7}, {}, {}, {7}, {}, {}},
+      {"to_faces", {1}, {}, {}, {}, {}, {'a', 'b'}},
+      {"to_faces", {}, {{2, 5}}, {}, {}, {}, {'b', 't'}},
+      {"to_cedges", {0, 1, 4}, {{5, 6}}, {}, {}, {{0, 1}, {1, 4}, {5, 6}}, {}},
+      // Three corners of a quad do not make it.
+      {"to_cfaces", {0, 1, 4}, {}, {}, {}, {}, {}},
+      {"to_cfaces", {0, 1, 4, 3, 2, 6}, {}, {}, {}, {}, {'a'}},
+      {"grow_verts", {0}, {}, {}, {0, 1, 3}, {}, {}},
+      {"shrink_verts", {0, 1, 2, 3, 4, 5}, {}, {}, {}, {}, {}},
+      {"to_shell", {6}, {}, {}, {0, 1, 2, 3, 4, 5, 6}, {}, {}},
+      {"to_full_shell", {}, {{0, 1}}, {}, {0, 1, 2, 3, 4, 5, 6}, EdgeEnds(scene), {'a', 'b', 't'}},
+  };
+  for (const SelectionCase& c : cases) {
+    SCOPED_TRACE(c.command);
+    Run("sel_none");
+    auto face = [this](char k) { return k == 'a' ? quad0 : k == 'b' ? quad1 : tri; };
+    SelectVerts(c.verts);
+    SelectEdges(c.edges);
+    for (char k : c.faces) scene.m_faces[face(k)].selected = 1;
+    EXPECT_EQ(Run(c.command), std::vector<std::string>{c.command});
+    EXPECT_EQ(SelVerts(), c.expectVerts);
+    EXPECT_EQ(SelEdges(), Edges(c.expectEdges));
+    Ids faces;
+    for (char k : c.expectFaces) faces.push_back(face(k));
+    std::sort(faces.begin(), faces.end());
+    EXPECT_EQ(SelFaces(), faces);
+    EXPECT_TRUE(scene.TopologyCachesConsistent());
+  }
+}
+
+TEST_F(MixedMeshTest, InvertingEdgesFlipsEveryFlag) {
+  SelectEdges({{0, 1}, {2, 6}});
+  Run("invert_selecte");
+  EXPECT_EQ(SelEdges().size(), static_cast<size_t>(scene.m_numEdges - 2));
+  EXPECT_EQ(scene.m_edges[scene.FindEdge(0, 1)].selected, 0);
+}
+
+TEST_F(MixedMeshTest, GroupSelectionWithoutOneActiveGroupSelectsEverything) {
+  scene.m_vertices[1].group = 2;
+  scene.m_vertices[4].group = 2;
+  scene.m_edges[scene.FindEdge(1, 4)].group = 2;
+  scene.m_faces[quad1].group = 2;
+  scene.m_vertices[0].selected = 1;
+  // 0: none active, or two.
+  scene.activeGroup = 0;
+  EXPECT_EQ(Run("select_group_verts"), std::vector<std::string>{"select_group_verts"});
+  EXPECT_EQ(SelVerts().size(), 8u);
+  Run("select_group_faces");
+  EXPECT_EQ(SelFaces().size(), 3u);
+  scene.activeGroup = 2;
+  Run("select_group_verts");
+  EXPECT_EQ(SelVerts(), (Ids{1, 4}));
+  Run("select_group_edges");
+  EXPECT_EQ(SelEdges(), Edges({{1, 4}}));
+  Run("select_group_faces");
+  EXPECT_EQ(SelFaces(), Ids{quad1});
+}
+
+TEST_F(MixedMeshTest, SelListsTheSelectedElementsAndRecordsNoStep) {
+  scene.m_vertices[1].selected = 1;
+  scene.m_edges[scene.FindEdge(1, 4)].selected = 1;
+  scene.m_faces[quad0].selected = 1;
+  NewLog();
+  EXPECT_TRUE(Run("sel").empty());
+  const QvFace& f = scene.m_faces[quad0];
+  auto list = [](const std::vector<int>& l) {
+    std::string s;
+    for (int i : l) s += " " + std::to_string(i);
+    return s;
+  };
+  auto corners = [](const int* a) {
+    std::string s;
+    for (int k = 0; k < 4; ++k) s += " " + std::to_string(a[k]);
+    return s;
+  };
+  const int e14 = scene.FindEdge(1, 4);
+  const std::string expected =
+      "sel\n\n\nvert 1\n==========\nedges:" + list(scene.m_vertices[1].edges) +
+      "\nfaces:" + list(scene.m_vertices[1].faces) + "\n\nedge " + std::to_string(e14) +
+      "\n==========\nfaces:" + list(scene.m_edges[e14].faces) + "\n\nface " +
+      std::to_string(quad0) + "\n==========\nverts:" + corners(f.v) + "\nuv's: -1 -1 -1 -1" +
+      "\nedges's:" + corners(f.e) + "\n\nstopwatch 0.000000 seconds \n";
+  EXPECT_EQ(NewLog(), expected);
+  EXPECT_EQ(scene.m_vertices[1].edges, (Ids{0, 1, 3}));  // the strip's edges 1-0, 1-2, 1-4
+}
+
+// ---- loops, rings and borders ----------------------------------------------------
+
+TEST_F(CommandTest, LoopRunsAlongAGridRowToTheBorder) {
+  BuildQuadGrid(scene, 4, 4);
+  const int w = 4;
+  SelectEdges({{GridAt(w, 1, 2), GridAt(w, 2, 2)}});
+  EXPECT_EQ(Run("select_loop"), std::vector<std::string>{"select_loop"});
+  Ends row;
+  for (int i = 0; i < 4; ++i) row.push_back({GridAt(w, i, 2), GridAt(w, i + 1, 2)});
+  EXPECT_EQ(SelEdges(), Edges(row));
+}
+
+TEST_F(CommandTest, LoopClosesAroundATube) {
+  BuildTube(scene, 8, 2);
+  ASSERT_EQ(scene.m_numFaces, 16);
+  SelectEdges({{8 + 3, 8 + 4}});
+  Run("select_loop");
+  Ends ring;
+  for (int i = 0; i < 8; ++i) ring.push_back({8 + i, 8 + (i + 1) % 8});
+  EXPECT_EQ(SelEdges(), Edges(ring));
+}
+
+TEST_F(CommandTest, LoopOnABorderEdgeTakesTheWholeBorder) {
+  BuildQuadGrid(scene, 2, 2);
+  BuildQuadGrid(scene, 1, 1);  // a second shell keeps its own border
+  SelectEdges({{GridAt(2, 0, 0), GridAt(2, 1, 0)}});
+  Run("select_loop");
+  EXPECT_EQ(SelEdges(), Edges({{0, 1}, {1, 2}, {2, 5}, {5, 8}, {8, 7}, {7, 6}, {6, 3}, {3, 0}}));
+}
+
+TEST_F(CommandTest, RingCrossesTheStripAndStopsAtATriangle) {
+  BuildQuadGrid(scene, 4, 1);
+  const int w = 4;
+  // Quad 2 becomes two triangles.
+  scene.AddEdge(GridAt(w, 2, 0), GridAt(w, 3, 1), 1);
+  SelectEdges({{GridAt(w, 1, 0), GridAt(w, 1, 1)}});
+  EXPECT_EQ(Run("select_ring"), std::vector<std::string>{"select_ring"});
+  Ends rungs;
+  for (int i = 0; i <= 2; ++i) rungs.push_back({GridAt(w, i, 0), GridAt(w, i, 1)});
+  EXPECT_EQ(SelEdges(), Edges(rungs));
+}
+
+TEST_F(CommandTest, RingRunsBothWaysToTheBorder) {
+  BuildQuadGrid(scene, 3, 3);
+  const int w = 3;
+  SelectEdges({{GridAt(w, 1, 1), GridAt(w, 1, 2)}});
+  Run("select_ring");
+  Ends rungs;
+  for (int i = 0; i <= 3; ++i) rungs.push_back({GridAt(w, i, 1), GridAt(w, i, 2)});
+  EXPECT_EQ(SelEdges(), Edges(rungs));
+}
+
+TEST_F(CommandTest, ALoopOfTwoHundredThousandEdgesIsSelected) {
+  const int w = 200000;
+  BuildQuadGrid(scene, w, 2);
+  SelectEdges({{GridAt(w, w / 2, 1), GridAt(w, w / 2 + 1, 1)}});
+  Run("select_loop");
+  const Ids row = SelEdges();
+  ASSERT_EQ(row.size(), static_cast<size_t>(w));
+  EXPECT_EQ(row.front(), scene.FindEdge(GridAt(w, 0, 1), GridAt(w, 1, 1)));
+  // The border of the same grid, through shared ends.
+  Run("sel_none");
+  SelectEdges({{GridAt(w, 7, 0), GridAt(w, 8, 0)}});
+  Run("select_loop");
+  EXPECT_EQ(SelEdges().size(), static_cast<size_t>(2 * w + 4));
+  // And the ring across the strip of quads under the row.
+  Run("sel_none");
+  SelectEdges({{GridAt(w, 5, 0), GridAt(w, 5, 1)}});
+  Run("select_ring");
+  EXPECT_EQ(SelEdges().size(), static_cast<size_t>(w + 1));
+}
+
+// ---- shell borders ---------------------------------------------------------------
+
+TEST_F(CommandTest, SelBorderOnAClosedShellSelectsNothingInOneStep) {
+  BuildCube(scene);
+  ASSERT_EQ(scene.m_numFaces, 6);
+  scene.m_vertices[3].selected = 1;
+  EXPECT_EQ(Run("sel_border"), std::vector<std::string>{"sel_border"});
+  EXPECT_TRUE(SelVerts().empty());
+  EXPECT_EQ(GetHistoryEnabled(), 1);
+}
+
+TEST_F(CommandTest, ShellBorderCommands) {
+  BuildQuadGrid(scene, 2, 2);  // centre 4, the rest on the border
+  BuildQuadGrid(scene, 1, 1);  // 9..12, untouched
+  const Ids border = {0, 1, 2, 3, 5, 6, 7, 8};
+  struct Case {
+    const char* command;
+    Ids before, after;
+  };
+  const std::vector<Case> cases = {
+      {"sel_border", {4}, border},
+      {"add_border", {4}, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+      {"deselect_border", {4}, {4}},  // no border vertex: unchanged
+      {"deselect_border", {0, 4}, {4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    Run("sel_none");
+    SelectVerts(c.before);
+    EXPECT_EQ(Run(c.command), std::vector<std::string>{c.command});
+    EXPECT_EQ(SelVerts(), c.after);
+    EXPECT_EQ(GetHistoryEnabled(), 1);
+  }
+}
+
+// ---- every command: one step of its own (or none), caches intact ----------------
+
+TEST_F(CommandTest, EveryCommandRecordsItsStepAndKeepsTheCaches) {
+  BuildQuadGrid(scene, 3, 3);
+  BuildQuadGrid(scene, 1, 1);
+  const char* const commands[] = {"select_allverts",
+                                  "select_alledges",
+                                  "select_allfaces",
+                                  "select_triangles",
+                                  "sel_none",
+                                  "invert_selectv",
+                                  "invert_selecte",
+                                  "invert_selectf",
+                                  "filter_verts",
+                                  "filter_edges",
+                                  "filter_faces",
+                                  "select_group_verts",
+                                  "select_group_edges",
+                                  "select_group_faces",
+                                  "to_verts",
+                                  "to_edges",
+                                  "to_faces",
+                                  "to_cedges",
+                                  "to_cfaces",
+                                  "grow_verts",
+                                  "shrink_verts",
+                                  "to_shell",
+                                  "to_full_shell",
+                                  "sel_border",
+                                  "add_border",
+                                  "deselect_border",
+                                  "select_ring",
+                                  "select_loop",
+                                  "sel",
+                                  "select_path",
+                                  "unify_uvs"};
+  for (const char* name : commands) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(frame.FindCommand(name)->m_callback, nullptr);
+    for (int v = 0; v < scene.m_numVertices; ++v) scene.m_vertices[v].selected = 0;
+    for (int e = 0; e < scene.m_numEdges; ++e) scene.m_edges[e].selected = 0;
+    scene.m_vertices[5].selected = 1;
+    scene.m_vertices[10].selected = 1;
+    scene.m_edges[4].selected = 1;
+    const std::vector<std::string> steps = Run(name);
+    if (std::string(name) == "sel")
+      EXPECT_TRUE(steps.empty());
+    else
+      EXPECT_EQ(steps, std::vector<std::string>{name});
+    EXPECT_EQ(GetHistoryEnabled(), 1);
+    EXPECT_TRUE(scene.TopologyCachesConsistent());
+  }
+}
+
+// ---- the walks against their literal versions -------------------------------------
+
+// A grid with some quads split into triangles, some edges gone and a few
+// stray edges, so that loops meet poles, triangles and borders.
+void BuildRandomMesh(QvTestScene& scene, QvTestRandom& rnd) {
+  const int w = 5 + static_cast<int>(rnd.Next() % 4), h = 4 + static_cast<int>(rnd.Next() % 4);
+  BuildQuadGrid(scene, w, h);
+  for (int k = 0; k < 4; ++k) {
+    const int i = static_cast<int>(rnd.Next() % w), j = static_cast<int>(rnd.Next() % h);
+    scene.AddEdge(GridAt(w, i, j), GridAt(w, i + 1, j + 1), 0);
+  }
+  for (int k = 0; k < 3; ++k) scene.DeleteEdge(static_cast<int>(rnd.Next() % scene.m_numEdges), 0);
+  const int a = static_cast<int>(rnd.Next() % scene.m_numVertices);
+  const int b = static_cast<int>(rnd.Next() % scene.m_numVertices);
+  scene.AddEdge(a, b, 0);
+  if (rnd.Next() % 2) BuildQuadGrid(scene, 2, 3);
+  scene.UpdateGeometry(0, 0);
+}
+
+std::vector<int> Marks(const QvScene& s) {
+  std::vector<int> m;
+  for (int e = 0; e < s.m_numEdges; ++e) m.push_back(s.m_edges[e].mark);
+  return m;
+}
+
+void ClearMarks(QvScene& s) {
+  for (int e = 0; e < s.m_numEdges; ++e) s.m_edges[e].mark = 0;
+}
+
+TEST(SelectionWalks, AgreeWithTheLiteralWalksOnRandomMeshes) {
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    QvTestScene scene;
+    QvTestRandom rnd(seed);
+    BuildRandomMesh(scene, rnd);
+    size_t longestRing = 0, longestLoop = 0;
+    auto count = [](const std::vector<int>& m) {
+      return static_cast<size_t>(std::count(m.begin(), m.end(), 1));
+    };
+    for (int e = 0; e < scene.m_numEdges; ++e) {
+      ClearMarks(scene);
+      scene.WalkEdgeRing(e, 1);
+      const std::vector<int> ring = Marks(scene);
+      ClearMarks(scene);
+      ref::Ring(scene, e, 1);
+      ASSERT_EQ(ring, Marks(scene)) << "ring from " << e;
+
+      ClearMarks(scene);
+      scene.WalkEdgeLoop(e);
+      const std::vector<int> loop = Marks(scene);
+      ClearMarks(scene);
+      ref::Loop(scene, e);
+      ASSERT_EQ(loop, Marks(scene)) << "loop from " << e;
+      longestRing = std::max(longestRing, count(ring));
+      longestLoop = std::max(longestLoop, count(loop));
+
+      if (!scene.IsBorderEdge(e)) continue;
+      ClearMarks(scene);
+      scene.WalkBorderLoop(e);
+      const std::vector<int> border = Marks(scene);
+      ClearMarks(scene);
+      ref::BorderLoop(scene, e);
+      ASSERT_EQ(border, Marks(scene)) << "border from " << e;
+    }
+    // The meshes are rich enough for walks that go somewhere.
+    EXPECT_GE(longestRing, 3u);
+    EXPECT_GE(longestLoop, 3u);
+  }
+}
+
+TEST(SelectionWalks, LoopsFromSeveralEdgesShareTheirMarksAsTheLiteralWalk) {
+  for (unsigned seed = 100; seed < 120; ++seed) {
+    SCOPED_TRACE(seed);
+    QvTestScene scene;
+    QvTestRandom rnd(seed);
+    BuildRandomMesh(scene, rnd);
+    std::vector<int> chosen;
+    for (int k = 0; k < 4; ++k) chosen.push_back(static_cast<int>(rnd.Next() % scene.m_numEdges));
+    ClearMarks(scene);
+    for (int e : chosen) scene.IsBorderEdge(e) ? scene.WalkBorderLoop(e) : scene.WalkEdgeLoop(e);
+    const std::vector<int> fast = Marks(scene);
+    ClearMarks(scene);
+    for (int e : chosen) scene.IsBorderEdge(e) ? ref::BorderLoop(scene, e) : ref::Loop(scene, e);
+    EXPECT_EQ(fast, Marks(scene));
+  }
+}
+
+TEST(SelectionWalks, SelectConnectedReachesWhatRepeatedGrowingReaches) {
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    QvTestScene scene;
+    QvTestRandom rnd(seed);
+    BuildRandomMesh(scene, rnd);
+    std::vector<int> grown(scene.m_numVertices, 0);
+    const int seedVertex = static_cast<int>(rnd.Next() % scene.m_numVertices);
+    scene.m_vertices[seedVertex].selected = 1;
+    for (;;) {  // the literal rule: grow until the count stops changing
+      std::vector<int> before;
+      scene.SaveVertexSelection(before);
+      scene.GrowSelection();
+      std::vector<int> after;
+      scene.SaveVertexSelection(after);
+      if (after == before) break;
+    }
+    scene.SaveVertexSelection(grown);
+    for (int v = 0; v < scene.m_numVertices; ++v) scene.m_vertices[v].selected = v == seedVertex;
+    scene.SelectConnected();
+    std::vector<int> connected;
+    scene.SaveVertexSelection(connected);
+    EXPECT_EQ(connected, grown) << seed;
+  }
+}
+
+}  // namespace
