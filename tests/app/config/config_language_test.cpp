@@ -5,6 +5,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,14 @@ TEST_F(ConfigTest, AFileAlreadyRunningIsNotEnteredAgain) {
   // Once ended, the file may run again.
   RunQuiet("EXEC " + b);
   EXPECT_EQ(scene.m_startCount, 1);
+}
+
+TEST_F(ConfigTest, NamesAreUtf8Paths) {
+  std::filesystem::create_directories(dir.Path("T\xc3\xaate"));
+  const std::string inner = Write("T\xc3\xaate/\xc3\xa9t\xc3\xa9.cfg", "FOV 17");
+  const std::string log = RunQuiet("EXEC " + inner);
+  EXPECT_EQ(log, "Executing " + inner + "\n");
+  EXPECT_EQ(scene.m_fov, 17.0f);
 }
 
 TEST(ConfigPrefix, IsTheFolderOfTheFileAndEmptyForABareName) {
