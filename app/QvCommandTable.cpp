@@ -101,7 +101,7 @@ const QvCommandRow kQvBuiltinCommands[] = {
     {"undo", "Undo", nullptr},
     {"redo", "Redo", nullptr},
     {"hotkeys", "Keyboard Shortcuts", nullptr},
-    {"tools_hotkeys", "Tools Keyboard Shortcuts", nullptr},
+    {"tools_hotkeys", "Tools Keyboard Shortcuts", cmd_tools_hotkeys},
     {"save_layout", "Save Layout", nullptr},
     {"reset_layout", "Reset Layout", nullptr},
     {"about", "About", nullptr},

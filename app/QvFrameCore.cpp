@@ -129,6 +129,8 @@ void QvFrameCore::SetActiveTool(const std::string& toolName) {
     found->m_checked = true;
     m_toolBox->SelectTool(toolName);
   }
+  for (QvMenuItem* item : MenuItemList)
+    if (item->m_commandName.find(kToolCommandPrefix) != std::string::npos) MenuItemUpdated(item);
   SetStatus("Ready\n");
 }
 

@@ -22,6 +22,20 @@ class QvScene;
 class QvTool;
 class QvToolBox;
 
+// A key event as the frame's key handlers see it: the toolkit's key code
+// (letters upper case, special keys from 300 on), the modifiers held, and
+// the pointer position in the frame's client coordinates.
+struct QvKeyInput {
+  int keyCode = 0;
+  int ctrl = 0, alt = 0, shift = 0;
+  int x = 0, y = 0;
+};
+
+// A colour of the configuration language, as the frame keeps it.
+struct QvFrameColour {
+  int r = 0, g = 0, b = 0;
+};
+
 class QvFrameCore : public QvSceneHost {
  public:
   QvFrameCore();
@@ -94,6 +108,24 @@ class QvFrameCore : public QvSceneHost {
   // After a path entered the recent files: renames the items, adds missing.
   void UpdateFileHistoryMenu();
 
+  // Changes the text of a menu item (a key binding's text after a tab).
+  void SetMenuItemText(QvMenuItem* item, const std::string& text);
+
+  // ==== configuration files (config/QvConfigInterpreter.cpp) ====================
+  // Executes a file of the configuration language; relative names are in
+  // the working folder. Runs nest through "EXEC"; rendering stays suspended
+  // until the outermost run ends.
+  void ExecuteConfigFile(const char* path);
+
+  // ==== keyboard (QvFrameKeys.cpp) ===============================================
+  // The frame's key handlers; true when the event is to be passed on.
+  bool KeyDown(const QvKeyInput& key);
+  bool KeyUp(const QvKeyInput& key);
+  // 1 and "Tool:hotkey" for the first tool hotkey bound to the combination.
+  int GetToolHotkeyText(int keyCode, int ctrl, int alt, int shift, std::string& text) const;
+  virtual void ShowHotkeysDialog() {}
+  virtual void ShowToolHotkeysDialog() {}
+
   // ==== hosting (QvFrameHosting.cpp) ============================================
   void AddTool(const std::string& className);
   void AddExtension(const std::string& className);
@@ -148,6 +180,41 @@ class QvFrameCore : public QvSceneHost {
   // Loads a recent scene file chosen by its history item.
   virtual void LoadRecentScene(const std::string& path);
 
+  // The Space key waits before it takes the hot-menu position.
+  virtual void WaitMilliseconds(int ms) { (void)ms; }
+  // The hot menu itself: the program shows none.
+  virtual void ShowHotMenu() {}
+
+  // ---- the window side of the menus: the toolkit's menu bar follows these.
+  virtual void MenuInserted(int barPosition, QvMenu* menu) { (void)barPosition, (void)menu; }
+  // A null item is a separator.
+  virtual void MenuEntryInserted(QvMenu* menu, int position, QvMenuItem* item) {
+    (void)menu, (void)position, (void)item;
+  }
+  // The item's text or check state changed.
+  virtual void MenuItemUpdated(QvMenuItem* item) { (void)item; }
+
+  // ---- the window side of the configuration keywords
+  virtual void SetAppBackground(const QvFrameColour& colour) {
+    m_appBackgroundColour = colour;
+    m_appBackgroundSet = 1;
+  }
+  virtual void PlaceGroupsWindow(int x, int y, int w, int h) { (void)x, (void)y, (void)w, (void)h; }
+  virtual void PlaceHistoryWindow(int x, int y, int w, int h) {
+    (void)x, (void)y, (void)w, (void)h;
+  }
+  virtual void MoveToolPalette(int x, int y) { (void)x, (void)y; }
+  // Sets the main window's size and centres it on the screen.
+  virtual void SetFrameSize(int w, int h) { (void)w, (void)h; }
+  // A skin button block ("<BUTTON" or "<CHECKBUTTON", check 1) with its
+  // name, the words of the block and the folder its images are found in.
+  // The frame's skin buttons build on this; until then the block is read
+  // and passed over.
+  virtual void SkinButtonBlock(int check, const std::string& name,
+                               const std::vector<std::string>& words, const std::string& prefix) {
+    (void)check, (void)name, (void)words, (void)prefix;
+  }
+
   // ==== the host facade ============================================================
   // Makes the facade once, gives it this frame and hands it to the view; the
   // tools and extensions added afterwards receive it.
@@ -164,6 +231,16 @@ class QvFrameCore : public QvSceneHost {
   std::string m_lastCommand;
   QvAPI* m_api = nullptr;                      // handed to every tool and extension
   int m_toolOptionsX = 0, m_toolOptionsY = 0;  // "TOOLOPTIONS"
+  int m_buildCheck = 0;                        // "UPDATES": not 0 runs the build check
+  int m_previousRunCrashed = 0;                // "NC" counts one more after a crash
+  int m_sceneWasNamed = 0;                     // "WS": the last run ended with a named scene
+  QvFrameColour m_appBackgroundColour;         // "APPBACKGROUND"
+  int m_appBackgroundSet = 0;
+  std::string m_skinLayout;       // "USESKIN": the skin's layout file
+  std::string m_skinDefault;      // ... and its default layout file
+  std::string m_hotMenuNames[4];  // "HOTMENU"
+  int m_tabLatch = 0;             // 1 from a Tab press until its release
+  int m_lastX = 0, m_lastY = 0;   // last pointer position (Space, margin drag)
   // The stopwatch of the command lines, in milliseconds.
   std::function<long()> m_milliseconds;
 
@@ -175,6 +252,8 @@ class QvFrameCore : public QvSceneHost {
                       const std::string& commandName, const std::string& label,
                       const std::string& buttonLabel, int kind);
   int LastItemWithLabel(const QvMenu* menu, const std::string& label) const;
+  // Puts an item (null: a separator) into the menu and tells the window side.
+  void InsertEntry(QvMenu* menu, int position, QvMenuItem* item);
   void CommandHooks();
   void LogStopwatch(long start);
   void SetStatus(const char* text);
@@ -187,6 +266,7 @@ class QvFrameCore : public QvSceneHost {
   std::unique_ptr<QvToolBox> m_ownToolBox;
   QvToolBox* m_toolBox = nullptr;
   std::string m_shownTip = "none";
+  std::vector<std::string> m_configRuns;  // files being executed, outermost first
 };
 
 // ==== the one main frame, for the view, the commands and the plug-ins ==========

@@ -29,6 +29,7 @@ QvMenu* QvFrameCore::InsertMenuAt(int position, const std::string& name, const s
   MenuList.push_back(menu);
   if (position < 0 || position > GetMenuCount()) position = GetMenuCount();
   m_menuBar.insert(m_menuBar.begin() + position, menu);
+  MenuInserted(position, menu);
   return menu;
 }
 
@@ -79,7 +80,7 @@ QvMenuItem* QvFrameCore::AddItem(const std::string& menuName, int position, cons
   }
   if (position == -1) return nullptr;
   if (kind == kQvMenuSeparator) {
-    menu->Insert(position, nullptr);
+    InsertEntry(menu, position, nullptr);
     return nullptr;
   }
   const int id = kQvFirstMenuItemId + static_cast<int>(MenuItemList.size());
@@ -87,7 +88,7 @@ QvMenuItem* QvFrameCore::AddItem(const std::string& menuName, int position, cons
   QvMenuItem* item = menu->m_owned.back().get();
   item->m_buttonLabel = buttonLabel;
   MenuItemList.push_back(item);
-  menu->Insert(position, item);
+  InsertEntry(menu, position, item);
   if (QvCommand* command = FindCommand(commandName)) {
     command->SetMenuId(id);
     command->SetHotkeyText(" ");
@@ -165,13 +166,31 @@ void QvFrameCore::SetMenuItemCheck(const std::string& commandName, int state) {
   QvMenuItem* item = FindMenuItem(commandName);
   if (!item || !item->IsCheckable()) return;
   if (state == 1) {
-    if (item->m_kind == kQvMenuRadio)
+    if (item->m_kind == kQvMenuRadio) {
       item->m_menu->CheckRadio(item);
-    else
+      for (QvMenuItem* other : item->m_menu->m_entries)
+        if (other && other != item && other->m_kind == kQvMenuRadio) MenuItemUpdated(other);
+    } else {
       item->m_checked = true;
+    }
   } else if (state == 0) {
     item->m_checked = false;
+  } else {
+    return;
   }
+  MenuItemUpdated(item);
+}
+
+void QvFrameCore::SetMenuItemText(QvMenuItem* item, const std::string& text) {
+  if (!item) return;
+  item->SetText(text);
+  MenuItemUpdated(item);
+}
+
+void QvFrameCore::InsertEntry(QvMenu* menu, int position, QvMenuItem* item) {
+  if (position < 0 || position > menu->GetItemCount()) position = menu->GetItemCount();
+  menu->Insert(position, item);
+  MenuEntryInserted(menu, position, item);
 }
 
 // ---- recent files ------------------------------------------------------------------
@@ -194,7 +213,7 @@ void QvFrameCore::AddExitSeparator() {
   if (!menu) return;
   int position = LastItemWithLabel(menu, kExitLabel);
   if (position < 0) position = menu->GetItemCount();
-  menu->Insert(position, nullptr);
+  InsertEntry(menu, position, nullptr);
 }
 
 void QvFrameCore::UpdateFileHistoryMenu() {
@@ -204,7 +223,7 @@ void QvFrameCore::UpdateFileHistoryMenu() {
     const std::string name = HistoryItemName(n);
     const std::string& path = m_scene->m_recentFiles[static_cast<size_t>(count - 1 - n)];
     if (QvMenuItem* item = FindMenuItem(name)) {
-      item->SetText(path);
+      SetMenuItemText(item, path);
       continue;
     }
     // Just above the separator and "Exit".

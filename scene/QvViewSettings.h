@@ -67,6 +67,8 @@ struct QvViewSettings {
   int m_shadersOn = 0;       // shader programs in use
   std::string m_hotMenuTitles[4] = {"No Menu Set", "No Menu Set", "No Menu Set",
                                     "No Menu Set"};  // "HOTMENU"
+  int m_hotMenuShown = 0;                            // from a Space press to the next key release
+  int m_hotMenuX = 0, m_hotMenuY = 0;                // where Space was pressed
   int m_viewRef = 1, m_viewMesh = 1, m_viewNet = 1;  // "view_ref", "view_mesh", "view_net"
   int m_showGrid = 1;                                // "show_grid"
   int m_showBorders = 1;                             // "show_borders"

@@ -1,5 +1,7 @@
 #include "widgets/QvHotkeyText.h"
 
+#include <wx/accel.h>
+
 #include "app/config/QvHotkeyUtil.h"
 
 QvHotkeyText::QvHotkeyText(wxWindow* parent, wxWindowID id, const wxString& /*value*/,
@@ -56,4 +58,13 @@ void QvHotkeyText::Reset() {
   Clear();
   keyCode = alt = ctrl = shift = 0;
   text.clear();
+}
+
+std::string QvAcceleratorText(int keyCode, int alt, int ctrl, int shift) {
+  if (keyCode == 0) return "";
+  // The toolkit's key codes of letters are the upper-case characters.
+  if (keyCode >= 'a' && keyCode <= 'z') keyCode += 'A' - 'a';
+  const int flags =
+      (alt ? wxACCEL_ALT : 0) | (ctrl ? wxACCEL_CTRL : 0) | (shift ? wxACCEL_SHIFT : 0);
+  return wxAcceleratorEntry(flags, keyCode).ToString().utf8_string();
 }

@@ -33,3 +33,11 @@ class QvHotkeyText : public wxTextCtrl {
   // The key's own name, punctuation included, with the prefix of the flags.
   std::string CombinationText(int code, int flags);
 };
+
+// The accelerator a menu label carries after its tab for a stored binding:
+// made by the toolkit's own accelerator entry from the key code and flags,
+// so the toolkit reads it back as that binding. The program's key names
+// (QvHotkeyUtil) stay the text the user reads in the shortcut editors;
+// several of them ("PRIOR", the "(numpad)" names, a bare "Ctrl+") are no
+// accelerator the toolkit accepts. Empty for key code 0.
+std::string QvAcceleratorText(int keyCode, int alt, int ctrl, int shift);

@@ -30,15 +30,18 @@
 #include "app/gui/QorvaneFrmApp.h"
 #include "app/gui/QvAppIconData.h"
 #include "app/gui/QvDialogAskerGui.h"
-#include "app/net/QvHttpForm.h"
+#include "app/gui/QvMenuBarView.h"
 #include "app/gui/QvModalExit.h"
+#include "app/net/QvHttpForm.h"
 #include "scene/QvScene.h"
 #include "scene/gui/QV3DHistoryFrame.h"
 #include "scene/gui/Qv3DGLCanvas.h"
 #include "scene/gui/Qv3DGroupsFrame.h"
 #include "tools/gui/QvToolEvent.h"
 #include "tools/gui/QvToolOptionsFrame.h"
+#include "widgets/QvEvents.h"
 #include "widgets/QvOptionHandlers.h"
+#include "widgets/QvPanel.h"
 #include "widgets/QvProgress.h"
 #include "widgets/QvSplash.h"
 
@@ -53,6 +56,11 @@ constexpr int kToolOptionsStyleFloating =
 constexpr long kFloatingWindowStyle = kToolOptionsStyleFloating | wxRESIZE_BORDER;
 
 constexpr const char* kSplashImage = "Data/Images/qv_splash.tex";
+// The preferences (which run the skin's layout, the menus, the project and
+// the static settings) while the windows are built; the key bindings once
+// the tools and extensions exist.
+constexpr const char* kQvPreferencesFile = "qorvane.cfg";
+constexpr const char* kQvHotkeysFile = "qv_hotkeys.cfg";
 
 constexpr const char* kFatalGL =
     "Fatal Error: OpenGL extensions needed by Qorvane are not available, or OpenGL is not "
@@ -207,6 +215,7 @@ Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const
   for (const char* tool : kStartupTools) AddTool(tool);
   SetActiveTool("SimpleEdit");
   for (const char* extension : kStartupExtensions) AddExtension(extension);
+  ExecuteConfigFile(kQvHotkeysFile);
 
   m_groupsWindow->RefreshGroups(0);
   EndSplash();
@@ -261,6 +270,7 @@ Qv3DFrame::~Qv3DFrame() {
     m_canvas->m_host = nullptr;
   }
   delete m_popupMenu;
+  delete m_menuBarView;
 }
 
 void Qv3DFrame::FailStartup(const char* message) {
@@ -293,8 +303,9 @@ void Qv3DFrame::CreateSplash() {
 void Qv3DFrame::CreateGUIControls() {
   m_menuBar = new wxMenuBar();
   SetMenuBar(m_menuBar);
+  m_menuBarView = new QvMenuBarView(*this, m_menuBar);
 
-  m_panel = new wxPanel(this, kQvClientPanelId, wxPoint(0, 0), wxSize(1031, 801), wxTAB_TRAVERSAL,
+  m_panel = new QvPanel(this, kQvClientPanelId, wxPoint(0, 0), wxSize(1031, 801), wxTAB_TRAVERSAL,
                         "panel");
   m_panel->SetBackgroundColour(wxColour(50, 50, 50));
   m_panel->Show();
@@ -324,7 +335,6 @@ void Qv3DFrame::CreateGUIControls() {
   m_toolOptions =
       new QvToolOptionsFrame(this, kQvToolOptionsWindowId, "Tool Options", wxPoint(10, 300),
                              wxSize(50, 50), kToolOptionsStyleFloating);
-  m_toolOptions->m_onOption = [this](const std::string& name) { OnOptionEvent(name); };
   m_toolOptions->Show();
 
   // The attribute list is the view's own: a 32-bit depth buffer is not
@@ -356,6 +366,7 @@ void Qv3DFrame::CreateGUIControls() {
   m_canvas->InitTablet();
 
   m_sceneWasNamed = 0;
+  ExecuteConfigFile(kQvPreferencesFile);
   m_canvas->LoadTips();
 
   m_progress->Hide();
@@ -531,6 +542,73 @@ void Qv3DFrame::MoveToolOptionsWindow() {
 
 void Qv3DFrame::PostToolEvent(QvTool* tool) { wxQueueEvent(this, new QvToolEvent(tool)); }
 
+void Qv3DFrame::WaitMilliseconds(int ms) { wxMilliSleep(static_cast<unsigned long>(ms)); }
+
+void Qv3DFrame::MenuInserted(int barPosition, QvMenu* menu) {
+  if (m_menuBarView) m_menuBarView->MenuInserted(barPosition, menu);
+}
+
+void Qv3DFrame::MenuEntryInserted(QvMenu* menu, int position, QvMenuItem* item) {
+  if (m_menuBarView) m_menuBarView->EntryInserted(menu, position, item);
+}
+
+void Qv3DFrame::MenuItemUpdated(QvMenuItem* item) {
+  if (m_menuBarView) m_menuBarView->ItemUpdated(item);
+}
+
+void Qv3DFrame::SetAppBackground(const QvFrameColour& colour) {
+  QvFrameCore::SetAppBackground(colour);
+  m_appBackground =
+      wxColour(static_cast<unsigned char>(colour.r), static_cast<unsigned char>(colour.g),
+               static_cast<unsigned char>(colour.b));
+  if (m_panel) {
+    m_panel->SetBackgroundColour(m_appBackground);
+    m_panel->Refresh();
+  }
+}
+
+void Qv3DFrame::PlaceGroupsWindow(int x, int y, int w, int h) {
+  if (m_groupsWindow) m_groupsWindow->SetSize(x, y, w, h, wxSIZE_FORCE);
+}
+
+void Qv3DFrame::PlaceHistoryWindow(int x, int y, int w, int h) {
+  if (m_historyWindow) m_historyWindow->SetSize(x, y, w, h, wxSIZE_FORCE);
+}
+
+void Qv3DFrame::SetFrameSize(int w, int h) {
+  SetSize(w, h);
+  Centre(wxBOTH);
+}
+
+void Qv3DFrame::OnOptionEventQueued(QvOptionEvent& event) {
+  OnOptionEvent(event.GetName().utf8_string());
+}
+
+void Qv3DFrame::OnTipEventQueued(QvTipEvent& event) { OnTipEvent(event.GetText().utf8_string()); }
+
+namespace {
+
+QvKeyInput KeyInput(const wxKeyEvent& event) {
+  QvKeyInput key;
+  key.keyCode = event.GetKeyCode();
+  key.ctrl = event.ControlDown() ? 1 : 0;
+  key.alt = event.AltDown() ? 1 : 0;
+  key.shift = event.ShiftDown() ? 1 : 0;
+  key.x = event.GetX();
+  key.y = event.GetY();
+  return key;
+}
+
+}  // namespace
+
+void Qv3DFrame::OnKeyDownEvent(wxKeyEvent& event) {
+  if (KeyDown(KeyInput(event))) event.Skip();
+}
+
+void Qv3DFrame::OnKeyUpEvent(wxKeyEvent& event) {
+  if (KeyUp(KeyInput(event))) event.Skip();
+}
+
 void Qv3DFrame::OnMenuRangeEvent(wxCommandEvent& event) {
   OnMenuRange(event.GetId(), event.IsChecked());
 }
@@ -596,5 +674,9 @@ wxBEGIN_EVENT_TABLE(Qv3DFrame, wxFrame)
   EVT_TIMER(wxID_ANY, Qv3DFrame::OnTerminateCheck)
   EVT_MENU_RANGE(kQvFirstMenuItemId, kQvLastDispatchedMenuItemId, Qv3DFrame::OnMenuRangeEvent)
   EVT_BUTTON(wxID_ANY, Qv3DFrame::OnButtonEvent)
+  EVT_QV_OPTION(Qv3DFrame::OnOptionEventQueued)
+  EVT_QV_TIP(Qv3DFrame::OnTipEventQueued)
   EVT_QV_TOOL(Qv3DFrame::OnToolEventQueued)
+  EVT_KEY_DOWN(Qv3DFrame::OnKeyDownEvent)
+  EVT_KEY_UP(Qv3DFrame::OnKeyUpEvent)
 wxEND_EVENT_TABLE()

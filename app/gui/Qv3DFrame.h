@@ -19,13 +19,16 @@ class LogFrame;
 class QV3DHistoryFrame;
 class Qv3DGLCanvas;
 class Qv3DGroupsFrame;
+class QvMenuBarView;
+class QvOptionEvent;
+class QvPanel;
 class QvProgress;
+class QvTipEvent;
 class QvSplash;
 class QvToolEvent;
 class QvToolOptionsFrame;
 class wxMenu;
 class wxMenuBar;
-class wxPanel;
 class wxStatusBar;
 
 // Window identifiers and names the rest of the program finds windows by.
@@ -80,6 +83,16 @@ class Qv3DFrame : public wxFrame, public QvFrameCore, public QvFileChooser {
   void MoveToolOptionsWindow() override;
   // Queued, so the palette finishes its own handling first.
   void PostToolEvent(QvTool* tool) override;
+  void WaitMilliseconds(int ms) override;
+  // The toolkit's menu bar follows the frame core's menus.
+  void MenuInserted(int barPosition, QvMenu* menu) override;
+  void MenuEntryInserted(QvMenu* menu, int position, QvMenuItem* item) override;
+  void MenuItemUpdated(QvMenuItem* item) override;
+  // The windows the configuration places.
+  void SetAppBackground(const QvFrameColour& colour) override;
+  void PlaceGroupsWindow(int x, int y, int w, int h) override;
+  void PlaceHistoryWindow(int x, int y, int w, int h) override;
+  void SetFrameSize(int w, int h) override;
 
   // The scene-file commands and the reference loading ask for files here.
   bool ChooseFile(Mode mode, const std::string& title, const std::string& folder,
@@ -97,6 +110,12 @@ class Qv3DFrame : public wxFrame, public QvFrameCore, public QvFileChooser {
   void OnMenuRangeEvent(wxCommandEvent& event);
   void OnButtonEvent(wxCommandEvent& event);
   void OnToolEventQueued(QvToolEvent& event);
+  // Option changes from the "Tool Options" window and tips by name.
+  void OnOptionEventQueued(QvOptionEvent& event);
+  void OnTipEventQueued(QvTipEvent& event);
+  // Keys from the client panel and the 3D view.
+  void OnKeyDownEvent(wxKeyEvent& event);
+  void OnKeyUpEvent(wxKeyEvent& event);
 
  private:
   void CreateGUIControls();
@@ -119,15 +138,13 @@ class Qv3DFrame : public wxFrame, public QvFrameCore, public QvFileChooser {
   void FailStartup(const char* message);
 
   wxStatusBar* m_statusBar = nullptr;
-  wxPanel* m_panel = nullptr;  // the client panel "panel", parent of the view
+  QvPanel* m_panel = nullptr;  // the client panel "panel", parent of the view
   Qv3DGroupsFrame* m_groupsWindow = nullptr;
-  int m_buildCheck = 0;  // "UPDATES"
-  int m_previousRunCrashed = 0;
   Qv3DGLCanvas* m_canvas = nullptr;
   LogFrame* m_logWindow = nullptr;
   int m_backgroundDrag = 0;
-  int m_lastX = 0, m_lastY = 0;
   wxMenuBar* m_menuBar = nullptr;
+  QvMenuBarView* m_menuBarView = nullptr;
   wxColour m_appBackground;  // "APPBACKGROUND"; unset until the configuration says
   QvProgress* m_progress = nullptr;
   QV3DHistoryFrame* m_historyWindow = nullptr;
@@ -135,7 +152,6 @@ class Qv3DFrame : public wxFrame, public QvFrameCore, public QvFileChooser {
   wxMenu* m_popupMenu = nullptr;
   int m_ready = 0;  // the size handler lays nothing out before
   int m_crashReportFlag = 0;
-  int m_sceneWasNamed = 0;  // "WS"
   QvSplash* m_splash = nullptr;
   QvSplash* m_aboutWindow = nullptr;
   QvToolOptionsFrame* m_toolOptions = nullptr;  // "Tool Options"

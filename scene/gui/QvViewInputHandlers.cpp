@@ -134,6 +134,9 @@ void Qv3DGLCanvas::OnKeyDown(wxKeyEvent& event) {
     parent->GetEventHandler()->ProcessEvent(copy);
   }
   UpdateStatusBar(nullptr);
+  // Passed on: the toolkit matches menu accelerators and mnemonics only
+  // after the focused window has left a key unhandled.
+  event.Skip();
 }
 
 void Qv3DGLCanvas::OnKeyUp(wxKeyEvent& event) {

@@ -184,6 +184,16 @@ TEST_F(FileHistoryMenuTest, TwentyFilesShowTheFifteenNewest) {
   EXPECT_EQ(frame.GetMenuItemCount("file_menu"), 18);
 }
 
+TEST_F(FileHistoryMenuTest, ANewFileInAMenuWithoutItsSeparatorStillGetsItsItem) {
+  // "Exit" alone: the place above the separator and "Exit" would be -1.
+  QvMenu* menu = frame.FindMenu("file_menu");
+  menu->m_entries.erase(menu->m_entries.begin());  // "Open"
+  SetRecent(1);
+  frame.UpdateFileHistoryMenu();
+  ASSERT_NE(frame.FindMenuItem("filehistory_0"), nullptr);
+  EXPECT_EQ(Labels("file_menu"), std::vector<std::string>({"/s/0", "Exit"}));
+}
+
 TEST_F(FileHistoryMenuTest, ChoosingAnItemLoadsItsFile) {
   SetRecent(3);
   frame.BuildFileHistoryMenu();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tools/gui/QvToolOptionsFrame.h"
+#include "widgets/QvEvents.h"
 
 namespace {
 
@@ -24,7 +25,9 @@ class ToolOptionsTest : public testing::Test {
     m_parent = new wxFrame(nullptr, wxID_ANY, "parent");
     m_options = new QvToolOptionsFrame(m_parent, 6999, "Tool Options", wxPoint(10, 300),
                                        wxSize(50, 50), wxCAPTION | wxFRAME_TOOL_WINDOW);
-    m_options->m_onOption = [this](const std::string& name) { m_names.push_back(name); };
+    m_parent->Bind(QV_OPTION_EVT, [this](QvOptionEvent& event) {
+      m_names.push_back(event.GetName().utf8_string());
+    });
     m_parent->Show();
     m_options->Show();
   }

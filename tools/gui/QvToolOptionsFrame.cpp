@@ -12,6 +12,8 @@
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
+#include "widgets/QvEvents.h"
+
 QvToolOptionsFrame::QvToolOptionsFrame(wxWindow* parent, wxWindowID id, const wxString& title,
                                        const wxPoint& pos, const wxSize& size, long style)
     : wxFrame(parent, id, title, pos, size, style) {
@@ -59,11 +61,7 @@ void QvToolOptionsFrame::SetPanel(wxWindow* panel) {
 void QvToolOptionsFrame::OnControlEvent(wxCommandEvent& event) {
   // The control's window name is the option's key. The main frame hears of
   // it after this handler, as the tool it tells may set other controls.
-  wxWindow* control = wxDynamicCast(event.GetEventObject(), wxWindow);
-  wxWindow* parent = GetParent();
-  if (!control || !parent || !m_onOption) return;
-  const std::string name = control->GetName().utf8_string();
-  parent->CallAfter([onOption = m_onOption, name] { onOption(name); });
+  if (wxWindow* parent = GetParent()) QvPostOptionEvent(parent, event);
 }
 
 void QvToolOptionsFrame::OnClose(wxCloseEvent& event) {

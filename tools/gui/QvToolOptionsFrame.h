@@ -6,9 +6,6 @@
 
 #include <wx/frame.h>
 
-#include <functional>
-#include <string>
-
 class wxFlexGridSizer;
 
 class QvToolOptionsFrame : public wxFrame {
@@ -20,10 +17,6 @@ class QvToolOptionsFrame : public wxFrame {
   // goes back, hidden, to the main frame.
   void SetPanel(wxWindow* panel);
   wxWindow* GetPanel() const { return m_panel; }
-
-  // The main frame's handling of an option change by control name; called
-  // from the parent's queue.
-  std::function<void(const std::string&)> m_onOption;
 
  private:
   void OnControlEvent(wxCommandEvent& event);

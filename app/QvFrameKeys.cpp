@@ -1,0 +1,98 @@
+// The frame's keyboard: Tab cycles the tools once per press, Space keeps the
+// hot-menu state, and every other key goes to the active tool's hotkeys and
+// then to every extension's. Command bindings never pass through here: they
+// are the menu items' accelerators.
+#include "app/QvFrameCore.h"
+#include "extensions/QvExtension.h"
+#include "scene/QvScene.h"
+#include "tools/QvTool.h"
+#include "tools/QvToolBox.h"
+
+namespace {
+
+constexpr int kKeyTab = 9;
+constexpr int kKeySpace = 32;
+constexpr int kKeyShift = 306;
+constexpr int kKeyAlt = 307;
+constexpr int kKeyControl = 308;
+// Space waits this long before it takes the pointer position.
+constexpr int kHotMenuWaitMs = 100;
+
+bool IsModifier(int code) { return code == kKeyShift || code == kKeyAlt || code == kKeyControl; }
+
+}  // namespace
+
+bool QvFrameCore::KeyDown(const QvKeyInput& key) {
+  // Auto-repeat keeps sending Tab while it is held; only the first press
+  // selects the next tool, the rest reach the hotkeys like any key.
+  if (key.keyCode == kKeyTab && m_tabLatch == 0) {
+    m_tabLatch = 1;
+    m_toolBox->SelectToolByIndex(m_toolBox->GetActiveIndex() + 1);
+    return true;
+  }
+  if (key.keyCode == kKeySpace) {
+    WaitMilliseconds(kHotMenuWaitMs);
+    m_lastX = key.x;
+    m_lastY = key.y;
+    if (m_scene) {
+      if (m_scene->m_hotMenuShown == 0) {
+        m_scene->m_hotMenuX = key.x;
+        m_scene->m_hotMenuY = key.y;
+      }
+      m_scene->m_hotMenuShown = 1;
+      for (int i = 0; i < 4; ++i) {
+        const int index = GetMenuIndex(m_hotMenuNames[i]);
+        // The index counts menus in creation order; the title is read from
+        // the bar at that place.
+        if (index != -1 && index < GetMenuCount())
+          m_scene->m_hotMenuTitles[i] = GetBarMenu(index)->m_title;
+      }
+    }
+    ShowHotMenu();
+    return true;
+  }
+  bool passOn = false;
+  if (!IsModifier(key.keyCode)) {
+    QvTool* tool = m_scene ? m_scene->m_tool : nullptr;
+    if (tool && tool->HandleKeyDown(key.keyCode, key.ctrl, key.alt, key.shift) != 0) passOn = true;
+    // Every extension sees the key, whatever the tool did with it.
+    for (QvExtension* extension : m_extensions)
+      extension->DispatchKeyDown(key.keyCode, key.ctrl, key.alt, key.shift);
+  }
+  // Also for a lone modifier: a tool may show another cursor while it is held.
+  RestoreToolCursor(1);
+  return passOn;
+}
+
+bool QvFrameCore::KeyUp(const QvKeyInput& key) {
+  if (key.keyCode == kKeyTab) {
+    m_tabLatch = 0;
+    return true;
+  }
+  bool passOn = false;
+  if (m_scene && m_scene->m_hotMenuShown == 1) {
+    // The release of any key after Space ends the hot menu.
+    m_scene->m_hotMenuShown = 0;
+    m_scene->m_renderSuspended = 0;
+    m_scene->Render();
+    ShowHotMenu();
+  }
+  QvTool* tool = m_scene ? m_scene->m_tool : nullptr;
+  if (tool && tool->HandleKeyUp(key.keyCode, key.ctrl, key.alt, key.shift) != 0) {
+    RefreshView();
+    passOn = true;
+  }
+  if (!IsModifier(key.keyCode)) {
+    for (QvExtension* extension : m_extensions)
+      extension->DispatchKeyUp(key.keyCode, key.ctrl, key.alt, key.shift);
+  }
+  RestoreToolCursor(1);
+  return passOn;
+}
+
+int QvFrameCore::GetToolHotkeyText(int keyCode, int ctrl, int alt, int shift,
+                                   std::string& text) const {
+  return m_toolBox->FindHotkeyText(keyCode, ctrl, alt, shift, text);
+}
+
+void cmd_tools_hotkeys(QvFrameCore* frame) { frame->ShowToolHotkeysDialog(); }

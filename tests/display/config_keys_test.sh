@@ -1,0 +1,122 @@
+#!/bin/bash
+# The shipped configuration on a fresh start, driven as a user would:
+#  1. the start runs every shipped file and finds each of them;
+#  2. a shipped binding (Ctrl+K, "hotkeys") runs its command from the keyboard;
+#  3. a View check item chosen with the keyboard flips its check mark, and
+#     choosing it again flips it back;
+#  4. a binding on a punctuation key, added to "qv_hotkeys.cfg", runs its
+#     command after a restart.
+# A screenshot of the whole window is left in the output folder.
+#
+# usage: config_keys_test.sh PROGRAM [OUTPUT_FOLDER]
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/qv_display_lib.sh"
+
+program=$1
+out=${2:-$(pwd)/config_keys}
+mkdir -p "$out"
+qv_init
+
+# Lines of the log since the mark.
+log_since() { tail -c +$(($1 + 1)) "$QV_LOG"; }
+log_size() { stat -c %s "$QV_LOG"; }
+# Waits for a log line after the mark.
+wait_new_log() {
+  local mark=$1 pattern=$2 seconds=$3 tick
+  for ((tick = 0; tick < seconds * 4; ++tick)); do
+    log_since "$mark" | grep -q -E -- "$pattern" && return 0
+    qv_running || return 1
+    sleep 0.25
+  done
+  return 1
+}
+# Typed into the window with the keyboard focus, as a user types.
+keys() { timeout 5 xdotool key --clearmodifiers "$@"; }
+focus_view() {
+  timeout 5 xdotool windowfocus --sync "$QV_WINDOW" 2>/dev/null
+  # A click in the middle of the view gives it the keyboard focus.
+  eval "$(timeout 5 xdotool getwindowgeometry --shell "$QV_WINDOW")"
+  timeout 5 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+  sleep 0.3
+}
+start() {
+  qv_start "$program"
+  qv_wait_main_window 60 || qv_fail "no main window within 60 s"
+  qv_wait_log '^Checking for updates' 60 || qv_fail "start-up did not finish within 60 s"
+  qv_wait_log '^3D view painted$' 30 || qv_fail "the 3D view was not painted within 30 s"
+}
+
+# ---- 1. a fresh start ----
+start
+for file in qorvane.cfg Data/Skins/default/layout.cfg qv_menu.cfg qv_project.cfg qv_static.cfg \
+            qv_dynamic.cfg qv_hotkeys.cfg; do
+  grep -q -x "Executing $file" "$QV_LOG" || qv_fail "$file was not executed"
+done
+grep -q "Couldn't find" "$QV_LOG" && qv_fail "a shipped file is missing"
+grep -q '^Shortcut set for save_scene$' "$QV_LOG" || qv_fail "the bindings were not set"
+sleep 1
+qv_screenshot "$QV_WINDOW" "$out/fresh_start.png" || qv_fail "screenshot failed"
+
+# ---- 2. a shipped binding ----
+focus_view
+mark=$(log_size)
+keys ctrl+k
+wait_new_log "$mark" '^hotkeys$' 10 || qv_fail "Ctrl+K did not run \"hotkeys\""
+
+# ---- 3. a View check item: "Grid", checked at start ----
+# The menu is opened with its mnemonic and walked with the arrows; its
+# pop-up window is the visible window that was not there before. Its
+# picture with the item highlighted shows the item's check mark.
+visible_windows() { timeout 5 xdotool search --onlyvisible --name '.*' 2>/dev/null | sort; }
+grid_shot() {
+  local shot=$1 before after id
+  before=$(visible_windows)
+  keys alt+v
+  sleep 0.7
+  local i
+  for ((i = 0; i < 7; ++i)); do keys Down; done
+  sleep 0.5
+  after=$(visible_windows)
+  for id in $(comm -13 <(echo "$before") <(echo "$after")); do
+    eval "$(timeout 5 xdotool getwindowgeometry --shell "$id")"
+    [ "$WIDTH" -gt 100 ] && [ "$HEIGHT" -gt 300 ] || continue
+    qv_screenshot "$id" "$shot" && return 0
+  done
+  return 1
+}
+differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
+grid_shot "$out/view_menu_1.png" || qv_fail "the View menu did not open"
+mark=$(log_size)
+keys Return
+wait_new_log "$mark" '^show_grid$' 10 || qv_fail "choosing View > Grid ran nothing"
+sleep 0.5
+grid_shot "$out/view_menu_2.png" || qv_fail "the View menu did not open again"
+mark=$(log_size)
+keys Return
+wait_new_log "$mark" '^show_grid$' 10 || qv_fail "choosing View > Grid again ran nothing"
+sleep 0.5
+grid_shot "$out/view_menu_3.png" || qv_fail "the View menu did not open a third time"
+keys Escape
+flipped=$(differing_pixels "$out/view_menu_1.png" "$out/view_menu_2.png")
+back=$(differing_pixels "$out/view_menu_1.png" "$out/view_menu_3.png")
+echo "check mark: $flipped pixels changed, $back after the second choice"
+[ "$flipped" -gt 20 ] || qv_fail "the Grid item did not change its check mark"
+[ "$back" -eq 0 ] || qv_fail "the Grid item did not return to its first state"
+
+qv_stop 10 || qv_fail "the program did not close within 10 s"
+[ "$QV_STATUS" -eq 0 ] || qv_fail "exit status $QV_STATUS"
+
+# ---- 4. a binding on a punctuation key, after a restart ----
+echo "BIND list_commands 44 0 1 0" >>"$QV_DATA/qv_hotkeys.cfg"
+start
+grep -q '^Shortcut set for list_commands$' "$QV_LOG" || qv_fail "the added binding was not set"
+focus_view
+mark=$(log_size)
+keys ctrl+comma
+wait_new_log "$mark" '^Check Commands:$' 10 || qv_fail "Ctrl+, did not run \"list_commands\""
+
+qv_stop 10 || qv_fail "the program did not close within 10 s"
+[ "$QV_STATUS" -eq 0 ] || qv_fail "exit status $QV_STATUS"
+echo "screenshot: $out/fresh_start.png"
+echo "PASS"
