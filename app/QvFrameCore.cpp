@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "app/QvStartupFiles.h"
 #include "extensions/QvExtension.h"
 #include "scene/QvScene.h"
 #include "scene/QvViewInput.h"
@@ -25,7 +26,8 @@ void ToolCommandNothing(QvFrameCore*) {}
 
 }  // namespace
 
-QvFrameCore::QvFrameCore() : m_ownToolBox(std::make_unique<QvToolBox>()) {
+QvFrameCore::QvFrameCore()
+    : m_projectConfigPath(kQvProjectConfigFile), m_ownToolBox(std::make_unique<QvToolBox>()) {
   m_milliseconds = [] {
     using namespace std::chrono;
     return static_cast<long>(
