@@ -57,6 +57,7 @@ class ProjectTest : public ::testing::Test {
     SetMainFrame(&frame);
     QvSetDialogAsker(&dialogs);
     frame.m_projectConfigPath = scene.dir.Path("qv_project.cfg");
+    scene.m_historyPath = scene.dir.Path("qv_history.cfg");
     scene.m_tool = &tool;
   }
   ~ProjectTest() override {

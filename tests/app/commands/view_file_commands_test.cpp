@@ -120,6 +120,7 @@ class ViewFileCommandsTest : public ::testing::Test {
     QvSetDialogAsker(&dialogs);
     scene.m_fileChooser = &dialogs;
     frame.m_projectConfigPath = scene.dir.Path("qv_project.cfg");
+    scene.m_historyPath = scene.dir.Path("qv_history.cfg");
   }
   ~ViewFileCommandsTest() override {
     QvSetDialogAsker(nullptr);
