@@ -1,5 +1,7 @@
 #include "app/commands/QvViewCommands.h"
 
+#include <string>
+
 #include "app/QvFrameCore.h"
 #include "scene/QvScene.h"
 
