@@ -585,7 +585,11 @@ void Qv3DFrame::OnClose(wxCloseEvent& event) {
   Destroy();
 }
 
-void Qv3DFrame::CloseFrame() { Close(false); }
+void Qv3DFrame::CloseFrame() {
+  // After the command has returned: the dispatcher's after-command calls to
+  // the active tool must not come after the tools' clean-up.
+  CallAfter([this] { Close(false); });
+}
 
 void Qv3DFrame::LayoutView() {
   if (!m_ready || !m_panel) return;

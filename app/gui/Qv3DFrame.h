@@ -75,7 +75,8 @@ class Qv3DFrame : public wxFrame, public QvFrameCore, public QvFileChooser {
   void ShowFloatingWindow(QvFloatingWindow which, int show) override;
   void ClearLog() override;
   void LoadReferenceTexture() override;
-  // Closes through OnClose, as the close box does.
+  // Closes through OnClose, as the close box does, once the running command
+  // has returned.
   void CloseFrame() override;
   // The frame remembers the name it passed on, also one the view has no tip
   // for or shows nothing of (tips switched off), so repeats stay quiet.

@@ -139,6 +139,8 @@ TEST_F(FrameCommandsDisplayTest, QuitOnAnUnsavedSceneAsksAndNoKeepsTheProgram) {
       "; exit 0; fi; sleep 0.25;"
       " done) &");
   s_frame->ExecuteCommand("quit");
+  // The close runs once the command has returned, from the event loop.
+  for (int i = 0; i < 100 && ReadAll(answered).empty(); ++i) LetEventsThrough(50);
   EXPECT_EQ(ReadAll(answered), "asked\n") << "no question was shown";
   LetEventsThrough(300);
   EXPECT_TRUE(s_frame->IsShown());
@@ -187,6 +189,39 @@ TEST_F(FrameCommandsDisplayTest, TheLogWindowComesBackAboveTheBottomLeftCorner) 
   LetEventsThrough(200);
   EXPECT_TRUE(log->IsShown());
   EXPECT_EQ(log->GetPosition(), wxPoint(0, s_frame->GetSize().y - log->GetSize().y - 20));
+}
+
+// Last, as it ends the frame the tests share.
+TEST_F(FrameCommandsDisplayTest, QuitAnsweredYesClosesTheFrameAndWritesTheCounters) {
+  Qv3DGLCanvas* view = s_frame->GetCanvas();
+  view->m_history.AddEntry("another edit");
+  const std::string counters = s_scratch + "/data/qorvane/qv_dynamic.cfg";
+  fs::remove(counters);
+  const std::string answered = s_scratch + "/answered_yes.txt";
+  Shell(
+      "(for i in $(seq 1 60); do"
+      "  id=$(xdotool search --onlyvisible --pid " +
+      std::to_string(getpid()) +
+      " --name '^Qorvane$' 2>/dev/null | head -n 1);"
+      "  if [ -n \"$id\" ]; then xdotool windowfocus --sync $id; sleep 0.3; xdotool key alt+y;"
+      "    echo asked > " +
+      answered +
+      "; exit 0; fi; sleep 0.25;"
+      " done) &");
+  wxWindow* frame = s_frame;
+  s_frame->ExecuteCommand("quit");
+  auto frameAlive = [frame] {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (w == frame) return true;
+    return false;
+  };
+  for (int i = 0; i < 100 && frameAlive(); ++i) LetEventsThrough(50);
+  EXPECT_EQ(ReadAll(answered), "asked\n") << "no question was shown";
+  ASSERT_FALSE(frameAlive()) << "the frame is still there";
+  s_frame = nullptr;
+  // Written by the close; the view's destruction rewrites it after that with
+  // its own "WS" line.
+  EXPECT_EQ(ReadAll(counters).substr(0, 10), "NE 0\nNC 0\n");
 }
 
 }  // namespace
