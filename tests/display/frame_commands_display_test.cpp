@@ -94,6 +94,24 @@ class FrameCommandsDisplayTest : public testing::Test {
                  " > /dev/null 2>&1");
   }
 
+  // Answers the question titled "Qorvane" with a key once it shows, from
+  // outside, while the question holds this thread; writes "asked" to the file.
+  static void AnswerInBackground(const std::string& key, const std::string& file) {
+    Shell(
+        "(for i in $(seq 1 60); do"
+        "  id=$(xdotool search --onlyvisible --pid " +
+        std::to_string(getpid()) +
+        " --name '^Qorvane$' 2>/dev/null | head -n 1);"
+        "  if [ -n \"$id\" ]; then xdotool windowfocus --sync $id; sleep 0.3; xdotool key " +
+        key + "; echo asked > " + file + "; exit 0; fi; sleep 0.25; done) &");
+  }
+
+  // "quit" queues the close for after the command: the question comes from
+  // the event queue.
+  static void WaitForAnswer(const std::string& answered) {
+    for (int i = 0; i < 100 && ReadAll(answered).empty(); ++i) LetEventsThrough(50);
+  }
+
   static std::string s_scratch;
   static Qv3DFrame* s_frame;
 };
@@ -120,35 +138,6 @@ TEST_F(FrameCommandsDisplayTest, UntickingViewRefHidesTheReference) {
   EXPECT_EQ(ReferenceShown("view_ref_on_again"), 0);
 }
 
-TEST_F(FrameCommandsDisplayTest, QuitOnAnUnsavedSceneAsksAndNoKeepsTheProgram) {
-  Qv3DGLCanvas* view = s_frame->GetCanvas();
-  view->m_history.AddEntry("an edit");
-  ASSERT_FALSE(view->m_history.IsCurrentSaved());
-  const int tools = s_frame->GetToolBox()->GetToolCount();
-  const std::string counters = ReadAll(s_scratch + "/data/qorvane/qv_dynamic.cfg");
-  // The answer comes from outside, while the question holds this thread.
-  const std::string answered = s_scratch + "/answered.txt";
-  Shell(
-      "(for i in $(seq 1 60); do"
-      "  id=$(xdotool search --onlyvisible --pid " +
-      std::to_string(getpid()) +
-      " --name '^Qorvane$' 2>/dev/null | head -n 1);"
-      "  if [ -n \"$id\" ]; then xdotool windowfocus --sync $id; sleep 0.3; xdotool key alt+n;"
-      "    echo asked > " +
-      answered +
-      "; exit 0; fi; sleep 0.25;"
-      " done) &");
-  s_frame->ExecuteCommand("quit");
-  // The close runs once the command has returned, from the event loop.
-  for (int i = 0; i < 100 && ReadAll(answered).empty(); ++i) LetEventsThrough(50);
-  EXPECT_EQ(ReadAll(answered), "asked\n") << "no question was shown";
-  LetEventsThrough(300);
-  EXPECT_TRUE(s_frame->IsShown());
-  EXPECT_FALSE(s_frame->IsBeingDeleted());
-  EXPECT_EQ(s_frame->GetToolBox()->GetToolCount(), tools);
-  EXPECT_EQ(ReadAll(s_scratch + "/data/qorvane/qv_dynamic.cfg"), counters);
-}
-
 TEST_F(FrameCommandsDisplayTest, HelpHandsThePageToTheBrowser) {
   const std::string page = s_scratch + "/data/qorvane/Docs/index.htm";
   ASSERT_TRUE(fs::exists(page)) << "the help page was not provided";
@@ -165,8 +154,9 @@ TEST_F(FrameCommandsDisplayTest, TheAboutWindowHidesOnAClick) {
   LetEventsThrough(500);
   ASSERT_TRUE(about->IsShown());
   const wxRect place = about->GetScreenRect();
-  Shell("xdotool mousemove " + std::to_string(place.x + place.width / 2) + " " +
-        std::to_string(place.y + place.height / 2) + " click 1");
+  // The pointer comes from elsewhere onto the window, as a hand would.
+  Shell("xdotool mousemove 5 5 sleep 0.2 mousemove " + std::to_string(place.x + place.width / 2) +
+        " " + std::to_string(place.y + place.height / 2) + " sleep 0.2 click 1");
   for (int i = 0; i < 40 && about->IsShown(); ++i) LetEventsThrough(50);
   EXPECT_FALSE(about->IsShown());
   s_frame->ExecuteCommand("about");  // and it comes back
@@ -191,6 +181,25 @@ TEST_F(FrameCommandsDisplayTest, TheLogWindowComesBackAboveTheBottomLeftCorner) 
   EXPECT_EQ(log->GetPosition(), wxPoint(0, s_frame->GetSize().y - log->GetSize().y - 20));
 }
 
+// The quit tests come last: the question runs a modal loop of its own.
+TEST_F(FrameCommandsDisplayTest, QuitOnAnUnsavedSceneAsksAndNoKeepsTheProgram) {
+  Qv3DGLCanvas* view = s_frame->GetCanvas();
+  view->m_history.AddEntry("an edit");
+  ASSERT_FALSE(view->m_history.IsCurrentSaved());
+  const int tools = s_frame->GetToolBox()->GetToolCount();
+  const std::string counters = ReadAll(s_scratch + "/data/qorvane/qv_dynamic.cfg");
+  const std::string answered = s_scratch + "/answered.txt";
+  AnswerInBackground("alt+n", answered);
+  s_frame->ExecuteCommand("quit");
+  WaitForAnswer(answered);
+  EXPECT_EQ(ReadAll(answered), "asked\n") << "no question was shown";
+  LetEventsThrough(300);
+  EXPECT_TRUE(s_frame->IsShown());
+  EXPECT_FALSE(s_frame->IsBeingDeleted());
+  EXPECT_EQ(s_frame->GetToolBox()->GetToolCount(), tools);
+  EXPECT_EQ(ReadAll(s_scratch + "/data/qorvane/qv_dynamic.cfg"), counters);
+}
+
 // Last, as it ends the frame the tests share.
 TEST_F(FrameCommandsDisplayTest, QuitAnsweredYesClosesTheFrameAndWritesTheCounters) {
   Qv3DGLCanvas* view = s_frame->GetCanvas();
@@ -198,16 +207,7 @@ TEST_F(FrameCommandsDisplayTest, QuitAnsweredYesClosesTheFrameAndWritesTheCounte
   const std::string counters = s_scratch + "/data/qorvane/qv_dynamic.cfg";
   fs::remove(counters);
   const std::string answered = s_scratch + "/answered_yes.txt";
-  Shell(
-      "(for i in $(seq 1 60); do"
-      "  id=$(xdotool search --onlyvisible --pid " +
-      std::to_string(getpid()) +
-      " --name '^Qorvane$' 2>/dev/null | head -n 1);"
-      "  if [ -n \"$id\" ]; then xdotool windowfocus --sync $id; sleep 0.3; xdotool key alt+y;"
-      "    echo asked > " +
-      answered +
-      "; exit 0; fi; sleep 0.25;"
-      " done) &");
+  AnswerInBackground("alt+y", answered);
   wxWindow* frame = s_frame;
   s_frame->ExecuteCommand("quit");
   auto frameAlive = [frame] {
