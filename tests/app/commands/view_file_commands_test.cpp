@@ -316,6 +316,34 @@ TEST_F(ViewFileCommandsTest, AFailedWriteLeavesTheSceneUnsaved) {
   EXPECT_FALSE(scene.m_history.IsCurrentSaved());
 }
 
+TEST_F(ViewFileCommandsTest, SavedScenesComeBackThroughLoadMergeAndTheTextForm) {
+  const std::string box = std::string(QV_SAMPLES_DIR) + "/box_ascii.ply";
+  ASSERT_EQ(scene.LoadReferenceMesh(box.c_str(), 1), 1);
+  BuildQuadStrip(scene);
+  const std::string path = scene.dir.Path("strip.qvs");
+  dialogs.chosenFile = path;
+  frame.ExecuteCommand("save_scene_as");
+  ASSERT_EQ(scene.m_sceneFile, path);
+  struct Case {
+    const char* command;
+    int vertices;  // after the command, starting from the strip
+  };
+  for (const Case& c : {Case{"load_scene", 6}, Case{"merge_scene", 12}}) {
+    SCOPED_TRACE(c.command);
+    frame.groupRows.clear();
+    frame.ExecuteCommand(c.command);
+    EXPECT_EQ(scene.m_numVertices, c.vertices);
+    EXPECT_EQ(frame.groupRows, std::vector<int>{0});
+  }
+  EXPECT_EQ(scene.m_recentFiles.back(), path);
+  // The legacy text form: written to the named file, read back by its loader.
+  frame.ExecuteCommand("save_beta_scene");
+  frame.ExecuteCommand("clear_scene");
+  ASSERT_EQ(scene.m_numVertices, 0);
+  frame.ExecuteCommand("load_beta_scene");
+  EXPECT_EQ(scene.m_numVertices, 12);
+}
+
 class CloseTest : public ViewFileCommandsTest {
  protected:
   CloseTest() {
