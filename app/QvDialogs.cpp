@@ -78,3 +78,11 @@ bool AskText(QvFrameCore* frame, std::string& value, const std::string& caption,
 bool AskYesNo(const std::string& message, const std::string& caption) {
   return g_asker && g_asker->AskYesNoBox(message, caption);
 }
+
+bool AskOpenFile(const std::string& message, const std::string& wildcard, std::string& path) {
+  return g_asker && g_asker->AskOpenFile(message, wildcard, path);
+}
+
+bool AskFolder(QvFrameCore* frame, const std::string& message, std::string& path) {
+  return g_asker && g_asker->AskFolder(frame, message, path);
+}

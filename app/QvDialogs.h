@@ -19,6 +19,19 @@ class QvDialogAsker {
                                       const std::string& message, std::string& text) = 0;
   // A Yes/No message box; true for Yes.
   virtual bool AskYesNoBox(const std::string& message, const std::string& caption) = 0;
+  // An open-file dialog without parent for an existing file; true, with the
+  // path, when the user chose one.
+  virtual bool AskOpenFile(const std::string& message, const std::string& wildcard,
+                           std::string& path) {
+    (void)message, (void)wildcard, (void)path;
+    return false;
+  }
+  // A folder dialog over the frame; true, with the folder, when the user
+  // chose one.
+  virtual bool AskFolder(QvFrameCore* frame, const std::string& message, std::string& path) {
+    (void)frame, (void)message, (void)path;
+    return false;
+  }
 };
 
 // The asker the helpers use (not owned); null (the default) answers every
@@ -34,3 +47,6 @@ bool AskFloat(QvFrameCore* frame, float& value, const std::string& caption,
 bool AskText(QvFrameCore* frame, std::string& value, const std::string& caption,
              const std::string& message);
 bool AskYesNo(const std::string& message, const std::string& caption);
+// The file and folder dialogs; false (cancelled) without an asker.
+bool AskOpenFile(const std::string& message, const std::string& wildcard, std::string& path);
+bool AskFolder(QvFrameCore* frame, const std::string& message, std::string& path);

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "app/api/QvAPI.h"
+#include "app/QvStartupFiles.h"
 #include "extensions/QvExtension.h"
 #include "scene/QvScene.h"
 #include "scene/QvViewInput.h"
@@ -26,7 +27,8 @@ void ToolCommandNothing(QvFrameCore*) {}
 
 }  // namespace
 
-QvFrameCore::QvFrameCore() : m_ownToolBox(std::make_unique<QvToolBox>()) {
+QvFrameCore::QvFrameCore()
+    : m_projectConfigPath(kQvProjectConfigFile), m_ownToolBox(std::make_unique<QvToolBox>()) {
   m_milliseconds = [] {
     using namespace std::chrono;
     return static_cast<long>(

@@ -35,6 +35,8 @@ struct QvKeyInput {
 struct QvFrameColour {
   int r = 0, g = 0, b = 0;
 };
+// The floating windows the view commands show and hide.
+enum QvFloatingWindow { kQvLogWindow, kQvGroupsWindow, kQvHistoryWindow };
 
 class QvFrameCore : public QvSceneHost {
  public:
@@ -151,6 +153,20 @@ class QvFrameCore : public QvSceneHost {
   // dispatcher set; a frame that only counts steps (a benchmark) overrides it.
   virtual void RecordPendingHistoryStep();
 
+  // ==== closing (QvFrameClose.cpp) ==============================================
+  // The close of the main window short of its destruction: when mayAsk and
+  // the current undo step is not saved, the question whether to quit anyway;
+  // then every tool's Cleanup and the counters file. 0, with nothing changed,
+  // when the user declined.
+  int PrepareClose(int mayAsk);
+  // "quit": the window side closes the way the close box does; here the
+  // close runs at once and ends in DestroyFrame.
+  virtual void CloseFrame();
+  virtual void DestroyFrame() {}
+  // "set_project" and "create_project" write the project folder here
+  // (relative to the working folder).
+  std::string m_projectConfigPath;
+
   const std::vector<QvExtension*>& GetExtensions() const { return m_extensions; }
   QvToolBox* GetToolBox() const { return m_toolBox; }
   // The palette the frame selects tools in; the window side may give its own
@@ -165,7 +181,15 @@ class QvFrameCore : public QvSceneHost {
   virtual void RaiseFrame() {}
   virtual void FocusFrame() {}
   virtual void RefreshView() {}
-  virtual void RefreshGroupsWindow() {}
+  // Rebuilds the groups window's rows and selects one (0 is "ALL").
+  virtual void RefreshGroupsWindow(int row = 0) { (void)row; }
+  virtual void ShowFloatingWindow(QvFloatingWindow which, int show) { (void)which, (void)show; }
+  virtual void ClearLog() {}
+  virtual void ShowAbout() {}
+  // Opens the help page in the web browser.
+  virtual void ShowHelp() {}
+  // Asks for a TGA image and puts it on the reference.
+  virtual void LoadReferenceTexture() {}
   // The help tip the view shows now, and showing another ("none" hides).
   virtual std::string ShownTipName() const { return m_shownTip; }
   virtual void ShowTip(const std::string& name) { m_shownTip = name; }

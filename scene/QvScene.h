@@ -397,10 +397,12 @@ class QvScene : public QvViewSettings {
   int LoadOBJAsScene(const char* path);
   int MergeOBJ(const char* path);
 
-  // Commands with their dialogs (asked through m_fileChooser).
-  void QuickSave();
-  void SaveSceneAsDialog(const char* path);
-  void SaveSceneAsTextDialog();
+  // Commands with their dialogs (asked through m_fileChooser). The savers
+  // return 1 when a file was written, 0 when the dialog was cancelled or the
+  // write failed.
+  int QuickSave();
+  int SaveSceneAsDialog(const char* path);
+  int SaveSceneAsTextDialog();
   // 1 when a file was loaded.
   int LoadSceneDialog(const char* path);
   void MergeSceneDialog();
@@ -466,7 +468,7 @@ class QvScene : public QvViewSettings {
   std::string ScenesFolder() const;
   bool AskForSceneFile(int save, const char* title, const std::string& defaultName,
                        std::string& path);
-  void SaveAsByExtension(const std::string& path, int text);
+  int SaveAsByExtension(const std::string& path, int text);
   int LoadByExtension(const std::string& path, int allowBackup);
 
   std::string m_referenceName;                   // file name of the reference

@@ -30,31 +30,27 @@ void QvScene::SetSceneName(const char* name) {
   SetFrameTitle(m_sceneName);
 }
 
-void QvScene::QuickSave() {
-  if (m_hasSceneFile) {
-    SaveScene(m_sceneFile.c_str());
-  } else {
-    SaveSceneAsDialog(nullptr);
-  }
+int QvScene::QuickSave() {
+  const int written = m_hasSceneFile ? SaveScene(m_sceneFile.c_str()) : SaveSceneAsDialog(nullptr);
   BroadcastNotify(NOTIFY_QUICK_SAVED);
+  return written;
 }
 
-void QvScene::SaveAsByExtension(const std::string& path, int text) {
+int QvScene::SaveAsByExtension(const std::string& path, int text) {
   const std::string ext = QvLowerExtension(path);
-  if (ext == "obj") {
-    ExportOBJ(path.c_str());
-  } else if (ext == "qvs") {
-    // Only a file that was written names the scene.
-    if (text ? SaveSceneText(path.c_str()) : SaveScene(path.c_str())) {
-      m_hasSceneFile = 1;
-      m_sceneFile = path;
-    }
-  }
+  if (ext == "obj") return ExportOBJ(path.c_str());
+  if (ext != "qvs") return 0;
+  // Only a file that was written names the scene.
+  if (!(text ? SaveSceneText(path.c_str()) : SaveScene(path.c_str()))) return 0;
+  m_hasSceneFile = 1;
+  m_sceneFile = path;
+  return 1;
 }
 
-void QvScene::SaveSceneAsDialog(const char* path) {
+int QvScene::SaveSceneAsDialog(const char* path) {
+  int written = 0;
   if (path) {
-    SaveAsByExtension(path, 0);
+    written = SaveAsByExtension(path, 0);
   } else if (m_referenceLoaded && m_reference) {
     std::string defaultName;
     if (m_hasSceneFile) {
@@ -63,12 +59,15 @@ void QvScene::SaveSceneAsDialog(const char* path) {
       if (dot != std::string::npos) defaultName.resize(dot);
     }
     std::string chosen;
-    if (AskForSceneFile(1, kSaveSceneAs, defaultName, chosen)) SaveAsByExtension(chosen, 0);
+    if (AskForSceneFile(1, kSaveSceneAs, defaultName, chosen))
+      written = SaveAsByExtension(chosen, 0);
   }
   BroadcastNotify(NOTIFY_SAVED_AS);
+  return written;
 }
 
-void QvScene::SaveSceneAsTextDialog() {
+int QvScene::SaveSceneAsTextDialog() {
+  int written = 0;
   if (m_referenceLoaded && m_reference) {
     std::string defaultName;
     if (m_hasSceneFile) {
@@ -77,9 +76,11 @@ void QvScene::SaveSceneAsTextDialog() {
       if (dot != std::string::npos) defaultName.resize(dot);
     }
     std::string chosen;
-    if (AskForSceneFile(1, kSaveSceneAs, defaultName, chosen)) SaveAsByExtension(chosen, 1);
+    if (AskForSceneFile(1, kSaveSceneAs, defaultName, chosen))
+      written = SaveAsByExtension(chosen, 1);
   }
   BroadcastNotify(NOTIFY_SAVED_AS);
+  return written;
 }
 
 int QvScene::LoadByExtension(const std::string& path, int allowBackup) {

@@ -24,6 +24,7 @@
 #include "app/QvBuildInfo.h"
 #include "app/QvCrashHandler.h"
 #include "app/QvCrashReport.h"
+#include "app/QvHelpAddress.h"
 #include "app/QvStartupFiles.h"
 #include "app/QvWorkingFolder.h"
 #include "app/gui/LogFrame.h"
@@ -501,7 +502,21 @@ void Qv3DFrame::ShowAbout() {
   m_aboutWindow->Refresh();
 }
 
-void Qv3DFrame::ShowHelp() { wxLaunchDefaultBrowser(m_helpPath); }
+void Qv3DFrame::ShowHelp() {
+  // The user's choice of browser ($BROWSER, as xdg-open reads it) comes
+  // first; the toolkit's default browser otherwise. The result is not checked.
+  const std::string address = QvFileAddress(ToUtf8(m_helpPath));
+  wxString browser;
+  const std::vector<std::string> command =
+      QvBrowserCommand(wxGetEnv("BROWSER", &browser) ? ToUtf8(browser) : std::string(), address);
+  if (!command.empty()) {
+    std::vector<const char*> argv;
+    for (const std::string& word : command) argv.push_back(word.c_str());
+    argv.push_back(nullptr);
+    if (wxExecute(argv.data(), wxEXEC_ASYNC) > 0) return;
+  }
+  wxLaunchDefaultBrowser(wxString::FromUTF8(address));
+}
 
 // ---- the frame core's window work -------------------------------------------------
 
@@ -523,8 +538,26 @@ void Qv3DFrame::RefreshView() {
   if (m_canvas) m_canvas->Refresh(true);
 }
 
-void Qv3DFrame::RefreshGroupsWindow() {
-  if (m_groupsWindow) m_groupsWindow->RefreshGroups(0);
+void Qv3DFrame::RefreshGroupsWindow(int row) {
+  if (m_groupsWindow) m_groupsWindow->RefreshGroups(row);
+}
+
+void Qv3DFrame::ShowFloatingWindow(QvFloatingWindow which, int show) {
+  wxWindow* window = which == kQvLogWindow      ? static_cast<wxWindow*>(m_logWindow)
+                     : which == kQvGroupsWindow ? static_cast<wxWindow*>(m_groupsWindow)
+                                                : static_cast<wxWindow*>(m_historyWindow);
+  if (!window) return;
+  window->Show(show != 0);
+  // The log sits at the left edge, just above the bottom of the main window.
+  if (which == kQvLogWindow) window->Move(0, GetSize().y - window->GetSize().y - 20);
+}
+
+void Qv3DFrame::ClearLog() {
+  if (m_logWindow) m_logWindow->Clear();
+}
+
+void Qv3DFrame::LoadReferenceTexture() {
+  if (m_canvas) m_canvas->LoadReferenceTexture();
 }
 
 void Qv3DFrame::ShowTip(const std::string& name) {
@@ -621,20 +654,20 @@ void Qv3DFrame::OnClose(wxCloseEvent& event) {
   // Asked only when the close can still be refused; the end of the session
   // (or a termination signal) closes without asking, and the backup keeps
   // the work.
-  if (event.CanVeto() && m_historyWindow && !m_historyWindow->IsCurrentSaved()) {
-    wxMessageDialog ask(nullptr, "The scene is not saved, quit anyway?", "Qorvane", wxYES_NO);
-    if (ask.ShowModal() != wxID_YES) return;
-  }
-  if (m_canvas) {
-    m_canvas->WriteCountersFile(m_canvas->m_sceneFile.empty() ? 0 : 1);
-    if (m_canvas->m_statusBar) {
-      SetStatusBar(nullptr);
-      m_canvas->m_statusBar->Destroy();
-      m_canvas->m_statusBar = nullptr;
-      m_statusBar = nullptr;
-    }
+  if (!PrepareClose(event.CanVeto() ? 1 : 0)) return;
+  if (m_canvas && m_canvas->m_statusBar) {
+    SetStatusBar(nullptr);
+    m_canvas->m_statusBar->Destroy();
+    m_canvas->m_statusBar = nullptr;
+    m_statusBar = nullptr;
   }
   Destroy();
+}
+
+void Qv3DFrame::CloseFrame() {
+  // After the command has returned: the dispatcher's after-command calls to
+  // the active tool must not come after the tools' clean-up.
+  CallAfter([this] { Close(false); });
 }
 
 void Qv3DFrame::LayoutView() {

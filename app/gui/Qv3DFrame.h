@@ -74,7 +74,13 @@ class Qv3DFrame : public wxFrame, public QvFrameCore, public QvFileChooser {
   void RaiseFrame() override;
   void FocusFrame() override;
   void RefreshView() override;
-  void RefreshGroupsWindow() override;
+  void RefreshGroupsWindow(int row = 0) override;
+  void ShowFloatingWindow(QvFloatingWindow which, int show) override;
+  void ClearLog() override;
+  void LoadReferenceTexture() override;
+  // Closes through OnClose, as the close box does, once the running command
+  // has returned.
+  void CloseFrame() override;
   // The frame remembers the name it passed on, also one the view has no tip
   // for or shows nothing of (tips switched off), so repeats stay quiet.
   void ShowTip(const std::string& name) override;
@@ -100,8 +106,8 @@ class Qv3DFrame : public wxFrame, public QvFrameCore, public QvFileChooser {
                   std::string& path) override;
 
   // Command callbacks of "about" and "help".
-  void ShowAbout();
-  void ShowHelp();
+  void ShowAbout() override;
+  void ShowHelp() override;
 
   void OnClose(wxCloseEvent& event);
   void OnSize(wxSizeEvent& event);

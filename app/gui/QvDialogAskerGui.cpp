@@ -1,5 +1,7 @@
 #include "app/gui/QvDialogAskerGui.h"
 
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
 
@@ -20,4 +22,21 @@ QvDialogAnswer QvDialogAskerGui::AskTextEntry(QvFrameCore* frame, const std::str
 
 bool QvDialogAskerGui::AskYesNoBox(const std::string& message, const std::string& caption) {
   return wxMessageBox(wxString::FromUTF8(message), wxString::FromUTF8(caption), wxYES_NO) == wxYES;
+}
+
+bool QvDialogAskerGui::AskOpenFile(const std::string& message, const std::string& wildcard,
+                                   std::string& path) {
+  wxFileDialog dialog(nullptr, wxString::FromUTF8(message), "", "", wxString::FromUTF8(wildcard),
+                      wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+  if (dialog.ShowModal() != wxID_OK) return false;
+  path = dialog.GetPath().utf8_string();
+  return !path.empty();
+}
+
+bool QvDialogAskerGui::AskFolder(QvFrameCore* frame, const std::string& message,
+                                 std::string& path) {
+  wxDirDialog dialog(dynamic_cast<Qv3DFrame*>(frame), wxString::FromUTF8(message));
+  if (dialog.ShowModal() != wxID_OK) return false;
+  path = dialog.GetPath().utf8_string();
+  return !path.empty();
 }

@@ -1,5 +1,5 @@
-// The dialog questions asked with the toolkit's text-entry dialog and
-// message box.
+// The dialog questions asked with the toolkit's text-entry dialog, message
+// box, file and folder dialogs.
 #pragma once
 
 #include "app/QvDialogs.h"
@@ -9,4 +9,7 @@ class QvDialogAskerGui : public QvDialogAsker {
   QvDialogAnswer AskTextEntry(QvFrameCore* frame, const std::string& caption,
                               const std::string& message, std::string& text) override;
   bool AskYesNoBox(const std::string& message, const std::string& caption) override;
+  bool AskOpenFile(const std::string& message, const std::string& wildcard,
+                   std::string& path) override;
+  bool AskFolder(QvFrameCore* frame, const std::string& message, std::string& path) override;
 };

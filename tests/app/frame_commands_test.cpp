@@ -150,14 +150,14 @@ TEST_F(DispatchTest, RepeatBeforeAnyCommandEndsInTheErrorLine) {
 int g_viewRefState = -1;
 void ReadViewRef(QvFrameCore* f) {
   int s = -1;
-  if (f->GetCheckState("view_ref", s)) g_viewRefState = s;
+  if (f->GetCheckState("test_toggle", s)) g_viewRefState = s;
 }
 
 TEST_F(DispatchTest, RepeatFlipsAToggleBeforeRunningItAgain) {
-  frame.AddCommand("view_ref", "View Ref", ReadViewRef);  // the table's row has none yet
+  frame.AddCommand("test_toggle", "Test Toggle", ReadViewRef);
   frame.AddMenu("view_menu", "&View");
-  QvMenuItem* item = frame.AppendMenuItem("view_menu", "view_ref", "View Ref", "null", 1);
-  QvTestSkinButton button("view_ref");
+  QvMenuItem* item = frame.AppendMenuItem("view_menu", "test_toggle", "Test Toggle", "null", 1);
+  QvTestSkinButton button("test_toggle");
   frame.CheckList.push_back(&button);
   NewLog();
 
@@ -165,7 +165,7 @@ TEST_F(DispatchTest, RepeatFlipsAToggleBeforeRunningItAgain) {
   EXPECT_TRUE(item->m_checked);
   EXPECT_TRUE(button.checked);
   EXPECT_EQ(g_viewRefState, 1);
-  EXPECT_EQ(NewLog(), std::string("view_ref\n") + kStopwatch);
+  EXPECT_EQ(NewLog(), std::string("test_toggle\n") + kStopwatch);
 
   const int refreshes = frame.refreshes;
   EXPECT_EQ(frame.ExecuteCommand("repeat"), 1);
@@ -173,8 +173,8 @@ TEST_F(DispatchTest, RepeatFlipsAToggleBeforeRunningItAgain) {
   EXPECT_FALSE(button.checked);
   EXPECT_EQ(g_viewRefState, 0);
   EXPECT_EQ(frame.refreshes, refreshes + 1);
-  EXPECT_EQ(NewLog(), std::string("repeat\nview_ref\n") + kStopwatch);
-  EXPECT_EQ(frame.m_lastCommand, "view_ref");
+  EXPECT_EQ(NewLog(), std::string("repeat\ntest_toggle\n") + kStopwatch);
+  EXPECT_EQ(frame.m_lastCommand, "test_toggle");
   frame.CheckList.clear();
 }
 

@@ -1,0 +1,158 @@
+#include "app/commands/QvViewCommands.h"
+
+#include <string>
+
+#include "app/QvFrameCore.h"
+#include "scene/QvScene.h"
+
+namespace {
+
+// What a switch does after storing its state.
+enum class After {
+  kRedraw,             // redraw the view, refresh the frame
+  kRebuildRedraw,      // rebuild the display data first
+  kGeometryRedraw,     // run the geometry update first
+  kReloadWhenFound,    // when found: reload the reference and rebuild; then redraw
+  kRebuildWhenFound,   // when found: rebuild and redraw; refresh in any case
+  kRedrawWhenFound,    // when found: redraw; refresh in any case
+  kGeometryWhenFound,  // when found: geometry update, status bar, redraw; refresh
+  kRefreshOnly,
+  kRefreshThenRedraw,
+  kRebuildRefreshOnly,
+};
+
+struct Switch {
+  const char* command;
+  int QvScene::*setting;
+  After after;
+};
+
+// clang-format off
+const Switch kSwitches[] = {
+    {"view_ref",        &QvScene::m_viewRef,          After::kRedraw},
+    {"cull",            &QvScene::m_backfaceCulling,  After::kRedraw},
+    {"symmetry",        &QvScene::m_symmetryOn,       After::kRedraw},
+    {"use_vcolors",     &QvScene::m_useVertexColours, After::kRedraw},
+    {"tips",            &QvScene::m_showTips,         After::kRedraw},
+    {"draftrender",     &QvScene::m_draftRender,      After::kRedraw},
+    {"show_borders",    &QvScene::m_showBorders,      After::kRebuildRedraw},
+    {"lazy_mouse",      &QvScene::m_lazyMouse,        After::kRedraw},
+    {"reject_inner",    &QvScene::m_rejectInner,      After::kGeometryRedraw},
+    {"show_texture",    &QvScene::m_showTexture,      After::kRedraw},
+    {"up_axis",         &QvScene::m_yUp,              After::kReloadWhenFound},
+    {"view_net",        &QvScene::m_viewNet,          After::kRebuildWhenFound},
+    {"colorize_groups", &QvScene::m_colorizeGroups,   After::kRedrawWhenFound},
+    {"view_mesh",       &QvScene::m_viewMesh,         After::kGeometryWhenFound},
+    {"export_groups",   &QvScene::m_exportGroups,     After::kRefreshOnly},
+    {"smooth_shade",    &QvScene::m_smoothShade,      After::kRefreshThenRedraw},
+    {"show_normals",    &QvScene::m_showNormals,      After::kRefreshThenRedraw},
+    {"show_grid",       &QvScene::m_showGrid,         After::kRedraw},
+    {"see_through",     &QvScene::m_seeThrough,       After::kRebuildRefreshOnly},
+    {"refwire",         &QvScene::m_refWire,          After::kRedraw},
+};
+// clang-format on
+
+const Switch& FindSwitch(const char* command) {
+  for (const Switch& s : kSwitches)
+    if (std::string(s.command) == command) return s;
+  return kSwitches[0];  // every caller below names a row of the table
+}
+
+// A switch flips nothing itself: the menu item or skin button was flipped
+// before, and its state is copied here. With neither, the setting stays.
+void RunSwitch(QvFrameCore* frame, const char* command) {
+  const Switch& row = FindSwitch(command);
+  QvScene* scene = frame->GetScene();
+  int state = 0;
+  const bool found = frame->GetCheckState(row.command, state) != 0;
+  if (found && scene) scene->*row.setting = state;
+  auto redraw = [scene] {
+    if (scene) scene->Render();
+  };
+  switch (row.after) {
+    case After::kRedraw:
+      break;
+    case After::kRebuildRedraw:
+      if (scene) scene->RebuildDisplayData();
+      break;
+    case After::kGeometryRedraw:
+      if (scene) scene->UpdateGeometry(0, 0);
+      break;
+    case After::kReloadWhenFound:
+      if (found && scene) {
+        scene->ReloadReferenceMesh();
+        scene->RebuildDisplayData();
+      }
+      break;
+    case After::kRebuildWhenFound:
+      if (found && scene) {
+        scene->RebuildDisplayData();
+        redraw();
+      }
+      frame->RefreshFrame();
+      return;
+    case After::kRedrawWhenFound:
+      if (found) redraw();
+      frame->RefreshFrame();
+      return;
+    case After::kGeometryWhenFound:
+      if (found && scene) {
+        scene->UpdateGeometry(0, 0);
+        scene->UpdateStatusBar(nullptr);
+        redraw();
+      }
+      frame->RefreshFrame();
+      return;
+    case After::kRefreshOnly:
+      frame->RefreshFrame();
+      return;
+    case After::kRefreshThenRedraw:
+      frame->RefreshFrame();
+      redraw();
+      return;
+    case After::kRebuildRefreshOnly:
+      if (scene) scene->RebuildDisplayData();
+      frame->RefreshFrame();
+      return;
+  }
+  redraw();
+  frame->RefreshFrame();
+}
+
+void RunWindowSwitch(QvFrameCore* frame, const char* command, QvFloatingWindow window) {
+  int state = 0;
+  if (frame->GetCheckState(command, state)) frame->ShowFloatingWindow(window, state);
+  frame->RefreshFrame();
+}
+
+}  // namespace
+
+void cmd_view_ref(QvFrameCore* frame) { RunSwitch(frame, "view_ref"); }
+void cmd_cull(QvFrameCore* frame) { RunSwitch(frame, "cull"); }
+void cmd_symmetry(QvFrameCore* frame) { RunSwitch(frame, "symmetry"); }
+void cmd_use_vcolors(QvFrameCore* frame) { RunSwitch(frame, "use_vcolors"); }
+void cmd_tips(QvFrameCore* frame) { RunSwitch(frame, "tips"); }
+void cmd_draftrender(QvFrameCore* frame) { RunSwitch(frame, "draftrender"); }
+void cmd_show_borders(QvFrameCore* frame) { RunSwitch(frame, "show_borders"); }
+void cmd_lazy_mouse(QvFrameCore* frame) { RunSwitch(frame, "lazy_mouse"); }
+void cmd_reject_inner(QvFrameCore* frame) { RunSwitch(frame, "reject_inner"); }
+void cmd_show_texture(QvFrameCore* frame) { RunSwitch(frame, "show_texture"); }
+void cmd_up_axis(QvFrameCore* frame) { RunSwitch(frame, "up_axis"); }
+void cmd_view_net(QvFrameCore* frame) { RunSwitch(frame, "view_net"); }
+void cmd_colorize_groups(QvFrameCore* frame) { RunSwitch(frame, "colorize_groups"); }
+void cmd_view_mesh(QvFrameCore* frame) { RunSwitch(frame, "view_mesh"); }
+void cmd_export_groups(QvFrameCore* frame) { RunSwitch(frame, "export_groups"); }
+void cmd_smooth_shade(QvFrameCore* frame) { RunSwitch(frame, "smooth_shade"); }
+void cmd_show_normals(QvFrameCore* frame) { RunSwitch(frame, "show_normals"); }
+void cmd_show_grid(QvFrameCore* frame) { RunSwitch(frame, "show_grid"); }
+void cmd_see_through(QvFrameCore* frame) { RunSwitch(frame, "see_through"); }
+void cmd_refwire(QvFrameCore* frame) { RunSwitch(frame, "refwire"); }
+
+void cmd_view_log(QvFrameCore* frame) { RunWindowSwitch(frame, "view_log", kQvLogWindow); }
+void cmd_view_groups(QvFrameCore* frame) { RunWindowSwitch(frame, "view_groups", kQvGroupsWindow); }
+void cmd_view_history(QvFrameCore* frame) {
+  RunWindowSwitch(frame, "view_history", kQvHistoryWindow);
+}
+void cmd_clear_log(QvFrameCore* frame) { frame->ClearLog(); }
+void cmd_about(QvFrameCore* frame) { frame->ShowAbout(); }
+void cmd_help(QvFrameCore* frame) { frame->ShowHelp(); }
