@@ -204,6 +204,9 @@ TEST_F(FrameCommandsDisplayTest, QuitOnAnUnsavedSceneAsksAndNoKeepsTheProgram) {
 TEST_F(FrameCommandsDisplayTest, QuitAnsweredYesClosesTheFrameAndWritesTheCounters) {
   Qv3DGLCanvas* view = s_frame->GetCanvas();
   view->m_history.AddEntry("another edit");
+  // The shipped "qv_dynamic.cfg" ran at start-up and counted this start.
+  const std::string startCounts = "NE " + std::to_string(view->m_startCount) + "\nNC " +
+                                  std::to_string(view->m_crashCount) + "\n";
   const std::string counters = s_scratch + "/data/qorvane/qv_dynamic.cfg";
   fs::remove(counters);
   const std::string answered = s_scratch + "/answered_yes.txt";
@@ -221,7 +224,7 @@ TEST_F(FrameCommandsDisplayTest, QuitAnsweredYesClosesTheFrameAndWritesTheCounte
   s_frame = nullptr;
   // Written by the close; the view's destruction rewrites it after that with
   // its own "WS" line.
-  EXPECT_EQ(ReadAll(counters).substr(0, 10), "NE 0\nNC 0\n");
+  EXPECT_EQ(ReadAll(counters).substr(0, startCounts.size()), startCounts);
 }
 
 }  // namespace

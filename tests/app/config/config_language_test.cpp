@@ -335,16 +335,17 @@ TEST_F(ConfigTest, AProjectFolderKeepsSingleBlanks) {
 // ---- menus and key bindings ----------------------------------------------------------
 
 TEST_F(ConfigTest, ACheckItemTakesItsStateAndRunsItsCommandOnce) {
-  frame.AddCommand("view_log", "Log", cmd_probe);
+  // A name of its own: the built-in toggles have callbacks of their own.
+  frame.AddCommand("probe_window", "Log", cmd_probe);
   RunQuiet(
       "<MENU view_menu &View MENU>\n"
-      "<MENUITEM view_menu view_log Log Window BLABEL Log CHECK CHECKED MENUITEM>\n");
-  const QvMenuItem* item = frame.FindMenuItem("view_log");
+      "<MENUITEM view_menu probe_window Log Window BLABEL Log CHECK CHECKED MENUITEM>\n");
+  const QvMenuItem* item = frame.FindMenuItem("probe_window");
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->m_kind, kQvMenuCheck);
   EXPECT_EQ(item->m_label, "Log Window");
   EXPECT_EQ(item->m_buttonLabel, "Log CHECK CHECKED");
-  EXPECT_EQ(frame.GetMenuItemCheck("view_log"), 1);
+  EXPECT_EQ(frame.GetMenuItemCheck("probe_window"), 1);
   EXPECT_EQ(g_probeRuns, 1);
 }
 
