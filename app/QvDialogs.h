@@ -34,3 +34,10 @@ bool AskFloat(QvFrameCore* frame, float& value, const std::string& caption,
 bool AskText(QvFrameCore* frame, std::string& value, const std::string& caption,
              const std::string& message);
 bool AskYesNo(const std::string& message, const std::string& caption);
+// The text-entry dialog showing text, with the answer as given: OK (text is
+// then what was entered), Cancel, or anything else.
+// The entered text read as a number: the whole text (blanks around it
+// allowed), else 0.
+double QvEnteredNumber(const std::string& text);
+QvDialogAnswer AskTextAnswer(QvFrameCore* frame, std::string& text, const std::string& caption,
+                             const std::string& message);

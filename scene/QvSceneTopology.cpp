@@ -31,7 +31,7 @@ void QvScene::AddVertexAtPick(int update, int) {
   BroadcastNotify(NOTIFY_VERTEX_ADDED);
   if (update) {
     UpdateGeometry(0, 0);
-    RebuildDisplayData();
+    RebuildDisplayUnlessBatched();
   }
 }
 
@@ -71,7 +71,7 @@ void QvScene::AddEdge(int a, int b, int update, int) {
   }
   if (update) {
     UpdateGeometry(0, 0);
-    RebuildDisplayData();
+    RebuildDisplayUnlessBatched();
   }
   BroadcastNotify(NOTIFY_EDGE_ADDED);
   BroadcastNotify(NOTIFY_TOPOLOGY_CHANGED);
@@ -115,6 +115,10 @@ void QvScene::DeleteFaceList(std::vector<int> faces) {
 // faces above the lowest of them: the same records and lists as deleting them
 // one by one, without paying the renumbering once per face.
 void QvScene::EraseFaces(const std::vector<int>& faces) {
+  if (m_removalBatch > 0) {
+    EraseFacesInBatch(faces);
+    return;
+  }
   EnsureEdgeAdjacency();
   for (int face : faces) {
     const QvFace& gone = m_faces[face];
@@ -330,6 +334,7 @@ void QvScene::RejectInnerFaces() {
   }
   std::vector<int> inner;
   for (int f : candidates) {
+    if (IsFaceRemoved(f)) continue;
     const QvFace& face = m_faces[f];
     int shared = 0;
     for (int k = 0; k < face.numVerts; ++k) {

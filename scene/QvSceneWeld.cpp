@@ -174,6 +174,10 @@ void QvScene::DeleteEdge(int edge, int update) {
     Log(kInvalidEdge);
     return;
   }
+  if (m_removalBatch > 0) {
+    DeleteEdgeInBatch(edge, update);
+    return;
+  }
   const int v1 = m_edges[edge].v1, v2 = m_edges[edge].v2;
   m_edges[edge].faces.clear();
   if (v1 >= 0 && v1 < m_numVertices) RemoveFromList(m_vertices[v1].edges, edge);
@@ -219,6 +223,25 @@ void QvScene::DeleteVertexWithEdges(int vertex, int update) {
     Log(kInvalidVertex);
     return;
   }
+  if (m_removalBatch > 0) {
+    if (IsVertexRemoved(vertex)) {
+      Log(kInvalidVertex);
+      return;
+    }
+    m_vertices[vertex].edges.clear();
+    for (int e : std::vector<int>(EdgesAtVertex(vertex))) {
+      DeleteFacesAroundVertex(m_edges[e].v1);
+      DeleteFacesAroundVertex(m_edges[e].v2);
+    }
+    for (int e : std::vector<int>(EdgesAtVertex(vertex))) {
+      const int a = m_edges[e].v1, b = m_edges[e].v2;
+      DeleteEdge(e, update);
+      DeleteFacesAroundVertex(a);
+      DeleteFacesAroundVertex(b);
+    }
+    EraseVertexInBatch(vertex, update);
+    return;
+  }
   // The vertex's face list stays: the face deletions below find the faces
   // around it through it, and the vertex is erased at the end anyway.
   m_vertices[vertex].edges.clear();
@@ -236,6 +259,10 @@ void QvScene::DeleteVertexWithEdges(int vertex, int update) {
 void QvScene::DissolveVertex(int vertex, int update) {
   if (vertex < 0 || vertex >= m_numVertices) {
     Log(kInvalidVertex);
+    return;
+  }
+  if (m_removalBatch > 0) {
+    DissolveVertexInBatch(vertex, update);
     return;
   }
   m_vertices[vertex].edges.clear();
@@ -283,19 +310,35 @@ void QvScene::WeldVertex(int from, int to, int update) {
   DeleteFacesAroundVertex(from);
   DeleteFacesAroundVertex(to);
   bool moved = false;
-  for (int e = 0; e < m_numEdges; ++e) {
-    QvEdge& edge = m_edges[e];
-    if (edge.v1 == from) {
-      edge.v1 = to;
-    } else if (edge.v2 == from) {
-      edge.v2 = to;
-    } else {
-      continue;
+  if (m_removalBatch > 0) {
+    // In a batch the sorted lists stay whole: they name exactly the edges
+    // ending at `from`, in index order, and follow each moved end.
+    for (int e : std::vector<int>(EdgesAtVertex(from))) {
+      UnlinkEdgeFromAdjacency(e);
+      QvEdge& edge = m_edges[e];
+      if (edge.v1 == from) {
+        edge.v1 = to;
+      } else {
+        edge.v2 = to;
+      }
+      LinkEdgeInAdjacency(e);
+      moved = true;
     }
-    moved = true;
+  } else {
+    for (int e = 0; e < m_numEdges; ++e) {
+      QvEdge& edge = m_edges[e];
+      if (edge.v1 == from) {
+        edge.v1 = to;
+      } else if (edge.v2 == from) {
+        edge.v2 = to;
+      } else {
+        continue;
+      }
+      moved = true;
+    }
+    if (moved) InvalidateTopologyCaches();  // edges changed ends
   }
   if (moved) {
-    InvalidateTopologyCaches();  // edges changed ends
     DeleteFacesAroundVertex(from);
     DeleteFacesAroundVertex(to);
   }
@@ -303,7 +346,7 @@ void QvScene::WeldVertex(int from, int to, int update) {
   DissolveVertex(from, 1);  // no edge is left at `from`: it is simply removed
   if (update) {
     RemoveDuplicateEdges(1);
-    RebuildDisplayData();
+    RebuildDisplayUnlessBatched();
   }
   BroadcastNotify(NOTIFY_TOPOLOGY_CHANGED);
 }
@@ -394,6 +437,7 @@ void QvScene::RemoveDuplicateEdges(int update) {
   later.reserve(static_cast<size_t>(m_numEdges));
   for (int e = m_numEdges - 1; e >= 0; --e) {
     QvEdge& edge = m_edges[e];
+    if (IsEdgeRemoved(e)) continue;
     if (edge.v1 == edge.v2) {
       if (m_numEdges >= 2) edge.mark = 1;
       continue;
@@ -412,7 +456,7 @@ void QvScene::RemoveDuplicateEdges(int update) {
   }
   BroadcastNotify(NOTIFY_DUPLICATE_EDGES_REMOVED);
   if (update) UpdateGeometry(0, 0);
-  RebuildDisplayData();
+  RebuildDisplayUnlessBatched();
 }
 
 void QvScene::DeleteSelected() {
