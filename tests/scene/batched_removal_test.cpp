@@ -1,0 +1,201 @@
+// Removal in a batch against removal one record at a time, on random meshes:
+// the same records, indices and caches, whether the removals update the
+// geometry as they go or not; and the vertex grid against the linear
+// nearest-vertex scans.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "fixtures/QvEditFixtures.h"
+#include "fixtures/QvMeshFixtures.h"
+#include "scene/QvVertexGrid.h"
+
+namespace {
+
+// A grid of quads with random diagonals, a few edges missing and a few
+// stray edges, so that triangles, quads, borders and dangling ends all
+// occur. Vertex and edge marks carry their first index.
+void BuildRandomMesh(QvTestScene& scene, unsigned seed) {
+  QvTestRandom random(seed);
+  const int w = 7, h = 6;
+  BuildQuadGrid(scene, w, h);
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i)
+      if (random.Next() % 3 == 0) scene.AddEdge(j * (w + 1) + i, (j + 1) * (w + 1) + i + 1, 0);
+  for (int k = 0; k < 6; ++k) {
+    const int e = static_cast<int>(random.Next() % static_cast<unsigned>(scene.m_numEdges));
+    scene.DeleteEdge(e, 0);
+  }
+  const int extra = scene.AddVertexAt(3.3f, 2.2f, 0.5f);
+  scene.AddEdge(extra, 10, 0);
+  scene.UpdateGeometry(0, 0);
+  for (int v = 0; v < scene.m_numVertices; ++v) scene.m_vertices[v].mark = v;
+  for (int e = 0; e < scene.m_numEdges; ++e) scene.m_edges[e].mark = e;
+}
+
+int VertexWithMark(const QvScene& s, int mark) {
+  for (int v = 0; v < s.m_numVertices; ++v)
+    if (s.m_vertices[v].mark == mark) return v;
+  return -1;
+}
+
+int EdgeWithMark(const QvScene& s, int mark) {
+  for (int e = 0; e < s.m_numEdges; ++e)
+    if (s.m_edges[e].mark == mark) return e;
+  return -1;
+}
+
+void ExpectSameScene(const QvScene& a, const QvScene& b) {
+  ASSERT_EQ(a.m_numVertices, b.m_numVertices);
+  ASSERT_EQ(a.m_numEdges, b.m_numEdges);
+  ASSERT_EQ(a.m_numFaces, b.m_numFaces);
+  EXPECT_EQ(EdgeEnds(a), EdgeEnds(b));
+  EXPECT_EQ(FaceCorners(a), FaceCorners(b));
+  EXPECT_EQ(FaceSides(a), FaceSides(b));
+  for (int v = 0; v < a.m_numVertices; ++v) {
+    EXPECT_EQ(a.m_vertices[v].mark, b.m_vertices[v].mark) << v;
+    EXPECT_EQ(a.m_vertices[v].edges, b.m_vertices[v].edges) << v;
+    EXPECT_EQ(a.m_vertices[v].faces, b.m_vertices[v].faces) << v;
+    EXPECT_EQ(a.m_vertices[v].dirty, b.m_vertices[v].dirty) << v;
+  }
+  for (int e = 0; e < a.m_numEdges; ++e) {
+    EXPECT_EQ(a.m_edges[e].faces, b.m_edges[e].faces) << e;
+    EXPECT_EQ(a.m_edges[e].mark, b.m_edges[e].mark) << e;
+  }
+  for (int f = 0; f < a.m_numFaces; ++f) {
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(a.m_faces[f].normal[k], b.m_faces[f].normal[k]) << f;
+  }
+  EXPECT_TRUE(a.TopologyCachesConsistent());
+  EXPECT_TRUE(b.TopologyCachesConsistent());
+}
+
+// Picks a few distinct indices below n.
+std::vector<int> Pick(QvTestRandom& random, int n, int count) {
+  std::vector<int> out;
+  while (static_cast<int>(out.size()) < count && static_cast<int>(out.size()) < n) {
+    const int i = static_cast<int>(random.Next() % static_cast<unsigned>(n));
+    if (std::find(out.begin(), out.end(), i) == out.end()) out.push_back(i);
+  }
+  return out;
+}
+
+TEST(BatchedRemoval, EdgeListMatchesOneAtATime) {
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    QvEditScene batched, single;
+    BuildRandomMesh(batched, seed);
+    BuildRandomMesh(single, seed);
+    QvTestRandom random(seed + 100);
+    std::vector<int> edges = Pick(random, batched.m_numEdges, 9);
+    batched.DeleteEdgeList(edges, 1);
+    std::sort(edges.rbegin(), edges.rend());
+    for (int e : edges) single.DeleteEdge(e, 0);
+    single.UpdateGeometry(0, 0);
+    SCOPED_TRACE(seed);
+    ExpectSameScene(batched, single);
+  }
+}
+
+TEST(BatchedRemoval, VertexListMatchesOneAtATime) {
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    QvEditScene batched, single;
+    BuildRandomMesh(batched, seed);
+    BuildRandomMesh(single, seed);
+    QvTestRandom random(seed + 200);
+    std::vector<int> vertices = Pick(random, batched.m_numVertices, 7);
+    batched.DeleteVertexList(vertices, 1);
+    std::sort(vertices.rbegin(), vertices.rend());
+    for (int v : vertices) single.DeleteVertexWithEdges(v, 0);
+    single.UpdateGeometry(0, 0);
+    SCOPED_TRACE(seed);
+    ExpectSameScene(batched, single);
+  }
+}
+
+// Deleting, dissolving and welding with geometry updates in between, in a
+// random order: the batch sees every record where one-at-a-time removal
+// has moved it, and makes the same faces in the same order.
+TEST(BatchedRemoval, EditsWithUpdatesMatchOneAtATime) {
+  for (unsigned seed = 1; seed <= 16; ++seed) {
+    QvEditScene batched, single;
+    BuildRandomMesh(batched, seed);
+    BuildRandomMesh(single, seed);
+    QvTestRandom random(seed + 300);
+    struct Edit {
+      int kind;  // 0 delete edge, 1 dissolve, 2 weld
+      int a, b;  // first marks
+    };
+    std::vector<Edit> edits;
+    for (int k = 0; k < 10; ++k) {
+      const int kind = static_cast<int>(random.Next() % 3);
+      const int n = kind == 0 ? batched.m_numEdges : batched.m_numVertices;
+      edits.push_back({kind, static_cast<int>(random.Next() % static_cast<unsigned>(n)),
+                       static_cast<int>(random.Next() % static_cast<unsigned>(n))});
+    }
+    auto apply = [](QvScene& s, const Edit& edit) {
+      if (edit.kind == 0) {
+        const int e = EdgeWithMark(s, edit.a);
+        if (e != -1) s.DeleteEdge(e, 1);
+      } else if (edit.kind == 1) {
+        const int v = VertexWithMark(s, edit.a);
+        if (v != -1) s.DissolveVertex(v, 1);
+      } else {
+        const int from = VertexWithMark(s, edit.a), to = VertexWithMark(s, edit.b);
+        if (from != -1 && to != -1 && from != to) s.WeldVertex(from, to, 1);
+      }
+    };
+    batched.BeginRemovalBatch();
+    for (const Edit& edit : edits) apply(batched, edit);
+    batched.EndRemovalBatch();
+    for (const Edit& edit : edits) apply(single, edit);
+    SCOPED_TRACE(seed);
+    ExpectSameScene(batched, single);
+  }
+}
+
+// Positions on a coarse lattice make equal distances common, so the lower
+// index must win as in the linear scan.
+TEST(VertexGrid, NearestAgreesWithTheLinearScans) {
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    QvEditScene scene;
+    QvTestRandom random(seed);
+    for (int i = 0; i < 300; ++i) {
+      scene.AddVertexAt(static_cast<float>(random.Next() % 12), static_cast<float>(random.Next() % 9),
+                        static_cast<float>(random.Next() % 3) * 0.5f);
+    }
+    for (int i = 0; i < 200; ++i) {
+      const int a = static_cast<int>(random.Next() % 300), b = static_cast<int>(random.Next() % 300);
+      if (a != b) scene.AddEdge(a, b, 0);
+    }
+    scene.UpdateGeometry(0, 0);
+    scene.m_vertices[7].visible = 0;
+    for (int v = 0; v < 300; v += 3) scene.m_vertices[v].selected = 1;
+    QvVertexGrid grid(scene);
+    for (int v = 0; v < 300; ++v) {
+      const int unconnected = grid.Nearest(scene.m_vertices[v], 100000.0f, [&](int i) {
+        return i != v && scene.FindEdge(v, i) == -1;
+      });
+      EXPECT_EQ(unconnected, scene.NearestUnconnectedVertex(v)) << v;
+      const int selected = grid.Nearest(scene.m_vertices[v], 100000.0f, [&](int i) {
+        return i != v && scene.m_vertices[i].selected && scene.FindEdge(v, i) == -1;
+      });
+      EXPECT_EQ(selected, scene.NearestSelectedUnconnectedVertex(v)) << v;
+    }
+    // Moved and removed vertices answer from where they are now.
+    for (int v = 0; v < 300; v += 7) {
+      scene.m_vertices[v].x += 20.0f;
+      grid.Moved(v);
+    }
+    for (int v = 1; v < 300; v += 11) {
+      scene.m_vertices[v].visible = 0;
+      grid.Remove(v);
+    }
+    for (int v = 0; v < 300; v += 5) {
+      const int got = grid.Nearest(scene.m_vertices[v], 100000.0f, [&](int i) {
+        return i != v && scene.FindEdge(v, i) == -1;
+      });
+      EXPECT_EQ(got, scene.NearestUnconnectedVertex(v)) << v;
+    }
+  }
+}
+
+}  // namespace
