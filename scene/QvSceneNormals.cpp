@@ -158,7 +158,8 @@ void QvScene::GrowSelection() {
   // One pass over the edges marks both ends of every edge with a selected end.
   for (int e = 0; e < m_numEdges; ++e) {
     const QvEdge& edge = m_edges[e];
-    if (edge.v1 < 0 || edge.v2 < 0 || edge.v1 >= m_numVertices || edge.v2 >= m_numVertices) continue;
+    if (edge.v1 < 0 || edge.v2 < 0 || edge.v1 >= m_numVertices || edge.v2 >= m_numVertices)
+      continue;
     if (m_vertices[edge.v1].selected || m_vertices[edge.v2].selected) {
       reached[edge.v1] = 1;
       reached[edge.v2] = 1;
@@ -200,7 +201,8 @@ void QvScene::ShrinkSelection() {
   // border edge; both are read from one pass over the edges.
   for (int e = 0; e < m_numEdges; ++e) {
     const QvEdge& edge = m_edges[e];
-    if (edge.v1 < 0 || edge.v2 < 0 || edge.v1 >= m_numVertices || edge.v2 >= m_numVertices) continue;
+    if (edge.v1 < 0 || edge.v2 < 0 || edge.v1 >= m_numVertices || edge.v2 >= m_numVertices)
+      continue;
     if (!m_vertices[edge.v2].selected) drop[edge.v1] = 1;
     if (!m_vertices[edge.v1].selected) drop[edge.v2] = 1;
     if (edge.faces.size() < 2) {

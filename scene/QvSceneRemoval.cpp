@@ -302,9 +302,9 @@ void QvScene::CompactRemovedRecords() {
     for (int v = 0; v < static_cast<int>(m_edgeAdj.size()) && v < m_numVertices; ++v) {
       if (IsVertexRemoved(v)) continue;
       std::vector<int>& list = m_edgeAdj[v];
-      list.erase(std::remove_if(list.begin(), list.end(),
-                                [this](int e) { return IsEdgeRemoved(e); }),
-                 list.end());
+      list.erase(
+          std::remove_if(list.begin(), list.end(), [this](int e) { return IsEdgeRemoved(e); }),
+          list.end());
       for (int& e : list) e = edgeNo(e);
       adj.push_back(std::move(list));
     }
@@ -312,9 +312,9 @@ void QvScene::CompactRemovedRecords() {
   }
   auto renumberList = [](std::vector<int>& list, const std::vector<char>& removed,
                          const Renumbering& no) {
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [&removed](int i) { return Flagged(removed, i); }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [&removed](int i) { return Flagged(removed, i); }),
+        list.end());
     for (int& i : list) i = no(i);
   };
   renumberList(m_dirtyHints, m_removedVertices, vertexNo);

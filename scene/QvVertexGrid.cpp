@@ -31,8 +31,8 @@ QvVertexGrid::QvVertexGrid(const QvScene& scene) : m_scene(scene) {
   // About a few vertices per occupied cell, whether they fill a volume, a
   // sheet or a line.
   const double per = 4.0 / count;
-  double cell = std::max({std::cbrt(ext[0] * ext[1] * ext[2] * per),
-                          std::sqrt(ext[1] * ext[2] * per), ext[2] * per});
+  double cell = std::max(
+      {std::cbrt(ext[0] * ext[1] * ext[2] * per), std::sqrt(ext[1] * ext[2] * per), ext[2] * per});
   if (!(cell > 0.0) || !std::isfinite(cell)) cell = 1.0;
   for (;;) {
     double cells = 1.0;
@@ -86,6 +86,5 @@ void QvVertexGrid::Remove(int vertex) {
 void QvVertexGrid::Moved(int vertex) {
   if (vertex < 0 || vertex >= static_cast<int>(m_stale.size())) return;
   m_stale[vertex] = 1;
-  if (std::find(m_moved.begin(), m_moved.end(), vertex) == m_moved.end())
-    m_moved.push_back(vertex);
+  if (std::find(m_moved.begin(), m_moved.end(), vertex) == m_moved.end()) m_moved.push_back(vertex);
 }

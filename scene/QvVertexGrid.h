@@ -31,8 +31,8 @@ class QvVertexGrid {
   double m_min[3] = {0, 0, 0};
   double m_cell = 1.0;
   int m_n[3] = {0, 0, 0};
-  std::vector<int> m_start;  // per cell, into m_items; one more at the end
-  std::vector<int> m_items;  // vertex numbers, by cell, ascending within
+  std::vector<int> m_start;   // per cell, into m_items; one more at the end
+  std::vector<int> m_items;   // vertex numbers, by cell, ascending within
   std::vector<char> m_stale;  // per vertex: its grid entry no longer holds
   std::vector<int> m_moved;   // moved vertices, searched in full
 };

@@ -289,9 +289,8 @@ void cmd_merge_to_closest_verts(QvFrameCore* frame) {
     // the batch, so the first selected vertex is never behind the last.
     for (int v = 0; v < s->m_numVertices; ++v) {
       if (!s->m_vertices[v].selected) continue;
-      const int n = grid.Nearest(s->m_vertices[v], kVertexSearchBound, [s, v](int i) {
-        return i != v && s->FindEdge(v, i) == -1;
-      });
+      const int n = grid.Nearest(s->m_vertices[v], kVertexSearchBound,
+                                 [s, v](int i) { return i != v && s->FindEdge(v, i) == -1; });
       if (n == -1) {
         // Nothing to merge onto (every other vertex is joined to it): it is
         // passed over, so that the repetition ends.

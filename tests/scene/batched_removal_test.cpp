@@ -159,11 +159,13 @@ TEST(VertexGrid, NearestAgreesWithTheLinearScans) {
     QvEditScene scene;
     QvTestRandom random(seed);
     for (int i = 0; i < 300; ++i) {
-      scene.AddVertexAt(static_cast<float>(random.Next() % 12), static_cast<float>(random.Next() % 9),
+      scene.AddVertexAt(static_cast<float>(random.Next() % 12),
+                        static_cast<float>(random.Next() % 9),
                         static_cast<float>(random.Next() % 3) * 0.5f);
     }
     for (int i = 0; i < 200; ++i) {
-      const int a = static_cast<int>(random.Next() % 300), b = static_cast<int>(random.Next() % 300);
+      const int a = static_cast<int>(random.Next() % 300),
+                b = static_cast<int>(random.Next() % 300);
       if (a != b) scene.AddEdge(a, b, 0);
     }
     scene.UpdateGeometry(0, 0);
@@ -190,9 +192,8 @@ TEST(VertexGrid, NearestAgreesWithTheLinearScans) {
       grid.Remove(v);
     }
     for (int v = 0; v < 300; v += 5) {
-      const int got = grid.Nearest(scene.m_vertices[v], 100000.0f, [&](int i) {
-        return i != v && scene.FindEdge(v, i) == -1;
-      });
+      const int got = grid.Nearest(scene.m_vertices[v], 100000.0f,
+                                   [&](int i) { return i != v && scene.FindEdge(v, i) == -1; });
       EXPECT_EQ(got, scene.NearestUnconnectedVertex(v)) << v;
     }
   }
