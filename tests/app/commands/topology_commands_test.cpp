@@ -7,6 +7,7 @@
 
 #include "app/QvDialogs.h"
 #include "app/commands/QvCommandFixture.h"
+#include "app/commands/topology_reference.h"
 #include "fixtures/QvMeshFixtures.h"
 
 namespace {
@@ -380,6 +381,92 @@ TEST_F(TopologyCommandTest, EveryCommandRecordsItsStepAndKeepsTheCachesConsisten
     ExpectOneStep(name);
     scene.ClearScene();
   }
+}
+
+}  // namespace
+
+// ---- against the literal rules on random meshes ------------------------------------
+
+namespace {
+
+// A jittered grid with random diagonals and a few loose vertices near it;
+// random vertices, or edges, selected.
+void BuildRandomScene(QvTestScene& s, unsigned seed, bool selectEdges) {
+  QvTestRandom random(seed);
+  const int w = 8, h = 7;
+  BuildQuadGrid(s, w, h);
+  for (int v = 0; v < s.m_numVertices; ++v) {
+    s.m_vertices[v].x += random.Uniform(-0.2f, 0.2f);
+    s.m_vertices[v].y += random.Uniform(-0.2f, 0.2f);
+  }
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i)
+      if (random.Next() % 2 == 0) s.AddEdge(GridAt(w, i, j), GridAt(w, i + 1, j + 1), 0);
+  for (int k = 0; k < 6; ++k)
+    s.AddVertexAt(random.Uniform(0.0f, 8.0f), random.Uniform(0.0f, 7.0f), 0.1f);
+  s.UpdateGeometry(0, 0);
+  if (selectEdges) {
+    for (int e = 0; e < s.m_numEdges; ++e)
+      if (random.Next() % 4 == 0) s.m_edges[e].selected = 1;
+  } else {
+    for (int v = 0; v < s.m_numVertices; ++v)
+      if (random.Next() % 5 == 0) s.m_vertices[v].selected = 1;
+  }
+}
+
+void ExpectSameMesh(const QvScene& a, const QvScene& b) {
+  ASSERT_EQ(a.m_numVertices, b.m_numVertices);
+  EXPECT_EQ(EdgeEnds(a), EdgeEnds(b));
+  EXPECT_EQ(FaceCorners(a), FaceCorners(b));
+  EXPECT_EQ(FaceSides(a), FaceSides(b));
+  for (int v = 0; v < a.m_numVertices; ++v) {
+    EXPECT_EQ(a.m_vertices[v].x, b.m_vertices[v].x) << v;
+    EXPECT_EQ(a.m_vertices[v].y, b.m_vertices[v].y) << v;
+    EXPECT_EQ(a.m_vertices[v].selected, b.m_vertices[v].selected) << v;
+  }
+  for (int e = 0; e < a.m_numEdges && e < b.m_numEdges; ++e)
+    EXPECT_EQ(a.m_edges[e].selected, b.m_edges[e].selected) << e;
+  EXPECT_TRUE(a.TopologyCachesConsistent());
+}
+
+struct LiteralCase {
+  const char* command;
+  void (*literal)(QvScene&);
+  bool selectEdges;
+};
+
+TEST_F(TopologyCommandTest, CommandsAgreeWithTheLiteralRulesOnRandomMeshes) {
+  const LiteralCase cases[] = {
+      {"delete_edge", topo_ref::DeleteEdges, true},
+      {"spin_edges", topo_ref::SpinEdges, true},
+      {"merge_to_closest_verts", topo_ref::MergeToClosest, false},
+      {"merge_with_closest_verts", topo_ref::MergeWithClosest, false},
+      {"bridge_verts", topo_ref::BridgeVerts, false},
+      {"bridge_to_closest_verts", topo_ref::BridgeToClosest, false},
+      {"grab_edges", topo_ref::GrabEdges, false},
+  };
+  for (const LiteralCase& c : cases) {
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+      SCOPED_TRACE(std::string(c.command) + " seed " + std::to_string(seed));
+      BuildRandomScene(scene, seed, c.selectEdges);
+      QvEditScene literal;
+      BuildRandomScene(literal, seed, c.selectEdges);
+      ExpectOneStep(c.command);
+      c.literal(literal);
+      ExpectSameMesh(scene, literal);
+      scene.ClearScene();
+    }
+  }
+}
+
+// However long the ring, connecting it walks no deeper than its own loop.
+TEST_F(TopologyCommandTest, ConnectRingAroundAVeryLongTube) {
+  const int around = 4000;
+  BuildTube(scene, around, 1);
+  SelectEdges({{0, around}});
+  ExpectOneStep("connect_ring");
+  EXPECT_EQ(scene.m_numVertices, 3 * around);
+  EXPECT_EQ(scene.m_numFaces, 2 * around);
 }
 
 }  // namespace
