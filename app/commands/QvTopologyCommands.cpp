@@ -11,7 +11,7 @@
 #include "app/QvFrameCore.h"
 #include "app/commands/QvCommandSteps.h"
 #include "app/commands/QvSelectionCommands.h"
-#include "geometry/QvGeom.h"
+#include "scene/QvEdgeGrid.h"
 #include "scene/QvScene.h"
 #include "scene/QvVertexGrid.h"
 
@@ -246,28 +246,20 @@ void cmd_grab_edges(QvFrameCore* frame) {
   QvHistoryPause pause;
   cmd_filter_verts(frame);
   const int count = s->m_numVertices;
+  QvEdgeGrid grid(*s);
   for (int p = 0; p < count; ++p) {
     if (!s->m_vertices[p].selected) continue;
     s->DeleteFacesAroundVertex(p);
-    const QvVertex& at = s->m_vertices[p];
-    int best = -1;
-    float bestDistance = kGrabReach;
-    for (int e = 0; e < s->m_numEdges; ++e) {
-      const QvEdge& edge = s->m_edges[e];
-      if (edge.v1 == p || edge.v2 == p) continue;
-      float d = 0.0f;
-      if (!QvGeom::PointSegmentDistance(at, s->m_vertices[edge.v1], s->m_vertices[edge.v2], &d,
-                                        nullptr))
-        continue;
-      if (d < bestDistance) {
-        bestDistance = d;
-        best = e;
-      }
-    }
+    // The nearest edge not ending at P onto which P projects inside.
+    const int best = grid.Nearest(s->m_vertices[p], kGrabReach, [s, p](int e) {
+      return s->m_edges[e].v1 != p && s->m_edges[e].v2 != p;
+    });
     if (best == -1) continue;
     const int far = s->m_edges[best].v2;
     s->MoveEdgeEnd(best, p);
     s->AddEdge(p, far, 1);
+    grid.Changed(best);
+    grid.Changed(s->FindEdge(p, far));
   }
   s->ConformVertices(-1);
   s->UpdateGeometry(0, 0);

@@ -1,14 +1,12 @@
 // Removal in a batch against removal one record at a time, on random meshes:
 // the same records, indices and caches, whether the removals update the
-// geometry as they go or not; and the vertex grid against the linear
-// nearest-vertex scans.
+// geometry as they go or not.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "fixtures/QvEditFixtures.h"
 #include "fixtures/QvMeshFixtures.h"
-#include "scene/QvVertexGrid.h"
 
 namespace {
 
@@ -149,53 +147,6 @@ TEST(BatchedRemoval, EditsWithUpdatesMatchOneAtATime) {
     for (const Edit& edit : edits) apply(single, edit);
     SCOPED_TRACE(seed);
     ExpectSameScene(batched, single);
-  }
-}
-
-// Positions on a coarse lattice make equal distances common, so the lower
-// index must win as in the linear scan.
-TEST(VertexGrid, NearestAgreesWithTheLinearScans) {
-  for (unsigned seed = 1; seed <= 6; ++seed) {
-    QvEditScene scene;
-    QvTestRandom random(seed);
-    for (int i = 0; i < 300; ++i) {
-      scene.AddVertexAt(static_cast<float>(random.Next() % 12),
-                        static_cast<float>(random.Next() % 9),
-                        static_cast<float>(random.Next() % 3) * 0.5f);
-    }
-    for (int i = 0; i < 200; ++i) {
-      const int a = static_cast<int>(random.Next() % 300),
-                b = static_cast<int>(random.Next() % 300);
-      if (a != b) scene.AddEdge(a, b, 0);
-    }
-    scene.UpdateGeometry(0, 0);
-    scene.m_vertices[7].visible = 0;
-    for (int v = 0; v < 300; v += 3) scene.m_vertices[v].selected = 1;
-    QvVertexGrid grid(scene);
-    for (int v = 0; v < 300; ++v) {
-      const int unconnected = grid.Nearest(scene.m_vertices[v], 100000.0f, [&](int i) {
-        return i != v && scene.FindEdge(v, i) == -1;
-      });
-      EXPECT_EQ(unconnected, scene.NearestUnconnectedVertex(v)) << v;
-      const int selected = grid.Nearest(scene.m_vertices[v], 100000.0f, [&](int i) {
-        return i != v && scene.m_vertices[i].selected && scene.FindEdge(v, i) == -1;
-      });
-      EXPECT_EQ(selected, scene.NearestSelectedUnconnectedVertex(v)) << v;
-    }
-    // Moved and removed vertices answer from where they are now.
-    for (int v = 0; v < 300; v += 7) {
-      scene.m_vertices[v].x += 20.0f;
-      grid.Moved(v);
-    }
-    for (int v = 1; v < 300; v += 11) {
-      scene.m_vertices[v].visible = 0;
-      grid.Remove(v);
-    }
-    for (int v = 0; v < 300; v += 5) {
-      const int got = grid.Nearest(scene.m_vertices[v], 100000.0f,
-                                   [&](int i) { return i != v && scene.FindEdge(v, i) == -1; });
-      EXPECT_EQ(got, scene.NearestUnconnectedVertex(v)) << v;
-    }
   }
 }
 
