@@ -210,6 +210,8 @@ class QvScene : public QvViewSettings {
   void DissolveVertexInBatch(int vertex, int update);
   void EraseVertexInBatch(int vertex, int update);
   void EraseFacesInBatch(const std::vector<int>& sortedFaces);
+  // Takes a face out of its corners' and edges' face lists.
+  void UnlistFace(int face);
   void UnlinkEdgeFromAdjacency(int edge);
   void CompactRemovedRecords();
   int m_removalBatch = 0;

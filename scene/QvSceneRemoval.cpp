@@ -205,6 +205,7 @@ void QvScene::DissolveVertexInBatch(int vertex, int update) {
 }
 
 void QvScene::EraseVertexInBatch(int vertex, int update) {
+  EnsureEdgeAdjacency();
   // Normally no edge is left; one joining the vertex to itself can be.
   const std::vector<int> left = m_edgeAdj[vertex];
   for (int e : left) {
@@ -234,25 +235,7 @@ void QvScene::EraseFacesInBatch(const std::vector<int>& faces) {
   EnsureEdgeAdjacency();
   for (int face : faces) {
     if (IsFaceRemoved(face)) continue;
-    const QvFace& gone = m_faces[face];
-    const int corners = gone.numVerts == 4 ? 4 : 3;
-    for (int k = 0; k < corners; ++k) {
-      const int v = gone.v[k];
-      if (v >= 0 && v < m_numVertices) RemoveFromList(m_vertices[v].faces, face);
-    }
-    for (int k = 0; k < corners; ++k) {
-      const int e = gone.e[k];
-      if (e >= 0 && e < m_numEdges) RemoveFromList(m_edges[e].faces, face);
-    }
-    for (int k = 0; k < corners; ++k) {
-      const int v = gone.v[k];
-      if (v < 0 || v >= static_cast<int>(m_edgeAdj.size())) continue;
-      for (int e : m_edgeAdj[v]) {
-        if (e < m_numEdges && m_edges[e].v1 == v && IsEdgeOfFace(e, face)) {
-          RemoveFromList(m_edges[e].faces, face);
-        }
-      }
-    }
+    UnlistFace(face);
     QvFace empty;
     empty.numVerts = 0;
     empty.visible = 0;

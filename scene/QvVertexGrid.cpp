@@ -88,3 +88,12 @@ void QvVertexGrid::Moved(int vertex) {
   m_stale[vertex] = 1;
   if (std::find(m_moved.begin(), m_moved.end(), vertex) == m_moved.end()) m_moved.push_back(vertex);
 }
+
+int QvVertexGrid::NearestUnconnected(int vertex, bool selectedOnly) const {
+  if (vertex < 0 || vertex >= m_scene.m_numVertices) return -1;
+  const QvScene& s = m_scene;
+  return Nearest(s.m_vertices[vertex], kQvVertexSearchBound, [&](int i) {
+    return i != vertex && (!selectedOnly || s.m_vertices[i].selected) &&
+           s.FindEdge(vertex, i) == -1;
+  });
+}

@@ -11,6 +11,9 @@
 
 #include "scene/QvScene.h"
 
+// The squared distance below which the vertex searches find a vertex.
+constexpr float kQvVertexSearchBound = 100000.0f;
+
 class QvVertexGrid {
  public:
   explicit QvVertexGrid(const QvScene& scene);
@@ -18,6 +21,10 @@ class QvVertexGrid {
   void Remove(int vertex);
   // The vertex's position changed.
   void Moved(int vertex);
+  // The nearest other vertex not joined to the given one by an edge (and
+  // selected, with selectedOnly) within the vertex searches' bound, as
+  // NearestUnconnectedVertex and NearestSelectedUnconnectedVertex answer.
+  int NearestUnconnected(int vertex, bool selectedOnly) const;
   // accept(i) filters candidates; -1 when none qualifies.
   template <typename Accept>
   int Nearest(const QvVertex& from, float bound, Accept accept) const;

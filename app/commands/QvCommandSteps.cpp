@@ -16,6 +16,12 @@ void QvRebuildRecordRedraw(QvFrameCore* frame) {
   frame->RefreshFrame();
 }
 
+void QvRecordRebuildRefresh(QvFrameCore* frame) {
+  AddDefaultHistoryStep(1);
+  if (QvScene* scene = frame->GetScene()) scene->RebuildDisplayData();
+  frame->RefreshFrame();
+}
+
 QvHistoryPause::QvHistoryPause() { SetHistoryEnabled(0); }
 
 QvHistoryPause::~QvHistoryPause() { End(); }

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr float kVertexSearchBound = 100000.0f;  // squared distance
 const char* const kRelaxCaption = "Relax Vertices";
 const char* const kRelaxMessage = "Relax amount(0..1):";
 const char* const kRelaxInitial = "1.0";
@@ -90,8 +89,7 @@ void cmd_merge_with_closest_verts(QvFrameCore* frame) {
     for (int v = 0; v < s->m_numVertices; ++v) {
       QvVertex& keep = s->m_vertices[v];
       if (!keep.selected || keep.mark != 0) continue;
-      const int n = grid.Nearest(keep, kVertexSearchBound,
-                                 [s, v](int i) { return i != v && s->FindEdge(v, i) == -1; });
+      const int n = grid.NearestUnconnected(v, false);
       // A vertex that was merged already in this run ends the merging too.
       if (n == -1 || s->m_vertices[n].mark != 0) break;
       QvVertex& gone = s->m_vertices[n];
@@ -123,9 +121,7 @@ void cmd_bridge_verts(QvFrameCore* frame) {
   QvVertexGrid grid(*s);
   for (int v = 0; v < s->m_numVertices; ++v) {
     if (!s->m_vertices[v].selected) continue;
-    const int w = grid.Nearest(s->m_vertices[v], kVertexSearchBound, [s, v](int i) {
-      return i != v && s->m_vertices[i].selected && s->FindEdge(v, i) == -1;
-    });
+    const int w = grid.NearestUnconnected(v, true);
     if (w == -1) break;
     s->m_vertices[v].selected = 0;
     s->m_vertices[w].selected = 0;
@@ -142,8 +138,7 @@ void cmd_bridge_to_closest_verts(QvFrameCore* frame) {
   QvVertexGrid grid(*s);
   for (int v = 0; v < s->m_numVertices; ++v) {
     if (!s->m_vertices[v].selected) continue;
-    const int n = grid.Nearest(s->m_vertices[v], kVertexSearchBound,
-                               [s, v](int i) { return i != v && s->FindEdge(v, i) == -1; });
+    const int n = grid.NearestUnconnected(v, false);
     s->m_vertices[v].selected = 0;
     if (n == -1) continue;
     s->m_vertices[n].selected = 0;

@@ -17,8 +17,7 @@
 
 namespace {
 
-constexpr float kVertexSearchBound = 100000.0f;  // squared distance
-constexpr float kGrabReach = 100.0f;             // plain distance
+constexpr float kGrabReach = 100.0f;  // plain distance
 
 // Removal batch for the lifetime of the object.
 class RemovalBatch {
@@ -224,9 +223,7 @@ void cmd_connect_edges(QvFrameCore* frame) {
     s->UpdateGeometry(0, 0);
   }
   pause.End();
-  AddDefaultHistoryStep(1);
-  s->RebuildDisplayData();
-  frame->RefreshFrame();
+  QvRecordRebuildRefresh(frame);
 }
 
 void cmd_connect_ring(QvFrameCore* frame) {
@@ -264,9 +261,7 @@ void cmd_grab_edges(QvFrameCore* frame) {
   s->ConformVertices(-1);
   s->UpdateGeometry(0, 0);
   pause.End();
-  AddDefaultHistoryStep(1);
-  s->RebuildDisplayData();
-  frame->RefreshFrame();
+  QvRecordRebuildRefresh(frame);
 }
 
 void cmd_merge_to_closest_verts(QvFrameCore* frame) {
@@ -281,8 +276,7 @@ void cmd_merge_to_closest_verts(QvFrameCore* frame) {
     // the batch, so the first selected vertex is never behind the last.
     for (int v = 0; v < s->m_numVertices; ++v) {
       if (!s->m_vertices[v].selected) continue;
-      const int n = grid.Nearest(s->m_vertices[v], kVertexSearchBound,
-                                 [s, v](int i) { return i != v && s->FindEdge(v, i) == -1; });
+      const int n = grid.NearestUnconnected(v, false);
       if (n == -1) {
         // Nothing to merge onto (every other vertex is joined to it): it is
         // passed over, so that the repetition ends.
@@ -341,9 +335,7 @@ void cmd_add_to_group(QvFrameCore* frame) {
   for (int f = 0; f < s->m_numFaces; ++f)
     if (s->m_faces[f].selected) s->m_faces[f].group = g;
   pause.End();
-  AddDefaultHistoryStep(1);
-  s->RebuildDisplayData();
-  frame->RefreshFrame();
+  QvRecordRebuildRefresh(frame);
 }
 
 void cmd_force_refresh(QvFrameCore* frame) {
@@ -361,9 +353,7 @@ void cmd_force_refresh(QvFrameCore* frame) {
   }
   s->UpdateGeometry(0, 1);
   pause.End();
-  AddDefaultHistoryStep(1);
-  s->RebuildDisplayData();
-  frame->RefreshFrame();
+  QvRecordRebuildRefresh(frame);
 }
 
 void cmd_conform_verts(QvFrameCore* frame) {
