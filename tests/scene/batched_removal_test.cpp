@@ -3,6 +3,7 @@
 // geometry as they go or not.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "fixtures/QvEditFixtures.h"
@@ -77,35 +78,37 @@ std::vector<int> Pick(QvTestRandom& random, int n, int count) {
   return out;
 }
 
-TEST(BatchedRemoval, EdgeListMatchesOneAtATime) {
-  for (unsigned seed = 1; seed <= 12; ++seed) {
-    QvEditScene batched, single;
-    BuildRandomMesh(batched, seed);
-    BuildRandomMesh(single, seed);
-    QvTestRandom random(seed + 100);
-    std::vector<int> edges = Pick(random, batched.m_numEdges, 9);
-    batched.DeleteEdgeList(edges, 1);
-    std::sort(edges.rbegin(), edges.rend());
-    for (int e : edges) single.DeleteEdge(e, 0);
-    single.UpdateGeometry(0, 0);
-    SCOPED_TRACE(seed);
-    ExpectSameScene(batched, single);
-  }
-}
-
-TEST(BatchedRemoval, VertexListMatchesOneAtATime) {
-  for (unsigned seed = 1; seed <= 12; ++seed) {
-    QvEditScene batched, single;
-    BuildRandomMesh(batched, seed);
-    BuildRandomMesh(single, seed);
-    QvTestRandom random(seed + 200);
-    std::vector<int> vertices = Pick(random, batched.m_numVertices, 7);
-    batched.DeleteVertexList(vertices, 1);
-    std::sort(vertices.rbegin(), vertices.rend());
-    for (int v : vertices) single.DeleteVertexWithEdges(v, 0);
-    single.UpdateGeometry(0, 0);
-    SCOPED_TRACE(seed);
-    ExpectSameScene(batched, single);
+// Whole sets of edges or of vertices with their edges, against removing
+// them one at a time from the highest index down.
+TEST(BatchedRemoval, ListsMatchOneAtATime) {
+  struct Case {
+    const char* name;
+    int count;
+    bool edges;
+  };
+  for (const Case c : {Case{"edges", 9, true}, Case{"vertices", 7, false}}) {
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+      SCOPED_TRACE(std::string(c.name) + " seed " + std::to_string(seed));
+      QvEditScene batched, single;
+      BuildRandomMesh(batched, seed);
+      BuildRandomMesh(single, seed);
+      QvTestRandom random(seed + 100);
+      std::vector<int> list =
+          Pick(random, c.edges ? batched.m_numEdges : batched.m_numVertices, c.count);
+      if (c.edges)
+        batched.DeleteEdgeList(list, 1);
+      else
+        batched.DeleteVertexList(list, 1);
+      std::sort(list.rbegin(), list.rend());
+      for (int i : list) {
+        if (c.edges)
+          single.DeleteEdge(i, 0);
+        else
+          single.DeleteVertexWithEdges(i, 0);
+      }
+      single.UpdateGeometry(0, 0);
+      ExpectSameScene(batched, single);
+    }
   }
 }
 

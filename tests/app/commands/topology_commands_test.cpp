@@ -31,6 +31,16 @@ class ScriptAsker : public QvDialogAsker {
   std::vector<std::string> asked;
 };
 
+// A lone square quad 0-1-2-3 of the given side, counter-clockwise on z = 0.
+void BuildSquare(QvTestScene& scene, float side) {
+  scene.AddVertexAt(0.0f, 0.0f, 0.0f);
+  scene.AddVertexAt(side, 0.0f, 0.0f);
+  scene.AddVertexAt(side, side, 0.0f);
+  scene.AddVertexAt(0.0f, side, 0.0f);
+  scene.AddPath({0, 1, 2, 3}, true);
+  scene.UpdateGeometry(0, 0);
+}
+
 class TopologyCommandTest : public CommandTest {
  protected:
   TopologyCommandTest() { QvSetDialogAsker(&asker); }
@@ -87,9 +97,7 @@ TEST_F(TopologyCommandTest, DeleteEdgeOnNeighbouringEdgesTakesThemAll) {
 // ---- spin_edges -----------------------------------------------------------------
 
 TEST_F(TopologyCommandTest, SpinTurnsTheDiagonalBetweenTwoTriangles) {
-  for (auto [x, y] : {std::pair{0, 0}, {1, 0}, {1, 1}, {0, 1}})
-    scene.AddVertexAt(static_cast<float>(x), static_cast<float>(y), 0.0f);
-  scene.AddPath({0, 1, 2, 3}, true);
+  BuildSquare(scene, 1.0f);
   scene.AddEdge(0, 2, 0);
   scene.UpdateGeometry(0, 0);
   SelectEdges({{0, 2}});
@@ -133,10 +141,7 @@ TEST_F(TopologyCommandTest, SpinTurnsEverySelectedDiagonalOfAGrid) {
 // ---- connect_edges and connect_ring -----------------------------------------------
 
 TEST_F(TopologyCommandTest, ConnectOnFourSidesOfALoneQuadMakesADiamond) {
-  for (auto [x, y] : {std::pair{0, 0}, {2, 0}, {2, 2}, {0, 2}})
-    scene.AddVertexAt(static_cast<float>(x), static_cast<float>(y), 0.0f);
-  scene.AddPath({0, 1, 2, 3}, true);
-  scene.UpdateGeometry(0, 0);
+  BuildSquare(scene, 2.0f);
   SelectEdges({{0, 1}, {1, 2}, {2, 3}, {3, 0}});
   ExpectOneStep("connect_edges");
   EXPECT_EQ(scene.m_numVertices, 8);
@@ -153,10 +158,7 @@ TEST_F(TopologyCommandTest, ConnectOnFourSidesOfALoneQuadMakesADiamond) {
 }
 
 TEST_F(TopologyCommandTest, ConnectOnTwoOppositeSidesSplitsTheQuad) {
-  for (auto [x, y] : {std::pair{0, 0}, {2, 0}, {2, 2}, {0, 2}})
-    scene.AddVertexAt(static_cast<float>(x), static_cast<float>(y), 0.0f);
-  scene.AddPath({0, 1, 2, 3}, true);
-  scene.UpdateGeometry(0, 0);
+  BuildSquare(scene, 2.0f);
   SelectEdges({{0, 1}, {2, 3}});
   ExpectOneStep("connect_edges");
   EXPECT_EQ(scene.m_numVertices, 6);
