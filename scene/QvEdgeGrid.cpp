@@ -13,10 +13,12 @@ bool Finite(const QvVertex& v) {
 }
 }  // namespace
 
-QvEdgeGrid::QvEdgeGrid(const QvScene& scene) : m_scene(scene) {
+QvEdgeGrid::QvEdgeGrid(const QvScene& scene, int queries) : m_scene(scene) {
   const int n = scene.m_numEdges;
   m_stale.assign(static_cast<size_t>(n), 0);
   m_seen.assign(static_cast<size_t>(n), 0u);
+  m_linear = queries <= kQvScanQueries;
+  if (m_linear) return;
   double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
   double length = 0.0;
   int count = 0;

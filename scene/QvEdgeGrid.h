@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "scene/QvScene.h"
+#include "scene/QvVertexGrid.h"
 
 class QvEdgeGrid {
  public:
-  explicit QvEdgeGrid(const QvScene& scene);
+  // With no more than kQvScanQueries queries to come the searches scan
+  // every edge instead of building the grid.
+  QvEdgeGrid(const QvScene& scene, int queries);
   // The edge's ends changed, or it is new.
   void Changed(int edge);
   // The nearest edge to the point among those accept(e) takes; -1 for none.
@@ -25,6 +28,7 @@ class QvEdgeGrid {
   bool Distance(const QvVertex& p, int edge, float& d) const;
 
   const QvScene& m_scene;
+  bool m_linear = false;
   double m_min[3] = {0, 0, 0};
   double m_cell = 1.0;
   int m_n[3] = {0, 0, 0};
@@ -56,6 +60,10 @@ int QvEdgeGrid::Nearest(const QvVertex& point, float bound, Accept accept) const
       best = e;
     }
   };
+  if (m_linear) {
+    for (int e = 0; e < m_scene.m_numEdges; ++e) consider(e);
+    return best;
+  }
   for (int e : m_loose) consider(e);
   if (m_items.empty()) return best;
   int lo[3], hi[3];

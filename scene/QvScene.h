@@ -190,7 +190,9 @@ class QvScene : public QvViewSettings {
   // keeps its order, so the records, indices and caches come out as removing
   // one at a time would leave them. Until then the display is not rebuilt,
   // and loops over the arrays skip the removed records (IsVertexRemoved,
-  // IsEdgeRemoved, IsFaceRemoved).
+  // IsEdgeRemoved, IsFaceRemoved); receivers of the notifications sent
+  // meanwhile see the empty records too. No undo step is recorded inside a
+  // batch.
   void BeginRemovalBatch();
   void EndRemovalBatch();
   bool InRemovalBatch() const { return m_removalBatch > 0; }

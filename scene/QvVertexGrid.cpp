@@ -9,9 +9,11 @@ bool Finite(const QvVertex& v) {
 }
 }  // namespace
 
-QvVertexGrid::QvVertexGrid(const QvScene& scene) : m_scene(scene) {
+QvVertexGrid::QvVertexGrid(const QvScene& scene, int queries) : m_scene(scene) {
   const int n = scene.m_numVertices;
   m_stale.assign(static_cast<size_t>(n), 0);
+  m_linear = queries <= kQvScanQueries;
+  if (m_linear) return;
   double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
   int count = 0;
   for (int v = 0; v < n; ++v) {

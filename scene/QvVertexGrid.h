@@ -1,3 +1,6 @@
+// Up to this many queries the searches scan instead of building a grid.
+constexpr int kQvScanQueries = 4;
+
 // A uniform grid over the scene's vertices for nearest-vertex searches that
 // answer exactly as the linear scans of QvNearestVertex.cpp do (squared
 // distance strictly below a bound, the lower index on equal distances,
@@ -16,7 +19,9 @@ constexpr float kQvVertexSearchBound = 100000.0f;
 
 class QvVertexGrid {
  public:
-  explicit QvVertexGrid(const QvScene& scene);
+  // With no more than a few queries to come, building the grid costs more
+  // than it saves: the searches then scan every vertex.
+  QvVertexGrid(const QvScene& scene, int queries);
   // The vertex no longer answers.
   void Remove(int vertex);
   // The vertex's position changed.
@@ -35,6 +40,7 @@ class QvVertexGrid {
   void ForRing(int ci, int cj, int ck, int r, Visit visit) const;
 
   const QvScene& m_scene;
+  bool m_linear = false;
   double m_min[3] = {0, 0, 0};
   double m_cell = 1.0;
   int m_n[3] = {0, 0, 0};
@@ -72,6 +78,10 @@ int QvVertexGrid::Nearest(const QvVertex& from, float bound, Accept accept) cons
       best = v;
     }
   };
+  if (m_linear) {
+    for (int v = 0; v < m_scene.m_numVertices; ++v) consider(v);
+    return best;
+  }
   for (int v : m_moved) {
     if (v < m_scene.m_numVertices) consider(v);
   }

@@ -85,7 +85,7 @@ void cmd_merge_with_closest_verts(QvFrameCore* frame) {
   for (int v = 0; v < s->m_numVertices; ++v) s->m_vertices[v].mark = 0;
   s->BeginRemovalBatch();
   {
-    QvVertexGrid grid(*s);
+    QvVertexGrid grid(*s, QvCountSelectedVertices(*s));
     for (int v = 0; v < s->m_numVertices; ++v) {
       QvVertex& keep = s->m_vertices[v];
       if (!keep.selected || keep.mark != 0) continue;
@@ -118,7 +118,7 @@ void cmd_bridge_verts(QvFrameCore* frame) {
   if (!s) return;
   QvHistoryPause pause;
   cmd_to_verts(frame);
-  QvVertexGrid grid(*s);
+  QvVertexGrid grid(*s, QvCountSelectedVertices(*s));
   for (int v = 0; v < s->m_numVertices; ++v) {
     if (!s->m_vertices[v].selected) continue;
     const int w = grid.NearestUnconnected(v, true);
@@ -135,7 +135,7 @@ void cmd_bridge_to_closest_verts(QvFrameCore* frame) {
   if (!s) return;
   QvHistoryPause pause;
   cmd_to_verts(frame);
-  QvVertexGrid grid(*s);
+  QvVertexGrid grid(*s, QvCountSelectedVertices(*s));
   for (int v = 0; v < s->m_numVertices; ++v) {
     if (!s->m_vertices[v].selected) continue;
     const int n = grid.NearestUnconnected(v, false);
@@ -168,8 +168,7 @@ void cmd_relax_with_selected(QvFrameCore* frame) {
   if (!s) return;
   QvHistoryPause pause;
   cmd_to_verts(frame);
-  int selected = 0;
-  for (int v = 0; v < s->m_numVertices; ++v) selected += s->m_vertices[v].selected ? 1 : 0;
+  const int selected = QvCountSelectedVertices(*s);
   // Asked again until OK with an amount above 0 or Cancel; without anyone
   // to answer, once.
   while (selected >= 2) {

@@ -243,7 +243,7 @@ void cmd_grab_edges(QvFrameCore* frame) {
   QvHistoryPause pause;
   cmd_filter_verts(frame);
   const int count = s->m_numVertices;
-  QvEdgeGrid grid(*s);
+  QvEdgeGrid grid(*s, QvCountSelectedVertices(*s));
   for (int p = 0; p < count; ++p) {
     if (!s->m_vertices[p].selected) continue;
     s->DeleteFacesAroundVertex(p);
@@ -271,7 +271,7 @@ void cmd_merge_to_closest_verts(QvFrameCore* frame) {
   cmd_to_verts(frame);
   {
     RemovalBatch batch(*s);
-    QvVertexGrid grid(*s);
+    QvVertexGrid grid(*s, QvCountSelectedVertices(*s));
     // Vertices are only ever deselected, and nothing is renumbered inside
     // the batch, so the first selected vertex is never behind the last.
     for (int v = 0; v < s->m_numVertices; ++v) {
