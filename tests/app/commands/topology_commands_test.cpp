@@ -335,6 +335,35 @@ TEST_F(TopologyCommandTest, RelaxMovesTowardsTheNeighbours) {
   }
 }
 
+class ProgressLines : public QvProgressSink {
+ public:
+  // The conforming's own lines are left out.
+  void SetProgress(int percent, const char* text) override {
+    if (std::string(text) != "Conforming...") lines.push_back(std::to_string(percent) + " " + text);
+  }
+  std::vector<std::string> lines;
+};
+
+TEST_F(TopologyCommandTest, RelaxReportsItsProgress) {
+  BuildQuadGrid(scene, 2, 2);
+  ProgressLines progress;
+  scene.m_progress = &progress;
+  SelectVerts({0, 4});
+  asker.answers = {{kQvDialogOk, "1"}, {kQvDialogOk, "1"}};
+  ExpectOneStep("relax");
+  EXPECT_EQ(progress.lines, (std::vector<std::string>{"0 Relaxing Vertices...",
+                                                      "90 Conforming Vertices...", "100 Done..."}));
+  progress.lines.clear();
+  SelectVerts({0, 4});
+  ExpectOneStep("relax_with_selected");
+  // One line per selected vertex as it moves: 30 + 70 x index / 9.
+  EXPECT_EQ(progress.lines,
+            (std::vector<std::string>{"0 Relaxing Vertices...", "30 Relaxing Vertices...",
+                                      "61 Relaxing Vertices...", "90 Conforming Vertices...",
+                                      "100 Done..."}));
+  scene.m_progress = nullptr;
+}
+
 TEST_F(TopologyCommandTest, RelaxLeavesAVertexWithNothingToAverage) {
   scene.AddVertexAt(2.0f, 3.0f, 0.0f);
   scene.AddVertexAt(5.0f, 3.0f, 0.0f);
