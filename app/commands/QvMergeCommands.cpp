@@ -75,6 +75,31 @@ void Relax(QvScene& s, float amount, bool selectedOnly) {
   s.SetProgress(100, kDone);
 }
 
+// Joins each selected vertex, in index order, to its nearest unconnected
+// vertex by a new edge, and deselects both. Among selected partners only, a
+// vertex without a partner ends the pairing (it stays selected); with any
+// partner, it is only deselected.
+void Bridge(QvFrameCore* frame, bool selectedPartners) {
+  QvScene* s = frame->GetScene();
+  if (!s) return;
+  QvHistoryPause pause;
+  cmd_to_verts(frame);
+  QvVertexGrid grid(*s, QvCountSelectedVertices(*s));
+  for (int v = 0; v < s->m_numVertices; ++v) {
+    if (!s->m_vertices[v].selected) continue;
+    const int n = grid.NearestUnconnected(v, selectedPartners);
+    if (n == -1 && selectedPartners) break;
+    s->m_vertices[v].selected = 0;
+    if (n == -1) continue;
+    s->m_vertices[n].selected = 0;
+    if (selectedPartners)
+      s->AddEdge(v, n, 1);
+    else
+      s->AddEdge(n, v, 1);
+  }
+  Ending(frame, pause);
+}
+
 }  // namespace
 
 void cmd_merge_with_closest_verts(QvFrameCore* frame) {
@@ -113,39 +138,9 @@ void cmd_merge_with_closest_verts(QvFrameCore* frame) {
   Ending(frame, pause);
 }
 
-void cmd_bridge_verts(QvFrameCore* frame) {
-  QvScene* s = frame->GetScene();
-  if (!s) return;
-  QvHistoryPause pause;
-  cmd_to_verts(frame);
-  QvVertexGrid grid(*s, QvCountSelectedVertices(*s));
-  for (int v = 0; v < s->m_numVertices; ++v) {
-    if (!s->m_vertices[v].selected) continue;
-    const int w = grid.NearestUnconnected(v, true);
-    if (w == -1) break;
-    s->m_vertices[v].selected = 0;
-    s->m_vertices[w].selected = 0;
-    s->AddEdge(v, w, 1);
-  }
-  Ending(frame, pause);
-}
+void cmd_bridge_verts(QvFrameCore* frame) { Bridge(frame, true); }
 
-void cmd_bridge_to_closest_verts(QvFrameCore* frame) {
-  QvScene* s = frame->GetScene();
-  if (!s) return;
-  QvHistoryPause pause;
-  cmd_to_verts(frame);
-  QvVertexGrid grid(*s, QvCountSelectedVertices(*s));
-  for (int v = 0; v < s->m_numVertices; ++v) {
-    if (!s->m_vertices[v].selected) continue;
-    const int n = grid.NearestUnconnected(v, false);
-    s->m_vertices[v].selected = 0;
-    if (n == -1) continue;
-    s->m_vertices[n].selected = 0;
-    s->AddEdge(n, v, 1);
-  }
-  Ending(frame, pause);
-}
+void cmd_bridge_to_closest_verts(QvFrameCore* frame) { Bridge(frame, false); }
 
 void cmd_relax(QvFrameCore* frame) {
   QvScene* s = frame->GetScene();
