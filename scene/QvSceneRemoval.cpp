@@ -180,15 +180,7 @@ void QvScene::DissolveVertexInBatch(int vertex, int update) {
     DeleteEdge(second, update);
     // The lower edge takes over the far end of the higher one.
     UnlinkEdgeFromAdjacency(first);
-    QvEdge& kept = m_edges[first];
-    int o;
-    if (kept.v1 == vertex) {
-      kept.v1 = w;
-      o = kept.v2;
-    } else {
-      kept.v2 = w;
-      o = kept.v1;
-    }
+    const int o = QvMoveEdgeEndFrom(m_edges[first], vertex, w);
     LinkEdgeInAdjacency(first);
     DeleteFacesAroundVertex(w);
     DeleteFacesAroundVertex(o);

@@ -281,15 +281,7 @@ void QvScene::DissolveVertex(int vertex, int update) {
     // The lower edge survives and takes over the far end of the higher one.
     const int w = EdgeOtherVertex(vertex, second);
     DeleteEdge(second, update);  // first < second keeps its index
-    QvEdge& kept = m_edges[first];
-    int o;
-    if (kept.v1 == vertex) {
-      kept.v1 = w;
-      o = kept.v2;
-    } else {
-      kept.v2 = w;
-      o = kept.v1;
-    }
+    const int o = QvMoveEdgeEndFrom(m_edges[first], vertex, w);
     InvalidateTopologyCaches();  // the kept edge changed ends
     DeleteFacesAroundVertex(w);
     DeleteFacesAroundVertex(o);
