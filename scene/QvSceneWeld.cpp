@@ -307,12 +307,7 @@ void QvScene::WeldVertex(int from, int to, int update) {
     // ending at `from`, in index order, and follow each moved end.
     for (int e : std::vector<int>(EdgesAtVertex(from))) {
       UnlinkEdgeFromAdjacency(e);
-      QvEdge& edge = m_edges[e];
-      if (edge.v1 == from) {
-        edge.v1 = to;
-      } else {
-        edge.v2 = to;
-      }
+      QvMoveEdgeEndFrom(m_edges[e], from, to);
       LinkEdgeInAdjacency(e);
       moved = true;
     }
