@@ -210,6 +210,7 @@ class QvScene : public QvViewSettings {
   // The batched forms of the removals.
   void DeleteEdgeInBatch(int edge, int update);
   void DissolveVertexInBatch(int vertex, int update);
+  void DeleteVertexWithEdgesInBatch(int vertex, int update);
   void EraseVertexInBatch(int vertex, int update);
   void EraseFacesInBatch(const std::vector<int>& sortedFaces);
   // Takes a face out of its corners' and edges' face lists.

@@ -196,6 +196,26 @@ void QvScene::DissolveVertexInBatch(int vertex, int update) {
   EraseVertexInBatch(vertex, update);
 }
 
+void QvScene::DeleteVertexWithEdgesInBatch(int vertex, int update) {
+  if (IsVertexRemoved(vertex)) {
+    Log(kInvalidVertex);
+    return;
+  }
+  m_vertices[vertex].edges.clear();
+  const std::vector<int> at = EdgesAtVertex(vertex);
+  for (int e : at) {
+    DeleteFacesAroundVertex(m_edges[e].v1);
+    DeleteFacesAroundVertex(m_edges[e].v2);
+  }
+  for (int e : at) {
+    const int a = m_edges[e].v1, b = m_edges[e].v2;
+    DeleteEdge(e, update);
+    DeleteFacesAroundVertex(a);
+    DeleteFacesAroundVertex(b);
+  }
+  EraseVertexInBatch(vertex, update);
+}
+
 void QvScene::EraseVertexInBatch(int vertex, int update) {
   EnsureEdgeAdjacency();
   // Normally no edge is left; one joining the vertex to itself can be.

@@ -364,18 +364,10 @@ void QvScene::FillFacesFromEdgeCycles(int previous, int current, int start, int 
     if (d == previous || depth >= 4) continue;
     if (d != start) {
       switch (depth) {
-        case 0:
-          c0 = current;
-          break;
-        case 1:
-          c1 = current;
-          break;
-        case 2:
-          c2 = current;
-          break;
-        default:
-          c3 = current;
-          break;
+        case 0: c0 = current; break;
+        case 1: c1 = current; break;
+        case 2: c2 = current; break;
+        default: c3 = current; break;
       }
       FillFacesFromEdgeCycles(current, d, start, depth + 1, c0, c1, c2, c3);
       continue;

@@ -224,22 +224,7 @@ void QvScene::DeleteVertexWithEdges(int vertex, int update) {
     return;
   }
   if (m_removalBatch > 0) {
-    if (IsVertexRemoved(vertex)) {
-      Log(kInvalidVertex);
-      return;
-    }
-    m_vertices[vertex].edges.clear();
-    for (int e : std::vector<int>(EdgesAtVertex(vertex))) {
-      DeleteFacesAroundVertex(m_edges[e].v1);
-      DeleteFacesAroundVertex(m_edges[e].v2);
-    }
-    for (int e : std::vector<int>(EdgesAtVertex(vertex))) {
-      const int a = m_edges[e].v1, b = m_edges[e].v2;
-      DeleteEdge(e, update);
-      DeleteFacesAroundVertex(a);
-      DeleteFacesAroundVertex(b);
-    }
-    EraseVertexInBatch(vertex, update);
+    DeleteVertexWithEdgesInBatch(vertex, update);
     return;
   }
   // The vertex's face list stays: the face deletions below find the faces
