@@ -404,20 +404,50 @@ void QvScene::RemoveDuplicateEdges(int update) {
   // Of every set of edges joining the same two vertices only the highest
   // stays unmarked; an edge joining a vertex to itself is marked as soon as
   // there is a second edge to compare it with.
-  for (QvEdge& edge : m_edges) edge.mark = 0;
-  std::unordered_map<uint64_t, int> later;
-  later.reserve(static_cast<size_t>(m_numEdges));
-  for (int e = m_numEdges - 1; e >= 0; --e) {
+  int live = m_numEdges;
+  bool endsInRange = true;
+  for (int e = 0; e < m_numEdges; ++e) {
     QvEdge& edge = m_edges[e];
-    if (IsEdgeRemoved(e)) continue;
-    if (edge.v1 == edge.v2) {
-      if (m_numEdges >= 2) edge.mark = 1;
+    edge.mark = 0;
+    if (IsEdgeRemoved(e)) {
+      --live;
       continue;
     }
-    const uint32_t lo = static_cast<uint32_t>(std::min(edge.v1, edge.v2));
-    const uint32_t hi = static_cast<uint32_t>(std::max(edge.v1, edge.v2));
-    const uint64_t key = (static_cast<uint64_t>(lo) << 32) | hi;
-    if (!later.emplace(key, e).second) edge.mark = 1;
+    endsInRange = endsInRange && edge.v1 >= 0 && edge.v2 >= 0 && edge.v1 < m_numVertices &&
+                  edge.v2 < m_numVertices;
+  }
+  for (int e = 0; e < m_numEdges; ++e) {
+    QvEdge& edge = m_edges[e];
+    if (!IsEdgeRemoved(e) && edge.v1 == edge.v2 && live >= 2) edge.mark = 1;
+  }
+  if (endsInRange) {
+    // Every copy of an edge is in its lower end's sorted list, so each list
+    // is searched for later entries with the same far end.
+    EnsureEdgeAdjacency();
+    for (int v = 0; v < m_numVertices; ++v) {
+      const std::vector<int>& at = m_edgeAdj[v];
+      for (size_t i = 0; i < at.size(); ++i) {
+        const int far = EdgeOtherVertex(v, at[i]);
+        if (far <= v) continue;
+        for (size_t j = i + 1; j < at.size(); ++j) {
+          if (EdgeOtherVertex(v, at[j]) == far) {
+            m_edges[at[i]].mark = 1;
+            break;
+          }
+        }
+      }
+    }
+  } else {
+    std::unordered_map<uint64_t, int> later;
+    later.reserve(static_cast<size_t>(m_numEdges));
+    for (int e = m_numEdges - 1; e >= 0; --e) {
+      QvEdge& edge = m_edges[e];
+      if (IsEdgeRemoved(e) || edge.v1 == edge.v2) continue;
+      const uint32_t lo = static_cast<uint32_t>(std::min(edge.v1, edge.v2));
+      const uint32_t hi = static_cast<uint32_t>(std::max(edge.v1, edge.v2));
+      const uint64_t key = (static_cast<uint64_t>(lo) << 32) | hi;
+      if (!later.emplace(key, e).second) edge.mark = 1;
+    }
   }
   for (int e = 0; e < m_numEdges;) {
     if (m_edges[e].mark) {

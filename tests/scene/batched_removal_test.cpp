@@ -153,4 +153,36 @@ TEST(BatchedRemoval, EditsWithUpdatesMatchOneAtATime) {
   }
 }
 
+// Duplicate removal keeps the highest copy of every pair of ends, inside a
+// batch as outside, on random soups of edges with copies and self-joins.
+TEST(BatchedRemoval, DuplicateEdgesGoAsThePairwiseRuleSays) {
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    for (bool batched : {false, true}) {
+      QvEditScene scene;
+      QvTestRandom random(seed);
+      for (int i = 0; i < 6; ++i) scene.AddVertexAt(static_cast<float>(i), 0.0f, 0.0f);
+      const int count = 1 + static_cast<int>(random.Next() % 14);
+      for (int k = 0; k < count; ++k)
+        AppendRawEdge(scene, static_cast<int>(random.Next() % 6),
+                      static_cast<int>(random.Next() % 6));
+      scene.UpdateGeometry(0, 0);
+      const std::vector<std::pair<int, int>> before = EdgeEnds(scene);
+      std::vector<std::pair<int, int>> expect;
+      for (size_t e = 0; e < before.size(); ++e) {
+        auto [a, b] = before[e];
+        bool gone = a == b && before.size() >= 2;
+        for (size_t f = e + 1; f < before.size() && !gone; ++f)
+          gone = a != b && std::minmax(a, b) == std::minmax(before[f].first, before[f].second);
+        if (!gone) expect.push_back(before[e]);
+      }
+      if (batched) scene.BeginRemovalBatch();
+      scene.RemoveDuplicateEdges(1);
+      if (batched) scene.EndRemovalBatch();
+      SCOPED_TRACE(std::to_string(seed) + (batched ? " batched" : ""));
+      EXPECT_EQ(EdgeEnds(scene), expect);
+      EXPECT_TRUE(scene.TopologyCachesConsistent());
+    }
+  }
+}
+
 }  // namespace
