@@ -75,6 +75,13 @@ bool AskText(QvFrameCore* frame, std::string& value, const std::string& caption,
   return false;
 }
 
+double QvEnteredNumber(const std::string& text) { return NumberOrZero(text); }
+
+QvDialogAnswer AskTextAnswer(QvFrameCore* frame, std::string& text, const std::string& caption,
+                             const std::string& message) {
+  return Ask(frame, caption, message, text);
+}
+
 bool AskYesNo(const std::string& message, const std::string& caption) {
   return g_asker && g_asker->AskYesNoBox(message, caption);
 }

@@ -50,3 +50,10 @@ bool AskYesNo(const std::string& message, const std::string& caption);
 // The file and folder dialogs; false (cancelled) without an asker.
 bool AskOpenFile(const std::string& message, const std::string& wildcard, std::string& path);
 bool AskFolder(QvFrameCore* frame, const std::string& message, std::string& path);
+// The text-entry dialog showing text, with the answer as given: OK (text is
+// then what was entered), Cancel, or anything else.
+// The entered text read as a number: the whole text (blanks around it
+// allowed), else 0.
+double QvEnteredNumber(const std::string& text);
+QvDialogAnswer AskTextAnswer(QvFrameCore* frame, std::string& text, const std::string& caption,
+                             const std::string& message);

@@ -127,8 +127,24 @@ struct BenchScene {
   std::vector<Island> islands;  // each island followed by its mirror image
   std::vector<QvUV> uvs;        // the uv list as built
   std::vector<std::vector<int>> faceUvs;
+  // The records as built, put back before each command that edits.
+  std::vector<QvVertex> vertices;
+  std::vector<QvEdge> edges;
+  std::vector<QvFace> faces;
   double buildMs = 0.0;
 };
+
+void PutBack(BenchScene& b) {
+  QvScene& s = *b.scene;
+  s.m_vertices = b.vertices;
+  s.m_edges = b.edges;
+  s.m_faces = b.faces;
+  s.m_numVertices = static_cast<int>(b.vertices.size());
+  s.m_numEdges = static_cast<int>(b.edges.size());
+  s.m_numFaces = static_cast<int>(b.faces.size());
+  s.InvalidateTopologyCaches();
+  s.UpdateGeometry(0, 0);  // rebuilds the caches outside the timing
+}
 
 // Lays an island out on the sheet (in the reference's own units) and takes
 // it into scene units as the reference was.
@@ -196,6 +212,9 @@ BenchScene Build(int islandCount) {
   b.uvs = s.m_uvs;
   for (int f = 0; f < s.m_numFaces; ++f)
     b.faceUvs.emplace_back(s.m_faces[f].uv, s.m_faces[f].uv + 4);
+  b.vertices = s.m_vertices;
+  b.edges = s.m_edges;
+  b.faces = s.m_faces;
   b.buildMs = Ms(start);
   return b;
 }
@@ -258,6 +277,22 @@ void SelectTwoEdges(BenchScene& b, const Island& island) {
   Edge(*b.scene, island.At(45, 20), island.At(45, 21));
 }
 
+void SelectRowEdges(BenchScene& b, const Island& island) {  // 10 edges along a row
+  for (int i = 20; i < 30; ++i) Edge(*b.scene, island.At(i, 25), island.At(i + 1, 25));
+}
+
+void SelectRungs(BenchScene& b, const Island& island) {  // 10 edges across a row
+  for (int i = 20; i < 30; ++i) Edge(*b.scene, island.At(i, 25), island.At(i, 26));
+}
+
+// Ten quads along a row split into triangles, their diagonals selected.
+void SelectDiagonals(BenchScene& b, const Island& island) {
+  QvScene& s = *b.scene;
+  for (int i = 20; i < 30; ++i) s.AddEdge(island.At(i, 25), island.At(i + 1, 26), 0);
+  s.UpdateGeometry(0, 0);
+  for (int i = 20; i < 30; ++i) Edge(s, island.At(i, 25), island.At(i + 1, 26));
+}
+
 void RestoreUvs(BenchScene& b, const Island&) {
   QvScene& s = *b.scene;
   s.m_uvs = b.uvs;
@@ -272,8 +307,9 @@ struct CommandRow {
   const char* label;    // what the line says
   const char* command;  // what the dispatcher runs
   Selection select;
-  bool wholeMesh;  // must visit every record
-  int symmetry;    // the view's symmetry switch during the run
+  bool wholeMesh;      // must visit every record
+  int symmetry;        // the view's symmetry switch during the run
+  bool edits = false;  // changes the mesh: the scene is put back before the row
 };
 
 const CommandRow kCommands[] = {
@@ -312,6 +348,23 @@ const CommandRow kCommands[] = {
     {"select_group_edges", "select_group_edges", SelectNothing, true, 0},
     {"select_group_faces", "select_group_faces", SelectNothing, true, 0},
     {"unify_uvs", "unify_uvs", RestoreUvs, true, 0},
+    // Topology, merge, bridge and relax.
+    {"delete_edge", "delete_edge", SelectRowEdges, false, 0, true},
+    {"spin_edges", "spin_edges", SelectDiagonals, false, 0, true},
+    {"connect_edges", "connect_edges", SelectRungs, false, 0, true},
+    {"connect_ring", "connect_ring", SelectRung, false, 0, true},
+    {"grab_edges", "grab_edges", SelectOneVertex, false, 0, true},
+    {"merge_to_closest_verts", "merge_to_closest_verts", SelectOneVertex, false, 0, true},
+    {"reverse_normals", "reverse_normals", SelectPatchFaces, false, 0, true},
+    {"add_to_group", "add_to_group", SelectPatch, false, 0, true},
+    {"force_refresh", "force_refresh", SelectPatch, false, 0, true},
+    {"conform_verts", "conform_verts", SelectPatch, false, 0, true},
+    {"merge_with_closest_verts", "merge_with_closest_verts", SelectOneVertex, false, 0, true},
+    {"bridge_verts", "bridge_verts", SelectTwoVertices, false, 0, true},
+    {"bridge_to_closest_verts", "bridge_to_closest_verts", SelectOneVertex, false, 0, true},
+    {"relax", "relax", SelectPatch, false, 0, true},
+    {"relax_with_selected", "relax_with_selected", SelectPatch, false, 0, true},
+    {"rebuild_normals", "rebuild_normals", SelectNothing, true, 0, true},
 };
 
 // Writes over a buffer well beyond the last-level cache.
@@ -331,8 +384,11 @@ void ClearSelection(QvScene& s) {
 // Median milliseconds of the command's runs, each on its own island.
 double TimeCommand(BenchScene& b, CountingFrame& frame, const CommandRow& row) {
   QvScene& s = *b.scene;
+  if (row.edits) PutBack(b);
   std::vector<double> times;
-  for (int r = 0; r < kRuns; ++r) {
+  // From the highest island down: an edit renumbers only what lies above
+  // it, so the islands still to come keep their numbers.
+  for (int r = kRuns - 1; r >= 0; --r) {
     ClearSelection(s);
     const Island& island = b.islands[static_cast<size_t>(2 * r) % b.islands.size()];
     row.select(b, island);

@@ -3,11 +3,12 @@
 // vertices comparing squared distances, so the start value bounds the
 // distance: about 316 units for the vertex queries, 100 for the point query.
 #include "scene/QvScene.h"
+#include "scene/QvVertexGrid.h"
 
 namespace {
 
 constexpr float kPointSearchBound = 10000.0f;
-constexpr float kVertexSearchBound = 100000.0f;
+constexpr float kVertexSearchBound = kQvVertexSearchBound;
 
 bool InList(int value, int count, const int* list) {
   if (!list) return false;

@@ -193,6 +193,51 @@ class QvScene : public QvViewSettings {
   QvVertex m_referenceCentre;
   double m_unitScale = 1.0;
 
+  // ==== batched removal (QvSceneRemoval.cpp) ==================================
+  // Between BeginRemovalBatch and EndRemovalBatch (they nest), DeleteEdge,
+  // DissolveVertex, DeleteVertexWithEdges, WeldVertex and the face deletions
+  // leave an empty record in place of what they remove instead of
+  // renumbering, so indices held across a removal stay valid; the outermost
+  // EndRemovalBatch drops the empty records and renumbers once. Every index
+  // keeps its order, so the records, indices and caches come out as removing
+  // one at a time would leave them. Until then the display is not rebuilt,
+  // and loops over the arrays skip the removed records (IsVertexRemoved,
+  // IsEdgeRemoved, IsFaceRemoved); receivers of the notifications sent
+  // meanwhile see the empty records too. No undo step is recorded inside a
+  // batch.
+  void BeginRemovalBatch();
+  void EndRemovalBatch();
+  bool InRemovalBatch() const { return m_removalBatch > 0; }
+  bool IsVertexRemoved(int vertex) const;
+  bool IsEdgeRemoved(int edge) const;
+  bool IsFaceRemoved(int face) const;
+  // Whole sets removed with one renumbering: the same as DeleteEdge,
+  // DeleteVertexWithEdges or DeleteFace for each (any order) without
+  // update, then one geometry update when asked.
+  void DeleteEdgeList(const std::vector<int>& edges, int update);
+  void DeleteVertexList(const std::vector<int>& vertices, int update);
+  void DeleteFaces(const std::vector<int>& faces);
+  // The display rebuild of an edit, left to the end of an open batch.
+  void RebuildDisplayUnlessBatched();
+  // The batched forms of the removals.
+  void DeleteEdgeInBatch(int edge, int update);
+  void DissolveVertexInBatch(int vertex, int update);
+  void DeleteVertexWithEdgesInBatch(int vertex, int update);
+  void EraseVertexInBatch(int vertex, int update);
+  void EraseFacesInBatch(const std::vector<int>& sortedFaces);
+  // Takes a face out of its corners' and edges' face lists.
+  void UnlistFace(int face);
+  void UnlinkEdgeFromAdjacency(int edge);
+  void CompactRemovedRecords();
+  int m_removalBatch = 0;
+  std::vector<char> m_removedVertices, m_removedEdges, m_removedFaces;
+  bool m_removedAny = false;
+  bool m_displayPending = false;
+  // Computes every face's normal again from its corner positions
+  // (QvSceneNormals.cpp).
+  void UpdateFaceNormalsFromVertices();
+  // ==== end of batched removal ==================================================
+
   // ==== symmetry planes and warps (QvSymmetry.cpp) =============================
   // A plane argument of -1 means the active plane.
   void AddSymmetryPlane(float px, float py, float pz, float nx, float ny, float nz,

@@ -113,6 +113,12 @@ void QvScene::OrientFacesToVertexNormals() {
   }
 }
 
+void QvScene::UpdateFaceNormalsFromVertices() {
+  // Every face has its corners among the vertices, so the faces around every
+  // vertex are all the faces.
+  for (int f = 0; f < m_numFaces; ++f) ComputeFaceNormal(f);
+}
+
 void QvScene::RecomputeNormals() {
   for (int f = 0; f < m_numFaces; ++f) ComputeFaceNormal(f);
   for (int i = 0; i < m_numVertices; ++i) {

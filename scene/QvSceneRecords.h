@@ -15,6 +15,17 @@ struct QvEdge {
   std::vector<int> faces;  // faces whose side this edge is; < 2 = border
 };
 
+// Moves the edge's end at `from` to `to` (the first end when both are
+// `from`); returns the other end.
+inline int QvMoveEdgeEndFrom(QvEdge& edge, int from, int to) {
+  if (edge.v1 == from) {
+    edge.v1 = to;
+    return edge.v2;
+  }
+  edge.v2 = to;
+  return edge.v1;
+}
+
 struct QvFace {
   int numVerts = 0;    // 3 or 4
   int deleteMark = 0;  // scratch of the delete loops

@@ -33,7 +33,7 @@ void QvScene::AddVertexAtPick(int update, int) {
   BroadcastNotify(NOTIFY_VERTEX_ADDED);
   if (update) {
     UpdateGeometry(0, 0);
-    RebuildDisplayData();
+    RebuildDisplayUnlessBatched();
   }
 }
 
@@ -73,7 +73,7 @@ void QvScene::AddEdge(int a, int b, int update, int) {
   }
   if (update) {
     UpdateGeometry(0, 0);
-    RebuildDisplayData();
+    RebuildDisplayUnlessBatched();
   }
   BroadcastNotify(NOTIFY_EDGE_ADDED);
   BroadcastNotify(NOTIFY_TOPOLOGY_CHANGED);
@@ -113,35 +113,41 @@ void QvScene::DeleteFaceList(std::vector<int> faces) {
   if (!faces.empty()) EraseFaces(faces);
 }
 
+void QvScene::UnlistFace(int face) {
+  const QvFace& gone = m_faces[face];
+  const int corners = gone.numVerts == 4 ? 4 : 3;
+  for (int k = 0; k < corners; ++k) {
+    const int v = gone.v[k];
+    if (v >= 0 && v < m_numVertices) RemoveFromList(m_vertices[v].faces, face);
+  }
+  for (int k = 0; k < corners; ++k) {
+    const int e = gone.e[k];
+    if (e >= 0 && e < m_numEdges) RemoveFromList(m_edges[e].faces, face);
+  }
+  // Every edge between two corners (a quad's diagonal too) lets go of the
+  // face. Such an edge ends at a corner, so the corners' edges are all the
+  // candidates; each is visited once, from its first end.
+  for (int k = 0; k < corners; ++k) {
+    const int v = gone.v[k];
+    if (v < 0 || v >= static_cast<int>(m_edgeAdj.size())) continue;
+    for (int e : m_edgeAdj[v]) {
+      if (e < m_numEdges && m_edges[e].v1 == v && IsEdgeOfFace(e, face)) {
+        RemoveFromList(m_edges[e].faces, face);
+      }
+    }
+  }
+}
+
 // Deletes several faces (sorted, distinct, valid) with one pass over the
 // faces above the lowest of them: the same records and lists as deleting them
 // one by one, without paying the renumbering once per face.
 void QvScene::EraseFaces(const std::vector<int>& faces) {
-  EnsureEdgeAdjacency();
-  for (int face : faces) {
-    const QvFace& gone = m_faces[face];
-    const int corners = gone.numVerts == 4 ? 4 : 3;
-    for (int k = 0; k < corners; ++k) {
-      const int v = gone.v[k];
-      if (v >= 0 && v < m_numVertices) RemoveFromList(m_vertices[v].faces, face);
-    }
-    for (int k = 0; k < corners; ++k) {
-      const int e = gone.e[k];
-      if (e >= 0 && e < m_numEdges) RemoveFromList(m_edges[e].faces, face);
-    }
-    // Every edge between two corners (a quad's diagonal too) lets go of the
-    // face. Such an edge ends at a corner, so the corners' edges are all the
-    // candidates; each is visited once, from its first end.
-    for (int k = 0; k < corners; ++k) {
-      const int v = gone.v[k];
-      if (v < 0 || v >= static_cast<int>(m_edgeAdj.size())) continue;
-      for (int e : m_edgeAdj[v]) {
-        if (e < m_numEdges && m_edges[e].v1 == v && IsEdgeOfFace(e, face)) {
-          RemoveFromList(m_edges[e].faces, face);
-        }
-      }
-    }
+  if (m_removalBatch > 0) {
+    EraseFacesInBatch(faces);
+    return;
   }
+  EnsureEdgeAdjacency();
+  for (int face : faces) UnlistFace(face);
   // Faces above a deleted one move down. A face is listed only by its own
   // corners and by the edges it names as sides, so renumbering those lists
   // is the same as renumbering every list in the scene, at the cost of the
@@ -336,6 +342,7 @@ void QvScene::RejectInnerFaces() {
   }
   std::vector<int> inner;
   for (int f : candidates) {
+    if (IsFaceRemoved(f)) continue;
     const QvFace& face = m_faces[f];
     int shared = 0;
     for (int k = 0; k < face.numVerts; ++k) {

@@ -174,6 +174,10 @@ void QvScene::DeleteEdge(int edge, int update) {
     Log(kInvalidEdge);
     return;
   }
+  if (m_removalBatch > 0) {
+    DeleteEdgeInBatch(edge, update);
+    return;
+  }
   const int v1 = m_edges[edge].v1, v2 = m_edges[edge].v2;
   m_edges[edge].faces.clear();
   if (v1 >= 0 && v1 < m_numVertices) RemoveFromList(m_vertices[v1].edges, edge);
@@ -219,6 +223,10 @@ void QvScene::DeleteVertexWithEdges(int vertex, int update) {
     Log(kInvalidVertex);
     return;
   }
+  if (m_removalBatch > 0) {
+    DeleteVertexWithEdgesInBatch(vertex, update);
+    return;
+  }
   // The vertex's face list stays: the face deletions below find the faces
   // around it through it, and the vertex is erased at the end anyway.
   m_vertices[vertex].edges.clear();
@@ -238,6 +246,10 @@ void QvScene::DissolveVertex(int vertex, int update) {
     Log(kInvalidVertex);
     return;
   }
+  if (m_removalBatch > 0) {
+    DissolveVertexInBatch(vertex, update);
+    return;
+  }
   m_vertices[vertex].edges.clear();
   int count = 0, first = -1, second = -1;
   for (int e = 0; e < m_numEdges; ++e) {
@@ -254,15 +266,7 @@ void QvScene::DissolveVertex(int vertex, int update) {
     // The lower edge survives and takes over the far end of the higher one.
     const int w = EdgeOtherVertex(vertex, second);
     DeleteEdge(second, update);  // first < second keeps its index
-    QvEdge& kept = m_edges[first];
-    int o;
-    if (kept.v1 == vertex) {
-      kept.v1 = w;
-      o = kept.v2;
-    } else {
-      kept.v2 = w;
-      o = kept.v1;
-    }
+    const int o = QvMoveEdgeEndFrom(m_edges[first], vertex, w);
     InvalidateTopologyCaches();  // the kept edge changed ends
     DeleteFacesAroundVertex(w);
     DeleteFacesAroundVertex(o);
@@ -283,19 +287,30 @@ void QvScene::WeldVertex(int from, int to, int update) {
   DeleteFacesAroundVertex(from);
   DeleteFacesAroundVertex(to);
   bool moved = false;
-  for (int e = 0; e < m_numEdges; ++e) {
-    QvEdge& edge = m_edges[e];
-    if (edge.v1 == from) {
-      edge.v1 = to;
-    } else if (edge.v2 == from) {
-      edge.v2 = to;
-    } else {
-      continue;
+  if (m_removalBatch > 0) {
+    // In a batch the sorted lists stay whole: they name exactly the edges
+    // ending at `from`, in index order, and follow each moved end.
+    for (int e : std::vector<int>(EdgesAtVertex(from))) {
+      UnlinkEdgeFromAdjacency(e);
+      QvMoveEdgeEndFrom(m_edges[e], from, to);
+      LinkEdgeInAdjacency(e);
+      moved = true;
     }
-    moved = true;
+  } else {
+    for (int e = 0; e < m_numEdges; ++e) {
+      QvEdge& edge = m_edges[e];
+      if (edge.v1 == from) {
+        edge.v1 = to;
+      } else if (edge.v2 == from) {
+        edge.v2 = to;
+      } else {
+        continue;
+      }
+      moved = true;
+    }
+    if (moved) InvalidateTopologyCaches();  // edges changed ends
   }
   if (moved) {
-    InvalidateTopologyCaches();  // edges changed ends
     DeleteFacesAroundVertex(from);
     DeleteFacesAroundVertex(to);
   }
@@ -303,7 +318,7 @@ void QvScene::WeldVertex(int from, int to, int update) {
   DissolveVertex(from, 1);  // no edge is left at `from`: it is simply removed
   if (update) {
     RemoveDuplicateEdges(1);
-    RebuildDisplayData();
+    RebuildDisplayUnlessBatched();
   }
   BroadcastNotify(NOTIFY_TOPOLOGY_CHANGED);
 }
@@ -389,19 +404,50 @@ void QvScene::RemoveDuplicateEdges(int update) {
   // Of every set of edges joining the same two vertices only the highest
   // stays unmarked; an edge joining a vertex to itself is marked as soon as
   // there is a second edge to compare it with.
-  for (QvEdge& edge : m_edges) edge.mark = 0;
-  std::unordered_map<uint64_t, int> later;
-  later.reserve(static_cast<size_t>(m_numEdges));
-  for (int e = m_numEdges - 1; e >= 0; --e) {
+  int live = m_numEdges;
+  bool endsInRange = true;
+  for (int e = 0; e < m_numEdges; ++e) {
     QvEdge& edge = m_edges[e];
-    if (edge.v1 == edge.v2) {
-      if (m_numEdges >= 2) edge.mark = 1;
+    edge.mark = 0;
+    if (IsEdgeRemoved(e)) {
+      --live;
       continue;
     }
-    const uint32_t lo = static_cast<uint32_t>(std::min(edge.v1, edge.v2));
-    const uint32_t hi = static_cast<uint32_t>(std::max(edge.v1, edge.v2));
-    const uint64_t key = (static_cast<uint64_t>(lo) << 32) | hi;
-    if (!later.emplace(key, e).second) edge.mark = 1;
+    endsInRange = endsInRange && edge.v1 >= 0 && edge.v2 >= 0 && edge.v1 < m_numVertices &&
+                  edge.v2 < m_numVertices;
+  }
+  for (int e = 0; e < m_numEdges; ++e) {
+    QvEdge& edge = m_edges[e];
+    if (!IsEdgeRemoved(e) && edge.v1 == edge.v2 && live >= 2) edge.mark = 1;
+  }
+  if (endsInRange) {
+    // Every copy of an edge is in its lower end's sorted list, so each list
+    // is searched for later entries with the same far end.
+    EnsureEdgeAdjacency();
+    for (int v = 0; v < m_numVertices; ++v) {
+      const std::vector<int>& at = m_edgeAdj[v];
+      for (size_t i = 0; i < at.size(); ++i) {
+        const int far = EdgeOtherVertex(v, at[i]);
+        if (far <= v) continue;
+        for (size_t j = i + 1; j < at.size(); ++j) {
+          if (EdgeOtherVertex(v, at[j]) == far) {
+            m_edges[at[i]].mark = 1;
+            break;
+          }
+        }
+      }
+    }
+  } else {
+    std::unordered_map<uint64_t, int> later;
+    later.reserve(static_cast<size_t>(m_numEdges));
+    for (int e = m_numEdges - 1; e >= 0; --e) {
+      QvEdge& edge = m_edges[e];
+      if (IsEdgeRemoved(e) || edge.v1 == edge.v2) continue;
+      const uint32_t lo = static_cast<uint32_t>(std::min(edge.v1, edge.v2));
+      const uint32_t hi = static_cast<uint32_t>(std::max(edge.v1, edge.v2));
+      const uint64_t key = (static_cast<uint64_t>(lo) << 32) | hi;
+      if (!later.emplace(key, e).second) edge.mark = 1;
+    }
   }
   for (int e = 0; e < m_numEdges;) {
     if (m_edges[e].mark) {
@@ -412,7 +458,7 @@ void QvScene::RemoveDuplicateEdges(int update) {
   }
   BroadcastNotify(NOTIFY_DUPLICATE_EDGES_REMOVED);
   if (update) UpdateGeometry(0, 0);
-  RebuildDisplayData();
+  RebuildDisplayUnlessBatched();
 }
 
 void QvScene::DeleteSelected() {

@@ -16,6 +16,18 @@ void QvRebuildRecordRedraw(QvFrameCore* frame) {
   frame->RefreshFrame();
 }
 
+void QvRecordRebuildRefresh(QvFrameCore* frame) {
+  AddDefaultHistoryStep(1);
+  if (QvScene* scene = frame->GetScene()) scene->RebuildDisplayData();
+  frame->RefreshFrame();
+}
+
+int QvCountSelectedVertices(const QvScene& scene) {
+  int count = 0;
+  for (int v = 0; v < scene.m_numVertices; ++v) count += scene.m_vertices[v].selected ? 1 : 0;
+  return count;
+}
+
 QvHistoryPause::QvHistoryPause() { SetHistoryEnabled(0); }
 
 QvHistoryPause::~QvHistoryPause() { End(); }

@@ -11,6 +11,13 @@ void QvRecordThenRebuild(QvFrameCore* frame);
 // and refresh the main window.
 void QvRebuildRecordRedraw(QvFrameCore* frame);
 
+// Ending C: record the undo step, rebuild the display data and refresh the
+// main window.
+void QvRecordRebuildRefresh(QvFrameCore* frame);
+
+// The number of selected vertices.
+int QvCountSelectedVertices(const QvScene& scene);
+
 // Clears the history-enabled flag for its lifetime, so that the commands run
 // inside record no step of their own, and sets it (sets, not restores) when
 // it ends, on every path out of the command.

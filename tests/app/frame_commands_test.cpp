@@ -2,6 +2,7 @@
 // each run leaves.
 #include <gtest/gtest.h>
 
+#include "app/QvCommand.h"
 #include "app/QvFrameFixture.h"
 #include "tools/QvClassRegistry.h"
 
@@ -100,8 +101,12 @@ TEST_F(DispatchTest, UnknownNameLogsTheErrorLine) {
   EXPECT_EQ(frame.ExecuteCommand("no_such"), 0);
   EXPECT_EQ(NewLog(), "no_such\nError: no_such not found.\n");
   // A row still without its callback is no better than an unknown name.
-  EXPECT_EQ(frame.ExecuteCommand("spin_edges"), 0);
-  EXPECT_EQ(NewLog(), "spin_edges\nError: spin_edges not found.\n");
+  std::string unbuilt;
+  for (int i = 0; i < kQvBuiltinCommandCount && unbuilt.empty(); ++i)
+    if (!kQvBuiltinCommands[i].callback) unbuilt = kQvBuiltinCommands[i].name;
+  if (unbuilt.empty()) GTEST_SKIP() << "every row has its callback";
+  EXPECT_EQ(frame.ExecuteCommand(unbuilt), 0);
+  EXPECT_EQ(NewLog(), unbuilt + "\nError: " + unbuilt + " not found.\n");
   EXPECT_EQ(frame.m_lastCommand, "");
 }
 

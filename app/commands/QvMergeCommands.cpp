@@ -1,0 +1,181 @@
+// Merging, bridging and relaxing the selected vertices. Each converts the
+// selection to vertices first, records no step of its own while it works
+// and ends by recording one step, rebuilding the display and redrawing.
+// The nearest-vertex searches go through a grid over the vertices; merging
+// runs in a removal batch, so the grid's vertex numbers stay valid.
+#include <string>
+#include <vector>
+
+#include "app/QvDialogs.h"
+#include "app/QvFrameCore.h"
+#include "app/commands/QvCommandSteps.h"
+#include "app/commands/QvSelectionCommands.h"
+#include "app/commands/QvTopologyCommands.h"
+#include "scene/QvScene.h"
+#include "scene/QvVertexGrid.h"
+
+namespace {
+
+const char* const kRelaxCaption = "Relax Vertices";
+const char* const kRelaxMessage = "Relax amount(0..1):";
+const char* const kRelaxInitial = "1.0";
+const char* const kRelaxing = "Relaxing Vertices...";
+const char* const kConforming = "Conforming Vertices...";
+const char* const kDone = "Done...";
+
+void Ending(QvFrameCore* frame, QvHistoryPause& pause) {
+  QvScene* s = frame->GetScene();
+  pause.End();
+  AddDefaultHistoryStep(1);
+  s->RebuildDisplayData();
+  s->Render();
+}
+
+// Each selected vertex's way to the mean of its neighbours (all of them, or
+// only the selected ones), from the positions before any vertex moves. A
+// vertex with no neighbour to average has no way to go.
+std::vector<QvVertex> RelaxSteps(QvScene& s, bool selectedOnly) {
+  std::vector<QvVertex> steps(static_cast<size_t>(s.m_numVertices));
+  for (int v = 0; v < s.m_numVertices; ++v) {
+    const QvVertex& p = s.m_vertices[v];
+    if (!p.selected) continue;
+    double x = 0.0, y = 0.0, z = 0.0;
+    int count = 0;
+    for (int e : s.EdgesAtVertex(v)) {
+      const int o = s.EdgeOtherVertex(v, e);
+      if (o < 0 || o >= s.m_numVertices) continue;
+      const QvVertex& q = s.m_vertices[o];
+      if (selectedOnly && !q.selected) continue;
+      x += q.x;
+      y += q.y;
+      z += q.z;
+      ++count;
+    }
+    if (count == 0) continue;
+    steps[v].x = static_cast<float>(x / count) - p.x;
+    steps[v].y = static_cast<float>(y / count) - p.y;
+    steps[v].z = static_cast<float>(z / count) - p.z;
+  }
+  return steps;
+}
+
+void Relax(QvScene& s, float amount, bool selectedOnly) {
+  s.SetProgress(0, kRelaxing);
+  const std::vector<QvVertex> steps = RelaxSteps(s, selectedOnly);
+  for (int v = 0; v < s.m_numVertices; ++v) {
+    QvVertex& p = s.m_vertices[v];
+    if (!p.selected) continue;
+    p.x += steps[v].x * amount;
+    p.y += steps[v].y * amount;
+    p.z += steps[v].z * amount;
+    if (selectedOnly) s.SetProgress(30 + 70 * v / s.m_numVertices, kRelaxing);
+  }
+  s.SetProgress(90, kConforming);
+  s.ConformVertices(-1);
+  s.SetProgress(100, kDone);
+}
+
+// Joins each selected vertex, in index order, to its nearest unconnected
+// vertex by a new edge, and deselects both. Among selected partners only, a
+// vertex without a partner ends the pairing (it stays selected); with any
+// partner, it is only deselected.
+void Bridge(QvFrameCore* frame, bool selectedPartners) {
+  QvScene* s = frame->GetScene();
+  if (!s) return;
+  QvHistoryPause pause;
+  cmd_to_verts(frame);
+  QvVertexGrid grid(*s, QvCountSelectedVertices(*s));
+  for (int v = 0; v < s->m_numVertices; ++v) {
+    if (!s->m_vertices[v].selected) continue;
+    const int n = grid.NearestUnconnected(v, selectedPartners);
+    if (n == -1 && selectedPartners) break;
+    s->m_vertices[v].selected = 0;
+    if (n == -1) continue;
+    s->m_vertices[n].selected = 0;
+    if (selectedPartners)
+      s->AddEdge(v, n, 1);
+    else
+      s->AddEdge(n, v, 1);
+  }
+  Ending(frame, pause);
+}
+
+}  // namespace
+
+void cmd_merge_with_closest_verts(QvFrameCore* frame) {
+  QvScene* s = frame->GetScene();
+  if (!s) return;
+  QvHistoryPause pause;
+  cmd_to_verts(frame);
+  for (int v = 0; v < s->m_numVertices; ++v) s->m_vertices[v].mark = 0;
+  s->BeginRemovalBatch();
+  {
+    QvVertexGrid grid(*s, QvCountSelectedVertices(*s));
+    for (int v = 0; v < s->m_numVertices; ++v) {
+      QvVertex& keep = s->m_vertices[v];
+      if (!keep.selected || keep.mark != 0) continue;
+      const int n = grid.NearestUnconnected(v, false);
+      // A vertex that was merged already in this run ends the merging too.
+      if (n == -1 || s->m_vertices[n].mark != 0) break;
+      QvVertex& gone = s->m_vertices[n];
+      keep.x = (keep.x + gone.x) * 0.5f;
+      keep.y = (keep.y + gone.y) * 0.5f;
+      keep.z = (keep.z + gone.z) * 0.5f;
+      keep.selected = gone.selected = 0;
+      keep.mark = gone.mark = 1;
+      grid.Remove(n);
+      grid.Moved(v);
+      s->WeldVertex(n, v, 1);
+    }
+  }
+  s->EndRemovalBatch();
+  for (int v = 0; v < s->m_numVertices; ++v) {
+    QvVertex& p = s->m_vertices[v];
+    p.selected = p.mark;
+    p.mark = 0;
+  }
+  s->ConformVertices(-1);
+  Ending(frame, pause);
+}
+
+void cmd_bridge_verts(QvFrameCore* frame) { Bridge(frame, true); }
+
+void cmd_bridge_to_closest_verts(QvFrameCore* frame) { Bridge(frame, false); }
+
+void cmd_relax(QvFrameCore* frame) {
+  QvScene* s = frame->GetScene();
+  if (!s) return;
+  QvHistoryPause pause;
+  cmd_to_verts(frame);
+  if (s->m_numVertices > 0) {
+    std::string text = kRelaxInitial;
+    if (AskTextAnswer(frame, text, kRelaxCaption, kRelaxMessage) == kQvDialogOk) {
+      const float amount = static_cast<float>(QvEnteredNumber(text));
+      if (amount > 0.0f) Relax(*s, amount, false);
+    }
+  }
+  s->m_renderSuspended = 0;
+  Ending(frame, pause);
+}
+
+void cmd_relax_with_selected(QvFrameCore* frame) {
+  QvScene* s = frame->GetScene();
+  if (!s) return;
+  QvHistoryPause pause;
+  cmd_to_verts(frame);
+  const int selected = QvCountSelectedVertices(*s);
+  // Asked again until OK with an amount above 0 or Cancel; without anyone
+  // to answer, once.
+  while (selected >= 2) {
+    std::string text = kRelaxInitial;
+    const QvDialogAnswer answer = AskTextAnswer(frame, text, kRelaxCaption, kRelaxMessage);
+    if (answer == kQvDialogCancel || !QvGetDialogAsker()) break;
+    if (answer != kQvDialogOk) continue;
+    const float amount = static_cast<float>(QvEnteredNumber(text));
+    if (amount <= 0.0f) continue;
+    Relax(*s, amount, true);
+    break;
+  }
+  s->m_renderSuspended = 0;
+  Ending(frame, pause);
+}

@@ -1,0 +1,370 @@
+// The topology commands. They change vertices and edges and leave the faces
+// to the geometry update, which rebuilds them from the closed edge cycles.
+// Those that remove records run inside a removal batch: nothing is
+// renumbered until the command is done, and the result is that of removing
+// one record at a time.
+#include "app/commands/QvTopologyCommands.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/QvFrameCore.h"
+#include "app/commands/QvCommandSteps.h"
+#include "app/commands/QvSelectionCommands.h"
+#include "scene/QvEdgeGrid.h"
+#include "scene/QvScene.h"
+#include "scene/QvVertexGrid.h"
+
+namespace {
+
+constexpr float kGrabReach = 100.0f;  // plain distance
+
+// Removal batch for the lifetime of the object.
+class RemovalBatch {
+ public:
+  explicit RemovalBatch(QvScene& s) : m_s(s) { m_s.BeginRemovalBatch(); }
+  ~RemovalBatch() { End(); }
+  void End() {
+    if (m_open) m_s.EndRemovalBatch();
+    m_open = false;
+  }
+
+ private:
+  QvScene& m_s;
+  bool m_open = true;
+};
+
+// The corner of a triangle that is not an end of the edge p-q.
+int CornerOffEdge(const QvScene& s, int face, int p, int q) {
+  const QvFace& f = s.m_faces[face];
+  for (int k = 0; k < f.numVerts; ++k) {
+    if (f.v[k] != p && f.v[k] != q) return f.v[k];
+  }
+  return -1;
+}
+
+bool SpinQualifies(const QvScene& s, int e) {
+  if (s.IsEdgeRemoved(e)) return false;
+  const QvEdge& edge = s.m_edges[e];
+  if (!edge.selected || edge.mark != 1 || edge.faces.size() != 2) return false;
+  return s.m_faces[edge.faces[0]].numVerts == 3 && s.m_faces[edge.faces[1]].numVerts == 3;
+}
+
+// The vertices and the corners of the faces around them.
+void AddCornersAround(const QvScene& s, const int* vertices, int count, std::vector<int>& out) {
+  for (int i = 0; i < count; ++i) {
+    const int v = vertices[i];
+    if (v < 0 || v >= s.m_numVertices) continue;
+    out.push_back(v);
+    for (int f : s.m_vertices[v].faces) {
+      if (f < 0 || f >= s.m_numFaces) continue;
+      const QvFace& face = s.m_faces[f];
+      out.insert(out.end(), face.v, face.v + face.numVerts);
+    }
+  }
+}
+
+}  // namespace
+
+void cmd_delete_edge(QvFrameCore* frame) {
+  QvScene* s = frame->GetScene();
+  if (!s) return;
+  for (int v = 0; v < s->m_numVertices; ++v) s->m_vertices[v].mark = 0;
+  {
+    RemovalBatch batch(*s);
+    // One at a time, a deletion moves the next record into the freed slot,
+    // where the pass does not look again until its next round. Nothing
+    // moves in the batch, so the pass steps over that next record itself.
+    for (bool deleted = true; deleted;) {
+      deleted = false;
+      bool skip = false;
+      for (int e = 0; e < s->m_numEdges; ++e) {
+        if (s->IsEdgeRemoved(e)) continue;
+        if (skip) {
+          skip = false;
+          continue;
+        }
+        if (!s->m_edges[e].selected) continue;
+        s->m_vertices[s->m_edges[e].v1].mark = 1;
+        s->m_vertices[s->m_edges[e].v2].mark = 1;
+        s->DeleteEdge(e, 1);
+        deleted = skip = true;
+      }
+    }
+    // Ends left with fewer than three edges are dissolved: gone when
+    // isolated or dangling, joined through when between two edges.
+    for (bool found = true; found;) {
+      found = false;
+      bool skip = false;
+      for (int v = 0; v < s->m_numVertices; ++v) {
+        if (s->IsVertexRemoved(v)) continue;
+        if (skip) {
+          skip = false;
+          continue;
+        }
+        if (s->m_vertices[v].mark != 1) continue;
+        found = true;
+        s->m_vertices[v].mark = 0;
+        if (s->EdgesAtVertex(v).size() < 3) {
+          s->DissolveVertex(v, 1);
+          skip = true;
+        }
+      }
+    }
+  }
+  QvRebuildRecordRedraw(frame);
+}
+
+void cmd_spin_edges(QvFrameCore* frame) {
+  QvScene* s = frame->GetScene();
+  if (!s) return;
+  for (int e = 0; e < s->m_numEdges; ++e) s->m_edges[e].mark = 1;
+  {
+    RemovalBatch batch(*s);
+    int e = 0;
+    while (e < s->m_numEdges) {
+      if (!SpinQualifies(*s, e)) {
+        ++e;
+        continue;
+      }
+      const QvEdge& edge = s->m_edges[e];
+      const int p = edge.v1, q = edge.v2;
+      const int a = CornerOffEdge(*s, edge.faces[0], p, q);
+      const int b = CornerOffEdge(*s, edge.faces[1], p, q);
+      const int around[4] = {p, q, a, b};
+      std::vector<int> touched;
+      AddCornersAround(*s, around, 4, touched);
+      s->DeleteEdge(e, 1);
+      s->AddEdge(a, b, 1);
+      const int spun = s->FindEdge(a, b);
+      if (spun != -1) s->m_edges[spun].mark = 0;
+      AddCornersAround(*s, around, 4, touched);
+      // Only edges between corners of the faces that went or came can have
+      // changed their faces; every edge below the lowest of them was passed
+      // over before and still would be, so the scan goes on from there
+      // rather than from the first edge.
+      int next = e;
+      for (int v : touched) {
+        const std::vector<int>& at = s->EdgesAtVertex(v);
+        if (!at.empty()) next = std::min(next, at.front());
+      }
+      e = next;
+    }
+  }
+  for (int e = 0; e < s->m_numEdges; ++e) {
+    if (s->m_edges[e].mark == 0) s->m_edges[e].selected = 1;
+  }
+  QvRecordThenRebuild(frame);
+}
+
+void cmd_connect_edges(QvFrameCore* frame) {
+  QvScene* s = frame->GetScene();
+  if (!s) return;
+  QvHistoryPause pause;
+  cmd_filter_edges(frame);
+  {
+    RemovalBatch batch(*s);
+    const int firstNew = s->m_numVertices;
+    const int facesBefore = s->m_numFaces;
+    for (int e = 0; e < s->m_numEdges; ++e) s->m_edges[e].mark = -1;
+    for (int v = 0; v < s->m_numVertices; ++v) s->m_vertices[v].mark = -1;
+    const int edgeCount = s->m_numEdges;
+    for (int e = 0; e < edgeCount; ++e) {
+      if (!s->m_edges[e].selected) continue;
+      const QvVertex& a = s->m_vertices[s->m_edges[e].v1];
+      const QvVertex& b = s->m_vertices[s->m_edges[e].v2];
+      s->m_brushHit.x = a.x + (b.x - a.x) * 0.5f;
+      s->m_brushHit.y = a.y + (b.y - a.y) * 0.5f;
+      s->m_brushHit.z = a.z + (b.z - a.z) * 0.5f;
+      s->AddVertexAtPick(1);
+      const int m = s->m_numVertices - 1;
+      s->m_vertices[m].selected = 1;
+      s->m_vertices[m].mark = e;
+      s->m_edges[e].mark = m;
+    }
+    // Only the faces that were there before: a face made from the new edges
+    // would count them as split sides.
+    for (int f = 0; f < facesBefore; ++f) {
+      if (s->IsFaceRemoved(f)) continue;
+      const int n = s->m_faces[f].numVerts;
+      int mid[4] = {-1, -1, -1, -1};
+      int split = 0;
+      for (int k = 0; k < n && k < 4; ++k) {
+        const int side = s->EdgeOfFaceSide(f, k);
+        if (side != -1 && s->m_edges[side].mark != -1) {
+          mid[k] = s->m_edges[side].mark;
+          ++split;
+        }
+      }
+      if (n == 4 && split == 4) {
+        for (int k = 0; k < 4; ++k) s->AddEdge(mid[k], mid[(k + 1) % 4], 1);
+        continue;
+      }
+      for (int i = 0; i < n; ++i) {
+        for (int j = i + 1; j < n; ++j) {
+          if (mid[i] != -1 && mid[j] != -1) s->AddEdge(mid[i], mid[j], 1);
+        }
+      }
+    }
+    for (int m = firstNew; m < s->m_numVertices; ++m) {
+      const int e = s->m_vertices[m].mark;
+      if (e < 0 || e >= s->m_numEdges) continue;
+      const int w = s->m_edges[e].v2;
+      s->DeleteFacesAroundVertex(w);
+      s->DeleteFacesAroundVertex(m);
+      s->MoveEdgeEnd(e, m);
+      s->AddEdge(m, w, 1);
+      s->DeleteFacesAroundVertex(w);
+      s->DeleteFacesAroundVertex(m);
+      const int half = s->FindEdge(m, w);
+      if (half != -1) s->SetEdgeSelected(half, 1);
+    }
+    s->ConformVertices(-1);
+    s->UpdateGeometry(0, 0);
+  }
+  pause.End();
+  QvRecordRebuildRefresh(frame);
+}
+
+void cmd_connect_ring(QvFrameCore* frame) {
+  QvScene* s = frame->GetScene();
+  if (!s) return;
+  QvHistoryPause pause;
+  cmd_select_ring(frame);
+  cmd_connect_edges(frame);  // records the one step
+  pause.End();
+  s->RebuildDisplayData();
+  frame->RefreshFrame();
+}
+
+void cmd_grab_edges(QvFrameCore* frame) {
+  QvScene* s = frame->GetScene();
+  if (!s) return;
+  QvHistoryPause pause;
+  cmd_filter_verts(frame);
+  const int count = s->m_numVertices;
+  QvEdgeGrid grid(*s, QvCountSelectedVertices(*s));
+  for (int p = 0; p < count; ++p) {
+    if (!s->m_vertices[p].selected) continue;
+    s->DeleteFacesAroundVertex(p);
+    // The nearest edge not ending at P onto which P projects inside.
+    const int best = grid.Nearest(s->m_vertices[p], kGrabReach, [s, p](int e) {
+      return s->m_edges[e].v1 != p && s->m_edges[e].v2 != p;
+    });
+    if (best == -1) continue;
+    const int far = s->m_edges[best].v2;
+    s->MoveEdgeEnd(best, p);
+    s->AddEdge(p, far, 1);
+    grid.Changed(best);
+    grid.Changed(s->FindEdge(p, far));
+  }
+  s->ConformVertices(-1);
+  s->UpdateGeometry(0, 0);
+  pause.End();
+  QvRecordRebuildRefresh(frame);
+}
+
+void cmd_merge_to_closest_verts(QvFrameCore* frame) {
+  QvScene* s = frame->GetScene();
+  if (!s) return;
+  QvHistoryPause pause;
+  cmd_to_verts(frame);
+  {
+    RemovalBatch batch(*s);
+    QvVertexGrid grid(*s, QvCountSelectedVertices(*s));
+    // Vertices are only ever deselected, and nothing is renumbered inside
+    // the batch, so the first selected vertex is never behind the last.
+    for (int v = 0; v < s->m_numVertices; ++v) {
+      if (!s->m_vertices[v].selected) continue;
+      const int n = grid.NearestUnconnected(v, false);
+      if (n == -1) {
+        // Nothing to merge onto (every other vertex is joined to it): it is
+        // passed over, so that the repetition ends.
+        s->m_vertices[v].selected = 0;
+        continue;
+      }
+      QvVertex& to = s->m_vertices[v];
+      const QvVertex& from = s->m_vertices[n];
+      to.x = from.x;
+      to.y = from.y;
+      to.z = from.z;
+      to.nx = from.nx;
+      to.ny = from.ny;
+      to.nz = from.nz;
+      to.selected = 0;
+      s->m_vertices[n].selected = 0;
+      grid.Remove(n);
+      grid.Moved(v);
+      s->WeldVertex(n, v, 1);
+    }
+  }
+  s->RebuildDisplayData();
+  pause.End();
+  AddDefaultHistoryStep(1);
+  s->Render();
+}
+
+void cmd_reverse_normals(QvFrameCore* frame) {
+  QvScene* s = frame->GetScene();
+  if (!s) return;
+  for (int f = 0; f < s->m_numFaces; ++f) {
+    if (s->m_faces[f].selected) s->FlipFace(f);
+  }
+  AddDefaultHistoryStep(1);
+  frame->RefreshFrame();
+}
+
+void cmd_rebuild_normals(QvFrameCore* frame) {
+  QvScene* s = frame->GetScene();
+  if (!s) return;
+  s->UpdateFaceNormalsFromVertices();
+  s->OrientFacesToVertexNormals();
+  AddDefaultHistoryStep(1);
+  frame->RefreshFrame();
+}
+
+void cmd_add_to_group(QvFrameCore* frame) {
+  QvScene* s = frame->GetScene();
+  if (!s || !s->m_referenceLoaded) return;
+  QvHistoryPause pause;
+  const int g = s->GetActiveGroup();
+  for (int v = 0; v < s->m_numVertices; ++v)
+    if (s->m_vertices[v].selected) s->m_vertices[v].group = g;
+  for (int e = 0; e < s->m_numEdges; ++e)
+    if (s->m_edges[e].selected) s->m_edges[e].group = g;
+  for (int f = 0; f < s->m_numFaces; ++f)
+    if (s->m_faces[f].selected) s->m_faces[f].group = g;
+  pause.End();
+  QvRecordRebuildRefresh(frame);
+}
+
+void cmd_force_refresh(QvFrameCore* frame) {
+  QvScene* s = frame->GetScene();
+  if (!s) return;
+  QvHistoryPause pause;
+  cmd_to_verts(frame);
+  {
+    RemovalBatch batch(*s);
+    for (int v = 0; v < s->m_numVertices; ++v) {
+      if (!s->m_vertices[v].selected) continue;
+      s->MarkVertexDirty(v);
+      s->DeleteFacesAroundVertex(v);
+    }
+  }
+  s->UpdateGeometry(0, 1);
+  pause.End();
+  QvRecordRebuildRefresh(frame);
+}
+
+void cmd_conform_verts(QvFrameCore* frame) {
+  QvScene* s = frame->GetScene();
+  if (!s) return;
+  QvHistoryPause pause;
+  cmd_to_verts(frame);
+  s->ConformVertices(-1);
+  s->RebuildDisplayData();
+  pause.End();
+  AddDefaultHistoryStep(1);
+  s->Render();
+  frame->RefreshFrame();
+}

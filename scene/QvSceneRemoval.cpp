@@ -1,0 +1,332 @@
+// Removal in batches. Removing one record renumbers every index above it
+// wherever the scene holds one, which costs a pass over the whole mesh per
+// record. Inside a batch a removed record stays in its array as an empty
+// record (no ends, no corners, no lists, unselected, hidden), so nothing is
+// renumbered until the batch ends; then one pass drops the empty records and
+// renumbers everything. Since the renumbering keeps every index's order, each
+// edit inside the batch sees the mesh in the same order as it would after a
+// removal one at a time, and makes the same choices.
+#include <algorithm>
+#include <vector>
+
+#include "scene/QvScene.h"
+
+namespace {
+
+const char* const kInvalidEdge = "Invalid edge, aborting...\n";
+const char* const kInvalidVertex = "Invalid vertex, aborting...\n";
+
+bool Flagged(const std::vector<char>& flags, int i) {
+  return i >= 0 && i < static_cast<int>(flags.size()) && flags[i];
+}
+
+void Flag(std::vector<char>& flags, int i, int size) {
+  if (static_cast<int>(flags.size()) < size) flags.resize(size, 0);
+  flags[i] = 1;
+}
+
+// For each old index the number of removed records below it; an index is
+// renumbered to itself minus that count. Entries naming a removed record or
+// lying beyond the array follow the same rule, as a removal one at a time
+// leaves them.
+struct Renumbering {
+  std::vector<int> below;  // size n + 1
+  int total = 0;
+  void Build(const std::vector<char>& removed, int n) {
+    below.assign(static_cast<size_t>(n) + 1, 0);
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+      below[i] = count;
+      if (Flagged(removed, i)) ++count;
+    }
+    below[n] = count;
+    total = count;
+  }
+  int operator()(int x) const {
+    if (x < 0) return x;
+    if (x >= static_cast<int>(below.size()) - 1) return x - total;
+    return x - below[x];
+  }
+};
+
+}  // namespace
+
+bool QvScene::IsVertexRemoved(int vertex) const { return Flagged(m_removedVertices, vertex); }
+bool QvScene::IsEdgeRemoved(int edge) const { return Flagged(m_removedEdges, edge); }
+bool QvScene::IsFaceRemoved(int face) const { return Flagged(m_removedFaces, face); }
+
+void QvScene::BeginRemovalBatch() {
+  if (m_removalBatch++ > 0) return;
+  // The batch keeps the per-vertex edge lists in step instead of dropping
+  // them, so they must be whole when it starts.
+  EnsureEdgeAdjacency();
+  m_removedVertices.clear();
+  m_removedEdges.clear();
+  m_removedFaces.clear();
+  m_removedAny = false;
+  m_displayPending = false;
+}
+
+void QvScene::EndRemovalBatch() {
+  if (m_removalBatch <= 0) return;
+  if (--m_removalBatch > 0) return;
+  if (m_removedAny) CompactRemovedRecords();
+  m_removedVertices.clear();
+  m_removedEdges.clear();
+  m_removedFaces.clear();
+  m_removedAny = false;
+  if (m_displayPending) {
+    m_displayPending = false;
+    RebuildDisplayData();
+  }
+}
+
+void QvScene::RebuildDisplayUnlessBatched() {
+  if (m_removalBatch > 0) {
+    m_displayPending = true;
+    return;
+  }
+  RebuildDisplayData();
+}
+
+void QvScene::DeleteEdgeList(const std::vector<int>& edges, int update) {
+  BeginRemovalBatch();
+  for (int e : edges) {
+    if (e >= 0 && e < m_numEdges && !IsEdgeRemoved(e)) DeleteEdge(e, 0);
+  }
+  EndRemovalBatch();
+  if (update) UpdateGeometry(0, 0);
+}
+
+void QvScene::DeleteVertexList(const std::vector<int>& vertices, int update) {
+  BeginRemovalBatch();
+  for (int v : vertices) {
+    if (v >= 0 && v < m_numVertices && !IsVertexRemoved(v)) DeleteVertexWithEdges(v, 0);
+  }
+  EndRemovalBatch();
+  if (update) UpdateGeometry(0, 0);
+}
+
+void QvScene::DeleteFaces(const std::vector<int>& faces) {
+  std::vector<int> live;
+  for (int f : faces) {
+    if (f >= 0 && f < m_numFaces && !IsFaceRemoved(f)) live.push_back(f);
+  }
+  DeleteFaceList(std::move(live));
+}
+
+void QvScene::UnlinkEdgeFromAdjacency(int edge) {
+  if (!m_edgeAdjValid) return;
+  const int ends[2] = {m_edges[edge].v1, m_edges[edge].v2};
+  for (int v : ends) {
+    if (v < 0 || v >= static_cast<int>(m_edgeAdj.size())) continue;
+    std::vector<int>& list = m_edgeAdj[v];
+    const auto it = std::lower_bound(list.begin(), list.end(), edge);
+    if (it != list.end() && *it == edge) list.erase(it);
+  }
+}
+
+void QvScene::DeleteEdgeInBatch(int edge, int update) {
+  if (edge < 0 || edge >= m_numEdges || IsEdgeRemoved(edge)) {
+    Log(kInvalidEdge);
+    return;
+  }
+  EnsureEdgeAdjacency();
+  QvEdge& gone = m_edges[edge];
+  const int v1 = gone.v1, v2 = gone.v2;
+  // The faces naming the edge as a side: its own list, and those among its
+  // ends' faces.
+  std::vector<int> sides = gone.faces;
+  gone.faces.clear();
+  for (int v : {v1, v2}) {
+    if (v < 0 || v >= m_numVertices) continue;
+    RemoveFromList(m_vertices[v].edges, edge);
+    for (int f : m_vertices[v].faces) {
+      if (f < 0 || f >= m_numFaces) continue;
+      const QvFace& face = m_faces[f];
+      if (std::find(face.e, face.e + face.numVerts, edge) != face.e + face.numVerts)
+        sides.push_back(f);
+    }
+  }
+  DeleteFaceList(std::move(sides));
+  DeleteFacesAroundVertex(v1);
+  DeleteFacesAroundVertex(v2);
+  UnlinkEdgeFromAdjacency(edge);
+  m_edges[edge] = QvEdge();
+  Flag(m_removedEdges, edge, m_numEdges);
+  m_removedAny = true;
+  BroadcastNotify(NOTIFY_EDGE_DELETED);
+  if (update) UpdateGeometry(0, 0);
+}
+
+void QvScene::DissolveVertexInBatch(int vertex, int update) {
+  if (vertex < 0 || vertex >= m_numVertices || IsVertexRemoved(vertex)) {
+    Log(kInvalidVertex);
+    return;
+  }
+  EnsureEdgeAdjacency();
+  m_vertices[vertex].edges.clear();
+  // The sorted list holds exactly the edges ending here, in the order a
+  // scan of the whole array meets them.
+  const std::vector<int> at = m_edgeAdj[vertex];
+  for (int e : at) {
+    const int a = m_edges[e].v1, b = m_edges[e].v2;
+    DeleteFacesAroundVertex(a);
+    DeleteFacesAroundVertex(b);
+  }
+  if (at.size() == 2) {
+    const int first = at[0], second = at[1];
+    const int w = EdgeOtherVertex(vertex, second);
+    DeleteEdge(second, update);
+    // The lower edge takes over the far end of the higher one.
+    UnlinkEdgeFromAdjacency(first);
+    const int o = QvMoveEdgeEndFrom(m_edges[first], vertex, w);
+    LinkEdgeInAdjacency(first);
+    DeleteFacesAroundVertex(w);
+    DeleteFacesAroundVertex(o);
+  } else {
+    for (int e : at) {
+      if (IsEdgeRemoved(e)) continue;
+      const int a = m_edges[e].v1, b = m_edges[e].v2;
+      DeleteEdge(e, update);
+      DeleteFacesAroundVertex(a);
+      DeleteFacesAroundVertex(b);
+    }
+  }
+  EraseVertexInBatch(vertex, update);
+}
+
+void QvScene::DeleteVertexWithEdgesInBatch(int vertex, int update) {
+  if (IsVertexRemoved(vertex)) {
+    Log(kInvalidVertex);
+    return;
+  }
+  m_vertices[vertex].edges.clear();
+  const std::vector<int> at = EdgesAtVertex(vertex);
+  for (int e : at) {
+    DeleteFacesAroundVertex(m_edges[e].v1);
+    DeleteFacesAroundVertex(m_edges[e].v2);
+  }
+  for (int e : at) {
+    const int a = m_edges[e].v1, b = m_edges[e].v2;
+    DeleteEdge(e, update);
+    DeleteFacesAroundVertex(a);
+    DeleteFacesAroundVertex(b);
+  }
+  EraseVertexInBatch(vertex, update);
+}
+
+void QvScene::EraseVertexInBatch(int vertex, int update) {
+  EnsureEdgeAdjacency();
+  // Normally no edge is left; one joining the vertex to itself can be.
+  const std::vector<int> left = m_edgeAdj[vertex];
+  for (int e : left) {
+    if (IsEdgeRemoved(e)) continue;
+    const int a = m_edges[e].v1, b = m_edges[e].v2;
+    DeleteEdge(e, 0);
+    DeleteFacesAroundVertex(a);
+    DeleteFacesAroundVertex(b);
+  }
+  // Faces holding the vertex as a corner without the edges around it go
+  // with it (loaders add faces directly).
+  std::vector<int> orphans;
+  for (int f : m_vertices[vertex].faces) {
+    if (f >= 0 && f < m_numFaces && FaceCornerOfVertex(vertex, f)) orphans.push_back(f);
+  }
+  DeleteFaceList(std::move(orphans));
+  QvVertex empty;
+  empty.visible = 0;
+  m_vertices[vertex] = empty;
+  Flag(m_removedVertices, vertex, m_numVertices);
+  m_removedAny = true;
+  BroadcastNotify(NOTIFY_VERTEX_DELETED);
+  if (update) UpdateGeometry(0, 0);
+}
+
+void QvScene::EraseFacesInBatch(const std::vector<int>& faces) {
+  EnsureEdgeAdjacency();
+  for (int face : faces) {
+    if (IsFaceRemoved(face)) continue;
+    UnlistFace(face);
+    QvFace empty;
+    empty.numVerts = 0;
+    empty.visible = 0;
+    m_faces[face] = empty;
+    Flag(m_removedFaces, face, m_numFaces);
+    m_removedAny = true;
+    BroadcastNotify(NOTIFY_FACE_DELETED);
+  }
+}
+
+void QvScene::CompactRemovedRecords() {
+  Renumbering vertexNo, edgeNo, faceNo;
+  vertexNo.Build(m_removedVertices, m_numVertices);
+  edgeNo.Build(m_removedEdges, m_numEdges);
+  faceNo.Build(m_removedFaces, m_numFaces);
+
+  // What a removal one at a time renumbers: vertex numbers in the edges'
+  // ends and the faces' corners (a triangle's copy in v[3] is left), edge
+  // numbers in the vertices' edge lists and the faces' sides, and face
+  // numbers in the lists that name them.
+  for (int v = 0; v < m_numVertices; ++v) {
+    if (IsVertexRemoved(v)) continue;
+    QvVertex& vertex = m_vertices[v];
+    for (int& e : vertex.edges) e = edgeNo(e);
+    for (int& f : vertex.faces) f = faceNo(f);
+  }
+  for (int e = 0; e < m_numEdges; ++e) {
+    if (IsEdgeRemoved(e)) continue;
+    QvEdge& edge = m_edges[e];
+    edge.v1 = vertexNo(edge.v1);
+    edge.v2 = vertexNo(edge.v2);
+    for (int& f : edge.faces) f = faceNo(f);
+  }
+  for (int f = 0; f < m_numFaces; ++f) {
+    if (IsFaceRemoved(f)) continue;
+    QvFace& face = m_faces[f];
+    for (int k = 0; k < face.numVerts; ++k) {
+      face.v[k] = vertexNo(face.v[k]);
+      face.e[k] = edgeNo(face.e[k]);
+    }
+  }
+
+  // The caches follow, so the next update need not rebuild them.
+  if (m_edgeAdjValid) {
+    std::vector<std::vector<int>> adj;
+    adj.reserve(static_cast<size_t>(m_numVertices - vertexNo.total));
+    for (int v = 0; v < static_cast<int>(m_edgeAdj.size()) && v < m_numVertices; ++v) {
+      if (IsVertexRemoved(v)) continue;
+      std::vector<int>& list = m_edgeAdj[v];
+      list.erase(
+          std::remove_if(list.begin(), list.end(), [this](int e) { return IsEdgeRemoved(e); }),
+          list.end());
+      for (int& e : list) e = edgeNo(e);
+      adj.push_back(std::move(list));
+    }
+    m_edgeAdj.swap(adj);
+  }
+  auto renumberList = [](std::vector<int>& list, const std::vector<char>& removed,
+                         const Renumbering& no) {
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [&removed](int i) { return Flagged(removed, i); }),
+        list.end());
+    for (int& i : list) i = no(i);
+  };
+  renumberList(m_dirtyHints, m_removedVertices, vertexNo);
+  renumberList(m_touchedEdges, m_removedEdges, edgeNo);
+  m_vertexCountAtUpdate = vertexNo(std::min(m_vertexCountAtUpdate, m_numVertices));
+
+  auto compact = [](auto& records, const std::vector<char>& removed) {
+    size_t write = 0;
+    for (size_t i = 0; i < records.size(); ++i) {
+      if (Flagged(removed, static_cast<int>(i))) continue;
+      if (write != i) records[write] = std::move(records[i]);
+      ++write;
+    }
+    records.resize(write);
+    return static_cast<int>(write);
+  };
+  m_numVertices = compact(m_vertices, m_removedVertices);
+  m_numEdges = compact(m_edges, m_removedEdges);
+  m_numFaces = compact(m_faces, m_removedFaces);
+}

@@ -1,0 +1,188 @@
+// Removal in a batch against removal one record at a time, on random meshes:
+// the same records, indices and caches, whether the removals update the
+// geometry as they go or not.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fixtures/QvEditFixtures.h"
+#include "fixtures/QvMeshFixtures.h"
+
+namespace {
+
+// A grid of quads with random diagonals, a few edges missing and a few
+// stray edges, so that triangles, quads, borders and dangling ends all
+// occur. Vertex and edge marks carry their first index.
+void BuildRandomMesh(QvTestScene& scene, unsigned seed) {
+  QvTestRandom random(seed);
+  const int w = 7, h = 6;
+  BuildQuadGrid(scene, w, h);
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i)
+      if (random.Next() % 3 == 0) scene.AddEdge(j * (w + 1) + i, (j + 1) * (w + 1) + i + 1, 0);
+  for (int k = 0; k < 6; ++k) {
+    const int e = static_cast<int>(random.Next() % static_cast<unsigned>(scene.m_numEdges));
+    scene.DeleteEdge(e, 0);
+  }
+  const int extra = scene.AddVertexAt(3.3f, 2.2f, 0.5f);
+  scene.AddEdge(extra, 10, 0);
+  scene.UpdateGeometry(0, 0);
+  for (int v = 0; v < scene.m_numVertices; ++v) scene.m_vertices[v].mark = v;
+  for (int e = 0; e < scene.m_numEdges; ++e) scene.m_edges[e].mark = e;
+}
+
+int VertexWithMark(const QvScene& s, int mark) {
+  for (int v = 0; v < s.m_numVertices; ++v)
+    if (s.m_vertices[v].mark == mark) return v;
+  return -1;
+}
+
+int EdgeWithMark(const QvScene& s, int mark) {
+  for (int e = 0; e < s.m_numEdges; ++e)
+    if (s.m_edges[e].mark == mark) return e;
+  return -1;
+}
+
+void ExpectSameScene(const QvScene& a, const QvScene& b) {
+  ASSERT_EQ(a.m_numVertices, b.m_numVertices);
+  ASSERT_EQ(a.m_numEdges, b.m_numEdges);
+  ASSERT_EQ(a.m_numFaces, b.m_numFaces);
+  EXPECT_EQ(EdgeEnds(a), EdgeEnds(b));
+  EXPECT_EQ(FaceCorners(a), FaceCorners(b));
+  EXPECT_EQ(FaceSides(a), FaceSides(b));
+  for (int v = 0; v < a.m_numVertices; ++v) {
+    EXPECT_EQ(a.m_vertices[v].mark, b.m_vertices[v].mark) << v;
+    EXPECT_EQ(a.m_vertices[v].edges, b.m_vertices[v].edges) << v;
+    EXPECT_EQ(a.m_vertices[v].faces, b.m_vertices[v].faces) << v;
+    EXPECT_EQ(a.m_vertices[v].dirty, b.m_vertices[v].dirty) << v;
+  }
+  for (int e = 0; e < a.m_numEdges; ++e) {
+    EXPECT_EQ(a.m_edges[e].faces, b.m_edges[e].faces) << e;
+    EXPECT_EQ(a.m_edges[e].mark, b.m_edges[e].mark) << e;
+  }
+  for (int f = 0; f < a.m_numFaces; ++f) {
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(a.m_faces[f].normal[k], b.m_faces[f].normal[k]) << f;
+  }
+  EXPECT_TRUE(a.TopologyCachesConsistent());
+  EXPECT_TRUE(b.TopologyCachesConsistent());
+}
+
+// Picks a few distinct indices below n.
+std::vector<int> Pick(QvTestRandom& random, int n, int count) {
+  std::vector<int> out;
+  while (static_cast<int>(out.size()) < count && static_cast<int>(out.size()) < n) {
+    const int i = static_cast<int>(random.Next() % static_cast<unsigned>(n));
+    if (std::find(out.begin(), out.end(), i) == out.end()) out.push_back(i);
+  }
+  return out;
+}
+
+// Whole sets of edges or of vertices with their edges, against removing
+// them one at a time from the highest index down.
+TEST(BatchedRemoval, ListsMatchOneAtATime) {
+  struct Case {
+    const char* name;
+    int count;
+    bool edges;
+  };
+  for (const Case c : {Case{"edges", 9, true}, Case{"vertices", 7, false}}) {
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+      SCOPED_TRACE(std::string(c.name) + " seed " + std::to_string(seed));
+      QvEditScene batched, single;
+      BuildRandomMesh(batched, seed);
+      BuildRandomMesh(single, seed);
+      QvTestRandom random(seed + 100);
+      std::vector<int> list =
+          Pick(random, c.edges ? batched.m_numEdges : batched.m_numVertices, c.count);
+      if (c.edges)
+        batched.DeleteEdgeList(list, 1);
+      else
+        batched.DeleteVertexList(list, 1);
+      std::sort(list.rbegin(), list.rend());
+      for (int i : list) {
+        if (c.edges)
+          single.DeleteEdge(i, 0);
+        else
+          single.DeleteVertexWithEdges(i, 0);
+      }
+      single.UpdateGeometry(0, 0);
+      ExpectSameScene(batched, single);
+    }
+  }
+}
+
+// Deleting, dissolving and welding with geometry updates in between, in a
+// random order: the batch sees every record where one-at-a-time removal
+// has moved it, and makes the same faces in the same order.
+TEST(BatchedRemoval, EditsWithUpdatesMatchOneAtATime) {
+  for (unsigned seed = 1; seed <= 16; ++seed) {
+    QvEditScene batched, single;
+    BuildRandomMesh(batched, seed);
+    BuildRandomMesh(single, seed);
+    QvTestRandom random(seed + 300);
+    struct Edit {
+      int kind;  // 0 delete edge, 1 dissolve, 2 weld
+      int a, b;  // first marks
+    };
+    std::vector<Edit> edits;
+    for (int k = 0; k < 10; ++k) {
+      const int kind = static_cast<int>(random.Next() % 3);
+      const int n = kind == 0 ? batched.m_numEdges : batched.m_numVertices;
+      edits.push_back({kind, static_cast<int>(random.Next() % static_cast<unsigned>(n)),
+                       static_cast<int>(random.Next() % static_cast<unsigned>(n))});
+    }
+    auto apply = [](QvScene& s, const Edit& edit) {
+      if (edit.kind == 0) {
+        const int e = EdgeWithMark(s, edit.a);
+        if (e != -1) s.DeleteEdge(e, 1);
+      } else if (edit.kind == 1) {
+        const int v = VertexWithMark(s, edit.a);
+        if (v != -1) s.DissolveVertex(v, 1);
+      } else {
+        const int from = VertexWithMark(s, edit.a), to = VertexWithMark(s, edit.b);
+        if (from != -1 && to != -1 && from != to) s.WeldVertex(from, to, 1);
+      }
+    };
+    batched.BeginRemovalBatch();
+    for (const Edit& edit : edits) apply(batched, edit);
+    batched.EndRemovalBatch();
+    for (const Edit& edit : edits) apply(single, edit);
+    SCOPED_TRACE(seed);
+    ExpectSameScene(batched, single);
+  }
+}
+
+// Duplicate removal keeps the highest copy of every pair of ends, inside a
+// batch as outside, on random soups of edges with copies and self-joins.
+TEST(BatchedRemoval, DuplicateEdgesGoAsThePairwiseRuleSays) {
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    for (bool batched : {false, true}) {
+      QvEditScene scene;
+      QvTestRandom random(seed);
+      for (int i = 0; i < 6; ++i) scene.AddVertexAt(static_cast<float>(i), 0.0f, 0.0f);
+      const int count = 1 + static_cast<int>(random.Next() % 14);
+      for (int k = 0; k < count; ++k)
+        AppendRawEdge(scene, static_cast<int>(random.Next() % 6),
+                      static_cast<int>(random.Next() % 6));
+      scene.UpdateGeometry(0, 0);
+      const std::vector<std::pair<int, int>> before = EdgeEnds(scene);
+      std::vector<std::pair<int, int>> expect;
+      for (size_t e = 0; e < before.size(); ++e) {
+        auto [a, b] = before[e];
+        bool gone = a == b && before.size() >= 2;
+        for (size_t f = e + 1; f < before.size() && !gone; ++f)
+          gone = a != b && std::minmax(a, b) == std::minmax(before[f].first, before[f].second);
+        if (!gone) expect.push_back(before[e]);
+      }
+      if (batched) scene.BeginRemovalBatch();
+      scene.RemoveDuplicateEdges(1);
+      if (batched) scene.EndRemovalBatch();
+      SCOPED_TRACE(std::to_string(seed) + (batched ? " batched" : ""));
+      EXPECT_EQ(EdgeEnds(scene), expect);
+      EXPECT_TRUE(scene.TopologyCachesConsistent());
+    }
+  }
+}
+
+}  // namespace
