@@ -492,7 +492,13 @@ TEST_F(TopologyCommandTest, CommandsAgreeWithTheLiteralRulesOnRandomMeshes) {
 
 // However long the ring, connecting it walks no deeper than its own loop.
 TEST_F(TopologyCommandTest, ConnectRingAroundAVeryLongTube) {
+#ifdef QV_TOPOLOGY_CHECKS
+  // Checked builds compare every cache with a rebuild after each update: a
+  // shorter ring keeps that quadratic check within minutes.
+  const int around = 300;
+#else
   const int around = 4000;
+#endif
   BuildTube(scene, around, 1);
   SelectEdges({{0, around}});
   ExpectOneStep("connect_ring");
