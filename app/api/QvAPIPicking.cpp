@@ -38,15 +38,18 @@ QvVertexView ModelviewRow(const QvScene& s, int row) {
   return QvAPI::Normalize(r);
 }
 
-// The surface hit of the view's last pick, or valid 0.
-int TakeSurfacePick(const QvScene& s, QvSurfacePoint* out) {
-  if (!s.m_brushHitValid) return 0;
-  out->x = s.m_brushHit.x;
-  out->y = s.m_brushHit.y;
-  out->z = s.m_brushHit.z;
-  out->nx = s.m_brushHit.nx;
-  out->ny = s.m_brushHit.ny;
-  out->nz = s.m_brushHit.nz;
+// Runs one of the view's surface picks and copies its hit, or sets valid 0.
+int SurfacePick(QvScene* s, void (QvScene::*pick)(int, int), int x, int y, QvSurfacePoint* out) {
+  out->valid = 0;
+  if (!s) return 0;
+  (s->*pick)(x, y);
+  if (!s->m_brushHitValid) return 0;
+  out->x = s->m_brushHit.x;
+  out->y = s->m_brushHit.y;
+  out->z = s->m_brushHit.z;
+  out->nx = s->m_brushHit.nx;
+  out->ny = s->m_brushHit.ny;
+  out->nz = s->m_brushHit.nz;
   out->valid = 1;
   return 1;
 }
@@ -66,19 +69,11 @@ int PickElement(float* distance, Pick pick) {
 // ---- surface and element picks ----------------------------------------------------
 
 int QvAPI::PickSurface(int x, int y, QvSurfacePoint* out) {
-  out->valid = 0;
-  QvScene* s = GetScene();
-  if (!s) return 0;
-  s->PickSurfaceUnderCursor(x, y);
-  return TakeSurfacePick(*s, out);
+  return SurfacePick(GetScene(), &QvScene::PickSurfaceUnderCursor, x, y, out);
 }
 
 int QvAPI::PickReference(int x, int y, QvSurfacePoint* out) {
-  out->valid = 0;
-  QvScene* s = GetScene();
-  if (!s) return 0;
-  s->PickReferenceSurfaceColour(x, y);
-  return TakeSurfacePick(*s, out);
+  return SurfacePick(GetScene(), &QvScene::PickReferenceSurfaceColour, x, y, out);
 }
 
 int QvAPI::PickVertex(int x, int y, float* distance, int includeBackFacing) {

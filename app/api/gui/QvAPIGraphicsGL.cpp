@@ -34,14 +34,18 @@ QvTextureInfo ToInfo(const QvTextureView& view) {
 
 }  // namespace
 
-Qv3DGLCanvas* QvAPIGraphicsGL::CurrentView() const {
+Qv3DGLCanvas* QvAPIGraphicsGL::ReadyView() const {
   Qv3DGLCanvas* view = m_api->GetCanvas();
-  if (!view || !view->GLReady() || !view->MakeCurrent()) return nullptr;
-  return view;
+  return view && view->GLReady() ? view : nullptr;
+}
+
+Qv3DGLCanvas* QvAPIGraphicsGL::CurrentView() const {
+  Qv3DGLCanvas* view = ReadyView();
+  return view && view->MakeCurrent() ? view : nullptr;
 }
 
 void QvAPIGraphicsGL::PushCameraTransform(float x, float y, float z, int push) {
-  if (!CurrentView()) return;
+  if (!ReadyView()) return;
   glMatrixMode(GL_MODELVIEW);
   if (!push) {
     glPopMatrix();
@@ -54,7 +58,7 @@ void QvAPIGraphicsGL::PushCameraTransform(float x, float y, float z, int push) {
 }
 
 void QvAPIGraphicsGL::DrawText(const char* text, int x, int y) {
-  if (CurrentView()) QvGLFont::Draw(text, x, y);
+  if (ReadyView()) QvGLFont::Draw(text, x, y);
 }
 
 QvTextureView QvAPIGraphicsGL::LoadTexture(const char* path) {
@@ -66,7 +70,7 @@ QvTextureView QvAPIGraphicsGL::LoadTexture(const char* path) {
 }
 
 void QvAPIGraphicsGL::BindTexture(const QvTextureView* texture) {
-  if (!CurrentView()) return;
+  if (!ReadyView()) return;
   if (!texture) {
     glDisable(GL_TEXTURE_2D);
     return;
@@ -113,5 +117,5 @@ void QvAPIGraphicsGL::DeleteShader(QvShaderProgram* program) {
 }
 
 void QvAPIGraphicsGL::UseShader(int program) {
-  if (Qv3DGLCanvas* view = CurrentView()) view->UseProgram(program);
+  if (Qv3DGLCanvas* view = ReadyView()) view->UseProgram(program);
 }

@@ -1,6 +1,8 @@
 // The facade's OpenGL half on the 3D view. It holds no view pointer: each
-// call finds the view through the facade and makes its context current, so
-// a call before the window can take a context fails as it does headless.
+// call finds the view through the facade. The calls made while drawing
+// (camera transform, text, binding, the current program) use the context
+// as it is; loading and releasing make the view's context current first.
+// Before the view has its context every call fails as it does headless.
 #pragma once
 
 #include "app/api/QvAPIGraphics.h"
@@ -24,7 +26,9 @@ class QvAPIGraphicsGL : public QvAPIGraphics {
   void UseShader(int program) override;
 
  private:
-  // The view with its context current, or null.
+  // The view once it has its GL context, or null.
+  Qv3DGLCanvas* ReadyView() const;
+  // The same with its context made current, or null.
   Qv3DGLCanvas* CurrentView() const;
 
   QvAPI* m_api;

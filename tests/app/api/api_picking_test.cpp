@@ -176,19 +176,18 @@ TEST_F(PickingTest, RingCastWithoutAnOctreeRefusesAndLeavesExtensionsOn) {
 TEST_F(PickingTest, RingCastFindsTheSurfaceAndClearsTheBusyFlag) {
   LoadReference(Squares({0.0f}));
   api->EnsureReferenceOctree();
-  // A ring about a point above the square, in the plane of +z and +x:
-  // rays from the ring's points run along the ring's tangent.
+  // A ring of radius 0.5 about a point 0.2 above the square, in the plane
+  // of z and x, reaches down to it.
   QvVertexView out, direction;
   float best = 0.0f;
   int triangle = -1;
   const int found = api->RayCastRing(Vec(0, 0, 0.2f), Vec(0, 0, 1), Vec(1, 0, 0), 0.5f, 16, &out,
                                      &direction, &best, &triangle);
   EXPECT_EQ(scene.m_extensionInputOff, 0);
-  if (found) {
-    EXPECT_NEAR(out.z, 0.0f, 1e-5);
-    EXPECT_NEAR(out.nz, 1.0f, 1e-6);  // the hit triangle's facet normal
-    EXPECT_GE(triangle, 0);
-  }
+  ASSERT_EQ(found, 1);
+  EXPECT_NEAR(out.z, 0.0f, 1e-5);
+  EXPECT_NEAR(out.nz, 1.0f, 1e-6);  // the hit triangle's facet normal
+  EXPECT_GE(triangle, 0);
   EXPECT_EQ(scene.m_octree->rayMode, RAYMODE_AHEAD);
   EXPECT_EQ(scene.m_octree->cull, 1);
 }
