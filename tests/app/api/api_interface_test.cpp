@@ -111,6 +111,31 @@ TEST_F(InterfaceTest, CheckMenuItemRunsItsCommandOnceWhenSet) {
   EXPECT_EQ(api->GetCheckState("no_such_item"), 0);
 }
 
+TEST_F(InterfaceTest, ToolsAndExtensionsAreMadeThroughTheFrame) {
+  // The tools write to it until the frame is gone, after this body.
+  static QvCallLog calls;
+  QvToolClasses::Register("Pen", [] { return new QvRecordingTool(calls, "Pen"); });
+  QvToolClasses::Register("Brush", [] { return new QvRecordingTool(calls, "Brush"); });
+  api->AddMenu("tools_menu", "&Tools");
+  api->AddExtension("Recorder");
+  api->AddExtension("NoSuchClass");
+  api->AddTool("Pen");
+  api->AddTool("Brush");
+  api->SetActiveTool("Brush");
+  QvToolClasses::Unregister("Pen");
+  QvToolClasses::Unregister("Brush");
+  ASSERT_EQ(frame.GetExtensions().size(), 1u);
+  EXPECT_EQ(frame.GetExtensions()[0]->GetName(), "Recorder");
+  ASSERT_NE(scene.m_tool, nullptr);
+  EXPECT_EQ(scene.m_tool->GetName(), "Brush");
+  EXPECT_EQ(api->GetCheckState("activetool_Brush"), 1);
+  EXPECT_EQ(api->GetCheckState("activetool_Pen"), 0);
+  // A name nobody handles.
+  offered.clear();
+  EXPECT_EQ(api->RunCommand("nobody_handles_this"), 0);
+  EXPECT_EQ(offered, std::vector<std::string>({"nobody_handles_this"}));
+}
+
 TEST_F(InterfaceTest, MenuItemFormsPlaceTheirItems) {
   api->AddMenu("a_menu", "&A");
   api->InsertMenuAt(0, "b_menu", "&B");

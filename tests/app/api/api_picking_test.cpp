@@ -205,13 +205,14 @@ TEST_F(PickingTest, SurfacePickTakesTheNearPlaneReferencePickTheFar) {
   EXPECT_NEAR(near.nz, 1.0f, 1e-5);
 
   // Over the background: nothing, valid 0, the position left alone.
-  for (auto pick : {&QvAPI::PickSurface, &QvAPI::PickReference}) {
+  for (int reference = 0; reference < 2; ++reference) {
     QvSurfacePoint out;
     out.x = 42.0f;
     out.valid = 1;
-    EXPECT_EQ((api->*pick)(5, 5, &out), 0);
-    EXPECT_EQ(out.valid, 0);
-    EXPECT_EQ(out.x, 42.0f);
+    const int hit = reference ? api->PickReference(5, 5, &out) : api->PickSurface(5, 5, &out);
+    EXPECT_EQ(hit, 0) << reference;
+    EXPECT_EQ(out.valid, 0) << reference;
+    EXPECT_EQ(out.x, 42.0f) << reference;
   }
 }
 
@@ -226,16 +227,17 @@ TEST_F(PickingTest, SurfacePicksWithoutAReferenceFindNothing) {
 TEST_F(PickingTest, ViewAxesComeFromTheCameraOutsideARenderPass) {
   LookDownZ(scene);
   struct Case {
-    QvVertexView (QvAPI::*axis)();
+    const char* axis;
+    QvVertexView got;
     float x, y, z;
-  } const cases[] = {{&QvAPI::GetViewForward, 0, 0, -1},
-                     {&QvAPI::GetViewUp, 0, 1, 0},
-                     {&QvAPI::GetViewRight, 1, 0, 0}};
+  } const cases[] = {{"forward", api->GetViewForward(), 0, 0, -1},
+                     {"up", api->GetViewUp(), 0, 1, 0},
+                     {"right", api->GetViewRight(), 1, 0, 0}};
   for (const Case& c : cases) {
-    const QvVertexView a = (api->*c.axis)();
-    EXPECT_NEAR(a.x, c.x, 1e-6);
-    EXPECT_NEAR(a.y, c.y, 1e-6);
-    EXPECT_NEAR(a.z, c.z, 1e-6);
+    const QvVertexView& a = c.got;
+    EXPECT_NEAR(a.x, c.x, 1e-6) << c.axis;
+    EXPECT_NEAR(a.y, c.y, 1e-6) << c.axis;
+    EXPECT_NEAR(a.z, c.z, 1e-6) << c.axis;
   }
   const Matrix4 m = api->GetViewMatrix();
   const float expected[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1};
