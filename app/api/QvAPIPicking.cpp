@@ -124,11 +124,8 @@ void QvAPI::ProjectVertexToWindow(int vertex, int* out, int clamp) {
 }
 
 QvVertexView QvAPI::GetPixelRay(int x, int y) {
-  QvScene* s = GetScene();
-  if (!s) return QvVertexView();
-  QvVertex dir;
-  s->PixelRayDirection(x, y, dir);
-  return FromVertex(dir);
+  // The view's pixel ray is its point ray through the pixel's corner.
+  return GetPointRay(static_cast<float>(x), static_cast<float>(y));
 }
 
 QvVertexView QvAPI::GetPointRay(float x, float y) {
