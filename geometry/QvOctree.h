@@ -136,6 +136,7 @@ class QvOctree {
   unsigned triangleCount = 0;        // model triangles (progress denominator)
   int nodeCount = 0;
   unsigned placedCount = 0;  // triangle references placed in leaves
+  int rayQueries = 0;        // casts answered by RayCast
   float lastProgress = -1.0f;
   QvProgressSink* api = nullptr;
   int cull = 0;

@@ -452,6 +452,7 @@ int QvOctree::HasHitOnTriangle(const std::vector<QvOctreeHit>& hits, int triangl
 // ---- single-caller forms on the octree's own fields ---------------------------
 
 int QvOctree::RayCast(const float* origin, const float* direction) {
+  ++rayQueries;
   return RayCastHit(origin, direction, &lastHit);
 }
 

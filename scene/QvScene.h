@@ -320,6 +320,7 @@ class QvScene : public QvViewSettings {
   // Linear searches by squared distance; the lower index wins ties; -1 when
   // no vertex qualifies. Hidden vertices never qualify.
   int NearestVertexFromPoint(const QvVertex& point) const;
+  int NearestVertexToPoint(const QvVertex& point) const { return NearestVertexFromPoint(point); }
   int NearestVertexExcluding(float x, float y, float z, int count, const int* list) const;
   int NearestVertexNotInList(int vertex, int count, const int* list) const;
   int NearestVertex(int vertex) const;
@@ -389,6 +390,8 @@ class QvScene : public QvViewSettings {
   // element picks return an index or -1.
   virtual void PickSurfaceUnderCursor(int x, int y);
   virtual void PickFarSurfaceUnderCursor(int x, int y);
+  // The farthest reference surface (the host facade's reference pick).
+  void PickReferenceSurfaceColour(int x, int y) { PickFarSurfaceUnderCursor(x, y); }
   int PickVertex(int x, int y, float& sqDist, int includeBackFacing);
   int PickBorderVertex(int x, int y, float& sqDist, int includeBackFacing,
                        std::vector<int> exclude);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/QvFrameCore.h"
+#include "app/api/QvAPIGraphics.h"
 #include "scene/QvScene.h"
 
 namespace {
@@ -41,11 +42,15 @@ int PushCount(int count, size_t length) {
 
 }  // namespace
 
-QvAPI::QvAPI() = default;
+QvAPI::QvAPI() : m_graphics(std::make_unique<QvAPIGraphics>()) {}
 
 QvAPI::~QvAPI() = default;
 
 void QvAPI::SetFrame(QvFrameCore* frame) { m_frame = frame; }
+
+void QvAPI::SetGraphics(std::unique_ptr<QvAPIGraphics> graphics) {
+  m_graphics = graphics ? std::move(graphics) : std::make_unique<QvAPIGraphics>();
+}
 
 QvScene* QvAPI::GetScene() const { return m_frame ? m_frame->GetScene() : nullptr; }
 

@@ -14,13 +14,31 @@
 // Operations are grouped by family, one source file each (QvAPI*.cpp).
 #pragma once
 
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "app/api/QvAPIRecords.h"
 
+class QvAPIGraphics;
 class QvFrameCore;
 class QvScene;
 class Qv3DGLCanvas;
+class wxString;
+
+// The argument record of the file dialogs: what the dialog starts with,
+// then where the chosen file goes (full path, folder, name without its
+// extension, extension in lower case). Null result pointers are skipped.
+struct QvFileDialogArgs {
+  const char* message = "";
+  const char* folder = "";
+  const char* defaultFile = "";
+  const char* wildcard = "*.*";
+  std::string* path = nullptr;
+  std::string* directory = nullptr;
+  std::string* name = nullptr;
+  std::string* extension = nullptr;
+};
 
 class QvAPI {
  public:
@@ -36,6 +54,10 @@ class QvAPI {
   // GetScene is its headless half.
   Qv3DGLCanvas* GetCanvas() const;
   QvScene* GetScene() const;
+  // The OpenGL half (QvAPIGraphics.h); null gives back the one that works
+  // without a display, which is also the start value.
+  void SetGraphics(std::unique_ptr<QvAPIGraphics> graphics);
+  QvAPIGraphics& Graphics() const { return *m_graphics; }
   // Copies the view's values into the mirror, and the mirror back into the
   // view (no redraw; a caller that pushes redraws itself).
   void PullSettings();
@@ -137,6 +159,168 @@ class QvAPI {
   void LoadReferenceMesh(const char* path);
   void ReloadReferenceMesh();
 
+  // ==== picking, projection and the reference octree (QvAPIPicking.cpp) ==========
+  // Window positions are pixels from the view's top left. The surface picks
+  // cast the view ray through the reference octree.
+  int PickSurface(int x, int y, QvSurfacePoint* out);    // the nearest surface
+  int PickReference(int x, int y, QvSurfacePoint* out);  // the farthest surface
+  // The element nearest the window point; distance gets the squared pixel
+  // distance (the plain one for edges), 1000000 when nothing qualifies.
+  int PickVertex(int x, int y, float* distance, int includeBackFacing);
+  int PickEdge(int x, int y, float* distance, int includeBackFacing);
+  int PickFace(int x, int y, float* distance, int includeBackFacing);
+  int ProjectVertices(int clamp);  // always 1
+  void ProjectFaceCentres();
+  void ProjectToWindow(QvVertexView p, int* out, int clamp);
+  void ProjectVertexToWindow(int vertex, int* out, int clamp);
+  QvVertexView GetPixelRay(int x, int y);
+  QvVertexView GetPointRay(float x, float y);
+  QvVertexView GetCameraPosition();
+  // The camera's axes in scene coordinates, from the matrices the program
+  // computes (the GL modelview while the camera is loaded), so they hold
+  // outside a render pass too.
+  QvVertexView GetViewUp();
+  QvVertexView GetViewRight();
+  QvVertexView GetViewForward();
+  Matrix4 GetViewMatrix();  // rows right, up, forward; no translation
+  // 0, out untouched, when the ray through the pixel runs parallel to the plane.
+  int UnprojectToPlane(int x, int y, QvVertexView planeNormal, QvVertexView planePoint,
+                       QvVertexView* out);
+  void PushCameraTransform(float x, float y, float z, int push);
+
+  void EnsureReferenceOctree();
+  // The reference's vertex (1-based, as the model counts) and triangle
+  // (0-based); a zeroed record (corners 3 for the triangle) outside the model.
+  QvVertexView GetReferenceVertex(int index);
+  QvFaceView GetReferenceTriangle(int index);
+  // -1 (-1.0) while no octree is usable (a loaded reference with its octree).
+  int GetOctreeTriangleRefs();
+  int GetOctreeNodeCount();
+  int GetOctreeNodeTotal();
+  int GetOctreeStat();  // 0: the counter it stood for is never kept
+  int GetOctreeRayQueries();
+  float GetOctreeMaxDistance();
+  void SetOctreeMaxDistance(float distance);  // whenever an octree exists
+  int GetOctreeRayMode();
+  void SetOctreeRayMode(int mode);
+  int GetOctreeCull();
+  void SetOctreeCull(int cull);
+  int RayCastReference(QvVertexView origin, QvVertexView direction, QvRayHit* out);
+  int RayCastReferenceFromVertex(QvVertexView ray, QvRayHit* out);  // from x, y, z along nx, ny, nz
+  // The hit nearest start + distance x side on a ring of rays about start;
+  // 0 without an octree.
+  int RayCastRing(QvVertexView start, QvVertexView axis, QvVertexView side, float distance,
+                  int steps, QvVertexView* out, QvVertexView* direction, float* best,
+                  int* triangle);
+
+  // ==== nearest elements, conforming, visibility (QvAPINearest.cpp) ===============
+  // Squared 3D distances, visible vertices only, below 100000 (10000 for a
+  // point); the lower index wins ties; -1 for none.
+  int NearestVertexToVertex(int vertex);
+  int NearestVertexWithMark(int vertex, int mark);
+  int NearestVertexToPointExcluding(float x, float y, float z, int count, const int* exclude);
+  int NearestVertexExcluding(int vertex, int count, const int* exclude);
+  int NearestSelectedVertex(int vertex);
+  int NearestSelectedUnlinkedVertex(int vertex);
+  int NearestUnlinkedVertex(int vertex);
+  int NearestOpenUnlinkedVertex(int vertex);
+  int NearestVertexToPoint(float x, float y, float z);
+  // By the faces' stored centres, whatever their validity.
+  int NearestFaceToPoint(float x, float y, float z);
+  int NearestFaceToVertex(int vertex);
+  // Neither changes the scene.
+  QvSurfacePoint ConformPoint(QvVertexView p);
+  QvSurfacePoint ConformVertexPosition(int vertex);
+  // Onto the surface under the vertex's window position (last projection),
+  // else conformed; kept as it is when neither finds a point.
+  void PlaceVertexOnSurface(int vertex);
+  // The name other parts of the program use for PlaceVertexOnSurface.
+  void IsVertexOnScreen(int vertex) { PlaceVertexOnSurface(vertex); }
+  // Faces the viewer, the surface under it is found, and lies within the
+  // snap distance of it.
+  int IsVertexVisible(int vertex);
+
+  // ==== user interface, commands, menus, textures, shaders (QvAPIInterface.cpp) ==
+  void Log(const char* text);
+  void LogVerbose(int level, const char* text);
+  // From a worker thread this only publishes to the progress channel that
+  // the GUI thread polls.
+  void SetProgress(int percent, const char* text);
+  void Redraw();
+  void SetRenderSuspended(int suspended);
+  void UpdateToolCursor();
+  // At window column x, row y from the top; inside the render passes.
+  void DrawText(const char* text, float x, float y);
+  void Notify(int code);
+
+  void MessageBox(const char* text, const char* caption);
+  int AskYesNo(const char* message, const char* caption);
+  // Starts from the value's text (initial is not shown); OK: 1 and the
+  // entered text, Cancel: 0 and "NONE", otherwise 0 and value unchanged.
+  int TextEntryDialog(wxString* value, const char* caption, const char* message,
+                      const char* initial);  // defined with the windows
+  int TextEntryDialog(std::string* value, const char* caption, const char* message,
+                      const char* initial);
+  int FileSaveDialog(QvFileDialogArgs args);
+  int FileOpenDialog(QvFileDialogArgs args);
+
+  void AddMenu(const char* menuName, const char* title);
+  void InsertMenuBefore(const char* beforeMenuName, const char* menuName, const char* title);
+  void InsertMenuAt(int position, const char* menuName, const char* title);
+  int GetMenuCount();
+  int GetMenuItemCount(const char* menuName);  // -1 for no such menu
+  // Each registers the command without a callback (so that choosing the
+  // item offers it to the extensions), then adds the item with the label as
+  // its help text.
+  void AddMenuItem(const char* menuName, const char* commandName, const char* label);
+  void AddCheckMenuItem(const char* menuName, const char* commandName, const char* label);
+  void AddRadioMenuItem(const char* menuName, const char* commandName, const char* label);
+  void InsertMenuItemBefore(const char* menuName, const char* beforeLabel, const char* commandName,
+                            const char* label);
+  void InsertCheckMenuItemBefore(const char* menuName, const char* beforeLabel,
+                                 const char* commandName, const char* label);
+  void InsertRadioMenuItemBefore(const char* menuName, const char* beforeLabel,
+                                 const char* commandName, const char* label);
+  void InsertMenuItemAt(const char* menuName, int position, const char* commandName,
+                        const char* label);
+  void InsertCheckMenuItemAt(const char* menuName, int position, const char* commandName,
+                             const char* label);
+  void InsertRadioMenuItemAt(const char* menuName, int position, const char* commandName,
+                             const char* label);
+  void AddMenuSeparator(const char* menuName, const char* separatorName);
+  void InsertMenuSeparatorBefore(const char* menuName, const char* beforeLabel,
+                                 const char* separatorName);
+  void InsertMenuSeparatorAt(const char* menuName, int position, const char* separatorName);
+
+  int RunCommand(const char* name);
+  int GetCheckState(const char* name);  // 0 without a check button or item of that name
+  int SetCheckState(const char* name, int state);
+  void SetActiveTool(const char* toolName);
+  void AddTool(const char* className);
+  void AddExtension(const char* className);
+
+  // The view's OpenGL context must be current (inside Init and the render
+  // handlers); without the display a texture has name -1 and a program is 0.
+  QvTextureView LoadTexture(const char* path);
+  void BindTexture(const QvTextureView* texture);
+  void DeleteTexture(QvTextureView* texture);  // name -1, other fields kept
+  void SetReferenceTexture(const QvTextureView* texture);
+  QvTextureView GetReferenceTexture();
+  QvShaderProgram LoadShader(const char* vertexFile, const char* fragmentFile);
+  void DeleteShader(QvShaderProgram* program);
+  void UseShader(const QvShaderProgram* program);
+  // The names other parts of the program use for the reference texture.
+  QvTextureView GetBackgroundImage() { return GetReferenceTexture(); }
+  void SetBackgroundImage(const QvTextureView* texture) { SetReferenceTexture(texture); }
+
+  float GetTabletPressure();
+  int IsNavigating();
+  static int GetProcessorCount();
+  static void Sleep(int milliseconds);
+  void EmptyHookA() {}
+  void EmptyHookB() {}
+  int ReturnTrue() { return 1; }
+
   // ==== vector, matrix and intersection helpers (QvAPIVector.cpp) ================
   // Stateless and safe from any thread. Vectors are the x, y, z of records;
   // results fill x, y, z only unless said otherwise. Single precision.
@@ -229,4 +413,7 @@ class QvAPI {
 
  private:
   QvFrameCore* m_frame = nullptr;
+  std::unique_ptr<QvAPIGraphics> m_graphics;
+  // The facade is made on the GUI thread; other threads only publish progress.
+  std::thread::id m_guiThread = std::this_thread::get_id();
 };

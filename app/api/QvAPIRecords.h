@@ -64,13 +64,56 @@ struct Matrix4 {
   float m[16];
 };
 
+// A point on the reference surface: a surface pick or a conform.
+struct QvSurfacePoint {
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+  float nx = 0.0f, ny = 0.0f, nz = 0.0f;
+  int spare[5] = {};
+  int valid = 0;  // 1 when a surface point was found; the fields above are filled only then
+};
+
+// A ray cast on the reference octree, copied from the octree's hit record.
+struct QvRayHit {
+  float t = 0.0f;            // ray parameter
+  float u = 0.0f, v = 0.0f;  // barycentric weights of the second and third corner
+  int hit = 0;
+  QvVertexView point;  // x, y, z only
+  int triangle = 0;    // reference triangle, 0-based
+  int spare1 = 0;
+  float red = 0.0f, green = 0.0f, blue = 0.0f;  // the triangle's colour, 0..255
+  int spare2 = 0;
+  int group = 0;  // ordinal of the triangle's group
+};
+
+// A texture in the view's OpenGL context. The record owns nothing: the
+// caller deletes the texture through the facade.
+struct QvTextureView {
+  int name = 0;  // GL texture name; -1 = no texture
+  int width = 0, height = 0;
+  int format = 0;        // GL_RGB or GL_RGBA
+  int bitsPerPixel = 0;  // 24 or 32
+};
+
+// A linked shader program and its two shaders (GL names; 0 = not created).
+struct QvShaderProgram {
+  int program = 0;
+  int vertexShader = 0;
+  int fragmentShader = 0;
+};
+
 static_assert(sizeof(QvVertexView) == 25 * 4, "QvVertexView is 25 words");
 static_assert(sizeof(QvEdgeView) == 17 * 4, "QvEdgeView is 17 words");
 static_assert(sizeof(QvFaceView) == 31 * 4, "QvFaceView is 31 words");
 static_assert(sizeof(QvUVView) == 4 * 4, "QvUVView is 4 words");
 static_assert(sizeof(Matrix4) == 16 * 4, "Matrix4 is 16 words");
+static_assert(sizeof(QvSurfacePoint) == 12 * 4, "QvSurfacePoint is 12 words");
+static_assert(sizeof(QvRayHit) == 36 * 4, "QvRayHit is 36 words");
+static_assert(sizeof(QvTextureView) == 5 * 4, "QvTextureView is 5 words");
+static_assert(sizeof(QvShaderProgram) == 3 * 4, "QvShaderProgram is 3 words");
 static_assert(std::is_standard_layout<QvVertexView>::value &&
                   std::is_standard_layout<QvEdgeView>::value &&
                   std::is_standard_layout<QvFaceView>::value &&
-                  std::is_standard_layout<QvUVView>::value,
+                  std::is_standard_layout<QvUVView>::value &&
+                  std::is_standard_layout<QvSurfacePoint>::value &&
+                  std::is_standard_layout<QvRayHit>::value,
               "the records are plain layouts");

@@ -27,6 +27,8 @@
 #include "app/QvHelpAddress.h"
 #include "app/QvStartupFiles.h"
 #include "app/QvWorkingFolder.h"
+#include "app/api/QvAPI.h"
+#include "app/api/gui/QvAPIGraphicsGL.h"
 #include "app/gui/LogFrame.h"
 #include "app/gui/QorvaneFrmApp.h"
 #include "app/gui/QvAppIconData.h"
@@ -213,6 +215,7 @@ Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const
 
   QvSetDialogAsker(&g_dialogAsker);
   CreateHostFacade();
+  m_api->SetGraphics(std::make_unique<QvAPIGraphicsGL>(m_api));
   for (const char* tool : kStartupTools) AddTool(tool);
   SetActiveTool("SimpleEdit");
   for (const char* extension : kStartupExtensions) AddExtension(extension);
@@ -236,7 +239,7 @@ Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const
   if (m_previousRunCrashed) RecoverBackup();
   QvEmptyReportsFolder(kQvReportsFolder, [this](const char* text) { Log(text); });
 
-  m_canvas->m_threadCount = wxThread::GetCPUCount() > 0 ? wxThread::GetCPUCount() : 1;
+  m_canvas->m_threadCount = QvAPI::GetProcessorCount();
   char line[64];
   std::snprintf(line, sizeof line, "Number of threads set to %d.\n", m_canvas->m_threadCount);
   Log(line);

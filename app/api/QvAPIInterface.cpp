@@ -1,0 +1,301 @@
+// The facade's user-interface services: log, progress, redraws, dialogs,
+// menus and their commands, command execution and check states, tools and
+// extensions, textures and shaders (through the GL seam), and a few small
+// services. Everything forwards to the main frame or to the view.
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <thread>
+
+#include "app/QvDialogs.h"
+#include "app/QvFrameCore.h"
+#include "app/api/QvAPI.h"
+#include "app/api/QvAPIGraphics.h"
+#include "geometry/QvProgressChannel.h"
+#include "geometry/QvProgressSink.h"
+#include "geometry/QvThreadPool.h"
+#include "scene/QvScene.h"
+#include "scene/QvSceneFileDialogs.h"
+
+namespace {
+
+std::string Text(const char* text) { return text ? text : ""; }
+
+// Splits a chosen path into folder, name and lower-case extension.
+void SplitChosenPath(const std::string& path, const QvFileDialogArgs& args) {
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+  const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+  const size_t dot = file.find_last_of('.');
+  std::string name = file, extension;
+  if (dot != std::string::npos) {
+    name = file.substr(0, dot);
+    extension = file.substr(dot + 1);
+  }
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (args.path) *args.path = path;
+  if (args.directory) *args.directory = folder;
+  if (args.name) *args.name = name;
+  if (args.extension) *args.extension = extension;
+}
+
+int FileDialog(QvScene* s, QvFileChooser::Mode mode, const QvFileDialogArgs& args) {
+  if (!s) return 0;
+  std::string path;
+  const bool chosen = s->m_fileChooser && s->m_fileChooser->ChooseFile(
+                                              mode, Text(args.message), Text(args.folder),
+                                              Text(args.defaultFile), Text(args.wildcard), path);
+  if (chosen) SplitChosenPath(path, args);
+  s->Render();
+  return chosen ? 1 : 0;
+}
+
+}  // namespace
+
+// ---- log, progress and display ---------------------------------------------------------
+
+void QvAPI::Log(const char* text) {
+  if (QvScene* s = GetScene()) s->Log(text);
+}
+
+void QvAPI::LogVerbose(int level, const char* text) {
+  if (QvScene* s = GetScene()) s->LogVerbose(level, text);
+}
+
+void QvAPI::SetProgress(int percent, const char* text) {
+  QvScene* s = GetScene();
+  if (!s) return;
+  percent = std::max(0, std::min(100, percent));
+  if (std::this_thread::get_id() != m_guiThread) {
+    // A worker never touches a window: the GUI thread polls the channel.
+    QvProgressChannel* channel = s->m_progress ? s->m_progress->WorkerChannel() : nullptr;
+    if (channel) channel->Publish(percent, text);
+    return;
+  }
+  s->SetProgress(percent, text);
+}
+
+void QvAPI::Redraw() {
+  if (QvScene* s = GetScene()) s->Render();
+}
+
+void QvAPI::SetRenderSuspended(int suspended) {
+  if (QvScene* s = GetScene()) s->m_renderSuspended = suspended;
+}
+
+void QvAPI::UpdateToolCursor() {
+  if (m_frame) m_frame->RestoreToolCursor(1);
+}
+
+void QvAPI::DrawText(const char* text, float x, float y) {
+  const QvScene* s = GetScene();
+  if (!s || !text) return;
+  const int column = static_cast<int>(x);
+  const int row = static_cast<int>(static_cast<float>(s->m_viewportHeight) - y);
+  Graphics().DrawText(text, column, row);
+}
+
+void QvAPI::Notify(int code) {
+  if (QvScene* s = GetScene()) s->Notify(code);
+}
+
+// ---- dialogs ---------------------------------------------------------------------------------
+
+void QvAPI::MessageBox(const char* text, const char* caption) {
+  if (QvScene* s = GetScene()) s->ShowMessage(Text(text).c_str(), caption);
+}
+
+int QvAPI::AskYesNo(const char* message, const char* caption) {
+  return ::AskYesNo(Text(message), Text(caption)) ? 1 : 0;
+}
+
+int QvAPI::TextEntryDialog(std::string* value, const char* caption, const char* message,
+                           const char*) {
+  if (!value) return 0;
+  return AskText(m_frame, *value, Text(caption), Text(message)) ? 1 : 0;
+}
+
+int QvAPI::FileSaveDialog(QvFileDialogArgs args) {
+  return FileDialog(GetScene(), QvFileChooser::kSave, args);
+}
+
+int QvAPI::FileOpenDialog(QvFileDialogArgs args) {
+  return FileDialog(GetScene(), QvFileChooser::kOpen, args);
+}
+
+// ---- menus -------------------------------------------------------------------------------------
+
+void QvAPI::AddMenu(const char* menuName, const char* title) {
+  if (m_frame) m_frame->AddMenu(Text(menuName), Text(title));
+}
+
+void QvAPI::InsertMenuBefore(const char* beforeMenuName, const char* menuName, const char* title) {
+  if (m_frame) m_frame->InsertMenuBefore(Text(beforeMenuName), Text(menuName), Text(title));
+}
+
+void QvAPI::InsertMenuAt(int position, const char* menuName, const char* title) {
+  if (m_frame) m_frame->InsertMenuAt(position, Text(menuName), Text(title));
+}
+
+int QvAPI::GetMenuCount() { return m_frame ? m_frame->GetMenuCount() : 0; }
+
+int QvAPI::GetMenuItemCount(const char* menuName) {
+  return m_frame ? m_frame->GetMenuItemCount(Text(menuName)) : -1;
+}
+
+namespace {
+
+// The command first, so that it exists even when the menu does not; no
+// callback, so that choosing the item offers the name to the extensions.
+void AddItem(QvFrameCore* frame, const char* menuName, const char* beforeLabel, int position,
+             const char* commandName, const char* label, int kind) {
+  if (!frame) return;
+  frame->AddCommand(Text(commandName), Text(label), nullptr);
+  if (beforeLabel)
+    frame->InsertMenuItemBefore(Text(menuName), beforeLabel, Text(commandName), Text(label),
+                                Text(label), kind);
+  else if (position >= 0)
+    frame->InsertMenuItemAt(Text(menuName), position, Text(commandName), Text(label), Text(label),
+                            kind);
+  else
+    frame->AppendMenuItem(Text(menuName), Text(commandName), Text(label), Text(label), kind);
+}
+
+}  // namespace
+
+void QvAPI::AddMenuItem(const char* menuName, const char* commandName, const char* label) {
+  AddItem(m_frame, menuName, nullptr, -1, commandName, label, kQvMenuNormal);
+}
+
+void QvAPI::AddCheckMenuItem(const char* menuName, const char* commandName, const char* label) {
+  AddItem(m_frame, menuName, nullptr, -1, commandName, label, kQvMenuCheck);
+}
+
+void QvAPI::AddRadioMenuItem(const char* menuName, const char* commandName, const char* label) {
+  AddItem(m_frame, menuName, nullptr, -1, commandName, label, kQvMenuRadio);
+}
+
+void QvAPI::InsertMenuItemBefore(const char* menuName, const char* beforeLabel,
+                                 const char* commandName, const char* label) {
+  AddItem(m_frame, menuName, beforeLabel ? beforeLabel : "", -1, commandName, label, kQvMenuNormal);
+}
+
+void QvAPI::InsertCheckMenuItemBefore(const char* menuName, const char* beforeLabel,
+                                      const char* commandName, const char* label) {
+  AddItem(m_frame, menuName, beforeLabel ? beforeLabel : "", -1, commandName, label, kQvMenuCheck);
+}
+
+void QvAPI::InsertRadioMenuItemBefore(const char* menuName, const char* beforeLabel,
+                                      const char* commandName, const char* label) {
+  AddItem(m_frame, menuName, beforeLabel ? beforeLabel : "", -1, commandName, label, kQvMenuRadio);
+}
+
+void QvAPI::InsertMenuItemAt(const char* menuName, int position, const char* commandName,
+                             const char* label) {
+  AddItem(m_frame, menuName, nullptr, std::max(0, position), commandName, label, kQvMenuNormal);
+}
+
+void QvAPI::InsertCheckMenuItemAt(const char* menuName, int position, const char* commandName,
+                                  const char* label) {
+  AddItem(m_frame, menuName, nullptr, std::max(0, position), commandName, label, kQvMenuCheck);
+}
+
+void QvAPI::InsertRadioMenuItemAt(const char* menuName, int position, const char* commandName,
+                                  const char* label) {
+  AddItem(m_frame, menuName, nullptr, std::max(0, position), commandName, label, kQvMenuRadio);
+}
+
+void QvAPI::AddMenuSeparator(const char* menuName, const char* separatorName) {
+  if (m_frame) m_frame->AppendMenuSeparator(Text(menuName), Text(separatorName));
+}
+
+void QvAPI::InsertMenuSeparatorBefore(const char* menuName, const char* beforeLabel,
+                                      const char* separatorName) {
+  if (m_frame)
+    m_frame->InsertMenuSeparatorBefore(Text(menuName), Text(beforeLabel), Text(separatorName));
+}
+
+void QvAPI::InsertMenuSeparatorAt(const char* menuName, int position, const char* separatorName) {
+  if (m_frame) m_frame->InsertMenuSeparatorAt(Text(menuName), position, Text(separatorName));
+}
+
+// ---- commands, tools and extensions ------------------------------------------------------------
+
+int QvAPI::RunCommand(const char* name) {
+  return m_frame && name ? m_frame->ExecuteCommand(name) : 0;
+}
+
+int QvAPI::GetCheckState(const char* name) {
+  int state = 0;
+  if (m_frame && name) m_frame->GetCheckState(name, state);
+  return state;
+}
+
+int QvAPI::SetCheckState(const char* name, int state) {
+  return m_frame && name ? m_frame->SetCheckState(name, state) : 0;
+}
+
+void QvAPI::SetActiveTool(const char* toolName) {
+  if (m_frame) m_frame->SetActiveTool(Text(toolName));
+}
+
+void QvAPI::AddTool(const char* className) {
+  if (m_frame) m_frame->AddTool(Text(className));
+}
+
+void QvAPI::AddExtension(const char* className) {
+  if (m_frame) m_frame->AddExtension(Text(className));
+}
+
+// ---- textures and shaders (the GL seam)
+// -----------------------------------------------------------
+
+QvTextureView QvAPI::LoadTexture(const char* path) { return Graphics().LoadTexture(path); }
+
+void QvAPI::BindTexture(const QvTextureView* texture) { Graphics().BindTexture(texture); }
+
+void QvAPI::DeleteTexture(QvTextureView* texture) {
+  if (!texture) return;
+  if (texture->name > 0) Graphics().DeleteTexture(*texture);
+  texture->name = -1;
+}
+
+void QvAPI::SetReferenceTexture(const QvTextureView* texture) {
+  // A record without a texture counts as none.
+  Graphics().SetReferenceTexture(texture && texture->name > 0 ? texture : nullptr);
+}
+
+QvTextureView QvAPI::GetReferenceTexture() { return Graphics().GetReferenceTexture(); }
+
+QvShaderProgram QvAPI::LoadShader(const char* vertexFile, const char* fragmentFile) {
+  if (!vertexFile || !fragmentFile) return QvShaderProgram();
+  return Graphics().LoadShader(vertexFile, fragmentFile);
+}
+
+void QvAPI::DeleteShader(QvShaderProgram* program) {
+  if (program) Graphics().DeleteShader(program);
+}
+
+void QvAPI::UseShader(const QvShaderProgram* program) {
+  Graphics().UseShader(program ? program->program : 0);
+}
+
+// ---- other services
+// ---------------------------------------------------------------------------------
+
+float QvAPI::GetTabletPressure() {
+  const QvScene* s = GetScene();
+  return s ? s->m_pressure : 0.0f;
+}
+
+int QvAPI::IsNavigating() {
+  const QvScene* s = GetScene();
+  return s ? s->m_navigating : 0;
+}
+
+int QvAPI::GetProcessorCount() { return QvThreadPool::ProcessorCount(); }
+
+void QvAPI::Sleep(int milliseconds) {
+  if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
