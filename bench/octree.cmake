@@ -11,10 +11,8 @@ else()
   qv_add_bench(qv_bench_octree
     ${CMAKE_CURRENT_LIST_DIR}/qv_bench_octree.cpp
     ${CMAKE_CURRENT_LIST_DIR}/qv_bench_octree_embree.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/qv_bench_octree_cgal.cpp
-    ${CMAKE_SOURCE_DIR}/tests/fixtures/QvMeshFixtures.cpp)
-  target_include_directories(qv_bench_octree PRIVATE
-    ${CMAKE_SOURCE_DIR}/tests ${QV_CGAL_INCLUDE} ${QV_BOOST_INCLUDE})
+    ${CMAKE_CURRENT_LIST_DIR}/qv_bench_octree_cgal.cpp)
+  target_include_directories(qv_bench_octree PRIVATE ${QV_CGAL_INCLUDE} ${QV_BOOST_INCLUDE})
   target_link_libraries(qv_bench_octree PRIVATE embree)
   target_compile_definitions(qv_bench_octree PRIVATE
     QV_SAMPLES_DIR="${CMAKE_SOURCE_DIR}/Data/Samples")

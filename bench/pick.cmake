@@ -6,8 +6,6 @@ if(NOT embree_FOUND)
 else()
   qv_add_bench(qv_bench_pick
     ${CMAKE_CURRENT_LIST_DIR}/qv_bench_pick.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/qv_bench_octree_embree.cpp
-    ${CMAKE_SOURCE_DIR}/tests/fixtures/QvMeshFixtures.cpp)
-  target_include_directories(qv_bench_pick PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    ${CMAKE_CURRENT_LIST_DIR}/qv_bench_octree_embree.cpp)
   target_link_libraries(qv_bench_pick PRIVATE embree)
 endif()

@@ -99,7 +99,7 @@ QvConformIndex::QvConformIndex(const QvObjModel* model) : m_model(model) {}
 
 QvConformIndex::~QvConformIndex() = default;
 
-bool QvConformIndex::Build(QvThreadPool* pool, QvBuildReport* report) {
+bool QvConformIndex::Build(QvThreadPool* pool, QvProgressSink* report) {
   m_built = false;
   m_octree.reset();
   m_visibility.clear();

@@ -20,7 +20,7 @@
 #include "geometry/QvOctree.h"
 #include "geometry/QvVertex.h"
 
-class QvBuildReport;
+class QvProgressSink;
 class QvThreadPool;
 struct QvConformCacheEntry;
 struct QvObjGroup;
@@ -38,7 +38,7 @@ class QvConformIndex {
 
   // Indexes the usable triangles of the visible groups. Returns false when
   // the build failed (the index then answers nothing and IsCurrent is false).
-  bool Build(QvThreadPool* pool = nullptr, QvBuildReport* report = nullptr);
+  bool Build(QvThreadPool* pool = nullptr, QvProgressSink* report = nullptr);
   // True after a successful build while the groups and their visible flags
   // are what they were then.
   bool IsCurrent() const;

@@ -1,12 +1,16 @@
-// Allocation of the model's large arrays. On virtual machines a first touch
-// of a fresh 4 KiB page can cost microseconds, which for a reference of a
-// million triangles outweighs the parsing itself; asking the kernel for huge
-// pages and populating the whole block in one call avoids that per-page cost.
-// Where the calls are not available the arrays fill on first touch as usual.
+// Allocation of arrays of millions of records (the model's vertices and
+// triangles, octree nodes, triangle records, leaf lists). On virtual machines
+// a first touch of a fresh 4 KiB page can cost microseconds, which for a
+// reference of a million triangles outweighs the parsing or the octree build
+// itself; blocks of 2 MiB and more are therefore asked of the kernel as
+// transparent huge pages. Where the calls are not available the arrays fill
+// on first touch as usual.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 #ifdef __linux__
@@ -18,23 +22,30 @@ namespace QvLargeArrays {
 // Blocks below this are left to the allocator's ordinary behaviour.
 constexpr size_t kThreshold = size_t(1) << 21;
 
-inline void Prefault(void* data, size_t bytes) {
+// The one place that asks for huge pages: a hint, refused it is plain memory.
+// populate also faults the whole range in now, in one call.
+inline void AdviseHugePages(void* start, size_t bytes, bool populate) {
 #ifdef __linux__
+#ifdef MADV_HUGEPAGE
+  madvise(start, bytes, MADV_HUGEPAGE);
+#endif
+  // MADV_POPULATE_WRITE (Linux 5.14); older kernels answer EINVAL.
+  if (populate) madvise(start, bytes, 23);
+#else
+  (void)start;
+  (void)bytes;
+  (void)populate;
+#endif
+}
+
+// Huge pages for the whole 4 KiB pages of [data, data + bytes), populated.
+inline void Prefault(void* data, size_t bytes) {
   if (bytes < kThreshold) return;
   const uintptr_t page = 4096;
   const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
   const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(page - 1);
   if (end <= begin) return;
-  void* start = reinterpret_cast<void*>(begin);
-#ifdef MADV_HUGEPAGE
-  madvise(start, end - begin, MADV_HUGEPAGE);
-#endif
-  // MADV_POPULATE_WRITE (Linux 5.14); older kernels answer EINVAL.
-  madvise(start, end - begin, 23);
-#else
-  (void)data;
-  (void)bytes;
-#endif
+  AdviseHugePages(reinterpret_cast<void*>(begin), end - begin, true);
 }
 
 // v becomes n copies of value, in a block populated in one go.
@@ -61,3 +72,44 @@ void Resize(std::vector<T>& v, size_t n) {
 }
 
 }  // namespace QvLargeArrays
+
+// An allocator for vectors that grow piece by piece (the octree's): large
+// blocks are aligned to whole huge pages and advised, not populated, since
+// they are filled as they grow.
+template <typename T>
+struct QvBigAllocator {
+  using value_type = T;
+  static constexpr size_t kHugePage = QvLargeArrays::kThreshold;
+
+  QvBigAllocator() = default;
+  template <typename U>
+  QvBigAllocator(const QvBigAllocator<U>&) {}
+
+  T* allocate(size_t n) {
+    const size_t bytes = n * sizeof(T);
+    if (bytes < kHugePage) return static_cast<T*>(::operator new(bytes));
+    const size_t rounded = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+    void* p = nullptr;
+    if (posix_memalign(&p, kHugePage, rounded) != 0) throw std::bad_alloc();
+    QvLargeArrays::AdviseHugePages(p, rounded, false);
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t n) {
+    if (n * sizeof(T) < kHugePage)
+      ::operator delete(p);
+    else
+      std::free(p);
+  }
+};
+
+template <typename T, typename U>
+bool operator==(const QvBigAllocator<T>&, const QvBigAllocator<U>&) {
+  return true;
+}
+template <typename T, typename U>
+bool operator!=(const QvBigAllocator<T>&, const QvBigAllocator<U>&) {
+  return false;
+}
+
+template <typename T>
+using QvBigVector = std::vector<T, QvBigAllocator<T>>;

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "geometry/QvLargeArrays.h"
+#include "geometry/QvProgressSink.h"
 #include "geometry/QvTextNumbers.h"
-#include "scene/QvSceneServices.h"
 
 namespace {
 

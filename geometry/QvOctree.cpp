@@ -13,9 +13,9 @@
 #include <new>
 #include <string>
 
-#include "geometry/QvBuildReport.h"
 #include "geometry/QvGeomTriangle.h"
 #include "geometry/QvObjModel.h"
+#include "geometry/QvProgressSink.h"
 #include "geometry/QvThreadPool.h"
 
 namespace {
@@ -294,7 +294,7 @@ std::vector<int> QvOctree::LeafTriangles(const QvOctreeNode& leaf) const {
   return out;
 }
 
-bool QvOctree::Build(QvBuildReport* api_, unsigned triangleCount_, float halfWidth,
+bool QvOctree::Build(QvProgressSink* api_, unsigned triangleCount_, float halfWidth,
                      int maxTriangles, float minHalfSize, QvThreadPool* pool) {
   lastProgress = -1.0f;
   api = api_;

@@ -20,10 +20,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "geometry/QvBigVector.h"
+#include "geometry/QvLargeArrays.h"
 #include "geometry/QvRayTriangle4.h"
 
-class QvBuildReport;
+class QvProgressSink;
 class QvThreadPool;
 struct QvObjModel;
 
@@ -88,7 +88,7 @@ class QvOctree {
   // (the shared one when null); reports through api on this thread only.
   // Returns false when the workers failed (the tree is then left empty and
   // the reason logged); a pool without workers builds on this thread.
-  bool Build(QvBuildReport* api, unsigned triangleCount, float halfWidth, int maxTriangles,
+  bool Build(QvProgressSink* api, unsigned triangleCount, float halfWidth, int maxTriangles,
              float minHalfSize, QvThreadPool* pool = nullptr);
 
   // ---- single-caller queries on the octree's own fields --------------------
@@ -137,7 +137,7 @@ class QvOctree {
   int nodeCount = 0;
   unsigned placedCount = 0;  // triangle references placed in leaves
   float lastProgress = -1.0f;
-  QvBuildReport* api = nullptr;
+  QvProgressSink* api = nullptr;
   int cull = 0;
   float epsilon = 1e-12f;
   const QvObjModel* model = nullptr;

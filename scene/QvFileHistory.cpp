@@ -50,7 +50,10 @@ void QvScene::SaveFileHistory() {
   }
   Log(QvWriteFileAtomic(m_historyPath, text) ? "Done\n" : "Done with errors\n");
   Log("Save qv_dynamic.cfg\n");
-  Log(QvWriteFileAtomic(m_countersPath, QvCountersFileText(m_startCount, m_crashCount, 1))
-          ? "Done\n"
-          : "Done with errors\n");
+  Log(WriteCountersFile(1) ? "Done\n" : "Done with errors\n");
+}
+
+bool QvScene::WriteCountersFile(int workingScene) {
+  return QvWriteFileAtomic(m_countersPath,
+                           QvCountersFileText(m_startCount, m_crashCount, workingScene));
 }

@@ -42,3 +42,16 @@ enum NotifyCode {
   NOTIFY_GROUPS_CHANGED = 42,
   NOTIFY_PROJECT_CHANGED = 43,
 };
+
+// The mouse event types DispatchMouseToExtensions hands on to every
+// extension; the numbers are part of the plug-in protocol too.
+enum QvMouseEventType {
+  QV_MOUSE_DCLICK = 1,
+  QV_MOUSE_LDOWN = 2,
+  QV_MOUSE_LUP = 3,
+  QV_MOUSE_RDOWN = 4,
+  QV_MOUSE_RUP = 5,
+  QV_MOUSE_MDOWN = 6,
+  QV_MOUSE_MUP = 7,
+  QV_MOUSE_MOVE = 8,
+};

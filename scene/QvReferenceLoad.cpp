@@ -9,12 +9,12 @@
 #include <memory>
 #include <new>
 
-#include "geometry/QvBuildReport.h"
 #include "geometry/QvConformCache.h"
 #include "geometry/QvObjModel.h"
 #include "geometry/QvObjReader.h"
 #include "geometry/QvOctree.h"
 #include "geometry/QvPlyReader.h"
+#include "geometry/QvProgressSink.h"
 #include "geometry/QvThreadPool.h"
 #include "scene/QvFileIo.h"
 #include "scene/QvReferenceOwner.h"
@@ -34,7 +34,7 @@ const char* const kProcessing = "Processing...";
 const char* const kAllocationError = "Fatal memory allocation error";
 
 // The build's reports go to the scene's log and progress window.
-class QvSceneBuildReport : public QvBuildReport {
+class QvSceneBuildReport : public QvProgressSink {
  public:
   explicit QvSceneBuildReport(QvScene& scene) : m_scene(scene) {}
   void Log(const char* text) override { m_scene.Log(text); }

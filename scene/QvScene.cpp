@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "geometry/QvIndexCheck.h"
 #include "scene/QvGroupRows.h"
 
 QvScene::QvScene() = default;
@@ -52,7 +53,7 @@ int QvScene::FindEdge(int a, int b) const {
   for (int which = 0; which < 2; ++which) {
     const int v = which == 0 ? a : b;
     for (int e : m_vertices[v].edges) {
-      if (e < 0 || e >= m_numEdges) continue;
+      if (QV_CORRUPT_INDEX(e, m_numEdges)) continue;
       const QvEdge& edge = m_edges[e];
       if ((edge.v1 == a && edge.v2 == b) || (edge.v1 == b && edge.v2 == a)) return e;
     }
@@ -60,7 +61,19 @@ int QvScene::FindEdge(int a, int b) const {
   return -1;
 }
 
+// The queries below answer "no" for a record outside the arrays. They check
+// the arrays' sizes rather than the counts: an edit asks about the record it
+// is appending before the count includes it.
+bool QvScene::HasEdgeRecord(int edge) const {
+  return edge >= 0 && edge < static_cast<int>(m_edges.size());
+}
+
+bool QvScene::HasFaceRecord(int face) const {
+  return face >= 0 && face < static_cast<int>(m_faces.size());
+}
+
 int QvScene::EdgeOtherVertex(int vertex, int edge) const {
+  if (!HasEdgeRecord(edge)) return -1;
   const QvEdge& e = m_edges[edge];
   if (e.v1 == vertex) return e.v2;
   if (e.v2 == vertex) return e.v1;
@@ -68,11 +81,13 @@ int QvScene::EdgeOtherVertex(int vertex, int edge) const {
 }
 
 int QvScene::EdgeHasVertex(int vertex, int edge) const {
+  if (!HasEdgeRecord(edge)) return 0;
   const QvEdge& e = m_edges[edge];
   return (e.v1 == vertex || e.v2 == vertex) ? 1 : 0;
 }
 
 int QvScene::FaceCornerOfVertex(int vertex, int face) const {
+  if (!HasFaceRecord(face)) return 0;
   const QvFace& f = m_faces[face];
   for (int k = 0; k < f.numVerts; ++k) {
     if (f.v[k] == vertex) return k + 1;
@@ -81,6 +96,7 @@ int QvScene::FaceCornerOfVertex(int vertex, int face) const {
 }
 
 int QvScene::IsEdgeOfFace(int edge, int face) const {
+  if (!HasEdgeRecord(edge)) return 0;
   const QvEdge& e = m_edges[edge];
   return (FaceCornerOfVertex(e.v1, face) && FaceCornerOfVertex(e.v2, face)) ? 1 : 0;
 }
@@ -143,6 +159,7 @@ int QvScene::CountFacesWithVertex(int vertex) const {
 }
 
 int QvScene::EdgeOfFaceSide(int face, int side) const {
+  if (!HasFaceRecord(face)) return -1;
   const QvFace& f = m_faces[face];
   const bool quad = f.numVerts == 4;
   switch (side) {

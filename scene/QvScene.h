@@ -28,10 +28,14 @@ class QvOctree;
 class QvConformIndex;
 struct QvObjGroup;
 class QvFileChooser;
-class QvBuildReport;
+class QvProgressSink;
 class QvTool;
 class QvExtension;
 class QvAPI;
+
+// The log file, relative to the working folder; the crash test of the next
+// start reads the same file.
+constexpr const char* kQvLogFileName = "qorvane_log.txt";
 
 class QvScene : public QvViewSettings {
  public:
@@ -47,6 +51,8 @@ class QvScene : public QvViewSettings {
 
   // ---- topology queries (change nothing) ----------------------------------
   int FindEdge(int a, int b) const;
+  bool HasEdgeRecord(int edge) const;
+  bool HasFaceRecord(int face) const;
   int EdgeOtherVertex(int vertex, int edge) const;
   int EdgeHasVertex(int vertex, int edge) const;
   int FaceCornerOfVertex(int vertex, int face) const;
@@ -164,8 +170,9 @@ class QvScene : public QvViewSettings {
   void DeleteSelected();
   void ClearScene();
   // Rewrites the counters file with the start and crash counts and whether a
-  // named scene is being worked on; silent when it cannot be written.
-  void WriteCountersFile(int workingScene);
+  // named scene is being worked on, atomically; silent when it cannot be
+  // written (false).
+  bool WriteCountersFile(int workingScene);
   // Seams the view fills: the status bar, the window title, a Yes/No box
   // (the headless scene answers No).
   virtual void UpdateStatusBar(const char*) {}
@@ -313,7 +320,7 @@ class QvScene : public QvViewSettings {
   QvSplashStatus* m_splash = nullptr;
   QvProgressSink* m_progress = nullptr;
   int m_logLevel = 0;
-  std::string m_logPath = "qorvane_log.txt";  // relative to the working folder
+  std::string m_logPath = kQvLogFileName;
 
   // ==== camera, picking and pointer input =====================================
   // The camera state is the settings' m_rotX, m_rotY, m_distance, m_panX,
@@ -478,7 +485,7 @@ class QvScene : public QvViewSettings {
   QvBackupWriter m_backupWriter;
   // Where the octree reports its build and its release; it outlives the
   // octree, which keeps the pointer.
-  std::shared_ptr<QvBuildReport> m_buildReport;
+  std::shared_ptr<QvProgressSink> m_buildReport;
   QvReferenceOwner m_referenceOwner{this};
   // ==== end of scene files, backups, recent files, reference loading ============
 

@@ -13,7 +13,47 @@
 
 namespace {
 
+// Every element and attribute name of the file, spelt once for the writer
+// and the reader alike.
+namespace Xml {
 const char* const kRoot = "qorvanescene";
+const char* const kGroups = "groups";
+const char* const kGroupElement = "group";
+const char* const kSymPlanes = "symplanes";
+const char* const kSymPlane = "symplane";
+const char* const kWarps = "warps";
+const char* const kWarp = "warp";
+const char* const kVertices = "vertices";
+const char* const kVertex = "vertex";
+const char* const kUVs = "uvs";
+const char* const kUVElement = "uv";
+const char* const kEdges = "edges";
+const char* const kEdge = "edge";
+const char* const kFaces = "faces";
+const char* const kFace = "face";
+
+const char* const kAppVersion = "appversion";
+const char* const kSceneVersion = "sceneversion";
+const char* const kYUp = "yup";
+const char* const kRefMesh = "refmesh";
+const char* const kName = "name";
+const char* const kSelected = "selected";
+const char* const kRadius = "radius";
+const char* const kEnabled = "enabled";
+const char* const kGroup = "group";
+const char* const kNumVerts = "numverts";
+const char* const kU = "u";
+const char* const kV = "v";
+const char* const kPos[3] = {"posx", "posy", "posz"};
+const char* const kNormal[3] = {"normalx", "normaly", "normalz"};
+const char* const kXYZ[3] = {"x", "y", "z"};
+const char* const kNXYZ[3] = {"nx", "ny", "nz"};
+const char* const kWarpTarget[3] = {"wx", "wy", "wz"};
+const char* const kHandle1[2] = {"p1x", "p1y"};
+const char* const kHandle2[2] = {"p2x", "p2y"};
+const char* const kCorner[4] = {"v1", "v2", "v3", "v4"};
+const char* const kCornerUV[4] = {"uv1", "uv2", "uv3", "uv4"};
+}  // namespace Xml
 
 // One element's start tag, built attribute by attribute.
 class QvXmlTag {
@@ -83,90 +123,95 @@ std::string QvWriteSceneXml(const QvSceneFileData& data, bool withSelected) {
   out.reserve(1024 + data.vertices.size() * 180 + data.edges.size() * 64 + data.faces.size() * 160 +
               data.uvs.size() * 56);
   out += "<?xml version=\"1.0\" ?>\n";
-  QvXmlTag(out, 0, kRoot)
-      .Text("appversion", data.appVersion)
-      .Text("sceneversion", data.sceneVersion)
-      .Int("yup", data.yUp)
-      .Text("refmesh", data.refMesh)
+  QvXmlTag(out, 0, Xml::kRoot)
+      .Text(Xml::kAppVersion, data.appVersion)
+      .Text(Xml::kSceneVersion, data.sceneVersion)
+      .Int(Xml::kYUp, data.yUp)
+      .Text(Xml::kRefMesh, data.refMesh)
       .Open();
 
-  WriteList(out, "groups", data.groupNames,
-            [&](const std::string& name) { QvXmlTag(out, 2, "group").Text("name", name).Empty(); });
+  WriteList(out, Xml::kGroups, data.groupNames, [&](const std::string& name) {
+    QvXmlTag(out, 2, Xml::kGroupElement).Text(Xml::kName, name).Empty();
+  });
 
-  WriteList(out, "symplanes", data.planes, [&](const QvSymPlane& plane) {
-    QvXmlTag tag(out, 2, "symplane");
-    if (withSelected) tag.Int("selected", plane.selected);
-    tag.Text("name", plane.name)
-        .Real("posx", plane.point[0])
-        .Real("posy", plane.point[1])
-        .Real("posz", plane.point[2])
-        .Real("normalx", plane.normal[0])
-        .Real("normaly", plane.normal[1])
-        .Real("normalz", plane.normal[2])
+  WriteList(out, Xml::kSymPlanes, data.planes, [&](const QvSymPlane& plane) {
+    QvXmlTag tag(out, 2, Xml::kSymPlane);
+    if (withSelected) tag.Int(Xml::kSelected, plane.selected);
+    tag.Text(Xml::kName, plane.name)
+        .Real(Xml::kPos[0], plane.point[0])
+        .Real(Xml::kPos[1], plane.point[1])
+        .Real(Xml::kPos[2], plane.point[2])
+        .Real(Xml::kNormal[0], plane.normal[0])
+        .Real(Xml::kNormal[1], plane.normal[1])
+        .Real(Xml::kNormal[2], plane.normal[2])
         .Open();
-    QvXmlTag warps(out, 3, "warps");
+    QvXmlTag warps(out, 3, Xml::kWarps);
     if (plane.warps.empty()) {
       warps.Empty();
     } else {
       warps.Open();
       for (const QvSymWarp& w : plane.warps) {
-        QvXmlTag(out, 4, "warp")
-            .Text("name", w.name)
-            .Real("radius", w.radius)
-            .Real("x", w.centre[0])
-            .Real("y", w.centre[1])
-            .Real("z", w.centre[2])
-            .Real("wx", w.target[0])
-            .Real("wy", w.target[1])
-            .Real("wz", w.target[2])
-            .Real("p1x", w.handle1[0])
-            .Real("p1y", w.handle1[1])
-            .Real("p2x", w.handle2[0])
-            .Real("p2y", w.handle2[1])
-            .Int("enabled", w.enabled)
+        QvXmlTag(out, 4, Xml::kWarp)
+            .Text(Xml::kName, w.name)
+            .Real(Xml::kRadius, w.radius)
+            .Real(Xml::kXYZ[0], w.centre[0])
+            .Real(Xml::kXYZ[1], w.centre[1])
+            .Real(Xml::kXYZ[2], w.centre[2])
+            .Real(Xml::kWarpTarget[0], w.target[0])
+            .Real(Xml::kWarpTarget[1], w.target[1])
+            .Real(Xml::kWarpTarget[2], w.target[2])
+            .Real(Xml::kHandle1[0], w.handle1[0])
+            .Real(Xml::kHandle1[1], w.handle1[1])
+            .Real(Xml::kHandle2[0], w.handle2[0])
+            .Real(Xml::kHandle2[1], w.handle2[1])
+            .Int(Xml::kEnabled, w.enabled)
             .Empty();
       }
-      Close(out, 3, "warps");
+      Close(out, 3, Xml::kWarps);
     }
-    Close(out, 2, "symplane");
+    Close(out, 2, Xml::kSymPlane);
   });
 
-  WriteList(out, "vertices", data.vertices, [&](const QvSceneFileVertex& v) {
-    QvXmlTag(out, 2, "vertex")
-        .Int("group", v.group)
-        .Real("x", v.x)
-        .Real("y", v.y)
-        .Real("z", v.z)
-        .Real("nx", v.nx)
-        .Real("ny", v.ny)
-        .Real("nz", v.nz)
+  WriteList(out, Xml::kVertices, data.vertices, [&](const QvSceneFileVertex& v) {
+    QvXmlTag(out, 2, Xml::kVertex)
+        .Int(Xml::kGroup, v.group)
+        .Real(Xml::kXYZ[0], v.x)
+        .Real(Xml::kXYZ[1], v.y)
+        .Real(Xml::kXYZ[2], v.z)
+        .Real(Xml::kNXYZ[0], v.nx)
+        .Real(Xml::kNXYZ[1], v.ny)
+        .Real(Xml::kNXYZ[2], v.nz)
         .Empty();
   });
 
-  WriteList(out, "uvs", data.uvs, [&](const QvSceneFileUV& uv) {
-    QvXmlTag(out, 2, "uv").Real("u", uv.u).Real("v", uv.v).Empty();
+  WriteList(out, Xml::kUVs, data.uvs, [&](const QvSceneFileUV& uv) {
+    QvXmlTag(out, 2, Xml::kUVElement).Real(Xml::kU, uv.u).Real(Xml::kV, uv.v).Empty();
   });
 
-  WriteList(out, "edges", data.edges, [&](const QvSceneFileEdge& e) {
-    QvXmlTag(out, 2, "edge").Int("group", e.group).Int("v1", e.v1).Int("v2", e.v2).Empty();
-  });
-
-  WriteList(out, "faces", data.faces, [&](const QvSceneFileFace& f) {
-    QvXmlTag(out, 2, "face")
-        .Int("numverts", f.numVerts)
-        .Int("group", f.group)
-        .Int("v1", f.v[0])
-        .Int("v2", f.v[1])
-        .Int("v3", f.v[2])
-        .Int("v4", f.v[3])
-        .Int("uv1", f.uv[0])
-        .Int("uv2", f.uv[1])
-        .Int("uv3", f.uv[2])
-        .Int("uv4", f.uv[3])
+  WriteList(out, Xml::kEdges, data.edges, [&](const QvSceneFileEdge& e) {
+    QvXmlTag(out, 2, Xml::kEdge)
+        .Int(Xml::kGroup, e.group)
+        .Int(Xml::kCorner[0], e.v1)
+        .Int(Xml::kCorner[1], e.v2)
         .Empty();
   });
 
-  Close(out, 0, kRoot);
+  WriteList(out, Xml::kFaces, data.faces, [&](const QvSceneFileFace& f) {
+    QvXmlTag(out, 2, Xml::kFace)
+        .Int(Xml::kNumVerts, f.numVerts)
+        .Int(Xml::kGroup, f.group)
+        .Int(Xml::kCorner[0], f.v[0])
+        .Int(Xml::kCorner[1], f.v[1])
+        .Int(Xml::kCorner[2], f.v[2])
+        .Int(Xml::kCorner[3], f.v[3])
+        .Int(Xml::kCornerUV[0], f.uv[0])
+        .Int(Xml::kCornerUV[1], f.uv[1])
+        .Int(Xml::kCornerUV[2], f.uv[2])
+        .Int(Xml::kCornerUV[3], f.uv[3])
+        .Empty();
+  });
+
+  Close(out, 0, Xml::kRoot);
   return out;
 }
 
@@ -310,31 +355,31 @@ bool WalkList(QvXmlWalker& walker, const std::string& listName, const char* chil
 
 QvSymPlane ReadPlane(const TiXmlElement* e) {
   QvSymPlane plane;
-  plane.selected = IntAttr(e, "selected");
-  plane.name = TextAttr(e, "name");
-  plane.point[0] = RealAttr(e, "posx");
-  plane.point[1] = RealAttr(e, "posy");
-  plane.point[2] = RealAttr(e, "posz");
-  plane.normal[0] = RealAttr(e, "normalx");
-  plane.normal[1] = RealAttr(e, "normaly");
-  plane.normal[2] = RealAttr(e, "normalz");
-  if (const TiXmlElement* warps = e->FirstChildElement("warps")) {
-    for (const TiXmlElement* we = warps->FirstChildElement("warp"); we;
-         we = we->NextSiblingElement("warp")) {
+  plane.selected = IntAttr(e, Xml::kSelected);
+  plane.name = TextAttr(e, Xml::kName);
+  plane.point[0] = RealAttr(e, Xml::kPos[0]);
+  plane.point[1] = RealAttr(e, Xml::kPos[1]);
+  plane.point[2] = RealAttr(e, Xml::kPos[2]);
+  plane.normal[0] = RealAttr(e, Xml::kNormal[0]);
+  plane.normal[1] = RealAttr(e, Xml::kNormal[1]);
+  plane.normal[2] = RealAttr(e, Xml::kNormal[2]);
+  if (const TiXmlElement* warps = e->FirstChildElement(Xml::kWarps)) {
+    for (const TiXmlElement* we = warps->FirstChildElement(Xml::kWarp); we;
+         we = we->NextSiblingElement(Xml::kWarp)) {
       QvSymWarp w;
-      w.name = TextAttr(we, "name");
-      w.radius = RealAttr(we, "radius");
-      w.handle1[0] = RealAttr(we, "p1x");
-      w.handle1[1] = RealAttr(we, "p1y");
-      w.handle2[0] = RealAttr(we, "p2x");
-      w.handle2[1] = RealAttr(we, "p2y");
-      w.centre[0] = RealAttr(we, "x");
-      w.centre[1] = RealAttr(we, "y");
-      w.centre[2] = RealAttr(we, "z");
-      w.target[0] = RealAttr(we, "wx");
-      w.target[1] = RealAttr(we, "wy");
-      w.target[2] = RealAttr(we, "wz");
-      w.enabled = IntAttr(we, "enabled");
+      w.name = TextAttr(we, Xml::kName);
+      w.radius = RealAttr(we, Xml::kRadius);
+      w.handle1[0] = RealAttr(we, Xml::kHandle1[0]);
+      w.handle1[1] = RealAttr(we, Xml::kHandle1[1]);
+      w.handle2[0] = RealAttr(we, Xml::kHandle2[0]);
+      w.handle2[1] = RealAttr(we, Xml::kHandle2[1]);
+      w.centre[0] = RealAttr(we, Xml::kXYZ[0]);
+      w.centre[1] = RealAttr(we, Xml::kXYZ[1]);
+      w.centre[2] = RealAttr(we, Xml::kXYZ[2]);
+      w.target[0] = RealAttr(we, Xml::kWarpTarget[0]);
+      w.target[1] = RealAttr(we, Xml::kWarpTarget[1]);
+      w.target[2] = RealAttr(we, Xml::kWarpTarget[2]);
+      w.enabled = IntAttr(we, Xml::kEnabled);
       plane.warps.push_back(w);
     }
   }
@@ -357,61 +402,59 @@ QvSceneReadStatus QvReadSceneXml(const std::string& path, QvSceneFileData& data,
   size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   QvXmlWalker walker(text.c_str() + start);
   if (!walker.SkipToTag() || walker.AtEndTag()) return Unreadable(error, "no root element");
-  if (walker.TagName() != kRoot) return Unreadable(error, "no qorvanescene element");
+  if (walker.TagName() != Xml::kRoot) return Unreadable(error, "no qorvanescene element");
 
   TiXmlElement root("");
   bool open = false;
   if (!walker.StartTag(root, open)) return Unreadable(error, walker.Error());
-  data.appVersion = TextAttr(&root, "appversion");
-  data.sceneVersion = TextAttr(&root, "sceneversion");
-  data.refMesh = TextAttr(&root, "refmesh");
-  data.yUp = IntAttr(&root, "yup");
+  data.appVersion = TextAttr(&root, Xml::kAppVersion);
+  data.sceneVersion = TextAttr(&root, Xml::kSceneVersion);
+  data.refMesh = TextAttr(&root, Xml::kRefMesh);
+  data.yUp = IntAttr(&root, Xml::kYUp);
 
   bool closed = !open;
   while (open && walker.SkipToTag()) {
     if (walker.AtEndTag()) {
-      closed = walker.EndTag(kRoot);
+      closed = walker.EndTag(Xml::kRoot);
       break;
     }
     const std::string name = walker.TagName();
-    if (name == "groups") {
-      WalkList(walker, name, "group",
-               [&](const TiXmlElement* e) { data.groupNames.push_back(TextAttr(e, "name")); });
-    } else if (name == "symplanes") {
-      WalkList(walker, name, "symplane",
+    if (name == Xml::kGroups) {
+      WalkList(walker, name, Xml::kGroupElement,
+               [&](const TiXmlElement* e) { data.groupNames.push_back(TextAttr(e, Xml::kName)); });
+    } else if (name == Xml::kSymPlanes) {
+      WalkList(walker, name, Xml::kSymPlane,
                [&](const TiXmlElement* e) { data.planes.push_back(ReadPlane(e)); });
-    } else if (name == "vertices") {
-      WalkList(walker, name, "vertex", [&](const TiXmlElement* e) {
+    } else if (name == Xml::kVertices) {
+      WalkList(walker, name, Xml::kVertex, [&](const TiXmlElement* e) {
         QvSceneFileVertex v;
-        v.group = IntAttr(e, "group");
+        v.group = IntAttr(e, Xml::kGroup);
         // Stored positions are read in single precision, as they were held.
-        v.x = RealAttr(e, "x");
-        v.y = RealAttr(e, "y");
-        v.z = RealAttr(e, "z");
-        v.nx = RealAttr(e, "nx");
-        v.ny = RealAttr(e, "ny");
-        v.nz = RealAttr(e, "nz");
+        v.x = RealAttr(e, Xml::kXYZ[0]);
+        v.y = RealAttr(e, Xml::kXYZ[1]);
+        v.z = RealAttr(e, Xml::kXYZ[2]);
+        v.nx = RealAttr(e, Xml::kNXYZ[0]);
+        v.ny = RealAttr(e, Xml::kNXYZ[1]);
+        v.nz = RealAttr(e, Xml::kNXYZ[2]);
         data.vertices.push_back(v);
       });
-    } else if (name == "uvs") {
-      WalkList(walker, name, "uv", [&](const TiXmlElement* e) {
-        data.uvs.push_back(QvSceneFileUV{RealAttr(e, "u"), RealAttr(e, "v")});
+    } else if (name == Xml::kUVs) {
+      WalkList(walker, name, Xml::kUVElement, [&](const TiXmlElement* e) {
+        data.uvs.push_back(QvSceneFileUV{RealAttr(e, Xml::kU), RealAttr(e, Xml::kV)});
       });
-    } else if (name == "edges") {
-      WalkList(walker, name, "edge", [&](const TiXmlElement* e) {
-        data.edges.push_back(
-            QvSceneFileEdge{IntAttr(e, "group"), IntAttr(e, "v1"), IntAttr(e, "v2")});
+    } else if (name == Xml::kEdges) {
+      WalkList(walker, name, Xml::kEdge, [&](const TiXmlElement* e) {
+        data.edges.push_back(QvSceneFileEdge{IntAttr(e, Xml::kGroup), IntAttr(e, Xml::kCorner[0]),
+                                             IntAttr(e, Xml::kCorner[1])});
       });
-    } else if (name == "faces") {
-      WalkList(walker, name, "face", [&](const TiXmlElement* e) {
-        static const char* const kV[4] = {"v1", "v2", "v3", "v4"};
-        static const char* const kUV[4] = {"uv1", "uv2", "uv3", "uv4"};
+    } else if (name == Xml::kFaces) {
+      WalkList(walker, name, Xml::kFace, [&](const TiXmlElement* e) {
         QvSceneFileFace f;
-        f.numVerts = IntAttr(e, "numverts");
-        f.group = IntAttr(e, "group");
+        f.numVerts = IntAttr(e, Xml::kNumVerts);
+        f.group = IntAttr(e, Xml::kGroup);
         for (int k = 0; k < 4; ++k) {
-          f.v[k] = IntAttr(e, kV[k]);
-          f.uv[k] = IntAttr(e, kUV[k]);
+          f.v[k] = IntAttr(e, Xml::kCorner[k]);
+          f.uv[k] = IntAttr(e, Xml::kCornerUV[k]);
         }
         data.faces.push_back(f);
       });

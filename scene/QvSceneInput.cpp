@@ -7,28 +7,28 @@ void QvScene::DispatchMouseToExtensions(int type, int x, int y) {
   if (m_extensionInputOff || !m_extensions) return;
   for (QvExtension* ext : *m_extensions) {
     switch (type) {
-      case 1:
+      case QV_MOUSE_DCLICK:
         ext->OnMouseDClick(x, y);
         break;
-      case 2:
+      case QV_MOUSE_LDOWN:
         ext->OnLMouseDown(x, y);
         break;
-      case 3:
+      case QV_MOUSE_LUP:
         ext->OnLMouseUp(x, y);
         break;
-      case 4:
+      case QV_MOUSE_RDOWN:
         ext->OnRMouseDown(x, y);
         break;
-      case 5:
+      case QV_MOUSE_RUP:
         ext->OnRMouseUp(x, y);
         break;
-      case 6:
+      case QV_MOUSE_MDOWN:
         ext->OnMMouseDown(x, y);
         break;
-      case 7:
+      case QV_MOUSE_MUP:
         ext->OnMMouseUp(x, y);
         break;
-      case 8:
+      case QV_MOUSE_MOVE:
         ext->OnMouseMove(x, y);
         break;
       default:

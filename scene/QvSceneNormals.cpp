@@ -4,6 +4,7 @@
 #include <new>
 
 #include "geometry/QvGeom.h"
+#include "geometry/QvIndexCheck.h"
 #include "scene/QvScene.h"
 
 namespace {
@@ -18,6 +19,7 @@ QvVertex Direction(const QvVertex& from, const QvVertex& to) {
 }  // namespace
 
 void QvScene::ComputeFaceNormal(int face) {
+  if (face < 0 || face >= static_cast<int>(m_faces.size())) return;
   QvFace& f = m_faces[face];
   const QvVertex& p0 = m_vertices[f.v[0]];
   const QvVertex& p1 = m_vertices[f.v[1]];
@@ -43,6 +45,7 @@ void QvScene::ComputeFaceNormal(int face) {
 }
 
 void QvScene::FlipFace(int face) {
+  if (face < 0 || face >= static_cast<int>(m_faces.size())) return;
   QvFace& f = m_faces[face];
   const int n = f.numVerts == 4 ? 4 : 3;  // a triangle's copy in v[3] stays
   std::reverse(f.v, f.v + n);
@@ -54,6 +57,7 @@ void QvScene::FlipFace(int face) {
 }
 
 void QvScene::OrientFace(int face, int a, int b) {
+  if (face < 0 || face >= static_cast<int>(m_faces.size())) return;
   QvFace& f = m_faces[face];
   f.visited = 1;
   bool runs = false;
@@ -67,6 +71,7 @@ void QvScene::OrientFace(int face, int a, int b) {
 }
 
 void QvScene::OrientFaceToVertexNormals(int face) {
+  if (face < 0 || face >= static_cast<int>(m_faces.size())) return;
   QvFace& f = m_faces[face];
   QvVertex mean;
   for (int k = 0; k < f.numVerts; ++k) {
@@ -115,7 +120,7 @@ void QvScene::RecomputeNormals() {
     QvVertex sum;
     int count = 0;
     for (int f : v.faces) {
-      if (f < 0 || f >= m_numFaces) continue;
+      if (QV_CORRUPT_INDEX(f, m_numFaces)) continue;
       sum.x += m_faces[f].normal[0];
       sum.y += m_faces[f].normal[1];
       sum.z += m_faces[f].normal[2];
@@ -133,7 +138,9 @@ void QvScene::RecomputeNormals() {
   }
 }
 
-void QvScene::SetEdgeSelected(int edge, int selected) { m_edges[edge].selected = selected; }
+void QvScene::SetEdgeSelected(int edge, int selected) {
+  if (HasEdgeRecord(edge)) m_edges[edge].selected = selected;
+}
 
 bool QvScene::AllocateVertexTable(std::vector<char>& table) {
   try {
@@ -152,7 +159,9 @@ void QvScene::GrowSelection() {
   // One pass over the edges marks both ends of every edge with a selected end.
   for (int e = 0; e < m_numEdges; ++e) {
     const QvEdge& edge = m_edges[e];
-    if (edge.v1 < 0 || edge.v2 < 0 || edge.v1 >= m_numVertices || edge.v2 >= m_numVertices) continue;
+    if (QV_CORRUPT_INDEX(edge.v1, m_numVertices) || QV_CORRUPT_INDEX(edge.v2, m_numVertices)) {
+      continue;
+    }
     if (m_vertices[edge.v1].selected || m_vertices[edge.v2].selected) {
       reached[edge.v1] = 1;
       reached[edge.v2] = 1;
@@ -194,7 +203,9 @@ void QvScene::ShrinkSelection() {
   // border edge; both are read from one pass over the edges.
   for (int e = 0; e < m_numEdges; ++e) {
     const QvEdge& edge = m_edges[e];
-    if (edge.v1 < 0 || edge.v2 < 0 || edge.v1 >= m_numVertices || edge.v2 >= m_numVertices) continue;
+    if (QV_CORRUPT_INDEX(edge.v1, m_numVertices) || QV_CORRUPT_INDEX(edge.v2, m_numVertices)) {
+      continue;
+    }
     if (!m_vertices[edge.v2].selected) drop[edge.v1] = 1;
     if (!m_vertices[edge.v1].selected) drop[edge.v2] = 1;
     if (edge.faces.size() < 2) {

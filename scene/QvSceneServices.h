@@ -5,7 +5,7 @@
 
 #include <string>
 
-class QvProgressChannel;
+#include "geometry/QvProgressSink.h"
 
 // The main frame's side of the plug-in protocol.
 class QvSceneHost {
@@ -30,15 +30,4 @@ class QvSplashStatus {
  public:
   virtual ~QvSplashStatus() = default;
   virtual void AppendStatus(const std::string& text) = 0;
-};
-
-// The progress window. Workers never call it: they publish a value that the
-// GUI thread polls and passes on.
-class QvProgressSink {
- public:
-  virtual ~QvProgressSink() = default;
-  virtual void SetProgress(int percent, const char* text) = 0;
-  // [progress window] Where worker threads publish their progress; the
-  // window polls it on the GUI thread. Null where nobody polls (headless).
-  virtual QvProgressChannel* WorkerChannel() { return nullptr; }
 };

@@ -3,8 +3,10 @@
 // edge cycles of the dirty vertices and creates a triangle for every 3-cycle
 // and a quad for every 4-cycle without a diagonal.
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 
+#include "geometry/QvIndexCheck.h"
 #include "scene/QvScene.h"
 
 namespace {
@@ -154,7 +156,7 @@ void QvScene::EraseFaces(const std::vector<int>& faces) {
     const int n = moved.numVerts == 4 ? 4 : 3;
     for (int k = 0; k < n; ++k) {
       const int v = moved.v[k];
-      if (v < 0 || v >= m_numVertices) continue;
+      if (QV_CORRUPT_INDEX(v, m_numVertices)) continue;
       bool repeated = false;
       for (int j = 0; j < k; ++j) repeated = repeated || moved.v[j] == v;
       if (!repeated) Renumber(m_vertices[v].faces, g, to);
@@ -305,6 +307,10 @@ int QvScene::UpdateGeometry(int, int showProgress) {
     m_innerCheckAll = true;
     m_touchedEdges.clear();
   }
+#ifdef QV_TOPOLOGY_CHECKS
+  // Checked builds: every edit leaves the caches as a full rebuild would.
+  assert(TopologyCachesConsistent());
+#endif
   BroadcastNotify(NOTIFY_GEOMETRY_UPDATED);
   BroadcastNotify(NOTIFY_TOPOLOGY_CHANGED);
   return 1;

@@ -466,13 +466,3 @@ void QvScene::ClearScene() {
   }
   WriteCountersFile(0);
 }
-
-void QvScene::WriteCountersFile(int workingScene) {
-  std::FILE* file = std::fopen(m_countersPath.c_str(), "w");
-  if (!file) return;
-  const std::string text = "NE " + std::to_string(m_startCount) + "\nNC " +
-                           std::to_string(m_crashCount) + "\nWS " + std::to_string(workingScene) +
-                           "\n";
-  std::fputs(text.c_str(), file);
-  std::fclose(file);
-}

@@ -9,9 +9,6 @@ namespace {
 // Pixels from each edge of the view that count as a corner for Ctrl drags.
 const int kCornerSize = 10;
 
-// The extension broadcast types.
-enum { EXT_DCLICK = 1, EXT_LDOWN, EXT_LUP, EXT_RDOWN, EXT_RUP, EXT_MDOWN, EXT_MUP, EXT_MOVE };
-
 }  // namespace
 
 int QvViewInput::CornerZone(int x, int y, int w, int h) {
@@ -85,7 +82,7 @@ bool QvViewInput::LeftDown(const QvMouseInput& e) {
   }
   // A corner press still reaches the tool and the extensions.
   if (ToolInput()) s.m_tool->OnLMouseDown(s.m_mouseX, s.m_mouseY);
-  s.DispatchMouseToExtensions(EXT_LDOWN, s.m_mouseX, s.m_mouseY);
+  s.DispatchMouseToExtensions(QV_MOUSE_LDOWN, s.m_mouseX, s.m_mouseY);
   m_window.UpdateStatusBar();
   return true;
 }
@@ -93,7 +90,7 @@ bool QvViewInput::LeftDown(const QvMouseInput& e) {
 bool QvViewInput::LeftDClick(const QvMouseInput&) {
   QvScene& s = m_scene;
   if (ToolInput()) s.m_tool->OnMouseDClick(s.m_mouseX, s.m_mouseY);
-  s.DispatchMouseToExtensions(EXT_DCLICK, s.m_mouseX, s.m_mouseY);
+  s.DispatchMouseToExtensions(QV_MOUSE_DCLICK, s.m_mouseX, s.m_mouseY);
   return true;
 }
 
@@ -106,7 +103,7 @@ bool QvViewInput::LeftUp(const QvMouseInput&) {
   int x, y;
   ReleasePoint(x, y);
   if (ToolInput()) s.m_tool->OnLMouseUp(x, y);
-  s.DispatchMouseToExtensions(EXT_LUP, x, y);
+  s.DispatchMouseToExtensions(QV_MOUSE_LUP, x, y);
   m_window.UpdateStatusBar();
   m_window.Redraw();
   return true;
@@ -126,7 +123,7 @@ bool QvViewInput::RightDown(const QvMouseInput& e) {
     s.m_strokeActive = 1;
   }
   if (ToolInput()) s.m_tool->OnRMouseDown(s.m_mouseX, s.m_mouseY);
-  s.DispatchMouseToExtensions(EXT_RDOWN, s.m_mouseX, s.m_mouseY);
+  s.DispatchMouseToExtensions(QV_MOUSE_RDOWN, s.m_mouseX, s.m_mouseY);
   return true;
 }
 
@@ -137,7 +134,7 @@ bool QvViewInput::RightUp(const QvMouseInput&) {
   int x, y;
   ReleasePoint(x, y);
   if (ToolInput()) s.m_tool->OnRMouseUp(x, y);
-  s.DispatchMouseToExtensions(EXT_RUP, x, y);
+  s.DispatchMouseToExtensions(QV_MOUSE_RUP, x, y);
   m_window.Redraw();
   return true;
 }
@@ -161,7 +158,7 @@ bool QvViewInput::MiddleDown(const QvMouseInput& e) {
     s.m_strokeActive = 1;
   }
   if (ToolInput()) s.m_tool->OnMMouseDown(s.m_mouseX, s.m_mouseY);
-  s.DispatchMouseToExtensions(EXT_MDOWN, s.m_mouseX, s.m_mouseY);
+  s.DispatchMouseToExtensions(QV_MOUSE_MDOWN, s.m_mouseX, s.m_mouseY);
   return false;
 }
 
@@ -172,7 +169,7 @@ bool QvViewInput::MiddleUp(const QvMouseInput&) {
   int x, y;
   ReleasePoint(x, y);
   if (ToolInput()) s.m_tool->OnMMouseUp(x, y);
-  s.DispatchMouseToExtensions(EXT_MUP, x, y);
+  s.DispatchMouseToExtensions(QV_MOUSE_MUP, x, y);
   m_window.Redraw();
   return false;
 }
@@ -223,12 +220,12 @@ bool QvViewInput::Motion(const QvMouseInput& e) {
     // Within the lazy radius the stroke point stays and nobody hears of it.
     if (StrokeStep()) {
       if (ToolInput()) s.m_tool->OnMouseMove(s.m_strokeX, s.m_strokeY);
-      s.DispatchMouseToExtensions(EXT_MOVE, s.m_strokeX, s.m_strokeY);
+      s.DispatchMouseToExtensions(QV_MOUSE_MOVE, s.m_strokeX, s.m_strokeY);
     }
   } else {
     // Tools hear camera drags too; they tell them apart by m_navigating.
     if (ToolInput()) s.m_tool->OnMouseMove(s.m_mouseX, s.m_mouseY);
-    s.DispatchMouseToExtensions(EXT_MOVE, s.m_mouseX, s.m_mouseY);
+    s.DispatchMouseToExtensions(QV_MOUSE_MOVE, s.m_mouseX, s.m_mouseY);
   }
   s.m_prevMouseX = s.m_mouseX;
   s.m_prevMouseY = s.m_mouseY;
@@ -251,7 +248,7 @@ bool QvViewInput::Wheel(const QvMouseInput& e) {
 
 void QvViewInput::Enter() {
   QvScene& s = m_scene;
-  m_window.SetViewCursor(nullptr);
+  m_window.SetViewCursor(QvCursorHandle());
   if (ToolInput()) {
     if (s.m_tool->m_cursor) m_window.SetViewCursor(s.m_tool->m_cursor);
     m_window.FocusMainFrame();
@@ -277,7 +274,7 @@ void QvViewInput::UpdateToolCursor(int quiet) {
   QvScene& s = m_scene;
   if (!ToolInput()) return;
   if (!quiet) s.Log("Tool is valid, getting cursor...\n");
-  wxCursor* cursor = s.m_tool->m_cursor;
+  const QvCursorHandle cursor = s.m_tool->m_cursor;
   if (cursor) {
     if (!quiet) s.Log("Done getting cursor...\n");
   } else {

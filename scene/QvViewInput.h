@@ -7,9 +7,8 @@
 // itself runs and is tested without a display.
 #pragma once
 
+#include "scene/QvCursorHandle.h"
 #include "scene/QvScene.h"
-
-class wxCursor;
 
 // One mouse event in window coordinates (origin top-left, y down).
 struct QvMouseInput {
@@ -33,7 +32,7 @@ class QvViewInputWindow {
   virtual void Redraw() {}
   virtual void UpdateStatusBar() {}
   // Null: the window's default cursor.
-  virtual void SetViewCursor(wxCursor* cursor) { (void)cursor; }
+  virtual void SetViewCursor(QvCursorHandle cursor) { (void)cursor; }
   virtual void HideTip() {}
   virtual int ClientWidth() { return 0; }
   virtual int ClientHeight() { return 0; }

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "tools/QvHotkey.h"
+#include "scene/QvCursorHandle.h"
 
 class QvAPI;
-class wxCursor;
 
 class QvTool {
  public:
@@ -70,7 +70,7 @@ class QvTool {
   QvAPI* m_api = nullptr;  // set before Init runs
   std::string m_name;      // class name, also the tool's data folder name
   // The cursor the view shows while this tool is current; null for the
-  // window's default. Owned by the tool's GUI side.
-  wxCursor* m_cursor = nullptr;
+  // window's default. The cursor itself is owned by the tool's GUI side.
+  QvCursorHandle m_cursor;
   QvHotkeyArray m_hotkeys;  // registration order decides between equal bindings
 };

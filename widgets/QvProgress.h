@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "scene/QvProgressChannel.h"
+#include "geometry/QvProgressChannel.h"
 #include "scene/QvSceneServices.h"
 
 constexpr int kQvProgressWindowId = 7099;

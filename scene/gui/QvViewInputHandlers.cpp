@@ -10,6 +10,7 @@
 
 #include "scene/QvViewInput.h"
 #include "scene/gui/Qv3DGLCanvas.h"
+#include "scene/gui/QvCursorGui.h"
 #include "scene/gui/QvTabletXI2.h"
 
 namespace {
@@ -42,7 +43,8 @@ class ViewWindow : public QvViewInputWindow {
   }
   void Redraw() override { m_view.Render(); }
   void UpdateStatusBar() override { m_view.UpdateStatusBar(nullptr); }
-  void SetViewCursor(wxCursor* cursor) override {
+  void SetViewCursor(QvCursorHandle handle) override {
+    const wxCursor* cursor = QvCursorResolve(handle);
     m_view.SetCursor(cursor ? *cursor : wxNullCursor);
   }
   void HideTip() override { m_view.ShowTip("none"); }

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "fixtures/QvMeshFixtures.h"
-#include "geometry/QvBuildReport.h"
 #include "geometry/QvGeomTriangle.h"
 #include "geometry/QvOctree.h"
+#include "geometry/QvProgressSink.h"
 #include "geometry/QvThreadPool.h"
 
 namespace {
 
-class RecordingReport : public QvBuildReport {
+class RecordingReport : public QvProgressSink {
  public:
   void Log(const char* text) override { log += text; }
   void SetProgress(int percent, const char* text) override {
@@ -194,7 +194,7 @@ TEST(OctreeBuild, EmptyMaskGivesOneEmptyRootLeafAndLogsTheSteps) {
 
 // Progress and log reach the report only from the thread that called Build,
 // never from the workers, which must not touch windows.
-class ThreadCheckingReport : public QvBuildReport {
+class ThreadCheckingReport : public QvProgressSink {
  public:
   void Log(const char*) override { Check(); }
   void SetProgress(int percent, const char*) override {

@@ -58,7 +58,7 @@ TEST_F(Backup, ANamedSceneIsBackedUpBesideItsFile) {
   loaded.m_countersPath = dir.Path("d2.cfg");
   loaded.AddDefaultSymPlanes();
   ASSERT_EQ(loaded.LoadScene(backup.c_str()), 1);
-  ExpectSameScene(scene, loaded, 1e-5f);
+  ExpectSameScene(scene, loaded);
   for (const QvSymPlane& p : loaded.m_symPlanes) {
     if (!p.readOnly) {
       EXPECT_EQ(p.selected, 0);

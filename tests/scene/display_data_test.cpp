@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "fixtures/QvFixtures.h"
-#include "fixtures/QvViewFixtures.h"
+#include "fixtures/QvMeshFixtures.h"
 #include "scene/QvDisplayData.h"
 
 namespace {
@@ -73,7 +73,7 @@ TEST(DisplayData, GroupsHideAndGreyOut) {
   QvModelSpec spec;
   spec.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
   spec.groups = {"body", "head"};  // list order: head, body, world
-  spec.triangles = {{{1, 2, 3}, {0, 0, 0}, "body"}, {{1, 2, 3}, {0, 0, 0}, "head"}};
+  spec.triangles = {{{0, 1, 2}, {-1, -1, -1}, "body"}, {{0, 1, 2}, {-1, -1, -1}, "head"}};
   QvTestScene scene;
   scene.m_reference = QvMakeModel(spec);
   scene.m_referenceLoaded = 1;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "fixtures/QvFixtures.h"
+#include "fixtures/QvLocaleFixtures.h"
 #include "scene/QvFileIo.h"
 
 TEST(FileIo, FixedMatchesPrintfInTheCLocale) {
@@ -49,23 +50,15 @@ TEST(FileIo, NumbersIgnoreAGlobalCommaLocale) {
 
 TEST(FileIo, NumbersIgnoreACommaDecimalCLocale) {
   // A C locale with a decimal comma, when the machine has one installed.
-  const char* const candidates[] = {"de_DE.UTF-8", "de_DE.utf8",  "fr_FR.UTF-8", "fr_FR.utf8",
-                                    "nl_NL.UTF-8", "ru_RU.UTF-8", "es_ES.UTF-8", "it_IT.UTF-8"};
-  const std::string before = std::setlocale(LC_NUMERIC, nullptr);
-  const char* found = nullptr;
-  for (const char* name : candidates) {
-    if (std::setlocale(LC_NUMERIC, name)) {
-      found = name;
-      break;
-    }
-  }
+  QvCommaLocale comma(LC_NUMERIC);
+  const char* found = comma.Name();
   if (!found) GTEST_SKIP() << "no locale with a decimal comma is installed";
   char probe[32];
   std::snprintf(probe, sizeof probe, "%.1f", 1.5);
   const std::string printed = probe;
   const std::string fixed = QvFixedText(1.5);
   const double parsed = QvParseDouble("1.5");
-  std::setlocale(LC_NUMERIC, before.c_str());
+  comma.Restore();
   EXPECT_EQ(printed, "1,5") << found;
   EXPECT_EQ(fixed, "1.500000");
   EXPECT_DOUBLE_EQ(parsed, 1.5);

@@ -1,6 +1,8 @@
 // Face normals, flips, orientation and selection growth.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fixtures/QvFixtures.h"
 
 namespace {
@@ -24,6 +26,30 @@ TEST(Normals, FlatQuadNormalAndFlip) {
     EXPECT_EQ(scene.m_faces[0].e[k], before.e[k]);
   }
   EXPECT_FLOAT_EQ(scene.m_faces[0].normal[2], 1.0f);
+}
+
+TEST(Normals, FaceOperationsIgnoreAFaceOutOfRange) {
+  QvTestScene scene;
+  for (auto [x, y] : std::vector<std::pair<float, float>>{{0, 0}, {1, 0}, {1, 1}, {0, 1}})
+    scene.AddVertexAt(x, y, 0.0f);
+  scene.AddFace(4, 0, 1, 2, 3, 0);
+  const QvFace before = scene.m_faces[0];
+  const std::vector<std::pair<const char*, void (*)(QvScene&, int)>> operations = {
+      {"ComputeFaceNormal", [](QvScene& s, int f) { s.ComputeFaceNormal(f); }},
+      {"FlipFace", [](QvScene& s, int f) { s.FlipFace(f); }},
+      {"OrientFace", [](QvScene& s, int f) { s.OrientFace(f, 0, 1); }},
+      {"OrientFaceToVertexNormals", [](QvScene& s, int f) { s.OrientFaceToVertexNormals(f); }},
+  };
+  for (const auto& [name, operation] : operations) {
+    for (int face : {-1, 1, 1 << 30}) {
+      operation(scene, face);
+      const QvFace& after = scene.m_faces[0];
+      EXPECT_EQ(scene.m_numFaces, 1) << name << " " << face;
+      EXPECT_TRUE(std::equal(after.v, after.v + 4, before.v)) << name << " " << face;
+      EXPECT_TRUE(std::equal(after.normal, after.normal + 3, before.normal)) << name << " " << face;
+      EXPECT_EQ(after.visited, before.visited) << name << " " << face;
+    }
+  }
 }
 
 TEST(Normals, TriangleFlipKeepsTheCopyOfItsThirdCorner) {
@@ -119,7 +145,8 @@ TEST(Selection, ShrinkKeepsAFullySelectedClosedMesh) {
   EXPECT_EQ(CountSelected(scene), 8);
   // Every face points outwards, agreeing with the picks' normals.
   for (const QvFace& f : scene.m_faces) {
-    const float out = f.normal[0] * (f.cx - 0.5f) + f.normal[1] * (f.cy - 0.5f) + f.normal[2] * (f.cz - 0.5f);
+    const float out =
+        f.normal[0] * (f.cx - 0.5f) + f.normal[1] * (f.cy - 0.5f) + f.normal[2] * (f.cz - 0.5f);
     EXPECT_GT(out, 0.0f);
   }
 }
@@ -141,6 +168,8 @@ TEST(Queries, QuadDiagonalCountsAsEdgeOfFaceAndSidesLookUp) {
   scene.UpdateGeometry(0, 0);
   scene.AddVertexAt(2, 2, 0);
   scene.AddEdge(0, 4, 0);
+  scene.UpdateGeometry(0, 0);  // the edge took the quad away; this brings it back
+  ASSERT_EQ(scene.m_numFaces, 1);
   // An unrelated edge 0-4 is not an edge of the quad; a stored 0-2 would be.
   EXPECT_EQ(scene.IsEdgeOfFace(4, 0), 0);
   QvEdge diag;

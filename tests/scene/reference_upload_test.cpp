@@ -5,7 +5,7 @@
 #include <memory>
 #include <set>
 
-#include "fixtures/QvViewFixtures.h"
+#include "fixtures/QvMeshFixtures.h"
 #include "scene/QvReferenceUpload.h"
 
 namespace {
@@ -15,15 +15,15 @@ struct ModelDeleter {
 };
 using ModelPtr = std::unique_ptr<QvObjModel, ModelDeleter>;
 
-// Three triangles around vertex 1, each giving it another texture
+// Three triangles around vertex 0, each giving it another texture
 // coordinate, and three more that use it with the first coordinate.
 QvModelSpec SeamFan() {
   QvModelSpec spec;
   spec.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}};
   spec.texCoords = {{0, 0}, {1, 0}, {0, 1}, {0.5f, 0.5f}, {0.25f, 0.25f}, {0.75f, 0.75f}};
-  spec.triangles = {{{1, 2, 3}, {1, 2, 3}, ""}, {{1, 3, 4}, {1, 3, 2}, ""},
-                    {{1, 4, 5}, {1, 2, 3}, ""}, {{1, 5, 2}, {4, 3, 2}, ""},
-                    {{1, 3, 4}, {5, 3, 2}, ""}, {{1, 4, 5}, {6, 2, 3}, ""}};
+  spec.triangles = {{{0, 1, 2}, {0, 1, 2}, ""}, {{0, 2, 3}, {0, 2, 1}, ""},
+                    {{0, 3, 4}, {0, 1, 2}, ""}, {{0, 4, 1}, {3, 2, 1}, ""},
+                    {{0, 2, 3}, {4, 2, 1}, ""}, {{0, 3, 4}, {5, 1, 2}, ""}};
   return spec;
 }
 
@@ -32,7 +32,7 @@ QvModelSpec SeamFan() {
 TEST(ReferenceUpload, ModelWithoutTextureCoordinatesIsNotSplit) {
   QvModelSpec spec;
   spec.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-  spec.triangles = {{{1, 2, 3}, {0, 0, 0}, ""}};
+  spec.triangles = {{{0, 1, 2}, {-1, -1, -1}, ""}};
   ModelPtr m(QvMakeModel(spec));
   EXPECT_TRUE(QvSplitVertices(*m).empty());
   EXPECT_EQ(m->vertexCount, 3u);

@@ -7,6 +7,7 @@
 #include <clocale>
 #include <filesystem>
 
+#include "fixtures/QvLocaleFixtures.h"
 #include "fixtures/QvSceneFileFixtures.h"
 #include "geometry/QvObjModel.h"
 #include "scene/QvSceneFileData.h"
@@ -76,7 +77,7 @@ TEST_F(SceneFile, SaveThenLoadGivesTheSameScene) {
   QvFileTestScene loaded;
   Prepare(loaded);
   ASSERT_EQ(loaded.LoadScene(path.c_str()), 1);
-  ExpectSameScene(scene, loaded, 1e-5f);
+  ExpectSameScene(scene, loaded);
   EXPECT_TRUE(loaded.TopologyCachesConsistent());
   EXPECT_EQ(loaded.m_hasSceneFile, 1);
   EXPECT_EQ(loaded.m_toolChainMode, 3);
@@ -114,33 +115,11 @@ TEST_F(SceneFile, TextSaveThenLoadGivesTheSameRecords) {
   QvFileTestScene loaded;
   Prepare(loaded);
   ASSERT_EQ(loaded.LoadSceneText(path.c_str()), 1);
-  ASSERT_EQ(loaded.m_numVertices, scene.m_numVertices);
-  ASSERT_EQ(loaded.m_numEdges, scene.m_numEdges);
-  ASSERT_EQ(loaded.m_numFaces, scene.m_numFaces);
-  ASSERT_EQ(loaded.m_numUVs, scene.m_numUVs);
-  for (int i = 0; i < scene.m_numVertices; ++i) {
-    EXPECT_NEAR(loaded.m_vertices[i].x, scene.m_vertices[i].x, 1e-6f);
-    EXPECT_NEAR(loaded.m_vertices[i].y, scene.m_vertices[i].y, 1e-6f);
-    EXPECT_EQ(loaded.m_vertices[i].group, scene.m_vertices[i].group);
-  }
-  for (int i = 0; i < scene.m_numEdges; ++i)
-    EXPECT_EQ(loaded.m_edges[i].group, scene.m_edges[i].group);
-  // Faces are oriented to their corners' normals on load, so compare the
-  // corner sets, groups and the uv of each corner vertex.
-  for (int i = 0; i < scene.m_numFaces; ++i) {
-    const QvFace& a = scene.m_faces[i];
-    const QvFace& b = loaded.m_faces[i];
-    ASSERT_EQ(a.numVerts, b.numVerts);
-    EXPECT_EQ(a.group, b.group);
-    for (int k = 0; k < a.numVerts; ++k) {
-      int at = -1;
-      for (int j = 0; j < b.numVerts; ++j) {
-        if (b.v[j] == a.v[k]) at = j;
-      }
-      ASSERT_NE(at, -1);
-      EXPECT_EQ(b.uv[at], a.uv[k]);
-    }
-  }
+  QvSceneComparison how;
+  how.tolerance = 1e-6f;
+  how.cornersAsSets = true;
+  how.planes = false;
+  ExpectSameScene(scene, loaded, how);
   EXPECT_TRUE(loaded.TopologyCachesConsistent());
 }
 
@@ -527,15 +506,8 @@ TEST_F(SceneFile, NamesKeepTheirBytesAndMarkup) {
 TEST_F(SceneFile, FilesAreTheSameUnderADecimalCommaLocale) {
   const std::string xmlBefore = QvWriteSceneXml(scene.TakeSceneFileData(1), true);
   const std::string textBefore = QvWriteSceneText(scene.TakeSceneFileData(0));
-  const std::string saved = std::setlocale(LC_ALL, nullptr);
-  const char* found = nullptr;
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8",
-                           "ru_RU.UTF-8", "es_ES.UTF-8", "it_IT.UTF-8"}) {
-    if (std::setlocale(LC_ALL, name)) {
-      found = name;
-      break;
-    }
-  }
+  QvCommaLocale comma(LC_ALL);
+  const char* found = comma.Name();
   if (!found) GTEST_SKIP() << "no locale with a decimal comma is installed";
   const std::string xmlAfter = QvWriteSceneXml(scene.TakeSceneFileData(1), true);
   const std::string textAfter = QvWriteSceneText(scene.TakeSceneFileData(0));
@@ -544,12 +516,12 @@ TEST_F(SceneFile, FilesAreTheSameUnderADecimalCommaLocale) {
   QvFileTestScene loaded;
   Prepare(loaded);
   const int loadedOk = loaded.LoadScene(path.c_str());
-  std::setlocale(LC_ALL, saved.c_str());
+  comma.Restore();
   EXPECT_EQ(xmlAfter, xmlBefore) << found;
   EXPECT_EQ(textAfter, textBefore) << found;
   ASSERT_EQ(savedOk, 1);
   ASSERT_EQ(loadedOk, 1);
-  ExpectSameScene(scene, loaded, 1e-5f);
+  ExpectSameScene(scene, loaded);
 }
 
 TEST_F(SceneFile, MergingWithoutAReferenceLoadsTheFilesReference) {

@@ -206,6 +206,34 @@ TEST(Topology, InvalidArgumentsAreLoggedAndChangeNothing) {
             std::string::npos);
 }
 
+TEST(Topology, QueriesAnswerNoForRecordsOutOfRange) {
+  QvTestScene scene;
+  BuildQuadGrid(scene, 1, 1);  // one quad, four edges
+  ASSERT_EQ(scene.m_numFaces, 1);
+  ASSERT_EQ(scene.m_numEdges, 4);
+  struct Case {
+    const char* query;
+    int (*answer)(QvScene&, int);
+    int no;
+  };
+  const Case cases[] = {
+      {"EdgeOtherVertex", [](QvScene& s, int r) { return s.EdgeOtherVertex(0, r); }, -1},
+      {"EdgeHasVertex", [](QvScene& s, int r) { return s.EdgeHasVertex(0, r); }, 0},
+      {"IsEdgeOfFace edge", [](QvScene& s, int r) { return s.IsEdgeOfFace(r, 0); }, 0},
+      {"IsEdgeOfFace face", [](QvScene& s, int r) { return s.IsEdgeOfFace(0, r); }, 0},
+      {"FaceCornerOfVertex", [](QvScene& s, int r) { return s.FaceCornerOfVertex(0, r); }, 0},
+      {"EdgeOfFaceSide", [](QvScene& s, int r) { return s.EdgeOfFaceSide(r, 0); }, -1},
+  };
+  for (const Case& c : cases) {
+    for (int record : {-1, 4, 1 << 30}) {
+      EXPECT_EQ(c.answer(scene, record), c.no) << c.query << " " << record;
+    }
+  }
+  scene.SetEdgeSelected(-1, 1);
+  scene.SetEdgeSelected(4, 1);
+  for (int e = 0; e < scene.m_numEdges; ++e) EXPECT_EQ(scene.m_edges[e].selected, 0);
+}
+
 TEST(Topology, SelfEdgeAddsNothingButStillNotifies) {
   QvTestScene scene;
   scene.AddVertexAt(0, 0, 0);

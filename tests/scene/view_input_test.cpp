@@ -19,7 +19,7 @@ class RecordingWindow : public QvViewInputWindow {
   void ReleaseMouse() override { ++releases; }
   void ForwardToParent() override { m_log.Add("parent", "event"); }
   void Redraw() override { ++redraws; }
-  void SetViewCursor(wxCursor* cursor) override {
+  void SetViewCursor(QvCursorHandle cursor) override {
     m_log.Add("window", cursor ? "cursor tool" : "cursor default");
   }
   void Pause(int ms) override { paused += ms; }
@@ -291,8 +291,7 @@ TEST_F(InputFixture, PressesResetThePressureAndTheDragFlag) {
 }
 
 TEST_F(InputFixture, EnterAndLeaveNotifyAndSetTheToolCursor) {
-  wxCursor* fake = reinterpret_cast<wxCursor*>(&scene);  // never dereferenced
-  tool.m_cursor = fake;
+  tool.m_cursor = QvCursorHandle{&scene};  // never dereferenced
   input.Enter();
   input.Leave();
   EXPECT_EQ(log.calls, (std::vector<std::string>{"window cursor default", "window cursor tool",

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/QvFixtures.h"
-#include "fixtures/QvViewFixtures.h"
+#include "fixtures/QvMeshFixtures.h"
 #include "scene/QvTextBlock.h"
 #include "scene/QvViewText.h"
 
@@ -128,7 +128,7 @@ TEST(StatusStatistics, CountsVisibleGroupsAndQuadsAsTwoTriangles) {
   spec.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
   spec.groups = {"body", "head"};
   for (int i = 0; i < 1000; ++i)
-    spec.triangles.push_back({{1, 2, 3}, {0, 0, 0}, i < 600 ? "body" : "head"});
+    spec.triangles.push_back({{0, 1, 2}, {-1, -1, -1}, i < 600 ? "body" : "head"});
   QvTestScene scene;
   scene.m_reference = QvMakeModel(spec);
   scene.m_referenceLoaded = 1;

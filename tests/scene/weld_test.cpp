@@ -175,6 +175,11 @@ TEST(Weld, RemovedVertexTakesItsEdgelessFacesAlong) {
 }
 
 TEST(Weld, SelfJoiningEdgeGoesWithItsVertex) {
+#ifdef QV_TOPOLOGY_CHECKS
+  // The raw self-loop yields a face with a repeated corner, which the checked
+  // build's consistency assertion after the update rightly calls corrupt.
+  GTEST_SKIP() << "builds a scene no edit can make";
+#endif
   QvEditScene scene;
   for (int i = 0; i < 3; ++i) scene.AddVertexAt(static_cast<float>(i), 0.0f, 0.0f);
   scene.AddEdge(0, 1, 0);

@@ -1,4 +1,4 @@
-#include "scene/QvProgressChannel.h"
+#include "geometry/QvProgressChannel.h"
 
 void QvProgressChannel::Publish(int percent, const char* text) {
   if (text) {

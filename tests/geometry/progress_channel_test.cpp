@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "scene/QvProgressChannel.h"
+#include "geometry/QvProgressChannel.h"
 
 TEST(ProgressChannel, TakeSeesOnlyNewValuesAndTheNewestOne) {
   QvProgressChannel channel;
