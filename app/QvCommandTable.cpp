@@ -2,6 +2,7 @@
 // registration order. A row whose work is not built yet has no callback, so
 // the dispatcher offers its name to the extensions only.
 #include "app/QvCommand.h"
+#include "app/commands/QvLayoutCommands.h"
 #include "app/commands/QvSelectionCommands.h"
 #include "app/commands/QvUVCommands.h"
 
@@ -102,8 +103,8 @@ const QvCommandRow kQvBuiltinCommands[] = {
     {"redo", "Redo", nullptr},
     {"hotkeys", "Keyboard Shortcuts", nullptr},
     {"tools_hotkeys", "Tools Keyboard Shortcuts", cmd_tools_hotkeys},
-    {"save_layout", "Save Layout", nullptr},
-    {"reset_layout", "Reset Layout", nullptr},
+    {"save_layout", "Save Layout", cmd_save_layout},
+    {"reset_layout", "Reset Layout", cmd_reset_layout},
     {"about", "About", nullptr},
     {"help", "Help", nullptr},
     {"set_project", "Set Project", nullptr},
