@@ -83,8 +83,8 @@ void QvSkinButton::Motion(bool ctrl, bool dragging, int x, int y) {
   }
   int pw = 0, ph = 0;
   ParentSize(pw, ph);
-  const int nx = QvDragCoordinate(m_gridStep, x, m_pressX, m_x);
-  const int ny = QvDragCoordinate(m_gridStep, y, m_pressY, m_y);
+  const int nx = QvDragCoordinate(m_gridStep, x, m_pressX, m_buttonX);
+  const int ny = QvDragCoordinate(m_gridStep, y, m_pressY, m_buttonY);
   if (m_anchorX >= -1 && m_anchorX <= 1) m_offsetX = QvAnchorOffset(m_anchorX, nx, pw);
   if (m_anchorY >= -1 && m_anchorY <= 1) m_offsetY = QvAnchorOffset(m_anchorY, ny, ph);
   MoveButton(nx, ny);
@@ -112,13 +112,13 @@ void QvSkinButton::Place(QvSkinPlacement entry) {
     case kQvStickHorizontal:
     case kQvStickRight:
       m_anchorX = static_cast<int>(entry) - 1;
-      m_offsetX = QvAnchorOffset(m_anchorX, m_x, pw);
+      m_offsetX = QvAnchorOffset(m_anchorX, m_buttonX, pw);
       break;
     case kQvStickTop:
     case kQvStickVertical:
     case kQvStickBottom:
       m_anchorY = static_cast<int>(entry) - kQvStickTop - 1;
-      m_offsetY = QvAnchorOffset(m_anchorY, m_y, ph);
+      m_offsetY = QvAnchorOffset(m_anchorY, m_buttonY, ph);
       break;
     case kQvPlacementHide:
       ShowButton(false);

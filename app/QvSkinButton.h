@@ -75,8 +75,8 @@ class QvSkinButton {
   // Sizes the window to one of its images.
   virtual void FitToImage(QvSkinImage which) { (void)which; }
   virtual void MoveButton(int x, int y) {
-    m_x = x;
-    m_y = y;
+    m_buttonX = x;
+    m_buttonY = y;
   }
   virtual void ShowButton(bool show) { m_windowShown = show ? 1 : 0; }
   virtual void SetTip(const std::string& tip) { m_tip = tip; }
@@ -117,7 +117,7 @@ class QvSkinButton {
   std::string m_tip;
 
   // ---- what the headless operations keep ---------------------------------------
-  int m_x = 0, m_y = 0;
+  int m_buttonX = 0, m_buttonY = 0;
   int m_windowShown = 0;
   QvSkinImage m_current = kQvImageNormal;
   std::string m_imagePaths[kQvImageCount];

@@ -163,8 +163,10 @@ void QvFrameCore::PlaceSkinButtons(int w, int h) {
   // x first, at once, then y from the new place.
   for (auto* list : {&ButtonList, &CheckList}) {
     for (QvSkinButton* b : *list) {
-      b->MoveButton(QvAnchoredCoordinate(b->m_anchorX, b->m_offsetX, w, b->m_x), b->m_y);
-      b->MoveButton(b->m_x, QvAnchoredCoordinate(b->m_anchorY, b->m_offsetY, h, b->m_y));
+      b->MoveButton(QvAnchoredCoordinate(b->m_anchorX, b->m_offsetX, w, b->m_buttonX),
+                    b->m_buttonY);
+      b->MoveButton(b->m_buttonX,
+                    QvAnchoredCoordinate(b->m_anchorY, b->m_offsetY, h, b->m_buttonY));
     }
   }
 }

@@ -63,8 +63,8 @@ TEST(SkinButtonDrag, MovesOnTheGridAndKeepsTheAnchoredOffset) {
   b.m_anchorY = 0;
   b.LeftDown(true, 3, 4);
   b.Motion(true, true, 10, 4);
-  EXPECT_EQ(b.m_x, 25);
-  EXPECT_EQ(b.m_y, 40);
+  EXPECT_EQ(b.m_buttonX, 25);
+  EXPECT_EQ(b.m_buttonY, 40);
   EXPECT_EQ(b.m_offsetX, 975);   // right: 1000 - 25
   EXPECT_EQ(b.m_offsetY, -260);  // centre: 40 - 300
   b.LeftUp(true);
@@ -77,16 +77,16 @@ TEST(SkinButtonDrag, NeedsCtrlAndAPress) {
   b.Motion(true, true, 30, 30);  // not pressed
   b.LeftDown(false, 3, 4);
   b.Motion(false, true, 30, 30);  // no Ctrl
-  EXPECT_EQ(b.m_x, 20);
+  EXPECT_EQ(b.m_buttonX, 20);
   EXPECT_EQ(b.m_current, kQvImagePressed);
   // A check button moves only while a mouse button is down.
   QvSkinButton c("show_grid", 1, 0);
   Shown(c, 20, 40, 1000, 600);
   c.LeftDown(true, 3, 4);
   c.Motion(true, false, 30, 30);
-  EXPECT_EQ(c.m_x, 20);
+  EXPECT_EQ(c.m_buttonX, 20);
   c.Motion(true, true, 30, 30);
-  EXPECT_EQ(c.m_x, 45);
+  EXPECT_EQ(c.m_buttonX, 45);
 }
 
 TEST(SkinButtonPlacementMenu, StickRightThenAWiderFrameKeepsTheDistance) {
@@ -96,9 +96,9 @@ TEST(SkinButtonPlacementMenu, StickRightThenAWiderFrameKeepsTheDistance) {
   b->Place(kQvStickRight);
   EXPECT_EQ(b->m_anchorX, 1);
   EXPECT_EQ(b->m_offsetX, 100);
-  EXPECT_EQ(b->m_x, 900);  // the menu does not move it
+  EXPECT_EQ(b->m_buttonX, 900);  // the menu does not move it
   frame.PlaceSkinButtons(1200, 700);
-  EXPECT_EQ(b->m_x, 1100);
+  EXPECT_EQ(b->m_buttonX, 1100);
 }
 
 TEST(SkinButtonPlacementMenu, EachEntrySetsItsAnchorAndOffset) {

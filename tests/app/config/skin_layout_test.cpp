@@ -63,7 +63,7 @@ TEST_F(SkinLayoutTest, AButtonBlockMakesTheButtonWithItsImagesAndFields) {
   EXPECT_EQ(b->m_imagePaths[kQvImagePressed], base + ".png");  // no PRESSED word
   EXPECT_EQ(b->m_shown, 1);
   EXPECT_EQ(b->m_windowShown, 1);
-  EXPECT_EQ(b->m_x, 10);
+  EXPECT_EQ(b->m_buttonX, 10);
   EXPECT_EQ(b->m_offsetY, 20);
   EXPECT_EQ(b->m_gridStep, 4);
   EXPECT_EQ(b->m_anchorX, 1);
@@ -92,8 +92,8 @@ TEST_F(SkinLayoutTest, TheToolTipTakesEveryWordAfterItsKeyword) {
     QvSkinButton* b = frame->FindButton("save_scene");
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->m_tip, c.tip) << c.block;
-    EXPECT_EQ(b->m_x, c.x) << c.block;
-    EXPECT_EQ(b->m_y, 20) << c.block;
+    EXPECT_EQ(b->m_buttonX, c.x) << c.block;
+    EXPECT_EQ(b->m_buttonY, 20) << c.block;
   }
 }
 
@@ -198,15 +198,15 @@ TEST_F(SkinLayoutTest, AResizeBeforeTheReadyFlagMovesOnlyTheButtons) {
   const QvSkinButton* a = frame->FindButton("a");
   const QvSkinButton* b = frame->FindButton("b");
   const QvSkinButton* c = frame->FindCheckButton("c");
-  EXPECT_EQ(a->m_x, 360);
-  EXPECT_EQ(a->m_y, 10);
-  EXPECT_EQ(b->m_x, 700);
-  EXPECT_EQ(b->m_y, 570);
-  EXPECT_EQ(c->m_x, 12);
-  EXPECT_EQ(c->m_y, 295);
+  EXPECT_EQ(a->m_buttonX, 360);
+  EXPECT_EQ(a->m_buttonY, 10);
+  EXPECT_EQ(b->m_buttonX, 700);
+  EXPECT_EQ(b->m_buttonY, 570);
+  EXPECT_EQ(c->m_buttonX, 12);
+  EXPECT_EQ(c->m_buttonY, 295);
   frame->ClientResized(1000, 700, 1);
   EXPECT_EQ(frame->laidOut, (std::vector<std::pair<int, int>>{{1000, 700}}));
-  EXPECT_EQ(b->m_x, 900);
+  EXPECT_EQ(b->m_buttonX, 900);
 }
 
 // ---- "Button last command" -------------------------------------------------------------
@@ -233,8 +233,8 @@ TEST_F(ButtonLastCommandTest, APlainCommandGetsAButtonAtThePointer) {
   frame->OnButtonLastCommand();
   QvSkinButton* b = frame->FindButton("frame_all");
   ASSERT_NE(b, nullptr);
-  EXPECT_EQ(b->m_x, 300);
-  EXPECT_EQ(b->m_y, 120);
+  EXPECT_EQ(b->m_buttonX, 300);
+  EXPECT_EQ(b->m_buttonY, 120);
   EXPECT_EQ(b->m_offsetX, 300);
   EXPECT_EQ(b->m_offsetY, 120);
   EXPECT_EQ(b->m_anchorX, -1);
@@ -272,12 +272,12 @@ TEST_F(ButtonLastCommandTest, AnExistingButtonIsOnlyShownAgain) {
   frame->m_lastCommand = "frame_all";
   frame->OnButtonLastCommand();
   EXPECT_EQ(frame->ButtonList.size(), 1u);
-  EXPECT_EQ(b->m_x, 5);
+  EXPECT_EQ(b->m_buttonX, 5);
   b->Place(kQvPlacementHide);
   frame->OnButtonLastCommand();
   EXPECT_EQ(b->m_shown, 1);
   EXPECT_EQ(b->m_windowShown, 1);
-  EXPECT_EQ(b->m_x, 5);
+  EXPECT_EQ(b->m_buttonX, 5);
   EXPECT_EQ(b->m_tip, "frame_all");
 }
 
