@@ -102,6 +102,8 @@ TEST_F(SkinLayoutTest, ACheckButtonBlockIgnoresCheckedAndLoadsTheCheckedTwins) {
   QvSkinButton* b = frame->FindCheckButton("show_grid");
   ASSERT_NE(b, nullptr);
   EXPECT_FALSE(b->IsChecked());
+  EXPECT_EQ(frame->GetCheckButtonState("show_grid"), 0);
+  EXPECT_EQ(frame->GetCheckButtonState("view_ref"), -1);  // no such button
   EXPECT_EQ(b->m_current, kQvImageNormal);
   const std::string base = dir.Dir() + "/show_grid";
   EXPECT_EQ(b->m_imagePaths[kQvImageCheckedNormal], base + "_checked.png");
