@@ -3,6 +3,7 @@
 // the dispatcher offers its name to the extensions only.
 #include "app/QvCommand.h"
 #include "app/commands/QvFileCommands.h"
+#include "app/commands/QvLayoutCommands.h"
 #include "app/commands/QvProjectCommands.h"
 #include "app/commands/QvSceneCommands.h"
 #include "app/commands/QvSelectionCommands.h"
@@ -107,8 +108,8 @@ const QvCommandRow kQvBuiltinCommands[] = {
     {"redo", "Redo", cmd_redo},
     {"hotkeys", "Keyboard Shortcuts", nullptr},
     {"tools_hotkeys", "Tools Keyboard Shortcuts", cmd_tools_hotkeys},
-    {"save_layout", "Save Layout", nullptr},
-    {"reset_layout", "Reset Layout", nullptr},
+    {"save_layout", "Save Layout", cmd_save_layout},
+    {"reset_layout", "Reset Layout", cmd_reset_layout},
     {"about", "About", cmd_about},
     {"help", "Help", cmd_help},
     {"set_project", "Set Project", cmd_set_project},

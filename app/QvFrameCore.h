@@ -223,11 +223,14 @@ class QvFrameCore : public QvSceneHost {
     m_appBackgroundColour = colour;
     m_appBackgroundSet = 1;
   }
-  virtual void PlaceGroupsWindow(int x, int y, int w, int h) { (void)x, (void)y, (void)w, (void)h; }
-  virtual void PlaceHistoryWindow(int x, int y, int w, int h) {
-    (void)x, (void)y, (void)w, (void)h;
+  // Here they only keep the places, for the layout file.
+  virtual void PlaceGroupsWindow(int x, int y, int w, int h) {
+    m_layoutWindows.groups = {x, y, w, h};
   }
-  virtual void MoveToolPalette(int x, int y) { (void)x, (void)y; }
+  virtual void PlaceHistoryWindow(int x, int y, int w, int h) {
+    m_layoutWindows.history = {x, y, w, h};
+  }
+  virtual void MoveToolPalette(int x, int y) { m_layoutWindows.tools = {x, y, 0, 0}; }
   // Sets the main window's size and centres it on the screen.
   virtual void SetFrameSize(int w, int h) { (void)w, (void)h; }
   // A skin button block ("<BUTTON" or "<CHECKBUTTON", check 1) with its
@@ -235,9 +238,41 @@ class QvFrameCore : public QvSceneHost {
   // The frame's skin buttons build on this; until then the block is read
   // and passed over.
   virtual void SkinButtonBlock(int check, const std::string& name,
-                               const std::vector<std::string>& words, const std::string& prefix) {
-    (void)check, (void)name, (void)words, (void)prefix;
-  }
+                               const std::vector<std::string>& words, const std::string& prefix);
+
+  // ==== skin buttons and the layout file (config/QvSkinLayout.cpp) ==============
+  QvSkinButton* FindButton(const std::string& name) const;
+  // A new hidden button over the client panel, its tool tip its name.
+  QvSkinButton* AddButton(const std::string& name);
+  QvSkinButton* AddCheckButton(const std::string& name, int state);
+  // Writes the window layout and the buttons to the skin's layout file.
+  void SaveLayout();
+  // Copies the skin's default layout over its layout file, for the next start.
+  void ResetLayout();
+  // The popup entry "Button last command": a button for the command that
+  // ran last, at the last pointer position.
+  void OnButtonLastCommand();
+  // The client area is now w x h: once the frame is ready the panel and the
+  // view are laid out; the buttons go to their anchors in any case.
+  void ClientResized(int w, int h, int ready);
+  void PlaceSkinButtons(int w, int h);
+
+  // The window side of the buttons and the layout.
+  // Makes the button object; here a headless one the frame owns.
+  virtual QvSkinButton* CreateSkinButton(const std::string& name, int check, int state);
+  virtual void LayoutClientArea(int w, int h) { (void)w, (void)h; }
+  // Puts the 3D view below the buttons.
+  virtual void LowerView() {}
+  // A message box with an OK button.
+  virtual void ShowMessage(const std::string& text) { (void)text; }
+  // Where the floating windows are now, as the layout file keeps them.
+  struct QvWindowPlace {
+    int x = 0, y = 0, w = 0, h = 0;
+  };
+  struct QvLayoutWindows {
+    QvWindowPlace groups, history, tools, toolOptions;  // tools: position only
+  };
+  virtual QvLayoutWindows GetLayoutWindows() const;
 
   // ==== the host facade ============================================================
   // Makes the facade once, gives it this frame and hands it to the view; the
@@ -265,6 +300,10 @@ class QvFrameCore : public QvSceneHost {
   std::string m_hotMenuNames[4];  // "HOTMENU"
   int m_tabLatch = 0;             // 1 from a Tab press until its release
   int m_lastX = 0, m_lastY = 0;   // last pointer position (Space, margin drag)
+  // The last pointer motion over the client area: where "Button last
+  // command" puts its button.
+  int m_lastMotionX = 0, m_lastMotionY = 0;
+  QvLayoutWindows m_layoutWindows;
   // The stopwatch of the command lines, in milliseconds.
   std::function<long()> m_milliseconds;
 
@@ -291,6 +330,7 @@ class QvFrameCore : public QvSceneHost {
   QvToolBox* m_toolBox = nullptr;
   std::string m_shownTip = "none";
   std::vector<std::string> m_configRuns;  // files being executed, outermost first
+  std::vector<std::unique_ptr<QvSkinButton>> m_ownedButtons;  // headless buttons
 };
 
 // ==== the one main frame, for the view, the commands and the plug-ins ==========

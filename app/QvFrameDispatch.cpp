@@ -204,7 +204,8 @@ QvSkinButton* QvFrameCore::FindCheckButton(const std::string& name) const {
 
 int QvFrameCore::GetCheckButtonState(const std::string& name) const {
   const QvSkinButton* b = FindCheckButton(name);
-  return b && b->IsChecked() ? 1 : 0;
+  if (!b) return -1;
+  return b->IsChecked() ? 1 : 0;
 }
 
 void QvFrameCore::SetCheckButtonState(const std::string& name, int state) {

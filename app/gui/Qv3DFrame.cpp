@@ -18,6 +18,7 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
@@ -42,6 +43,7 @@
 #include "scene/gui/Qv3DGroupsFrame.h"
 #include "tools/gui/QvToolEvent.h"
 #include "tools/gui/QvToolOptionsFrame.h"
+#include "widgets/QvBitmapButton.h"
 #include "widgets/QvEvents.h"
 #include "widgets/QvOptionHandlers.h"
 #include "widgets/QvPanel.h"
@@ -674,15 +676,75 @@ void Qv3DFrame::CloseFrame() {
 }
 
 void Qv3DFrame::LayoutView() {
-  if (!m_ready || !m_panel) return;
   const wxSize client = GetClientSize();
-  m_panel->SetSize(0, 0, client.x, client.y);
+  ClientResized(client.x, client.y, m_ready);
+}
+
+void Qv3DFrame::LayoutClientArea(int w, int h) {
+  if (!m_panel) return;
+  m_panel->SetSize(0, 0, w, h);
   if (m_canvas) {
     const int* margin = m_canvas->m_viewportMargins;  // left, top, right, bottom
-    m_canvas->SetSize(margin[0], margin[1], client.x - margin[2] - margin[0],
-                      client.y - margin[3] - margin[1]);
+    m_canvas->SetSize(margin[0], margin[1], w - margin[2] - margin[0], h - margin[3] - margin[1]);
   }
 }
+
+QvSkinButton* Qv3DFrame::CreateSkinButton(const std::string& name, int check, int state) {
+  // A blank, fully transparent placeholder until the skin's images load.
+  static const wxBitmap placeholder = [] {
+    wxImage blank(5, 5);
+    blank.InitAlpha();
+    std::fill_n(blank.GetAlpha(), 25, static_cast<unsigned char>(0));
+    return wxBitmap(blank);
+  }();
+  const wxString windowName = wxString::FromUTF8(name);
+  if (check) {
+    return new QvBitmapButtonCheck(this, m_panel, wxID_ANY, state, placeholder, placeholder,
+                                   wxPoint(0, 0), wxSize(20, 20), wxNO_BORDER, wxDefaultValidator,
+                                   windowName);
+  }
+  return new QvBitmapButton(this, m_panel, wxID_ANY, placeholder, wxPoint(0, 0), wxSize(20, 20), 0,
+                            wxDefaultValidator, windowName);
+}
+
+void Qv3DFrame::LowerView() {
+  if (m_canvas) m_canvas->Lower();
+}
+
+void Qv3DFrame::ShowMessage(const std::string& text) {
+  wxMessageBox(wxString::FromUTF8(text), "Qorvane", wxOK | wxCENTRE, this);
+}
+
+QvFrameCore::QvLayoutWindows Qv3DFrame::GetLayoutWindows() const {
+  QvLayoutWindows windows = QvFrameCore::GetLayoutWindows();
+  const auto place = [](const wxWindow* window, QvWindowPlace& to) {
+    if (!window) return;
+    const wxRect r = window->GetRect();
+    to = {r.x, r.y, r.width, r.height};
+  };
+  place(m_groupsWindow, windows.groups);
+  place(m_historyWindow, windows.history);
+  if (m_toolOptions) {
+    const wxPoint at = m_toolOptions->GetPosition();
+    windows.toolOptions = {at.x, at.y, 0, 0};
+  }
+  return windows;
+}
+
+void Qv3DFrame::OnMotionEvent(wxMouseEvent& event) {
+  m_lastMotionX = event.GetX();
+  m_lastMotionY = event.GetY();
+  event.Skip();
+}
+
+void Qv3DFrame::OnRightUpEvent(wxMouseEvent& event) {
+  if (event.ControlDown() || wxGetKeyState(WXK_CONTROL)) {
+    PopupMenu(m_popupMenu, event.GetPosition());
+  }
+  event.Skip();
+}
+
+void Qv3DFrame::OnButtonLastCommandEvent(wxCommandEvent&) { OnButtonLastCommand(); }
 
 void Qv3DFrame::OnSize(wxSizeEvent& event) {
   LayoutView();
@@ -715,4 +777,7 @@ wxBEGIN_EVENT_TABLE(Qv3DFrame, wxFrame)
   EVT_QV_TOOL(Qv3DFrame::OnToolEventQueued)
   EVT_KEY_DOWN(Qv3DFrame::OnKeyDownEvent)
   EVT_KEY_UP(Qv3DFrame::OnKeyUpEvent)
+  EVT_MOTION(Qv3DFrame::OnMotionEvent)
+  EVT_RIGHT_UP(Qv3DFrame::OnRightUpEvent)
+  EVT_MENU(kQvButtonLastCommandId, Qv3DFrame::OnButtonLastCommandEvent)
 wxEND_EVENT_TABLE()

@@ -99,6 +99,12 @@ class Qv3DFrame : public wxFrame, public QvFrameCore, public QvFileChooser {
   void PlaceGroupsWindow(int x, int y, int w, int h) override;
   void PlaceHistoryWindow(int x, int y, int w, int h) override;
   void SetFrameSize(int w, int h) override;
+  // The skin buttons and the layout.
+  QvSkinButton* CreateSkinButton(const std::string& name, int check, int state) override;
+  void LayoutClientArea(int w, int h) override;
+  void LowerView() override;
+  void ShowMessage(const std::string& text) override;
+  QvLayoutWindows GetLayoutWindows() const override;
 
   // The scene-file commands and the reference loading ask for files here.
   bool ChooseFile(Mode mode, const std::string& title, const std::string& folder,
@@ -122,6 +128,11 @@ class Qv3DFrame : public wxFrame, public QvFrameCore, public QvFileChooser {
   // Keys from the client panel and the 3D view.
   void OnKeyDownEvent(wxKeyEvent& event);
   void OnKeyUpEvent(wxKeyEvent& event);
+  // Pointer input over the client panel: the last motion position and the
+  // Ctrl+right-click popup with "Button last command".
+  void OnMotionEvent(wxMouseEvent& event);
+  void OnRightUpEvent(wxMouseEvent& event);
+  void OnButtonLastCommandEvent(wxCommandEvent& event);
 
  private:
   void CreateGUIControls();
@@ -138,8 +149,8 @@ class Qv3DFrame : public wxFrame, public QvFrameCore, public QvFileChooser {
   // After a crashed run: offers to load the automatic backup of the scene
   // that was open.
   void RecoverBackup();
-  // Places the client panel over the client area and the view inside its
-  // margins; nothing before the frame is ready.
+  // Lays out the client area for its size: the panel and the view once the
+  // frame is ready, the skin buttons always.
   void LayoutView();
   void FailStartup(const char* message);
 

@@ -97,6 +97,35 @@ TEST_F(ShippedConfigTest, TheBarRunsFromFileToHelp) {
   for (const std::string& name : frame.m_hotMenuNames) EXPECT_NE(frame.FindMenu(name), nullptr);
 }
 
+TEST_F(ShippedConfigTest, TheSkinsButtonsStandForCommandsAndShowTheirState) {
+  ASSERT_FALSE(frame.ButtonList.empty());
+  // "load_ref" reads the up axis from this check button.
+  ASSERT_NE(frame.FindCheckButton("up_axis"), nullptr);
+  for (const QvSkinButton* b : frame.ButtonList) {
+    EXPECT_NE(frame.FindCommand(b->GetName()), nullptr) << b->GetName();
+    const QvMenuItem* item = frame.FindMenuItem(b->GetName());
+    EXPECT_TRUE(item && !item->IsCheckable()) << b->GetName();
+    EXPECT_EQ(b->m_shown, 1) << b->GetName();
+  }
+  for (const QvSkinButton* b : frame.CheckList) {
+    const QvMenuItem* item = frame.FindMenuItem(b->GetName());
+    ASSERT_TRUE(item && item->IsCheckable()) << b->GetName();
+    EXPECT_EQ(b->IsChecked(), item->m_checked) << b->GetName();
+    EXPECT_EQ(b->m_current, b->NormalImage()) << b->GetName();
+  }
+  for (const auto* list : {&frame.ButtonList, &frame.CheckList}) {
+    for (const QvSkinButton* b : *list) {
+      for (const std::string& image : b->m_imagePaths) {
+        if (!image.empty()) {
+          EXPECT_TRUE(fs::is_regular_file(image)) << image;
+        }
+      }
+    }
+  }
+  // Resetting the layout gives back the shipped one.
+  EXPECT_EQ(ReadFileText(frame.m_skinDefault), ReadFileText(frame.m_skinLayout));
+}
+
 TEST_F(ShippedConfigTest, TheTogglesAreViewCheckItemsInTheViewsStartState) {
   const QvViewSettings fresh;
   const QvTestScene freshScene;

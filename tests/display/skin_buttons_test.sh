@@ -1,0 +1,189 @@
+#!/bin/bash
+# The default skin's buttons over the 3D view, driven as a user would:
+#  1. a fresh start shows the buttons around the view, the view toggles in
+#     the state of their menu items;
+#  2. a click on a skin button runs its command;
+#  3. a click on a check button flips it;
+#  4. Ctrl+right-click on the background makes a button for the last command;
+#  5. a Ctrl drag moves a button, "Stick right" anchors it to the right edge
+#     and a narrower frame keeps its distance from that edge;
+#  6. "Hide" hides a button; "save_layout" writes all of it and a restart
+#     brings the layout back, the hidden button still hidden.
+# Screenshots are left in the output folder.
+#
+# usage: skin_buttons_test.sh PROGRAM [OUTPUT_FOLDER]
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/qv_display_lib.sh"
+
+program=$1
+out=${2:-$(pwd)/skin_buttons}
+mkdir -p "$out"
+qv_init
+
+LAYOUT="$QV_DATA/Data/Skins/default/layout.cfg"
+BACKGROUND="30 31 35"  # the shipped APPBACKGROUND
+
+log_size() { stat -c %s "$QV_LOG"; }
+wait_new_log() {
+  local mark=$1 pattern=$2 seconds=$3 tick
+  for ((tick = 0; tick < seconds * 4; ++tick)); do
+    tail -c +$((mark + 1)) "$QV_LOG" | grep -q -E -- "$pattern" && return 0
+    qv_running || return 1
+    sleep 0.25
+  done
+  return 1
+}
+keys() { timeout 5 xdotool key --clearmodifiers "$@"; }
+start() {
+  qv_start "$program"
+  qv_wait_main_window 60 || qv_fail "no main window within 60 s"
+  qv_wait_log '^Checking for updates' 60 || qv_fail "start-up did not finish within 60 s"
+  qv_wait_log '^3D view painted$' 30 || qv_fail "the 3D view was not painted within 30 s"
+  sleep 1
+  eval "$(timeout 5 xdotool getwindowgeometry --shell "$QV_WINDOW")"
+  WIN_X=$X
+  WIN_Y=$Y
+  WIN_W=$WIDTH
+}
+SHOT=""
+shot() {
+  SHOT="$out/$1.png"
+  sleep 0.7
+  qv_screenshot "$QV_WINDOW" "$SHOT" || qv_fail "screenshot failed"
+}
+# "r g b" of a pixel of the last screenshot.
+pixel() {
+  convert "$SHOT" -format "%[fx:int(255*p{$1,$2}.r+0.5)] %[fx:int(255*p{$1,$2}.g+0.5)] %[fx:int(255*p{$1,$2}.b+0.5)]" info:
+}
+# The client area starts below the menu bar: the first row of the panel's
+# colour at the left edge.
+client_top() {
+  local y
+  for ((y = 0; y < 120; ++y)); do
+    [ "$(pixel 2 $y)" = "$BACKGROUND" ] && { echo $y; return 0; }
+  done
+  return 1
+}
+# A 32-pixel key with its top-left corner at client (x, y): its face is
+# brighter than the panel; a checked key is blue.
+key_at() {
+  local r g b
+  read -r r g b <<<"$(pixel $(($1 + 3)) $((TOP + $2 + 16)))"
+  [ $((r + g + b)) -gt 130 ]
+}
+checked_at() {
+  local r g b
+  read -r r g b <<<"$(pixel $(($1 + 3)) $((TOP + $2 + 16)))"
+  [ $((b - r)) -gt 50 ]
+}
+background_at() { [ "$(pixel $(($1 + 3)) $((TOP + $2 + 16)))" = "$BACKGROUND" ]; }
+# The pointer to client (x, y).
+point() { timeout 5 xdotool mousemove $((WIN_X + $1)) $((WIN_Y + TOP + $2)); sleep 0.2; }
+ctrl_right_click() {
+  point "$1" "$2"
+  timeout 5 xdotool keydown Control_L
+  sleep 0.2
+  timeout 5 xdotool click 3
+  sleep 0.2
+  timeout 5 xdotool keyup Control_L
+  sleep 0.7
+}
+
+# ---- 1. a fresh start ----
+start
+shot fresh_start
+TOP=$(client_top) || qv_fail "no client area below the menu bar"
+# Files top left, selection down the left, symmetry at the right, toggles
+# in the middle of the top strip.
+key_at 6 6 || qv_fail "no \"load_ref\" button top left"
+key_at 6 50 || qv_fail "no \"sel_none\" button on the left"
+key_at $((WIN_W - 38)) 50 || qv_fail "no \"symmetry\" button on the right"
+grid_x=$((WIN_W / 2 - 144))
+checked_at $grid_x 6 || qv_fail "the \"show_grid\" button does not show its menu item's check"
+checked_at $((WIN_W / 2 - 36)) 6 && qv_fail "the \"cull\" button shows a check its menu item has not"
+
+# ---- 2. a plain button runs its command ----
+mark=$(log_size)
+point 22 66
+timeout 5 xdotool click 1
+wait_new_log "$mark" '^sel_none$' 10 || qv_fail "a click on \"sel_none\" did not run it"
+
+# ---- 3. a check button flips ----
+mark=$(log_size)
+point $((grid_x + 16)) 22
+timeout 5 xdotool click 1
+wait_new_log "$mark" '^show_grid$' 10 || qv_fail "a click on \"show_grid\" did not run it"
+point 300 600  # off the button: its normal image
+shot grid_clicked
+checked_at $grid_x 6 && qv_fail "the \"show_grid\" button is still checked after a click"
+key_at $grid_x 6 || qv_fail "the \"show_grid\" button is gone"
+
+# ---- 4. a button for the last command ----
+mark=$(log_size)
+point 800 600
+timeout 5 xdotool click 1
+keys ctrl+a
+wait_new_log "$mark" '^select_allverts$' 10 || qv_fail "Ctrl+A did not run \"select_allverts\""
+ctrl_right_click 300 6
+keys Down Return
+sleep 0.5
+shot last_command
+key_at 300 6 || qv_fail "\"Button last command\" made no button at the pointer"
+
+# ---- 5. a Ctrl drag, then "Stick right" ----
+mark=$(log_size)
+point 22 66
+timeout 5 xdotool keydown Control_L
+sleep 0.2
+timeout 5 xdotool mousedown 1
+for x in 100 400 800 1200 1522; do point $x 66; done
+timeout 5 xdotool mouseup 1
+sleep 0.2
+timeout 5 xdotool keyup Control_L
+sleep 0.3
+wait_new_log "$mark" '^sel_none$' 2 && qv_fail "a Ctrl drag ran the button's command"
+# On the grid of 2: 6 + (1522 - 22) = 1506.
+shot dragged
+key_at 1506 50 || qv_fail "the dragged button is not at x = 1506"
+background_at 6 50 || qv_fail "the dragged button is still at its old place"
+ctrl_right_click 1520 66
+keys Down Down Down Return  # "Stick right"
+sleep 0.3
+# "Hide" on "invert_selectv", the last entry.
+ctrl_right_click 22 $((338 + 16))
+keys Up Return
+sleep 0.3
+timeout 5 xdotool windowsize "$QV_WINDOW" 1300 1000
+sleep 1
+shot narrower
+key_at $((1300 - 94)) 50 || qv_fail "the button stuck right did not keep its distance from the right edge"
+background_at 6 338 || qv_fail "the hidden button is still shown"
+
+# ---- 6. save_layout (Edit, the last but one item), then a restart ----
+mark=$(log_size)
+keys alt+e
+sleep 0.7
+keys Up Up Return
+wait_new_log "$mark" '^save_layout$' 10 || qv_fail "the Edit menu did not run \"save_layout\""
+sleep 0.5
+grep -q -E '^VIEWPORT 44 44 44 4$' "$LAYOUT" || qv_fail "the layout file lost its margins: $(head -1 "$LAYOUT")"
+grep -q -E '^<BUTTON sel_none VISIBLE 1 POS 94 50 SNAP 2 STICKYR STICKYT OVER PRESSED TOOLTIP Select None  BUTTON>$' "$LAYOUT" ||
+  qv_fail "the stuck button's line: $(grep 'BUTTON sel_none' "$LAYOUT")"
+grep -q -E '^<BUTTON invert_selectv VISIBLE 0 ' "$LAYOUT" ||
+  qv_fail "the hidden button's line: $(grep 'BUTTON invert_selectv' "$LAYOUT")"
+grep -q -E '^<BUTTON select_allverts VISIBLE 1 POS 300 6 SNAP 5 STICKYL STICKYT OVER PRESSED TOOLTIP All Vertices BUTTON>$' "$LAYOUT" ||
+  qv_fail "the new button's line: $(grep 'BUTTON select_allverts' "$LAYOUT")"
+grep -q -E '^<CHECKBUTTON show_grid VISIBLE 1 CHECKED 0 ' "$LAYOUT" ||
+  qv_fail "the check button's line: $(grep 'CHECKBUTTON show_grid' "$LAYOUT")"
+qv_stop 20 || qv_fail "the program did not close"
+
+start
+shot restarted
+background_at 6 338 || qv_fail "the hidden button came back after the restart"
+key_at $((WIN_W - 94)) 50 || qv_fail "the stuck button did not come back at the right edge"
+key_at 300 6 || qv_fail "the button for the last command did not come back"
+# The menu file gives the check button its state again.
+checked_at $grid_x 6 || qv_fail "the \"show_grid\" button does not follow its menu item after the restart"
+qv_stop 20 || qv_fail "the program did not close"
+echo "PASS"
