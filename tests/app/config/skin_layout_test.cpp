@@ -225,6 +225,8 @@ class ButtonLastCommandTest : public SkinLayoutTest {
 };
 
 TEST_F(ButtonLastCommandTest, NoCommandYetMakesNothing) {
+  // The check item ran its command when it was made.
+  frame->m_lastCommand.clear();
   frame->OnButtonLastCommand();
   EXPECT_TRUE(frame->ButtonList.empty());
   EXPECT_TRUE(frame->CheckList.empty());
