@@ -6,12 +6,12 @@
 #include <chrono>
 
 #include "app/api/QvAPI.h"
-#include "extensions/QvExtension.h"
-#include "scene/QvScene.h"
-#include "scene/QvViewInput.h"
 #include "tools/QvClassRegistry.h"
-#include "tools/QvTool.h"
 #include "tools/QvToolBox.h"
+#include "view/QvExtension.h"
+#include "view/QvTool.h"
+#include "view/QvView.h"
+#include "view/QvViewInput.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ QvFrameCore::~QvFrameCore() {
   if (g_mainFrame == this) g_mainFrame = nullptr;
 }
 
-void QvFrameCore::SetScene(QvScene* scene) {
+void QvFrameCore::SetScene(QvView* scene) {
   if (m_scene && m_scene != scene) {
     if (m_scene->m_host == this) m_scene->m_host = nullptr;
     if (m_scene->m_extensions == &m_extensions) m_scene->m_extensions = nullptr;

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "app/QvFrameCore.h"
-#include "scene/QvScene.h"
+#include "view/QvView.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ QvAPI::~QvAPI() = default;
 
 void QvAPI::SetFrame(QvFrameCore* frame) { m_frame = frame; }
 
-QvScene* QvAPI::GetScene() const { return m_frame ? m_frame->GetScene() : nullptr; }
+QvView* QvAPI::GetScene() const { return m_frame ? m_frame->GetScene() : nullptr; }
 
 void QvAPI::PullSettings() {
   const QvScene* s = GetScene();

@@ -19,7 +19,7 @@
 #include "app/api/QvAPIRecords.h"
 
 class QvFrameCore;
-class QvScene;
+class QvView;
 class Qv3DGLCanvas;
 
 class QvAPI {
@@ -35,7 +35,7 @@ class QvAPI {
   // The frame's view at the time of the call (defined with the windows);
   // GetScene is its headless half.
   Qv3DGLCanvas* GetCanvas() const;
-  QvScene* GetScene() const;
+  QvView* GetScene() const;
   // Copies the view's values into the mirror, and the mirror back into the
   // view (no redraw; a caller that pushes redraws itself).
   void PullSettings();

@@ -5,7 +5,7 @@
 
 #include "app/QvFrameCore.h"
 #include "app/api/QvAPI.h"
-#include "scene/QvScene.h"
+#include "view/QvView.h"
 
 // ---- history -----------------------------------------------------------------------
 

@@ -1,7 +1,7 @@
 // Record views: the scene's vertices, edges, faces and UVs copied field by
 // field to and from the plain records of the facade.
 #include "app/api/QvAPI.h"
-#include "scene/QvScene.h"
+#include "view/QvView.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "app/commands/QvCommandSteps.h"
 
 #include "app/QvFrameCore.h"
-#include "scene/QvScene.h"
+#include "view/QvView.h"
 
 void QvRecordThenRebuild(QvFrameCore* frame) {
   AddDefaultHistoryStep(1);

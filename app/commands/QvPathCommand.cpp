@@ -5,7 +5,7 @@
 #include "app/QvFrameCore.h"
 #include "app/commands/QvCommandSteps.h"
 #include "app/commands/QvSelectionCommands.h"
-#include "scene/QvScene.h"
+#include "view/QvView.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "app/QvFrameCore.h"
 #include "app/commands/QvCommandSteps.h"
-#include "scene/QvScene.h"
+#include "view/QvView.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "app/commands/QvUVCommands.h"
 
 #include "app/QvFrameCore.h"
-#include "scene/QvScene.h"
+#include "view/QvView.h"
 
 void cmd_unify_uvs(QvFrameCore* frame) {
   QvScene* s = frame->GetScene();
