@@ -17,6 +17,7 @@
 #include "scene/QvNotifyCodes.h"
 #include "scene/QvReferenceOwner.h"
 #include "scene/QvSceneFileData.h"
+#include "scene/QvSceneMesh.h"
 #include "scene/QvSceneRecords.h"
 #include "scene/QvSceneServices.h"
 #include "scene/QvSymmetry.h"
@@ -34,7 +35,7 @@ class QvAPI;
 // start reads the same file.
 constexpr const char* kQvLogFileName = "qorvane_log.txt";
 
-class QvScene : public QvViewSettings {
+class QvScene : public QvViewSettings, public QvSceneMesh {
  public:
   QvScene();
   virtual ~QvScene();
@@ -125,22 +126,10 @@ class QvScene : public QvViewSettings {
   // True when the acceleration data agrees with the arrays (for tests).
   bool TopologyCachesConsistent() const;
 
-  // ---- the records ---------------------------------------------------------
-  std::vector<QvVertex> m_vertices;
-  std::vector<QvEdge> m_edges;
-  std::vector<QvFace> m_faces;
-  std::vector<QvUV> m_uvs;
-  int m_numVertices = 0;
-  int m_numEdges = 0;
-  int m_numFaces = 0;
-  int m_numUVs = 0;
-
   // Last surface pick under the cursor and its mirror.
   QvVertex m_brushHit;
   QvVertex m_mirrorBrushHit;
   int m_brushHitValid = 0;
-
-  int m_rejectInner = 1;  // the geometry update deletes inner faces
 
   // ---- the reference ----------------------------------------------------------
   QvObjModel* m_reference = nullptr;  // owned by the scene
@@ -427,9 +416,7 @@ class QvScene : public QvViewSettings {
   // ==== end of scene files, backups, recent files, reference loading ============
 
  private:
-  // Sorted edge indices per vertex, kept in step with the edge array so that
-  // the cycle walk and the face deletion visit only the edges they need
-  // instead of scanning the whole array.
+  // Keep the mesh part's edge lists in step with the edge array.
   void EnsureEdgeAdjacency();
   void LinkEdgeInAdjacency(int edge);
   // Deletes the faces in the list (any order) with one renumbering pass.
@@ -442,16 +429,6 @@ class QvScene : public QvViewSettings {
   // Faces around the given edges are the only ones that can have become
   // inner since the last update.
   void RejectInnerFaces();
-
-  std::vector<std::vector<int>> m_edgeAdj;
-  bool m_edgeAdjValid = false;
-  std::vector<int> m_dirtyHints;  // vertices marked dirty since the last update
-  bool m_dirtyScanAll = true;     // the hints may be incomplete: scan every vertex
-  // Vertices appended since the last update are always examined, so records
-  // appended by loaders with their dirty flag set are not missed.
-  int m_vertexCountAtUpdate = 0;
-  std::vector<int> m_touchedEdges;  // edges that gained a face since the last update
-  bool m_innerCheckAll = true;      // inner faces may exist anywhere
 };
 
 // The crash test on the previous run's log: more than two lines, the second
