@@ -21,6 +21,7 @@
 #include "scene/QvSceneRecords.h"
 #include "scene/QvSceneServices.h"
 #include "scene/QvSymmetry.h"
+#include "scene/QvSymmetrySet.h"
 #include "scene/QvViewSettings.h"
 
 struct QvObjModel;
@@ -35,7 +36,7 @@ class QvAPI;
 // start reads the same file.
 constexpr const char* kQvLogFileName = "qorvane_log.txt";
 
-class QvScene : public QvViewSettings, public QvSceneMesh {
+class QvScene : public QvViewSettings, public QvSceneMesh, public QvSymmetrySet {
  public:
   QvScene();
   virtual ~QvScene();
@@ -221,20 +222,15 @@ class QvScene : public QvViewSettings, public QvSceneMesh {
   void EvaluateWarp(const float* p, const float* m, QvSymWarp& warp, int plane);
   void ApplyWarps(float* out, const float* p, const float* m, int plane);
 
-  std::vector<QvSymPlane> m_symPlanes;
-  int m_onPlane = 0;  // the last on-plane test found the point on the plane
-
-  // The warp falloff table: the curve of the active warp of the active plane,
-  // sampled. The view uploads it as a texture after RebuildFalloffTable.
+  // The warp falloff table (m_falloffTable): the curve of the active warp of
+  // the active plane, sampled. The view uploads it as a texture after
+  // RebuildFalloffTable.
   float FalloffAt(float u) const;
   void SampleFalloffCurve(int plane, int warp, float t);
   static void FillFalloffSpan(QvFalloffTable& table, int index0, int index1, float value0,
                               float value1);
   // 1 when the table was resampled; 0, table unchanged, without an active warp.
   int RebuildFalloffTable();
-  QvFalloffTable m_falloffTable = QvInitialFalloffTable();
-  float m_falloffPrevious[2] = {0.0f, 0.0f};  // curve samples (x, y)
-  float m_falloffCurrent[2] = {0.0f, 0.0f};
 
   // ==== conforming and subdivision (QvSceneConform.cpp, QvSceneSubdivide.cpp) ===
   // Moves a point onto the nearest visible reference triangle: returns that
