@@ -19,6 +19,7 @@
 #include "scene/QvSceneFileData.h"
 #include "scene/QvSceneMesh.h"
 #include "scene/QvSceneRecords.h"
+#include "scene/QvSceneReference.h"
 #include "scene/QvSceneServices.h"
 #include "scene/QvSymmetry.h"
 #include "scene/QvSymmetrySet.h"
@@ -36,7 +37,10 @@ class QvAPI;
 // start reads the same file.
 constexpr const char* kQvLogFileName = "qorvane_log.txt";
 
-class QvScene : public QvViewSettings, public QvSceneMesh, public QvSymmetrySet {
+class QvScene : public QvViewSettings,
+                public QvSceneMesh,
+                public QvSymmetrySet,
+                public QvSceneReference {
  public:
   QvScene();
   virtual ~QvScene();
@@ -132,11 +136,6 @@ class QvScene : public QvViewSettings, public QvSceneMesh, public QvSymmetrySet 
   QvVertex m_mirrorBrushHit;
   int m_brushHitValid = 0;
 
-  // ---- the reference ----------------------------------------------------------
-  QvObjModel* m_reference = nullptr;  // owned by the scene
-  QvOctree* m_octree = nullptr;       // owned by the scene
-  int m_referenceLoaded = 0;
-
   // Set by history steps that mark the scene; cleared on the GUI thread when a
   // backup writer takes its copy (OnIdle), so a later edit marks it again.
   std::atomic<int> m_modified{0};
@@ -176,9 +175,6 @@ class QvScene : public QvViewSettings, public QvSceneMesh, public QvSymmetrySet 
   int m_lastVertex = 0;
   int m_chainVertexA = -1, m_chainVertexB = -1;
   int m_lastMirrorVertex = -1, m_chainMirrorVertexA = -1, m_chainMirrorVertexB = -1;
-  // The unitizing of the reference: scene = (reference - centre) x scale.
-  QvVertex m_referenceCentre;
-  double m_unitScale = 1.0;
 
   // ==== symmetry planes and warps (QvSymmetry.cpp) =============================
   // A plane argument of -1 means the active plane.
@@ -248,10 +244,6 @@ class QvScene : public QvViewSettings, public QvSceneMesh, public QvSymmetrySet 
   void SubdivideShell();
   // Gives an edge a new second end, keeping the caches in step.
   void MoveEdgeEnd(int edge, int vertex);
-  int m_lastConformDistance = 0;  // whole part of the last squared conform distance
-  // While a batch runs, conforming answers through this index over the
-  // reference instead of scanning every triangle for each point.
-  const QvConformIndex* m_conformIndex = nullptr;
 
   // ==== nearest-vertex queries (QvNearestVertex.cpp) ============================
   // Linear searches by squared distance; the lower index wins ties; -1 when
@@ -391,23 +383,14 @@ class QvScene : public QvViewSettings, public QvSceneMesh, public QvSymmetrySet 
   void SaveAsByExtension(const std::string& path, int text);
   int LoadByExtension(const std::string& path, int allowBackup);
 
-  std::string m_referenceName;                   // file name of the reference
-  std::string m_referencePath = QvHomeFolder();  // full path of the reference
-  std::string m_projectFolder = "NONE";          // "<PROJECT"
+  std::string m_projectFolder = "NONE";  // "<PROJECT"
   // The working folder when the scene was made (the user's data folder, for
   // the view), handed to tools and extensions as the base of their files.
   std::string m_basePath = QvCurrentFolder();
   std::vector<std::string> m_recentFiles;        // oldest first
   std::string m_historyPath = "qv_history.cfg";  // relative to the working folder
-  int m_reloadingReference = 0;
-  QvFileChooser* m_fileChooser = nullptr;   // the main window's dialogs, once it exists
-  std::vector<unsigned char> m_octreeMask;  // triangles entering the octree, during its build
-  // One entry per reference triangle, rebuilt with every reference load.
-  std::vector<QvConformCacheEntry> m_conformCache;
+  QvFileChooser* m_fileChooser = nullptr;        // the main window's dialogs, once it exists
   QvBackupWriter m_backupWriter;
-  // Where the octree reports its build and its release; it outlives the
-  // octree, which keeps the pointer.
-  std::shared_ptr<QvProgressSink> m_buildReport;
   QvReferenceOwner m_referenceOwner{this};
   // ==== end of scene files, backups, recent files, reference loading ============
 
