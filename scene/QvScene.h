@@ -23,6 +23,7 @@
 #include "scene/QvSceneServices.h"
 #include "scene/QvSymmetry.h"
 #include "scene/QvSymmetrySet.h"
+#include "scene/QvToolChain.h"
 #include "scene/QvViewSettings.h"
 
 struct QvObjModel;
@@ -40,7 +41,8 @@ constexpr const char* kQvLogFileName = "qorvane_log.txt";
 class QvScene : public QvViewSettings,
                 public QvSceneMesh,
                 public QvSymmetrySet,
-                public QvSceneReference {
+                public QvSceneReference,
+                public QvToolChain {
  public:
   QvScene();
   virtual ~QvScene();
@@ -131,11 +133,6 @@ class QvScene : public QvViewSettings,
   // True when the acceleration data agrees with the arrays (for tests).
   bool TopologyCachesConsistent() const;
 
-  // Last surface pick under the cursor and its mirror.
-  QvVertex m_brushHit;
-  QvVertex m_mirrorBrushHit;
-  int m_brushHitValid = 0;
-
   // Set by history steps that mark the scene; cleared on the GUI thread when a
   // backup writer takes its copy (OnIdle), so a later edit marks it again.
   std::atomic<int> m_modified{0};
@@ -170,11 +167,6 @@ class QvScene : public QvViewSettings,
   int m_hasSceneFile = 0;
   std::string m_sceneName = "Untitled";           // the window title text
   std::string m_countersPath = "qv_dynamic.cfg";  // relative to the working folder
-  // Vertex indices the vertex-creation tool chains from; undo keeps them.
-  int m_toolChainMode = 1;
-  int m_lastVertex = 0;
-  int m_chainVertexA = -1, m_chainVertexB = -1;
-  int m_lastMirrorVertex = -1, m_chainMirrorVertexA = -1, m_chainMirrorVertexB = -1;
 
   // ==== symmetry planes and warps (QvSymmetry.cpp) =============================
   // A plane argument of -1 means the active plane.
