@@ -17,6 +17,7 @@
 #include "scene/QvNotifyCodes.h"
 #include "scene/QvReferenceOwner.h"
 #include "scene/QvSceneFileData.h"
+#include "scene/QvSceneLog.h"
 #include "scene/QvSceneMesh.h"
 #include "scene/QvSceneRecords.h"
 #include "scene/QvSceneReference.h"
@@ -34,15 +35,12 @@ class QvFileChooser;
 class QvProgressSink;
 class QvAPI;
 
-// The log file, relative to the working folder; the crash test of the next
-// start reads the same file.
-constexpr const char* kQvLogFileName = "qorvane_log.txt";
-
 class QvScene : public QvViewSettings,
                 public QvSceneMesh,
                 public QvSymmetrySet,
                 public QvSceneReference,
-                public QvToolChain {
+                public QvToolChain,
+                public QvSceneLog {
  public:
   QvScene();
   virtual ~QvScene();
@@ -95,12 +93,7 @@ class QvScene : public QvViewSettings,
   void SelectConnected();
   void ShrinkSelection();
 
-  // ---- log and forwarders --------------------------------------------------
-  void StartLog();
-  void Log(const char* text);
-  void Log(const std::string& text) { Log(text.c_str()); }
-  void LogVerbose(int level, const char* text);
-  void SetProgress(int percent, const char* text);
+  // ---- notifications ------------------------------------------------------
   void Notify(int code) { BroadcastNotify(code); }
 
   // ---- seams filled in by the layers above --------------------------------
@@ -282,11 +275,6 @@ class QvScene : public QvViewSettings,
   // ---- services ------------------------------------------------------------
   QvSceneHost* m_host = nullptr;  // the main frame, once it exists
   QvAPI* m_api = nullptr;         // the host facade the main frame made
-  QvLogWindow* m_logWindow = nullptr;
-  QvSplashStatus* m_splash = nullptr;
-  QvProgressSink* m_progress = nullptr;
-  int m_logLevel = 0;
-  std::string m_logPath = kQvLogFileName;
 
   // ==== scene files, backups, recent files, reference loading ===================
   // (QvSceneFileXml.cpp, QvSceneFileText.cpp, QvSceneObj.cpp,
@@ -401,9 +389,3 @@ class QvScene : public QvViewSettings,
   // inner since the last update.
   void RejectInnerFaces();
 };
-
-// The crash test on the previous run's log: more than two lines, the second
-// exactly "Qorvane started" and the last not "Qorvane shutdown".
-bool QvLogShowsCrashedRun(const std::string& path);
-// The local time in the form "Sat Dec 12 06:50:25 2026" (24 characters).
-std::string QvNowText();
