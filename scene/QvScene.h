@@ -12,6 +12,7 @@
 #include "geometry/QvConformCache.h"
 #include "geometry/QvVertex.h"
 #include "scene/QvBackupWriter.h"
+#include "scene/QvFileHistory.h"
 #include "scene/QvFileIo.h"
 #include "scene/QvHistory.h"
 #include "scene/QvNotifyCodes.h"
@@ -40,7 +41,8 @@ class QvScene : public QvViewSettings,
                 public QvSymmetrySet,
                 public QvSceneReference,
                 public QvToolChain,
-                public QvSceneLog {
+                public QvSceneLog,
+                public QvFileHistory {
  public:
   QvScene();
   virtual ~QvScene();
@@ -145,10 +147,6 @@ class QvScene : public QvViewSettings,
   void RemoveDuplicateEdges(int update);
   void DeleteSelected();
   void ClearScene();
-  // Rewrites the counters file with the start and crash counts and whether a
-  // named scene is being worked on, atomically; silent when it cannot be
-  // written (false).
-  bool WriteCountersFile(int workingScene);
   // Seams the view fills: the status bar, the window title, a Yes/No box
   // (the headless scene answers No).
   virtual void UpdateStatusBar(const char*) {}
@@ -158,8 +156,7 @@ class QvScene : public QvViewSettings,
   int m_renderSuspended = 0;  // no frame is drawn while set
   std::string m_sceneFile;    // path of the current scene file
   int m_hasSceneFile = 0;
-  std::string m_sceneName = "Untitled";           // the window title text
-  std::string m_countersPath = "qv_dynamic.cfg";  // relative to the working folder
+  std::string m_sceneName = "Untitled";  // the window title text
 
   // ==== symmetry planes and warps (QvSymmetry.cpp) =============================
   // A plane argument of -1 means the active plane.
@@ -307,10 +304,18 @@ class QvScene : public QvViewSettings,
   std::string BackupFileName() const;
   void WaitForBackup();
 
-  // Recent files ("qv_history.cfg") and the counters file written with them.
-  void LoadFileHistory();
-  void AddToFileHistory(const std::string& path);
-  void SaveFileHistory();
+  // Recent files ("qv_history.cfg") and the counters file ("qv_dynamic.cfg",
+  // the settings' start and crash counts and whether a named scene is being
+  // worked on) written with them; WriteCountersFile is silent when the file
+  // cannot be written (false).
+  void LoadFileHistory() { LoadRecentFiles(*this); }
+  void AddToFileHistory(const std::string& path) {
+    AddRecentFile(path, *this, m_startCount, m_crashCount);
+  }
+  void SaveFileHistory() { SaveRecentFiles(*this, m_startCount, m_crashCount); }
+  bool WriteCountersFile(int workingScene) {
+    return WriteCounters(m_startCount, m_crashCount, workingScene);
+  }
 
   // The reference. LoadReferenceMesh returns 1 when a model was loaded; with
   // a null path it asks for the file.
@@ -367,9 +372,7 @@ class QvScene : public QvViewSettings,
   // The working folder when the scene was made (the user's data folder, for
   // the view), handed to tools and extensions as the base of their files.
   std::string m_basePath = QvCurrentFolder();
-  std::vector<std::string> m_recentFiles;        // oldest first
-  std::string m_historyPath = "qv_history.cfg";  // relative to the working folder
-  QvFileChooser* m_fileChooser = nullptr;        // the main window's dialogs, once it exists
+  QvFileChooser* m_fileChooser = nullptr;  // the main window's dialogs, once it exists
   QvBackupWriter m_backupWriter;
   QvReferenceOwner m_referenceOwner{this};
   // ==== end of scene files, backups, recent files, reference loading ============
