@@ -1,15 +1,26 @@
-// The editable mesh over the reference and every operation on it. This is
-// the headless half of the 3D view: Qv3DGLCanvas derives from it, so the
-// scene operations are callable on the view under the same names, while the
-// work and its tests live here without a display.
+// The editable mesh over the reference and every operation on it. The view
+// (QvView, then the window Qv3DGLCanvas) derives from it, so the scene
+// operations are callable on the view under the same names, while the work
+// and its tests live here without a display.
+//
+// The state lives in owned parts, one job each, whose fields keep the names
+// the program reads them by:
+//   QvViewSettings    every setting the configuration writes;
+//   QvSceneMesh       the records and their counts (and, private, the
+//                     topology caches of the geometry update);
+//   QvSymmetrySet     the symmetry planes, their warps and the falloff table;
+//   QvSceneReference  the reference model, its octree and conform data;
+//   QvToolChain       the last surface pick and the vertex-creation chain;
+//   QvSceneLog        the log file, log window, splash and progress;
+//   QvFileHistory     the recent files and the counters file.
+// The operations below work across the parts; the undo history, the backup
+// writer and the reference's owner are members.
 #pragma once
 
 #include <atomic>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "geometry/QvConformCache.h"
 #include "geometry/QvVertex.h"
 #include "scene/QvBackupWriter.h"
 #include "scene/QvFileHistory.h"
@@ -29,11 +40,8 @@
 #include "scene/QvViewSettings.h"
 
 struct QvObjModel;
-class QvOctree;
-class QvConformIndex;
 struct QvObjGroup;
 class QvFileChooser;
-class QvProgressSink;
 class QvAPI;
 
 class QvScene : public QvViewSettings,
@@ -49,6 +57,7 @@ class QvScene : public QvViewSettings,
   QvScene(const QvScene&) = delete;
   QvScene& operator=(const QvScene&) = delete;
 
+  // ==== the mesh: queries, editing and upkeep (QvScene.cpp, QvSceneTopology.cpp) ===
   // ---- list helpers -------------------------------------------------------
   static int IndexInList(const std::vector<int>& list, int value);
   static int AddToList(std::vector<int>& list, int value);
@@ -83,6 +92,17 @@ class QvScene : public QvViewSettings,
                                int c2, int c3);
   void DeleteUV(int uv);
 
+  // ---- cache upkeep --------------------------------------------------------
+  // Marks a vertex for the next geometry update. Use this rather than writing
+  // the flag, so that the update can visit only the vertices that need it.
+  void MarkVertexDirty(int vertex);
+  // Call after changing the records other than through the operations of
+  // this class (loading, undo, re-pointing edges): the next update then
+  // rebuilds its acceleration data from the arrays.
+  void InvalidateTopologyCaches();
+  // True when the acceleration data agrees with the arrays (for tests).
+  bool TopologyCachesConsistent() const;
+
   // ---- normals, flips and selection ---------------------------------------
   void ComputeFaceNormal(int face);
   void FlipFace(int face);
@@ -95,44 +115,7 @@ class QvScene : public QvViewSettings,
   void SelectConnected();
   void ShrinkSelection();
 
-  // ---- notifications ------------------------------------------------------
-  void Notify(int code) { BroadcastNotify(code); }
-
-  // ---- seams filled in by the layers above --------------------------------
-  // Sends a code to the extensions and then the active tool; nothing before
-  // the main frame exists.
-  virtual void BroadcastNotify(int code);
-  virtual void AddHistoryStep(const std::string& name, int markModified);
-  // The one active reference group that has triangles, else 0.
-  virtual int GetActiveGroup();
-  // Rebuilds what the view draws from the records; the headless scene has
-  // nothing to rebuild.
-  virtual void RebuildDisplayData() {}
-  // 1: positions and normals only; anything else rebuilds everything.
-  virtual void UpdateDisplay(int mode) {
-    if (mode != 1) RebuildDisplayData();
-  }
-  // Shows a message box to the user under the caption, or under the
-  // toolkit's default caption without one; the headless scene has no one to
-  // show.
-  virtual void ShowMessage(const char* text, const char* caption = nullptr);
-
-  // ---- cache upkeep --------------------------------------------------------
-  // Marks a vertex for the next geometry update. Use this rather than writing
-  // the flag, so that the update can visit only the vertices that need it.
-  void MarkVertexDirty(int vertex);
-  // Call after changing the records other than through the operations of
-  // this class (loading, undo, re-pointing edges): the next update then
-  // rebuilds its acceleration data from the arrays.
-  void InvalidateTopologyCaches();
-  // True when the acceleration data agrees with the arrays (for tests).
-  bool TopologyCachesConsistent() const;
-
-  // Set by history steps that mark the scene; cleared on the GUI thread when a
-  // backup writer takes its copy (OnIdle), so a later edit marks it again.
-  std::atomic<int> m_modified{0};
-
-  // ==== deleting, dissolving and welding (QvSceneWeld.cpp) =====================
+  // ==== deleting, dissolving and welding (QvSceneWeld.cpp) =======================
   // Every removal decreases by one each index above the removed record held
   // anywhere in the scene, and leaves the faces around the touched vertices
   // to the geometry update.
@@ -147,18 +130,61 @@ class QvScene : public QvViewSettings,
   void RemoveDuplicateEdges(int update);
   void DeleteSelected();
   void ClearScene();
-  // Seams the view fills: the status bar, the window title, a Yes/No box
-  // (the headless scene answers No).
-  virtual void UpdateStatusBar(const char*) {}
-  virtual void SetSceneName(const char* name);
-  virtual int AskYesNo(const char*, const char*) { return 0; }
 
-  int m_renderSuspended = 0;  // no frame is drawn while set
-  std::string m_sceneFile;    // path of the current scene file
-  int m_hasSceneFile = 0;
-  std::string m_sceneName = "Untitled";  // the window title text
+  // ==== selection walks (QvSceneSelection.cpp) ===================================
+  // The walks are iterative over the vertices' edge and face lists, so their
+  // cost follows the walk, and no loop is too long for them.
+  // One flag per vertex in index order; the array is resized to fit.
+  void SaveVertexSelection(std::vector<int>& flags) const;
+  void RestoreVertexSelection(const std::vector<int>& flags);
+  // The edges that end at a vertex, in index order (empty for a bad index).
+  const std::vector<int>& EdgesAtVertex(int vertex);
+  // Edge marks only: the ring across quads (stopping at triangles, borders
+  // and marked edges), the loop through vertices of exactly four faces, and
+  // the border edges reachable through shared ends.
+  void WalkEdgeRing(int edge, int mark);
+  void WalkEdgeLoop(int edge);
+  void WalkBorderLoop(int edge);
+  // Selects the vertices of a shortest edge path from end back to start
+  // (start included), moving only through allowed vertices (one flag per
+  // vertex); among equal paths each vertex steps to its lowest-index
+  // neighbour one edge nearer the start. Logs "Selected %d verts".
+  void SelectShortestPath(int start, int end, const std::vector<int>& allowed);
+  // Merges uvs within 0.0001 of a lower-index uv kept in the list into it and
+  // renumbers the face corners.
+  void UnifyUVs();
 
-  // ==== symmetry planes and warps (QvSymmetry.cpp) =============================
+  // ==== nearest-vertex queries (QvNearestVertex.cpp) =============================
+  // Linear searches by squared distance; the lower index wins ties; -1 when
+  // no vertex qualifies. Hidden vertices never qualify.
+  int NearestVertexFromPoint(const QvVertex& point) const;
+  int NearestVertexExcluding(float x, float y, float z, int count, const int* list) const;
+  int NearestVertexNotInList(int vertex, int count, const int* list) const;
+  int NearestVertex(int vertex) const;
+  int NearestVertexWithMark(int vertex, int mark) const;
+  int NearestSelectedVertex(int vertex) const;
+  int NearestSelectedUnconnectedVertex(int vertex) const;
+  int NearestUnconnectedVertex(int vertex) const;
+  int NearestOpenUnconnectedVertex(int vertex) const;
+
+  // ==== conforming and subdivision (QvSceneConform.cpp, QvSceneSubdivide.cpp) ====
+  // Moves a point onto the nearest visible reference triangle: returns that
+  // triangle with the surface point and its facet normal in *out; -1, with
+  // the point's own position and normal in *out, when no triangle is within
+  // reach; 0 with *out untouched when no reference is loaded.
+  int ConformVertex(const QvVertex& vertex, QvVertex* out);
+  // The vertex, or with -1 every selected vertex (with progress); then
+  // NOTIFY_VERTICES_CONFORMED.
+  void ConformVertices(int vertex);
+  void ConformSelectedVertices(int vertex);  // the same without progress
+  // One level of splitting into quads, the new vertices conformed; the whole
+  // mesh, or the shell that holds the selection.
+  void Subdivide();
+  void SubdivideShell();
+  // Gives an edge a new second end, keeping the caches in step.
+  void MoveEdgeEnd(int edge, int vertex);
+
+  // ==== symmetry planes and warps on the symmetry set (QvSymmetry.cpp) ===========
   // A plane argument of -1 means the active plane.
   void AddSymmetryPlane(float px, float py, float pz, float nx, float ny, float nz,
                         const std::string& name, int quiet, int readOnly);
@@ -210,70 +236,7 @@ class QvScene : public QvViewSettings,
   // 1 when the table was resampled; 0, table unchanged, without an active warp.
   int RebuildFalloffTable();
 
-  // ==== conforming and subdivision (QvSceneConform.cpp, QvSceneSubdivide.cpp) ===
-  // Moves a point onto the nearest visible reference triangle: returns that
-  // triangle with the surface point and its facet normal in *out; -1, with
-  // the point's own position and normal in *out, when no triangle is within
-  // reach; 0 with *out untouched when no reference is loaded.
-  int ConformVertex(const QvVertex& vertex, QvVertex* out);
-  // The vertex, or with -1 every selected vertex (with progress); then
-  // NOTIFY_VERTICES_CONFORMED.
-  void ConformVertices(int vertex);
-  void ConformSelectedVertices(int vertex);  // the same without progress
-  // One level of splitting into quads, the new vertices conformed; the whole
-  // mesh, or the shell that holds the selection.
-  void Subdivide();
-  void SubdivideShell();
-  // Gives an edge a new second end, keeping the caches in step.
-  void MoveEdgeEnd(int edge, int vertex);
-
-  // ==== nearest-vertex queries (QvNearestVertex.cpp) ============================
-  // Linear searches by squared distance; the lower index wins ties; -1 when
-  // no vertex qualifies. Hidden vertices never qualify.
-  int NearestVertexFromPoint(const QvVertex& point) const;
-  int NearestVertexExcluding(float x, float y, float z, int count, const int* list) const;
-  int NearestVertexNotInList(int vertex, int count, const int* list) const;
-  int NearestVertex(int vertex) const;
-  int NearestVertexWithMark(int vertex, int mark) const;
-  int NearestSelectedVertex(int vertex) const;
-  int NearestSelectedUnconnectedVertex(int vertex) const;
-  int NearestUnconnectedVertex(int vertex) const;
-  int NearestOpenUnconnectedVertex(int vertex) const;
-
-  // ==== selection walks (QvSceneSelection.cpp) ==================================
-  // The walks are iterative over the vertices' edge and face lists, so their
-  // cost follows the walk, and no loop is too long for them.
-  // One flag per vertex in index order; the array is resized to fit.
-  void SaveVertexSelection(std::vector<int>& flags) const;
-  void RestoreVertexSelection(const std::vector<int>& flags);
-  // The edges that end at a vertex, in index order (empty for a bad index).
-  const std::vector<int>& EdgesAtVertex(int vertex);
-  // Edge marks only: the ring across quads (stopping at triangles, borders
-  // and marked edges), the loop through vertices of exactly four faces, and
-  // the border edges reachable through shared ends.
-  void WalkEdgeRing(int edge, int mark);
-  void WalkEdgeLoop(int edge);
-  void WalkBorderLoop(int edge);
-  // Selects the vertices of a shortest edge path from end back to start
-  // (start included), moving only through allowed vertices (one flag per
-  // vertex); among equal paths each vertex steps to its lowest-index
-  // neighbour one edge nearer the start. Logs "Selected %d verts".
-  void SelectShortestPath(int start, int end, const std::vector<int>& allowed);
-  // Merges uvs within 0.0001 of a lower-index uv kept in the list into it and
-  // renumbers the face corners.
-  void UnifyUVs();
-
-  // ==== undo history (QvHistory.cpp) ==============================================
-  // AddHistoryStep records into m_history once the main frame (m_host)
-  // exists; the history window only shows it.
-  QvHistory m_history{this};
-  // ==== end of deleting, symmetry, nearest vertex and history =====================
-
-  // ---- services ------------------------------------------------------------
-  QvSceneHost* m_host = nullptr;  // the main frame, once it exists
-  QvAPI* m_api = nullptr;         // the host facade the main frame made
-
-  // ==== scene files, backups, recent files, reference loading ===================
+  // ==== scene files, backups, recent files, reference loading ====================
   // (QvSceneFileXml.cpp, QvSceneFileText.cpp, QvSceneObj.cpp,
   // QvSceneFileCommands.cpp, QvBackupWriter.cpp, QvFileHistory.cpp,
   // QvReferenceLoad.cpp). The readers and writers return 1 on success and 0,
@@ -328,15 +291,6 @@ class QvScene : public QvViewSettings,
   // Frees the model, the octree and the conform cache.
   void ReleaseReference();
 
-  // Seams of the view: drawing, the busy cursor, the frame's title, and the
-  // reference's upload to the graphics card and its release (display lists
-  // or buffer objects); the headless scene has none of them.
-  virtual int Render() { return 0; }
-  virtual void SetBusyCursor(int) {}
-  virtual void SetFrameTitle(const std::string&) {}
-  virtual void UploadReferenceToView() {}
-  virtual void ReleaseReferenceFromView() {}
-
   // Helpers of the file operations.
   std::vector<QvObjGroup*> GroupsWithTriangles() const;
   // A copy of the scene as the files hold it; positions in the reference's
@@ -368,6 +322,59 @@ class QvScene : public QvViewSettings,
   void SaveAsByExtension(const std::string& path, int text);
   int LoadByExtension(const std::string& path, int allowBackup);
 
+  // ==== seams the layers above fill ==============================================
+  // Sends a code to the extensions and then the active tool; nothing before
+  // the main frame exists.
+  virtual void BroadcastNotify(int code);
+  virtual void AddHistoryStep(const std::string& name, int markModified);
+  // The one active reference group that has triangles, else 0.
+  virtual int GetActiveGroup();
+  // Rebuilds what the view draws from the records; the headless scene has
+  // nothing to rebuild.
+  virtual void RebuildDisplayData() {}
+  // 1: positions and normals only; anything else rebuilds everything.
+  virtual void UpdateDisplay(int mode) {
+    if (mode != 1) RebuildDisplayData();
+  }
+  // Shows a message box to the user under the caption, or under the
+  // toolkit's default caption without one; the headless scene has no one to
+  // show.
+  virtual void ShowMessage(const char* text, const char* caption = nullptr);
+
+  // Seams the view fills: the status bar, the window title, a Yes/No box
+  // (the headless scene answers No).
+  virtual void UpdateStatusBar(const char*) {}
+  virtual void SetSceneName(const char* name);
+  virtual int AskYesNo(const char*, const char*) { return 0; }
+
+  // Seams of the view: drawing, the busy cursor, the frame's title, and the
+  // reference's upload to the graphics card and its release (display lists
+  // or buffer objects); the headless scene has none of them.
+  virtual int Render() { return 0; }
+  virtual void SetBusyCursor(int) {}
+  virtual void SetFrameTitle(const std::string&) {}
+  virtual void UploadReferenceToView() {}
+  virtual void ReleaseReferenceFromView() {}
+
+  void Notify(int code) { BroadcastNotify(code); }
+
+  // ==== the scene's own state, services and owned helpers ========================
+  // Set by history steps that mark the scene; cleared on the GUI thread when a
+  // backup writer takes its copy (OnIdle), so a later edit marks it again.
+  std::atomic<int> m_modified{0};
+
+  int m_renderSuspended = 0;  // no frame is drawn while set
+  std::string m_sceneFile;    // path of the current scene file
+  int m_hasSceneFile = 0;
+  std::string m_sceneName = "Untitled";  // the window title text
+
+  // AddHistoryStep records into m_history once the main frame (m_host)
+  // exists; the history window only shows it.
+  QvHistory m_history{this};
+
+  QvSceneHost* m_host = nullptr;  // the main frame, once it exists
+  QvAPI* m_api = nullptr;         // the host facade the main frame made
+
   std::string m_projectFolder = "NONE";  // "<PROJECT"
   // The working folder when the scene was made (the user's data folder, for
   // the view), handed to tools and extensions as the base of their files.
@@ -375,7 +382,6 @@ class QvScene : public QvViewSettings,
   QvFileChooser* m_fileChooser = nullptr;  // the main window's dialogs, once it exists
   QvBackupWriter m_backupWriter;
   QvReferenceOwner m_referenceOwner{this};
-  // ==== end of scene files, backups, recent files, reference loading ============
 
  private:
   // Keep the mesh part's edge lists in step with the edge array.
