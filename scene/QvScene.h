@@ -6,8 +6,8 @@
 // The state lives in owned parts, one job each, whose fields keep the names
 // the program reads them by:
 //   QvViewSettings    every setting the configuration writes;
-//   QvSceneMesh       the records and their counts (and, private, the
-//                     topology caches of the geometry update);
+//   QvSceneMesh       the records and their counts;
+//   QvTopologyCaches  (private) what the geometry update keeps beside them;
 //   QvSymmetrySet     the symmetry planes, their warps and the falloff table;
 //   QvSceneReference  the reference model, its octree and conform data;
 //   QvToolChain       the last surface pick and the vertex-creation chain;
@@ -50,7 +50,8 @@ class QvScene : public QvViewSettings,
                 public QvSceneReference,
                 public QvToolChain,
                 public QvSceneLog,
-                public QvFileHistory {
+                public QvFileHistory,
+                public QvTopologyCaches {
  public:
   QvScene();
   virtual ~QvScene();

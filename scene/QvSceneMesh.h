@@ -22,7 +22,12 @@ class QvSceneMesh {
   int m_numUVs = 0;
 
   int m_rejectInner = 1;  // the geometry update deletes inner faces ("reject_inner")
+};
 
+// The acceleration data the geometry update keeps beside the records; only
+// the scene's topology code reaches it. The scene holds it apart from the
+// records, after its other parts.
+class QvTopologyCaches {
  private:
   friend class QvScene;
 
