@@ -6,7 +6,7 @@
 #include "app/QvBuildInfo.h"
 #include "app/QvStartupFiles.h"
 #include "scene/QvBackupWriter.h"
-#include "scene/QvScene.h"
+#include "view/QvView.h"
 
 // The report server the program is built for; packagers set QV_REPORT_URL.
 // The default never resolves, so an unconfigured build sends nothing anywhere.

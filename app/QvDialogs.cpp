@@ -4,7 +4,7 @@
 
 #include "app/QvFrameCore.h"
 #include "scene/QvFileIo.h"
-#include "scene/QvScene.h"
+#include "view/QvView.h"
 
 namespace {
 

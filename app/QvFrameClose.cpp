@@ -3,7 +3,7 @@
 // signal or the "quit" command asked for it.
 #include "app/QvDialogs.h"
 #include "app/QvFrameCore.h"
-#include "scene/QvScene.h"
+#include "view/QvView.h"
 #include "tools/QvToolBox.h"
 
 namespace {

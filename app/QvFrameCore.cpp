@@ -7,12 +7,12 @@
 
 #include "app/api/QvAPI.h"
 #include "app/QvStartupFiles.h"
-#include "extensions/QvExtension.h"
-#include "scene/QvScene.h"
-#include "scene/QvViewInput.h"
 #include "tools/QvClassRegistry.h"
-#include "tools/QvTool.h"
 #include "tools/QvToolBox.h"
+#include "view/QvExtension.h"
+#include "view/QvTool.h"
+#include "view/QvView.h"
+#include "view/QvViewInput.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ QvFrameCore::~QvFrameCore() {
   if (g_mainFrame == this) g_mainFrame = nullptr;
 }
 
-void QvFrameCore::SetScene(QvScene* scene) {
+void QvFrameCore::SetScene(QvView* scene) {
   if (m_scene && m_scene != scene) {
     if (m_scene->m_host == this) m_scene->m_host = nullptr;
     if (m_scene->m_extensions == &m_extensions) m_scene->m_extensions = nullptr;

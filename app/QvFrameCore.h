@@ -1,6 +1,6 @@
 // The headless half of the main frame: the named commands and their
 // dispatcher, the menus as data, and the hosting of tools and extensions.
-// Qv3DFrame derives from it as the 3D view derives from QvScene; what needs
+// Qv3DFrame derives from it as the 3D view derives from QvView; what needs
 // a window (cursors, redraws, raising, the help tip, dialogs) goes through
 // the virtual operations below, which do nothing here, so every rule of
 // this class runs and is tested without a display.
@@ -18,7 +18,7 @@
 
 class QvAPI;
 class QvExtension;
-class QvScene;
+class QvView;
 class QvTool;
 class QvToolBox;
 
@@ -47,8 +47,8 @@ class QvFrameCore : public QvSceneHost {
 
   // The 3D view's scene: the frame becomes its host and lends it the
   // extension list. Null detaches.
-  void SetScene(QvScene* scene);
-  QvScene* GetScene() const { return m_scene; }
+  void SetScene(QvView* scene);
+  QvView* GetScene() const { return m_scene; }
   // The log of the 3D view; nothing before the view exists.
   void Log(const std::string& text);
 
@@ -308,7 +308,7 @@ class QvFrameCore : public QvSceneHost {
   std::function<long()> m_milliseconds;
 
  protected:
-  QvScene* m_scene = nullptr;
+  QvView* m_scene = nullptr;
 
  private:
   QvMenuItem* AddItem(const std::string& menuName, int position, const char* beforeLabel,

@@ -5,8 +5,8 @@
 
 #include "app/QvFrameCore.h"
 #include "scene/QvFileIo.h"
-#include "scene/QvScene.h"
-#include "scene/QvViewInput.h"
+#include "view/QvView.h"
+#include "view/QvViewInput.h"
 
 namespace {
 

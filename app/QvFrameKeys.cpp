@@ -3,9 +3,9 @@
 // then to every extension's. Command bindings never pass through here: they
 // are the menu items' accelerators.
 #include "app/QvFrameCore.h"
-#include "extensions/QvExtension.h"
-#include "scene/QvScene.h"
-#include "tools/QvTool.h"
+#include "view/QvExtension.h"
+#include "view/QvView.h"
+#include "view/QvTool.h"
 #include "tools/QvToolBox.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "app/QvFrameCore.h"
-#include "scene/QvScene.h"
+#include "view/QvView.h"
 
 namespace {
 

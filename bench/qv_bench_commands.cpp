@@ -34,7 +34,7 @@
 #include "app/QvDialogs.h"
 #include "app/QvFrameCore.h"
 #include "geometry/QvObjModel.h"
-#include "scene/QvScene.h"
+#include "view/QvView.h"
 
 namespace {
 
@@ -123,7 +123,7 @@ struct Island {
 };
 
 struct BenchScene {
-  std::unique_ptr<QvScene> scene = std::make_unique<QvScene>();
+  std::unique_ptr<QvView> scene = std::make_unique<QvView>();
   std::vector<Island> islands;  // each island followed by its mirror image
   std::vector<QvUV> uvs;        // the uv list as built
   std::vector<std::vector<int>> faceUvs;

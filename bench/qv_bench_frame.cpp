@@ -24,7 +24,7 @@
 
 #include "geometry/QvObjModel.h"
 #include "geometry/QvObjReader.h"
-#include "scene/gui/Qv3DGLCanvas.h"
+#include "view/gui/Qv3DGLCanvas.h"
 
 namespace {
 

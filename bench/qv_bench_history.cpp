@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/QvScene.h"
+#include "view/QvView.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "fixtures/QvMeshFixtures.h"
 #include "geometry/QvOctree.h"
 #include "qv_bench_octree_anchors.h"
-#include "scene/QvScene.h"
+#include "view/QvView.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ double ThreadSeconds() {
 
 int main(int argc, char** argv) {
   const int levels = argc > 1 ? std::atoi(argv[1]) : 8;
-  QvScene scene;
+  QvView scene;
   scene.m_logPath = "/dev/null";
   scene.m_reference = QvMakeBumpySphere(levels);
   scene.m_referenceLoaded = 1;

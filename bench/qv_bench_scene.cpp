@@ -21,7 +21,7 @@
 
 #include "geometry/QvThreadPool.h"
 #include "scene/QvFileIo.h"
-#include "scene/QvScene.h"
+#include "view/QvView.h"
 #include "scene/QvSceneFileData.h"
 #include "scene/QvSceneFileDialogs.h"
 

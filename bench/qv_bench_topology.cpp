@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "scene/QvScene.h"
+#include "view/QvView.h"
 
 namespace {
 

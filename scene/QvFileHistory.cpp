@@ -1,18 +1,18 @@
-// The recent scene files ("qv_history.cfg", oldest first) and the counters
-// file ("qv_dynamic.cfg") that is rewritten with them.
+#include "scene/QvFileHistory.h"
+
 #include "scene/QvFileIo.h"
-#include "scene/QvScene.h"
+#include "scene/QvSceneLog.h"
 
 std::string QvCountersFileText(int startCount, int crashCount, int workingScene) {
   return "NE " + QvIntText(startCount) + "\nNC " + QvIntText(crashCount) + "\nWS " +
          QvIntText(workingScene) + "\n";
 }
 
-void QvScene::LoadFileHistory() {
-  Log("Loading file history...\n");
+void QvFileHistory::LoadRecentFiles(QvSceneLog& log) {
+  log.Log("Loading file history...\n");
   std::string text;
   if (!QvReadWholeFile(m_historyPath, text)) {
-    Log("Done with errors\n");
+    log.Log("Done with errors\n");
     return;
   }
   // Lines as a text file reader gives them: an empty line is an entry, a
@@ -23,14 +23,15 @@ void QvScene::LoadFileHistory() {
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(pos, end - pos);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    Log(line + "\n");
+    log.Log(line + "\n");
     m_recentFiles.push_back(line);
     pos = end + 1;
   }
-  Log("Done\n");
+  log.Log("Done\n");
 }
 
-void QvScene::AddToFileHistory(const std::string& path) {
+void QvFileHistory::AddRecentFile(const std::string& path, QvSceneLog& log, int startCount,
+                                  int crashCount) {
   std::vector<std::string> list;
   list.reserve(m_recentFiles.size() + 1);
   for (const std::string& entry : m_recentFiles) {
@@ -38,22 +39,22 @@ void QvScene::AddToFileHistory(const std::string& path) {
   }
   list.push_back(path);
   m_recentFiles.swap(list);
-  SaveFileHistory();
+  SaveRecentFiles(log, startCount, crashCount);
 }
 
-void QvScene::SaveFileHistory() {
-  Log("Saving file history...\n");
+void QvFileHistory::SaveRecentFiles(QvSceneLog& log, int startCount, int crashCount) {
+  log.Log("Saving file history...\n");
   std::string text;
   for (const std::string& entry : m_recentFiles) {
     text += entry;
     text += '\n';
   }
-  Log(QvWriteFileAtomic(m_historyPath, text) ? "Done\n" : "Done with errors\n");
-  Log("Save qv_dynamic.cfg\n");
-  Log(WriteCountersFile(1) ? "Done\n" : "Done with errors\n");
+  log.Log(QvWriteFileAtomic(m_historyPath, text) ? "Done\n" : "Done with errors\n");
+  log.Log("Save qv_dynamic.cfg\n");
+  log.Log(WriteCounters(startCount, crashCount, 1) ? "Done\n" : "Done with errors\n");
 }
 
-bool QvScene::WriteCountersFile(int workingScene) {
+bool QvFileHistory::WriteCounters(int startCount, int crashCount, int workingScene) const {
   return QvWriteFileAtomic(m_countersPath,
-                           QvCountersFileText(m_startCount, m_crashCount, workingScene));
+                           QvCountersFileText(startCount, crashCount, workingScene));
 }

@@ -42,10 +42,6 @@ int QvScene::GetActiveGroup() { return QvActiveGroup(m_reference, m_referenceLoa
 
 void QvScene::ShowMessage(const char*, const char*) {}
 
-void QvScene::SetProgress(int percent, const char* text) {
-  if (m_progress) m_progress->SetProgress(percent, text);
-}
-
 // ---- topology queries -----------------------------------------------------------
 
 int QvScene::FindEdge(int a, int b) const {

@@ -1,49 +1,64 @@
-// The editable mesh over the reference and every operation on it. This is
-// the headless half of the 3D view: Qv3DGLCanvas derives from it, so the
-// scene operations are callable on the view under the same names, while the
-// work and its tests live here without a display.
+// The editable mesh over the reference and every operation on it. The view
+// (QvView, then the window Qv3DGLCanvas) derives from it, so the scene
+// operations are callable on the view under the same names, while the work
+// and its tests live here without a display.
+//
+// The state lives in owned parts, one job each, whose fields keep the names
+// the program reads them by:
+//   QvViewSettings    every setting the configuration writes;
+//   QvSceneMesh       the records and their counts;
+//   QvTopologyCaches  (private) what the geometry update keeps beside them;
+//   QvSymmetrySet     the symmetry planes, their warps and the falloff table;
+//   QvSceneReference  the reference model, its octree and conform data;
+//   QvToolChain       the last surface pick and the vertex-creation chain;
+//   QvSceneLog        the log file, log window, splash and progress;
+//   QvFileHistory     the recent files and the counters file.
+// The operations below work across the parts; the undo history, the backup
+// writer and the reference's owner are members.
 #pragma once
 
 #include <atomic>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "geometry/QvConformCache.h"
 #include "geometry/QvVertex.h"
 #include "scene/QvBackupWriter.h"
-#include "scene/QvCamera.h"
+#include "scene/QvFileHistory.h"
 #include "scene/QvFileIo.h"
 #include "scene/QvHistory.h"
 #include "scene/QvNotifyCodes.h"
 #include "scene/QvReferenceOwner.h"
 #include "scene/QvSceneFileData.h"
+#include "scene/QvSceneLog.h"
+#include "scene/QvSceneMesh.h"
 #include "scene/QvSceneRecords.h"
+#include "scene/QvSceneReference.h"
 #include "scene/QvSceneServices.h"
 #include "scene/QvSymmetry.h"
+#include "scene/QvSymmetrySet.h"
+#include "scene/QvToolChain.h"
 #include "scene/QvViewSettings.h"
 
 struct QvObjModel;
-class QvOctree;
-class QvConformIndex;
 struct QvObjGroup;
 class QvFileChooser;
-class QvProgressSink;
-class QvTool;
-class QvExtension;
 class QvAPI;
 
-// The log file, relative to the working folder; the crash test of the next
-// start reads the same file.
-constexpr const char* kQvLogFileName = "qorvane_log.txt";
-
-class QvScene : public QvViewSettings {
+class QvScene : public QvViewSettings,
+                public QvSceneMesh,
+                public QvSymmetrySet,
+                public QvSceneReference,
+                public QvToolChain,
+                public QvSceneLog,
+                public QvFileHistory,
+                public QvTopologyCaches {
  public:
   QvScene();
   virtual ~QvScene();
   QvScene(const QvScene&) = delete;
   QvScene& operator=(const QvScene&) = delete;
 
+  // ==== the mesh: queries, editing and upkeep (QvScene.cpp, QvSceneTopology.cpp) ===
   // ---- list helpers -------------------------------------------------------
   static int IndexInList(const std::vector<int>& list, int value);
   static int AddToList(std::vector<int>& list, int value);
@@ -78,6 +93,17 @@ class QvScene : public QvViewSettings {
                                int c2, int c3);
   void DeleteUV(int uv);
 
+  // ---- cache upkeep --------------------------------------------------------
+  // Marks a vertex for the next geometry update. Use this rather than writing
+  // the flag, so that the update can visit only the vertices that need it.
+  void MarkVertexDirty(int vertex);
+  // Call after changing the records other than through the operations of
+  // this class (loading, undo, re-pointing edges): the next update then
+  // rebuilds its acceleration data from the arrays.
+  void InvalidateTopologyCaches();
+  // True when the acceleration data agrees with the arrays (for tests).
+  bool TopologyCachesConsistent() const;
+
   // ---- normals, flips and selection ---------------------------------------
   void ComputeFaceNormal(int face);
   void FlipFace(int face);
@@ -90,71 +116,7 @@ class QvScene : public QvViewSettings {
   void SelectConnected();
   void ShrinkSelection();
 
-  // ---- log and forwarders --------------------------------------------------
-  void StartLog();
-  void Log(const char* text);
-  void Log(const std::string& text) { Log(text.c_str()); }
-  void LogVerbose(int level, const char* text);
-  void SetProgress(int percent, const char* text);
-  void Notify(int code) { BroadcastNotify(code); }
-
-  // ---- seams filled in by the layers above --------------------------------
-  // Sends a code to the extensions and then the active tool; nothing before
-  // the main frame exists.
-  virtual void BroadcastNotify(int code);
-  virtual void AddHistoryStep(const std::string& name, int markModified);
-  // The one active reference group that has triangles, else 0.
-  virtual int GetActiveGroup();
-  // Rebuilds what the view draws from the records; the headless scene has
-  // nothing to rebuild.
-  virtual void RebuildDisplayData() {}
-  // 1: positions and normals only; anything else rebuilds everything.
-  virtual void UpdateDisplay(int mode) {
-    if (mode != 1) RebuildDisplayData();
-  }
-  // Shows a message box to the user under the caption, or under the
-  // toolkit's default caption without one; the headless scene has no one to
-  // show.
-  virtual void ShowMessage(const char* text, const char* caption = nullptr);
-
-  // ---- cache upkeep --------------------------------------------------------
-  // Marks a vertex for the next geometry update. Use this rather than writing
-  // the flag, so that the update can visit only the vertices that need it.
-  void MarkVertexDirty(int vertex);
-  // Call after changing the records other than through the operations of
-  // this class (loading, undo, re-pointing edges): the next update then
-  // rebuilds its acceleration data from the arrays.
-  void InvalidateTopologyCaches();
-  // True when the acceleration data agrees with the arrays (for tests).
-  bool TopologyCachesConsistent() const;
-
-  // ---- the records ---------------------------------------------------------
-  std::vector<QvVertex> m_vertices;
-  std::vector<QvEdge> m_edges;
-  std::vector<QvFace> m_faces;
-  std::vector<QvUV> m_uvs;
-  int m_numVertices = 0;
-  int m_numEdges = 0;
-  int m_numFaces = 0;
-  int m_numUVs = 0;
-
-  // Last surface pick under the cursor and its mirror.
-  QvVertex m_brushHit;
-  QvVertex m_mirrorBrushHit;
-  int m_brushHitValid = 0;
-
-  int m_rejectInner = 1;  // the geometry update deletes inner faces
-
-  // ---- the reference ----------------------------------------------------------
-  QvObjModel* m_reference = nullptr;  // owned by the scene
-  QvOctree* m_octree = nullptr;       // owned by the scene
-  int m_referenceLoaded = 0;
-
-  // Set by history steps that mark the scene; cleared on the GUI thread when a
-  // backup writer takes its copy (OnIdle), so a later edit marks it again.
-  std::atomic<int> m_modified{0};
-
-  // ==== deleting, dissolving and welding (QvSceneWeld.cpp) =====================
+  // ==== deleting, dissolving and welding (QvSceneWeld.cpp) =======================
   // Every removal decreases by one each index above the removed record held
   // anywhere in the scene, and leaves the faces around the touched vertices
   // to the geometry update.
@@ -169,29 +131,43 @@ class QvScene : public QvViewSettings {
   void RemoveDuplicateEdges(int update);
   void DeleteSelected();
   void ClearScene();
-  // Rewrites the counters file with the start and crash counts and whether a
-  // named scene is being worked on, atomically; silent when it cannot be
-  // written (false).
-  bool WriteCountersFile(int workingScene);
-  // Seams the view fills: the status bar, the window title, a Yes/No box
-  // (the headless scene answers No).
-  virtual void UpdateStatusBar(const char*) {}
-  virtual void SetSceneName(const char* name);
-  virtual int AskYesNo(const char*, const char*) { return 0; }
 
-  int m_renderSuspended = 0;  // no frame is drawn while set
-  std::string m_sceneFile;    // path of the current scene file
-  int m_hasSceneFile = 0;
-  std::string m_sceneName = "Untitled";           // the window title text
-  std::string m_countersPath = "qv_dynamic.cfg";  // relative to the working folder
-  // Vertex indices the vertex-creation tool chains from; undo keeps them.
-  int m_toolChainMode = 1;
-  int m_lastVertex = 0;
-  int m_chainVertexA = -1, m_chainVertexB = -1;
-  int m_lastMirrorVertex = -1, m_chainMirrorVertexA = -1, m_chainMirrorVertexB = -1;
-  // The unitizing of the reference: scene = (reference - centre) x scale.
-  QvVertex m_referenceCentre;
-  double m_unitScale = 1.0;
+  // ==== selection walks (QvSceneSelection.cpp) ===================================
+  // The walks are iterative over the vertices' edge and face lists, so their
+  // cost follows the walk, and no loop is too long for them.
+  // One flag per vertex in index order; the array is resized to fit.
+  void SaveVertexSelection(std::vector<int>& flags) const;
+  void RestoreVertexSelection(const std::vector<int>& flags);
+  // The edges that end at a vertex, in index order (empty for a bad index).
+  const std::vector<int>& EdgesAtVertex(int vertex);
+  // Edge marks only: the ring across quads (stopping at triangles, borders
+  // and marked edges), the loop through vertices of exactly four faces, and
+  // the border edges reachable through shared ends.
+  void WalkEdgeRing(int edge, int mark);
+  void WalkEdgeLoop(int edge);
+  void WalkBorderLoop(int edge);
+  // Selects the vertices of a shortest edge path from end back to start
+  // (start included), moving only through allowed vertices (one flag per
+  // vertex); among equal paths each vertex steps to its lowest-index
+  // neighbour one edge nearer the start. Logs "Selected %d verts".
+  void SelectShortestPath(int start, int end, const std::vector<int>& allowed);
+  // Merges uvs within 0.0001 of a lower-index uv kept in the list into it and
+  // renumbers the face corners.
+  void UnifyUVs();
+
+  // ==== nearest-vertex queries (QvNearestVertex.cpp) =============================
+  // Linear searches by squared distance; the lower index wins ties; -1 when
+  // no vertex qualifies. Hidden vertices never qualify.
+  int NearestVertexFromPoint(const QvVertex& point) const;
+  int NearestVertexToPoint(const QvVertex& point) const { return NearestVertexFromPoint(point); }
+  int NearestVertexExcluding(float x, float y, float z, int count, const int* list) const;
+  int NearestVertexNotInList(int vertex, int count, const int* list) const;
+  int NearestVertex(int vertex) const;
+  int NearestVertexWithMark(int vertex, int mark) const;
+  int NearestSelectedVertex(int vertex) const;
+  int NearestSelectedUnconnectedVertex(int vertex) const;
+  int NearestUnconnectedVertex(int vertex) const;
+  int NearestOpenUnconnectedVertex(int vertex) const;
 
   // ==== batched removal (QvSceneRemoval.cpp) ==================================
   // Between BeginRemovalBatch and EndRemovalBatch (they nest), DeleteEdge,
@@ -238,7 +214,24 @@ class QvScene : public QvViewSettings {
   void UpdateFaceNormalsFromVertices();
   // ==== end of batched removal ==================================================
 
-  // ==== symmetry planes and warps (QvSymmetry.cpp) =============================
+  // ==== conforming and subdivision (QvSceneConform.cpp, QvSceneSubdivide.cpp) ====
+  // Moves a point onto the nearest visible reference triangle: returns that
+  // triangle with the surface point and its facet normal in *out; -1, with
+  // the point's own position and normal in *out, when no triangle is within
+  // reach; 0 with *out untouched when no reference is loaded.
+  int ConformVertex(const QvVertex& vertex, QvVertex* out);
+  // The vertex, or with -1 every selected vertex (with progress); then
+  // NOTIFY_VERTICES_CONFORMED.
+  void ConformVertices(int vertex);
+  void ConformSelectedVertices(int vertex);  // the same without progress
+  // One level of splitting into quads, the new vertices conformed; the whole
+  // mesh, or the shell that holds the selection.
+  void Subdivide();
+  void SubdivideShell();
+  // Gives an edge a new second end, keeping the caches in step.
+  void MoveEdgeEnd(int edge, int vertex);
+
+  // ==== symmetry planes and warps on the symmetry set (QvSymmetry.cpp) ===========
   // A plane argument of -1 means the active plane.
   void AddSymmetryPlane(float px, float py, float pz, float nx, float ny, float nz,
                         const std::string& name, int quiet, int readOnly);
@@ -280,157 +273,17 @@ class QvScene : public QvViewSettings {
   void EvaluateWarp(const float* p, const float* m, QvSymWarp& warp, int plane);
   void ApplyWarps(float* out, const float* p, const float* m, int plane);
 
-  std::vector<QvSymPlane> m_symPlanes;
-  int m_onPlane = 0;  // the last on-plane test found the point on the plane
-
-  // The warp falloff table: the curve of the active warp of the active plane,
-  // sampled. The view uploads it as a texture after RebuildFalloffTable.
+  // The warp falloff table (m_falloffTable): the curve of the active warp of
+  // the active plane, sampled. The view uploads it as a texture after
+  // RebuildFalloffTable.
   float FalloffAt(float u) const;
   void SampleFalloffCurve(int plane, int warp, float t);
   static void FillFalloffSpan(QvFalloffTable& table, int index0, int index1, float value0,
                               float value1);
   // 1 when the table was resampled; 0, table unchanged, without an active warp.
   int RebuildFalloffTable();
-  QvFalloffTable m_falloffTable = QvInitialFalloffTable();
-  float m_falloffPrevious[2] = {0.0f, 0.0f};  // curve samples (x, y)
-  float m_falloffCurrent[2] = {0.0f, 0.0f};
 
-  // ==== conforming and subdivision (QvSceneConform.cpp, QvSceneSubdivide.cpp) ===
-  // Moves a point onto the nearest visible reference triangle: returns that
-  // triangle with the surface point and its facet normal in *out; -1, with
-  // the point's own position and normal in *out, when no triangle is within
-  // reach; 0 with *out untouched when no reference is loaded.
-  int ConformVertex(const QvVertex& vertex, QvVertex* out);
-  // The vertex, or with -1 every selected vertex (with progress); then
-  // NOTIFY_VERTICES_CONFORMED.
-  void ConformVertices(int vertex);
-  void ConformSelectedVertices(int vertex);  // the same without progress
-  // One level of splitting into quads, the new vertices conformed; the whole
-  // mesh, or the shell that holds the selection.
-  void Subdivide();
-  void SubdivideShell();
-  // Gives an edge a new second end, keeping the caches in step.
-  void MoveEdgeEnd(int edge, int vertex);
-  int m_lastConformDistance = 0;  // whole part of the last squared conform distance
-  // While a batch runs, conforming answers through this index over the
-  // reference instead of scanning every triangle for each point.
-  const QvConformIndex* m_conformIndex = nullptr;
-
-  // ==== nearest-vertex queries (QvNearestVertex.cpp) ============================
-  // Linear searches by squared distance; the lower index wins ties; -1 when
-  // no vertex qualifies. Hidden vertices never qualify.
-  int NearestVertexFromPoint(const QvVertex& point) const;
-  int NearestVertexToPoint(const QvVertex& point) const { return NearestVertexFromPoint(point); }
-  int NearestVertexExcluding(float x, float y, float z, int count, const int* list) const;
-  int NearestVertexNotInList(int vertex, int count, const int* list) const;
-  int NearestVertex(int vertex) const;
-  int NearestVertexWithMark(int vertex, int mark) const;
-  int NearestSelectedVertex(int vertex) const;
-  int NearestSelectedUnconnectedVertex(int vertex) const;
-  int NearestUnconnectedVertex(int vertex) const;
-  int NearestOpenUnconnectedVertex(int vertex) const;
-
-  // ==== selection walks (QvSceneSelection.cpp) ==================================
-  // The walks are iterative over the vertices' edge and face lists, so their
-  // cost follows the walk, and no loop is too long for them.
-  // One flag per vertex in index order; the array is resized to fit.
-  void SaveVertexSelection(std::vector<int>& flags) const;
-  void RestoreVertexSelection(const std::vector<int>& flags);
-  // The edges that end at a vertex, in index order (empty for a bad index).
-  const std::vector<int>& EdgesAtVertex(int vertex);
-  // Edge marks only: the ring across quads (stopping at triangles, borders
-  // and marked edges), the loop through vertices of exactly four faces, and
-  // the border edges reachable through shared ends.
-  void WalkEdgeRing(int edge, int mark);
-  void WalkEdgeLoop(int edge);
-  void WalkBorderLoop(int edge);
-  // Selects the vertices of a shortest edge path from end back to start
-  // (start included), moving only through allowed vertices (one flag per
-  // vertex); among equal paths each vertex steps to its lowest-index
-  // neighbour one edge nearer the start. Logs "Selected %d verts".
-  void SelectShortestPath(int start, int end, const std::vector<int>& allowed);
-  // Merges uvs within 0.0001 of a lower-index uv kept in the list into it and
-  // renumbers the face corners.
-  void UnifyUVs();
-
-  // ==== undo history (QvHistory.cpp) ==============================================
-  // AddHistoryStep records into m_history once the main frame (m_host)
-  // exists; the history window only shows it.
-  QvHistory m_history{this};
-  // ==== end of deleting, symmetry, nearest vertex and history =====================
-
-  // ---- services ------------------------------------------------------------
-  QvSceneHost* m_host = nullptr;  // the main frame, once it exists
-  QvAPI* m_api = nullptr;         // the host facade the main frame made
-  QvLogWindow* m_logWindow = nullptr;
-  QvSplashStatus* m_splash = nullptr;
-  QvProgressSink* m_progress = nullptr;
-  int m_logLevel = 0;
-  std::string m_logPath = kQvLogFileName;
-
-  // ==== camera, picking and pointer input =====================================
-  // The camera state is the settings' m_rotX, m_rotY, m_distance, m_panX,
-  // m_panY, m_target, m_fov and the viewport size; Camera() takes a copy with
-  // the matrix arithmetic (QvCamera), SetCamera() writes one back. Projections
-  // write the records' screenX and screenY in window coordinates (origin
-  // top-left, y down).
-  QvCamera Camera() const;
-  void SetCamera(const QvCamera& camera);
-  void ResetView();   // sends NOTIFY_VIEW_RESET
-  void CenterView();  // selection, else the surface under the pointer; NOTIFY_VIEW_CENTERED
-  void ProjectVertices(int clamp);
-  void ProjectVerticesUnclamped();
-  void ProjectFaceCentres();
-  void ProjectPoint(const QvVertex& point, int clamp, int& x, int& y);
-  void GetCameraPosition(QvVertex& eye);
-  void PixelRayDirection(int x, int y, QvVertex& dir);
-  void PointRayDirection(float x, float y, QvVertex& dir);
-
-  // Surface picks fill m_brushHit / m_brushHitValid (and m_mirrorBrushHit);
-  // element picks return an index or -1.
-  virtual void PickSurfaceUnderCursor(int x, int y);
-  virtual void PickFarSurfaceUnderCursor(int x, int y);
-  // The farthest reference surface (the host facade's reference pick).
-  void PickReferenceSurfaceColour(int x, int y) { PickFarSurfaceUnderCursor(x, y); }
-  int PickVertex(int x, int y, float& sqDist, int includeBackFacing);
-  int PickBorderVertex(int x, int y, float& sqDist, int includeBackFacing,
-                       std::vector<int> exclude);
-  int PickFace(int x, int y, float& sqDist, int includeBackFacing);
-  int PickEdge(int x, int y, float& dist, int includeBackFacing);
-  typedef int (*QvEdgeFilter)(QvScene* view, int edge, float distance, int x, int y);
-  int PickEdgeFiltered(int x, int y, float& dist, QvEdgeFilter filter);
-  static void TransformPoint(const float m[16], QvVertex& v);
-
-  // Pointer, buttons and navigation (the view's input handlers keep these).
-  int m_mouseX = 0, m_mouseY = 0;
-  int m_prevMouseX = 0, m_prevMouseY = 0;
-  int m_buttonDown = 0;  // 0 none, 1 left, 2 right, 3 middle
-  int m_navigating = 0;  // the last motion moved the camera or went to a corner drag
-  int m_cornerDrag = 0, m_cornerHover = 0, m_corner = 0;
-  int m_lazyPointerX = 0, m_lazyPointerY = 0;
-  float m_lazyDistance = 0.0f;
-  int m_strokeX = 0, m_strokeY = 0;
-  int m_strokeActive = 0;
-  int m_vertexDragged = 0;
-  float m_pressure = 1.0f;  // pen pressure handed to the tools, 1 without a pen
-  // Set by the symmetry extension while it shades the reference by plane; the
-  // surface pick then keeps the mirrored hit too.
-  int m_usePlaneShading = 0;
-
-  // The current tool and the main frame's extensions (creation order). Mouse
-  // events reach the tool unless m_toolInputOff, the extensions unless
-  // m_extensionInputOff.
-  QvTool* m_tool = nullptr;
-  const std::vector<QvExtension*>* m_extensions = nullptr;
-  int m_toolInputOff = 0;
-  int m_extensionInputOff = 0;
-  // type: 1 double-click, 2 left down, 3 left up, 4 right down, 5 right up,
-  // 6 middle down, 7 middle up, 8 move.
-  void DispatchMouseToExtensions(int type, int x, int y);
-  void ExtensionsOnUpdate();
-  // ==== end of camera, picking and pointer input ================================
-
-  // ==== scene files, backups, recent files, reference loading ===================
+  // ==== scene files, backups, recent files, reference loading ====================
   // (QvSceneFileXml.cpp, QvSceneFileText.cpp, QvSceneObj.cpp,
   // QvSceneFileCommands.cpp, QvBackupWriter.cpp, QvFileHistory.cpp,
   // QvReferenceLoad.cpp). The readers and writers return 1 on success and 0,
@@ -463,10 +316,18 @@ class QvScene : public QvViewSettings {
   std::string BackupFileName() const;
   void WaitForBackup();
 
-  // Recent files ("qv_history.cfg") and the counters file written with them.
-  void LoadFileHistory();
-  void AddToFileHistory(const std::string& path);
-  void SaveFileHistory();
+  // Recent files ("qv_history.cfg") and the counters file ("qv_dynamic.cfg",
+  // the settings' start and crash counts and whether a named scene is being
+  // worked on) written with them; WriteCountersFile is silent when the file
+  // cannot be written (false).
+  void LoadFileHistory() { LoadRecentFiles(*this); }
+  void AddToFileHistory(const std::string& path) {
+    AddRecentFile(path, *this, m_startCount, m_crashCount);
+  }
+  void SaveFileHistory() { SaveRecentFiles(*this, m_startCount, m_crashCount); }
+  bool WriteCountersFile(int workingScene) {
+    return WriteCounters(m_startCount, m_crashCount, workingScene);
+  }
 
   // The reference. LoadReferenceMesh returns 1 when a model was loaded; with
   // a null path it asks for the file.
@@ -478,15 +339,6 @@ class QvScene : public QvViewSettings {
   void DeleteOctree();
   // Frees the model, the octree and the conform cache.
   void ReleaseReference();
-
-  // Seams of the view: drawing, the busy cursor, the frame's title, and the
-  // reference's upload to the graphics card and its release (display lists
-  // or buffer objects); the headless scene has none of them.
-  virtual int Render() { return 0; }
-  virtual void SetBusyCursor(int) {}
-  virtual void SetFrameTitle(const std::string&) {}
-  virtual void UploadReferenceToView() {}
-  virtual void ReleaseReferenceFromView() {}
 
   // Helpers of the file operations.
   std::vector<QvObjGroup*> GroupsWithTriangles() const;
@@ -519,30 +371,69 @@ class QvScene : public QvViewSettings {
   int SaveAsByExtension(const std::string& path, int text);
   int LoadByExtension(const std::string& path, int allowBackup);
 
-  std::string m_referenceName;                   // file name of the reference
-  std::string m_referencePath = QvHomeFolder();  // full path of the reference
-  std::string m_projectFolder = "NONE";          // "<PROJECT"
+  // ==== seams the layers above fill ==============================================
+  // Sends a code to the extensions and then the active tool; nothing before
+  // the main frame exists.
+  virtual void BroadcastNotify(int code);
+  virtual void AddHistoryStep(const std::string& name, int markModified);
+  // The one active reference group that has triangles, else 0.
+  virtual int GetActiveGroup();
+  // Rebuilds what the view draws from the records; the headless scene has
+  // nothing to rebuild.
+  virtual void RebuildDisplayData() {}
+  // 1: positions and normals only; anything else rebuilds everything.
+  virtual void UpdateDisplay(int mode) {
+    if (mode != 1) RebuildDisplayData();
+  }
+  // Shows a message box to the user under the caption, or under the
+  // toolkit's default caption without one; the headless scene has no one to
+  // show.
+  virtual void ShowMessage(const char* text, const char* caption = nullptr);
+
+  // Seams the view fills: the status bar, the window title, a Yes/No box
+  // (the headless scene answers No).
+  virtual void UpdateStatusBar(const char*) {}
+  virtual void SetSceneName(const char* name);
+  virtual int AskYesNo(const char*, const char*) { return 0; }
+
+  // Seams of the view: drawing, the busy cursor, the frame's title, and the
+  // reference's upload to the graphics card and its release (display lists
+  // or buffer objects); the headless scene has none of them.
+  virtual int Render() { return 0; }
+  virtual void SetBusyCursor(int) {}
+  virtual void SetFrameTitle(const std::string&) {}
+  virtual void UploadReferenceToView() {}
+  virtual void ReleaseReferenceFromView() {}
+
+  void Notify(int code) { BroadcastNotify(code); }
+
+  // ==== the scene's own state, services and owned helpers ========================
+  // Set by history steps that mark the scene; cleared on the GUI thread when a
+  // backup writer takes its copy (OnIdle), so a later edit marks it again.
+  std::atomic<int> m_modified{0};
+
+  int m_renderSuspended = 0;  // no frame is drawn while set
+  std::string m_sceneFile;    // path of the current scene file
+  int m_hasSceneFile = 0;
+  std::string m_sceneName = "Untitled";  // the window title text
+
+  // AddHistoryStep records into m_history once the main frame (m_host)
+  // exists; the history window only shows it.
+  QvHistory m_history{this};
+
+  QvSceneHost* m_host = nullptr;  // the main frame, once it exists
+  QvAPI* m_api = nullptr;         // the host facade the main frame made
+
+  std::string m_projectFolder = "NONE";  // "<PROJECT"
   // The working folder when the scene was made (the user's data folder, for
   // the view), handed to tools and extensions as the base of their files.
   std::string m_basePath = QvCurrentFolder();
-  std::vector<std::string> m_recentFiles;        // oldest first
-  std::string m_historyPath = "qv_history.cfg";  // relative to the working folder
-  int m_reloadingReference = 0;
-  QvFileChooser* m_fileChooser = nullptr;   // the main window's dialogs, once it exists
-  std::vector<unsigned char> m_octreeMask;  // triangles entering the octree, during its build
-  // One entry per reference triangle, rebuilt with every reference load.
-  std::vector<QvConformCacheEntry> m_conformCache;
+  QvFileChooser* m_fileChooser = nullptr;  // the main window's dialogs, once it exists
   QvBackupWriter m_backupWriter;
-  // Where the octree reports its build and its release; it outlives the
-  // octree, which keeps the pointer.
-  std::shared_ptr<QvProgressSink> m_buildReport;
   QvReferenceOwner m_referenceOwner{this};
-  // ==== end of scene files, backups, recent files, reference loading ============
 
  private:
-  // Sorted edge indices per vertex, kept in step with the edge array so that
-  // the cycle walk and the face deletion visit only the edges they need
-  // instead of scanning the whole array.
+  // Keep the mesh part's edge lists in step with the edge array.
   void EnsureEdgeAdjacency();
   void LinkEdgeInAdjacency(int edge);
   // Deletes the faces in the list (any order) with one renumbering pass.
@@ -555,20 +446,4 @@ class QvScene : public QvViewSettings {
   // Faces around the given edges are the only ones that can have become
   // inner since the last update.
   void RejectInnerFaces();
-
-  std::vector<std::vector<int>> m_edgeAdj;
-  bool m_edgeAdjValid = false;
-  std::vector<int> m_dirtyHints;  // vertices marked dirty since the last update
-  bool m_dirtyScanAll = true;     // the hints may be incomplete: scan every vertex
-  // Vertices appended since the last update are always examined, so records
-  // appended by loaders with their dirty flag set are not missed.
-  int m_vertexCountAtUpdate = 0;
-  std::vector<int> m_touchedEdges;  // edges that gained a face since the last update
-  bool m_innerCheckAll = true;      // inner faces may exist anywhere
 };
-
-// The crash test on the previous run's log: more than two lines, the second
-// exactly "Qorvane started" and the last not "Qorvane shutdown".
-bool QvLogShowsCrashedRun(const std::string& path);
-// The local time in the form "Sat Dec 12 06:50:25 2026" (24 characters).
-std::string QvNowText();

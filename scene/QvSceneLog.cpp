@@ -1,11 +1,8 @@
-// The program's one log: every message is appended verbatim to the log file
-// in the working folder, then shown in the log window and, during start-up,
-// on the splash window's status line.
+#include "scene/QvSceneLog.h"
+
 #include <cstdio>
 #include <ctime>
 #include <fstream>
-
-#include "scene/QvScene.h"
 
 std::string QvNowText() {
   // The C locale's asctime form: "Sat Dec 12 06:50:25 2026", 24 characters.
@@ -22,7 +19,7 @@ std::string QvNowText() {
   return text;
 }
 
-void QvScene::StartLog() {
+void QvSceneLog::StartLog() {
   std::FILE* file = std::fopen(m_logPath.c_str(), "w");
   if (!file) return;
   const std::string now = QvNowText();
@@ -31,7 +28,7 @@ void QvScene::StartLog() {
   std::fclose(file);
 }
 
-void QvScene::Log(const char* text) {
+void QvSceneLog::Log(const char* text) {
   if (!text) return;
   // Opened per message so that a crash loses nothing already logged.
   std::FILE* file = std::fopen(m_logPath.c_str(), "a+");
@@ -42,7 +39,7 @@ void QvScene::Log(const char* text) {
   if (m_splash) m_splash->AppendStatus(text);
 }
 
-void QvScene::LogVerbose(int level, const char* text) {
+void QvSceneLog::LogVerbose(int level, const char* text) {
   if (!text || level > m_logLevel) return;
   if (std::FILE* file = std::fopen(m_logPath.c_str(), "a+")) {
     std::fputs(text, file);
@@ -65,4 +62,8 @@ bool QvLogShowsCrashedRun(const std::string& path) {
     last = line;
   }
   return count > 2 && second == "Qorvane started" && last != "Qorvane shutdown";
+}
+
+void QvSceneLog::SetProgress(int percent, const char* text) {
+  if (m_progress) m_progress->SetProgress(percent, text);
 }

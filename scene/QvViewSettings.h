@@ -3,9 +3,9 @@
 // (m_symmetryOn, m_threadCount, ...) by the headless core and the view alike;
 // the configuration language writes them.
 //
-// Two settings live in QvScene itself because the topology core had them
-// first: m_rejectInner ("reject_inner", default 1) and m_logLevel ("VERBOSE",
-// default 0).
+// Two settings live in the scene's parts because their owners had them
+// first: m_rejectInner ("reject_inner", default 1) in the mesh
+// (QvSceneMesh) and m_logLevel ("VERBOSE", default 0) in the log.
 #pragma once
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "tools/QvToolBox.h"
 
-#include "tools/QvTool.h"
+#include "view/QvTool.h"
 
 void QvToolBox::AddTool(const std::string& name, QvTool* tool) {
   m_tools.push_back(tool);

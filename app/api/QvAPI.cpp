@@ -6,7 +6,7 @@
 
 #include "app/QvFrameCore.h"
 #include "app/api/QvAPIGraphics.h"
-#include "scene/QvScene.h"
+#include "view/QvView.h"
 
 namespace {
 
@@ -52,10 +52,10 @@ void QvAPI::SetGraphics(std::unique_ptr<QvAPIGraphics> graphics) {
   m_graphics = graphics ? std::move(graphics) : std::make_unique<QvAPIGraphics>();
 }
 
-QvScene* QvAPI::GetScene() const { return m_frame ? m_frame->GetScene() : nullptr; }
+QvView* QvAPI::GetScene() const { return m_frame ? m_frame->GetScene() : nullptr; }
 
 void QvAPI::PullSettings() {
-  const QvScene* s = GetScene();
+  const QvView* s = GetScene();
   if (!s) return;
   m_sceneFile = s->m_sceneFile;
   m_referenceFile = s->m_referenceName;
@@ -110,7 +110,7 @@ void QvAPI::PullSettings() {
 }
 
 void QvAPI::PushSettings() {
-  QvScene* s = GetScene();
+  QvView* s = GetScene();
   if (!s) return;
   s->m_sceneFile = m_sceneFile;
   s->m_referenceName = m_referenceFile;

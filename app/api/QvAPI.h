@@ -22,7 +22,7 @@
 
 class QvAPIGraphics;
 class QvFrameCore;
-class QvScene;
+class QvView;
 class Qv3DGLCanvas;
 class wxString;
 
@@ -53,7 +53,7 @@ class QvAPI {
   // The frame's view at the time of the call (defined with the windows);
   // GetScene is its headless half.
   Qv3DGLCanvas* GetCanvas() const;
-  QvScene* GetScene() const;
+  QvView* GetScene() const;
   // The OpenGL half (QvAPIGraphics.h); null gives back the one that works
   // without a display, which is also the start value.
   void SetGraphics(std::unique_ptr<QvAPIGraphics> graphics);

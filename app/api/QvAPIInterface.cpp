@@ -14,7 +14,7 @@
 #include "geometry/QvProgressChannel.h"
 #include "geometry/QvProgressSink.h"
 #include "geometry/QvThreadPool.h"
-#include "scene/QvScene.h"
+#include "view/QvView.h"
 #include "scene/QvSceneFileDialogs.h"
 
 namespace {
@@ -56,15 +56,15 @@ int FileDialog(QvScene* s, QvFileChooser::Mode mode, const QvFileDialogArgs& arg
 // ---- log, progress and display ---------------------------------------------------------
 
 void QvAPI::Log(const char* text) {
-  if (QvScene* s = GetScene()) s->Log(text);
+  if (QvView* s = GetScene()) s->Log(text);
 }
 
 void QvAPI::LogVerbose(int level, const char* text) {
-  if (QvScene* s = GetScene()) s->LogVerbose(level, text);
+  if (QvView* s = GetScene()) s->LogVerbose(level, text);
 }
 
 void QvAPI::SetProgress(int percent, const char* text) {
-  QvScene* s = GetScene();
+  QvView* s = GetScene();
   if (!s) return;
   percent = std::max(0, std::min(100, percent));
   if (std::this_thread::get_id() != m_guiThread) {
@@ -77,11 +77,11 @@ void QvAPI::SetProgress(int percent, const char* text) {
 }
 
 void QvAPI::Redraw() {
-  if (QvScene* s = GetScene()) s->Render();
+  if (QvView* s = GetScene()) s->Render();
 }
 
 void QvAPI::SetRenderSuspended(int suspended) {
-  if (QvScene* s = GetScene()) s->m_renderSuspended = suspended;
+  if (QvView* s = GetScene()) s->m_renderSuspended = suspended;
 }
 
 void QvAPI::UpdateToolCursor() {
@@ -89,7 +89,7 @@ void QvAPI::UpdateToolCursor() {
 }
 
 void QvAPI::DrawText(const char* text, float x, float y) {
-  const QvScene* s = GetScene();
+  const QvView* s = GetScene();
   if (!s || !text) return;
   const int column = static_cast<int>(x);
   const int row = static_cast<int>(static_cast<float>(s->m_viewportHeight) - y);
@@ -97,13 +97,13 @@ void QvAPI::DrawText(const char* text, float x, float y) {
 }
 
 void QvAPI::Notify(int code) {
-  if (QvScene* s = GetScene()) s->Notify(code);
+  if (QvView* s = GetScene()) s->Notify(code);
 }
 
 // ---- dialogs ---------------------------------------------------------------------------------
 
 void QvAPI::MessageBox(const char* text, const char* caption) {
-  if (QvScene* s = GetScene()) s->ShowMessage(Text(text).c_str(), caption);
+  if (QvView* s = GetScene()) s->ShowMessage(Text(text).c_str(), caption);
 }
 
 int QvAPI::AskYesNo(const char* message, const char* caption) {
@@ -285,12 +285,12 @@ void QvAPI::UseShader(const QvShaderProgram* program) {
 // ---------------------------------------------------------------------------------
 
 float QvAPI::GetTabletPressure() {
-  const QvScene* s = GetScene();
+  const QvView* s = GetScene();
   return s ? s->m_pressure : 0.0f;
 }
 
 int QvAPI::IsNavigating() {
-  const QvScene* s = GetScene();
+  const QvView* s = GetScene();
   return s ? s->m_navigating : 0;
 }
 

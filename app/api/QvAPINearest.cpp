@@ -1,7 +1,7 @@
 // Nearest vertices and faces, conforming onto the reference, and placing
 // vertices on the surface under their window positions.
 #include "app/api/QvAPI.h"
-#include "scene/QvScene.h"
+#include "view/QvView.h"
 
 namespace {
 
@@ -69,59 +69,59 @@ ScreenSpot SpotOf(QvAPI& api, const QvScene& s, const QvVertex& v) {
 // ---- nearest vertices (the view's searches) -------------------------------------------
 
 int QvAPI::NearestVertexToVertex(int vertex) {
-  const QvScene* s = GetScene();
+  const QvView* s = GetScene();
   return s ? s->NearestVertex(vertex) : -1;
 }
 
 int QvAPI::NearestVertexWithMark(int vertex, int mark) {
-  const QvScene* s = GetScene();
+  const QvView* s = GetScene();
   return s ? s->NearestVertexWithMark(vertex, mark) : -1;
 }
 
 int QvAPI::NearestVertexToPointExcluding(float x, float y, float z, int count, const int* exclude) {
-  const QvScene* s = GetScene();
+  const QvView* s = GetScene();
   return s ? s->NearestVertexExcluding(x, y, z, count, exclude) : -1;
 }
 
 int QvAPI::NearestVertexExcluding(int vertex, int count, const int* exclude) {
-  const QvScene* s = GetScene();
+  const QvView* s = GetScene();
   return s ? s->NearestVertexNotInList(vertex, count, exclude) : -1;
 }
 
 int QvAPI::NearestSelectedVertex(int vertex) {
-  const QvScene* s = GetScene();
+  const QvView* s = GetScene();
   return s ? s->NearestSelectedVertex(vertex) : -1;
 }
 
 int QvAPI::NearestSelectedUnlinkedVertex(int vertex) {
-  const QvScene* s = GetScene();
+  const QvView* s = GetScene();
   return s ? s->NearestSelectedUnconnectedVertex(vertex) : -1;
 }
 
 int QvAPI::NearestUnlinkedVertex(int vertex) {
-  const QvScene* s = GetScene();
+  const QvView* s = GetScene();
   return s ? s->NearestUnconnectedVertex(vertex) : -1;
 }
 
 int QvAPI::NearestOpenUnlinkedVertex(int vertex) {
-  const QvScene* s = GetScene();
+  const QvView* s = GetScene();
   return s ? s->NearestOpenUnconnectedVertex(vertex) : -1;
 }
 
 int QvAPI::NearestVertexToPoint(float x, float y, float z) {
-  const QvScene* s = GetScene();
+  const QvView* s = GetScene();
   return s ? s->NearestVertexToPoint(QvVertex(x, y, z)) : -1;
 }
 
 // ---- nearest faces -----------------------------------------------------------------------
 
 int QvAPI::NearestFaceToPoint(float x, float y, float z) {
-  const QvScene* s = GetScene();
+  const QvView* s = GetScene();
   return s ? NearestFace(*s, QvVertex(x, y, z)) : -1;
 }
 
 int QvAPI::NearestFaceToVertex(int vertex) {
-  const QvScene* s = GetScene();
+  const QvView* s = GetScene();
   if (!HasVertex(s, vertex)) return -1;
   return NearestFace(*s, s->m_vertices[static_cast<size_t>(vertex)]);
 }
@@ -129,7 +129,7 @@ int QvAPI::NearestFaceToVertex(int vertex) {
 // ---- conforming and the surface under a vertex ----------------------------------------------
 
 QvSurfacePoint QvAPI::ConformPoint(QvVertexView p) {
-  QvScene* s = GetScene();
+  QvView* s = GetScene();
   if (!s) return QvSurfacePoint();
   QvVertex v(p.x, p.y, p.z);
   v.nx = p.nx;
@@ -139,13 +139,13 @@ QvSurfacePoint QvAPI::ConformPoint(QvVertexView p) {
 }
 
 QvSurfacePoint QvAPI::ConformVertexPosition(int vertex) {
-  QvScene* s = GetScene();
+  QvView* s = GetScene();
   if (!HasVertex(s, vertex)) return QvSurfacePoint();
   return Conform(*s, s->m_vertices[static_cast<size_t>(vertex)]);
 }
 
 void QvAPI::PlaceVertexOnSurface(int vertex) {
-  QvScene* s = GetScene();
+  QvView* s = GetScene();
   if (!HasVertex(s, vertex)) return;
   const ScreenSpot spot = SpotOf(*this, *s, s->m_vertices[static_cast<size_t>(vertex)]);
   QvSurfacePoint pick;
@@ -167,7 +167,7 @@ void QvAPI::PlaceVertexOnSurface(int vertex) {
 }
 
 int QvAPI::IsVertexVisible(int vertex) {
-  QvScene* s = GetScene();
+  QvView* s = GetScene();
   if (!HasVertex(s, vertex)) return 0;
   const QvVertex v = s->m_vertices[static_cast<size_t>(vertex)];
   const ScreenSpot spot = SpotOf(*this, *s, v);

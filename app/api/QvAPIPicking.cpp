@@ -9,7 +9,7 @@
 #include "app/api/QvAPIGraphics.h"
 #include "geometry/QvObjModel.h"
 #include "geometry/QvOctree.h"
-#include "scene/QvScene.h"
+#include "view/QvView.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ QvVertexView FromVertex(const QvVertex& v) {
 }
 
 // One row of the modelview's rotation (column-major storage), normalised.
-QvVertexView ModelviewRow(const QvScene& s, int row) {
+QvVertexView ModelviewRow(const QvView& s, int row) {
   float mv[16];
   s.Camera().ModelviewMatrix(mv);
   QvVertexView r;
@@ -39,7 +39,7 @@ QvVertexView ModelviewRow(const QvScene& s, int row) {
 }
 
 // Runs one of the view's surface picks and copies its hit, or sets valid 0.
-int SurfacePick(QvScene* s, void (QvScene::*pick)(int, int), int x, int y, QvSurfacePoint* out) {
+int SurfacePick(QvView* s, void (QvView::*pick)(int, int), int x, int y, QvSurfacePoint* out) {
   out->valid = 0;
   if (!s) return 0;
   (s->*pick)(x, y);
@@ -69,27 +69,27 @@ int PickElement(float* distance, Pick pick) {
 // ---- surface and element picks ----------------------------------------------------
 
 int QvAPI::PickSurface(int x, int y, QvSurfacePoint* out) {
-  return SurfacePick(GetScene(), &QvScene::PickSurfaceUnderCursor, x, y, out);
+  return SurfacePick(GetScene(), &QvView::PickSurfaceUnderCursor, x, y, out);
 }
 
 int QvAPI::PickReference(int x, int y, QvSurfacePoint* out) {
-  return SurfacePick(GetScene(), &QvScene::PickReferenceSurfaceColour, x, y, out);
+  return SurfacePick(GetScene(), &QvView::PickReferenceSurfaceColour, x, y, out);
 }
 
 int QvAPI::PickVertex(int x, int y, float* distance, int includeBackFacing) {
-  QvScene* s = GetScene();
+  QvView* s = GetScene();
   if (!s) return -1;
   return PickElement(distance, [&](float& d) { return s->PickVertex(x, y, d, includeBackFacing); });
 }
 
 int QvAPI::PickEdge(int x, int y, float* distance, int includeBackFacing) {
-  QvScene* s = GetScene();
+  QvView* s = GetScene();
   if (!s) return -1;
   return PickElement(distance, [&](float& d) { return s->PickEdge(x, y, d, includeBackFacing); });
 }
 
 int QvAPI::PickFace(int x, int y, float* distance, int includeBackFacing) {
-  QvScene* s = GetScene();
+  QvView* s = GetScene();
   if (!s) return -1;
   return PickElement(distance, [&](float& d) { return s->PickFace(x, y, d, includeBackFacing); });
 }
@@ -97,18 +97,18 @@ int QvAPI::PickFace(int x, int y, float* distance, int includeBackFacing) {
 // ---- projection and the camera --------------------------------------------------------
 
 int QvAPI::ProjectVertices(int clamp) {
-  QvScene* s = GetScene();
+  QvView* s = GetScene();
   if (!s) return 0;
   s->ProjectVertices(clamp);
   return 1;
 }
 
 void QvAPI::ProjectFaceCentres() {
-  if (QvScene* s = GetScene()) s->ProjectFaceCentres();
+  if (QvView* s = GetScene()) s->ProjectFaceCentres();
 }
 
 void QvAPI::ProjectToWindow(QvVertexView p, int* out, int clamp) {
-  QvScene* s = GetScene();
+  QvView* s = GetScene();
   if (!s || !out) return;
   QvVertex v(p.x, p.y, p.z);
   v.nx = p.nx;
@@ -118,7 +118,7 @@ void QvAPI::ProjectToWindow(QvVertexView p, int* out, int clamp) {
 }
 
 void QvAPI::ProjectVertexToWindow(int vertex, int* out, int clamp) {
-  QvScene* s = GetScene();
+  QvView* s = GetScene();
   if (!s || !out || vertex < 0 || vertex >= s->m_numVertices) return;
   s->ProjectPoint(s->m_vertices[static_cast<size_t>(vertex)], clamp, out[0], out[1]);
 }
@@ -129,7 +129,7 @@ QvVertexView QvAPI::GetPixelRay(int x, int y) {
 }
 
 QvVertexView QvAPI::GetPointRay(float x, float y) {
-  QvScene* s = GetScene();
+  QvView* s = GetScene();
   if (!s) return QvVertexView();
   QvVertex dir;
   s->PointRayDirection(x, y, dir);
@@ -137,7 +137,7 @@ QvVertexView QvAPI::GetPointRay(float x, float y) {
 }
 
 QvVertexView QvAPI::GetCameraPosition() {
-  QvScene* s = GetScene();
+  QvView* s = GetScene();
   if (!s) return QvVertexView();
   QvVertex eye;
   s->GetCameraPosition(eye);
@@ -145,12 +145,12 @@ QvVertexView QvAPI::GetCameraPosition() {
 }
 
 QvVertexView QvAPI::GetViewUp() {
-  const QvScene* s = GetScene();
+  const QvView* s = GetScene();
   return s ? ModelviewRow(*s, 1) : QvVertexView();
 }
 
 QvVertexView QvAPI::GetViewRight() {
-  const QvScene* s = GetScene();
+  const QvView* s = GetScene();
   return s ? ModelviewRow(*s, 0) : QvVertexView();
 }
 
@@ -175,7 +175,7 @@ Matrix4 QvAPI::GetViewMatrix() {
 
 int QvAPI::UnprojectToPlane(int x, int y, QvVertexView planeNormal, QvVertexView planePoint,
                             QvVertexView* out) {
-  QvScene* s = GetScene();
+  QvView* s = GetScene();
   if (!s || !out) return 0;
   const QvCameraFrame frame = s->Camera().Frame(QvCamera::kFarDraw);
   const double wx = x, wy = static_cast<double>(s->m_viewportHeight) - y;
@@ -196,12 +196,12 @@ void QvAPI::PushCameraTransform(float x, float y, float z, int push) {
 // ---- the reference and its octree ----------------------------------------------------------
 
 void QvAPI::EnsureReferenceOctree() {
-  if (QvScene* s = GetScene()) s->EnsureReferenceOctree();
+  if (QvView* s = GetScene()) s->EnsureReferenceOctree();
 }
 
 QvVertexView QvAPI::GetReferenceVertex(int index) {
   QvVertexView r;
-  const QvScene* s = GetScene();
+  const QvView* s = GetScene();
   if (!s || !s->m_reference || !s->m_referenceLoaded) return r;
   const QvObjModel& model = *s->m_reference;
   // 1-based: slot 0 of the arrays is no vertex.
@@ -223,7 +223,7 @@ QvVertexView QvAPI::GetReferenceVertex(int index) {
 QvFaceView QvAPI::GetReferenceTriangle(int index) {
   QvFaceView r;
   r.corners = 3;
-  const QvScene* s = GetScene();
+  const QvView* s = GetScene();
   if (!s || !s->m_reference || !s->m_referenceLoaded) return r;
   const QvObjModel& model = *s->m_reference;
   if (index < 0 || static_cast<size_t>(index) >= model.triangles.size()) return r;
@@ -264,7 +264,7 @@ float QvAPI::GetOctreeMaxDistance() {
 
 void QvAPI::SetOctreeMaxDistance(float distance) {
   // Any octree the view holds, loaded reference or not.
-  QvScene* s = GetScene();
+  QvView* s = GetScene();
   if (s && s->m_octree) s->m_octree->maxDistance = distance;
 }
 
@@ -320,7 +320,7 @@ int QvAPI::RayCastReferenceFromVertex(QvVertexView ray, QvRayHit* out) {
 int QvAPI::RayCastRing(QvVertexView start, QvVertexView axis, QvVertexView side, float distance,
                        int steps, QvVertexView* out, QvVertexView* direction, float* best,
                        int* triangle) {
-  QvScene* s = GetScene();
+  QvView* s = GetScene();
   // Without an octree there is nothing to cast at, and the extensions are
   // never shut out.
   if (!s || !s->m_octree) return 0;

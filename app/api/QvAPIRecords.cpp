@@ -1,7 +1,7 @@
 // Record views: the scene's vertices, edges, faces and UVs copied field by
 // field to and from the plain records of the facade.
 #include "app/api/QvAPI.h"
-#include "scene/QvScene.h"
+#include "view/QvView.h"
 
 namespace {
 
@@ -12,22 +12,22 @@ bool InRange(int index, int count) { return index >= 0 && index < count; }
 // ---- counts ------------------------------------------------------------------------
 
 int QvAPI::GetVertexCount() const {
-  const QvScene* s = GetScene();
+  const QvView* s = GetScene();
   return s ? s->m_numVertices : 0;
 }
 
 int QvAPI::GetEdgeCount() const {
-  const QvScene* s = GetScene();
+  const QvView* s = GetScene();
   return s ? s->m_numEdges : 0;
 }
 
 int QvAPI::GetFaceCount() const {
-  const QvScene* s = GetScene();
+  const QvView* s = GetScene();
   return s ? s->m_numFaces : 0;
 }
 
 int QvAPI::GetUVCount() const {
-  const QvScene* s = GetScene();
+  const QvView* s = GetScene();
   return s ? s->m_numUVs : 0;
 }
 
@@ -35,7 +35,7 @@ int QvAPI::GetUVCount() const {
 
 QvVertexView QvAPI::GetVertex(int vertex) const {
   QvVertexView r;
-  const QvScene* s = GetScene();
+  const QvView* s = GetScene();
   if (!s || !InRange(vertex, s->m_numVertices)) return r;
   const QvVertex& v = s->m_vertices[vertex];
   r.x = v.x;
@@ -54,7 +54,7 @@ QvVertexView QvAPI::GetVertex(int vertex) const {
 }
 
 void QvAPI::SetVertex(int vertex, QvVertexView r) {
-  QvScene* s = GetScene();
+  QvView* s = GetScene();
   if (!s || !InRange(vertex, s->m_numVertices)) return;
   QvVertex& v = s->m_vertices[vertex];
   v.x = r.x;
@@ -76,12 +76,12 @@ void QvAPI::SetVertex(int vertex, QvVertexView r) {
 }
 
 void QvAPI::SetVertexSelected(int vertex, int selected) {
-  QvScene* s = GetScene();
+  QvView* s = GetScene();
   if (s && InRange(vertex, s->m_numVertices)) s->m_vertices[vertex].selected = selected;
 }
 
 void QvAPI::AddVertexRecord(QvVertexView r, int update) {
-  QvScene* s = GetScene();
+  QvView* s = GetScene();
   if (!s) return;
   const int before = s->m_numVertices;
   AddVertex(r.x, r.y, r.z, r.nx, r.ny, r.nz, update, 0);
@@ -96,7 +96,7 @@ void QvAPI::AddVertexRecord(QvVertexView r, int update) {
 
 QvEdgeView QvAPI::GetEdge(int edge) const {
   QvEdgeView r;
-  const QvScene* s = GetScene();
+  const QvView* s = GetScene();
   if (!s || !InRange(edge, s->m_numEdges)) return r;
   const QvEdge& e = s->m_edges[edge];
   r.first = e.v1;
@@ -109,7 +109,7 @@ QvEdgeView QvAPI::GetEdge(int edge) const {
 }
 
 void QvAPI::SetEdge(int edge, QvEdgeView r) {
-  QvScene* s = GetScene();
+  QvView* s = GetScene();
   if (!s || !InRange(edge, s->m_numEdges)) return;
   QvEdge& e = s->m_edges[edge];
   const bool endsChanged = e.v1 != r.first || e.v2 != r.second;
@@ -124,7 +124,7 @@ void QvAPI::SetEdge(int edge, QvEdgeView r) {
 }
 
 void QvAPI::AddEdgeWithGroup(QvEdgeView r, int update) {
-  QvScene* s = GetScene();
+  QvView* s = GetScene();
   if (!s) return;
   const int before = s->m_numEdges;
   s->AddEdge(r.first, r.second, update);
@@ -136,7 +136,7 @@ void QvAPI::AddEdgeWithGroup(QvEdgeView r, int update) {
 
 QvFaceView QvAPI::GetFace(int face) const {
   QvFaceView r;
-  const QvScene* s = GetScene();
+  const QvView* s = GetScene();
   if (!s || !InRange(face, s->m_numFaces)) return r;
   const QvFace& f = s->m_faces[face];
   r.corners = f.numVerts;
@@ -160,7 +160,7 @@ QvFaceView QvAPI::GetFace(int face) const {
 }
 
 void QvAPI::SetFace(int face, QvFaceView r) {
-  QvScene* s = GetScene();
+  QvView* s = GetScene();
   if (!s || !InRange(face, s->m_numFaces)) return;
   QvFace& f = s->m_faces[face];
   bool cornersChanged = f.numVerts != r.corners;
@@ -188,7 +188,7 @@ void QvAPI::SetFace(int face, QvFaceView r) {
 }
 
 void QvAPI::SetFaceFlag(int face, int value) {
-  QvScene* s = GetScene();
+  QvView* s = GetScene();
   if (s && InRange(face, s->m_numFaces)) s->m_faces[face].selected = value;
 }
 
@@ -196,7 +196,7 @@ void QvAPI::SetFaceFlag(int face, int value) {
 
 QvUVView QvAPI::GetUV(int uv) const {
   QvUVView r;
-  const QvScene* s = GetScene();
+  const QvView* s = GetScene();
   if (!s || !InRange(uv, s->m_numUVs)) return r;
   const QvUV& t = s->m_uvs[uv];
   r.u = t.u;
@@ -207,7 +207,7 @@ QvUVView QvAPI::GetUV(int uv) const {
 }
 
 void QvAPI::SetUV(int uv, QvUVView r) {
-  QvScene* s = GetScene();
+  QvView* s = GetScene();
   if (!s || !InRange(uv, s->m_numUVs)) return;
   QvUV& t = s->m_uvs[uv];
   t.u = r.u;
@@ -217,7 +217,7 @@ void QvAPI::SetUV(int uv, QvUVView r) {
 }
 
 void QvAPI::SetUVFlag(int uv, int value) {
-  QvScene* s = GetScene();
+  QvView* s = GetScene();
   if (s && InRange(uv, s->m_numUVs)) s->m_uvs[uv].userFlag = value;
 }
 
@@ -225,7 +225,7 @@ void QvAPI::SetUVFlag(int uv, int value) {
 
 QvVertexView QvAPI::GetFaceNormal(int face) const {
   QvVertexView r;
-  const QvScene* s = GetScene();
+  const QvView* s = GetScene();
   if (!s || !InRange(face, s->m_numFaces)) return r;
   const QvFace& f = s->m_faces[face];
   QvVertexView p[3];
@@ -246,7 +246,7 @@ QvVertexView QvAPI::GetFaceNormal(int face) const {
 
 QvVertexView QvAPI::GetVertexNormal(int vertex) const {
   QvVertexView r;
-  const QvScene* s = GetScene();
+  const QvView* s = GetScene();
   if (!s || !InRange(vertex, s->m_numVertices)) return r;
   const std::vector<int>& faces = s->m_vertices[vertex].faces;
   if (faces.empty()) {
@@ -268,7 +268,7 @@ QvVertexView QvAPI::GetVertexNormal(int vertex) const {
 
 QvVertexView QvAPI::GetVertexNeighbourCentre(int vertex) const {
   QvVertexView r;
-  const QvScene* s = GetScene();
+  const QvView* s = GetScene();
   if (!s || !InRange(vertex, s->m_numVertices)) return r;
   const QvVertex& v = s->m_vertices[vertex];
   int count = 0;

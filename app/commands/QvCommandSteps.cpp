@@ -1,15 +1,15 @@
 #include "app/commands/QvCommandSteps.h"
 
 #include "app/QvFrameCore.h"
-#include "scene/QvScene.h"
+#include "view/QvView.h"
 
 void QvRecordThenRebuild(QvFrameCore* frame) {
   AddDefaultHistoryStep(1);
-  if (QvScene* scene = frame->GetScene()) scene->RebuildDisplayData();
+  if (QvView* scene = frame->GetScene()) scene->RebuildDisplayData();
 }
 
 void QvRebuildRecordRedraw(QvFrameCore* frame) {
-  QvScene* scene = frame->GetScene();
+  QvView* scene = frame->GetScene();
   if (scene) scene->RebuildDisplayData();
   AddDefaultHistoryStep(1);
   if (scene) scene->Render();
@@ -18,7 +18,7 @@ void QvRebuildRecordRedraw(QvFrameCore* frame) {
 
 void QvRecordRebuildRefresh(QvFrameCore* frame) {
   AddDefaultHistoryStep(1);
-  if (QvScene* scene = frame->GetScene()) scene->RebuildDisplayData();
+  if (QvView* scene = frame->GetScene()) scene->RebuildDisplayData();
   frame->RefreshFrame();
 }
 

@@ -1,7 +1,7 @@
 #include "app/commands/QvFileCommands.h"
 
 #include "app/QvFrameCore.h"
-#include "scene/QvScene.h"
+#include "view/QvView.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ void MarkSavedWhenWritten(QvScene* scene, int written) {
 }  // namespace
 
 void cmd_load_ref(QvFrameCore* frame) {
-  if (QvScene* scene = frame->GetScene()) {
+  if (QvView* scene = frame->GetScene()) {
     // The skin's "up_axis" button, else the menu item, else the setting the
     // view has now.
     int yUp = scene->m_yUp;
@@ -31,31 +31,31 @@ void cmd_load_ref_texture(QvFrameCore* frame) {
 }
 
 void cmd_load_scene(QvFrameCore* frame) {
-  if (QvScene* scene = frame->GetScene()) scene->LoadSceneDialog(nullptr);
+  if (QvView* scene = frame->GetScene()) scene->LoadSceneDialog(nullptr);
   frame->RefreshGroupsWindow(0);
   frame->RefreshFrame();
   frame->UpdateFileHistoryMenu();
 }
 
 void cmd_merge_scene(QvFrameCore* frame) {
-  if (QvScene* scene = frame->GetScene()) scene->MergeSceneDialog();
+  if (QvView* scene = frame->GetScene()) scene->MergeSceneDialog();
   frame->RefreshGroupsWindow(0);
   frame->RefreshFrame();
 }
 
 void cmd_load_beta_scene(QvFrameCore* frame) {
-  if (QvScene* scene = frame->GetScene()) scene->LoadSceneTextDialog();
+  if (QvView* scene = frame->GetScene()) scene->LoadSceneTextDialog();
   frame->RefreshGroupsWindow(0);
   frame->RefreshFrame();
 }
 
 void cmd_save_scene(QvFrameCore* frame) {
-  if (QvScene* scene = frame->GetScene()) MarkSavedWhenWritten(scene, scene->QuickSave());
+  if (QvView* scene = frame->GetScene()) MarkSavedWhenWritten(scene, scene->QuickSave());
   frame->UpdateFileHistoryMenu();
 }
 
 void cmd_save_beta_scene(QvFrameCore* frame) {
-  QvScene* scene = frame->GetScene();
+  QvView* scene = frame->GetScene();
   if (!scene) return;
   const int written = scene->m_hasSceneFile ? scene->SaveSceneText(scene->m_sceneFile.c_str())
                                             : scene->SaveSceneAsTextDialog();
@@ -64,7 +64,7 @@ void cmd_save_beta_scene(QvFrameCore* frame) {
 }
 
 void cmd_save_scene_as(QvFrameCore* frame) {
-  if (QvScene* scene = frame->GetScene())
+  if (QvView* scene = frame->GetScene())
     MarkSavedWhenWritten(scene, scene->SaveSceneAsDialog(nullptr));
   frame->UpdateFileHistoryMenu();
 }

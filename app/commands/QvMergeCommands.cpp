@@ -11,7 +11,7 @@
 #include "app/commands/QvCommandSteps.h"
 #include "app/commands/QvSelectionCommands.h"
 #include "app/commands/QvTopologyCommands.h"
-#include "scene/QvScene.h"
+#include "view/QvView.h"
 #include "scene/QvVertexGrid.h"
 
 namespace {
@@ -24,7 +24,7 @@ const char* const kConforming = "Conforming Vertices...";
 const char* const kDone = "Done...";
 
 void Ending(QvFrameCore* frame, QvHistoryPause& pause) {
-  QvScene* s = frame->GetScene();
+  QvView* s = frame->GetScene();
   pause.End();
   AddDefaultHistoryStep(1);
   s->RebuildDisplayData();
@@ -80,7 +80,7 @@ void Relax(QvScene& s, float amount, bool selectedOnly) {
 // vertex without a partner ends the pairing (it stays selected); with any
 // partner, it is only deselected.
 void Bridge(QvFrameCore* frame, bool selectedPartners) {
-  QvScene* s = frame->GetScene();
+  QvView* s = frame->GetScene();
   if (!s) return;
   QvHistoryPause pause;
   cmd_to_verts(frame);
@@ -103,7 +103,7 @@ void Bridge(QvFrameCore* frame, bool selectedPartners) {
 }  // namespace
 
 void cmd_merge_with_closest_verts(QvFrameCore* frame) {
-  QvScene* s = frame->GetScene();
+  QvView* s = frame->GetScene();
   if (!s) return;
   QvHistoryPause pause;
   cmd_to_verts(frame);
@@ -143,7 +143,7 @@ void cmd_bridge_verts(QvFrameCore* frame) { Bridge(frame, true); }
 void cmd_bridge_to_closest_verts(QvFrameCore* frame) { Bridge(frame, false); }
 
 void cmd_relax(QvFrameCore* frame) {
-  QvScene* s = frame->GetScene();
+  QvView* s = frame->GetScene();
   if (!s) return;
   QvHistoryPause pause;
   cmd_to_verts(frame);
@@ -159,7 +159,7 @@ void cmd_relax(QvFrameCore* frame) {
 }
 
 void cmd_relax_with_selected(QvFrameCore* frame) {
-  QvScene* s = frame->GetScene();
+  QvView* s = frame->GetScene();
   if (!s) return;
   QvHistoryPause pause;
   cmd_to_verts(frame);

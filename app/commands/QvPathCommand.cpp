@@ -5,7 +5,7 @@
 #include "app/QvFrameCore.h"
 #include "app/commands/QvCommandSteps.h"
 #include "app/commands/QvSelectionCommands.h"
-#include "scene/QvScene.h"
+#include "view/QvView.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ bool PathBetweenSelectedVertices(QvFrameCore* frame, QvScene& s) {
 }  // namespace
 
 void cmd_select_path(QvFrameCore* frame) {
-  QvScene* s = frame->GetScene();
+  QvView* s = frame->GetScene();
   if (!s) return;
   if (PathBetweenSelectedVertices(frame, *s)) return;
   // Two selected edges: the path between their first ends, the edges kept.

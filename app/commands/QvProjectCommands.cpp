@@ -6,7 +6,7 @@
 #include "app/QvDialogs.h"
 #include "app/QvFrameCore.h"
 #include "app/QvStartupFiles.h"
-#include "scene/QvScene.h"
+#include "view/QvView.h"
 
 namespace fs = std::filesystem;
 
@@ -25,7 +25,7 @@ const char* const kProjectFolders[] = {"Meshes", "Scenes", "Textures"};
 // and announced.
 void ChooseProject(QvFrameCore* frame, const std::string& folder) {
   QvWriteProjectConfig(frame->m_projectConfigPath, folder);
-  if (QvScene* scene = frame->GetScene()) {
+  if (QvView* scene = frame->GetScene()) {
     scene->m_projectFolder = folder;
     scene->Notify(NOTIFY_PROJECT_CHANGED);
   }
@@ -56,7 +56,7 @@ void cmd_set_project(QvFrameCore* frame) {
 }
 
 void cmd_create_project(QvFrameCore* frame) {
-  QvScene* scene = frame->GetScene();
+  QvView* scene = frame->GetScene();
   if (scene) scene->m_renderSuspended = 0;
   std::string folder;
   const bool haveFolder = AskFolder(frame, kChooseFolder, folder);
@@ -83,7 +83,7 @@ void cmd_create_project(QvFrameCore* frame) {
 }
 
 void cmd_exec(QvFrameCore* frame) {
-  if (QvScene* scene = frame->GetScene()) scene->m_renderSuspended = 0;
+  if (QvView* scene = frame->GetScene()) scene->m_renderSuspended = 0;
   std::string name;
   if (AskText(frame, name, "Qorvane", "Exec Command:")) frame->ExecuteCommand(name);
 }

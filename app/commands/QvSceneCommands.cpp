@@ -5,12 +5,12 @@
 #include "app/commands/QvCommandSteps.h"
 #include "geometry/QvObjModel.h"
 #include "scene/QvGroupRows.h"
-#include "scene/QvScene.h"
+#include "view/QvView.h"
 
 namespace {
 
 void RedrawAndRefresh(QvFrameCore* frame) {
-  if (QvScene* scene = frame->GetScene()) scene->Render();
+  if (QvView* scene = frame->GetScene()) scene->Render();
   frame->RefreshFrame();
 }
 
@@ -24,7 +24,7 @@ QvScene* MainScene() {
 }  // namespace
 
 void cmd_clear_scene(QvFrameCore* frame) {
-  if (QvScene* scene = frame->GetScene()) scene->ClearScene();
+  if (QvView* scene = frame->GetScene()) scene->ClearScene();
   AddDefaultHistoryStep(1);
   frame->RefreshFrame();
 }
@@ -47,7 +47,7 @@ void cmd_redo(QvFrameCore*) {
 }
 
 void cmd_subdivide_all(QvFrameCore* frame) {
-  QvScene* scene = frame->GetScene();
+  QvView* scene = frame->GetScene();
   if (!scene) return;
   {
     // Nothing run inside records a step; the command records one below.
@@ -59,7 +59,7 @@ void cmd_subdivide_all(QvFrameCore* frame) {
 }
 
 void cmd_subdivide_sel(QvFrameCore* frame) {
-  QvScene* scene = frame->GetScene();
+  QvView* scene = frame->GetScene();
   if (!scene) return;
   scene->SubdivideShell();
   AddDefaultHistoryStep(1);
@@ -67,17 +67,17 @@ void cmd_subdivide_sel(QvFrameCore* frame) {
 }
 
 void cmd_frame_sel(QvFrameCore* frame) {
-  if (QvScene* scene = frame->GetScene()) scene->CenterView();
+  if (QvView* scene = frame->GetScene()) scene->CenterView();
   RedrawAndRefresh(frame);
 }
 
 void cmd_frame_all(QvFrameCore* frame) {
-  if (QvScene* scene = frame->GetScene()) scene->ResetView();
+  if (QvView* scene = frame->GetScene()) scene->ResetView();
   RedrawAndRefresh(frame);
 }
 
 void cmd_delete(QvFrameCore* frame) {
-  QvScene* scene = frame->GetScene();
+  QvView* scene = frame->GetScene();
   if (!scene) return;
   scene->DeleteSelected();
   scene->UpdateGeometry(0, 0);
@@ -85,7 +85,7 @@ void cmd_delete(QvFrameCore* frame) {
 }
 
 void cmd_rename_group(QvFrameCore* frame) {
-  QvScene* scene = frame->GetScene();
+  QvView* scene = frame->GetScene();
   if (!scene || !scene->m_referenceLoaded || !scene->m_reference) return;
   // The active group by its place among all groups; its row counts only the
   // groups with triangles, after "ALL".

@@ -8,7 +8,7 @@
 
 #include "app/QvFrameCore.h"
 #include "app/commands/QvCommandSteps.h"
-#include "scene/QvScene.h"
+#include "view/QvView.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ void SelectEndsAndCorners(QvScene& s, bool release) {
 enum class BorderRule { KeepBorder, AddBorder, DropBorder };
 
 void ShellBorder(QvFrameCore* frame, BorderRule rule) {
-  QvScene* s = frame->GetScene();
+  QvView* s = frame->GetScene();
   if (!s) return;
   QvHistoryPause pause;
   std::vector<int> before;
@@ -77,7 +77,7 @@ void ShellBorder(QvFrameCore* frame, BorderRule rule) {
 enum class Kind { Verts, Edges, Faces };
 
 void SelectGroup(QvFrameCore* frame, Kind kind) {
-  QvScene* s = frame->GetScene();
+  QvView* s = frame->GetScene();
   if (!s) return;
   // With no single active group every element of the kind ends selected.
   const int g = s->GetActiveGroup();
@@ -95,7 +95,7 @@ void SelectGroup(QvFrameCore* frame, Kind kind) {
 // Sets (or, with invert, flips) the selected flag of every element of the
 // kinds named; then the given ending.
 void SetAll(QvFrameCore* frame, int verts, int edges, int faces, int value, bool invert) {
-  QvScene* s = frame->GetScene();
+  QvView* s = frame->GetScene();
   if (!s) return;
   auto apply = [&](int& flag) { flag = invert ? 1 - flag : value; };
   if (verts)
@@ -132,7 +132,7 @@ void cmd_filter_edges(QvFrameCore* frame) { SetAll(frame, 1, 0, 1, 0, false); }
 void cmd_filter_faces(QvFrameCore* frame) { SetAll(frame, 1, 1, 0, 0, false); }
 
 void cmd_select_triangles(QvFrameCore* frame) {
-  QvScene* s = frame->GetScene();
+  QvView* s = frame->GetScene();
   if (!s) return;
   for (int f = 0; f < s->m_numFaces; ++f) {
     if (s->m_faces[f].numVerts == 3) s->m_faces[f].selected = 1;
@@ -147,14 +147,14 @@ void cmd_select_group_faces(QvFrameCore* frame) { SelectGroup(frame, Kind::Faces
 // ---- conversions -----------------------------------------------------------------
 
 void cmd_to_verts(QvFrameCore* frame) {
-  QvScene* s = frame->GetScene();
+  QvView* s = frame->GetScene();
   if (!s) return;
   SelectEndsAndCorners(*s, true);
   QvRecordThenRebuild(frame);
 }
 
 void cmd_to_edges(QvFrameCore* frame) {
-  QvScene* s = frame->GetScene();
+  QvView* s = frame->GetScene();
   if (!s) return;
   for (int v = 0; v < s->m_numVertices; ++v) {
     if (!s->m_vertices[v].selected) continue;
@@ -177,7 +177,7 @@ void cmd_to_edges(QvFrameCore* frame) {
 }
 
 void cmd_to_faces(QvFrameCore* frame) {
-  QvScene* s = frame->GetScene();
+  QvView* s = frame->GetScene();
   if (!s) return;
   for (int v = 0; v < s->m_numVertices; ++v) {
     if (!s->m_vertices[v].selected) continue;
@@ -199,7 +199,7 @@ void cmd_to_faces(QvFrameCore* frame) {
 }
 
 void cmd_to_cedges(QvFrameCore* frame) {
-  QvScene* s = frame->GetScene();
+  QvView* s = frame->GetScene();
   if (!s) return;
   for (int e = 0; e < s->m_numEdges; ++e) {
     const QvEdge& edge = s->m_edges[e];
@@ -213,7 +213,7 @@ void cmd_to_cedges(QvFrameCore* frame) {
 }
 
 void cmd_to_cfaces(QvFrameCore* frame) {
-  QvScene* s = frame->GetScene();
+  QvView* s = frame->GetScene();
   if (!s) return;
   for (int f = 0; f < s->m_numFaces; ++f) {
     QvFace& face = s->m_faces[f];
@@ -229,22 +229,22 @@ void cmd_to_cfaces(QvFrameCore* frame) {
 // ---- growing and shells ----------------------------------------------------------
 
 void cmd_grow_verts(QvFrameCore* frame) {
-  if (QvScene* s = frame->GetScene()) s->GrowSelection();
+  if (QvView* s = frame->GetScene()) s->GrowSelection();
   QvRecordThenRebuild(frame);
 }
 
 void cmd_shrink_verts(QvFrameCore* frame) {
-  if (QvScene* s = frame->GetScene()) s->ShrinkSelection();
+  if (QvView* s = frame->GetScene()) s->ShrinkSelection();
   QvRecordThenRebuild(frame);
 }
 
 void cmd_to_shell(QvFrameCore* frame) {
-  if (QvScene* s = frame->GetScene()) s->SelectConnected();
+  if (QvView* s = frame->GetScene()) s->SelectConnected();
   QvRecordThenRebuild(frame);
 }
 
 void cmd_to_full_shell(QvFrameCore* frame) {
-  QvScene* s = frame->GetScene();
+  QvView* s = frame->GetScene();
   if (!s) return;
   SelectEndsAndCorners(*s, false);
   s->SelectConnected();
@@ -263,7 +263,7 @@ void cmd_deselect_border(QvFrameCore* frame) { ShellBorder(frame, BorderRule::Dr
 // ---- rings and loops -------------------------------------------------------------
 
 void cmd_select_ring(QvFrameCore* frame) {
-  QvScene* s = frame->GetScene();
+  QvView* s = frame->GetScene();
   if (!s) return;
   for (int e = 0; e < s->m_numEdges; ++e) s->m_edges[e].mark = 0;
   for (int e = 0; e < s->m_numEdges; ++e)
@@ -273,7 +273,7 @@ void cmd_select_ring(QvFrameCore* frame) {
 }
 
 void cmd_select_loop(QvFrameCore* frame) {
-  QvScene* s = frame->GetScene();
+  QvView* s = frame->GetScene();
   if (!s) return;
   for (int e = 0; e < s->m_numEdges; ++e) s->m_edges[e].mark = 0;
   for (int e = 0; e < s->m_numEdges; ++e) {
@@ -290,7 +290,7 @@ void cmd_select_loop(QvFrameCore* frame) {
 // ---- the listing -----------------------------------------------------------------
 
 void cmd_sel(QvFrameCore* frame) {
-  QvScene* s = frame->GetScene();
+  QvView* s = frame->GetScene();
   if (!s) return;
   // Each piece goes to the log as soon as it is made, so a listing cut short
   // keeps what it had.

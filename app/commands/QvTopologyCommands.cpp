@@ -12,7 +12,7 @@
 #include "app/commands/QvCommandSteps.h"
 #include "app/commands/QvSelectionCommands.h"
 #include "scene/QvEdgeGrid.h"
-#include "scene/QvScene.h"
+#include "view/QvView.h"
 #include "scene/QvVertexGrid.h"
 
 namespace {
@@ -67,7 +67,7 @@ void AddCornersAround(const QvScene& s, const int* vertices, int count, std::vec
 }  // namespace
 
 void cmd_delete_edge(QvFrameCore* frame) {
-  QvScene* s = frame->GetScene();
+  QvView* s = frame->GetScene();
   if (!s) return;
   for (int v = 0; v < s->m_numVertices; ++v) s->m_vertices[v].mark = 0;
   {
@@ -116,7 +116,7 @@ void cmd_delete_edge(QvFrameCore* frame) {
 }
 
 void cmd_spin_edges(QvFrameCore* frame) {
-  QvScene* s = frame->GetScene();
+  QvView* s = frame->GetScene();
   if (!s) return;
   for (int e = 0; e < s->m_numEdges; ++e) s->m_edges[e].mark = 1;
   {
@@ -158,7 +158,7 @@ void cmd_spin_edges(QvFrameCore* frame) {
 }
 
 void cmd_connect_edges(QvFrameCore* frame) {
-  QvScene* s = frame->GetScene();
+  QvView* s = frame->GetScene();
   if (!s) return;
   QvHistoryPause pause;
   cmd_filter_edges(frame);
@@ -227,7 +227,7 @@ void cmd_connect_edges(QvFrameCore* frame) {
 }
 
 void cmd_connect_ring(QvFrameCore* frame) {
-  QvScene* s = frame->GetScene();
+  QvView* s = frame->GetScene();
   if (!s) return;
   QvHistoryPause pause;
   cmd_select_ring(frame);
@@ -238,7 +238,7 @@ void cmd_connect_ring(QvFrameCore* frame) {
 }
 
 void cmd_grab_edges(QvFrameCore* frame) {
-  QvScene* s = frame->GetScene();
+  QvView* s = frame->GetScene();
   if (!s) return;
   QvHistoryPause pause;
   cmd_filter_verts(frame);
@@ -265,7 +265,7 @@ void cmd_grab_edges(QvFrameCore* frame) {
 }
 
 void cmd_merge_to_closest_verts(QvFrameCore* frame) {
-  QvScene* s = frame->GetScene();
+  QvView* s = frame->GetScene();
   if (!s) return;
   QvHistoryPause pause;
   cmd_to_verts(frame);
@@ -305,7 +305,7 @@ void cmd_merge_to_closest_verts(QvFrameCore* frame) {
 }
 
 void cmd_reverse_normals(QvFrameCore* frame) {
-  QvScene* s = frame->GetScene();
+  QvView* s = frame->GetScene();
   if (!s) return;
   for (int f = 0; f < s->m_numFaces; ++f) {
     if (s->m_faces[f].selected) s->FlipFace(f);
@@ -315,7 +315,7 @@ void cmd_reverse_normals(QvFrameCore* frame) {
 }
 
 void cmd_rebuild_normals(QvFrameCore* frame) {
-  QvScene* s = frame->GetScene();
+  QvView* s = frame->GetScene();
   if (!s) return;
   s->UpdateFaceNormalsFromVertices();
   s->OrientFacesToVertexNormals();
@@ -324,7 +324,7 @@ void cmd_rebuild_normals(QvFrameCore* frame) {
 }
 
 void cmd_add_to_group(QvFrameCore* frame) {
-  QvScene* s = frame->GetScene();
+  QvView* s = frame->GetScene();
   if (!s || !s->m_referenceLoaded) return;
   QvHistoryPause pause;
   const int g = s->GetActiveGroup();
@@ -339,7 +339,7 @@ void cmd_add_to_group(QvFrameCore* frame) {
 }
 
 void cmd_force_refresh(QvFrameCore* frame) {
-  QvScene* s = frame->GetScene();
+  QvView* s = frame->GetScene();
   if (!s) return;
   QvHistoryPause pause;
   cmd_to_verts(frame);
@@ -357,7 +357,7 @@ void cmd_force_refresh(QvFrameCore* frame) {
 }
 
 void cmd_conform_verts(QvFrameCore* frame) {
-  QvScene* s = frame->GetScene();
+  QvView* s = frame->GetScene();
   if (!s) return;
   QvHistoryPause pause;
   cmd_to_verts(frame);

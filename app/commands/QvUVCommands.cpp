@@ -1,10 +1,10 @@
 #include "app/commands/QvUVCommands.h"
 
 #include "app/QvFrameCore.h"
-#include "scene/QvScene.h"
+#include "view/QvView.h"
 
 void cmd_unify_uvs(QvFrameCore* frame) {
-  QvScene* s = frame->GetScene();
+  QvView* s = frame->GetScene();
   if (!s) return;
   s->UnifyUVs();
   SetHistoryEnabled(1);

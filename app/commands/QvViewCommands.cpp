@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/QvFrameCore.h"
-#include "scene/QvScene.h"
+#include "view/QvView.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ const Switch& FindSwitch(const char* command) {
 // before, and its state is copied here. With neither, the setting stays.
 void RunSwitch(QvFrameCore* frame, const char* command) {
   const Switch& row = FindSwitch(command);
-  QvScene* scene = frame->GetScene();
+  QvView* scene = frame->GetScene();
   int state = 0;
   const bool found = frame->GetCheckState(row.command, state) != 0;
   if (found && scene) scene->*row.setting = state;

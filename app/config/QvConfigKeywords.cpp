@@ -7,7 +7,7 @@
 #include "app/QvFrameCore.h"
 #include "app/config/QvConfigRun.h"
 #include "app/config/QvHotkeyUtil.h"
-#include "scene/QvScene.h"
+#include "view/QvView.h"
 
 namespace {
 

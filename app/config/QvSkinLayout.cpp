@@ -6,7 +6,7 @@
 #include "app/QvFrameCore.h"
 #include "app/config/QvConfigRun.h"
 #include "scene/QvFileIo.h"
-#include "scene/QvScene.h"
+#include "view/QvView.h"
 
 namespace {
 

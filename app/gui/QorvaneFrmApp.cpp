@@ -9,7 +9,7 @@
 #include "app/gui/Qv3DFrame.h"
 #include "scene/QvFileIo.h"
 #include "scene/QvNotifyCodes.h"
-#include "scene/gui/Qv3DGLCanvas.h"
+#include "view/gui/Qv3DGLCanvas.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "app/QvDialogs.h"
 #include "app/QvFrameFixture.h"
-#include "extensions/QvExtension.h"
 #include "tools/QvClassRegistry.h"
 #include "tools/QvToolBox.h"
+#include "view/QvExtension.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/QvFrameFixture.h"
-#include "extensions/QvExtension.h"
+#include "view/QvExtension.h"
 #include "tools/QvClassRegistry.h"
 #include "tools/QvToolBox.h"
 

@@ -20,7 +20,7 @@
 #include "app/QvFrameCore.h"
 #include "app/api/QvAPI.h"
 #include "app/api/gui/QvAPIGraphicsGL.h"
-#include "scene/gui/Qv3DGLCanvas.h"
+#include "view/gui/Qv3DGLCanvas.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "app/gui/LogFrame.h"
 #include "app/gui/QorvaneFrmApp.h"
 #include "app/gui/Qv3DFrame.h"
-#include "scene/gui/Qv3DGLCanvas.h"
+#include "view/gui/Qv3DGLCanvas.h"
 #include "tools/QvToolBox.h"
 #include "widgets/QvSplash.h"
 

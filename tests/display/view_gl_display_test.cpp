@@ -19,8 +19,8 @@
 #include "app/QvFrameCore.h"
 #include "app/api/QvAPI.h"
 #include "geometry/QvObjModel.h"
-#include "scene/gui/Qv3DGLCanvas.h"
-#include "scene/gui/QvGeomGL.h"
+#include "view/gui/Qv3DGLCanvas.h"
+#include "view/gui/QvGeomGL.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include "geometry/QvObjModel.h"
 #include "geometry/QvOctree.h"
 #include "scene/QvGroupRows.h"
-#include "scene/gui/QV3DHistoryFrame.h"
-#include "scene/gui/Qv3DGLCanvas.h"  // GLEW first
-#include "scene/gui/Qv3DGroupsFrame.h"
+#include "view/gui/QV3DHistoryFrame.h"
+#include "view/gui/Qv3DGLCanvas.h"  // GLEW first
+#include "view/gui/Qv3DGroupsFrame.h"
 
 namespace {
 

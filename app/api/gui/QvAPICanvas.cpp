@@ -2,6 +2,6 @@
 // for tools and extensions that need view operations the facade does not
 // forward.
 #include "app/api/QvAPI.h"
-#include "scene/gui/Qv3DGLCanvas.h"
+#include "view/gui/Qv3DGLCanvas.h"
 
 Qv3DGLCanvas* QvAPI::GetCanvas() const { return dynamic_cast<Qv3DGLCanvas*>(GetScene()); }

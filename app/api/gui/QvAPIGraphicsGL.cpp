@@ -1,8 +1,8 @@
 #include "app/api/gui/QvAPIGraphicsGL.h"
 
 #include "app/api/QvAPI.h"
-#include "scene/gui/Qv3DGLCanvas.h"
-#include "scene/gui/QvGeomGL.h"
+#include "view/gui/Qv3DGLCanvas.h"
+#include "view/gui/QvGeomGL.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "app/QvDialogs.h"
 #include "app/api/QvApiFixture.h"
-#include "extensions/QvExtension.h"
+#include "view/QvExtension.h"
 #include "geometry/QvProgressChannel.h"
 #include "scene/QvSceneFileDialogs.h"
 #include "tools/QvClassRegistry.h"

@@ -11,7 +11,7 @@
 namespace {
 
 // A camera looking down -z from the +z axis onto an 800 x 600 view.
-void LookDownZ(QvScene& s) {
+void LookDownZ(QvView& s) {
   s.m_viewportWidth = 800;
   s.m_viewportHeight = 600;
   s.m_rotX = 0;

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "scene/QvScene.h"
+#include "view/QvView.h"
 
 namespace ref {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "geometry/QvGeom.h"
-#include "scene/QvScene.h"
+#include "view/QvView.h"
 
 namespace topo_ref {
 

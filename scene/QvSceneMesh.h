@@ -1,0 +1,46 @@
+// The scene's mesh: the vertex, edge, face and uv records with their counts,
+// and the acceleration data the geometry update keeps beside them. The
+// records are read by name everywhere (m_vertices, m_numFaces, ...); the
+// caches are the scene's own business and only it reaches them.
+#pragma once
+
+#include <vector>
+
+#include "scene/QvSceneRecords.h"
+
+class QvScene;
+
+class QvSceneMesh {
+ public:
+  std::vector<QvVertex> m_vertices;
+  std::vector<QvEdge> m_edges;
+  std::vector<QvFace> m_faces;
+  std::vector<QvUV> m_uvs;
+  int m_numVertices = 0;
+  int m_numEdges = 0;
+  int m_numFaces = 0;
+  int m_numUVs = 0;
+
+  int m_rejectInner = 1;  // the geometry update deletes inner faces ("reject_inner")
+};
+
+// The acceleration data the geometry update keeps beside the records; only
+// the scene's topology code reaches it. The scene holds it apart from the
+// records, after its other parts.
+class QvTopologyCaches {
+ private:
+  friend class QvScene;
+
+  // Sorted edge indices per vertex, kept in step with the edge array so that
+  // the cycle walk and the face deletion visit only the edges they need
+  // instead of scanning the whole array.
+  std::vector<std::vector<int>> m_edgeAdj;
+  bool m_edgeAdjValid = false;
+  std::vector<int> m_dirtyHints;  // vertices marked dirty since the last update
+  bool m_dirtyScanAll = true;     // the hints may be incomplete: scan every vertex
+  // Vertices appended since the last update are always examined, so records
+  // appended by loaders with their dirty flag set are not missed.
+  int m_vertexCountAtUpdate = 0;
+  std::vector<int> m_touchedEdges;  // edges that gained a face since the last update
+  bool m_innerCheckAll = true;      // inner faces may exist anywhere
+};

@@ -1,0 +1,46 @@
+// The scene's reference: the dense model the mesh is built over, its octree,
+// the unitizing that maps it into the view, and what conforming keeps about
+// it. The loading and the queries are the scene's (QvReferenceLoad.cpp,
+// QvSceneConform.cpp).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "geometry/QvConformCache.h"
+#include "geometry/QvVertex.h"
+#include "scene/QvFileIo.h"
+
+struct QvObjModel;
+class QvOctree;
+class QvConformIndex;
+class QvProgressSink;
+class QvScene;
+
+class QvSceneReference {
+ public:
+  QvObjModel* m_reference = nullptr;  // owned by the scene
+  QvOctree* m_octree = nullptr;       // owned by the scene
+  int m_referenceLoaded = 0;
+  std::string m_referenceName;                   // file name of the reference
+  std::string m_referencePath = QvHomeFolder();  // full path of the reference
+  int m_reloadingReference = 0;
+  // The unitizing of the reference: scene = (reference - centre) x scale.
+  QvVertex m_referenceCentre;
+  double m_unitScale = 1.0;
+
+  // One entry per reference triangle, rebuilt with every reference load.
+  std::vector<QvConformCacheEntry> m_conformCache;
+  int m_lastConformDistance = 0;  // whole part of the last squared conform distance
+  // While a batch runs, conforming answers through this index over the
+  // reference instead of scanning every triangle for each point.
+  const QvConformIndex* m_conformIndex = nullptr;
+
+ private:
+  friend class QvScene;
+  std::vector<unsigned char> m_octreeMask;  // triangles entering the octree, during its build
+  // Where the octree reports its build and its release; it outlives the
+  // octree, which keeps the pointer.
+  std::shared_ptr<QvProgressSink> m_buildReport;
+};

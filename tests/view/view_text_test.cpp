@@ -1,0 +1,168 @@
+// Overlay text metrics and wrapping, help tips, status statistics, shader
+// source text and the depth order of see-through faces.
+#include <gtest/gtest.h>
+
+#include "fixtures/QvFixtures.h"
+#include "fixtures/QvMeshFixtures.h"
+#include "view/QvTextBlock.h"
+#include "view/QvViewText.h"
+
+TEST(TextBlock, AdvancesFollowTheTrims) {
+  EXPECT_FLOAT_EQ(QvTextWidth("ab"), 12.0f);
+  EXPECT_FLOAT_EQ(QvTextWidth(" "), 3.0f);
+  EXPECT_EQ(QvGlyphAdvance('i'), 2);
+  EXPECT_EQ(QvGlyphAdvance('W'), 8);
+  EXPECT_EQ(QvGlyphAdvance('m'), 8);
+  EXPECT_EQ(QvGlyphAdvance('%'), 9);
+  EXPECT_EQ(QvGlyphAdvance('@'), 9);
+  // Characters outside the font add nothing.
+  EXPECT_FLOAT_EQ(QvTextWidth("a\tb\x80"), 12.0f);
+  EXPECT_FLOAT_EQ(QvTextWidth(nullptr), 0.0f);
+}
+
+TEST(TextBlock, GlyphInkStaysWithinItsAdvance) {
+  for (int c = 0; c < kQvGlyphCount; ++c) {
+    const int room = kQvGlyphWidth - kQvGlyphTrims[c];
+    for (int row = 0; row < kQvGlyphHeight; ++row) {
+      const int byte = kQvGlyphBits[c][row];
+      for (int col = room; col < 8; ++col)
+        EXPECT_EQ(byte & (0x80 >> col), 0) << "glyph " << c + 32 << " row " << row;
+    }
+  }
+  // Every printable glyph but the blank has ink.
+  for (int c = '!'; c < 127; ++c) {
+    int ink = 0;
+    for (int row = 0; row < kQvGlyphHeight; ++row) ink |= kQvGlyphBits[c - 32][row];
+    EXPECT_NE(ink, 0) << "glyph " << c;
+  }
+}
+
+TEST(TextBlock, WrapsGreedilyAtTheWidth) {
+  struct Case {
+    float width;
+    std::vector<std::string> lines;
+  };
+  // Two words of 12 pixels with blanks of 3: 30 pixels hold both.
+  const Case cases[] = {{30.0f, {"aa aa "}}, {29.0f, {"aa ", "aa "}}, {15.0f, {"aa ", "aa "}}};
+  for (const Case& c : cases) {
+    QvTextBlock block;
+    block.paragraphs = {"aa aa"};
+    EXPECT_EQ(block.Wrap(c.width), 1);
+    EXPECT_EQ(block.lines, c.lines) << c.width;
+  }
+}
+
+TEST(TextBlock, WrapRunsOnceUntilInvalidated) {
+  QvTextBlock block;
+  block.paragraphs = {"one two three", "", "  four  "};
+  ASSERT_EQ(block.Wrap(1000.0f), 1);
+  EXPECT_EQ(block.lines, (std::vector<std::string>{"one two three ", "four "}));
+  EXPECT_EQ(block.Wrap(10.0f), 0);  // already wrapped: keeps its lines
+  EXPECT_EQ(block.lines.size(), 2u);
+  block.Invalidate();
+  EXPECT_TRUE(block.lines.empty());
+  EXPECT_EQ(block.Wrap(-1.0f), 0);
+  EXPECT_TRUE(block.lines.empty());
+}
+
+TEST(TextBlock, WordWiderThanTheWidthTakesALineOfItsOwn) {
+  QvTextBlock block;
+  block.paragraphs = {"a WWWWWWWW b"};
+  ASSERT_EQ(block.Wrap(20.0f), 1);
+  EXPECT_EQ(block.lines, (std::vector<std::string>{"a ", "WWWWWWWW ", "b "}));
+}
+
+TEST(TextBlock, SplitDropsEmptyPieces) {
+  EXPECT_EQ(QvTextBlock::Split("  a,,b c ", " ,"), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_TRUE(QvTextBlock::Split("   ", " ").empty());
+}
+
+TEST(Tips, ReadsTipsInFileOrder) {
+  QvTempDir dir;
+  WriteFileText(dir.Path("tips.xml"),
+                "<?xml version=\"1.0\"?>\n<qorvanetips>\n"
+                " <tip name=\"Move\"><p>First.</p><p>Second.</p></tip>\n"
+                " <tip><p>No name.</p></tip>\n"
+                " <tip name=\"Empty\"/>\n"
+                " <tip name=\"Move\"><p>Shadowed.</p></tip>\n"
+                " <other name=\"x\"/>\n"
+                "</qorvanetips>\n");
+  std::vector<QvTip> tips;
+  ASSERT_EQ(QvReadTips(dir.Path("tips.xml"), tips), QvTipsResult::kOk);
+  ASSERT_EQ(tips.size(), 4u);
+  EXPECT_EQ(tips[0].name, "Move");
+  EXPECT_EQ(tips[0].paragraphs, (std::vector<std::string>{"First.", "Second."}));
+  EXPECT_EQ(tips[1].name, "");
+  EXPECT_TRUE(tips[2].paragraphs.empty());
+  EXPECT_EQ(QvFindTip(tips, "Move"), 0);  // the first of two wins
+  EXPECT_EQ(QvFindTip(tips, "Empty"), 2);
+  EXPECT_EQ(QvFindTip(tips, "none"), -1);
+}
+
+TEST(Tips, ReportsMissingFileAndMissingRoot) {
+  QvTempDir dir;
+  std::vector<QvTip> tips(1);
+  EXPECT_EQ(QvReadTips(dir.Path("absent.xml"), tips), QvTipsResult::kNoDocument);
+  EXPECT_TRUE(tips.empty());
+  WriteFileText(dir.Path("bad.xml"), "<qorvanetips><tip name=\"a\">");
+  EXPECT_EQ(QvReadTips(dir.Path("bad.xml"), tips), QvTipsResult::kNoDocument);
+  WriteFileText(dir.Path("other.xml"), "<tips><tip name=\"a\"/></tips>");
+  EXPECT_EQ(QvReadTips(dir.Path("other.xml"), tips), QvTipsResult::kNoRoot);
+  EXPECT_TRUE(tips.empty());
+}
+
+TEST(Tips, ShippedTipsAreNamedUniqueAndWritten) {
+  std::vector<QvTip> tips;
+  ASSERT_EQ(QvReadTips(std::string(QV_SOURCE_DIR) + "/Data/Top/tips.xml", tips), QvTipsResult::kOk);
+  EXPECT_GT(tips.size(), 20u);
+  for (const QvTip& tip : tips) {
+    EXPECT_FALSE(tip.name.empty());
+    EXPECT_FALSE(tip.paragraphs.empty()) << tip.name;
+    EXPECT_EQ(QvFindTip(tips, tip.name), &tip - &tips[0]) << "duplicate " << tip.name;
+  }
+}
+
+TEST(StatusStatistics, CountsVisibleGroupsAndQuadsAsTwoTriangles) {
+  // 1000 reference triangles in two groups of 600 and 400.
+  QvModelSpec spec;
+  spec.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  spec.groups = {"body", "head"};
+  for (int i = 0; i < 1000; ++i)
+    spec.triangles.push_back({{0, 1, 2}, {-1, -1, -1}, i < 600 ? "body" : "head"});
+  QvTestScene scene;
+  scene.m_reference = QvMakeModel(spec);
+  scene.m_referenceLoaded = 1;
+  QvFace tri, quad;
+  tri.numVerts = 3;
+  quad.numVerts = 4;
+  scene.m_faces = {tri, quad};
+  scene.m_numFaces = 2;
+  EXPECT_EQ(
+      QvStatusStatistics(scene, "bunny.obj"),
+      "1000/1000 reference triangles (bunny.obj), 2 faces(3 triangles), 0 edges, 0 verts, 0 uvs.");
+  QvGroupNamed(scene.m_reference, "head")->visible = 0;
+  EXPECT_EQ(QvStatusStatistics(scene, "bunny.obj").substr(0, 9), "600/1000 ");
+  scene.m_referenceLoaded = 0;
+  EXPECT_EQ(QvStatusStatistics(scene, "bunny.obj"), "");
+  QvObjModel* model = scene.m_reference;
+  scene.m_reference = nullptr;
+  QvObjModel::Delete(model);
+}
+
+TEST(ShaderSource, EveryLineIsFollowedByAnEmptyOneAndLongLinesBreak) {
+  QvTempDir dir;
+  WriteFileText(dir.Path("a.vert"), "void main()\n{\n}\n" + std::string(600, 'x') + "\n");
+  std::string source;
+  ASSERT_TRUE(QvReadShaderSource(dir.Path("a.vert"), source));
+  EXPECT_EQ(source, "void main()\n\n{\n\n}\n\n" + std::string(511, 'x') + "\n" +
+                        std::string(89, 'x') + "\n\n");
+  EXPECT_FALSE(QvReadShaderSource(dir.Path("missing.vert"), source));
+}
+
+TEST(DepthSort, FarthestFirst) {
+  std::vector<QvFaceDepth> table = {{0, 0.5f}, {1, 0.9f}, {2, -1.0f}, {3, 0.7f}};
+  QvSortByDepth(table);
+  std::vector<int> order;
+  for (const QvFaceDepth& e : table) order.push_back(e.face);
+  EXPECT_EQ(order, (std::vector<int>{1, 3, 0, 2}));
+}

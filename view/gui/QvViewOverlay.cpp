@@ -1,0 +1,208 @@
+// The overlay in screen coordinates: statistics, frame rate, logo, help
+// tip; the bitmap font it is written with; the status bar statistics.
+#include <GL/glew.h>  // before any other GL header
+#include <wx/msgdlg.h>
+#include <wx/statusbr.h>
+
+#include <string>
+
+#include "view/QvViewText.h"
+#include "view/gui/Qv3DGLCanvas.h"
+#include "view/gui/QvGeomGL.h"
+
+// ---- font ------------------------------------------------------------------------
+
+unsigned QvGLFont::s_lists = 0;
+
+void QvGLFont::Build() {
+  if (s_lists) return;
+  // Glyph c is list Base() + c for c in 32..127, so callers address a glyph
+  // by its code (the base itself may wrap below zero; GL adds modulo 2^32).
+  const GLuint lists = glGenLists(kQvGlyphCount);
+  if (!lists) return;
+  s_lists = lists;
+  const unsigned base = Base();
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  for (int i = 0; i < kQvGlyphCount; ++i) {
+    glNewList(base + kQvFirstGlyph + i, GL_COMPILE);
+    glBitmap(kQvGlyphWidth, kQvGlyphHeight, 0.0f, 0.0f,
+             static_cast<float>(QvGlyphAdvance(kQvFirstGlyph + i)), 0.0f, kQvGlyphBits[i]);
+    glEndList();
+  }
+}
+
+void QvGLFont::Destroy() {
+  if (!s_lists) return;
+  glDeleteLists(s_lists, kQvGlyphCount);
+  s_lists = 0;
+}
+
+void QvGLFont::Draw(const char* text, int x, int y) {
+  if (!s_lists || !text) return;
+  std::string drawable;
+  for (const char* p = text; *p; ++p)
+    if (QvGlyphAdvance(static_cast<unsigned char>(*p))) drawable.push_back(*p);
+  glPushAttrib(GL_LIST_BIT);
+  glRasterPos2i(x, y);
+  glListBase(Base());
+  glCallLists(static_cast<GLsizei>(drawable.size()), GL_UNSIGNED_BYTE, drawable.data());
+  glPopAttrib();
+}
+
+void QvGLFont::DrawBlock(const QvTextBlock& block, float x, float y) {
+  for (size_t i = 0; i < block.lines.size(); ++i) {
+    if (block.lines[i].empty()) continue;
+    Draw(block.lines[i].c_str(), static_cast<int>(x),
+         static_cast<int>(y - static_cast<float>(kQvTextLineStep * i)));
+  }
+}
+
+// ---- overlay ----------------------------------------------------------------------
+
+bool Qv3DGLCanvas::LoadLogo(const char* path) {
+  if (!MakeCurrent()) return false;
+  if (m_logoLoaded) TextureLoader::DeleteTexture(&m_logoTexture);
+  m_logoLoaded = m_textureLoader.Load(path, &m_logoTexture);
+  return m_logoLoaded != 0;
+}
+
+void Qv3DGLCanvas::DrawHUD() {
+  const int w = m_viewportWidth;
+  const int h = m_viewportHeight;
+  if (m_startupDone && m_shadersOn) UseProgram(0);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_DEPTH_TEST);
+  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+
+  QvGLFont::Draw("Num", 45, h - 20);
+  QvGLFont::Draw("Vis", 95, h - 20);
+  QvGLFont::Draw("Sel", 145, h - 20);
+  QvGLFont::Draw("Verts ", 5, h - 50);
+  QvGLFont::Draw("Edges ", 5, h - 70);
+  QvGLFont::Draw("Faces ", 5, h - 90);
+
+  glColor4f(m_selPointColour.r / 255.0f, m_selPointColour.g / 255.0f, m_selPointColour.b / 255.0f,
+            1.0f);
+  const QvDisplayStats& s = m_display.stats;
+  if (m_numFaces == 0) m_visibleFaceCount = 0;
+  const int rows[3][3] = {{m_numVertices, s.visibleVertices, s.selectedVertices},
+                          {m_numEdges, s.visibleEdges, s.selectedEdges},
+                          {m_numFaces, m_visibleFaceCount, m_selectedFaceCount}};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c)
+      QvGLFont::Draw(std::to_string(rows[r][c]).c_str(), 45 + 50 * c, h - 50 - 20 * r);
+  QvGLFont::Draw((std::to_string(static_cast<int>(m_fps)) + " FPS").c_str(), 5, 5);
+
+  if (m_cornerDrag || m_cornerHover) {
+    glColor4f(1.0f, 0.0f, 0.0f, 0.5f);
+    glLineWidth(2.0f);
+    glEnable(GL_LINE_STIPPLE);
+    glLineStipple(3, 0xAAAA);
+    glBegin(GL_LINES);
+    glVertex2i(1, 1);
+    glVertex2i(w - 1, 1);
+    glVertex2i(w - 1, 1);
+    glVertex2i(w - 1, h - 1);
+    glVertex2i(w - 1, h - 1);
+    glVertex2i(1, h - 1);
+    glVertex2i(1, h - 1);
+    glVertex2i(1, 1);
+    glEnd();
+    glDisable(GL_LINE_STIPPLE);
+  }
+
+  if (m_lazyMouse && m_strokeActive && !m_navigating) {
+    const float t = m_lazyRadius != 0.0f ? m_lazyDistance / m_lazyRadius : 0.0f;
+    glColor4f(1.0f, 1.0f - t, 0.0f, 1.0f);
+    if (m_antialiasing) {
+      glEnable(GL_POINT_SMOOTH);
+      glEnable(GL_LINE_SMOOTH);
+    }
+    glLineWidth(1.0f);
+    glPointSize(4.0f);
+    glBegin(GL_LINES);
+    glVertex2i(m_strokeX, h - m_strokeY);
+    glVertex2i(m_lazyPointerX, h - m_lazyPointerY);
+    glEnd();
+    glBegin(GL_POINTS);
+    glVertex2i(m_strokeX, h - m_strokeY);
+    glEnd();
+    glDisable(GL_POINT_SMOOTH);
+    glDisable(GL_LINE_SMOOTH);
+  }
+
+  glDisable(GL_CULL_FACE);
+  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  if (m_logoLoaded) {
+    if (glActiveTexture) glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, m_logoTexture.texture);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 1);
+    glVertex2i(5, h - 5);
+    glTexCoord2f(1, 1);
+    glVertex2i(30, h - 5);
+    glTexCoord2f(1, 0);
+    glVertex2i(30, h - 30);
+    glTexCoord2f(0, 0);
+    glVertex2i(5, h - 30);
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+  }
+
+  if (m_showTips && m_tipIndex >= 0 && m_tipIndex < static_cast<int>(m_tips.size())) {
+    const QvTip& tip = m_tips[m_tipIndex];
+    const float lines = static_cast<float>(tip.lines.size());
+    QvGeom::DrawRoundedRect(60.0f, 10.0f, 10.0f, static_cast<float>(w - 120), 20.0f * lines + 10.0f,
+                            0.2f, 0.2f, 0.2f, 0.85f);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    QvGLFont::DrawBlock(tip, 70.0f, 20.0f * lines);
+  }
+  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  glEnable(GL_DEPTH_TEST);
+}
+
+// ---- help tips -------------------------------------------------------------------------
+
+void Qv3DGLCanvas::LoadTips() {
+  Log("Loading tips...\n");
+  const QvTipsResult result = QvReadTips(kQvTipsFile, m_tips);
+  if (result == QvTipsResult::kNoDocument) {
+    Log("Error loading tips\n");
+    wxMessageBox("Error loading help data", "Load Help", wxOK | wxCENTRE, this);
+    return;
+  }
+  if (result == QvTipsResult::kNoRoot) {
+    Log("Error loading help root data\n");
+    wxMessageBox("Error loading help root data", "Load Help", wxOK | wxCENTRE, this);
+    return;
+  }
+  Log("Reading tips...\n");
+  Log("Done reading tips...\n");
+}
+
+void Qv3DGLCanvas::ShowTip(const std::string& name) {
+  if (!m_showTips) return;
+  m_tipIndex = -1;
+  m_tipName = "none";
+  const int found = QvFindTip(m_tips, name);
+  if (found < 0) return;
+  m_tipIndex = found;
+  m_tips[found].Wrap(static_cast<float>(m_viewportWidth - 130));
+  m_tipName = m_tips[found].name;
+  Refresh(false);
+}
+
+// ---- status bar ------------------------------------------------------------------------
+
+void Qv3DGLCanvas::UpdateStatusBar(const char* text) {
+  const std::string stats = QvStatusStatistics(*this, m_referenceName);
+  if (!stats.empty() && m_statusBar) {
+    if (text) m_statusBar->SetStatusText(wxString::FromUTF8(text), 0);
+    m_statusBar->SetStatusText(wxString::FromUTF8(stats), 1);
+    m_statusBar->Refresh();
+  }
+  BroadcastNotify(NOTIFY_STATUS_UPDATED);
+}
