@@ -66,4 +66,5 @@ extern const int kQvBuiltinCommandCount;
 // Callbacks built so far.
 void cmd_repeat(QvFrameCore* frame);
 void cmd_list_commands(QvFrameCore* frame);
+void cmd_hotkeys(QvFrameCore* frame);
 void cmd_tools_hotkeys(QvFrameCore* frame);

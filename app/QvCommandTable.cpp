@@ -106,7 +106,7 @@ const QvCommandRow kQvBuiltinCommands[] = {
     {"clear_history", "Clear History", cmd_clear_history},
     {"undo", "Undo", cmd_undo},
     {"redo", "Redo", cmd_redo},
-    {"hotkeys", "Keyboard Shortcuts", nullptr},
+    {"hotkeys", "Keyboard Shortcuts", cmd_hotkeys},
     {"tools_hotkeys", "Tools Keyboard Shortcuts", cmd_tools_hotkeys},
     {"save_layout", "Save Layout", cmd_save_layout},
     {"reset_layout", "Reset Layout", cmd_reset_layout},

@@ -35,8 +35,15 @@ struct QvKeyInput {
 struct QvFrameColour {
   int r = 0, g = 0, b = 0;
 };
-// The floating windows the view commands show and hide.
-enum QvFloatingWindow { kQvLogWindow, kQvGroupsWindow, kQvHistoryWindow };
+// The floating windows the view commands show and hide; the frame's window
+// events also hide and show the tool palette and the "Tool Options" window.
+enum QvFloatingWindow {
+  kQvLogWindow,
+  kQvGroupsWindow,
+  kQvHistoryWindow,
+  kQvToolPalette,
+  kQvToolOptionsWindow
+};
 
 class QvFrameCore : public QvSceneHost {
  public:
@@ -127,6 +134,29 @@ class QvFrameCore : public QvSceneHost {
   int GetToolHotkeyText(int keyCode, int ctrl, int alt, int shift, std::string& text) const;
   virtual void ShowHotkeysDialog() {}
   virtual void ShowToolHotkeysDialog() {}
+
+  // ==== window events (QvFrameEvents.cpp) =======================================
+  // Mouse input on the background around the view, in client coordinates of
+  // a w x h client area: a left press with Ctrl on a corner of the view
+  // starts a margin drag, motion moves that corner (false: the event is
+  // consumed), the next paint places the view, the release ends the drag.
+  void BackgroundLeftDown(int x, int y, int ctrl, int w, int h);
+  bool BackgroundMotion(int x, int y, int w, int h);
+  void BackgroundPaint(int w, int h);
+  void BackgroundLeftUp();
+  // The floating windows follow the frame: hidden while it is iconized,
+  // shown again (the log, groups and history windows unless their menu item
+  // is unchecked) when it is activated or maximized.
+  void FrameIconized(int iconized);
+  void FrameActivated();
+  // With the view's tips switched on, the tip named after the command of the
+  // highlighted menu item.
+  void MenuHighlighted(int id);
+  virtual int IsFrameIconized() const { return 0; }
+  // Shows or hides a floating window where it stands (no window does nothing).
+  virtual void SetFloatingWindowShown(QvFloatingWindow which, int show) { (void)which, (void)show; }
+  // Puts the 3D view at (x, y) with size w x h in the client area.
+  virtual void PlaceView(int x, int y, int w, int h) { (void)x, (void)y, (void)w, (void)h; }
 
   // ==== hosting (QvFrameHosting.cpp) ============================================
   void AddTool(const std::string& className);
@@ -303,6 +333,12 @@ class QvFrameCore : public QvSceneHost {
   // The last pointer motion over the client area: where "Button last
   // command" puts its button.
   int m_lastMotionX = 0, m_lastMotionY = 0;
+  // The margin drag: the left button is down on the background, a corner
+  // of the view is held (QvViewCorner), the view waits for the next paint.
+  int m_backgroundDrag = 0;
+  int m_marginDrag = 0;
+  int m_dragCorner = 0;
+  int m_relayoutPending = 0;
   QvLayoutWindows m_layoutWindows;
   // The stopwatch of the command lines, in milliseconds.
   std::function<long()> m_milliseconds;

@@ -3,10 +3,10 @@
 // then to every extension's. Command bindings never pass through here: they
 // are the menu items' accelerators.
 #include "app/QvFrameCore.h"
-#include "view/QvExtension.h"
-#include "view/QvView.h"
-#include "view/QvTool.h"
 #include "tools/QvToolBox.h"
+#include "view/QvExtension.h"
+#include "view/QvTool.h"
+#include "view/QvView.h"
 
 namespace {
 
@@ -94,5 +94,7 @@ int QvFrameCore::GetToolHotkeyText(int keyCode, int ctrl, int alt, int shift,
                                    std::string& text) const {
   return m_toolBox->FindHotkeyText(keyCode, ctrl, alt, shift, text);
 }
+
+void cmd_hotkeys(QvFrameCore* frame) { frame->ShowHotkeysDialog(); }
 
 void cmd_tools_hotkeys(QvFrameCore* frame) { frame->ShowToolHotkeysDialog(); }
