@@ -149,6 +149,7 @@ class QvFrameCore : public QvSceneHost {
   // is unchecked) when it is activated or maximized.
   void FrameIconized(int iconized);
   void FrameActivated();
+  void FrameMaximized();
   // With the view's tips switched on, the tip named after the command of the
   // highlighted menu item.
   void MenuHighlighted(int id);
@@ -354,6 +355,7 @@ class QvFrameCore : public QvSceneHost {
   // Puts an item (null: a separator) into the menu and tells the window side.
   void InsertEntry(QvMenu* menu, int position, QvMenuItem* item);
   void CommandHooks();
+  void ShowFloatingWindows();
   void LogStopwatch(long start);
   void SetStatus(const char* text);
 

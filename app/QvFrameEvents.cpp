@@ -124,6 +124,12 @@ void QvFrameCore::FrameActivated() {
     FrameIconized(1);
     return;
   }
+  ShowFloatingWindows();
+}
+
+void QvFrameCore::FrameMaximized() { ShowFloatingWindows(); }
+
+void QvFrameCore::ShowFloatingWindows() {
   // A missing menu item counts as checked: the window comes back.
   SetFloatingWindowShown(kQvLogWindow, GetMenuItemCheck("view_log") != 0);
   SetFloatingWindowShown(kQvGroupsWindow, GetMenuItemCheck("view_groups") != 0);

@@ -41,7 +41,9 @@ std::string QvHotkeyText::KeyEventText(const wxKeyEvent& event) {
 }
 
 void QvHotkeyText::OnKeyDown(wxKeyEvent& event) {
-  // Not skipped: nothing reaches the native field.
+  // Not skipped: nothing reaches the native field. A read-only box (after
+  // Assign) keeps what it shows.
+  if (!IsEditable()) return;
   Clear();
   text = KeyEventText(event);
   ChangeValue(wxString::FromUTF8(text.c_str()));

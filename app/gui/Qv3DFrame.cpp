@@ -3,6 +3,7 @@
 #include "app/gui/Qv3DFrame.h"
 
 #include <GL/glew.h>
+#include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/image.h>
@@ -34,17 +35,18 @@
 #include "app/gui/QorvaneFrmApp.h"
 #include "app/gui/QvAppIconData.h"
 #include "app/gui/QvDialogAskerGui.h"
+#include "app/gui/QvHotkeysFrm.h"
 #include "app/gui/QvMenuBarView.h"
 #include "app/gui/QvModalExit.h"
 #include "app/net/QvHttpForm.h"
+#include "tools/gui/QvToolEvent.h"
+#include "tools/gui/QvToolOptionsFrame.h"
+#include "view/QvView.h"
 #include "view/gui/QV3DHistoryFrame.h"
 #include "view/gui/Qv3DGLCanvas.h"
 #include "view/gui/Qv3DGroupsFrame.h"
-#include "tools/gui/QvToolEvent.h"
-#include "tools/gui/QvToolOptionsFrame.h"
 #include "widgets/QvBitmapButton.h"
 #include "widgets/QvEvents.h"
-#include "view/QvView.h"
 #include "widgets/QvOptionHandlers.h"
 #include "widgets/QvPanel.h"
 #include "widgets/QvProgress.h"
@@ -314,6 +316,13 @@ void Qv3DFrame::CreateGUIControls() {
   m_panel = new QvPanel(this, kQvClientPanelId, wxPoint(0, 0), wxSize(1031, 801), wxTAB_TRAVERSAL,
                         "panel");
   m_panel->SetBackgroundColour(wxColour(50, 50, 50));
+  // The panel covers the frame's client area, so it is what repaints after
+  // a margin drag step: the view waiting for its new place goes there then.
+  m_panel->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+    const wxSize client = GetClientSize();
+    BackgroundPaint(client.x, client.y);
+    event.Skip();
+  });
   m_panel->Show();
 
   m_statusBar = new wxStatusBar(this, kQvStatusBarId, wxSTB_SIZEGRIP);
@@ -533,7 +542,10 @@ void Qv3DFrame::RestoreToolCursor(int quiet) {
   if (m_canvas) m_canvas->UpdateToolCursor(quiet);
 }
 
-void Qv3DFrame::RefreshFrame() { Refresh(); }
+void Qv3DFrame::RefreshFrame() {
+  Refresh();
+  if (m_panel) m_panel->Refresh();
+}
 
 void Qv3DFrame::RaiseFrame() { Raise(); }
 
@@ -731,10 +743,74 @@ QvFrameCore::QvLayoutWindows Qv3DFrame::GetLayoutWindows() const {
   return windows;
 }
 
-void Qv3DFrame::OnMotionEvent(wxMouseEvent& event) {
-  m_lastMotionX = event.GetX();
-  m_lastMotionY = event.GetY();
+void Qv3DFrame::OnLeftDownEvent(wxMouseEvent& event) {
+  const wxSize client = GetClientSize();
+  const int ctrl = event.ControlDown() || wxGetKeyState(WXK_CONTROL) ? 1 : 0;
+  BackgroundLeftDown(event.GetX(), event.GetY(), ctrl, client.x, client.y);
   event.Skip();
+}
+
+void Qv3DFrame::OnMotionEvent(wxMouseEvent& event) {
+  const wxSize client = GetClientSize();
+  if (BackgroundMotion(event.GetX(), event.GetY(), client.x, client.y)) event.Skip();
+}
+
+void Qv3DFrame::OnPaint(wxPaintEvent& event) {
+  wxPaintDC dc(this);
+  const wxSize client = GetClientSize();
+  BackgroundPaint(client.x, client.y);
+  event.Skip();
+}
+
+void Qv3DFrame::OnLeftUpEvent(wxMouseEvent& event) {
+  BackgroundLeftUp();
+  event.Skip();
+}
+
+void Qv3DFrame::OnIconize(wxIconizeEvent& event) { FrameIconized(event.IsIconized() ? 1 : 0); }
+
+void Qv3DFrame::OnActivate(wxActivateEvent&) { FrameActivated(); }
+
+void Qv3DFrame::OnMaximize(wxMaximizeEvent& event) {
+  event.Skip();
+  FrameMaximized();
+}
+
+void Qv3DFrame::OnMenuHighlight(wxMenuEvent& event) { MenuHighlighted(event.GetMenuId()); }
+
+int Qv3DFrame::IsFrameIconized() const { return IsIconized() ? 1 : 0; }
+
+void Qv3DFrame::SetFloatingWindowShown(QvFloatingWindow which, int show) {
+  wxWindow* window = nullptr;
+  switch (which) {
+    case kQvLogWindow:
+      window = m_logWindow;
+      break;
+    case kQvGroupsWindow:
+      window = m_groupsWindow;
+      break;
+    case kQvHistoryWindow:
+      window = m_historyWindow;
+      break;
+    case kQvToolOptionsWindow:
+      window = m_toolOptions;
+      break;
+    case kQvToolPalette:  // no palette window yet
+      break;
+  }
+  if (window && window->IsShown() != (show != 0)) window->Show(show != 0);
+}
+
+void Qv3DFrame::PlaceView(int x, int y, int w, int h) {
+  if (m_canvas) m_canvas->SetSize(x, y, w, h);
+}
+
+void Qv3DFrame::ShowHotkeysDialog() {
+  auto* editor = new QvHotkeysFrm(
+      kQvHotkeysFile, this, this, kQvHotkeysFrameId, "Keyboard Shortcuts", wxPoint(300, 300),
+      wxSize(170, 290), wxCAPTION | wxSTAY_ON_TOP | wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR);
+  editor->FillTree(m_menuBar);
+  editor->Show();
 }
 
 void Qv3DFrame::OnRightUpEvent(wxMouseEvent& event) {
@@ -767,17 +843,25 @@ void Qv3DFrame::OnTerminateCheck(wxTimerEvent&) {
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(Qv3DFrame, wxFrame)
-  EVT_CLOSE(Qv3DFrame::OnClose)
-  EVT_SIZE(Qv3DFrame::OnSize)
-  EVT_TIMER(wxID_ANY, Qv3DFrame::OnTerminateCheck)
-  EVT_MENU_RANGE(kQvFirstMenuItemId, kQvLastDispatchedMenuItemId, Qv3DFrame::OnMenuRangeEvent)
-  EVT_BUTTON(wxID_ANY, Qv3DFrame::OnButtonEvent)
   EVT_QV_OPTION(Qv3DFrame::OnOptionEventQueued)
   EVT_QV_TIP(Qv3DFrame::OnTipEventQueued)
   EVT_QV_TOOL(Qv3DFrame::OnToolEventQueued)
+  EVT_BUTTON(wxID_ANY, Qv3DFrame::OnButtonEvent)
+  EVT_LEFT_DOWN(Qv3DFrame::OnLeftDownEvent)
+  EVT_LEFT_UP(Qv3DFrame::OnLeftUpEvent)
+  EVT_RIGHT_UP(Qv3DFrame::OnRightUpEvent)
+  EVT_MOTION(Qv3DFrame::OnMotionEvent)
+  EVT_PAINT(Qv3DFrame::OnPaint)
+  EVT_CLOSE(Qv3DFrame::OnClose)
+  EVT_SIZE(Qv3DFrame::OnSize)
+  EVT_MENU_RANGE(kQvFirstMenuItemId, kQvLastDispatchedMenuItemId, Qv3DFrame::OnMenuRangeEvent)
   EVT_KEY_DOWN(Qv3DFrame::OnKeyDownEvent)
   EVT_KEY_UP(Qv3DFrame::OnKeyUpEvent)
-  EVT_MOTION(Qv3DFrame::OnMotionEvent)
-  EVT_RIGHT_UP(Qv3DFrame::OnRightUpEvent)
+  EVT_ICONIZE(Qv3DFrame::OnIconize)
+  EVT_ACTIVATE_APP(Qv3DFrame::OnActivate)
+  EVT_ACTIVATE(Qv3DFrame::OnActivate)
+  EVT_MAXIMIZE(Qv3DFrame::OnMaximize)
   EVT_MENU(kQvButtonLastCommandId, Qv3DFrame::OnButtonLastCommandEvent)
+  EVT_MENU_HIGHLIGHT_ALL(Qv3DFrame::OnMenuHighlight)
+  EVT_TIMER(wxID_ANY, Qv3DFrame::OnTerminateCheck)
 wxEND_EVENT_TABLE()

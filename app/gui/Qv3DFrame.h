@@ -105,6 +105,12 @@ class Qv3DFrame : public wxFrame, public QvFrameCore, public QvFileChooser {
   void LowerView() override;
   void ShowMessage(const std::string& text) override;
   QvLayoutWindows GetLayoutWindows() const override;
+  // The window events' side: the floating windows, the view's place.
+  int IsFrameIconized() const override;
+  void SetFloatingWindowShown(QvFloatingWindow which, int show) override;
+  void PlaceView(int x, int y, int w, int h) override;
+  // A new keyboard-shortcut editor over the frame.
+  void ShowHotkeysDialog() override;
 
   // The scene-file commands and the reference loading ask for files here.
   bool ChooseFile(Mode mode, const std::string& title, const std::string& folder,
@@ -133,6 +139,17 @@ class Qv3DFrame : public wxFrame, public QvFrameCore, public QvFileChooser {
   void OnMotionEvent(wxMouseEvent& event);
   void OnRightUpEvent(wxMouseEvent& event);
   void OnButtonLastCommandEvent(wxCommandEvent& event);
+  // The Ctrl margin drag on the background around the view; the view is
+  // placed at the paint after a drag step.
+  void OnLeftDownEvent(wxMouseEvent& event);
+  void OnLeftUpEvent(wxMouseEvent& event);
+  void OnPaint(wxPaintEvent& event);
+  // The floating windows follow the frame.
+  void OnIconize(wxIconizeEvent& event);
+  void OnActivate(wxActivateEvent& event);
+  void OnMaximize(wxMaximizeEvent& event);
+  // Menu help goes to the view's help tips, not the status bar.
+  void OnMenuHighlight(wxMenuEvent& event);
 
  private:
   void CreateGUIControls();
@@ -159,7 +176,6 @@ class Qv3DFrame : public wxFrame, public QvFrameCore, public QvFileChooser {
   Qv3DGroupsFrame* m_groupsWindow = nullptr;
   Qv3DGLCanvas* m_canvas = nullptr;
   LogFrame* m_logWindow = nullptr;
-  int m_backgroundDrag = 0;
   wxMenuBar* m_menuBar = nullptr;
   QvMenuBarView* m_menuBarView = nullptr;
   wxColour m_appBackground;  // "APPBACKGROUND"; unset until the configuration says
