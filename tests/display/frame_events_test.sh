@@ -1,0 +1,159 @@
+#!/bin/bash
+# The main frame's window events and the keyboard-shortcut editor, driven as
+# a user would:
+#  1. a Ctrl drag of the view's top-left corner moves it, and "save_layout"
+#     writes the new VIEWPORT line;
+#  2. Ctrl+right-click on the background after a command, "Button last
+#     command", makes its button at the pointer;
+#  3. in the shortcut editor (Ctrl+K): a command, Ctrl+Shift+K, Assign, Ok
+#     writes its BIND line, and the keys then run the command, also after a
+#     restart.
+# Screenshots are left in the output folder.
+#
+# usage: frame_events_test.sh PROGRAM [OUTPUT_FOLDER]
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/qv_display_lib.sh"
+
+program=$1
+out=${2:-$(pwd)/frame_events}
+mkdir -p "$out"
+qv_init
+
+LAYOUT="$QV_DATA/Data/Skins/default/layout.cfg"
+BINDINGS="$QV_DATA/qv_hotkeys.cfg"
+BACKGROUND="30 31 35"  # the shipped APPBACKGROUND
+
+log_size() { stat -c %s "$QV_LOG"; }
+wait_new_log() {
+  local mark=$1 pattern=$2 seconds=$3 tick
+  for ((tick = 0; tick < seconds * 4; ++tick)); do
+    tail -c +$((mark + 1)) "$QV_LOG" | grep -q -E -- "$pattern" && return 0
+    qv_running || return 1
+    sleep 0.25
+  done
+  return 1
+}
+keys() { timeout 5 xdotool key --clearmodifiers "$@"; }
+start() {
+  qv_start "$program"
+  qv_wait_main_window 60 || qv_fail "no main window within 60 s"
+  MAIN=$QV_WINDOW
+  qv_wait_log '^Checking for updates' 60 || qv_fail "start-up did not finish within 60 s"
+  qv_wait_log '^3D view painted$' 30 || qv_fail "the 3D view was not painted within 30 s"
+  sleep 1
+  eval "$(timeout 5 xdotool getwindowgeometry --shell "$MAIN")"
+  WIN_X=$X
+  WIN_Y=$Y
+}
+SHOT=""
+shot() {
+  SHOT="$out/$2.png"
+  sleep 0.7
+  qv_screenshot "$1" "$SHOT" || qv_fail "screenshot failed"
+}
+pixel() {
+  convert "$SHOT" -format "%[fx:int(255*p{$1,$2}.r+0.5)] %[fx:int(255*p{$1,$2}.g+0.5)] %[fx:int(255*p{$1,$2}.b+0.5)]" info:
+}
+client_top() {
+  local y
+  for ((y = 0; y < 120; ++y)); do
+    [ "$(pixel 2 $y)" = "$BACKGROUND" ] && { echo $y; return 0; }
+  done
+  return 1
+}
+background_at() { [ "$(pixel "$1" $((TOP + $2)))" = "$BACKGROUND" ]; }
+point() { timeout 5 xdotool mousemove $((WIN_X + $1)) $((WIN_Y + TOP + $2)); sleep 0.2; }
+focus_main() {
+  timeout 5 xdotool windowfocus --sync "$MAIN" 2>/dev/null
+  point 800 600
+  timeout 5 xdotool click 1
+  sleep 0.3
+}
+
+# ---- 1. a Ctrl drag of the view's top-left corner ----
+start
+shot "$MAIN" fresh_start
+TOP=$(client_top) || qv_fail "no client area below the menu bar"
+# The shipped margins: 44 44 44 4. The view's corner is at client (44, 44).
+background_at 60 60 && qv_fail "no view at client (60, 60) on a fresh start"
+point 42 42
+timeout 5 xdotool keydown Control_L
+sleep 0.2
+timeout 5 xdotool mousedown 1
+for step in 10 20 30 40; do point $((42 + step)) $((42 + step * 3 / 4)); done
+timeout 5 xdotool mouseup 1
+sleep 0.2
+timeout 5 xdotool keyup Control_L
+sleep 0.5
+shot "$MAIN" dragged
+background_at 60 60 || qv_fail "the view did not move away from client (60, 60)"
+background_at 100 90 && qv_fail "the view is not at its new corner"
+mark=$(log_size)
+keys alt+e
+sleep 0.7
+keys Up Up Return
+wait_new_log "$mark" '^save_layout$' 10 || qv_fail "the Edit menu did not run \"save_layout\""
+sleep 0.5
+grep -q -E '^VIEWPORT 84 74 44 4$' "$LAYOUT" || qv_fail "the layout file's margins: $(head -1 "$LAYOUT")"
+
+# ---- 2. a button for the last command ----
+focus_main
+mark=$(log_size)
+keys ctrl+a
+wait_new_log "$mark" '^select_allverts$' 10 || qv_fail "Ctrl+A did not run \"select_allverts\""
+point 400 8
+background_at 403 24 || qv_fail "something stands at client (400, 8) already"
+timeout 5 xdotool keydown Control_L
+sleep 0.2
+timeout 5 xdotool click 3
+sleep 0.2
+timeout 5 xdotool keyup Control_L
+sleep 0.7
+keys Down Return
+sleep 0.5
+shot "$MAIN" last_command
+background_at 403 24 && qv_fail "\"Button last command\" made no button at the pointer"
+
+# ---- 3. the shortcut editor ----
+focus_main
+keys ctrl+k
+qv_wait_window '^Keyboard Shortcuts$' 10 || qv_fail "Ctrl+K opened no shortcut editor"
+EDITOR=$QV_WINDOW
+sleep 0.5
+eval "$(timeout 5 xdotool getwindowgeometry --shell "$EDITOR")"
+ED_X=$X
+ED_Y=$Y
+[ "$WIDTH" -ge 185 ] && [ "$HEIGHT" -ge 410 ] || qv_fail "the editor is ${WIDTH}x$HEIGHT"
+shot "$EDITOR" editor_open
+at() { timeout 5 xdotool mousemove $((ED_X + $1)) $((ED_Y + $2)) click 1; sleep 0.3; }
+# The root row, then Edit (the second menu), opened, and its first item, Undo.
+at 40 14
+keys Down Down Right Down
+sleep 0.3
+at 90 304                   # the capture box
+keys ctrl+shift+k
+sleep 0.3
+shot "$EDITOR" editor_captured
+at 45 332                   # Assign
+at 90 361                   # Ok
+for ((tick = 0; tick < 20; ++tick)); do
+  timeout 5 xdotool search --onlyvisible --name '^Keyboard Shortcuts$' >/dev/null 2>&1 || break
+  sleep 0.25
+done
+grep -q -x 'BIND undo 75 0 1 1' "$BINDINGS" || qv_fail "no BIND line for undo: $(cat "$BINDINGS")"
+grep -q -x 'BIND undo 90 0 1 0' "$BINDINGS" && qv_fail "undo kept its old binding"
+focus_main
+mark=$(log_size)
+keys ctrl+shift+k
+wait_new_log "$mark" '^undo$' 10 || qv_fail "Ctrl+Shift+K did not run \"undo\""
+qv_stop 20 || qv_fail "the program did not close"
+
+start
+TOP=$(client_top) || true
+focus_main
+mark=$(log_size)
+keys ctrl+shift+k
+wait_new_log "$mark" '^undo$' 10 || qv_fail "after a restart Ctrl+Shift+K did not run \"undo\""
+qv_stop 20 || qv_fail "the program did not close"
+echo "PASS"
