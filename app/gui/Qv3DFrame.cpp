@@ -37,14 +37,15 @@
 #include "app/gui/QvMenuBarView.h"
 #include "app/gui/QvModalExit.h"
 #include "app/net/QvHttpForm.h"
+#include "tools/QvToolCatalog.h"
+#include "tools/gui/QvToolEvent.h"
+#include "tools/gui/QvToolOptionsFrame.h"
+#include "view/QvView.h"
 #include "view/gui/QV3DHistoryFrame.h"
 #include "view/gui/Qv3DGLCanvas.h"
 #include "view/gui/Qv3DGroupsFrame.h"
-#include "tools/gui/QvToolEvent.h"
-#include "tools/gui/QvToolOptionsFrame.h"
 #include "widgets/QvBitmapButton.h"
 #include "widgets/QvEvents.h"
-#include "view/QvView.h"
 #include "widgets/QvOptionHandlers.h"
 #include "widgets/QvPanel.h"
 #include "widgets/QvProgress.h"
@@ -218,6 +219,7 @@ Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const
   QvSetDialogAsker(&g_dialogAsker);
   CreateHostFacade();
   m_api->SetGraphics(std::make_unique<QvAPIGraphicsGL>(m_api));
+  QvRegisterTools();
   for (const char* tool : kStartupTools) AddTool(tool);
   SetActiveTool("SimpleEdit");
   for (const char* extension : kStartupExtensions) AddExtension(extension);
