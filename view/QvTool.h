@@ -91,6 +91,13 @@ class QvTool {
     if (m_log) m_log(text);
   }
 
+  // A further cursor from an image of the tool's folder, hot spot given;
+  // made once per file and hot spot by the window side, so calling it again
+  // (a second Init) makes nothing new. Null (the default cursor) headless.
+  QvCursorHandle LoadCursor(const std::string& file, int hotX, int hotY) const {
+    return m_loadCursor ? m_loadCursor(file, hotX, hotY) : QvCursorHandle();
+  }
+
   // ---- hotkeys ----
   // Registers a hotkey without a key; tools call it in their constructor.
   void AddHotkey(const char* name, const char* description);
@@ -141,6 +148,7 @@ class QvTool {
   QvHotkeyArray m_hotkeys;  // registration order decides between equal bindings
   // Where the tool logs (the main frame's log); nothing when unset.
   std::function<void(const std::string&)> m_log;
+  std::function<QvCursorHandle(const std::string&, int, int)> m_loadCursor;
   // The folder holding every tool's data folder.
   std::string m_toolsDir = "Data/Tools/";
   // The panel file once the panel is built; empty before.

@@ -40,6 +40,8 @@
 #include "tools/QvToolCatalog.h"
 #include "tools/gui/QvToolEvent.h"
 #include "tools/gui/QvToolOptionsFrame.h"
+#include "tools/gui/QvToolPalette.h"
+#include "tools/gui/QvToolPanel.h"
 #include "view/QvView.h"
 #include "view/gui/QV3DHistoryFrame.h"
 #include "view/gui/Qv3DGLCanvas.h"
@@ -345,6 +347,11 @@ void Qv3DFrame::CreateGUIControls() {
                              wxSize(50, 50), kToolOptionsStyleFloating);
   m_toolOptions->Show();
 
+  m_palette = new QvToolPalette(this, m_toolOptions, kQvToolPaletteId, "QV", wxPoint(10, 100),
+                                wxSize(32, 100), kToolOptionsStyleFloating);
+  SetToolBox(m_palette);
+  m_palette->Show();
+
   // The attribute list is the view's own: a 32-bit depth buffer is not
   // offered by every X server (Xvfb and many Mesa drivers stop at 24).
   m_canvas = new Qv3DGLCanvas(m_panel, kQvViewWindowId, wxPoint(85, 10), wxSize(10, 10), 0,
@@ -580,6 +587,13 @@ void Qv3DFrame::MoveToolOptionsWindow() {
   if (m_toolOptions) m_toolOptions->Move(m_toolOptionsX, m_toolOptionsY);
 }
 
+void Qv3DFrame::ToolCreated(QvTool* tool) { QvSetUpToolCursor(*tool); }
+
+void Qv3DFrame::MoveToolPalette(int x, int y) {
+  QvFrameCore::MoveToolPalette(x, y);
+  if (m_palette) m_palette->Move(x, y);
+}
+
 void Qv3DFrame::PostToolEvent(QvTool* tool) { wxQueueEvent(this, new QvToolEvent(tool)); }
 
 void Qv3DFrame::WaitMilliseconds(int ms) { wxMilliSleep(static_cast<unsigned long>(ms)); }
@@ -729,6 +743,10 @@ QvFrameCore::QvLayoutWindows Qv3DFrame::GetLayoutWindows() const {
   if (m_toolOptions) {
     const wxPoint at = m_toolOptions->GetPosition();
     windows.toolOptions = {at.x, at.y, 0, 0};
+  }
+  if (m_palette) {
+    const wxPoint at = m_palette->GetPosition();
+    windows.tools = {at.x, at.y, 0, 0};
   }
   return windows;
 }

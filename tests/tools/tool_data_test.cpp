@@ -129,7 +129,9 @@ TEST_P(ToolData, HotkeysInOrderWithSensibleKeys) {
     EXPECT_NE(h.m_keyCode, 32) << "Space belongs to the main window";
     EXPECT_TRUE(used.insert({h.m_keyCode, h.m_shift}).second)
         << spec.name << ": " << h.m_name << " shares its key";
-    if (spec.hotkeys[i].upOrHeld) EXPECT_EQ(h.m_shift, 0) << h.m_name << " needs a plain key";
+    if (spec.hotkeys[i].upOrHeld) {
+      EXPECT_EQ(h.m_shift, 0) << h.m_name << " needs a plain key";
+    }
   }
 }
 
