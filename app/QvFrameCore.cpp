@@ -114,6 +114,7 @@ void QvFrameCore::AddExtension(const std::string& className) {
   if (!extension) return;
   m_ownedExtensions.emplace_back(extension);
   Log("Add extension " + className + "\n");
+  extension->m_log = [this](const std::string& text) { Log(text); };
   extension->SetAPIAndName(m_api, className.c_str());
   extension->Init();
   m_extensions.push_back(extension);

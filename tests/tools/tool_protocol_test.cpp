@@ -1,11 +1,14 @@
 // The tool protocol: the hotkey walk, the hotkeys file, options by name and
 // the default handlers' log lines.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <list>
 #include <string>
 #include <vector>
 
 #include "fixtures/QvToolFixture.h"
+#include "view/QvExtension.h"
 #include "view/QvHotkeyFile.h"
 
 namespace {
@@ -222,6 +225,38 @@ TEST_F(ToolProtocol, DefaultMouseHandlersLogTheToolName) {
   bare->OnMouseDClick(1, 2);
   EXPECT_EQ(fx.LogText(), "Bare: lmousedown\nBare: rmouseup\nBare: dclick\n");
   EXPECT_EQ(bare->GetToolDir(), fx.dir.Dir() + "/Bare/");
+}
+
+}  // namespace
+
+namespace {
+
+class KeyedExtension : public QvExtension {
+ public:
+  KeyedExtension() {
+    owned.emplace_back("makefaces", "Make Faces");
+    m_hotkeys.push_back(&owned.back());
+  }
+  std::list<QvHotkey> owned;
+};
+
+TEST(ExtensionHotkeys, ReadLikeTheTools) {
+  QvTempDir dir;
+  mkdir(dir.Path("Bake").c_str(), 0755);
+  WriteFileText(dir.Path("Bake/hotkeys"), "other 1 5 0 0 0\nx\r\nmakefaces 1 77 0 0 1\r\nMake\r\n");
+  KeyedExtension ext;
+  std::string log;
+  ext.m_log = [&log](const std::string& t) { log += t; };
+  ext.m_extensionsDir = dir.Dir() + "/";
+  ext.SetAPIAndName(nullptr, "Bake");
+  ext.Init();
+  EXPECT_EQ(ext.FindHotkey("makefaces")->m_keyCode, 77);
+  EXPECT_EQ(ext.FindHotkey("makefaces")->m_description, "Make");
+  EXPECT_EQ(log, "Loading extension hotkeys for Bake\nmakefaces 1 77 0 0 1\nMake\nDone\n");
+  ext.DispatchKeyDown(77, 0, 0, 1);
+  EXPECT_FALSE(ext.WasHotkeyPressed("makefaces"));
+  ext.DispatchKeyDown(77, 0, 0, 1);
+  EXPECT_TRUE(ext.WasHotkeyPressed("makefaces"));
 }
 
 }  // namespace
