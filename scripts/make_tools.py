@@ -462,7 +462,29 @@ ICONS = {
 def draw_icon(name, hover):
     c = Canvas(ICON, ICON)
     ICONS[name](c, HOVER_INK if hover else INK, HOVER_ACCENT if hover else ACCENT)
-    return c.rows()
+    return with_shadow(c.rows())
+
+
+def with_shadow(rows):
+    """The icon over a soft dark copy of itself one pixel down and right, so
+    it reads on the light background of the checked button too."""
+    out = []
+    for y, row in enumerate(rows):
+        line = []
+        for x, (r, g, b, a) in enumerate(row):
+            sa = 0.0
+            if x > 0 and y > 0:
+                sa = rows[y - 1][x - 1][3] / 255.0 * 0.6
+            fa = a / 255.0
+            oa = fa + sa * (1.0 - fa)
+            if oa <= 0:
+                line.append((0, 0, 0, 0))
+                continue
+            mix = [(c * fa + s * sa * (1.0 - fa)) / oa for c, s in zip((r, g, b), SHADOW)]
+            line.append((int(round(mix[0])), int(round(mix[1])), int(round(mix[2])),
+                         int(round(oa * 255))))
+        out.append(line)
+    return out
 
 
 # ---- cursors: 32 x 32, white with a dark outline -------------------------------------
