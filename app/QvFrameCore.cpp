@@ -5,8 +5,8 @@
 
 #include <chrono>
 
-#include "app/api/QvAPI.h"
 #include "app/QvStartupFiles.h"
+#include "app/api/QvAPI.h"
 #include "tools/QvClassRegistry.h"
 #include "tools/QvToolBox.h"
 #include "view/QvExtension.h"
@@ -98,7 +98,9 @@ void QvFrameCore::AddTool(const std::string& className) {
   if (!tool) return;
   m_ownedTools.emplace_back(tool);
   Log("Add tool " + className + "\n");
+  tool->m_log = [this](const std::string& text) { Log(text); };
   tool->Create(m_api, className.c_str());
+  ToolCreated(tool);
   tool->Init();
   m_toolBox->AddTool(className, tool);
   const std::string command = kToolCommandPrefix + className;
@@ -112,6 +114,7 @@ void QvFrameCore::AddExtension(const std::string& className) {
   if (!extension) return;
   m_ownedExtensions.emplace_back(extension);
   Log("Add extension " + className + "\n");
+  extension->m_log = [this](const std::string& text) { Log(text); };
   extension->SetAPIAndName(m_api, className.c_str());
   extension->Init();
   m_extensions.push_back(extension);

@@ -226,6 +226,8 @@ class QvFrameCore : public QvSceneHost {
   virtual void ShowTip(const std::string& name) { m_shownTip = name; }
   // Moves the "Tool Options" window to its remembered position.
   virtual void MoveToolOptionsWindow() {}
+  // After a tool's Create, before its Init: the window side loads its cursor.
+  virtual void ToolCreated(QvTool* tool) { (void)tool; }
   // Around each extension's render pass: the window side saves and restores
   // the GL attribute state.
   virtual void SaveRenderState() {}

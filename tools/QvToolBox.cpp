@@ -16,12 +16,28 @@ QvTool* QvToolBox::GetTool(int i) const {
 void QvToolBox::SelectTool(const std::string& name) {
   for (int i = 0; i < GetToolCount(); ++i) {
     if (m_names[static_cast<size_t>(i)] != name) continue;
-    if (i == m_active) return;
+    if (i == m_active) break;
     m_active = i;
     ToolChosen(i);
     if (m_postToolEvent) m_postToolEvent(m_tools[static_cast<size_t>(i)]);
-    return;
+    break;
   }
+  ToolSelectionDone();
+}
+
+std::string QvToolBox::GetActiveToolName() const {
+  return m_active >= 0 && m_active < GetToolCount() ? m_names[static_cast<size_t>(m_active)]
+                                                    : "NONE";
+}
+
+QvTool* QvToolBox::FindTool(const std::string& name) const {
+  for (size_t i = 0; i < m_names.size(); ++i)
+    if (m_names[i] == name) return m_tools[i];
+  return nullptr;
+}
+
+void QvToolBox::SaveAllHotkeys() {
+  for (QvTool* tool : m_tools) tool->SaveHotkeys();
 }
 
 void QvToolBox::SelectToolByIndex(int i) {

@@ -22,6 +22,14 @@ class QvToolBox {
   // SelectTool of the tool at index i modulo the tool count.
   void SelectToolByIndex(int i);
   int GetActiveIndex() const { return m_active; }
+  // The active tool's name, "NONE" before the first choice.
+  std::string GetActiveToolName() const;
+  // The first tool of exactly that name, or null.
+  QvTool* FindTool(const std::string& name) const;
+  // Every tool's name in palette order.
+  std::vector<std::string> GetToolNames() const { return m_names; }
+  // Writes every tool's hotkeys file, in palette order.
+  void SaveAllHotkeys();
   int GetToolCount() const { return static_cast<int>(m_tools.size()); }
   QvTool* GetTool(int i) const;
   // 1 and "Tool:hotkey" for the first tool hotkey bound to the combination,
@@ -40,6 +48,9 @@ class QvToolBox {
   // option panel of the chosen one.
   virtual void ToolAdded(const std::string& name, QvTool* tool) { (void)name, (void)tool; }
   virtual void ToolChosen(int index) { (void)index; }
+  // After every SelectTool, a choice or not: the keyboard goes back to the
+  // main window.
+  virtual void ToolSelectionDone() {}
 
   std::vector<QvTool*> m_tools;
   std::vector<std::string> m_names;

@@ -4,9 +4,11 @@
 // plug-in protocol.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "view/QvHotkey.h"
+#include "view/QvHotkeyFile.h"
 
 class QvAPI;
 
@@ -30,7 +32,8 @@ class QvExtension {
     (void)name;
     return false;
   }
-  virtual void Init() {}
+  // Reads the hotkeys file of the data folder.
+  virtual void Init() { LoadHotkeys(); }
   virtual void Cleanup() {}
   virtual void Render(int pass) { (void)pass; }
   virtual void OnNotify(int code) { (void)code; }
@@ -50,6 +53,32 @@ class QvExtension {
     m_name = name ? name : "";
   }
   std::string GetName() const { return m_name; }
+  // "Data/Extensions/<name>/" below the working folder.
+  std::string GetDataFolder() const { return m_extensionsDir + m_name + "/"; }
+  QvHotkey* FindHotkey(const std::string& name) const {
+    for (QvHotkey* h : m_hotkeys)
+      if (h->m_name == name) return h;
+    return nullptr;
+  }
+  // The records the extension registered take their keys from the file,
+  // read as the tools' files are; nothing happens without a file.
+  void LoadHotkeys() {
+    std::string text;
+    if (!QvReadHotkeysFile(GetDataFolder() + "hotkeys", m_hotkeys,
+                           [&text](const std::string& line) { text += line; }))
+      return;
+    Log("Loading extension hotkeys for " + m_name + "\n");
+    if (!text.empty()) Log(text);
+    Log("Done\n");
+  }
+  // True while the key-down being handled repeats one already down.
+  bool WasHotkeyPressed(const std::string& name) const {
+    const QvHotkey* h = FindHotkey(name);
+    return h && h->m_repeat;
+  }
+  void Log(const std::string& text) const {
+    if (m_log) m_log(text);
+  }
   // The same key walk as the tools', without a result.
   void DispatchKeyDown(int keyCode, int ctrl, int alt, int shift) {
     if (QvHotkey* h = QvWalkHotkeysDown(m_hotkeys, keyCode, ctrl, alt, shift))
@@ -62,4 +91,8 @@ class QvExtension {
   QvAPI* m_api = nullptr;  // set before Init runs
   std::string m_name;      // class name, also the extension's data folder name
   QvHotkeyArray m_hotkeys;
+  // Where the extension logs (the main frame's log); nothing when unset.
+  std::function<void(const std::string&)> m_log;
+  // The folder holding every extension's data folder.
+  std::string m_extensionsDir = "Data/Extensions/";
 };

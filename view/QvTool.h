@@ -5,10 +5,14 @@
 // the plug-in protocol.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "view/QvCursorHandle.h"
 #include "view/QvHotkey.h"
+#include "view/QvToolOptions.h"
 
 class QvAPI;
 
@@ -17,7 +21,10 @@ class QvTool {
   virtual ~QvTool() = default;
 
   virtual void OnOptionChanged(const std::string& name) { (void)name; }
-  virtual void OnOptionCommand(const std::string& name) { (void)name; }
+  virtual int OnOptionCommand(const std::string& name) {
+    (void)name;
+    return 0;
+  }
   // Their results become those of HandleKeyDown and HandleKeyUp.
   virtual int OnHotkeyDown(const std::string& name) {
     (void)name;
@@ -27,7 +34,9 @@ class QvTool {
     (void)name;
     return 0;
   }
-  virtual void Init() {}
+  // Reads the hotkeys file. A tool's own Init runs again when its panel is
+  // first built: what it makes, it makes once.
+  virtual void Init() { LoadHotkeys(); }
   virtual void Cleanup() { m_hotkeys.clear(); }
   virtual void Activate() {}
   virtual void Deactivate() {}
@@ -36,13 +45,34 @@ class QvTool {
   virtual void Render(int pass) { (void)pass; }
   // After every command the main frame runs.
   virtual void OnUpdate() {}
-  virtual void OnMouseDClick(int x, int y) { (void)x, (void)y; }
-  virtual void OnLMouseDown(int x, int y) { (void)x, (void)y; }
-  virtual void OnLMouseUp(int x, int y) { (void)x, (void)y; }
-  virtual void OnMMouseDown(int x, int y) { (void)x, (void)y; }
-  virtual void OnMMouseUp(int x, int y) { (void)x, (void)y; }
-  virtual void OnRMouseDown(int x, int y) { (void)x, (void)y; }
-  virtual void OnRMouseUp(int x, int y) { (void)x, (void)y; }
+  virtual void OnMouseDClick(int x, int y) {
+    (void)x, (void)y;
+    LogMouse(": dclick\n");
+  }
+  virtual void OnLMouseDown(int x, int y) {
+    (void)x, (void)y;
+    LogMouse(": lmousedown\n");
+  }
+  virtual void OnLMouseUp(int x, int y) {
+    (void)x, (void)y;
+    LogMouse(": lmouseup\n");
+  }
+  virtual void OnMMouseDown(int x, int y) {
+    (void)x, (void)y;
+    LogMouse(": mmousedown\n");
+  }
+  virtual void OnMMouseUp(int x, int y) {
+    (void)x, (void)y;
+    LogMouse(": mmouseup\n");
+  }
+  virtual void OnRMouseDown(int x, int y) {
+    (void)x, (void)y;
+    LogMouse(": rmousedown\n");
+  }
+  virtual void OnRMouseUp(int x, int y) {
+    (void)x, (void)y;
+    LogMouse(": rmouseup\n");
+  }
   // Every motion, camera drags included, and the wheel.
   virtual void OnMouseMove(int x, int y) { (void)x, (void)y; }
   virtual void OnNotify(int code) { (void)code; }
@@ -54,6 +84,28 @@ class QvTool {
     m_name = name ? name : "";
   }
   std::string GetName() const { return m_name; }
+  QvAPI* GetAPI() const { return m_api; }
+  // The tool's data folder: "Data/Tools/<name>/" below the working folder.
+  std::string GetToolDir() const { return m_toolsDir + m_name + "/"; }
+  void Log(const std::string& text) const {
+    if (m_log) m_log(text);
+  }
+
+  // A further cursor from an image of the tool's folder, hot spot given;
+  // made once per file and hot spot by the window side, so calling it again
+  // (a second Init) makes nothing new. Null (the default cursor) headless.
+  QvCursorHandle LoadCursor(const std::string& file, int hotX, int hotY) const {
+    return m_loadCursor ? m_loadCursor(file, hotX, hotY) : QvCursorHandle();
+  }
+
+  // ---- hotkeys ----
+  // Registers a hotkey without a key; tools call it in their constructor.
+  void AddHotkey(const char* name, const char* description);
+  QvHotkey* FindHotkey(const char* name) const;
+  void SetHotkey(const char* name, const char* description, int keyCode, int alt, int ctrl,
+                 int shift);
+  void SaveHotkeys();
+  void LoadHotkeys();
   // The key walk over the hotkeys: the hotkey's OnHotkeyDown/Up result on a
   // match, else the number of hotkeys (0 for a tool without any).
   int HandleKeyDown(int keyCode, int ctrl, int alt, int shift) {
@@ -66,6 +118,27 @@ class QvTool {
       return OnHotkeyUp(h->m_name);
     return static_cast<int>(m_hotkeys.size());
   }
+  int IsHotkeyDown(const char* name) const;
+  int IsHotkeyRepeat(const char* name) const;
+  // The first hotkey with exactly this key and these modifiers, bound or
+  // not: 1 and its name, else 0 and "NONE".
+  int FindHotkeyName(int keyCode, int alt, int ctrl, int shift, std::string& out) const;
+
+  // ---- options, by control name on the tool's panel ----
+  // Without a panel there is nothing to find: getters give false, 0 and
+  // opaque black, setters do nothing.
+  bool GetBool(const char* option) const;
+  // Sets the value and calls OnOptionChanged, also when it was already set.
+  void SetBool(const char* option, bool value);
+  int GetInt(const char* option) const;
+  // Sets the value (clamped by the control) and calls OnOptionChanged; the
+  // panel is repainted in any case.
+  void SetInt(const char* option, int value);
+  QvOptionColour GetColour(const char* option) const;
+  void SetColour(const char* option, const QvOptionColour& colour);
+  void EnableOption(const char* option, bool enable);
+  QvToolOptions* GetOptions() const { return m_options; }
+  void SetOptions(QvToolOptions* options) { m_options = options; }
 
   QvAPI* m_api = nullptr;  // set before Init runs
   std::string m_name;      // class name, also the tool's data folder name
@@ -73,4 +146,21 @@ class QvTool {
   // window's default. The cursor itself is owned by the tool's GUI side.
   QvCursorHandle m_cursor;
   QvHotkeyArray m_hotkeys;  // registration order decides between equal bindings
+  // Where the tool logs (the main frame's log); nothing when unset.
+  std::function<void(const std::string&)> m_log;
+  std::function<QvCursorHandle(const std::string&, int, int)> m_loadCursor;
+  // The folder holding every tool's data folder.
+  std::string m_toolsDir = "Data/Tools/";
+  // The panel file once the panel is built; empty before.
+  std::string m_panelFile;
+
+ private:
+  void LogMouse(const char* what) const {
+    Log(m_name);
+    Log(what);
+  }
+
+  QvToolOptions* m_options = nullptr;  // the panel's controls; owned by the window side
+  // The records behind m_hotkeys; they outlive the list's emptying.
+  std::vector<std::unique_ptr<QvHotkey>> m_hotkeyRecords;
 };

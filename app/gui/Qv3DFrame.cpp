@@ -39,8 +39,11 @@
 #include "app/gui/QvMenuBarView.h"
 #include "app/gui/QvModalExit.h"
 #include "app/net/QvHttpForm.h"
+#include "tools/QvToolCatalog.h"
 #include "tools/gui/QvToolEvent.h"
 #include "tools/gui/QvToolOptionsFrame.h"
+#include "tools/gui/QvToolPalette.h"
+#include "tools/gui/QvToolPanel.h"
 #include "view/QvView.h"
 #include "view/gui/QV3DHistoryFrame.h"
 #include "view/gui/Qv3DGLCanvas.h"
@@ -220,6 +223,7 @@ Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const
   QvSetDialogAsker(&g_dialogAsker);
   CreateHostFacade();
   m_api->SetGraphics(std::make_unique<QvAPIGraphicsGL>(m_api));
+  QvRegisterTools();
   for (const char* tool : kStartupTools) AddTool(tool);
   SetActiveTool("SimpleEdit");
   for (const char* extension : kStartupExtensions) AddExtension(extension);
@@ -351,6 +355,11 @@ void Qv3DFrame::CreateGUIControls() {
       new QvToolOptionsFrame(this, kQvToolOptionsWindowId, "Tool Options", wxPoint(10, 300),
                              wxSize(50, 50), kToolOptionsStyleFloating);
   m_toolOptions->Show();
+
+  m_palette = new QvToolPalette(this, m_toolOptions, kQvToolPaletteId, "QV", wxPoint(10, 100),
+                                wxSize(32, 100), kToolOptionsStyleFloating);
+  SetToolBox(m_palette);
+  m_palette->Show();
 
   // The attribute list is the view's own: a 32-bit depth buffer is not
   // offered by every X server (Xvfb and many Mesa drivers stop at 24).
@@ -590,6 +599,13 @@ void Qv3DFrame::MoveToolOptionsWindow() {
   if (m_toolOptions) m_toolOptions->Move(m_toolOptionsX, m_toolOptionsY);
 }
 
+void Qv3DFrame::ToolCreated(QvTool* tool) { QvSetUpToolCursor(*tool); }
+
+void Qv3DFrame::MoveToolPalette(int x, int y) {
+  QvFrameCore::MoveToolPalette(x, y);
+  if (m_palette) m_palette->Move(x, y);
+}
+
 void Qv3DFrame::PostToolEvent(QvTool* tool) { wxQueueEvent(this, new QvToolEvent(tool)); }
 
 void Qv3DFrame::WaitMilliseconds(int ms) { wxMilliSleep(static_cast<unsigned long>(ms)); }
@@ -740,6 +756,10 @@ QvFrameCore::QvLayoutWindows Qv3DFrame::GetLayoutWindows() const {
     const wxPoint at = m_toolOptions->GetPosition();
     windows.toolOptions = {at.x, at.y, 0, 0};
   }
+  if (m_palette) {
+    const wxPoint at = m_palette->GetPosition();
+    windows.tools = {at.x, at.y, 0, 0};
+  }
   return windows;
 }
 
@@ -795,7 +815,8 @@ void Qv3DFrame::SetFloatingWindowShown(QvFloatingWindow which, int show) {
     case kQvToolOptionsWindow:
       window = m_toolOptions;
       break;
-    case kQvToolPalette:  // no palette window yet
+    case kQvToolPalette:
+      window = m_palette;
       break;
   }
   if (window && window->IsShown() != (show != 0)) window->Show(show != 0);

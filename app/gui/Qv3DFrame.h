@@ -27,6 +27,7 @@ class QvTipEvent;
 class QvSplash;
 class QvToolEvent;
 class QvToolOptionsFrame;
+class QvToolPalette;
 class wxMenu;
 class wxMenuBar;
 class wxStatusBar;
@@ -89,6 +90,8 @@ class Qv3DFrame : public wxFrame, public QvFrameCore, public QvFileChooser {
   void MoveToolOptionsWindow() override;
   // Queued, so the palette finishes its own handling first.
   void PostToolEvent(QvTool* tool) override;
+  void ToolCreated(QvTool* tool) override;
+  void MoveToolPalette(int x, int y) override;
   void WaitMilliseconds(int ms) override;
   // The toolkit's menu bar follows the frame core's menus.
   void MenuInserted(int barPosition, QvMenu* menu) override;
@@ -188,6 +191,7 @@ class Qv3DFrame : public wxFrame, public QvFrameCore, public QvFileChooser {
   QvSplash* m_splash = nullptr;
   QvSplash* m_aboutWindow = nullptr;
   QvToolOptionsFrame* m_toolOptions = nullptr;  // "Tool Options"
+  QvToolPalette* m_palette = nullptr;           // "QV", the tool buttons
 
   // The user's data folder, which is the working folder for the whole run.
   std::string m_dataFolder;

@@ -37,6 +37,10 @@ QvToolOptionsFrame::QvToolOptionsFrame(wxWindow* parent, wxWindowID id, const wx
   Bind(wxEVT_SPINCTRL, &QvToolOptionsFrame::OnControlEvent, this);
   Bind(wxEVT_CLOSE_WINDOW, &QvToolOptionsFrame::OnClose, this);
   Bind(wxEVT_MOTION, &QvToolOptionsFrame::OnMotion, this);
+  // Tips of the panel's controls go on to the main frame.
+  Bind(QV_TIP_EVT, [this](QvTipEvent& event) {
+    if (wxWindow* parent = GetParent()) parent->GetEventHandler()->AddPendingEvent(event);
+  });
 }
 
 void QvToolOptionsFrame::SetPanel(wxWindow* panel) {
