@@ -4,6 +4,7 @@
 #include "app/QvCommand.h"
 #include "app/commands/QvFileCommands.h"
 #include "app/commands/QvLayoutCommands.h"
+#include "app/commands/QvMirrorCommands.h"
 #include "app/commands/QvProjectCommands.h"
 #include "app/commands/QvSceneCommands.h"
 #include "app/commands/QvSelectionCommands.h"
@@ -84,18 +85,18 @@ const QvCommandRow kQvBuiltinCommands[] = {
     {"reverse_normals", "Reverse Normals", cmd_reverse_normals},
     {"select_ring", "Select Edge Ring", cmd_select_ring},
     {"select_loop", "Select Edge Loop", cmd_select_loop},
-    {"select_mirror", "Select Symmetry", nullptr},
-    {"select_mirroradd", "Add Symmetry", nullptr},
+    {"select_mirror", "Select Symmetry", cmd_select_mirror},
+    {"select_mirroradd", "Add Symmetry", cmd_select_mirroradd},
     {"straighten", "Straighten", nullptr},
     {"snapref", "Snap To Reference Verts", nullptr},
     {"collapse_edges", "Collapse Edges", nullptr},
     {"connect_edges", "Connect Edges", cmd_connect_edges},
     {"connect_ring", "Connect Edge Ring", cmd_connect_ring},
     {"grab_edges", "Grab Edges", cmd_grab_edges},
-    {"mirror_x", "Create Symmetry", nullptr},
-    {"zero_x", "Zero X", nullptr},
-    {"adjust_mirror", "Adjust Symmetry", nullptr},
-    {"delete_mirror", "Delete Symmetry", nullptr},
+    {"mirror_x", "Create Symmetry", cmd_mirror_x},
+    {"zero_x", "Zero X", cmd_zero_x},
+    {"adjust_mirror", "Adjust Symmetry", cmd_adjust_mirror},
+    {"delete_mirror", "Delete Symmetry", cmd_delete_mirror},
     {"add_to_group", "Add To Group", cmd_add_to_group},
     {"rename_group", "Rename Group", cmd_rename_group},
     {"weld_verts", "Weld Verts", nullptr},
