@@ -256,7 +256,9 @@ std::vector<std::vector<int>> QvWeldClusters(const QvScene& s, const std::vector
   return out;
 }
 
-// Moves the vertices to their centroid and welds them all onto the last.
+// Moves the vertices to their centroid and welds them all onto the last,
+// leaving the faces to one geometry update afterwards: updating after each
+// weld would search the growing survivor's cycles again and again.
 namespace {
 
 void WeldAtCentroid(QvScene& s, const std::vector<int>& group) {
@@ -268,7 +270,7 @@ void WeldAtCentroid(QvScene& s, const std::vector<int>& group) {
   }
   const double n = static_cast<double>(group.size());
   for (int v : group) MoveTo(s.m_vertices[v], x / n, y / n, z / n);
-  for (size_t j = 0; j + 1 < group.size(); ++j) s.WeldVertex(group[j], group.back(), 1);
+  for (size_t j = 0; j + 1 < group.size(); ++j) s.WeldVertex(group[j], group.back(), 0);
 }
 
 }  // namespace
@@ -308,6 +310,7 @@ void cmd_merge_verts(QvFrameCore* frame) {
     s->BeginRemovalBatch();
     WeldAtCentroid(*s, sel);
     s->EndRemovalBatch();
+    s->UpdateGeometry(0, 0);
     s->ConformVertices(-1);
   }
   RebuildRecordRender(frame, pause);
@@ -321,6 +324,7 @@ void cmd_grab_verts(QvFrameCore* frame) {
   float tolerance = kGrabTolerance;
   // Cancel keeps the tolerance it started with and goes on.
   AskFloat(frame, tolerance, kGrabCaption, kGrabMessage);
+  bool welded = false;
   s->BeginRemovalBatch();
   {
     QvVertexGrid grid(*s, QvCountSelectedVertices(*s));
@@ -333,10 +337,12 @@ void cmd_grab_verts(QvFrameCore* frame) {
       const float d = std::sqrt(QvVertex::Distance2(s->m_vertices[p], s->m_vertices[i]));
       if (d > tolerance) continue;
       grid.Remove(p);
-      s->WeldVertex(p, i, 1);
+      s->WeldVertex(p, i, 0);
+      welded = true;
     }
   }
   s->EndRemovalBatch();
+  if (welded) s->UpdateGeometry(0, 0);
   RebuildRecordRender(frame, pause);
 }
 
