@@ -163,6 +163,64 @@ TEST_F(JoinCommandTest, SnapRefKeepsAVertexWithNoCornerInRange) {
   ExpectAt(0, 0, 0, 0);
 }
 
+// The nearest corner as the plain scan over the visible groups' triangles
+// finds it: first found on equal distances; 0 when none lies in range.
+int ScanCorner(const QvObjModel& m, const QvVertex& v) {
+  int best = 0;
+  float bestD = 10000.0f;
+  for (const QvObjGroup* g = m.groups; g; g = g->next) {
+    if (!g->visible || g->triangles.empty()) continue;
+    for (int t : g->triangles)
+      for (int c = 0; c < 3; ++c) {
+        const int r = m.triangles[t].vertexIndices[c];
+        const float* p = &m.vertices[3 * static_cast<size_t>(r)];
+        const float d = QvVertex::Distance2(v, QvVertex(p[0], p[1], p[2]));
+        if (d < bestD) {
+          bestD = d;
+          best = r;
+        }
+      }
+  }
+  return best;
+}
+
+TEST_F(JoinCommandTest, SnapRefCornersAgreeWithTheScan) {
+  for (unsigned seed = 1; seed <= 5; ++seed) {
+    SCOPED_TRACE(seed);
+    scene.ClearScene();
+    QvTestRandom random(seed);
+    // Corners on a coarse lattice, so that equal distances happen.
+    std::vector<float> positions;
+    std::vector<int> triangles;
+    for (int i = 0; i < 120; ++i)
+      positions.push_back(static_cast<float>(random.Next() % 9) * 0.25f);
+    for (int t = 0; t < 60; ++t)
+      for (int c = 0; c < 3; ++c) triangles.push_back(static_cast<int>(random.Next() % 40));
+    QvObjModel* model = QvMakeModel(positions, triangles);
+    QvSplitIntoGroups(model, 4);
+    QvGroupNamed(model, "g1")->visible = 0;
+    LoadReference(model);
+    std::vector<QvVertex> expected;
+    for (int i = 0; i < 200; ++i) {
+      const int v = scene.AddVertexAt(random.Uniform(-0.5f, 2.5f), random.Uniform(-0.5f, 2.5f),
+                                      random.Uniform(-0.5f, 2.5f));
+      scene.m_vertices[v].selected = random.Next() % 4 != 0;
+      QvVertex e = scene.m_vertices[v];
+      const int r = e.selected ? ScanCorner(*model, e) : 0;
+      if (r > 0)
+        e = QvVertex(model->vertices[3 * r], model->vertices[3 * r + 1],
+                     model->vertices[3 * r + 2]);
+      expected.push_back(e);
+    }
+    ExpectOneStep("snapref");
+    for (int v = 0; v < scene.m_numVertices; ++v) {
+      ASSERT_EQ(scene.m_vertices[v].x, expected[v].x) << v;
+      ASSERT_EQ(scene.m_vertices[v].y, expected[v].y) << v;
+      ASSERT_EQ(scene.m_vertices[v].z, expected[v].z) << v;
+    }
+  }
+}
+
 // ---- weld_verts ---------------------------------------------------------------------
 
 TEST_F(JoinCommandTest, WeldJoinsEachClusterAtItsOwnCentroid) {
