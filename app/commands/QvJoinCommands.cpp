@@ -256,6 +256,31 @@ std::vector<std::vector<int>> QvWeldClusters(const QvScene& s, const std::vector
   return out;
 }
 
+// A weld joins the edges of two vertices, so the survivors are the only
+// places where two edges can come to join the same pair: of each such set
+// only the highest-index edge stays, as the mesh-wide sweep would keep.
+// Runs inside the welds' removal batch, while their numbers hold.
+void RemoveDuplicatesAt(QvScene& s, std::vector<int> survivors) {
+  std::sort(survivors.begin(), survivors.end());
+  survivors.erase(std::unique(survivors.begin(), survivors.end()), survivors.end());
+  std::vector<int> doomed;
+  for (int v : survivors) {
+    if (v < 0 || v >= s.m_numVertices) continue;
+    const std::vector<int> at = s.EdgesAtVertex(v);  // ascending
+    for (size_t i = 0; i < at.size(); ++i) {
+      const int far = s.EdgeOtherVertex(v, at[i]);
+      for (size_t j = i + 1; j < at.size(); ++j)
+        if (s.EdgeOtherVertex(v, at[j]) == far) {
+          doomed.push_back(at[i]);
+          break;
+        }
+    }
+  }
+  std::sort(doomed.begin(), doomed.end());
+  doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
+  for (int e : doomed) s.DeleteEdge(e, 0);
+}
+
 // Moves the vertices to their centroid and welds them all onto the last,
 // leaving the faces to one geometry update afterwards: updating after each
 // weld would search the growing survivor's cycles again and again.
@@ -287,8 +312,13 @@ void cmd_weld_verts(QvFrameCore* frame) {
     // Each cluster of close vertices becomes one vertex at its own centroid.
     const std::vector<std::vector<int>> clusters = QvWeldClusters(*s, sel, tolerance);
     if (!clusters.empty()) {
+      std::vector<int> survivors;
       s->BeginRemovalBatch();
-      for (const std::vector<int>& c : clusters) WeldAtCentroid(*s, c);
+      for (const std::vector<int>& c : clusters) {
+        WeldAtCentroid(*s, c);
+        survivors.push_back(c.back());
+      }
+      RemoveDuplicatesAt(*s, survivors);
       s->EndRemovalBatch();
     }
   }
@@ -309,6 +339,7 @@ void cmd_merge_verts(QvFrameCore* frame) {
   if (!sel.empty()) {
     s->BeginRemovalBatch();
     WeldAtCentroid(*s, sel);
+    RemoveDuplicatesAt(*s, {sel.back()});
     s->EndRemovalBatch();
     s->UpdateGeometry(0, 0);
     s->ConformVertices(-1);
@@ -324,7 +355,7 @@ void cmd_grab_verts(QvFrameCore* frame) {
   float tolerance = kGrabTolerance;
   // Cancel keeps the tolerance it started with and goes on.
   AskFloat(frame, tolerance, kGrabCaption, kGrabMessage);
-  bool welded = false;
+  std::vector<int> survivors;
   s->BeginRemovalBatch();
   {
     QvVertexGrid grid(*s, QvCountSelectedVertices(*s));
@@ -338,11 +369,12 @@ void cmd_grab_verts(QvFrameCore* frame) {
       if (d > tolerance) continue;
       grid.Remove(p);
       s->WeldVertex(p, i, 0);
-      welded = true;
+      survivors.push_back(i);
     }
+    RemoveDuplicatesAt(*s, survivors);
   }
   s->EndRemovalBatch();
-  if (welded) s->UpdateGeometry(0, 0);
+  if (!survivors.empty()) s->UpdateGeometry(0, 0);
   RebuildRecordRender(frame, pause);
 }
 

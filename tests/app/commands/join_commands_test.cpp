@@ -320,6 +320,24 @@ TEST_F(JoinCommandTest, MergeAnEdgeLeavesItsMidpoint) {
   ExpectAt(SelVerts()[0], 1.5f, 0, 0);
 }
 
+TEST_F(JoinCommandTest, MergeAndWeldLeaveNoDuplicateEdge) {
+  for (const char* command : {"merge_verts", "weld_verts"}) {
+    SCOPED_TRACE(command);
+    scene.ClearScene();
+    scene.AddVertexAt(0, 0, 0);
+    scene.AddVertexAt(0.001f, 0, 0);
+    scene.AddVertexAt(0, 1, 0);
+    scene.AddPath({0, 1, 2}, true);
+    scene.UpdateGeometry(0, 0);
+    SelectEdges({{0, 1}});
+    asker.answers = {{kQvDialogOk, "0.005"}};
+    ExpectOneStep(command);
+    EXPECT_EQ(scene.m_numVertices, 2);
+    EXPECT_EQ(EdgeEnds(scene), (std::vector<std::pair<int, int>>{{1, 0}}));  // the later copy
+    EXPECT_EQ(scene.m_numFaces, 0);
+  }
+}
+
 TEST_F(JoinCommandTest, GrabWeldsWithinTheTolerance) {
   struct Case {
     float gap;
