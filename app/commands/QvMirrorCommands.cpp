@@ -5,14 +5,17 @@
 #include "app/commands/QvMirrorCommands.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "app/QvFrameCore.h"
 #include "app/commands/QvCommandSteps.h"
 #include "app/commands/QvSelectionCommands.h"
+#include "scene/QvCellGrid.h"
 #include "scene/QvVertexGrid.h"
 #include "view/QvView.h"
 
@@ -30,28 +33,141 @@ bool HavePlane(QvView* s) {
   return false;
 }
 
+std::vector<int> Selected(const QvScene& s) {
+  std::vector<int> out;
+  for (int v = 0; v < s.m_numVertices; ++v)
+    if (s.m_vertices[v].selected) out.push_back(v);
+  return out;
+}
+
+// The partner search. The images of the selected vertices usually lie
+// close together, so a grid is made only over the vertices near the box of
+// those images; an answer nearer than the margin around the box is the
+// answer over every vertex, as anything outside lies farther. Only a query
+// that finds nothing that near asks a grid over the whole mesh.
 class PartnerSearch {
  public:
-  PartnerSearch(QvView& s, int queries) : m_scene(s), m_grid(s, queries) { m_grid.IncludeHidden(); }
+  PartnerSearch(QvView& s, const std::vector<int>& selected) : m_scene(s) {
+    m_images.reserve(selected.size());
+    for (int v : selected) m_images.push_back(s.MirrorVertex(s.m_vertices[v], -1));
+    m_queries = static_cast<int>(selected.size());
+    if (m_queries <= kQvScanQueries) return;  // the whole-mesh search scans
+    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    for (const QvVertex& m : m_images) {
+      const double c[3] = {m.x, m.y, m.z};
+      for (int a = 0; a < 3; ++a) {
+        if (!std::isfinite(c[a])) continue;
+        lo[a] = std::min(lo[a], c[a]);
+        hi[a] = std::max(hi[a], c[a]);
+      }
+    }
+    if (lo[0] > hi[0] || lo[1] > hi[1] || lo[2] > hi[2]) return;
+    const double diagonal =
+        std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
+                  (hi[2] - lo[2]) * (hi[2] - lo[2]));
+    m_margin = std::max(diagonal * 0.1, 1e-4);
+    for (int a = 0; a < 3; ++a) {
+      m_lo[a] = lo[a];
+      m_hi[a] = hi[a];
+    }
+    double glo[3], ghi[3];
+    for (int a = 0; a < 3; ++a) {
+      glo[a] = lo[a] - m_margin;
+      ghi[a] = hi[a] + m_margin;
+    }
+    for (int v = 0; v < s.m_numVertices; ++v) {
+      const QvVertex& p = s.m_vertices[v];
+      if (p.x >= glo[0] && p.x <= ghi[0] && p.y >= glo[1] && p.y <= ghi[1] && p.z >= glo[2] &&
+          p.z <= ghi[2])
+        m_near.push_back(v);
+    }
+    if (m_near.empty()) return;
+    m_grid.Fit(glo, ghi, static_cast<int>(m_near.size()), 0.0);
+    m_grid.Fill(static_cast<int>(m_near.size()), [&](int k, auto emit) {
+      const QvVertex& p = s.m_vertices[m_near[k]];
+      const double c[3] = {p.x, p.y, p.z};
+      int cell[3], unused[3];
+      if (m_grid.CellRange(c, c, cell, unused)) emit(m_grid.Index(cell[0], cell[1], cell[2]));
+    });
+    m_stale.assign(m_near.size(), 0);
+    m_local = true;
+  }
+
+  // The partner of v, from its image as it is now.
   int Partner(int v, float bound) {
     const QvVertex m = m_scene.MirrorVertex(m_scene.m_vertices[v], -1);
-    return m_grid.Nearest(m, bound, [](int) { return true; });
+    if (m_local && Inside(m)) {
+      int best = -1;
+      float bestD = bound;
+      auto consider = [&](int w) {
+        const float d = QvVertex::Distance2(m, m_scene.m_vertices[w]);
+        if (d < bestD || (best != -1 && d == bestD && w < best)) {
+          bestD = d;
+          best = w;
+        }
+      };
+      for (int w : m_moved) consider(w);
+      const double q[3] = {m.x, m.y, m.z};
+      int cell[3], unused[3];
+      if (m_grid.CellRange(q, q, cell, unused)) {
+        m_grid.Search(
+            cell,
+            [&](int k) {
+              if (!m_stale[k]) consider(m_near[k]);
+            },
+            [&](double reach) {
+              return reach * reach * (1.0 - 1e-6) <= static_cast<double>(bestD);
+            });
+        const double limit = m_margin * (1.0 - 1e-6);
+        if (best != -1 && static_cast<double>(bestD) <= limit * limit) return best;
+        if (best == -1 && static_cast<double>(bound) <= limit * limit) return -1;
+      }
+    }
+    return Whole().Nearest(m, bound, [](int) { return true; });
   }
-  void Moved(int v) { m_grid.Moved(v); }
+
+  void Moved(int v) {
+    const auto it = std::lower_bound(m_near.begin(), m_near.end(), v);
+    if (it != m_near.end() && *it == v) m_stale[it - m_near.begin()] = 1;
+    if (std::find(m_moved.begin(), m_moved.end(), v) == m_moved.end()) m_moved.push_back(v);
+    if (m_whole) m_whole->Moved(v);
+  }
 
  private:
+  bool Inside(const QvVertex& m) const {
+    return m.x >= m_lo[0] && m.x <= m_hi[0] && m.y >= m_lo[1] && m.y <= m_hi[1] && m.z >= m_lo[2] &&
+           m.z <= m_hi[2];
+  }
+  QvVertexGrid& Whole() {
+    if (!m_whole) {
+      m_whole = std::make_unique<QvVertexGrid>(m_scene, m_queries);
+      m_whole->IncludeHidden();
+      for (int v : m_moved) m_whole->Moved(v);
+    }
+    return *m_whole;
+  }
+
   QvView& m_scene;
-  QvVertexGrid m_grid;
+  std::vector<QvVertex> m_images;
+  int m_queries = 0;
+  bool m_local = false;
+  double m_lo[3] = {0, 0, 0}, m_hi[3] = {0, 0, 0};
+  double m_margin = 0.0;
+  std::vector<int> m_near;  // ascending: the vertices within the margin of the box
+  std::vector<char> m_stale;
+  std::vector<int> m_moved;
+  QvCellGrid m_grid;
+  std::unique_ptr<QvVertexGrid> m_whole;
 };
 
 void SelectMirror(QvFrameCore* frame, bool add) {
   QvView* s = frame->GetScene();
   if (!s || !HavePlane(s)) return;
   std::vector<char> mark(static_cast<size_t>(s->m_numVertices), 0);
-  PartnerSearch search(*s, QvCountSelectedVertices(*s));
-  for (int v = 0; v < s->m_numVertices; ++v) {
-    if (add && s->m_vertices[v].selected) mark[v] = 1;
-    if (!s->m_vertices[v].selected) continue;
+  const std::vector<int> selected = Selected(*s);
+  PartnerSearch search(*s, selected);
+  for (int v : selected) {
+    if (add) mark[v] = 1;
     const int p = search.Partner(v, kSelectionBound);
     if (p >= 0) mark[p] = 1;
   }
@@ -67,13 +183,6 @@ void Ending(QvFrameCore* frame, QvHistoryPause& pause) {
   pause.End();
   AddDefaultHistoryStep(1);
   frame->RefreshFrame();
-}
-
-std::vector<int> Selected(const QvScene& s) {
-  std::vector<int> out;
-  for (int v = 0; v < s.m_numVertices; ++v)
-    if (s.m_vertices[v].selected) out.push_back(v);
-  return out;
 }
 
 // Equal positions compare equal whatever the sign of a zero.
@@ -194,7 +303,7 @@ void cmd_adjust_mirror(QvFrameCore* frame) {
   QvHistoryPause pause;
   cmd_to_verts(frame);
   const std::vector<int> selected = Selected(*s);
-  PartnerSearch search(*s, static_cast<int>(selected.size()));
+  PartnerSearch search(*s, selected);
   const float tolerance = s->GetTolerance();
   for (int v : selected) {
     const int p = search.Partner(v, tolerance);
@@ -216,7 +325,7 @@ void cmd_delete_mirror(QvFrameCore* frame) {
   cmd_to_verts(frame);
   for (int v = 0; v < s->m_numVertices; ++v) s->m_vertices[v].mark = 0;
   const std::vector<int> selected = Selected(*s);
-  PartnerSearch search(*s, static_cast<int>(selected.size()) * 2);
+  PartnerSearch search(*s, selected);
   const float tolerance = s->GetTolerance();
   std::vector<int> doomed;
   for (int v : selected) {
@@ -224,7 +333,11 @@ void cmd_delete_mirror(QvFrameCore* frame) {
     if (p < 0 || s->m_vertices[p].mark) continue;
     // A vertex that mirrors onto itself lies on the plane: it is the
     // centre line both halves share, never the other half.
-    if (search.Partner(p, tolerance) == p) continue;
+    if (p == v) continue;
+    const QvVertex image = s->MirrorVertex(s->m_vertices[p], -1);
+    if (QvVertex::Distance2(image, s->m_vertices[p]) < tolerance &&
+        search.Partner(p, tolerance) == p)
+      continue;
     s->m_vertices[p].mark = 1;
     doomed.push_back(p);
   }

@@ -190,26 +190,70 @@ std::vector<int> ScanPartners(QvScene& s, float bound) {
   return out;
 }
 
+// Points on a coarse lattice, so that ties happen, some hidden, and a few
+// selected ones far out whose images have no vertex near them.
+void RandomCloud(QvTestScene& scene, unsigned seed) {
+  QvTestRandom random(seed);
+  for (int i = 0; i < 400; ++i) {
+    const int v = scene.AddVertexAt(static_cast<float>(Pick(random, -6, 6)) * 0.5f,
+                                    static_cast<float>(Pick(random, -6, 6)) * 0.5f,
+                                    static_cast<float>(Pick(random, 0, 3)) * 0.01f);
+    scene.m_vertices[v].visible = Pick(random, 0, 5) != 0;
+    scene.m_vertices[v].selected = Pick(random, 0, 3) == 0;
+  }
+  for (int i = 0; i < 3; ++i) {
+    const int v = scene.AddVertexAt(8.0f + static_cast<float>(i), 0.5f, 0.0f);
+    scene.m_vertices[v].selected = 1;
+  }
+}
+
 TEST_F(MirrorCommandTest, GridPartnersAgreeWithTheScan) {
   for (unsigned seed = 1; seed <= 6; ++seed) {
     SCOPED_TRACE(seed);
     scene.ClearScene();
     PlaneAtX(0.0f);
-    QvTestRandom random(seed);
-    // Points on a coarse lattice, so that ties happen, some hidden.
-    for (int i = 0; i < 400; ++i) {
-      const int v = scene.AddVertexAt(static_cast<float>(Pick(random, -6, 6)) * 0.5f,
-                                      static_cast<float>(Pick(random, -6, 6)) * 0.5f,
-                                      static_cast<float>(Pick(random, 0, 3)) * 0.01f);
-      scene.m_vertices[v].visible = Pick(random, 0, 5) != 0;
-      scene.m_vertices[v].selected = Pick(random, 0, 3) == 0;
-    }
+    RandomCloud(scene, seed);
     std::vector<int> expected(static_cast<size_t>(scene.m_numVertices), 0);
     for (int p : ScanPartners(scene, 10000.0f))
       if (p >= 0) expected[p] = 1;
     ExpectOneStep("select_mirror");
     for (int v = 0; v < scene.m_numVertices; ++v)
       ASSERT_EQ(scene.m_vertices[v].selected, expected[v]) << v;
+  }
+}
+
+TEST_F(MirrorCommandTest, AdjustAgreesWithTheScanOnTheMeshAsLeft) {
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(seed);
+    scene.ClearScene();
+    PlaneAtX(0.1f);
+    scene.m_symTolerance = 300;  // partners within about 0.55
+    RandomCloud(scene, seed);
+    // The plain version on a copy of the positions.
+    std::vector<QvVertex> expected(scene.m_vertices.begin(), scene.m_vertices.end());
+    const float bound = scene.GetTolerance();
+    for (int v = 0; v < scene.m_numVertices; ++v) {
+      if (!scene.m_vertices[v].selected) continue;
+      const QvVertex m = scene.MirrorVertex(expected[v], -1);
+      int best = -1;
+      float bestD = bound;
+      for (int j = 0; j < scene.m_numVertices; ++j) {
+        const float d = QvVertex::Distance2(m, expected[j]);
+        if (d < bestD) {
+          bestD = d;
+          best = j;
+        }
+      }
+      if (best < 0) continue;
+      expected[best].x = m.x;
+      expected[best].y = m.y;
+      expected[best].z = m.z;
+    }
+    ExpectOneStep("adjust_mirror");
+    for (int v = 0; v < scene.m_numVertices; ++v) {
+      ASSERT_EQ(scene.m_vertices[v].x, expected[v].x) << v;
+      ASSERT_EQ(scene.m_vertices[v].y, expected[v].y) << v;
+    }
   }
 }
 
