@@ -163,15 +163,18 @@ class PartnerSearch {
 void SelectMirror(QvFrameCore* frame, bool add) {
   QvView* s = frame->GetScene();
   if (!s || !HavePlane(s)) return;
-  std::vector<char> mark(static_cast<size_t>(s->m_numVertices), 0);
+  // The partners of the selected vertices (and, adding, those vertices
+  // too) become the selection; only these vertices change.
   const std::vector<int> selected = Selected(*s);
+  std::vector<int> partners;
   PartnerSearch search(*s, selected);
   for (int v : selected) {
-    if (add) mark[v] = 1;
     const int p = search.Partner(v, kSelectionBound);
-    if (p >= 0) mark[p] = 1;
+    if (p >= 0) partners.push_back(p);
   }
-  for (int v = 0; v < s->m_numVertices; ++v) s->m_vertices[v].selected = mark[v];
+  if (!add)
+    for (int v : selected) s->m_vertices[v].selected = 0;
+  for (int p : partners) s->m_vertices[p].selected = 1;
   QvRecordThenRebuild(frame);
 }
 
