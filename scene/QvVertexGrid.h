@@ -50,12 +50,13 @@ int QvVertexGrid::Nearest(const QvVertex& from, float bound, Accept accept) cons
   float bestD = bound;
   auto consider = [&](int v) {
     const QvVertex& p = m_scene.m_vertices[v];
-    if ((!p.visible && !m_hiddenToo) || !accept(v)) return;
+    if (!p.visible && !m_hiddenToo) return;
+    // The distance first: most candidates lose on it, and accept() may cost
+    // an edge search.
     const float d = QvVertex::Distance2(from, p);
-    if (d < bestD || (best != -1 && d == bestD && v < best)) {
-      bestD = d;
-      best = v;
-    }
+    if (!(d < bestD || (best != -1 && d == bestD && v < best)) || !accept(v)) return;
+    bestD = d;
+    best = v;
   };
   if (m_linear) {
     for (int v = 0; v < m_scene.m_numVertices; ++v) consider(v);
