@@ -4,6 +4,7 @@
 #include "app/QvCommand.h"
 #include "app/commands/QvFileCommands.h"
 #include "app/commands/QvLayoutCommands.h"
+#include "app/commands/QvMirrorCommands.h"
 #include "app/commands/QvProjectCommands.h"
 #include "app/commands/QvSceneCommands.h"
 #include "app/commands/QvSelectionCommands.h"
@@ -60,8 +61,8 @@ const QvCommandRow kQvBuiltinCommands[] = {
     {"filter_verts", "Filter V", cmd_filter_verts},
     {"filter_edges", "Filter E", cmd_filter_edges},
     {"filter_faces", "Filter F", cmd_filter_faces},
-    {"merge_verts", "Merge Verts", nullptr},
-    {"grab_verts", "Grab Verts", nullptr},
+    {"merge_verts", "Merge Verts", cmd_merge_verts},
+    {"grab_verts", "Grab Verts", cmd_grab_verts},
     {"merge_with_closest_verts", "Merge With", cmd_merge_with_closest_verts},
     {"merge_to_closest_verts", "Merge To", cmd_merge_to_closest_verts},
     {"bridge_verts", "Bridge", cmd_bridge_verts},
@@ -84,21 +85,21 @@ const QvCommandRow kQvBuiltinCommands[] = {
     {"reverse_normals", "Reverse Normals", cmd_reverse_normals},
     {"select_ring", "Select Edge Ring", cmd_select_ring},
     {"select_loop", "Select Edge Loop", cmd_select_loop},
-    {"select_mirror", "Select Symmetry", nullptr},
-    {"select_mirroradd", "Add Symmetry", nullptr},
-    {"straighten", "Straighten", nullptr},
-    {"snapref", "Snap To Reference Verts", nullptr},
-    {"collapse_edges", "Collapse Edges", nullptr},
+    {"select_mirror", "Select Symmetry", cmd_select_mirror},
+    {"select_mirroradd", "Add Symmetry", cmd_select_mirroradd},
+    {"straighten", "Straighten", cmd_straighten},
+    {"snapref", "Snap To Reference Verts", cmd_snapref},
+    {"collapse_edges", "Collapse Edges", cmd_collapse_edges},
     {"connect_edges", "Connect Edges", cmd_connect_edges},
     {"connect_ring", "Connect Edge Ring", cmd_connect_ring},
     {"grab_edges", "Grab Edges", cmd_grab_edges},
-    {"mirror_x", "Create Symmetry", nullptr},
-    {"zero_x", "Zero X", nullptr},
-    {"adjust_mirror", "Adjust Symmetry", nullptr},
-    {"delete_mirror", "Delete Symmetry", nullptr},
+    {"mirror_x", "Create Symmetry", cmd_mirror_x},
+    {"zero_x", "Zero X", cmd_zero_x},
+    {"adjust_mirror", "Adjust Symmetry", cmd_adjust_mirror},
+    {"delete_mirror", "Delete Symmetry", cmd_delete_mirror},
     {"add_to_group", "Add To Group", cmd_add_to_group},
     {"rename_group", "Rename Group", cmd_rename_group},
-    {"weld_verts", "Weld Verts", nullptr},
+    {"weld_verts", "Weld Verts", cmd_weld_verts},
     {"unify_uvs", "Unify UVS", cmd_unify_uvs},
     {"force_refresh", "Force Verts Refresh", cmd_force_refresh},
     {"load_ref_texture", "Load Reference Texture", cmd_load_ref_texture},

@@ -21,6 +21,8 @@
 //   whole_mesh_ratio_200k_vs_50k R    worst whole-mesh ratio (goal below 5)
 //   command_cost_ratio_200k_vs_50k R  worst local ratio (goal below 2)
 //
+// An argument runs only the rows whose label contains it.
+//
 // To add a command: one row in kCommands, with a selection from kSelections
 // (or a new selection function).
 #include <algorithm>
@@ -293,6 +295,22 @@ void SelectDiagonals(BenchScene& b, const Island& island) {
   for (int i = 20; i < 30; ++i) Edge(s, island.At(i, 25), island.At(i + 1, 26));
 }
 
+// Nine pairs of vertices, one of each pair moved a tenth of a step from the
+// other, far apart from the other pairs in both scenes.
+void SelectClosePairs(BenchScene& b, const Island& island) {
+  QvScene& s = *b.scene;
+  for (int i = 5; i < 50; i += 5) {
+    const QvVertex& a = s.m_vertices[island.At(i, 25)];
+    const QvVertex& next = s.m_vertices[island.At(i + 1, 25)];
+    QvVertex& moved = s.m_vertices[island.At(i, 26)];
+    moved.x = a.x + 0.1f * (next.x - a.x);
+    moved.y = a.y + 0.1f * (next.y - a.y);
+    moved.z = a.z + 0.1f * (next.z - a.z);
+    s.m_vertices[island.At(i, 25)].selected = 1;
+    moved.selected = 1;
+  }
+}
+
 void RestoreUvs(BenchScene& b, const Island&) {
   QvScene& s = *b.scene;
   s.m_uvs = b.uvs;
@@ -365,6 +383,19 @@ const CommandRow kCommands[] = {
     {"relax", "relax", SelectPatch, false, 0, true},
     {"relax_with_selected", "relax_with_selected", SelectPatch, false, 0, true},
     {"rebuild_normals", "rebuild_normals", SelectNothing, true, 0, true},
+    // Mirror and symmetry, straighten and snap, weld, merge, grab and collapse.
+    {"select_mirror", "select_mirror", SelectPatch, false, 0},
+    {"select_mirroradd", "select_mirroradd", SelectPatch, false, 0},
+    {"mirror_x", "mirror_x", SelectOneVertex, false, 0, true},
+    {"zero_x", "zero_x", SelectPatch, false, 0, true},
+    {"adjust_mirror", "adjust_mirror", SelectPatch, false, 0, true},
+    {"delete_mirror", "delete_mirror", SelectPatch, false, 0, true},
+    {"straighten", "straighten", SelectRowEdges, false, 0, true},
+    {"snapref", "snapref", SelectPatch, true, 0, true},
+    {"weld_verts", "weld_verts", SelectClosePairs, false, 0, true},
+    {"merge_verts", "merge_verts", SelectRowEdges, false, 0, true},
+    {"grab_verts", "grab_verts", SelectOneVertex, false, 0, true},
+    {"collapse_edges", "collapse_edges", SelectRungs, false, 0, true},
 };
 
 // Writes over a buffer well beyond the last-level cache.
@@ -406,7 +437,9 @@ double TimeCommand(BenchScene& b, CountingFrame& frame, const CommandRow& row) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // An argument keeps only the rows whose label contains it.
+  const std::string only = argc > 1 ? argv[1] : "";
   ScriptedAsker asker;
   QvSetDialogAsker(&asker);
   BenchScene small = Build(kSmallIslands);
@@ -430,6 +463,7 @@ int main() {
   };
   std::vector<Result> results;
   for (const CommandRow& row : kCommands) {
+    if (!only.empty() && std::string(row.label).find(only) == std::string::npos) continue;
     Result r{&row, 0.0, 0.0};
     SetMainFrame(&smallFrame);
     r.small = TimeCommand(small, smallFrame, row);

@@ -25,6 +25,8 @@ class QvVertexGrid {
   void Remove(int vertex);
   // The vertex's position changed.
   void Moved(int vertex);
+  // Hidden vertices answer too (the mirror-partner searches take every vertex).
+  void IncludeHidden() { m_hiddenToo = true; }
   // The nearest other vertex not joined to the given one by an edge (and
   // selected, with selectedOnly) within the vertex searches' bound, as
   // NearestUnconnectedVertex and NearestSelectedUnconnectedVertex answer.
@@ -36,6 +38,7 @@ class QvVertexGrid {
  private:
   const QvScene& m_scene;
   bool m_linear = false;
+  bool m_hiddenToo = false;
   QvCellGrid m_grid;
   std::vector<char> m_stale;  // per vertex: its grid entry no longer holds
   std::vector<int> m_moved;   // moved vertices, searched in full
@@ -47,12 +50,13 @@ int QvVertexGrid::Nearest(const QvVertex& from, float bound, Accept accept) cons
   float bestD = bound;
   auto consider = [&](int v) {
     const QvVertex& p = m_scene.m_vertices[v];
-    if (!p.visible || !accept(v)) return;
+    if (!p.visible && !m_hiddenToo) return;
+    // The distance first: most candidates lose on it, and accept() may cost
+    // an edge search.
     const float d = QvVertex::Distance2(from, p);
-    if (d < bestD || (best != -1 && d == bestD && v < best)) {
-      bestD = d;
-      best = v;
-    }
+    if (!(d < bestD || (best != -1 && d == bestD && v < best)) || !accept(v)) return;
+    bestD = d;
+    best = v;
   };
   if (m_linear) {
     for (int v = 0; v < m_scene.m_numVertices; ++v) consider(v);

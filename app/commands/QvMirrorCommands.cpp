@@ -1,0 +1,354 @@
+// Mirror commands. A vertex's partner is the vertex nearest to its mirror
+// image, itself included and hidden ones too, within a bound on the squared
+// distance; the lower index wins ties. The searches go through a grid over
+// the vertices, which answers as the scan over every vertex would.
+#include "app/commands/QvMirrorCommands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "app/QvFrameCore.h"
+#include "app/commands/QvCommandSteps.h"
+#include "app/commands/QvSelectionCommands.h"
+#include "scene/QvCellGrid.h"
+#include "scene/QvVertexGrid.h"
+#include "view/QvView.h"
+
+namespace {
+
+// The bound of the selection commands' partner search.
+constexpr float kSelectionBound = 10000.0f;
+const char* const kNoPlane = "No active symmetry plane\n";
+
+// Without an active plane a point has no mirror image: the commands then
+// change nothing and say so once.
+bool HavePlane(QvView* s) {
+  if (s->GetActiveSymPlane() >= 0) return true;
+  s->Log(kNoPlane);
+  return false;
+}
+
+std::vector<int> Selected(const QvScene& s) {
+  std::vector<int> out;
+  for (int v = 0; v < s.m_numVertices; ++v)
+    if (s.m_vertices[v].selected) out.push_back(v);
+  return out;
+}
+
+// The partner search. The images of the selected vertices usually lie
+// close together, so a grid is made only over the vertices near the box of
+// those images; an answer nearer than the margin around the box is the
+// answer over every vertex, as anything outside lies farther. Only a query
+// that finds nothing that near asks a grid over the whole mesh.
+class PartnerSearch {
+ public:
+  PartnerSearch(QvView& s, const std::vector<int>& selected) : m_scene(s) {
+    m_images.reserve(selected.size());
+    for (int v : selected) m_images.push_back(s.MirrorVertex(s.m_vertices[v], -1));
+    m_queries = static_cast<int>(selected.size());
+    if (m_queries <= kQvScanQueries) return;  // the whole-mesh search scans
+    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    for (const QvVertex& m : m_images) {
+      const double c[3] = {m.x, m.y, m.z};
+      for (int a = 0; a < 3; ++a) {
+        if (!std::isfinite(c[a])) continue;
+        lo[a] = std::min(lo[a], c[a]);
+        hi[a] = std::max(hi[a], c[a]);
+      }
+    }
+    if (lo[0] > hi[0] || lo[1] > hi[1] || lo[2] > hi[2]) return;
+    const double diagonal =
+        std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
+                  (hi[2] - lo[2]) * (hi[2] - lo[2]));
+    m_margin = std::max(diagonal * 0.1, 1e-4);
+    for (int a = 0; a < 3; ++a) {
+      m_lo[a] = lo[a];
+      m_hi[a] = hi[a];
+    }
+    double glo[3], ghi[3];
+    for (int a = 0; a < 3; ++a) {
+      glo[a] = lo[a] - m_margin;
+      ghi[a] = hi[a] + m_margin;
+    }
+    for (int v = 0; v < s.m_numVertices; ++v) {
+      const QvVertex& p = s.m_vertices[v];
+      if (p.x >= glo[0] && p.x <= ghi[0] && p.y >= glo[1] && p.y <= ghi[1] && p.z >= glo[2] &&
+          p.z <= ghi[2])
+        m_near.push_back(v);
+    }
+    if (m_near.empty()) return;
+    m_grid.Fit(glo, ghi, static_cast<int>(m_near.size()), 0.0);
+    m_grid.Fill(static_cast<int>(m_near.size()), [&](int k, auto emit) {
+      const QvVertex& p = s.m_vertices[m_near[k]];
+      const double c[3] = {p.x, p.y, p.z};
+      int cell[3], unused[3];
+      if (m_grid.CellRange(c, c, cell, unused)) emit(m_grid.Index(cell[0], cell[1], cell[2]));
+    });
+    m_stale.assign(m_near.size(), 0);
+    m_local = true;
+  }
+
+  // The partner of v, from its image as it is now.
+  int Partner(int v, float bound) {
+    const QvVertex m = m_scene.MirrorVertex(m_scene.m_vertices[v], -1);
+    if (m_local && Inside(m)) {
+      int best = -1;
+      float bestD = bound;
+      auto consider = [&](int w) {
+        const float d = QvVertex::Distance2(m, m_scene.m_vertices[w]);
+        if (d < bestD || (best != -1 && d == bestD && w < best)) {
+          bestD = d;
+          best = w;
+        }
+      };
+      for (int w : m_moved) consider(w);
+      const double q[3] = {m.x, m.y, m.z};
+      int cell[3], unused[3];
+      if (m_grid.CellRange(q, q, cell, unused)) {
+        m_grid.Search(
+            cell,
+            [&](int k) {
+              if (!m_stale[k]) consider(m_near[k]);
+            },
+            [&](double reach) {
+              return reach * reach * (1.0 - 1e-6) <= static_cast<double>(bestD);
+            });
+        const double limit = m_margin * (1.0 - 1e-6);
+        if (best != -1 && static_cast<double>(bestD) <= limit * limit) return best;
+        if (best == -1 && static_cast<double>(bound) <= limit * limit) return -1;
+      }
+    }
+    return Whole().Nearest(m, bound, [](int) { return true; });
+  }
+
+  void Moved(int v) {
+    const auto it = std::lower_bound(m_near.begin(), m_near.end(), v);
+    if (it != m_near.end() && *it == v) m_stale[it - m_near.begin()] = 1;
+    if (std::find(m_moved.begin(), m_moved.end(), v) == m_moved.end()) m_moved.push_back(v);
+    if (m_whole) m_whole->Moved(v);
+  }
+
+ private:
+  bool Inside(const QvVertex& m) const {
+    return m.x >= m_lo[0] && m.x <= m_hi[0] && m.y >= m_lo[1] && m.y <= m_hi[1] && m.z >= m_lo[2] &&
+           m.z <= m_hi[2];
+  }
+  QvVertexGrid& Whole() {
+    if (!m_whole) {
+      m_whole = std::make_unique<QvVertexGrid>(m_scene, m_queries);
+      m_whole->IncludeHidden();
+      for (int v : m_moved) m_whole->Moved(v);
+    }
+    return *m_whole;
+  }
+
+  QvView& m_scene;
+  std::vector<QvVertex> m_images;
+  int m_queries = 0;
+  bool m_local = false;
+  double m_lo[3] = {0, 0, 0}, m_hi[3] = {0, 0, 0};
+  double m_margin = 0.0;
+  std::vector<int> m_near;  // ascending: the vertices within the margin of the box
+  std::vector<char> m_stale;
+  std::vector<int> m_moved;
+  QvCellGrid m_grid;
+  std::unique_ptr<QvVertexGrid> m_whole;
+};
+
+void SelectMirror(QvFrameCore* frame, bool add) {
+  QvView* s = frame->GetScene();
+  if (!s || !HavePlane(s)) return;
+  // The partners of the selected vertices (and, adding, those vertices
+  // too) become the selection; only these vertices change.
+  const std::vector<int> selected = Selected(*s);
+  std::vector<int> partners;
+  PartnerSearch search(*s, selected);
+  for (int v : selected) {
+    const int p = search.Partner(v, kSelectionBound);
+    if (p >= 0) partners.push_back(p);
+  }
+  if (!add)
+    for (int v : selected) s->m_vertices[v].selected = 0;
+  for (int p : partners) s->m_vertices[p].selected = 1;
+  QvRecordThenRebuild(frame);
+}
+
+// Conform, rebuild, then record the step and refresh the main window.
+void Ending(QvFrameCore* frame, QvHistoryPause& pause) {
+  QvView* s = frame->GetScene();
+  s->ConformVertices(-1);
+  s->RebuildDisplayData();
+  pause.End();
+  AddDefaultHistoryStep(1);
+  frame->RefreshFrame();
+}
+
+// Equal positions compare equal whatever the sign of a zero.
+struct PositionKey {
+  float x, y, z;
+  bool operator==(const PositionKey& o) const { return x == o.x && y == o.y && z == o.z; }
+};
+struct PositionHash {
+  size_t operator()(const PositionKey& k) const {
+    uint32_t b[3];
+    const float c[3] = {k.x + 0.0f, k.y + 0.0f, k.z + 0.0f};
+    std::memcpy(b, c, sizeof b);
+    return (static_cast<size_t>(b[0]) * 73856093u) ^ (static_cast<size_t>(b[1]) * 19349663u) ^
+           (static_cast<size_t>(b[2]) * 83492791u);
+  }
+};
+
+}  // namespace
+
+void cmd_select_mirror(QvFrameCore* frame) { SelectMirror(frame, false); }
+
+void cmd_select_mirroradd(QvFrameCore* frame) { SelectMirror(frame, true); }
+
+void cmd_mirror_x(QvFrameCore* frame) {
+  QvView* s = frame->GetScene();
+  if (!s || !HavePlane(s)) return;
+  QvHistoryPause pause;
+  cmd_to_verts(frame);
+  cmd_filter_verts(frame);
+  cmd_to_shell(frame);
+  const int n = s->m_numVertices;
+  for (int v = 0; v < n; ++v) s->m_vertices[v].mark = 0;
+  // copyOf[i]: the vertex that mirrors i. A vertex on the plane is its own
+  // mirror: a copy of it would be welded straight back onto it, so none is
+  // made and the two halves share it.
+  std::vector<int> copyOf(static_cast<size_t>(n), -1);
+  int k = 0;
+  for (int i = 0; i < n; ++i) {
+    if (!s->m_vertices[i].selected) continue;
+    const QvVertex original = s->m_vertices[i];
+    const QvVertex m = s->MirrorVertex(original, -1);
+    if (s->m_onPlane) {
+      copyOf[i] = i;
+      continue;
+    }
+    QvVertex normal(original.nx, original.ny, original.nz);
+    const QvVertex mn = s->MirrorVertex(normal, -1);
+    s->m_brushHit = m;
+    s->m_brushHit.nx = mn.x;
+    s->m_brushHit.ny = mn.y;
+    s->m_brushHit.nz = mn.z;
+    s->AddVertexAtPick(0);
+    const int c = s->m_numVertices - 1;
+    s->MarkVertexDirty(c);
+    s->m_vertices[c].group = original.group;
+    s->m_vertices[c].mark = -5;
+    s->m_vertices[i].mark = k;
+    copyOf[i] = c;
+    ++k;
+  }
+  // The copied edges, made in the order of their ends' indices.
+  for (int a = 0; a < n; ++a) {
+    if (copyOf[a] < 0) continue;
+    std::vector<int> others;
+    for (int e : s->EdgesAtVertex(a)) {
+      const int b = s->EdgeOtherVertex(a, e);
+      if (b >= 0 && b < n && b != a && copyOf[b] >= 0) others.push_back(b);
+    }
+    std::sort(others.begin(), others.end());
+    others.erase(std::unique(others.begin(), others.end()), others.end());
+    for (int b : others)
+      if (s->FindEdge(copyOf[a], copyOf[b]) == -1) s->AddEdge(copyOf[a], copyOf[b], 0);
+  }
+  // Copies at exactly the same place become one, the last of them.
+  std::unordered_map<PositionKey, std::vector<int>, PositionHash> same;
+  for (int c = n; c < s->m_numVertices; ++c) {
+    const QvVertex& p = s->m_vertices[c];
+    same[PositionKey{p.x, p.y, p.z}].push_back(c);
+  }
+  std::vector<std::vector<int>> groups;
+  for (auto& entry : same)
+    if (entry.second.size() > 1) groups.push_back(entry.second);
+  if (!groups.empty()) {
+    s->BeginRemovalBatch();
+    for (const std::vector<int>& g : groups)
+      for (size_t j = 0; j + 1 < g.size(); ++j) s->WeldVertex(g[j], g.back(), 0);
+    s->EndRemovalBatch();
+  }
+  for (int v = 0; v < s->m_numVertices; ++v)
+    s->m_vertices[v].selected = s->m_vertices[v].mark == -5 ? 1 : 0;
+  s->ConformVertices(-1);
+  s->UpdateGeometry(0, 0);
+  s->RebuildDisplayData();
+  pause.End();
+  AddDefaultHistoryStep(1);
+}
+
+void cmd_zero_x(QvFrameCore* frame) {
+  QvView* s = frame->GetScene();
+  if (!s || !HavePlane(s)) return;
+  QvHistoryPause pause;
+  cmd_to_verts(frame);
+  for (int v : Selected(*s)) {
+    QvVertex& p = s->m_vertices[v];
+    const QvVertex m = s->MirrorVertex(p, -1);
+    QvVertex mid;
+    s->VerticesWithinSnap(p, m, &mid);
+    p.x = mid.x;
+    p.y = mid.y;
+    p.z = mid.z;
+  }
+  Ending(frame, pause);
+}
+
+void cmd_adjust_mirror(QvFrameCore* frame) {
+  QvView* s = frame->GetScene();
+  if (!s || !HavePlane(s)) return;
+  QvHistoryPause pause;
+  cmd_to_verts(frame);
+  const std::vector<int> selected = Selected(*s);
+  PartnerSearch search(*s, selected);
+  const float tolerance = s->GetTolerance();
+  for (int v : selected) {
+    const int p = search.Partner(v, tolerance);
+    if (p < 0) continue;
+    const QvVertex m = s->MirrorVertex(s->m_vertices[v], -1);
+    QvVertex& q = s->m_vertices[p];
+    q.x = m.x;
+    q.y = m.y;
+    q.z = m.z;
+    search.Moved(p);
+  }
+  Ending(frame, pause);
+}
+
+void cmd_delete_mirror(QvFrameCore* frame) {
+  QvView* s = frame->GetScene();
+  if (!s || !HavePlane(s)) return;
+  QvHistoryPause pause;
+  cmd_to_verts(frame);
+  for (int v = 0; v < s->m_numVertices; ++v) s->m_vertices[v].mark = 0;
+  const std::vector<int> selected = Selected(*s);
+  PartnerSearch search(*s, selected);
+  const float tolerance = s->GetTolerance();
+  std::vector<int> doomed;
+  for (int v : selected) {
+    const int p = search.Partner(v, tolerance);
+    if (p < 0 || s->m_vertices[p].mark) continue;
+    // A vertex that mirrors onto itself lies on the plane: it is the
+    // centre line both halves share, never the other half.
+    if (p == v) continue;
+    const QvVertex image = s->MirrorVertex(s->m_vertices[p], -1);
+    if (QvVertex::Distance2(image, s->m_vertices[p]) < tolerance &&
+        search.Partner(p, tolerance) == p)
+      continue;
+    s->m_vertices[p].mark = 1;
+    doomed.push_back(p);
+  }
+  std::sort(doomed.begin(), doomed.end());
+  if (!doomed.empty()) {
+    s->BeginRemovalBatch();
+    for (int p : doomed) s->DissolveVertex(p, 1);
+    s->EndRemovalBatch();
+  }
+  Ending(frame, pause);
+}

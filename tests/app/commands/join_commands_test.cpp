@@ -1,0 +1,411 @@
+// Straighten, snap to the reference, weld, merge, grab and collapse through
+// the dispatcher on small meshes: the positions and joins they leave, the
+// dialogs they ask, the one step each records, consistent topology caches,
+// and the weld clusters against a plain pairwise version.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <numeric>
+
+#include "app/QvDialogs.h"
+#include "app/commands/QvCommandFixture.h"
+#include "app/commands/QvMirrorCommands.h"
+#include "fixtures/QvMeshFixtures.h"
+#include "geometry/QvProgressSink.h"
+
+namespace {
+
+// Answers text-entry dialogs from a script and keeps what was asked.
+class Answers : public QvDialogAsker {
+ public:
+  QvDialogAnswer AskTextEntry(QvFrameCore*, const std::string& caption, const std::string& message,
+                              std::string& text) override {
+    asked.push_back(caption + "|" + message);
+    if (answers.empty()) return kQvDialogCancel;
+    auto [answer, entered] = answers.front();
+    answers.pop_front();
+    if (answer == kQvDialogOk) text = entered;
+    return answer;
+  }
+  bool AskYesNoBox(const std::string&, const std::string&) override { return false; }
+  std::deque<std::pair<QvDialogAnswer, std::string>> answers;
+  std::vector<std::string> asked;
+};
+
+class Progress : public QvProgressSink {
+ public:
+  void SetProgress(int percent, const char* text) override {
+    shown.push_back(percent);
+    texts.push_back(text ? text : "");
+  }
+  std::vector<int> shown;
+  std::vector<std::string> texts;
+};
+
+class JoinCommandTest : public CommandTest {
+ protected:
+  JoinCommandTest() { QvSetDialogAsker(&asker); }
+  ~JoinCommandTest() override { QvSetDialogAsker(nullptr); }
+  void ExpectOneStep(const std::string& name) {
+    EXPECT_EQ(Run(name), std::vector<std::string>{name});
+    EXPECT_TRUE(scene.TopologyCachesConsistent()) << name;
+  }
+  void ExpectAt(int v, float x, float y, float z) {
+    EXPECT_NEAR(scene.m_vertices[v].x, x, 1e-5) << v;
+    EXPECT_NEAR(scene.m_vertices[v].y, y, 1e-5) << v;
+    EXPECT_NEAR(scene.m_vertices[v].z, z, 1e-5) << v;
+  }
+  void LoadReference(QvObjModel* model) {
+    scene.ReleaseReference();
+    scene.m_reference = model;
+    scene.m_referenceLoaded = 1;
+  }
+  Answers asker;
+};
+
+// ---- straighten -------------------------------------------------------------------
+
+TEST_F(JoinCommandTest, StraightenLinesTheMiddleUp) {
+  const int a = scene.AddVertexAt(0, 0, 0), m = scene.AddVertexAt(1, 1, 0),
+            b = scene.AddVertexAt(4, 0, 0);
+  SelectVerts({a, m, b});
+  ExpectOneStep("straighten");
+  ExpectAt(m, 1, 0, 0);
+  ExpectAt(a, 0, 0, 0);
+  ExpectAt(b, 4, 0, 0);
+}
+
+TEST_F(JoinCommandTest, StraightenTwoMovesNeither) {
+  scene.AddVertexAt(0, 0, 0);
+  scene.AddVertexAt(5, 5, 0);
+  const int last = scene.AddVertexAt(1, 2, 3);
+  SelectVerts({0, last});
+  ExpectOneStep("straighten");
+  ExpectAt(0, 0, 0, 0);
+  ExpectAt(last, 1, 2, 3);
+}
+
+TEST_F(JoinCommandTest, StraightenOneRecordsNothingAndTheNextCommandRecords) {
+  scene.AddVertexAt(0, 0, 0);
+  SelectVerts({0});
+  EXPECT_TRUE(Run("straighten").empty());
+  ExpectOneStep("merge_verts");
+}
+
+TEST_F(JoinCommandTest, StraightenTwoEdgesWorksOnTheirThreeVertices) {
+  scene.AddVertexAt(0, 0, 0);
+  scene.AddVertexAt(1, 1, 0);
+  scene.AddVertexAt(2, 0, 0);
+  scene.AddPath({0, 1, 2}, false);
+  SelectEdges({{0, 1}, {1, 2}});
+  ExpectOneStep("straighten");
+  ExpectAt(1, 1, 0, 0);
+  EXPECT_EQ(SelVerts(), (std::vector<int>{0, 1, 2}));
+  EXPECT_TRUE(SelEdges().empty());
+}
+
+TEST_F(JoinCommandTest, StraightenOnTheBunnyEndsOnTheSurface) {
+  QvObjModel* model = QvLoadObjSurface(std::string(QV_SAMPLES_DIR) + "/bunny.obj");
+  ASSERT_NE(model, nullptr);
+  LoadReference(model);
+  scene.m_octreeHalfWidth = 6.0f;
+  scene.EnsureReferenceOctree();
+  // Three points on the surface, the middle one pushed off the line.
+  QvVertex probes[3] = {QvVertex(-0.3f, 0.1f, 0.6f), QvVertex(0.0f, 0.3f, 0.6f),
+                        QvVertex(0.3f, 0.1f, 0.6f)};
+  for (QvVertex& p : probes) {
+    QvVertex on;
+    ASSERT_GE(scene.ConformVertex(p, &on), 0);
+    scene.AddVertexAt(on.x, on.y, on.z);
+  }
+  SelectVerts({0, 1, 2});
+  const QvVertex before = scene.m_vertices[1];
+  ExpectOneStep("straighten");
+  EXPECT_GT(QvVertex::Distance2(before, scene.m_vertices[1]), 1e-6f);
+  for (int v = 0; v < 3; ++v) {
+    QvVertex on;
+    ASSERT_GE(scene.ConformVertex(scene.m_vertices[v], &on), 0);
+    EXPECT_LT(QvVertex::Distance2(on, scene.m_vertices[v]), 1e-8f) << v;
+  }
+}
+
+// ---- snapref ------------------------------------------------------------------------
+
+TEST_F(JoinCommandTest, SnapRefSnapsAFacesCornersAndIgnoresHiddenGroups) {
+  QvModelSpec spec;
+  spec.vertices = {{0.1f, 0.1f, 0.0f}, {2, 0, 0}, {0, 2, 0},  // "near", hidden
+                   {0.5f, 0.5f, 0.5f}, {3, 3, 3}, {3, 0, 3}};
+  spec.triangles = {{{0, 1, 2}, {-1, -1, -1}, "near"}, {{3, 4, 5}, {-1, -1, -1}, "far"}};
+  LoadReference(QvMakeModel(spec));
+  QvGroupNamed(scene.m_reference, "near")->visible = 0;
+  BuildQuadStrip(scene);
+  scene.m_faces[0].selected = 1;  // corners 0, 1, 4, 3
+  Progress progress;
+  scene.m_progress = &progress;
+  ExpectOneStep("snapref");
+  scene.m_progress = nullptr;
+  for (int v : {0, 1, 3, 4}) ExpectAt(v, 0.5f, 0.5f, 0.5f);
+  ExpectAt(2, 2, 0, 0);  // not selected
+  EXPECT_TRUE(SelFaces().empty());
+  EXPECT_EQ(progress.texts.front(), "Snapping Vertices...");
+  EXPECT_EQ(progress.shown.back(), 100);
+  // Each percentage is shown once.
+  for (size_t i = 1; i < progress.shown.size(); ++i)
+    EXPECT_NE(progress.shown[i], progress.shown[i - 1]);
+}
+
+TEST_F(JoinCommandTest, SnapRefKeepsAVertexWithNoCornerInRange) {
+  LoadReference(QvMakeModel({500, 0, 0, 501, 0, 0, 500, 1, 0}, {0, 1, 2}));
+  scene.AddVertexAt(0, 0, 0);
+  SelectVerts({0});
+  ExpectOneStep("snapref");
+  ExpectAt(0, 0, 0, 0);
+}
+
+// The nearest corner as the plain scan over the visible groups' triangles
+// finds it: first found on equal distances; 0 when none lies in range.
+int ScanCorner(const QvObjModel& m, const QvVertex& v) {
+  int best = 0;
+  float bestD = 10000.0f;
+  for (const QvObjGroup* g = m.groups; g; g = g->next) {
+    if (!g->visible || g->triangles.empty()) continue;
+    for (int t : g->triangles)
+      for (int c = 0; c < 3; ++c) {
+        const int r = m.triangles[t].vertexIndices[c];
+        const float* p = &m.vertices[3 * static_cast<size_t>(r)];
+        const float d = QvVertex::Distance2(v, QvVertex(p[0], p[1], p[2]));
+        if (d < bestD) {
+          bestD = d;
+          best = r;
+        }
+      }
+  }
+  return best;
+}
+
+TEST_F(JoinCommandTest, SnapRefCornersAgreeWithTheScan) {
+  for (unsigned seed = 1; seed <= 5; ++seed) {
+    SCOPED_TRACE(seed);
+    scene.ClearScene();
+    QvTestRandom random(seed);
+    // Corners on a coarse lattice, so that equal distances happen.
+    std::vector<float> positions;
+    std::vector<int> triangles;
+    for (int i = 0; i < 120; ++i)
+      positions.push_back(static_cast<float>(random.Next() % 9) * 0.25f);
+    for (int t = 0; t < 60; ++t)
+      for (int c = 0; c < 3; ++c) triangles.push_back(static_cast<int>(random.Next() % 40));
+    QvObjModel* model = QvMakeModel(positions, triangles);
+    QvSplitIntoGroups(model, 4);
+    QvGroupNamed(model, "g1")->visible = 0;
+    LoadReference(model);
+    std::vector<QvVertex> expected;
+    for (int i = 0; i < 200; ++i) {
+      const int v = scene.AddVertexAt(random.Uniform(-0.5f, 2.5f), random.Uniform(-0.5f, 2.5f),
+                                      random.Uniform(-0.5f, 2.5f));
+      scene.m_vertices[v].selected = random.Next() % 4 != 0;
+      QvVertex e = scene.m_vertices[v];
+      const int r = e.selected ? ScanCorner(*model, e) : 0;
+      if (r > 0)
+        e = QvVertex(model->vertices[3 * r], model->vertices[3 * r + 1],
+                     model->vertices[3 * r + 2]);
+      expected.push_back(e);
+    }
+    ExpectOneStep("snapref");
+    for (int v = 0; v < scene.m_numVertices; ++v) {
+      ASSERT_EQ(scene.m_vertices[v].x, expected[v].x) << v;
+      ASSERT_EQ(scene.m_vertices[v].y, expected[v].y) << v;
+      ASSERT_EQ(scene.m_vertices[v].z, expected[v].z) << v;
+    }
+  }
+}
+
+// ---- weld_verts ---------------------------------------------------------------------
+
+TEST_F(JoinCommandTest, WeldJoinsEachClusterAtItsOwnCentroid) {
+  struct Case {
+    std::vector<std::array<float, 3>> points;
+    std::vector<std::array<float, 3>> left;
+  } const cases[] = {
+      {{{0, 0, 0}, {0.004f, 0, 0}}, {{0.002f, 0, 0}}},
+      {{{0, 0, 0}, {0.004f, 0, 0}, {5, 0, 0}, {5, 0.002f, 0}}, {{0.002f, 0, 0}, {5, 0.001f, 0}}},
+      {{{0, 0, 0}, {0.006f, 0, 0}}, {{0, 0, 0}, {0.006f, 0, 0}}},
+      // A chain closer than the tolerance link by link is one cluster.
+      {{{0, 0, 0}, {0.004f, 0, 0}, {0.008f, 0, 0}}, {{0.004f, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    scene.ClearScene();
+    for (auto p : c.points) scene.AddVertexAt(p[0], p[1], p[2]);
+    std::vector<int> all(c.points.size());
+    std::iota(all.begin(), all.end(), 0);
+    SelectVerts(all);
+    asker.answers = {{kQvDialogOk, "0.005"}};
+    ExpectOneStep("weld_verts");
+    ASSERT_EQ(scene.m_numVertices, static_cast<int>(c.left.size()));
+    for (size_t v = 0; v < c.left.size(); ++v)
+      ExpectAt(static_cast<int>(v), c.left[v][0], c.left[v][1], c.left[v][2]);
+  }
+  EXPECT_EQ(asker.asked.front(), "Weld Verts|Weld Tolerance:");
+}
+
+TEST_F(JoinCommandTest, WeldCancelledRecordsNothing) {
+  scene.AddVertexAt(0, 0, 0);
+  scene.AddVertexAt(0.001f, 0, 0);
+  SelectVerts({0, 1});
+  asker.answers = {{kQvDialogCancel, ""}};
+  EXPECT_TRUE(Run("weld_verts").empty());
+  EXPECT_EQ(scene.m_numVertices, 2);
+  ExpectOneStep("merge_verts");
+}
+
+TEST_F(JoinCommandTest, WeldOneAsksNothing) {
+  scene.AddVertexAt(0, 0, 0);
+  SelectVerts({0});
+  ExpectOneStep("weld_verts");
+  EXPECT_TRUE(asker.asked.empty());
+}
+
+// The weld clusters the plain way: join every pair within the tolerance,
+// again until nothing joins.
+std::vector<std::vector<int>> PairwiseClusters(const QvScene& s, const std::vector<int>& sel,
+                                               float t) {
+  std::vector<int> group(sel.size());
+  std::iota(group.begin(), group.end(), 0);
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (size_t i = 0; i < sel.size(); ++i)
+      for (size_t j = 0; j < sel.size(); ++j)
+        if (group[i] != group[j] &&
+            std::sqrt(QvVertex::Distance2(s.m_vertices[sel[i]], s.m_vertices[sel[j]])) <= t) {
+          const int low = std::min(group[i], group[j]);
+          group[i] = group[j] = low;
+          changed = true;
+        }
+  }
+  std::vector<std::vector<int>> out;
+  for (size_t g = 0; g < sel.size(); ++g) {
+    std::vector<int> c;
+    for (size_t i = 0; i < sel.size(); ++i)
+      if (group[i] == static_cast<int>(g)) c.push_back(sel[i]);
+    if (c.size() > 1) out.push_back(c);
+  }
+  return out;
+}
+
+TEST_F(JoinCommandTest, WeldClustersAgreeWithThePairwiseVersion) {
+  for (unsigned seed = 1; seed <= 8; ++seed) {
+    SCOPED_TRACE(seed);
+    scene.ClearScene();
+    QvTestRandom random(seed);
+    std::vector<int> sel;
+    for (int i = 0; i < 300; ++i) {
+      scene.AddVertexAt(random.Uniform(0, 1), random.Uniform(0, 1), random.Uniform(0, 0.1f));
+      if (random.Next() % 3 != 0) sel.push_back(i);
+    }
+    const float t = random.Uniform(0.005f, 0.05f);
+    EXPECT_EQ(QvWeldClusters(scene, sel, t), PairwiseClusters(scene, sel, t));
+  }
+}
+
+// ---- merge_verts and grab_verts -----------------------------------------------------
+
+TEST_F(JoinCommandTest, MergeAnEdgeLeavesItsMidpoint) {
+  BuildQuadStrip(scene);
+  SelectEdges({{1, 2}});
+  ExpectOneStep("merge_verts");
+  EXPECT_EQ(scene.m_numVertices, 5);
+  EXPECT_EQ(scene.m_numEdges, 6);
+  ASSERT_EQ(SelVerts().size(), 1u);
+  ExpectAt(SelVerts()[0], 1.5f, 0, 0);
+}
+
+TEST_F(JoinCommandTest, MergeAndWeldLeaveNoDuplicateEdge) {
+  for (const char* command : {"merge_verts", "weld_verts"}) {
+    SCOPED_TRACE(command);
+    scene.ClearScene();
+    scene.AddVertexAt(0, 0, 0);
+    scene.AddVertexAt(0.001f, 0, 0);
+    scene.AddVertexAt(0, 1, 0);
+    scene.AddPath({0, 1, 2}, true);
+    scene.UpdateGeometry(0, 0);
+    SelectEdges({{0, 1}});
+    asker.answers = {{kQvDialogOk, "0.005"}};
+    ExpectOneStep(command);
+    EXPECT_EQ(scene.m_numVertices, 2);
+    EXPECT_EQ(EdgeEnds(scene), (std::vector<std::pair<int, int>>{{1, 0}}));  // the later copy
+    EXPECT_EQ(scene.m_numFaces, 0);
+  }
+}
+
+TEST_F(JoinCommandTest, GrabWeldsWithinTheTolerance) {
+  struct Case {
+    float gap;
+    std::vector<std::pair<QvDialogAnswer, std::string>> answers;
+    int left;
+  } const cases[] = {
+      {1.5f, {}, 2},                    // cancelled: 1.0, too far
+      {0.5f, {}, 1},                    // within 1.0
+      {1.5f, {{kQvDialogOk, "2"}}, 1},  // asked wider
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gap);
+    scene.ClearScene();
+    scene.AddVertexAt(0, 0, 0);
+    scene.AddVertexAt(c.gap, 0, 0);
+    SelectVerts({0, 1});
+    asker.answers = {c.answers.begin(), c.answers.end()};
+    ExpectOneStep("grab_verts");
+    EXPECT_EQ(scene.m_numVertices, c.left);
+    EXPECT_TRUE(SelVerts().empty());
+    ExpectAt(0, 0, 0, 0);
+  }
+  EXPECT_EQ(asker.asked.front(), "Grab Verts|Grab Tolerance:");
+}
+
+TEST_F(JoinCommandTest, GrabWithoutPartnerOnlyDeselects) {
+  scene.AddVertexAt(0, 0, 0);
+  scene.AddVertexAt(0.1f, 0, 0);
+  scene.AddVertexAt(0, 0.1f, 0);
+  scene.AddPath({0, 1, 2}, true);
+  SelectVerts({0});
+  ExpectOneStep("grab_verts");
+  EXPECT_EQ(scene.m_numVertices, 3);
+  EXPECT_TRUE(SelVerts().empty());
+}
+
+// ---- collapse_edges -----------------------------------------------------------------
+
+TEST_F(JoinCommandTest, CollapseBetweenTwoQuadsLeavesTwoTriangles) {
+  BuildQuadStrip(scene);
+  SelectEdges({{1, 4}});
+  ExpectOneStep("collapse_edges");
+  EXPECT_EQ(scene.m_numVertices, 5);
+  EXPECT_EQ(scene.m_numFaces, 2);
+  for (int f = 0; f < scene.m_numFaces; ++f) EXPECT_EQ(scene.m_faces[f].numVerts, 3);
+  ASSERT_EQ(SelVerts().size(), 1u);
+  ExpectAt(SelVerts()[0], 1, 0.5f, 0);
+}
+
+TEST_F(JoinCommandTest, CollapseAChainEndsInOneVertex) {
+  for (int i = 0; i < 5; ++i) scene.AddVertexAt(static_cast<float>(i), 0, 0);
+  scene.AddPath({0, 1, 2, 3, 4}, false);
+  SelectEdges({{0, 1}, {1, 2}, {2, 3}, {3, 4}});
+  ExpectOneStep("collapse_edges");
+  EXPECT_EQ(scene.m_numVertices, 1);
+  EXPECT_EQ(scene.m_numEdges, 0);
+}
+
+TEST_F(JoinCommandTest, CollapseWithoutEdgesOnlyRemovesDuplicates) {
+  BuildQuadStrip(scene);
+  SelectVerts({0});
+  ExpectOneStep("collapse_edges");
+  EXPECT_EQ(scene.m_numVertices, 6);
+  EXPECT_EQ(scene.m_numEdges, 7);
+  EXPECT_TRUE(SelVerts().empty());
+  AppendRawEdge(scene, 0, 1);
+  ExpectOneStep("collapse_edges");
+  EXPECT_EQ(scene.m_numEdges, 7);
+}
+
+}  // namespace
