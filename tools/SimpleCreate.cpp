@@ -428,3 +428,38 @@ void SimpleCreate::OnMouseMove(int x, int y) {
     Redraw();
   }
 }
+
+void SimpleCreate::Render(int pass) {
+  if (m_render && m_view) m_render(*this, pass);
+}
+
+std::vector<SimpleCreate::Marker> SimpleCreate::Markers() const {
+  std::vector<Marker> markers;
+  if (!m_view) return markers;
+  const QvView& v = *m_view;
+  const int sym = v.m_symmetryOn;
+  auto vertex = [&](int index, float r, float g, float b) {
+    if (index < 0 || index >= v.m_numVertices) return false;
+    Marker m;
+    m.index = index;
+    m.colour[0] = r, m.colour[1] = g, m.colour[2] = b;
+    m.size = (v.IsBorderVertex(index) ? v.m_borderPointSize : v.m_pointSize) + 1.0f;
+    markers.push_back(m);
+    return true;
+  };
+  auto edge = [&](int index) {
+    if (index < 0 || index >= v.m_numEdges) return false;
+    Marker m;
+    m.edge = 1;
+    m.index = index;
+    m.colour[0] = 1.0f, m.colour[1] = 0.2f, m.colour[2] = 0.2f;
+    m.size = (v.IsBorderEdge(index) ? v.m_borderEdgeWidth : v.m_edgeWidth) + 1.0f;
+    markers.push_back(m);
+    return true;
+  };
+  if (vertex(m_hoverVertex, 1.0f, 0.2f, 0.2f) && sym) vertex(m_hoverMirrorVertex, 1.0f, 0.2f, 0.2f);
+  if (vertex(v.m_chainVertexA, 1, 1, 1) && sym) vertex(v.m_chainMirrorVertexA, 1, 1, 1);
+  if (vertex(v.m_chainVertexB, 1, 1, 1) && sym) vertex(v.m_chainMirrorVertexB, 1, 1, 1);
+  if (edge(m_hoverEdge) && sym) edge(m_hoverMirrorEdge);
+  return markers;
+}

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "geometry/QvVertex.h"
 #include "view/QvTool.h"
@@ -18,6 +19,14 @@ class SimpleCreate : public QvTool {
   // The modifier keys held at the moment of an event.
   struct Keys {
     int alt = 0, ctrl = 0, shift = 0;
+  };
+
+  // One pass-4 marker: a point at a vertex or a line along an edge.
+  struct Marker {
+    int edge = 0;  // 0 a vertex marker, 1 an edge marker
+    int index = -1;
+    float colour[3] = {1.0f, 1.0f, 1.0f};
+    float size = 1.0f;  // point size or line width
   };
 
   SimpleCreate();
@@ -36,6 +45,12 @@ class SimpleCreate : public QvTool {
   void OnRMouseUp(int x, int y) override;
   void OnMouseMove(int x, int y) override;
   void OnNotify(int code) override;
+  void Render(int pass) override;
+
+  // The markers pass 4 draws, in drawing order: the hovered vertex and its
+  // mirror, the reused vertex and its mirror, the placed vertex and its
+  // mirror, the hovered edge and its mirror.
+  std::vector<Marker> Markers() const;
 
   // The view the tool works on; set by the window side (or a test) before use.
   QvView* m_view = nullptr;
@@ -43,6 +58,8 @@ class SimpleCreate : public QvTool {
   std::function<Keys()> m_keyState;
   // Makes another tool current (the right release switches to SimpleEdit).
   std::function<void(const char*)> m_setActiveTool;
+  // Draws a pass (the window side's GL); nothing headless.
+  std::function<void(const SimpleCreate&, int)> m_render;
   // Asks for a redraw of the view.
   std::function<void()> m_redraw;
 

@@ -41,6 +41,7 @@
 #include "app/net/QvHttpForm.h"
 #include "tools/QvToolCatalog.h"
 #include "tools/SimpleCreate.h"
+#include "tools/gui/QvSimpleCreateMarkers.h"
 #include "tools/gui/QvToolEvent.h"
 #include "tools/gui/QvToolOptionsFrame.h"
 #include "tools/gui/QvToolPalette.h"
@@ -610,6 +611,7 @@ void Qv3DFrame::ToolCreated(QvTool* tool) {
       keys.shift = wxGetKeyState(WXK_SHIFT) ? 1 : 0;
       return keys;
     };
+    create->m_render = QvRenderSimpleCreate;
   }
 }
 

@@ -266,3 +266,25 @@ TEST_F(SimpleCreateTest, WeldNamesTheSurvivorWhenTheMirrorComesFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SimpleCreateTest, MarkersShowThePlacedAndHoveredElements) {
+  ClickAt({0.2f, 0.2f});
+  ClickAt({0.6f, 0.2f});
+  // Hover with Ctrl over the first vertex and with Shift over the edge.
+  keys.ctrl = keys.shift = 1;
+  int px = 0, py = 0;
+  fx.scene.ProjectPoint(QvVertex(0.2f, 0.2f, 0), 0, px, py);
+  tool->OnMouseMove(px, py);
+  const std::vector<SimpleCreate::Marker> markers = tool->Markers();
+  ASSERT_EQ(markers.size(), 3u);
+  EXPECT_EQ(markers[0].index, 0);  // hovered vertex, red
+  EXPECT_FLOAT_EQ(markers[0].colour[1], 0.2f);
+  EXPECT_EQ(markers[1].index, 1);  // the placed vertex, white
+  EXPECT_FLOAT_EQ(markers[1].colour[1], 1.0f);
+  EXPECT_EQ(markers[2].edge, 1);
+  EXPECT_FLOAT_EQ(markers[2].size, fx.scene.m_borderEdgeWidth + 1.0f);
+}
+
+}  // namespace
