@@ -288,3 +288,27 @@ TEST_F(SimpleCreateTest, MarkersShowThePlacedAndHoveredElements) {
 }
 
 }  // namespace
+
+namespace {
+
+// A left drag carries the chain's end and its mirror over the surface; the
+// release welds them once they meet at the plane.
+TEST_F(SimpleCreateTest, DragTowardsThePlaneWeldsOnRelease) {
+  fx.scene.m_symmetryOn = 1;
+  Press(0.5f, 0.2f);
+  ASSERT_EQ(fx.scene.m_numVertices, 2);
+  int px = 0, py = 0;
+  fx.scene.ProjectPoint(QvVertex(0.3f, 0.4f, 0), 0, px, py);
+  tool->OnMouseMove(px, py);
+  EXPECT_NEAR(fx.scene.m_vertices[0].x, 0.3f, 0.01f);
+  EXPECT_NEAR(fx.scene.m_vertices[1].x, -0.3f, 0.01f);
+  fx.scene.ProjectPoint(QvVertex(0.001f, 0.4f, 0), 0, px, py);
+  tool->OnMouseMove(px, py);
+  Release();
+  EXPECT_EQ(fx.scene.m_numVertices, 1);
+  EXPECT_EQ(fx.scene.m_lastVertex, 0);
+  EXPECT_EQ(fx.scene.m_lastMirrorVertex, 0);
+  EXPECT_EQ(fx.scene.recorder.steps, std::vector<std::string>({"simplecreate"}));
+}
+
+}  // namespace
