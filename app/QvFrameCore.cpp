@@ -9,6 +9,7 @@
 #include "app/api/QvAPI.h"
 #include "tools/QvClassRegistry.h"
 #include "tools/QvToolBox.h"
+#include "tools/SimpleCreate.h"
 #include "view/QvExtension.h"
 #include "view/QvTool.h"
 #include "view/QvView.h"
@@ -51,6 +52,8 @@ void QvFrameCore::SetScene(QvView* scene) {
     if (m_api && m_scene->m_api == m_api) m_scene->m_api = nullptr;
   }
   m_scene = scene;
+  for (auto& owned : m_ownedTools)
+    if (auto* create = dynamic_cast<SimpleCreate*>(owned.get())) create->m_view = m_scene;
   if (m_scene) {
     m_scene->m_host = this;
     m_scene->m_extensions = &m_extensions;
@@ -100,6 +103,13 @@ void QvFrameCore::AddTool(const std::string& className) {
   Log("Add tool " + className + "\n");
   tool->m_log = [this](const std::string& text) { Log(text); };
   tool->Create(m_api, className.c_str());
+  if (auto* create = dynamic_cast<SimpleCreate*>(tool)) {
+    create->m_view = m_scene;
+    create->m_setActiveTool = [this](const char* name) { SetActiveTool(name); };
+    create->m_redraw = [this] {
+      if (m_scene) m_scene->Render();
+    };
+  }
   ToolCreated(tool);
   tool->Init();
   m_toolBox->AddTool(className, tool);

@@ -49,10 +49,11 @@ void Qv3DHistory::Take(QvScene* view, const std::string& name) {
   m_counts[1] = view->m_numEdges;
   m_counts[2] = view->m_numFaces;
   m_counts[3] = view->m_numUVs;
-  const int chain[6] = {view->m_lastVertex,         view->m_chainVertexA,
+  const int chain[7] = {view->m_lastVertex,         view->m_chainVertexA,
                         view->m_chainVertexB,       view->m_lastMirrorVertex,
-                        view->m_chainMirrorVertexA, view->m_chainMirrorVertexB};
-  for (int k = 0; k < 6; ++k) m_chain[k] = chain[k];
+                        view->m_chainMirrorVertexA, view->m_chainMirrorVertexB,
+                        view->m_chainVertsAdded};
+  for (int k = 0; k < 7; ++k) m_chain[k] = chain[k];
   m_faces = view->m_faces;
   m_uvs = view->m_uvs;
   m_planes = view->m_symPlanes;
@@ -142,6 +143,7 @@ void Qv3DHistory::Restore() {
   v.m_lastMirrorVertex = m_chain[3];
   v.m_chainMirrorVertexA = m_chain[4];
   v.m_chainMirrorVertexB = m_chain[5];
+  v.m_chainVertsAdded = m_chain[6];
   // The records were replaced wholesale: the acceleration data describes the
   // scene that was there before.
   v.InvalidateTopologyCaches();

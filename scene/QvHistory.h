@@ -37,8 +37,8 @@ class Qv3DHistory {
   QvScene* m_view = nullptr;
   int m_counts[4] = {0, 0, 0, 0};  // vertices, edges, faces, uvs
   // m_lastVertex, m_chainVertexA, m_chainVertexB, m_lastMirrorVertex,
-  // m_chainMirrorVertexA, m_chainMirrorVertexB
-  int m_chain[6] = {0, 0, 0, 0, 0, 0};
+  // m_chainMirrorVertexA, m_chainMirrorVertexB, m_chainVertsAdded
+  int m_chain[7] = {0, 0, 0, 0, 0, 0, 0};
   std::vector<QvVertex> m_vertices;  // lists empty: see m_vertexLists
   std::vector<QvEdge> m_edges;       // lists empty: see m_edgeLists
   std::vector<QvFace> m_faces;

@@ -496,6 +496,7 @@ void QvScene::ClearScene() {
   m_uvs.clear();
   InvalidateTopologyCaches();
   m_lastVertex = 0;
+  m_chainVertsAdded = 0;
   m_hasSceneFile = 0;
   UpdateStatusBar(nullptr);
   BroadcastNotify(NOTIFY_SCENE_CLEARED);

@@ -40,6 +40,8 @@
 #include "app/gui/QvModalExit.h"
 #include "app/net/QvHttpForm.h"
 #include "tools/QvToolCatalog.h"
+#include "tools/SimpleCreate.h"
+#include "tools/gui/QvSimpleCreateMarkers.h"
 #include "tools/gui/QvToolEvent.h"
 #include "tools/gui/QvToolOptionsFrame.h"
 #include "tools/gui/QvToolPalette.h"
@@ -599,7 +601,19 @@ void Qv3DFrame::MoveToolOptionsWindow() {
   if (m_toolOptions) m_toolOptions->Move(m_toolOptionsX, m_toolOptionsY);
 }
 
-void Qv3DFrame::ToolCreated(QvTool* tool) { QvSetUpToolCursor(*tool); }
+void Qv3DFrame::ToolCreated(QvTool* tool) {
+  QvSetUpToolCursor(*tool);
+  if (auto* create = dynamic_cast<SimpleCreate*>(tool)) {
+    create->m_keyState = [] {
+      SimpleCreate::Keys keys;
+      keys.alt = wxGetKeyState(WXK_ALT) ? 1 : 0;
+      keys.ctrl = wxGetKeyState(WXK_CONTROL) ? 1 : 0;
+      keys.shift = wxGetKeyState(WXK_SHIFT) ? 1 : 0;
+      return keys;
+    };
+    create->m_render = QvRenderSimpleCreate;
+  }
+}
 
 void Qv3DFrame::MoveToolPalette(int x, int y) {
   QvFrameCore::MoveToolPalette(x, y);
