@@ -163,7 +163,9 @@ TEST_F(LogWindow, ClearEmptiesEverythingAndCloseOnlyHides) {
   // The frame and the view keep writing here: a close request must not
   // destroy the window.
   log->Close();
-  LetEventsThrough();
+  // The hide reaches the window through the event loop; a loaded machine may
+  // need more than one round.
+  for (int i = 0; i < 50 && log->IsShown(); ++i) LetEventsThrough();
   EXPECT_FALSE(log->IsShown());
   log->AppendLog("still here\n");
   EXPECT_EQ(TextOf(log), "still here\n");
