@@ -1,0 +1,161 @@
+// SimpleEdit's state: option mirrors and their log lines, the hotkeys that
+// act on auto-repeat or on key-up, the radius drag and the hover reset.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fixtures/QvToolFixture.h"
+#include "tools/SimpleEdit.h"
+
+namespace {
+
+class SimpleEditTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* c : {"selverts", "seledges", "selfaces", "backfaces", "soft", "symselect",
+                          "symtrans", "transform", "negscale", "excludesym"})
+      fx.options.AddCheck(c, false);
+    fx.options.AddSpin("softsize", 50, 1, 1000);
+    fx.options.AddSpin("brushsize", 30, 1, 200);
+    fx.options.AddSpin("symtresh", 10, 0, 1000);
+    for (const char* r : {"selmode_rect", "selmode_circle", "selmode_lasso", "selmode_brush"})
+      fx.options.AddRadio(r, "marquee", std::string(r) == "selmode_rect");
+    edit = fx.Adopt(new SimpleEdit, "SimpleEdit");
+    edit->Init();
+    edit->Activate();
+    fx.log.clear();
+  }
+
+  // Binds the hotkey to a key of its own and presses (or releases) it.
+  int Key(const char* hotkey, bool up = false) {
+    QvHotkey* h = edit->FindHotkey(hotkey);
+    EXPECT_TRUE(h) << hotkey;
+    if (!h->m_assigned) h->SetKey(500 + static_cast<int>(next++), 0, 0, 0);
+    return up ? edit->HandleKeyUp(h->m_keyCode, 0, 0, 0)
+              : edit->HandleKeyDown(h->m_keyCode, 0, 0, 0);
+  }
+
+  QvToolFixture fx;
+  SimpleEdit* edit = nullptr;
+  int next = 0;
+};
+
+TEST_F(SimpleEditTest, HotkeyTogglesLogAsTheCheckBoxDoes) {
+  struct Case {
+    const char* hotkey;
+    const char* option;
+    bool SimpleEdit::*mirror;
+  };
+  const Case cases[] = {{"soft", "soft", &SimpleEdit::m_soft},
+                        {"symsel", "symselect", &SimpleEdit::m_symSelect},
+                        {"symtrans", "symtrans", &SimpleEdit::m_symTrans},
+                        {"backfaces", "backfaces", &SimpleEdit::m_backfaces},
+                        {"excludesym", "excludesym", &SimpleEdit::m_excludeSym},
+                        {"selfaces", "selfaces", &SimpleEdit::m_selFaces}};
+  for (const Case& c : cases) {
+    fx.log.clear();
+    EXPECT_EQ(Key(c.hotkey), 1) << c.hotkey;
+    EXPECT_TRUE(edit->GetBool(c.option)) << c.hotkey;
+    EXPECT_TRUE(edit->*c.mirror) << c.hotkey;
+    EXPECT_EQ(fx.LogText(), std::string(c.option) + "=1\n") << c.hotkey;
+  }
+}
+
+TEST_F(SimpleEditTest, ElementModesSetAllThreeFlags) {
+  Key("facemode");
+  EXPECT_FALSE(edit->m_selVerts);
+  EXPECT_FALSE(edit->m_selEdges);
+  EXPECT_TRUE(edit->m_selFaces);
+  Key("vertexmode");
+  EXPECT_TRUE(edit->m_selVerts);
+  EXPECT_FALSE(edit->m_selFaces);
+}
+
+TEST_F(SimpleEditTest, SymmetryTresholdIsLoggedOnly) {
+  edit->SetInt("symtresh", 25);
+  EXPECT_EQ(fx.LogText(), "Symmetry treshold=0.002500\n");
+  EXPECT_FLOAT_EQ(edit->m_symTolerance, 0.0f);
+}
+
+TEST_F(SimpleEditTest, ManipulatorSizeFollowsAutoRepeatWithinLimits) {
+  for (int i = 0; i < 100; ++i) Key("manipsize+");
+  EXPECT_EQ(edit->m_gizmoSize, 1000);
+  for (int i = 0; i < 100; ++i) Key("manipsize-");
+  EXPECT_EQ(edit->m_gizmoSize, 200);
+}
+
+TEST_F(SimpleEditTest, MarqueeChangeClearsTheLasso) {
+  edit->m_lasso.AddLine(2, 3, nullptr);
+  Key("sellasso");
+  EXPECT_EQ(edit->m_marqueeMode, 3);
+  EXPECT_EQ(edit->m_lasso.GetCount(), 0);
+}
+
+TEST_F(SimpleEditTest, QuickBrushFromBrushModeTouchesNoRadio) {
+  Key("selbrush");
+  Key("togglebrushsel");
+  EXPECT_EQ(Key("togglebrushsel", true), 1);
+  EXPECT_EQ(edit->m_marqueeMode, 4);
+  EXPECT_TRUE(edit->GetBool("selmode_brush"));
+}
+
+TEST_F(SimpleEditTest, RadiusDrag) {
+  struct Case {
+    const char* name;
+    const char* mode;
+    int dx;
+    const char* option;
+    int expected;
+  };
+  const Case cases[] = {
+      {"soft: unmoved writes back the value", "selrect", 0, "softsize", 50},
+      {"soft: follows the pointer", "selrect", 25, "softsize", 75},
+      {"soft: beyond the range ignored", "selrect", -60, "softsize", 50},
+      {"brush: unmoved", "selbrush", 0, "brushsize", 30},
+      {"brush: follows the pointer", "selbrush", -10, "brushsize", 20},
+      {"brush: past 200 ignored", "selbrush", 190, "brushsize", 30},
+  };
+  for (const Case& c : cases) {
+    edit->SetInt("softsize", 50);
+    edit->SetInt("brushsize", 30);
+    Key(c.mode);
+    edit->Activate();
+    edit->OnMouseMove(100, 100);
+    Key("brushradius");
+    edit->OnMouseMove(100 + c.dx, 100);
+    EXPECT_EQ(Key("brushradius", true), 1) << c.name;
+    EXPECT_EQ(edit->GetInt(c.option), c.expected) << c.name;
+    EXPECT_FALSE(edit->m_radiusDrag) << c.name;
+  }
+}
+
+TEST_F(SimpleEditTest, TopologyNotificationsResetTheHover) {
+  struct Case {
+    int code;
+    bool resets;
+  };
+  for (const Case& c : {Case{13, true}, Case{44, true}, Case{45, true}, Case{12, false}}) {
+    edit->m_hoverType = 1;
+    edit->m_hoverVertex = edit->m_partnerVertex = 3;
+    edit->m_loopPreview.AddLine(2, 3, nullptr);
+    edit->OnNotify(c.code);
+    EXPECT_EQ(edit->m_hoverType == 0, c.resets) << c.code;
+    EXPECT_EQ(edit->m_hoverVertex == -1, c.resets) << c.code;
+    EXPECT_EQ(edit->m_partnerVertex == -1, c.resets) << c.code;
+    EXPECT_EQ(edit->m_loopPreview.GetCount() == 0, c.resets) << c.code;
+  }
+}
+
+TEST_F(SimpleEditTest, ActivateReadsTheOptionMirrors) {
+  fx.options.SetBool("excludesym", true);
+  fx.options.SetBool("selverts", true);
+  fx.options.SetInt("brushsize", 44);
+  edit->m_buttonState = 1;
+  edit->Activate();
+  EXPECT_TRUE(edit->m_excludeSym);
+  EXPECT_TRUE(edit->m_selVerts);
+  EXPECT_EQ(edit->m_brushRadius, 44);
+  EXPECT_EQ(edit->m_buttonState, 0);
+}
+
+}  // namespace
