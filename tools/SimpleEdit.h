@@ -2,9 +2,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tools/QvSketch.h"
 #include "view/QvTool.h"
+
+class QvView;
 
 class SimpleEdit : public QvTool {
  public:
@@ -22,6 +25,30 @@ class SimpleEdit : public QvTool {
   // Forgets what lies under the pointer and its partners, and drops the
   // edge-loop work sketches.
   void ResetHover();
+
+  // The 3D view the tool works on; the frame hands it over before Init.
+  void SetView(QvView* view) { m_view = view; }
+  QvView* GetView() const { return m_view; }
+
+  // ---- hover and symmetric partners ----
+  // What a click at surface point p would take: hover type, hovered elements,
+  // edge cursor kind and cursor. override (Ctrl on a double click or middle
+  // press) lets the nearest face always qualify.
+  void UpdateHover(const QvVertex& p, bool override);
+  // Nearest valid element to p, strictly nearer replacing (lower index wins
+  // ties); distance 1000 and -1 when there is none.
+  int PickNearestVertex(const QvVertex& p, float& distance) const;
+  int PickEdgeNearPoint(const QvVertex& p, float& distance) const;
+  int PickNearestFace(const QvVertex& p, float& distance) const;
+  // Partners of the hovered element across the active plane (symmetry on).
+  void UpdateSymmetricHover();
+  // The mirror partner of element i (1 vertex, 2 edge, 3 face), -1 for none
+  // or when it is i itself.
+  int FindMirrorElement(int i, int type);
+  void BuildMirrorVertexMap();
+  // The vertex's entry of the mirror map; -1 for vertices added since it
+  // was built.
+  int MirrorVertexOf(int vertex) const;
 
   QvSketch m_loopPreview;  // rungs of an edge-loop insertion
   QvSketch m_lasso;        // the lasso stroke
@@ -62,6 +89,15 @@ class SimpleEdit : public QvTool {
 
  private:
   void RecomputeSoft() { ++m_softRecomputes; }
+  float SymmetricTolerance() const;
+  QvVertex Mirror(float x, float y, float z) const;
+  // The vertex nearest to q when within the symmetric tolerance, else -1.
+  int VertexFoundAt(const QvVertex& q) const;
+  int EdgeFoundFor(int edge, int& firstFound) const;
+  int FaceFoundFor(int face) const;
+
+  QvView* m_view = nullptr;
+  std::vector<int> m_mirrorMap;
 
   int m_savedMarqueeMode = 1;  // while the quick brush select key is held
   int m_radiusStartX = 0;

@@ -6,6 +6,7 @@
 
 #include "fixtures/QvToolFixture.h"
 #include "tools/SimpleEdit.h"
+#include "view/QvDisplayData.h"
 
 namespace {
 
@@ -156,6 +157,133 @@ TEST_F(SimpleEditTest, ActivateReadsTheOptionMirrors) {
   EXPECT_TRUE(edit->m_selVerts);
   EXPECT_EQ(edit->m_brushRadius, 44);
   EXPECT_EQ(edit->m_buttonState, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A unit quad of the new mesh at z = 0 beside the symmetry plane x = 0, with
+// every element type taking part.
+class SimpleEditHoverTest : public SimpleEditTest {
+ protected:
+  void SetUp() override {
+    SimpleEditTest::SetUp();
+    for (const char* c : {"selverts", "seledges", "selfaces"}) fx.options.SetBool(c, true);
+    edit->Activate();
+    edit->SetView(&fx.scene);
+    QvTestScene& s = fx.scene;
+    a = s.AddVertexAt(0.2f, 0.2f, 0), b = s.AddVertexAt(0.6f, 0.2f, 0);
+    c = s.AddVertexAt(0.6f, 0.6f, 0), d = s.AddVertexAt(0.2f, 0.6f, 0);
+    s.AddPath({a, b, c, d}, true);
+    Refresh();
+    snap = s.m_weldTolerance;
+  }
+  QvVertex At(float x, float y) { return QvVertex(x, y, 0.0f); }
+  // Faces from the new edges, and the valid flags the display sets.
+  void Refresh() {
+    fx.scene.UpdateGeometry(0, 0);
+    QvDisplayData data;
+    QvBuildDisplayData(fx.scene, fx.scene.GetActiveGroup(), data);
+  }
+
+  int a = -1, b = -1, c = -1, d = -1;
+  float snap = 0.0f;
+};
+
+TEST_F(SimpleEditHoverTest, PrioritiesAtTheSnapDistance) {
+  ASSERT_EQ(fx.scene.m_numFaces, 1);
+  struct Case {
+    const char* name;
+    float x, y;
+    bool override;
+    int type;
+  };
+  const float e = snap * 0.5f;
+  const Case cases[] = {
+      {"far from everything", 0.4f, 0.0f, false, 0},
+      {"near a vertex, off its edges", 0.2f - e * 0.3f, 0.2f - e * 0.3f, false, 1},
+      {"on a vertex: also on its edges, which win", 0.2f, 0.2f, false, 2},
+      {"just inside the snap distance of a vertex", 0.2f - snap * 0.9f, 0.2f, false, 1},
+      {"just outside the snap distance of a vertex", 0.2f - snap * 1.01f, 0.2f, false, 0},
+      {"near an edge, far from its ends", 0.4f, 0.2f + e * 0.3f, false, 2},
+      {"on the face centre", 0.4f, 0.4f, false, 3},
+      {"override: the nearest face always", 0.4f, 0.3f, true, 3},
+      {"override: an edge beats the face", 0.4f, 0.2f, true, 2},
+      {"off the reference", 9e7f, 9e7f, false, 0},
+  };
+  for (const Case& k : cases) {
+    edit->UpdateHover(At(k.x, k.y), k.override);
+    EXPECT_EQ(edit->m_hoverType, k.type) << k.name;
+  }
+}
+
+TEST_F(SimpleEditHoverTest, RingAtTheMidpointTieElseLoop) {
+  // On the edge a-b (0.2 .. 0.6 at y 0.2): the midpoint and the quarter
+  // points are as near to it as to the nearer end.
+  edit->UpdateHover(At(0.4f, 0.2f), true);
+  ASSERT_EQ(edit->m_hoverType, 2);
+  EXPECT_EQ(edit->m_edgeCursor, 1);
+  edit->UpdateHover(At(0.3f, 0.2f), true);  // exactly halfway: the tie is a ring
+  EXPECT_EQ(edit->m_edgeCursor, 1);
+  edit->UpdateHover(At(0.28f, 0.2f), true);
+  EXPECT_EQ(edit->m_edgeCursor, 2);
+}
+
+TEST_F(SimpleEditHoverTest, TypesSwitchedOffAreNeverHovered) {
+  fx.options.SetBool("seledges", false);
+  fx.options.SetBool("selverts", false);
+  fx.scene.m_viewMesh = 0;
+  edit->Activate();
+  edit->UpdateHover(At(0.4f, 0.2f), true);
+  EXPECT_EQ(edit->m_hoverType, 0);
+  EXPECT_EQ(edit->m_edgeCursor, 0);
+}
+
+TEST_F(SimpleEditHoverTest, NearestSearchesTakeTheLowerIndexOnTies) {
+  float dist = 0.0f;
+  EXPECT_EQ(edit->PickNearestVertex(At(0.4f, 0.2f), dist), a);
+  EXPECT_EQ(edit->PickEdgeNearPoint(At(0.4f, 0.4f), dist), 0);
+  fx.scene.m_vertices[static_cast<size_t>(a)].visible = 0;
+  EXPECT_EQ(edit->PickNearestVertex(At(0.4f, 0.2f), dist), b);
+  EXPECT_EQ(edit->PickNearestVertex(At(50, 50), dist), c);
+  fx.scene.m_numVertices = 0;
+  EXPECT_EQ(edit->PickNearestVertex(At(0.4f, 0.2f), dist), -1);
+  EXPECT_FLOAT_EQ(dist, 1000.0f);
+}
+
+TEST_F(SimpleEditHoverTest, MirrorPartners) {
+  QvTestScene& s = fx.scene;
+  s.AddSymmetryPlane(0, 0, 0, 1, 0, 0, "x", 1, 0);
+  s.ActivateSymPlaneByName("x");
+  s.m_symmetryOn = 1;
+  const int ma = s.AddVertexAt(-0.2f, 0.2f, 0), mb = s.AddVertexAt(-0.6f, 0.2f, 0);
+  const int on = s.AddVertexAt(0.0f, 0.9f, 0);
+  s.AddPath({mb, ma}, false);  // runs the other way
+  Refresh();
+  edit->UpdateHover(At(0.2f - snap * 0.1f, 0.2f - snap * 0.1f), false);
+  ASSERT_EQ(edit->m_hoverType, 1);
+  edit->UpdateSymmetricHover();
+  EXPECT_EQ(edit->m_partnerVertex, ma);
+  edit->UpdateHover(At(0.0f, 0.9f), false);
+  edit->UpdateSymmetricHover();
+  EXPECT_EQ(edit->m_partnerVertex, on);  // on the plane: its own partner
+  EXPECT_EQ(edit->FindMirrorElement(on, 1), -1);
+  EXPECT_EQ(edit->FindMirrorElement(a, 1), ma);
+  const int mirrored = s.FindEdge(mb, ma);
+  edit->UpdateHover(At(0.4f, 0.2f), true);
+  ASSERT_EQ(edit->m_hoverType, 2);
+  edit->UpdateSymmetricHover();
+  EXPECT_EQ(edit->m_partnerEdge, mirrored);
+  EXPECT_EQ(edit->m_partnerReversed, 1);
+  edit->UpdateHover(At(0.6f, 0.4f), true);  // edge b-c: no mirrored ends
+  edit->UpdateSymmetricHover();
+  EXPECT_EQ(edit->m_partnerEdge, -1);
+  edit->BuildMirrorVertexMap();
+  EXPECT_EQ(edit->MirrorVertexOf(b), mb);
+  EXPECT_EQ(edit->MirrorVertexOf(on), -1);
+  const int added = s.AddVertexAt(0.5f, 0.9f, 0);
+  EXPECT_EQ(edit->MirrorVertexOf(added), -1);  // added after the map was built
 }
 
 }  // namespace
