@@ -203,20 +203,6 @@ void SimpleEdit::OnNotify(int code) {
     if (code == c) ResetHover();
 }
 
-void SimpleEdit::OnMouseMove(int x, int y) {
-  m_lastMouseX = x;
-  m_lastMouseY = y;
-  if (m_marqueeMode == 4) m_marqueeActive = true;  // the brush circle follows the pointer
-  if (!m_radiusDrag || m_buttonState != 0) return;
-  // The radius follows the pointer's x; values outside the range are ignored.
-  const int r = m_radiusStart + (x - m_radiusStartX);
-  if (m_marqueeMode == 4) {
-    if (r >= 1 && r <= 200) m_brushRadius = r;
-  } else if (r >= 1 && r <= 1000) {
-    m_softRadius = r;
-  }
-}
-
 void SimpleEdit::ResetHover() {
   m_partnerVertex = m_partnerEdge = m_partnerFace = -1;
   m_hoverVertex = m_hoverEdge = m_hoverFace = -1;

@@ -1,6 +1,7 @@
 // The default tool: selects vertices, edges and faces and transforms them.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,11 @@
 #include "view/QvTool.h"
 
 class QvView;
+
+// The modifier keys as the toolkit's key-state query reports them now.
+struct QvModifierKeys {
+  bool alt = false, shift = false, ctrl = false;
+};
 
 class SimpleEdit : public QvTool {
  public:
@@ -21,6 +27,18 @@ class SimpleEdit : public QvTool {
   void OnUpdate() override;
   void OnNotify(int code) override;
   void OnMouseMove(int x, int y) override;
+  void OnLMouseDown(int x, int y) override;
+  void OnLMouseUp(int x, int y) override;
+  void OnMouseDClick(int x, int y) override;
+  void OnMMouseDown(int x, int y) override;
+  void OnRMouseDown(int x, int y) override;
+  void OnRMouseUp(int x, int y) override;
+
+  // What the window side provides: the key state, the command dispatcher and
+  // the switch of the active tool. Unset, no key is held and nothing runs.
+  std::function<QvModifierKeys()> m_modifierKeys;
+  std::function<void(const std::string&)> m_runCommand;
+  std::function<void(const std::string&)> m_setActiveTool;
 
   // Forgets what lies under the pointer and its partners, and drops the
   // edge-loop work sketches.
@@ -82,6 +100,12 @@ class SimpleEdit : public QvTool {
   int m_softRadius = 0;   // the soft radius being dragged
   bool m_radiusDrag = false;
   int m_lastMouseX = 0, m_lastMouseY = 0;
+  // The vertex a Ctrl drag of this press ended on, and its mirror's.
+  int m_snapTarget = -1, m_partnerSnapTarget = -1;
+  int m_selectedVertexCount = 0;
+  float m_dragAnchor[3] = {0.0f, 0.0f, 0.0f};
+  bool m_ctrlHeld = false;
+  int m_marqueeStartX = 0, m_marqueeStartY = 0, m_marqueeX = 0, m_marqueeY = 0;
 
   // Set on every hover reset, every option command and every update, so the
   // window side knows to rebuild the soft selection it draws.
@@ -89,6 +113,21 @@ class SimpleEdit : public QvTool {
 
  private:
   void RecomputeSoft() { ++m_softRecomputes; }
+  QvModifierKeys Keys() const { return m_modifierKeys ? m_modifierKeys() : QvModifierKeys(); }
+  void RunCommand(const std::string& name) {
+    if (m_runCommand) m_runCommand(name);
+  }
+  bool CanEdit() const;
+  bool SymmetricSelect() const;
+  void TakeSelectionMarks();
+  bool SelectionDiffersFromMarks() const;
+  // Applies the click to the hovered element; true when it touched one.
+  bool ClickSelect(const QvModifierKeys& keys);
+  void SetElementSelected(int type, int index, int selected);
+  int ElementSelected(int type, int index) const;
+  int SingleSelectedVertex() const;
+  void SnapMerge(int vertex, int target);
+  void DragSingleVertex(const QvModifierKeys& keys);
   float SymmetricTolerance() const;
   QvVertex Mirror(float x, float y, float z) const;
   // The vertex nearest to q when within the symmetric tolerance, else -1.

@@ -287,3 +287,199 @@ TEST_F(SimpleEditHoverTest, MirrorPartners) {
 }
 
 }  // namespace
+
+namespace {
+
+// Clicks through the fixture's camera, with the modifier keys the test holds.
+class SimpleEditMouseTest : public SimpleEditHoverTest {
+ protected:
+  void SetUp() override {
+    SimpleEditHoverTest::SetUp();
+    edit->m_modifierKeys = [this] { return keys; };
+    edit->m_runCommand = [this](const std::string& c) { commands.push_back(c); };
+    edit->m_setActiveTool = [this](const std::string& t) { tools.push_back(t); };
+    e = s().AddVertexAt(0.9f, 0.9f, 0);  // a lone vertex, far from the quad
+    Refresh();
+    s().recorder.steps.clear();
+  }
+  QvTestScene& s() { return fx.scene; }
+  void Pixel(float x, float y, int& px, int& py) {
+    s().ProjectPoint(QvVertex(x, y, 0.0f), 0, px, py);
+  }
+  // Press (and release unless told) at the pixel of world point (x, y).
+  void Press(float x, float y) {
+    int px = 0, py = 0;
+    Pixel(x, y, px, py);
+    s().m_buttonDown = 1;
+    s().m_vertexDragged = 0;
+    edit->OnLMouseDown(px, py);
+  }
+  void MoveTo(float x, float y) {
+    int px = 0, py = 0;
+    Pixel(x, y, px, py);
+    edit->OnMouseMove(px, py);
+  }
+  void Release(float x, float y) {
+    int px = 0, py = 0;
+    Pixel(x, y, px, py);
+    s().m_buttonDown = 0;
+    edit->OnLMouseUp(px, py);
+  }
+  void Click(float x, float y) {
+    Press(x, y);
+    Release(x, y);
+  }
+  // A point on vertex v's position but off its edges (outward of the quad).
+  QvVertex Near(int v) {
+    const QvVertex& p = s().m_vertices[static_cast<size_t>(v)];
+    const float o = snap * 0.2f;
+    return QvVertex(p.x + (p.x < 0.4f ? -o : o), p.y + (p.y < 0.4f ? -o : o), 0);
+  }
+  void ClickVertex(int v) {
+    const QvVertex p = Near(v);
+    Click(p.x, p.y);
+  }
+  std::vector<int> SelectedVertices() {
+    std::vector<int> out;
+    for (int i = 0; i < s().m_numVertices; ++i)
+      if (s().m_vertices[static_cast<size_t>(i)].selected) out.push_back(i);
+    return out;
+  }
+
+  QvModifierKeys keys;
+  std::vector<std::string> commands, tools;
+  int e = -1;
+};
+
+TEST_F(SimpleEditMouseTest, ClickSelectionByModifiers) {
+  struct Case {
+    const char* name;
+    std::vector<int> before;
+    bool shift, ctrl;
+    int clicked;
+    std::vector<int> after;
+  };
+  const struct { int a, b, c; } t = {a, b, c};
+  const Case cases[] = {
+      {"plain replaces", {t.a, t.b}, false, false, t.c, {t.c}},
+      {"shift adds", {t.a}, true, false, t.c, {t.a, t.c}},
+      {"shift removes", {t.a, t.c}, true, false, t.c, {t.a}},
+      {"shift+ctrl adds", {t.a}, true, true, t.c, {t.a, t.c}},
+      {"shift+ctrl keeps", {t.c}, true, true, t.c, {t.c}},
+      {"ctrl, none selected: selects", {}, false, true, t.c, {t.c}},
+      {"ctrl, one selected: selects", {t.a}, false, true, t.c, {t.a, t.c}},
+      {"ctrl, two selected: nothing", {t.a, t.b}, false, true, t.c, {t.a, t.b}},
+      {"ctrl, selected of two: removes", {t.a, t.c}, false, true, t.c, {t.a}},
+      {"ctrl, the only selected: stays", {t.c}, false, true, t.c, {t.c}},
+  };
+  for (const Case& k : cases) {
+    for (int i = 0; i < s().m_numVertices; ++i) s().m_vertices[static_cast<size_t>(i)].selected = 0;
+    for (int v : k.before) s().m_vertices[static_cast<size_t>(v)].selected = 1;
+    keys.shift = k.shift, keys.ctrl = k.ctrl;
+    s().recorder.steps.clear();
+    ClickVertex(k.clicked);
+    EXPECT_EQ(SelectedVertices(), k.after) << k.name;
+    const bool changed = k.before != k.after;
+    EXPECT_EQ(s().recorder.steps.size(), changed ? 1u : 0u) << k.name;
+    if (changed) {
+      EXPECT_EQ(s().recorder.steps[0], "change selection") << k.name;
+    }
+  }
+}
+
+TEST_F(SimpleEditMouseTest, PlainClickOnEmptySurfaceRecordsOneStep) {
+  s().m_vertices[static_cast<size_t>(a)].selected = 1;
+  Click(-0.7f, -0.7f);
+  EXPECT_TRUE(SelectedVertices().empty());
+  EXPECT_EQ(s().recorder.steps.size(), 1u);
+  s().recorder.steps.clear();
+  Click(-0.7f, -0.7f);  // nothing left to deselect
+  EXPECT_TRUE(s().recorder.steps.empty());
+}
+
+TEST_F(SimpleEditMouseTest, SingleVertexDragFollowsTheSurface) {
+  ClickVertex(e);
+  Press(Near(e).x, Near(e).y);
+  MoveTo(-0.5f, 0.8f);
+  Release(-0.5f, 0.8f);
+  const QvVertex& v = s().m_vertices[static_cast<size_t>(e)];
+  EXPECT_NEAR(v.x, -0.5f, 0.01f);
+  EXPECT_NEAR(v.y, 0.8f, 0.01f);
+  EXPECT_FLOAT_EQ(v.z, 0.0f);
+  ASSERT_FALSE(s().recorder.steps.empty());
+  EXPECT_EQ(s().recorder.steps.back(), "vertex move");
+}
+
+TEST_F(SimpleEditMouseTest, CtrlReleaseOverAVertexMergesIntoIt) {
+  ClickVertex(a);
+  const int vertices = s().m_numVertices;
+  Press(Near(a).x, Near(a).y);
+  keys.ctrl = true;
+  MoveTo(0.9f, 0.9f);  // onto e
+  Release(0.9f, 0.9f);
+  EXPECT_EQ(s().m_numVertices, vertices - 1);
+  EXPECT_EQ(s().recorder.steps.back(), "vertex snap");
+  // a's edges now end at e (renumbered one down, as a was below it).
+  EXPECT_GE(s().FindEdge(e - 1, b - 1), 0);
+}
+
+TEST_F(SimpleEditMouseTest, AStaleSnapTargetMergesNothing) {
+  ClickVertex(a);
+  // Ctrl-drag a onto e's pixel, let go of Ctrl, move away, release.
+  Press(Near(a).x, Near(a).y);
+  keys.ctrl = true;
+  MoveTo(0.9f, 0.9f);
+  keys.ctrl = false;
+  MoveTo(-0.5f, -0.5f);
+  Release(-0.5f, -0.5f);
+  EXPECT_EQ(s().recorder.steps.back(), "vertex move");
+  const int vertices = s().m_numVertices;
+  ClickVertex(c);
+  keys.ctrl = true;
+  ClickVertex(c);  // Ctrl-click without moving, released with Ctrl
+  EXPECT_EQ(s().m_numVertices, vertices);
+  for (const std::string& step : s().recorder.steps) EXPECT_NE(step, "vertex snap");
+}
+
+TEST_F(SimpleEditMouseTest, ZeroSnapOntoThePlane) {
+  s().AddSymmetryPlane(0, 0, 0, 1, 0, 0, "x", 1, 0);
+  s().ActivateSymPlaneByName("x");
+  s().m_symmetryOn = 1;
+  ClickVertex(e);
+  Press(Near(e).x, Near(e).y);
+  const float close = s().m_symZeroSnap * 0.001f * 0.2f;
+  MoveTo(close, 0.8f);
+  Release(close, 0.8f);
+  EXPECT_NE(fx.LogText().find("Zero Snap single vertex\n"), std::string::npos);
+  EXPECT_NEAR(s().m_vertices[static_cast<size_t>(e)].x, 0.0f, 1e-6f);
+}
+
+TEST_F(SimpleEditMouseTest, DoubleClickRunsRingOrLoopAndShiftMiddleFollows) {
+  int px = 0, py = 0;
+  Pixel(0.4f, 0.2f, px, py);  // the middle of edge a-b
+  keys.ctrl = true;
+  edit->OnMouseDClick(px, py);
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0], "select_ring");
+  EXPECT_EQ(s().m_edges[static_cast<size_t>(s().FindEdge(a, b))].selected, 1);
+  Pixel(0.22f, 0.2f, px, py);  // near a's end
+  edit->OnMouseDClick(px, py);
+  EXPECT_EQ(commands.back(), "select_loop");
+  keys.shift = true;
+  Pixel(0.4f, 0.2f, px, py);
+  edit->OnMMouseDown(px, py);
+  EXPECT_EQ(commands.back(), "delete_edge");
+}
+
+TEST_F(SimpleEditMouseTest, RightReleaseSwitchesToSimpleCreateUnlessAlt) {
+  edit->OnRMouseDown(10, 10);
+  edit->OnRMouseUp(10, 10);
+  ASSERT_EQ(tools.size(), 1u);
+  EXPECT_EQ(tools[0], "SimpleCreate");
+  keys.alt = true;
+  edit->OnRMouseUp(10, 10);
+  EXPECT_EQ(tools.size(), 1u);
+  EXPECT_EQ(edit->m_buttonState, 0);
+}
+
+}  // namespace
