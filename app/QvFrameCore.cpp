@@ -9,6 +9,7 @@
 #include "app/api/QvAPI.h"
 #include "tools/QvClassRegistry.h"
 #include "tools/QvToolBox.h"
+#include "tools/SimpleEdit.h"
 #include "view/QvExtension.h"
 #include "view/QvTool.h"
 #include "view/QvView.h"
@@ -56,6 +57,8 @@ void QvFrameCore::SetScene(QvView* scene) {
     m_scene->m_extensions = &m_extensions;
     if (m_api) m_scene->m_api = m_api;
   }
+  for (auto& tool : m_ownedTools)
+    if (auto* edit = dynamic_cast<SimpleEdit*>(tool.get())) edit->SetView(m_scene);
 }
 
 QvAPI* QvFrameCore::CreateHostFacade() {
@@ -100,6 +103,15 @@ void QvFrameCore::AddTool(const std::string& className) {
   Log("Add tool " + className + "\n");
   tool->m_log = [this](const std::string& text) { Log(text); };
   tool->Create(m_api, className.c_str());
+  if (auto* edit = dynamic_cast<SimpleEdit*>(tool)) {
+    edit->SetView(m_scene);
+    edit->m_runCommand = [this](const std::string& name) {
+      if (m_api) m_api->RunCommand(name.c_str());
+    };
+    edit->m_setActiveTool = [this](const std::string& name) {
+      if (m_api) m_api->SetActiveTool(name.c_str());
+    };
+  }
   ToolCreated(tool);
   tool->Init();
   m_toolBox->AddTool(className, tool);

@@ -40,6 +40,7 @@
 #include "app/gui/QvModalExit.h"
 #include "app/net/QvHttpForm.h"
 #include "tools/QvToolCatalog.h"
+#include "tools/SimpleEdit.h"
 #include "tools/gui/QvToolEvent.h"
 #include "tools/gui/QvToolOptionsFrame.h"
 #include "tools/gui/QvToolPalette.h"
@@ -599,7 +600,19 @@ void Qv3DFrame::MoveToolOptionsWindow() {
   if (m_toolOptions) m_toolOptions->Move(m_toolOptionsX, m_toolOptionsY);
 }
 
-void Qv3DFrame::ToolCreated(QvTool* tool) { QvSetUpToolCursor(*tool); }
+void Qv3DFrame::ToolCreated(QvTool* tool) {
+  QvSetUpToolCursor(*tool);
+  // SimpleEdit reads the modifier keys when it needs them, not from the event.
+  if (auto* edit = dynamic_cast<SimpleEdit*>(tool)) {
+    edit->m_modifierKeys = [] {
+      QvModifierKeys keys;
+      keys.alt = wxGetKeyState(WXK_ALT);
+      keys.shift = wxGetKeyState(WXK_SHIFT);
+      keys.ctrl = wxGetKeyState(WXK_CONTROL);
+      return keys;
+    };
+  }
+}
 
 void Qv3DFrame::MoveToolPalette(int x, int y) {
   QvFrameCore::MoveToolPalette(x, y);
