@@ -10,6 +10,7 @@
 #include "tools/QvClassRegistry.h"
 #include "tools/QvToolBox.h"
 #include "tools/SimpleCreate.h"
+#include "tools/SimpleEdit.h"
 #include "view/QvExtension.h"
 #include "view/QvTool.h"
 #include "view/QvView.h"
@@ -59,6 +60,8 @@ void QvFrameCore::SetScene(QvView* scene) {
     m_scene->m_extensions = &m_extensions;
     if (m_api) m_scene->m_api = m_api;
   }
+  for (auto& tool : m_ownedTools)
+    if (auto* edit = dynamic_cast<SimpleEdit*>(tool.get())) edit->SetView(m_scene);
 }
 
 QvAPI* QvFrameCore::CreateHostFacade() {
@@ -108,6 +111,15 @@ void QvFrameCore::AddTool(const std::string& className) {
     create->m_setActiveTool = [this](const char* name) { SetActiveTool(name); };
     create->m_redraw = [this] {
       if (m_scene) m_scene->Render();
+    };
+  }
+  if (auto* edit = dynamic_cast<SimpleEdit*>(tool)) {
+    edit->SetView(m_scene);
+    edit->m_runCommand = [this](const std::string& name) {
+      if (m_api) m_api->RunCommand(name.c_str());
+    };
+    edit->m_setActiveTool = [this](const std::string& name) {
+      if (m_api) m_api->SetActiveTool(name.c_str());
     };
   }
   ToolCreated(tool);

@@ -1,5 +1,7 @@
 #include "tools/SimpleEdit.h"
 
+#include <cstdio>
+
 #include "tools/QvToolCatalog.h"
 
 namespace {
@@ -44,20 +46,54 @@ constexpr int kGizmoStep = 10;
 constexpr int kGizmoMin = 200;
 constexpr int kGizmoMax = 1000;
 
+// Notifications after which the hovered elements may no longer exist: the
+// topology changed (13) and the two whole-mesh replacements (44, 45).
+constexpr int kHoverResetCodes[] = {13, 44, 45};
+
 }  // namespace
 
 SimpleEdit::SimpleEdit() { QvAddSpecHotkeys(*this, "SimpleEdit"); }
 
 void SimpleEdit::OnOptionChanged(const std::string& name) {
-  for (const char* check : kLoggedChecks)
-    if (name == check) Log(name + "=" + std::to_string(GetBool(check) ? 1 : 0) + "\n");
-  if (name == "softsize") Log("softsize=" + std::to_string(GetInt("softsize")) + "\n");
-  for (int m = 0; m < 4; ++m)
-    if (name == kMarqueeOptions[m]) m_marqueeMode = m + 1;
+  m_cursor = m_defaultCursor;
+  m_marqueeActive = false;
+  for (const char* check : kLoggedChecks) {
+    if (name != check) continue;
+    const bool on = GetBool(check);
+    Log(name + "=" + std::to_string(on ? 1 : 0) + "\n");
+    if (name == "selverts") m_selVerts = on;
+    if (name == "seledges") m_selEdges = on;
+    if (name == "selfaces") m_selFaces = on;
+    if (name == "backfaces") m_backfaces = on;
+    if (name == "soft") m_soft = on, RecomputeSoft();
+    if (name == "symselect" || name == "symtrans") {
+      m_symSelect = GetBool("symselect");
+      m_symTrans = GetBool("symtrans");
+    }
+    if (name == "transform") m_transform = on;
+    if (name == "negscale") m_negScale = on;
+    if (name == "excludesym") m_excludeSym = on, RecomputeSoft();
+  }
+  if (name == "softsize") {
+    Log("softsize=" + std::to_string(GetInt("softsize")) + "\n");
+    RecomputeSoft();
+  }
+  if (name == "symtresh") {
+    // Logged only: partners use the view's symmetry tolerance.
+    char line[64];
+    std::snprintf(line, sizeof line, "Symmetry treshold=%f\n", GetInt("symtresh") / 10000.0f);
+    Log(line);
+  }
+  for (int m = 0; m < 4; ++m) {
+    if (name != kMarqueeOptions[m]) continue;
+    m_marqueeMode = m + 1;
+    m_lasso.Clear();
+  }
 }
 
 int SimpleEdit::OnOptionCommand(const std::string& name) {
   (void)name;
+  ResetHover();
   return 0;
 }
 
@@ -93,7 +129,9 @@ int SimpleEdit::OnHotkeyDown(const std::string& name) {
     return 1;
   }
   if (name == "brushradius") {
+    m_radiusStartX = m_lastMouseX;
     m_radiusStart = GetInt(m_marqueeMode == 4 ? "brushsize" : "softsize");
+    if (m_marqueeMode != 4) m_softRadius = m_radiusStart;
     m_radiusDrag = true;
     return 1;
   }
@@ -107,7 +145,11 @@ int SimpleEdit::OnHotkeyUp(const std::string& name) {
     return 1;
   }
   if (name == "brushradius") {
-    SetInt(m_marqueeMode == 4 ? "brushsize" : "softsize", m_radiusStart);
+    if (m_marqueeMode == 4) {
+      SetInt("brushsize", m_brushRadius);
+    } else {
+      SetInt("softsize", m_softRadius);
+    }
     m_radiusDrag = false;
     return 1;
   }
@@ -115,6 +157,57 @@ int SimpleEdit::OnHotkeyUp(const std::string& name) {
 }
 
 void SimpleEdit::Init() {
-  m_marqueeMode = 1;
+  m_marqueeActive = false;
+  m_loopCursor = LoadCursor("cursor_loop.png", 1, 1);
+  m_ringCursor = LoadCursor("cursor_ring.png", 1, 1);
+  m_brushCursor = LoadCursor("cursor_brush.png", 11, 11);
   QvTool::Init();
+  m_symTolerance = 0.0f;
+  m_degree = 3.14159265358979f / 180.0f;
+  m_defaultCursor = m_cursor;
+  m_edgeCursor = 0;
+  m_lastRingLoop = 0;
+  m_backfaces = false;
+  m_marqueeMode = 1;
+  for (QvSketch* s : {&m_loopPreview, &m_lasso, &m_midpoints}) s->SetOwner(GetAPI());
+}
+
+void SimpleEdit::Activate() {
+  m_marqueeActive = false;
+  m_selVerts = GetBool("selverts");
+  m_selEdges = GetBool("seledges");
+  m_selFaces = GetBool("selfaces");
+  m_backfaces = GetBool("backfaces");
+  m_soft = GetBool("soft");
+  m_symSelect = GetBool("symselect");
+  m_symTrans = GetBool("symtrans");
+  m_transform = GetBool("transform");
+  m_negScale = GetBool("negscale");
+  m_excludeSym = GetBool("excludesym");
+  m_brushRadius = GetInt("brushsize");
+  RecomputeSoft();
+  m_partnerReversed = 0;
+  m_buttonState = 0;
+  m_gizmoHandle = 0;
+}
+
+void SimpleEdit::OnUpdate() {
+  RecomputeSoft();
+  m_midpoints.Clear();
+  m_loopPreview.Clear();
+  m_hoverType = 0;
+}
+
+void SimpleEdit::OnNotify(int code) {
+  for (int c : kHoverResetCodes)
+    if (code == c) ResetHover();
+}
+
+void SimpleEdit::ResetHover() {
+  m_partnerVertex = m_partnerEdge = m_partnerFace = -1;
+  m_hoverVertex = m_hoverEdge = m_hoverFace = -1;
+  m_hoverType = 0;
+  RecomputeSoft();
+  m_midpoints.Clear();
+  m_loopPreview.Clear();
 }

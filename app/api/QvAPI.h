@@ -334,6 +334,11 @@ class QvAPI {
   static float LengthSquared(QvVertexView a);
   static float Distance(QvVertexView a, QvVertexView b);
   static float DistanceSquared(QvVertexView a, QvVertexView b);
+  // 1 when segments a0-a1 and b0-b1 come closer than the squared distance
+  // limit; always writes their squared distance and the point of a0-a1
+  // nearest to b0-b1 (x, y, z of closest).
+  static int SegmentsClose(QvVertexView a0, QvVertexView a1, QvVertexView b0, QvVertexView b1,
+                           QvVertexView* closest, float limit, float* squaredDistance);
   // Radians in [0, pi]; 0 when either vector is zero.
   static float AngleBetween(QvVertexView a, QvVertexView b);
   // A copy of the axis record with x, y, z = p turned about it.

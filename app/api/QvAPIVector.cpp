@@ -121,6 +121,16 @@ float QvAPI::DistanceSquared(QvVertexView a, QvVertexView b) {
   return QvVertex::Distance2(ToVertex(a), ToVertex(b));
 }
 
+int QvAPI::SegmentsClose(QvVertexView a0, QvVertexView a1, QvVertexView b0, QvVertexView b1,
+                         QvVertexView* closest, float limit, float* squaredDistance) {
+  float point[3] = {0.0f, 0.0f, 0.0f};
+  const float d2 = QvGeom::SegmentSegmentDistance2(ToVertex(a0), ToVertex(a1), ToVertex(b0),
+                                                   ToVertex(b1), point);
+  if (closest) closest->x = point[0], closest->y = point[1], closest->z = point[2];
+  if (squaredDistance) *squaredDistance = d2;
+  return d2 < limit ? 1 : 0;
+}
+
 // Perpendicular vectors give pi / 2; the cosine is clamped so that rounding
 // never takes the arc cosine outside its domain.
 float QvAPI::AngleBetween(QvVertexView a, QvVertexView b) {

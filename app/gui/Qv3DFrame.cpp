@@ -42,6 +42,7 @@
 #include "tools/QvToolCatalog.h"
 #include "tools/SimpleCreate.h"
 #include "tools/gui/QvSimpleCreateMarkers.h"
+#include "tools/SimpleEdit.h"
 #include "tools/gui/QvToolEvent.h"
 #include "tools/gui/QvToolOptionsFrame.h"
 #include "tools/gui/QvToolPalette.h"
@@ -612,6 +613,16 @@ void Qv3DFrame::ToolCreated(QvTool* tool) {
       return keys;
     };
     create->m_render = QvRenderSimpleCreate;
+  }
+  // SimpleEdit reads the modifier keys when it needs them, not from the event.
+  if (auto* edit = dynamic_cast<SimpleEdit*>(tool)) {
+    edit->m_modifierKeys = [] {
+      QvModifierKeys keys;
+      keys.alt = wxGetKeyState(WXK_ALT);
+      keys.shift = wxGetKeyState(WXK_SHIFT);
+      keys.ctrl = wxGetKeyState(WXK_CONTROL);
+      return keys;
+    };
   }
 }
 

@@ -209,3 +209,23 @@ TEST(ApiVector, SegmentsWithinDistance) {
 }
 
 }  // namespace
+
+TEST(ApiVector, SegmentsCloseComparesSquaredDistanceStrictly) {
+  struct Case {
+    float bz;  // height of the crossing segment over the first
+    float limit;
+    int close;
+  };
+  // Distance 0.5, squared 0.25: close only below a limit above 0.25.
+  for (const Case& c :
+       {Case{0.5f, 0.3f, 1}, Case{0.5f, 0.25f, 0}, Case{0.5f, 0.2f, 0}, Case{0.0f, 0.0001f, 1}}) {
+    QvVertexView closest;
+    float d2 = -1.0f;
+    EXPECT_EQ(QvAPI::SegmentsClose(Vec(-1, 0, 0), Vec(1, 0, 0), Vec(0.5f, -1, c.bz),
+                                   Vec(0.5f, 1, c.bz), &closest, c.limit, &d2),
+              c.close)
+        << c.bz << " " << c.limit;
+    EXPECT_NEAR(d2, c.bz * c.bz, 1e-6f);
+    EXPECT_NEAR(closest.x, 0.5f, 1e-6f);
+  }
+}

@@ -1,0 +1,485 @@
+// SimpleEdit's state: option mirrors and their log lines, the hotkeys that
+// act on auto-repeat or on key-up, the radius drag and the hover reset.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fixtures/QvToolFixture.h"
+#include "tools/SimpleEdit.h"
+#include "view/QvDisplayData.h"
+
+namespace {
+
+class SimpleEditTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* c : {"selverts", "seledges", "selfaces", "backfaces", "soft", "symselect",
+                          "symtrans", "transform", "negscale", "excludesym"})
+      fx.options.AddCheck(c, false);
+    fx.options.AddSpin("softsize", 50, 1, 1000);
+    fx.options.AddSpin("brushsize", 30, 1, 200);
+    fx.options.AddSpin("symtresh", 10, 0, 1000);
+    for (const char* r : {"selmode_rect", "selmode_circle", "selmode_lasso", "selmode_brush"})
+      fx.options.AddRadio(r, "marquee", std::string(r) == "selmode_rect");
+    edit = fx.Adopt(new SimpleEdit, "SimpleEdit");
+    edit->Init();
+    edit->Activate();
+    fx.log.clear();
+  }
+
+  // Binds the hotkey to a key of its own and presses (or releases) it.
+  int Key(const char* hotkey, bool up = false) {
+    QvHotkey* h = edit->FindHotkey(hotkey);
+    EXPECT_TRUE(h) << hotkey;
+    if (!h->m_assigned) h->SetKey(500 + static_cast<int>(next++), 0, 0, 0);
+    return up ? edit->HandleKeyUp(h->m_keyCode, 0, 0, 0)
+              : edit->HandleKeyDown(h->m_keyCode, 0, 0, 0);
+  }
+
+  QvToolFixture fx;
+  SimpleEdit* edit = nullptr;
+  int next = 0;
+};
+
+TEST_F(SimpleEditTest, HotkeyTogglesLogAsTheCheckBoxDoes) {
+  struct Case {
+    const char* hotkey;
+    const char* option;
+    bool SimpleEdit::*mirror;
+  };
+  const Case cases[] = {{"soft", "soft", &SimpleEdit::m_soft},
+                        {"symsel", "symselect", &SimpleEdit::m_symSelect},
+                        {"symtrans", "symtrans", &SimpleEdit::m_symTrans},
+                        {"backfaces", "backfaces", &SimpleEdit::m_backfaces},
+                        {"excludesym", "excludesym", &SimpleEdit::m_excludeSym},
+                        {"selfaces", "selfaces", &SimpleEdit::m_selFaces}};
+  for (const Case& c : cases) {
+    fx.log.clear();
+    EXPECT_EQ(Key(c.hotkey), 1) << c.hotkey;
+    EXPECT_TRUE(edit->GetBool(c.option)) << c.hotkey;
+    EXPECT_TRUE(edit->*c.mirror) << c.hotkey;
+    EXPECT_EQ(fx.LogText(), std::string(c.option) + "=1\n") << c.hotkey;
+  }
+}
+
+TEST_F(SimpleEditTest, ElementModesSetAllThreeFlags) {
+  Key("facemode");
+  EXPECT_FALSE(edit->m_selVerts);
+  EXPECT_FALSE(edit->m_selEdges);
+  EXPECT_TRUE(edit->m_selFaces);
+  Key("vertexmode");
+  EXPECT_TRUE(edit->m_selVerts);
+  EXPECT_FALSE(edit->m_selFaces);
+}
+
+TEST_F(SimpleEditTest, SymmetryTresholdIsLoggedOnly) {
+  edit->SetInt("symtresh", 25);
+  EXPECT_EQ(fx.LogText(), "Symmetry treshold=0.002500\n");
+  EXPECT_FLOAT_EQ(edit->m_symTolerance, 0.0f);
+}
+
+TEST_F(SimpleEditTest, ManipulatorSizeFollowsAutoRepeatWithinLimits) {
+  for (int i = 0; i < 100; ++i) Key("manipsize+");
+  EXPECT_EQ(edit->m_gizmoSize, 1000);
+  for (int i = 0; i < 100; ++i) Key("manipsize-");
+  EXPECT_EQ(edit->m_gizmoSize, 200);
+}
+
+TEST_F(SimpleEditTest, MarqueeChangeClearsTheLasso) {
+  edit->m_lasso.AddLine(2, 3, nullptr);
+  Key("sellasso");
+  EXPECT_EQ(edit->m_marqueeMode, 3);
+  EXPECT_EQ(edit->m_lasso.GetCount(), 0);
+}
+
+TEST_F(SimpleEditTest, QuickBrushFromBrushModeTouchesNoRadio) {
+  Key("selbrush");
+  Key("togglebrushsel");
+  EXPECT_EQ(Key("togglebrushsel", true), 1);
+  EXPECT_EQ(edit->m_marqueeMode, 4);
+  EXPECT_TRUE(edit->GetBool("selmode_brush"));
+}
+
+TEST_F(SimpleEditTest, RadiusDrag) {
+  struct Case {
+    const char* name;
+    const char* mode;
+    int dx;
+    const char* option;
+    int expected;
+  };
+  const Case cases[] = {
+      {"soft: unmoved writes back the value", "selrect", 0, "softsize", 50},
+      {"soft: follows the pointer", "selrect", 25, "softsize", 75},
+      {"soft: beyond the range ignored", "selrect", -60, "softsize", 50},
+      {"brush: unmoved", "selbrush", 0, "brushsize", 30},
+      {"brush: follows the pointer", "selbrush", -10, "brushsize", 20},
+      {"brush: past 200 ignored", "selbrush", 190, "brushsize", 30},
+  };
+  for (const Case& c : cases) {
+    edit->SetInt("softsize", 50);
+    edit->SetInt("brushsize", 30);
+    Key(c.mode);
+    edit->Activate();
+    edit->OnMouseMove(100, 100);
+    Key("brushradius");
+    edit->OnMouseMove(100 + c.dx, 100);
+    EXPECT_EQ(Key("brushradius", true), 1) << c.name;
+    EXPECT_EQ(edit->GetInt(c.option), c.expected) << c.name;
+    EXPECT_FALSE(edit->m_radiusDrag) << c.name;
+  }
+}
+
+TEST_F(SimpleEditTest, TopologyNotificationsResetTheHover) {
+  struct Case {
+    int code;
+    bool resets;
+  };
+  for (const Case& c : {Case{13, true}, Case{44, true}, Case{45, true}, Case{12, false}}) {
+    edit->m_hoverType = 1;
+    edit->m_hoverVertex = edit->m_partnerVertex = 3;
+    edit->m_loopPreview.AddLine(2, 3, nullptr);
+    edit->OnNotify(c.code);
+    EXPECT_EQ(edit->m_hoverType == 0, c.resets) << c.code;
+    EXPECT_EQ(edit->m_hoverVertex == -1, c.resets) << c.code;
+    EXPECT_EQ(edit->m_partnerVertex == -1, c.resets) << c.code;
+    EXPECT_EQ(edit->m_loopPreview.GetCount() == 0, c.resets) << c.code;
+  }
+}
+
+TEST_F(SimpleEditTest, ActivateReadsTheOptionMirrors) {
+  fx.options.SetBool("excludesym", true);
+  fx.options.SetBool("selverts", true);
+  fx.options.SetInt("brushsize", 44);
+  edit->m_buttonState = 1;
+  edit->Activate();
+  EXPECT_TRUE(edit->m_excludeSym);
+  EXPECT_TRUE(edit->m_selVerts);
+  EXPECT_EQ(edit->m_brushRadius, 44);
+  EXPECT_EQ(edit->m_buttonState, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A unit quad of the new mesh at z = 0 beside the symmetry plane x = 0, with
+// every element type taking part.
+class SimpleEditHoverTest : public SimpleEditTest {
+ protected:
+  void SetUp() override {
+    SimpleEditTest::SetUp();
+    for (const char* c : {"selverts", "seledges", "selfaces"}) fx.options.SetBool(c, true);
+    edit->Activate();
+    edit->SetView(&fx.scene);
+    QvTestScene& s = fx.scene;
+    a = s.AddVertexAt(0.2f, 0.2f, 0), b = s.AddVertexAt(0.6f, 0.2f, 0);
+    c = s.AddVertexAt(0.6f, 0.6f, 0), d = s.AddVertexAt(0.2f, 0.6f, 0);
+    s.AddPath({a, b, c, d}, true);
+    Refresh();
+    snap = s.m_weldTolerance;
+  }
+  QvVertex At(float x, float y) { return QvVertex(x, y, 0.0f); }
+  // Faces from the new edges, and the valid flags the display sets.
+  void Refresh() {
+    fx.scene.UpdateGeometry(0, 0);
+    QvDisplayData data;
+    QvBuildDisplayData(fx.scene, fx.scene.GetActiveGroup(), data);
+  }
+
+  int a = -1, b = -1, c = -1, d = -1;
+  float snap = 0.0f;
+};
+
+TEST_F(SimpleEditHoverTest, PrioritiesAtTheSnapDistance) {
+  ASSERT_EQ(fx.scene.m_numFaces, 1);
+  struct Case {
+    const char* name;
+    float x, y;
+    bool override;
+    int type;
+  };
+  const float e = snap * 0.5f;
+  const Case cases[] = {
+      {"far from everything", 0.4f, 0.0f, false, 0},
+      {"near a vertex, off its edges", 0.2f - e * 0.3f, 0.2f - e * 0.3f, false, 1},
+      {"on a vertex: also on its edges, which win", 0.2f, 0.2f, false, 2},
+      {"just inside the snap distance of a vertex", 0.2f - snap * 0.9f, 0.2f, false, 1},
+      {"just outside the snap distance of a vertex", 0.2f - snap * 1.01f, 0.2f, false, 0},
+      {"near an edge, far from its ends", 0.4f, 0.2f + e * 0.3f, false, 2},
+      {"on the face centre", 0.4f, 0.4f, false, 3},
+      {"override: the nearest face always", 0.4f, 0.3f, true, 3},
+      {"override: an edge beats the face", 0.4f, 0.2f, true, 2},
+      {"off the reference", 9e7f, 9e7f, false, 0},
+  };
+  for (const Case& k : cases) {
+    edit->UpdateHover(At(k.x, k.y), k.override);
+    EXPECT_EQ(edit->m_hoverType, k.type) << k.name;
+  }
+}
+
+TEST_F(SimpleEditHoverTest, RingAtTheMidpointTieElseLoop) {
+  // On the edge a-b (0.2 .. 0.6 at y 0.2): the midpoint and the quarter
+  // points are as near to it as to the nearer end.
+  edit->UpdateHover(At(0.4f, 0.2f), true);
+  ASSERT_EQ(edit->m_hoverType, 2);
+  EXPECT_EQ(edit->m_edgeCursor, 1);
+  edit->UpdateHover(At(0.3f, 0.2f), true);  // exactly halfway: the tie is a ring
+  EXPECT_EQ(edit->m_edgeCursor, 1);
+  edit->UpdateHover(At(0.28f, 0.2f), true);
+  EXPECT_EQ(edit->m_edgeCursor, 2);
+}
+
+TEST_F(SimpleEditHoverTest, TypesSwitchedOffAreNeverHovered) {
+  fx.options.SetBool("seledges", false);
+  fx.options.SetBool("selverts", false);
+  fx.scene.m_viewMesh = 0;
+  edit->Activate();
+  edit->UpdateHover(At(0.4f, 0.2f), true);
+  EXPECT_EQ(edit->m_hoverType, 0);
+  EXPECT_EQ(edit->m_edgeCursor, 0);
+}
+
+TEST_F(SimpleEditHoverTest, NearestSearchesTakeTheLowerIndexOnTies) {
+  float dist = 0.0f;
+  EXPECT_EQ(edit->PickNearestVertex(At(0.4f, 0.2f), dist), a);
+  EXPECT_EQ(edit->PickEdgeNearPoint(At(0.4f, 0.4f), dist), 0);
+  fx.scene.m_vertices[static_cast<size_t>(a)].visible = 0;
+  EXPECT_EQ(edit->PickNearestVertex(At(0.4f, 0.2f), dist), b);
+  EXPECT_EQ(edit->PickNearestVertex(At(50, 50), dist), c);
+  fx.scene.m_numVertices = 0;
+  EXPECT_EQ(edit->PickNearestVertex(At(0.4f, 0.2f), dist), -1);
+  EXPECT_FLOAT_EQ(dist, 1000.0f);
+}
+
+TEST_F(SimpleEditHoverTest, MirrorPartners) {
+  QvTestScene& s = fx.scene;
+  s.AddSymmetryPlane(0, 0, 0, 1, 0, 0, "x", 1, 0);
+  s.ActivateSymPlaneByName("x");
+  s.m_symmetryOn = 1;
+  const int ma = s.AddVertexAt(-0.2f, 0.2f, 0), mb = s.AddVertexAt(-0.6f, 0.2f, 0);
+  const int on = s.AddVertexAt(0.0f, 0.9f, 0);
+  s.AddPath({mb, ma}, false);  // runs the other way
+  Refresh();
+  edit->UpdateHover(At(0.2f - snap * 0.1f, 0.2f - snap * 0.1f), false);
+  ASSERT_EQ(edit->m_hoverType, 1);
+  edit->UpdateSymmetricHover();
+  EXPECT_EQ(edit->m_partnerVertex, ma);
+  edit->UpdateHover(At(0.0f, 0.9f), false);
+  edit->UpdateSymmetricHover();
+  EXPECT_EQ(edit->m_partnerVertex, on);  // on the plane: its own partner
+  EXPECT_EQ(edit->FindMirrorElement(on, 1), -1);
+  EXPECT_EQ(edit->FindMirrorElement(a, 1), ma);
+  const int mirrored = s.FindEdge(mb, ma);
+  edit->UpdateHover(At(0.4f, 0.2f), true);
+  ASSERT_EQ(edit->m_hoverType, 2);
+  edit->UpdateSymmetricHover();
+  EXPECT_EQ(edit->m_partnerEdge, mirrored);
+  EXPECT_EQ(edit->m_partnerReversed, 1);
+  edit->UpdateHover(At(0.6f, 0.4f), true);  // edge b-c: no mirrored ends
+  edit->UpdateSymmetricHover();
+  EXPECT_EQ(edit->m_partnerEdge, -1);
+  edit->BuildMirrorVertexMap();
+  EXPECT_EQ(edit->MirrorVertexOf(b), mb);
+  EXPECT_EQ(edit->MirrorVertexOf(on), -1);
+  const int added = s.AddVertexAt(0.5f, 0.9f, 0);
+  EXPECT_EQ(edit->MirrorVertexOf(added), -1);  // added after the map was built
+}
+
+}  // namespace
+
+namespace {
+
+// Clicks through the fixture's camera, with the modifier keys the test holds.
+class SimpleEditMouseTest : public SimpleEditHoverTest {
+ protected:
+  void SetUp() override {
+    SimpleEditHoverTest::SetUp();
+    edit->m_modifierKeys = [this] { return keys; };
+    edit->m_runCommand = [this](const std::string& c) { commands.push_back(c); };
+    edit->m_setActiveTool = [this](const std::string& t) { tools.push_back(t); };
+    e = s().AddVertexAt(0.9f, 0.9f, 0);  // a lone vertex, far from the quad
+    Refresh();
+    s().recorder.steps.clear();
+  }
+  QvTestScene& s() { return fx.scene; }
+  void Pixel(float x, float y, int& px, int& py) {
+    s().ProjectPoint(QvVertex(x, y, 0.0f), 0, px, py);
+  }
+  // Press (and release unless told) at the pixel of world point (x, y).
+  void Press(float x, float y) {
+    int px = 0, py = 0;
+    Pixel(x, y, px, py);
+    s().m_buttonDown = 1;
+    s().m_vertexDragged = 0;
+    edit->OnLMouseDown(px, py);
+  }
+  void MoveTo(float x, float y) {
+    int px = 0, py = 0;
+    Pixel(x, y, px, py);
+    edit->OnMouseMove(px, py);
+  }
+  void Release(float x, float y) {
+    int px = 0, py = 0;
+    Pixel(x, y, px, py);
+    s().m_buttonDown = 0;
+    edit->OnLMouseUp(px, py);
+  }
+  void Click(float x, float y) {
+    Press(x, y);
+    Release(x, y);
+  }
+  // A point on vertex v's position but off its edges (outward of the quad).
+  QvVertex Near(int v) {
+    const QvVertex& p = s().m_vertices[static_cast<size_t>(v)];
+    const float o = snap * 0.2f;
+    return QvVertex(p.x + (p.x < 0.4f ? -o : o), p.y + (p.y < 0.4f ? -o : o), 0);
+  }
+  void ClickVertex(int v) {
+    const QvVertex p = Near(v);
+    Click(p.x, p.y);
+  }
+  std::vector<int> SelectedVertices() {
+    std::vector<int> out;
+    for (int i = 0; i < s().m_numVertices; ++i)
+      if (s().m_vertices[static_cast<size_t>(i)].selected) out.push_back(i);
+    return out;
+  }
+
+  QvModifierKeys keys;
+  std::vector<std::string> commands, tools;
+  int e = -1;
+};
+
+TEST_F(SimpleEditMouseTest, ClickSelectionByModifiers) {
+  struct Case {
+    const char* name;
+    std::vector<int> before;
+    bool shift, ctrl;
+    int clicked;
+    std::vector<int> after;
+  };
+  const struct { int a, b, c; } t = {a, b, c};
+  const Case cases[] = {
+      {"plain replaces", {t.a, t.b}, false, false, t.c, {t.c}},
+      {"shift adds", {t.a}, true, false, t.c, {t.a, t.c}},
+      {"shift removes", {t.a, t.c}, true, false, t.c, {t.a}},
+      {"shift+ctrl adds", {t.a}, true, true, t.c, {t.a, t.c}},
+      {"shift+ctrl keeps", {t.c}, true, true, t.c, {t.c}},
+      {"ctrl, none selected: selects", {}, false, true, t.c, {t.c}},
+      {"ctrl, one selected: selects", {t.a}, false, true, t.c, {t.a, t.c}},
+      {"ctrl, two selected: nothing", {t.a, t.b}, false, true, t.c, {t.a, t.b}},
+      {"ctrl, selected of two: removes", {t.a, t.c}, false, true, t.c, {t.a}},
+      {"ctrl, the only selected: stays", {t.c}, false, true, t.c, {t.c}},
+  };
+  for (const Case& k : cases) {
+    for (int i = 0; i < s().m_numVertices; ++i) s().m_vertices[static_cast<size_t>(i)].selected = 0;
+    for (int v : k.before) s().m_vertices[static_cast<size_t>(v)].selected = 1;
+    keys.shift = k.shift, keys.ctrl = k.ctrl;
+    s().recorder.steps.clear();
+    ClickVertex(k.clicked);
+    EXPECT_EQ(SelectedVertices(), k.after) << k.name;
+    const bool changed = k.before != k.after;
+    EXPECT_EQ(s().recorder.steps.size(), changed ? 1u : 0u) << k.name;
+    if (changed) {
+      EXPECT_EQ(s().recorder.steps[0], "change selection") << k.name;
+    }
+  }
+}
+
+TEST_F(SimpleEditMouseTest, PlainClickOnEmptySurfaceRecordsOneStep) {
+  s().m_vertices[static_cast<size_t>(a)].selected = 1;
+  Click(-0.7f, -0.7f);
+  EXPECT_TRUE(SelectedVertices().empty());
+  EXPECT_EQ(s().recorder.steps.size(), 1u);
+  s().recorder.steps.clear();
+  Click(-0.7f, -0.7f);  // nothing left to deselect
+  EXPECT_TRUE(s().recorder.steps.empty());
+}
+
+TEST_F(SimpleEditMouseTest, SingleVertexDragFollowsTheSurface) {
+  ClickVertex(e);
+  Press(Near(e).x, Near(e).y);
+  MoveTo(-0.5f, 0.8f);
+  Release(-0.5f, 0.8f);
+  const QvVertex& v = s().m_vertices[static_cast<size_t>(e)];
+  EXPECT_NEAR(v.x, -0.5f, 0.01f);
+  EXPECT_NEAR(v.y, 0.8f, 0.01f);
+  EXPECT_FLOAT_EQ(v.z, 0.0f);
+  ASSERT_FALSE(s().recorder.steps.empty());
+  EXPECT_EQ(s().recorder.steps.back(), "vertex move");
+}
+
+TEST_F(SimpleEditMouseTest, CtrlReleaseOverAVertexMergesIntoIt) {
+  ClickVertex(a);
+  const int vertices = s().m_numVertices;
+  Press(Near(a).x, Near(a).y);
+  keys.ctrl = true;
+  MoveTo(0.9f, 0.9f);  // onto e
+  Release(0.9f, 0.9f);
+  EXPECT_EQ(s().m_numVertices, vertices - 1);
+  EXPECT_EQ(s().recorder.steps.back(), "vertex snap");
+  // a's edges now end at e (renumbered one down, as a was below it).
+  EXPECT_GE(s().FindEdge(e - 1, b - 1), 0);
+}
+
+TEST_F(SimpleEditMouseTest, AStaleSnapTargetMergesNothing) {
+  ClickVertex(a);
+  // Ctrl-drag a onto e's pixel, let go of Ctrl, move away, release.
+  Press(Near(a).x, Near(a).y);
+  keys.ctrl = true;
+  MoveTo(0.9f, 0.9f);
+  keys.ctrl = false;
+  MoveTo(-0.5f, -0.5f);
+  Release(-0.5f, -0.5f);
+  EXPECT_EQ(s().recorder.steps.back(), "vertex move");
+  const int vertices = s().m_numVertices;
+  ClickVertex(c);
+  keys.ctrl = true;
+  ClickVertex(c);  // Ctrl-click without moving, released with Ctrl
+  EXPECT_EQ(s().m_numVertices, vertices);
+  for (const std::string& step : s().recorder.steps) EXPECT_NE(step, "vertex snap");
+}
+
+TEST_F(SimpleEditMouseTest, ZeroSnapOntoThePlane) {
+  s().AddSymmetryPlane(0, 0, 0, 1, 0, 0, "x", 1, 0);
+  s().ActivateSymPlaneByName("x");
+  s().m_symmetryOn = 1;
+  ClickVertex(e);
+  Press(Near(e).x, Near(e).y);
+  const float close = s().m_symZeroSnap * 0.001f * 0.2f;
+  MoveTo(close, 0.8f);
+  Release(close, 0.8f);
+  EXPECT_NE(fx.LogText().find("Zero Snap single vertex\n"), std::string::npos);
+  EXPECT_NEAR(s().m_vertices[static_cast<size_t>(e)].x, 0.0f, 1e-6f);
+}
+
+TEST_F(SimpleEditMouseTest, DoubleClickRunsRingOrLoopAndShiftMiddleFollows) {
+  int px = 0, py = 0;
+  Pixel(0.4f, 0.2f, px, py);  // the middle of edge a-b
+  keys.ctrl = true;
+  edit->OnMouseDClick(px, py);
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0], "select_ring");
+  EXPECT_EQ(s().m_edges[static_cast<size_t>(s().FindEdge(a, b))].selected, 1);
+  Pixel(0.22f, 0.2f, px, py);  // near a's end
+  edit->OnMouseDClick(px, py);
+  EXPECT_EQ(commands.back(), "select_loop");
+  keys.shift = true;
+  Pixel(0.4f, 0.2f, px, py);
+  edit->OnMMouseDown(px, py);
+  EXPECT_EQ(commands.back(), "delete_edge");
+}
+
+TEST_F(SimpleEditMouseTest, RightReleaseSwitchesToSimpleCreateUnlessAlt) {
+  edit->OnRMouseDown(10, 10);
+  edit->OnRMouseUp(10, 10);
+  ASSERT_EQ(tools.size(), 1u);
+  EXPECT_EQ(tools[0], "SimpleCreate");
+  keys.alt = true;
+  edit->OnRMouseUp(10, 10);
+  EXPECT_EQ(tools.size(), 1u);
+  EXPECT_EQ(edit->m_buttonState, 0);
+}
+
+}  // namespace

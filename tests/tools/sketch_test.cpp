@@ -1,0 +1,358 @@
+// Stroke containers: the list bookkeeping (current and selected lines through
+// adds and removals) and the line geometry the tools build strokes from.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "tools/QvSketch.h"
+
+namespace {
+
+QvSketchPoint P(float x, float y = 0.0f, float z = 0.0f) {
+  QvSketchPoint p;
+  p.x = x, p.y = y, p.z = z;
+  return p;
+}
+
+QvSketchLine Line(const std::vector<QvSketchPoint>& pts) {
+  QvSketchLine l(nullptr, 3, nullptr);
+  for (const auto& p : pts) l.AddPoint(p);
+  return l;
+}
+
+void Fill(QvSketch& s, const std::vector<int>& counts) {
+  for (int n : counts) {
+    s.AddLine(2.0f, 3, nullptr);
+    for (int i = 0; i < n; ++i) s.AddPoint(float(i), 0, 0, 0, 0, 1, 1, 1, 1, 0, nullptr);
+  }
+}
+
+int SelectedCount(const QvSketch& s) {
+  int n = 0;
+  for (int i = 0; i < s.GetCount(); ++i) n += s.IsLineSelected(i);
+  return n;
+}
+
+TEST(Sketch, AddLineMakesTheOnlySelectedAndCurrentLine) {
+  QvSketch s;
+  const float values[10] = {7, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  Fill(s, {2, 3});
+  EXPECT_EQ(s.AddLine(1.5f, 0, values), 3);
+  EXPECT_EQ(SelectedCount(s), 1);
+  EXPECT_EQ(s.FindSelected(), 2);
+  EXPECT_EQ(s.GetCurrentLine(), s.GetLine(2));
+  EXPECT_FLOAT_EQ(s.GetLine(2)->width, 1.5f);
+  EXPECT_FLOAT_EQ(s.GetLine(2)->lineValues[0], 7.0f);
+  EXPECT_FLOAT_EQ(s.GetLine(0)->lineValues[0], 0.0f);
+  EXPECT_EQ(s.GetLine(3), nullptr);
+  EXPECT_EQ(s.GetLine(-1), nullptr);
+}
+
+TEST(Sketch, ColourGradientStepsByOneOverCount) {
+  QvSketchLine l = Line({P(0), P(1), P(2), P(3)});
+  l.SetColourGradient(1, 0, 0, 0, 1, 0);
+  const float expected[] = {0.0f, 0.25f, 0.5f, 0.75f};
+  for (int j = 0; j < 4; ++j) {
+    EXPECT_FLOAT_EQ(l.points[j].r, expected[j]) << j;
+    EXPECT_FLOAT_EQ(l.points[j].g, 1.0f - expected[j]) << j;
+  }
+}
+
+TEST(Sketch, CleanupLinesRemovesShortLinesAndLogsInOrder) {
+  QvSketch s;
+  std::vector<std::string> log;
+  s.SetLog([&](const std::string& t) { log.push_back(t); });
+  Fill(s, {0, 5, 1});  // the third is selected and current
+  s.CleanupLines();
+  ASSERT_EQ(s.GetCount(), 1);
+  EXPECT_EQ(s.GetPointCount(0), 5);
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0], "Cleanup line 0 from 3 lines\n");
+  EXPECT_EQ(log[1], "Cleanup line 1 from 2 lines\n");
+  EXPECT_EQ(s.GetCurrentLine(), s.GetLine(0));
+  EXPECT_EQ(s.IsLineSelected(0), 1);
+}
+
+TEST(Sketch, CleanupOfTheSelectedFirstLineSelectsTheSecond) {
+  QvSketch s;
+  Fill(s, {0, 3, 4});
+  s.SelectLine(0);
+  s.CleanupLines();
+  ASSERT_EQ(s.GetCount(), 2);
+  EXPECT_EQ(s.GetCurrentLine(), s.GetLine(0));
+  EXPECT_EQ(s.IsLineSelected(0), 1);
+}
+
+TEST(Sketch, RemoveOperationsKeepOneSelectedCurrentLine) {
+  struct Case {
+    const char* name;
+    int select;  // line selected before, -1 none
+    int op;      // 0 RemoveLine(arg), 1 RemoveSelectedLine, 2 RemoveLastLine
+    int arg;
+    int count;
+    int current;   // index of the current line after
+    int selected;  // index of the only selected line after, -1 none
+  };
+  const Case cases[] = {
+      {"remove selected line", 1, 0, 1, 3, 2, 2},
+      {"remove unselected keeps the selection current", 1, 0, 3, 3, 1, 1},
+      {"remove with none selected", -1, 0, 0, 3, 2, -1},
+      {"remove selected line op", 0, 1, 0, 3, 2, 2},
+      {"remove selected with none selected removes nothing", -1, 1, 0, 4, -2, -1},
+      {"remove last with the first current", 0, 2, 0, 3, 2, 2},
+  };
+  for (const Case& c : cases) {
+    QvSketch s;
+    Fill(s, {2, 2, 2, 2});
+    s.SelectLine(c.select);
+    QvSketchLine* before = s.GetCurrentLine();
+    if (c.op == 0) s.RemoveLine(c.arg);
+    if (c.op == 1) s.RemoveSelectedLine();
+    if (c.op == 2) s.RemoveLastLine();
+    EXPECT_EQ(s.GetCount(), c.count) << c.name;
+    if (c.current == -2) {
+      EXPECT_EQ(s.GetCurrentLine(), before) << c.name;
+    } else {
+      EXPECT_EQ(s.GetCurrentLine(), s.GetLine(c.current)) << c.name;
+    }
+    EXPECT_EQ(SelectedCount(s), c.selected < 0 ? 0 : 1) << c.name;
+    if (c.selected >= 0) {
+      EXPECT_EQ(s.FindSelected(), c.selected) << c.name;
+    }
+  }
+}
+
+TEST(Sketch, RemovingTheOnlyLineLeavesNoCurrentLine) {
+  for (int op = 0; op < 3; ++op) {
+    QvSketch s;
+    Fill(s, {2});
+    if (op == 0) s.RemoveLine(0);
+    if (op == 1) s.RemoveSelectedLine();
+    if (op == 2) s.RemoveLastLine();
+    EXPECT_EQ(s.GetCount(), 0) << op;
+    EXPECT_EQ(s.GetCurrentLine(), nullptr) << op;
+  }
+}
+
+TEST(SketchLine, PointListEdits) {
+  QvSketchLine l = Line({P(0), P(1), P(2), P(3), P(4)});
+  l.Truncate(4);
+  l.RemoveFirstPoints(1);
+  l.InsertPoint(0, P(9));
+  l.RemovePoint(2);
+  l.Reverse();
+  std::vector<float> xs;
+  for (const auto& p : l.points) xs.push_back(p.x);
+  EXPECT_EQ(xs, (std::vector<float>{3, 1, 9}));
+  QvSketchPoint out = P(42);
+  EXPECT_EQ(l.GetPoint(3, out), 0);
+  EXPECT_FLOAT_EQ(out.x, 42.0f);
+  l.SetPoint(5, P(7));  // ignored
+  EXPECT_EQ(l.GetCount(), 3);
+}
+
+TEST(SketchLine, SortByParamOrdersBySignedIntValue) {
+  QvSketchLine l(nullptr, 0, nullptr);
+  for (int key : {3, -5, 0, 12}) {
+    QvSketchPoint p = P(float(key));
+    p.SetInt(4, key);
+    l.AddPoint(p);
+  }
+  l.SortByParam(4);
+  std::vector<int> keys;
+  for (const auto& p : l.points) keys.push_back(p.GetInt(4));
+  EXPECT_EQ(keys, (std::vector<int>{-5, 0, 3, 12}));
+}
+
+TEST(SketchLine, SamplePoint) {
+  struct Case {
+    const char* name;
+    std::vector<QvSketchPoint> pts;
+    float t;
+    int ok;
+    float x;
+    int segment;  // -1: slot not written
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {"middle of two segments", {P(0), P(1), P(3)}, 0.5f, 1, 1.5f, 1},
+      {"start", {P(0), P(1), P(3)}, 0.0f, 1, 0.0f, -1},
+      {"end", {P(0), P(1), P(3)}, 1.0f, 1, 3.0f, -1},
+      {"first segment empty", {P(0), P(0), P(4)}, 0.25f, 1, 1.0f, 1},
+      {"below 0", {P(0), P(1)}, -0.1f, 0, 0, -1},
+      {"above 1", {P(0), P(1)}, 1.1f, 0, 0, -1},
+      {"NaN", {P(0), P(1)}, nan, 0, 0, -1},
+      {"one point", {P(5)}, 0.5f, 0, 0, -1},
+      {"no points", {}, 0.5f, 0, 0, -1},
+      {"all points coincide", {P(2), P(2), P(2)}, 0.5f, 1, 2.0f, 0},
+  };
+  for (const Case& c : cases) {
+    QvSketchLine l = Line(c.pts);
+    QvSketchPoint out;
+    out.SetInt(3, -1);
+    EXPECT_EQ(l.SamplePoint(c.t, out, 3), c.ok) << c.name;
+    if (!c.ok) continue;
+    EXPECT_FLOAT_EQ(out.x, c.x) << c.name;
+    EXPECT_EQ(out.GetInt(3), c.segment) << c.name;
+  }
+}
+
+TEST(SketchLine, NearestQueries) {
+  QvSketchLine l = Line({P(0), P(5), P(10)});
+  int idx = 99;
+  EXPECT_FLOAT_EQ(l.NearestPoint(4, 0, 0, idx), 1.0f);
+  EXPECT_EQ(idx, 1);
+  EXPECT_FLOAT_EQ(l.NearestPoint(100, 0, 0, idx), 1000.0f);
+  EXPECT_EQ(idx, -1);
+  // Equally far from both ends: the first point.
+  EXPECT_FLOAT_EQ(l.NearestEnd(5, 0, 0, idx), 25.0f);
+  EXPECT_EQ(idx, 0);
+  EXPECT_FLOAT_EQ(l.NearestEnd(9, 0, 0, idx), 1.0f);
+  EXPECT_EQ(idx, 2);
+  EXPECT_FLOAT_EQ(l.NearestEnd(100, 0, 0, idx), 1000.0f);
+  EXPECT_EQ(idx, -1);
+  EXPECT_FLOAT_EQ(l.NearestInteriorPoint(0, 0, 0, idx), 25.0f);
+  EXPECT_EQ(idx, 1);
+  QvSketchLine two = Line({P(0), P(1)});
+  EXPECT_FLOAT_EQ(two.NearestInteriorPoint(0, 0, 0, idx), 1000.0f);
+  EXPECT_EQ(idx, -1);
+}
+
+TEST(Sketch, FindNearestPointStopsAtAnExcludedLine) {
+  QvSketch s;
+  for (int i = 0; i < 5; ++i) {
+    s.AddLine(2, 3, nullptr);
+    s.AddPoint(float(10 * i), 0, 0, 0, 0, 1, 1, 1, 1, 0, nullptr);
+  }
+  int line = -7, point = -7;
+  const int excluded[] = {2};
+  // Line 3 lies nearest but is past the excluded line 2.
+  const float d = s.FindNearestPoint(30, 0, 0, line, point, 1, 1, excluded);
+  EXPECT_EQ(line, 1);
+  EXPECT_EQ(point, 0);
+  EXPECT_FLOAT_EQ(d, 20.0f);
+  // Nothing within reach: the first examined line, point -1, sqrt(1000).
+  line = point = -7;
+  EXPECT_FLOAT_EQ(s.FindNearestPoint(500, 0, 0, line, point, 1, 0, nullptr), std::sqrt(1000.0f));
+  EXPECT_EQ(line, 0);
+  EXPECT_EQ(point, -1);
+  // Only the current line (the last), excluded: nothing taken.
+  line = point = -7;
+  const int last[] = {4};
+  EXPECT_FLOAT_EQ(s.FindNearestPoint(40, 0, 0, line, point, 0, 1, last), 100.0f);
+  EXPECT_EQ(line, -7);
+}
+
+TEST(Sketch, FindNearestLineEndModes) {
+  QvSketch s;
+  Fill(s, {3, 3});  // points at x = 0, 1, 2; line 1 is selected
+  struct Case {
+    int mode;
+    int line;
+  };
+  for (const Case& c : {Case{1, 0}, Case{-1, 0}, Case{0, 1}, Case{2, -7}}) {
+    int line = -7, point = -7;
+    s.FindNearestLineEnd(2, 0, 0, line, point, c.mode, 0, nullptr);
+    EXPECT_EQ(line, c.line) << c.mode;
+    if (c.line >= 0) {
+      EXPECT_EQ(point, 2) << c.mode;
+    }
+  }
+}
+
+TEST(Sketch, SelectNearestLineAlwaysSelectsOne) {
+  QvSketch s;
+  Fill(s, {2, 2});
+  s.GetLine(1)->points[0].x = 50;
+  s.SelectNearestLine(49, 0, 0);
+  EXPECT_EQ(s.FindSelected(), 1);
+  s.SelectNearestLine(1000, 0, 0);  // nothing near: the first line
+  EXPECT_EQ(s.FindSelected(), 0);
+  EXPECT_EQ(s.GetCurrentLine(), s.GetLine(0));
+}
+
+TEST(SketchLine, RemoveClosePoints) {
+  struct Case {
+    std::vector<float> in;
+    float min;
+    std::vector<float> out;
+  };
+  const Case cases[] = {
+      {{0, 0.2f, 0.4f, 1.0f}, 0.5f, {0, 1.0f}},
+      {{0, 1, 2}, 0.5f, {0, 1, 2}},
+      {{0, 0.1f, 0.2f, 0.3f}, 0.5f, {0}},
+      {{}, 0.5f, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<QvSketchPoint> pts;
+    for (float x : c.in) pts.push_back(P(x));
+    QvSketchLine l = Line(pts);
+    l.RemoveClosePoints(c.min);
+    std::vector<float> xs;
+    for (const auto& p : l.points) xs.push_back(p.x);
+    EXPECT_EQ(xs, c.out);
+  }
+}
+
+TEST(SketchLine, IntersectLineAddsOneRedPointPerCrossing) {
+  QvSketchLine a = Line({P(-1, 0), P(1, 0)});
+  QvSketchLine b = Line({P(0, -1), P(0, 1)});
+  b.points[1].values[5] = 3.5f;
+  a.points[1].nz = 1.0f;
+  QvSketchLine out(nullptr, 0, nullptr);
+  EXPECT_EQ(a.IntersectLine(&b, 0.01f, &out, 2, 7), 1);
+  ASSERT_EQ(out.GetCount(), 1);
+  const QvSketchPoint& p = out.points[0];
+  EXPECT_NEAR(p.x, 0.0f, 1e-6f);
+  EXPECT_NEAR(p.y, 0.0f, 1e-6f);
+  EXPECT_FLOAT_EQ(p.nz, 1.0f);
+  EXPECT_FLOAT_EQ(p.r, 1.0f);
+  EXPECT_FLOAT_EQ(p.g, 0.0f);
+  EXPECT_EQ(p.GetInt(2), 7);
+  EXPECT_FLOAT_EQ(p.values[5], 3.5f);
+  EXPECT_EQ(p.GetInt(8), 0);
+  EXPECT_EQ(p.GetInt(9), 0);
+  // Apart: nothing; a one-point line has no segments.
+  QvSketchLine far = Line({P(5, -1), P(5, 1)});
+  QvSketchLine single = Line({P(0)});
+  EXPECT_EQ(a.IntersectLine(&far, 0.01f, &out, 2, 7), 0);
+  EXPECT_EQ(a.IntersectLine(&single, 0.01f, &out, 2, 7), 0);
+  EXPECT_EQ(out.GetCount(), 1);
+}
+
+TEST(SketchLine, GetDirection) {
+  struct Case {
+    const char* name;
+    std::vector<QvSketchPoint> pts;
+    float x, y;
+  };
+  const Case cases[] = {
+      {"six points: first to sixth", {P(0), P(0), P(0), P(0), P(0), P(0, 2)}, 0, 1},
+      {"five points: first to last", {P(0), P(1), P(1), P(1), P(0, 3)}, 0, 1},
+      {"too few points", {P(0), P(1)}, 1, 0},
+      {"sixth too close: the next point",
+       {P(0), P(0), P(0), P(0), P(0), P(0.001f), P(0, -4)},
+       0,
+       -1},
+      {"none far enough: stops at the last", {P(0), P(0), P(0), P(0), P(0), P(0.001f)}, 1, 0},
+  };
+  for (const Case& c : cases) {
+    QvSketchLine l = Line(c.pts);
+    const QvVertex d = l.GetDirection(0, 5);
+    EXPECT_NEAR(d.x, c.x, 1e-5f) << c.name;
+    EXPECT_NEAR(d.y, c.y, 1e-5f) << c.name;
+    EXPECT_FALSE(std::isnan(d.x)) << c.name;
+  }
+}
+
+TEST(Sketch, IsInList) {
+  const int v[] = {3, 8};
+  EXPECT_EQ(IsInList(8, 2, v), 1);
+  EXPECT_EQ(IsInList(4, 2, v), 0);
+  EXPECT_EQ(IsInList(3, 0, v), 0);
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+// Stroke containers: a sketch is a list of lines, a line a list of points.
+// Tools keep their strokes, previews, lasso and brush paths in them. Every
+// point carries position, normal, colour and ten values whose meaning the
+// owning tool decides (floats, or ints stored in their place). Drawing lives
+// with the GL side (tools/gui); this is the headless list and its geometry.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "geometry/QvVertex.h"
+
+class QvAPI;
+
+struct QvSketchPoint {
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+  float nx = 0.0f, ny = 0.0f, nz = 0.0f;
+  float r = 0.0f, g = 0.0f, b = 0.0f;
+  float values[10] = {};
+
+  // Tool value k read or written as the int stored in its place.
+  int GetInt(int k) const;
+  void SetInt(int k, int v);
+};
+static_assert(sizeof(QvSketchPoint) == 19 * 4, "QvSketchPoint is 19 words");
+
+class QvSketchLine {
+ public:
+  QvSketchLine(QvAPI* owner, int primitive, const float* values);
+  virtual ~QvSketchLine() = default;
+
+  void AddPoint(const QvSketchPoint& p);
+  void InsertPoint(int index, const QvSketchPoint& p);
+  void RemovePoint(int index);
+  void Truncate(int n);
+  void RemoveFirstPoints(int n);
+  int GetPoint(int index, QvSketchPoint& out) const;
+  void SetPoint(int index, const QvSketchPoint& p);
+  void Reverse();
+  void SortByParam(int k);
+  void SetPointColour(float r, float g, float b);
+  // Point j of n gets (r0,g0,b0)*t + (r1,g1,b1)*(1-t), t = j / n.
+  void SetColourGradient(float r0, float g0, float b0, float r1, float g1, float b1);
+  void SetLineColour(float r, float g, float b);
+
+  // Geometry.
+  float GetLength() const;
+  float GetSquaredLengthSum() const;
+  // The point at fraction t of the arc length; 0 for t outside [0, 1], a NaN
+  // t, or a line too short to sample.
+  int SamplePoint(float t, QvSketchPoint& out, int slot) const;
+  float NearestPoint(float x, float y, float z, int& index) const;
+  float NearestEnd(float x, float y, float z, int& index) const;
+  float NearestInteriorPoint(float x, float y, float z, int& index) const;
+  int IntersectLine(const QvSketchLine* other, float limit, QvSketchLine* out, int slot,
+                    int value) const;
+  // Unit direction at point start looking step points ahead (x, y, z only).
+  QvVertex GetDirection(int start, int step) const;
+  void RemoveClosePoints(float minDistance);
+
+  QvAPI* owner = nullptr;
+  float lineValues[10] = {};
+  int primitive = 3;
+  float lineColour[3] = {1.0f, 1.0f, 0.0f};
+  std::vector<QvSketchPoint> points;
+  int selected = 1;
+  float width = 2.0f;
+
+  int GetCount() const { return static_cast<int>(points.size()); }
+};
+
+class QvSketch {
+ public:
+  QvSketch() = default;
+  virtual ~QvSketch();
+  QvSketch(const QvSketch&) = delete;
+  QvSketch& operator=(const QvSketch&) = delete;
+
+  void SetOwner(QvAPI* owner) { m_owner = owner; }
+  // Where CleanupLines reports what it removes (the tool's log).
+  void SetLog(std::function<void(const std::string&)> log) { m_log = std::move(log); }
+
+  int AddLine(float width, int primitive, const float* values);
+  void AddPoint(float x, float y, float z, float nx, float ny, float nz, float r, float g, float b,
+                int hasValues, const float* values);
+  void AddPointFull(const QvSketchPoint& p);
+  void InsertPoint(int index, float x, float y, float z, float nx, float ny, float nz, float r,
+                   float g, float b, int hasValues, const float* values);
+  void RemovePoint(int point, int line);
+  void Clear();
+  void RemoveLine(int index);
+  void RemoveSelectedLine();
+  void RemoveLastLine();
+  void CleanupLines();
+
+  int GetCount() const { return static_cast<int>(m_lines.size()); }
+  QvSketchLine* GetLine(int index) const;
+  QvSketchLine* GetCurrentLine() const { return m_current; }
+  int GetPointCount(int line) const { return m_lines[line]->GetCount(); }
+  int IsLineSelected(int line) const { return m_lines[line]->selected; }
+  int GetPoint(int line, int point, QvSketchPoint& out) const {
+    return m_lines[line]->GetPoint(point, out);
+  }
+  int FindSelected() const;
+  void SelectLine(int index);
+  void SetCurrentLineWidth(float width);
+  int GetScaledPointCount(int line, float factor) const;
+  void DuplicateCurrentLine();
+  void SplitLine(int point, int line);
+
+  int SampleLine(int line, float t, QvSketchPoint& out, int slot) const {
+    return m_lines[line]->SamplePoint(t, out, slot);
+  }
+  void SelectNearestLine(float x, float y, float z);
+  float FindNearestPoint(float x, float y, float z, int& line, int& point, int allLines,
+                         int excludedCount, const int* excluded) const;
+  float FindNearestLineEnd(float x, float y, float z, int& line, int& point, int mode,
+                           int excludedCount, const int* excluded) const;
+  float FindNearestInteriorPoint(float x, float y, float z, int& line, int& point, int mode,
+                                 int excludedCount, const int* excluded) const;
+
+ private:
+  using LineQuery = float (QvSketchLine::*)(float, float, float, int&) const;
+  float FindNearestByMode(LineQuery query, float excludedValue, float x, float y, float z,
+                          int& line, int& point, int mode, int excludedCount,
+                          const int* excluded) const;
+  int IndexOf(const QvSketchLine* l) const;
+  void ClearSelection();
+  void Erase(int index);
+
+  QvAPI* m_owner = nullptr;
+  std::vector<QvSketchLine*> m_lines;
+  QvSketchLine* m_current = nullptr;
+  std::function<void(const std::string&)> m_log;
+};
+
+// 1 when key is one of the count values.
+int IsInList(int key, int count, const int* values);

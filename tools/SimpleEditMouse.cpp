@@ -1,0 +1,391 @@
+// SimpleEdit's mouse protocol: click selection, the single-vertex drag with
+// its snaps, double-click ring and loop selection, the middle-button edge
+// commands and the switch to SimpleCreate.
+#include <cmath>
+
+#include "tools/SimpleEdit.h"
+#include "view/QvView.h"
+
+namespace {
+
+const QvVertex kFarPoint(9e7f, 9e7f, 9e7f);  // the point when nothing is under the pointer
+
+}  // namespace
+
+bool SimpleEdit::CanEdit() const {
+  return m_view && m_view->m_referenceLoaded && m_view->m_viewNet;
+}
+
+bool SimpleEdit::SymmetricSelect() const { return m_view->m_symmetryOn && m_symSelect; }
+
+void SimpleEdit::TakeSelectionMarks() {
+  for (int i = 0; i < m_view->m_numVertices; ++i) {
+    QvVertex& v = m_view->m_vertices[static_cast<size_t>(i)];
+    v.mark = v.selected;
+  }
+  for (int i = 0; i < m_view->m_numEdges; ++i) {
+    QvEdge& e = m_view->m_edges[static_cast<size_t>(i)];
+    e.mark = e.selected;
+  }
+  for (int i = 0; i < m_view->m_numFaces; ++i) {
+    QvFace& f = m_view->m_faces[static_cast<size_t>(i)];
+    f.visited = f.selected;
+  }
+}
+
+bool SimpleEdit::SelectionDiffersFromMarks() const {
+  for (int i = 0; i < m_view->m_numVertices; ++i) {
+    const QvVertex& v = m_view->m_vertices[static_cast<size_t>(i)];
+    if (v.selected != v.mark) return true;
+  }
+  for (int i = 0; i < m_view->m_numEdges; ++i) {
+    const QvEdge& e = m_view->m_edges[static_cast<size_t>(i)];
+    if (e.selected != e.mark) return true;
+  }
+  for (int i = 0; i < m_view->m_numFaces; ++i) {
+    const QvFace& f = m_view->m_faces[static_cast<size_t>(i)];
+    if (f.selected != f.visited) return true;
+  }
+  return false;
+}
+
+int SimpleEdit::ElementSelected(int type, int index) const {
+  if (type == 1) return m_view->m_vertices[static_cast<size_t>(index)].selected;
+  if (type == 2) return m_view->m_edges[static_cast<size_t>(index)].selected;
+  return m_view->m_faces[static_cast<size_t>(index)].selected;
+}
+
+void SimpleEdit::SetElementSelected(int type, int index, int selected) {
+  if (type == 1) m_view->m_vertices[static_cast<size_t>(index)].selected = selected;
+  if (type == 2) m_view->m_edges[static_cast<size_t>(index)].selected = selected;
+  if (type == 3) m_view->m_faces[static_cast<size_t>(index)].selected = selected;
+}
+
+int SimpleEdit::SingleSelectedVertex() const {
+  int found = -1, count = 0;
+  for (int i = 0; i < m_view->m_numVertices; ++i) {
+    if (!m_view->m_vertices[static_cast<size_t>(i)].selected) continue;
+    found = i;
+    ++count;
+  }
+  return count == 1 ? found : -1;
+}
+
+bool SimpleEdit::ClickSelect(const QvModifierKeys& keys) {
+  int index = -1;
+  int partner = -1;
+  const int type = m_hoverType;
+  if (type == 1 && m_selVerts) index = m_hoverVertex, partner = m_partnerVertex;
+  if (type == 2 && m_selEdges) index = m_hoverEdge, partner = m_partnerEdge;
+  if (type == 3 && m_selFaces) index = m_hoverFace, partner = m_partnerFace;
+  if (!SymmetricSelect()) partner = -1;
+  const bool plain = !keys.shift && !keys.ctrl;
+  if (plain) {
+    for (int i = 0; i < m_view->m_numVertices; ++i)
+      m_view->m_vertices[static_cast<size_t>(i)].selected = 0;
+    for (int i = 0; i < m_view->m_numEdges; ++i)
+      m_view->m_edges[static_cast<size_t>(i)].selected = 0;
+    for (int i = 0; i < m_view->m_numFaces; ++i)
+      m_view->m_faces[static_cast<size_t>(i)].selected = 0;
+  }
+  if (index < 0) return plain;
+  const int before = ElementSelected(type, index);
+  int state = before;
+  if (plain || (keys.shift && keys.ctrl)) {
+    state = 1;
+  } else if (keys.shift) {
+    state = !before;
+  } else if (type != 1) {
+    state = 0;
+  } else {  // Ctrl on a vertex: never leave the selection empty, never grow past one
+    int n = 0;
+    for (int i = 0; i < m_view->m_numVertices; ++i)
+      n += m_view->m_vertices[static_cast<size_t>(i)].selected ? 1 : 0;
+    if (before && n > 1) state = 0;
+    if (!before && n <= 1) state = 1;
+  }
+  SetElementSelected(type, index, state);
+  if (partner >= 0) {
+    // Shift turns the partner's own flag over; the others give it the new state.
+    SetElementSelected(type, partner,
+                       keys.shift && !keys.ctrl ? !ElementSelected(type, partner) : state);
+  }
+  if (type == 1 && state != before) {
+    const QvVertex& v = m_view->m_vertices[static_cast<size_t>(index)];
+    m_dragAnchor[0] = v.x, m_dragAnchor[1] = v.y, m_dragAnchor[2] = v.z;
+    if (!plain && m_view->m_symmetryOn && m_symTrans) BuildMirrorVertexMap();
+  }
+  m_view->UpdateDisplay(2);
+  if (!(type == 1 && keys.ctrl && !keys.shift)) m_view->Render();
+  return true;
+}
+
+void SimpleEdit::OnLMouseDown(int x, int y) {
+  QvTool::OnLMouseDown(x, y);
+  m_buttonState = 1;
+  // A snap belongs to the drag of this press only.
+  m_snapTarget = m_partnerSnapTarget = -1;
+  const QvModifierKeys keys = Keys();
+  if (keys.alt || !CanEdit()) return;
+  m_view->PickSurfaceUnderCursor(x, y);
+  TakeSelectionMarks();
+  bool recorded = false;
+  if (m_view->m_brushHitValid) {
+    m_ctrlHeld = keys.ctrl;
+    UpdateHover(m_view->m_brushHit, false);
+    ClickSelect(keys);
+    if (SelectionDiffersFromMarks()) {
+      RecomputeSoft();
+      m_view->AddHistoryStep("change selection", 0);
+      recorded = true;
+    }
+  }
+  if (m_hoverType != 0) return;
+  if (!keys.shift && !keys.ctrl) {
+    if (m_selVerts)
+      for (int i = 0; i < m_view->m_numVertices; ++i)
+        m_view->m_vertices[static_cast<size_t>(i)].selected = 0;
+    if (m_selEdges)
+      for (int i = 0; i < m_view->m_numEdges; ++i)
+        m_view->m_edges[static_cast<size_t>(i)].selected = 0;
+    if (m_selFaces)
+      for (int i = 0; i < m_view->m_numFaces; ++i)
+        m_view->m_faces[static_cast<size_t>(i)].selected = 0;
+    // One click, one step: a deselection the click already recorded is not
+    // recorded again.
+    if (!recorded && SelectionDiffersFromMarks()) {
+      RecomputeSoft();
+      m_view->AddHistoryStep("deselect all", 0);
+    }
+  }
+  m_marqueeActive = true;
+  m_marqueeStartX = m_marqueeX = x;
+  m_marqueeStartY = m_marqueeY = y;
+  if (m_marqueeMode == 3) {
+    m_lasso.Clear();
+    m_lasso.AddLine(2.0f, 3, nullptr);
+  }
+  m_view->UpdateDisplay(2);
+  m_view->Render();
+}
+
+void SimpleEdit::OnMouseMove(int x, int y) {
+  QvTool::OnMouseMove(x, y);
+  m_hoverType = 0;
+  m_lastMouseX = x;
+  m_lastMouseY = y;
+  const QvModifierKeys keys = Keys();
+  if (keys.alt) {
+    m_lasso.Clear();
+    m_marqueeActive = false;
+  }
+  // The radius drag of the "brushradius" key.
+  if (m_marqueeMode == 4) m_marqueeActive = true;  // the brush circle follows the pointer
+  if (m_radiusDrag && !keys.alt && m_buttonState == 0) {
+    const int r = m_radiusStart + (x - m_radiusStartX);
+    if (m_marqueeMode == 4) {
+      if (r >= 1 && r <= 200) m_brushRadius = r;
+    } else if (r >= 1 && r <= 1000) {
+      m_softRadius = r;
+    }
+  }
+  if (m_marqueeActive && m_marqueeMode != 4) {
+    m_marqueeX = x, m_marqueeY = y;
+    return;
+  }
+  if (!m_view) return;
+  if (!keys.alt && m_buttonState == 0) {
+    m_view->PickSurfaceUnderCursor(x, y);
+    const QvVertex p = m_view->m_brushHitValid ? m_view->m_brushHit : kFarPoint;
+    m_ctrlHeld = keys.ctrl;
+    UpdateHover(p, false);
+    if (m_view->m_symmetryOn && (m_symSelect || m_symTrans)) UpdateSymmetricHover();
+  }
+  if (keys.alt || m_view->m_buttonDown != 1) return;
+  DragSingleVertex(keys);
+}
+
+void SimpleEdit::DragSingleVertex(const QvModifierKeys& keys) {
+  const int s = SingleSelectedVertex();
+  m_selectedVertexCount = s >= 0 ? 1 : 0;
+  if (s < 0) return;
+  m_view->PickSurfaceUnderCursor(m_lastMouseX, m_lastMouseY);
+  if (!m_view->m_brushHitValid) {
+    m_view->m_vertexDragged = 1;
+    return;
+  }
+  QvVertex& v = m_view->m_vertices[static_cast<size_t>(s)];
+  const QvVertex& hit = m_view->m_brushHit;
+  v.x = hit.x, v.y = hit.y, v.z = hit.z;
+  v.nx = hit.nx, v.ny = hit.ny, v.nz = hit.nz;
+  const int p = m_partnerVertex;
+  const bool mirrored =
+      m_view->m_symmetryOn && m_symTrans && p >= 0 && p != s && p < m_view->m_numVertices;
+  if (mirrored) {
+    QvVertex& pv = m_view->m_vertices[static_cast<size_t>(p)];
+    const QvVertex& m = m_view->m_mirrorBrushHit;
+    pv.x = m.x, pv.y = m.y, pv.z = m.z;
+    pv.nx = m.nx, pv.ny = m.ny, pv.nz = m.nz;
+  }
+  // The snap target follows the latest position: only a drag that ends
+  // over another vertex with Ctrl held merges.
+  m_snapTarget = m_partnerSnapTarget = -1;
+  if (keys.ctrl && m_buttonState == 1) {
+    const float snap = m_view->m_weldTolerance;
+    auto within = [&](int a, int b, float limit) {
+      return b >= 0 &&
+             std::sqrt(QvVertex::Distance2(m_view->m_vertices[static_cast<size_t>(a)],
+                                           m_view->m_vertices[static_cast<size_t>(b)])) <= limit;
+    };
+    const int t = m_view->NearestVertex(s);
+    if (within(s, t, snap)) m_snapTarget = t;
+    if (mirrored) {
+      const int pt = m_view->NearestVertex(p);
+      const float limit = std::fmin(snap, m_view->GetTolerance());
+      if (within(p, pt, limit)) m_partnerSnapTarget = pt;
+    }
+  }
+  m_view->UpdateDisplay(1);
+  m_view->m_vertexDragged = 1;
+}
+
+void SimpleEdit::SnapMerge(int vertex, int target) {
+  // Re-make the vertex's edges on the target, in the direction they ran.
+  const int edges = m_view->m_numEdges;
+  for (int e = 0; e < edges; ++e) {
+    const QvEdge edge = m_view->m_edges[static_cast<size_t>(e)];
+    if (edge.v1 == vertex && edge.v2 != target) m_view->AddEdge(target, edge.v2, 0, 1);
+    if (edge.v2 == vertex && edge.v1 != target) m_view->AddEdge(edge.v1, target, 0, 1);
+  }
+  m_view->m_vertices[static_cast<size_t>(vertex)].mark = 1;
+}
+
+void SimpleEdit::OnLMouseUp(int x, int y) {
+  QvTool::OnLMouseUp(x, y);
+  m_buttonState = 0;
+  const QvModifierKeys keys = Keys();
+  if (keys.alt || !m_view) return;
+  m_view->PickSurfaceUnderCursor(x, y);
+  if (m_view->m_brushHitValid) {
+    m_ctrlHeld = keys.ctrl;
+    const int target = keys.ctrl ? m_snapTarget : -1;
+    const int s = SingleSelectedVertex();
+    if (target >= 0 && s >= 0 && target != s) {
+      UpdateHover(m_view->m_brushHit, false);
+      if (m_symSelect || m_symTrans) UpdateSymmetricHover();
+      const int p = m_partnerVertex;
+      QvVertex mid;
+      if (m_view->m_symmetryOn && p >= 0 && p != s &&
+          m_view->VerticesWithinSnap(m_view->m_vertices[static_cast<size_t>(p)],
+                                     m_view->m_vertices[static_cast<size_t>(s)], &mid)) {
+        Log("Zero snap\n");
+        for (int i : {s, p}) {
+          QvVertex& v = m_view->m_vertices[static_cast<size_t>(i)];
+          v.x = mid.x, v.y = mid.y, v.z = mid.z;
+        }
+        m_view->CollapseEdge(p, s, 1, 2);
+      } else {
+        for (int i = 0; i < m_view->m_numVertices; ++i)
+          m_view->m_vertices[static_cast<size_t>(i)].mark = 0;
+        const int partnerTarget = m_partnerSnapTarget;
+        SnapMerge(s, target);
+        if (m_view->m_symmetryOn && partnerTarget >= 0 && m_symTrans && p >= 0 && p != s &&
+            p != target && partnerTarget != p)
+          SnapMerge(p, partnerTarget);
+        for (int i = 0; i < m_view->m_numVertices;) {
+          if (m_view->m_vertices[static_cast<size_t>(i)].mark) {
+            m_view->DeleteVertexWithEdges(i, 0);
+          } else {
+            ++i;
+          }
+        }
+      }
+      m_view->UpdateGeometry(0, 0);
+      m_view->UpdateDisplay(2);
+      m_view->AddHistoryStep("vertex snap", 1);
+      ResetHover();
+    } else if (s >= 0 && m_view->m_vertexDragged) {
+      if (m_view->m_symmetryOn) {
+        QvVertex& v = m_view->m_vertices[static_cast<size_t>(s)];
+        const QvVertex m = m_view->MirrorVertex(v, -1);
+        QvVertex mid;
+        if (m_view->VerticesWithinSnap(v, m, &mid)) {
+          Log("Zero Snap single vertex\n");
+          v.x = mid.x, v.y = mid.y, v.z = mid.z;
+          if (m_symSelect || m_symTrans) UpdateSymmetricHover();
+          if (m_partnerVertex >= 0 && m_partnerVertex != s) {
+            Log("Zero Snap single symmetry vertex\n");
+            QvVertex& pv = m_view->m_vertices[static_cast<size_t>(m_partnerVertex)];
+            pv.x = mid.x, pv.y = mid.y, pv.z = mid.z;
+          }
+          m_view->UpdateDisplay(2);
+          m_view->Render();
+        }
+      }
+      m_view->AddHistoryStep("vertex move", 1);
+      m_view->m_vertexDragged = 0;
+    }
+  }
+  m_snapTarget = m_partnerSnapTarget = -1;
+  if (m_marqueeActive && m_view->m_viewNet) {
+    m_marqueeActive = false;
+    if (m_marqueeMode == 3) m_lasso.Clear();
+  }
+  RecomputeSoft();
+}
+
+void SimpleEdit::OnMouseDClick(int x, int y) {
+  QvTool::OnMouseDClick(x, y);
+  const QvModifierKeys keys = Keys();
+  if (keys.alt || !CanEdit()) return;
+  m_view->PickSurfaceUnderCursor(x, y);
+  if (!m_view->m_brushHitValid) return;
+  UpdateHover(m_view->m_brushHit, keys.ctrl);
+  if (m_hoverType != 2 || !m_selEdges || m_hoverEdge < 0) return;
+  if (m_view->m_symmetryOn && (m_symSelect || m_symTrans)) UpdateSymmetricHover();
+  if (!keys.shift) {
+    for (int i = 0; i < m_view->m_numEdges; ++i)
+      m_view->m_edges[static_cast<size_t>(i)].selected = 0;
+    if (m_selVerts)
+      for (int i = 0; i < m_view->m_numVertices; ++i)
+        m_view->m_vertices[static_cast<size_t>(i)].selected = 0;
+  }
+  m_view->m_edges[static_cast<size_t>(m_hoverEdge)].selected = 1;
+  if (SymmetricSelect() && m_partnerEdge >= 0)
+    m_view->m_edges[static_cast<size_t>(m_partnerEdge)].selected = 1;
+  const bool ring = m_edgeCursor == 1;
+  RunCommand(ring ? "select_ring" : "select_loop");
+  if (!keys.shift) m_lastRingLoop = ring ? 1 : 2;
+  m_view->UpdateDisplay(2);
+  m_view->Render();
+}
+
+void SimpleEdit::OnMMouseDown(int x, int y) {
+  QvTool::OnMMouseDown(x, y);
+  m_buttonState = 3;
+  const QvModifierKeys keys = Keys();
+  if (keys.alt || !CanEdit() || !keys.shift) return;
+  m_view->PickSurfaceUnderCursor(x, y);
+  if (!m_view->m_brushHitValid) return;
+  UpdateHover(m_view->m_brushHit, keys.ctrl);
+  if (m_hoverType == 2 && m_selEdges && m_hoverEdge >= 0)
+    m_view->m_edges[static_cast<size_t>(m_hoverEdge)].selected = 1;
+  // The loop cursor starts an edge-loop insertion, which is not built yet.
+  if (m_edgeCursor == 1) RunCommand(m_lastRingLoop == 2 ? "delete_edge" : "collapse_edges");
+  m_view->Render();
+}
+
+void SimpleEdit::OnRMouseDown(int x, int y) {
+  QvTool::OnRMouseDown(x, y);
+  m_buttonState = 2;
+}
+
+void SimpleEdit::OnRMouseUp(int x, int y) {
+  QvTool::OnRMouseUp(x, y);
+  if (!Keys().alt && CanEdit()) {
+    if (m_setActiveTool) m_setActiveTool("SimpleCreate");
+    m_view->UpdateDisplay(1);
+    m_view->Render();
+  }
+  m_buttonState = 0;
+}
