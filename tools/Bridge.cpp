@@ -2,7 +2,7 @@
 
 #include "tools/QvToolCatalog.h"
 
-Bridge::Bridge() { QvAddSpecHotkeys(*this, "Bridge"); }
+Bridge::Bridge() { QvAddDescHotkeys(*this, "Bridge"); }
 
 void Bridge::OnOptionChanged(const std::string& name) {
   if (name == "edges") m_mode = 1;

@@ -41,7 +41,7 @@ const ModeKey kModeKeys[] = {{"move", 1},     {"relax", 2},    {"inflate", 3}, {
 
 }  // namespace
 
-Brush::Brush() { QvAddSpecHotkeys(*this, "Brush"); }
+Brush::Brush() { QvAddDescHotkeys(*this, "Brush"); }
 
 void Brush::OnOptionChanged(const std::string& name) {
   for (int m = 0; m < kModeCount; ++m)

@@ -27,7 +27,7 @@ const CountStep kCountSteps[] = {{"increasepoints", "numpoints", 1},
 
 }  // namespace
 
-Draw::Draw() { QvAddSpecHotkeys(*this, "Draw"); }
+Draw::Draw() { QvAddDescHotkeys(*this, "Draw"); }
 
 void Draw::OnOptionChanged(const std::string& name) {
   if (name == "draw") m_mode = 1;

@@ -2,7 +2,7 @@
 
 #include "tools/QvToolCatalog.h"
 
-Extrude::Extrude() { QvAddSpecHotkeys(*this, "Extrude"); }
+Extrude::Extrude() { QvAddDescHotkeys(*this, "Extrude"); }
 
 void Extrude::OnOptionChanged(const std::string& name) { (void)name; }
 

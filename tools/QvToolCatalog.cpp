@@ -17,7 +17,7 @@ constexpr QvOptionKind kRadio = QvOptionKind::kRadio;
 constexpr QvOptionKind kInt = QvOptionKind::kInt;
 constexpr QvOptionKind kButton = QvOptionKind::kButton;
 
-std::vector<QvToolSpec> MakeSpecs() {
+std::vector<QvToolDesc> MakeDescs() {
   return {
       {"SimpleEdit",
        {{"backfaces", "Allow Backfaces", false},
@@ -150,20 +150,20 @@ std::vector<QvToolSpec> MakeSpecs() {
 
 }  // namespace
 
-const std::vector<QvToolSpec>& QvToolSpecs() {
-  static const std::vector<QvToolSpec> specs = MakeSpecs();
-  return specs;
+const std::vector<QvToolDesc>& QvToolDescs() {
+  static const std::vector<QvToolDesc> descs = MakeDescs();
+  return descs;
 }
 
-const QvToolSpec* QvFindToolSpec(const std::string& name) {
-  for (const QvToolSpec& spec : QvToolSpecs())
-    if (name == spec.name) return &spec;
+const QvToolDesc* QvFindToolDesc(const std::string& name) {
+  for (const QvToolDesc& desc : QvToolDescs())
+    if (name == desc.name) return &desc;
   return nullptr;
 }
 
-void QvAddSpecHotkeys(QvTool& tool, const char* name) {
-  if (const QvToolSpec* spec = QvFindToolSpec(name))
-    for (const QvToolHotkeySpec& h : spec->hotkeys) tool.AddHotkey(h.name, h.description);
+void QvAddDescHotkeys(QvTool& tool, const char* name) {
+  if (const QvToolDesc* desc = QvFindToolDesc(name))
+    for (const QvToolHotkeyDesc& h : desc->hotkeys) tool.AddHotkey(h.name, h.description);
 }
 
 void QvRegisterTools() {

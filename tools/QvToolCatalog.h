@@ -11,12 +11,12 @@ class QvTool;
 
 enum class QvOptionKind { kCheck, kRadio, kInt, kButton };
 
-struct QvToolOptionSpec {
+struct QvToolOptionDesc {
   const char* name;
   QvOptionKind kind;
 };
 
-struct QvToolHotkeySpec {
+struct QvToolHotkeyDesc {
   const char* name;
   const char* description;
   // Acts on key-up or while held: bound to a plain key, since a key-up
@@ -24,17 +24,17 @@ struct QvToolHotkeySpec {
   bool upOrHeld;
 };
 
-struct QvToolSpec {
+struct QvToolDesc {
   const char* name;
-  std::vector<QvToolHotkeySpec> hotkeys;
-  std::vector<QvToolOptionSpec> options;
+  std::vector<QvToolHotkeyDesc> hotkeys;
+  std::vector<QvToolOptionDesc> options;
 };
 
 // SimpleEdit, SimpleCreate, Draw, Bridge, Tubes, Brush, Extrude.
-const std::vector<QvToolSpec>& QvToolSpecs();
-const QvToolSpec* QvFindToolSpec(const std::string& name);
+const std::vector<QvToolDesc>& QvToolDescs();
+const QvToolDesc* QvFindToolDesc(const std::string& name);
 // Registers the named tool's hotkeys, in order (the tool constructors).
-void QvAddSpecHotkeys(QvTool& tool, const char* name);
+void QvAddDescHotkeys(QvTool& tool, const char* name);
 
 // Enters the seven tool classes in the class registry. Called once at
 // start-up before the tools are created; a registration by static object

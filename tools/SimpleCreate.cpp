@@ -22,7 +22,7 @@ std::string Format(const char* format, int a, int b) {
 
 }  // namespace
 
-SimpleCreate::SimpleCreate() { QvAddSpecHotkeys(*this, "SimpleCreate"); }
+SimpleCreate::SimpleCreate() { QvAddDescHotkeys(*this, "SimpleCreate"); }
 
 void SimpleCreate::OnOptionChanged(const std::string& name) { (void)name; }
 

@@ -52,7 +52,7 @@ constexpr int kHoverResetCodes[] = {13, 44, 45};
 
 }  // namespace
 
-SimpleEdit::SimpleEdit() { QvAddSpecHotkeys(*this, "SimpleEdit"); }
+SimpleEdit::SimpleEdit() { QvAddDescHotkeys(*this, "SimpleEdit"); }
 
 void SimpleEdit::OnOptionChanged(const std::string& name) {
   m_cursor = m_defaultCursor;

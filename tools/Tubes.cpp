@@ -6,7 +6,7 @@ namespace {
 constexpr int kMaxDivisions = 50;
 }
 
-Tubes::Tubes() { QvAddSpecHotkeys(*this, "Tubes"); }
+Tubes::Tubes() { QvAddDescHotkeys(*this, "Tubes"); }
 
 void Tubes::OnOptionChanged(const std::string& name) { (void)name; }
 

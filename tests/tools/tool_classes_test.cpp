@@ -34,15 +34,15 @@ TEST(ToolClasses, EveryToolIsMadeByNameWithItsHotkeysInOrder) {
   QvToolFixture fx;
   const char* const order[] = {"SimpleEdit", "SimpleCreate", "Draw",   "Bridge",
                                "Tubes",      "Brush",        "Extrude"};
-  ASSERT_EQ(QvToolSpecs().size(), 7u);
+  ASSERT_EQ(QvToolDescs().size(), 7u);
   for (size_t i = 0; i < 7; ++i) {
-    const QvToolSpec& spec = QvToolSpecs()[i];
-    EXPECT_STREQ(spec.name, order[i]);
-    QvTool* tool = Make(fx, spec.name);
-    ASSERT_EQ(tool->m_hotkeys.size(), spec.hotkeys.size()) << spec.name;
-    for (size_t k = 0; k < spec.hotkeys.size(); ++k) {
-      EXPECT_EQ(tool->m_hotkeys[k]->m_name, spec.hotkeys[k].name);
-      EXPECT_EQ(tool->m_hotkeys[k]->m_description, spec.hotkeys[k].description);
+    const QvToolDesc& desc = QvToolDescs()[i];
+    EXPECT_STREQ(desc.name, order[i]);
+    QvTool* tool = Make(fx, desc.name);
+    ASSERT_EQ(tool->m_hotkeys.size(), desc.hotkeys.size()) << desc.name;
+    for (size_t k = 0; k < desc.hotkeys.size(); ++k) {
+      EXPECT_EQ(tool->m_hotkeys[k]->m_name, desc.hotkeys[k].name);
+      EXPECT_EQ(tool->m_hotkeys[k]->m_description, desc.hotkeys[k].description);
       EXPECT_EQ(tool->m_hotkeys[k]->m_assigned, 0);
     }
   }

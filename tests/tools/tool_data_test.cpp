@@ -47,7 +47,7 @@ void CollectControls(const TiXmlElement* e, const std::string& parent,
 
 bool FileExists(const std::string& path) { return std::ifstream(path).good(); }
 
-class ToolData : public ::testing::TestWithParam<QvToolSpec> {};
+class ToolData : public ::testing::TestWithParam<QvToolDesc> {};
 
 TEST_P(ToolData, FolderHoldsEveryFile) {
   const std::string dir = kToolsDir + GetParam().name + "/";
@@ -61,9 +61,9 @@ TEST_P(ToolData, FolderHoldsEveryFile) {
 }
 
 TEST_P(ToolData, PanelHasEveryOptionOfItsKind) {
-  const QvToolSpec& spec = GetParam();
+  const QvToolDesc& desc = GetParam();
   TiXmlDocument doc;
-  ASSERT_TRUE(doc.LoadFile((kToolsDir + spec.name + "/panel.xrc").c_str())) << spec.name;
+  ASSERT_TRUE(doc.LoadFile((kToolsDir + desc.name + "/panel.xrc").c_str())) << desc.name;
   const TiXmlElement* panel = doc.RootElement()->FirstChildElement("object");
   ASSERT_TRUE(panel);
   EXPECT_STREQ(panel->Attribute("name"), "panel");
@@ -75,9 +75,9 @@ TEST_P(ToolData, PanelHasEveryOptionOfItsKind) {
   CollectControls(panel, "panel", controls);
   std::map<std::string, int> selectedPerParent;
   std::map<std::string, int> groupStartsPerParent;
-  for (const QvToolOptionSpec& option : spec.options) {
+  for (const QvToolOptionDesc& option : desc.options) {
     auto it = controls.find(option.name);
-    ASSERT_NE(it, controls.end()) << spec.name << ": " << option.name;
+    ASSERT_NE(it, controls.end()) << desc.name << ": " << option.name;
     const std::string& cls = it->second.cls;
     switch (option.kind) {
       case QvOptionKind::kCheck:
@@ -104,32 +104,32 @@ TEST_P(ToolData, PanelHasEveryOptionOfItsKind) {
     }
   }
   for (const auto& [parent, selected] : selectedPerParent) {
-    EXPECT_EQ(selected, 1) << spec.name << ": one radio set in " << parent;
+    EXPECT_EQ(selected, 1) << desc.name << ": one radio set in " << parent;
     EXPECT_EQ(groupStartsPerParent[parent], 1) << parent;
   }
 }
 
 TEST_P(ToolData, HotkeysInOrderWithSensibleKeys) {
-  const QvToolSpec& spec = GetParam();
+  const QvToolDesc& desc = GetParam();
   QvTool tool;
-  for (const QvToolHotkeySpec& h : spec.hotkeys) tool.AddHotkey(h.name, h.description);
+  for (const QvToolHotkeyDesc& h : desc.hotkeys) tool.AddHotkey(h.name, h.description);
   std::vector<std::string> logged;
-  ASSERT_TRUE(QvReadHotkeysFile(kToolsDir + spec.name + "/hotkeys", tool.m_hotkeys,
+  ASSERT_TRUE(QvReadHotkeysFile(kToolsDir + desc.name + "/hotkeys", tool.m_hotkeys,
                                 [&logged](const std::string& t) { logged.push_back(t); }));
-  ASSERT_EQ(logged.size(), spec.hotkeys.size()) << "one record per hotkey, in order";
+  ASSERT_EQ(logged.size(), desc.hotkeys.size()) << "one record per hotkey, in order";
   std::set<std::tuple<int, int>> used;
-  for (size_t i = 0; i < spec.hotkeys.size(); ++i) {
+  for (size_t i = 0; i < desc.hotkeys.size(); ++i) {
     const QvHotkey& h = *tool.m_hotkeys[i];
     EXPECT_EQ(logged[i].substr(0, logged[i].find(' ')), h.m_name) << "file order";
-    EXPECT_EQ(h.m_description, spec.hotkeys[i].description);
+    EXPECT_EQ(h.m_description, desc.hotkeys[i].description);
     EXPECT_EQ(h.m_assigned, 1) << h.m_name;
     EXPECT_EQ(h.m_ctrl, 0) << h.m_name;
     EXPECT_EQ(h.m_alt, 0) << h.m_name;
     EXPECT_NE(h.m_keyCode, 9) << "Tab chooses the next tool";
     EXPECT_NE(h.m_keyCode, 32) << "Space belongs to the main window";
     EXPECT_TRUE(used.insert({h.m_keyCode, h.m_shift}).second)
-        << spec.name << ": " << h.m_name << " shares its key";
-    if (spec.hotkeys[i].upOrHeld) {
+        << desc.name << ": " << h.m_name << " shares its key";
+    if (desc.hotkeys[i].upOrHeld) {
       EXPECT_EQ(h.m_shift, 0) << h.m_name << " needs a plain key";
     }
   }
@@ -142,14 +142,14 @@ TEST_P(ToolData, EveryButtonAndOptionHasATip) {
   for (const TiXmlElement* t = doc.RootElement()->FirstChildElement("tip"); t;
        t = t->NextSiblingElement("tip"))
     tips.insert(t->Attribute("name"));
-  const QvToolSpec& spec = GetParam();
-  EXPECT_TRUE(tips.count(std::string("activetool_") + spec.name)) << spec.name;
-  for (const QvToolOptionSpec& option : spec.options)
-    EXPECT_TRUE(tips.count(option.name)) << spec.name << ": " << option.name;
+  const QvToolDesc& desc = GetParam();
+  EXPECT_TRUE(tips.count(std::string("activetool_") + desc.name)) << desc.name;
+  for (const QvToolOptionDesc& option : desc.options)
+    EXPECT_TRUE(tips.count(option.name)) << desc.name << ": " << option.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, ToolData, ::testing::ValuesIn(QvToolSpecs()),
-                         [](const ::testing::TestParamInfo<QvToolSpec>& info) {
+INSTANTIATE_TEST_SUITE_P(Tools, ToolData, ::testing::ValuesIn(QvToolDescs()),
+                         [](const ::testing::TestParamInfo<QvToolDesc>& info) {
                            return std::string(info.param.name);
                          });
 

@@ -70,12 +70,12 @@ TEST(DisplayData, BordersGetTheirOwnListsOnlyWhenShown) {
 }
 
 TEST(DisplayData, GroupsHideAndGreyOut) {
-  QvModelSpec spec;
-  spec.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-  spec.groups = {"body", "head"};  // list order: head, body, world
-  spec.triangles = {{{0, 1, 2}, {-1, -1, -1}, "body"}, {{0, 1, 2}, {-1, -1, -1}, "head"}};
+  QvModelDesc desc;
+  desc.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  desc.groups = {"body", "head"};  // list order: head, body, world
+  desc.triangles = {{{0, 1, 2}, {-1, -1, -1}, "body"}, {{0, 1, 2}, {-1, -1, -1}, "head"}};
   QvTestScene scene;
-  scene.m_reference = QvMakeModel(spec);
+  scene.m_reference = QvMakeModel(desc);
   scene.m_referenceLoaded = 1;
   EXPECT_EQ(QvGroupVisibility(scene), (std::vector<int>{1, 1, 1, 0}));  // world is empty
 

@@ -17,23 +17,23 @@ using ModelPtr = std::unique_ptr<QvObjModel, ModelDeleter>;
 
 // Three triangles around vertex 0, each giving it another texture
 // coordinate, and three more that use it with the first coordinate.
-QvModelSpec SeamFan() {
-  QvModelSpec spec;
-  spec.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}};
-  spec.texCoords = {{0, 0}, {1, 0}, {0, 1}, {0.5f, 0.5f}, {0.25f, 0.25f}, {0.75f, 0.75f}};
-  spec.triangles = {{{0, 1, 2}, {0, 1, 2}, ""}, {{0, 2, 3}, {0, 2, 1}, ""},
+QvModelDesc SeamFan() {
+  QvModelDesc desc;
+  desc.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}};
+  desc.texCoords = {{0, 0}, {1, 0}, {0, 1}, {0.5f, 0.5f}, {0.25f, 0.25f}, {0.75f, 0.75f}};
+  desc.triangles = {{{0, 1, 2}, {0, 1, 2}, ""}, {{0, 2, 3}, {0, 2, 1}, ""},
                     {{0, 3, 4}, {0, 1, 2}, ""}, {{0, 4, 1}, {3, 2, 1}, ""},
                     {{0, 2, 3}, {4, 2, 1}, ""}, {{0, 3, 4}, {5, 1, 2}, ""}};
-  return spec;
+  return desc;
 }
 
 }  // namespace
 
 TEST(ReferenceUpload, ModelWithoutTextureCoordinatesIsNotSplit) {
-  QvModelSpec spec;
-  spec.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-  spec.triangles = {{{0, 1, 2}, {-1, -1, -1}, ""}};
-  ModelPtr m(QvMakeModel(spec));
+  QvModelDesc desc;
+  desc.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  desc.triangles = {{{0, 1, 2}, {-1, -1, -1}, ""}};
+  ModelPtr m(QvMakeModel(desc));
   EXPECT_TRUE(QvSplitVertices(*m).empty());
   EXPECT_EQ(m->vertexCount, 3u);
 }

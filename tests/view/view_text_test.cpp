@@ -124,13 +124,13 @@ TEST(Tips, ShippedTipsAreNamedUniqueAndWritten) {
 
 TEST(StatusStatistics, CountsVisibleGroupsAndQuadsAsTwoTriangles) {
   // 1000 reference triangles in two groups of 600 and 400.
-  QvModelSpec spec;
-  spec.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-  spec.groups = {"body", "head"};
+  QvModelDesc desc;
+  desc.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  desc.groups = {"body", "head"};
   for (int i = 0; i < 1000; ++i)
-    spec.triangles.push_back({{0, 1, 2}, {-1, -1, -1}, i < 600 ? "body" : "head"});
+    desc.triangles.push_back({{0, 1, 2}, {-1, -1, -1}, i < 600 ? "body" : "head"});
   QvTestScene scene;
-  scene.m_reference = QvMakeModel(spec);
+  scene.m_reference = QvMakeModel(desc);
   scene.m_referenceLoaded = 1;
   QvFace tri, quad;
   tri.numVerts = 3;

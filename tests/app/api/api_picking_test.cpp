@@ -22,17 +22,17 @@ void LookDownZ(QvView& s) {
 // Squares of half size 1 parallel to the view plane, one per depth, facing
 // the eye.
 QvObjModel* Squares(const std::vector<float>& depths) {
-  QvModelSpec spec;
+  QvModelDesc desc;
   for (float z : depths) {
-    const int base = static_cast<int>(spec.vertices.size());
-    spec.vertices.push_back({-1, -1, z});
-    spec.vertices.push_back({1, -1, z});
-    spec.vertices.push_back({1, 1, z});
-    spec.vertices.push_back({-1, 1, z});
-    spec.triangles.push_back({{base, base + 1, base + 2}, {-1, -1, -1}, ""});
-    spec.triangles.push_back({{base, base + 2, base + 3}, {-1, -1, -1}, ""});
+    const int base = static_cast<int>(desc.vertices.size());
+    desc.vertices.push_back({-1, -1, z});
+    desc.vertices.push_back({1, -1, z});
+    desc.vertices.push_back({1, 1, z});
+    desc.vertices.push_back({-1, 1, z});
+    desc.triangles.push_back({{base, base + 1, base + 2}, {-1, -1, -1}, ""});
+    desc.triangles.push_back({{base, base + 2, base + 3}, {-1, -1, -1}, ""});
   }
-  return QvMakeModel(spec);
+  return QvMakeModel(desc);
 }
 
 class PickingTest : public ApiTest {

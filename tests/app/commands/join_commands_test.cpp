@@ -133,11 +133,11 @@ TEST_F(JoinCommandTest, StraightenOnTheBunnyEndsOnTheSurface) {
 // ---- snapref ------------------------------------------------------------------------
 
 TEST_F(JoinCommandTest, SnapRefSnapsAFacesCornersAndIgnoresHiddenGroups) {
-  QvModelSpec spec;
-  spec.vertices = {{0.1f, 0.1f, 0.0f}, {2, 0, 0}, {0, 2, 0},  // "near", hidden
+  QvModelDesc desc;
+  desc.vertices = {{0.1f, 0.1f, 0.0f}, {2, 0, 0}, {0, 2, 0},  // "near", hidden
                    {0.5f, 0.5f, 0.5f}, {3, 3, 3}, {3, 0, 3}};
-  spec.triangles = {{{0, 1, 2}, {-1, -1, -1}, "near"}, {{3, 4, 5}, {-1, -1, -1}, "far"}};
-  LoadReference(QvMakeModel(spec));
+  desc.triangles = {{{0, 1, 2}, {-1, -1, -1}, "near"}, {{3, 4, 5}, {-1, -1, -1}, "far"}};
+  LoadReference(QvMakeModel(desc));
   QvGroupNamed(scene.m_reference, "near")->visible = 0;
   BuildQuadStrip(scene);
   scene.m_faces[0].selected = 1;  // corners 0, 1, 4, 3
