@@ -34,16 +34,6 @@ with open(sys.argv[1], "w") as f:
             f.write("f %d %d %d %d\n" % (a, a + 1, a + n + 2, a + n + 1))
 PY
 
-log_size() { stat -c %s "$QV_LOG"; }
-wait_new_log() {
-  local mark=$1 pattern=$2 seconds=$3 tick
-  for ((tick = 0; tick < seconds * 4; ++tick)); do
-    tail -c +$((mark + 1)) "$QV_LOG" | grep -q -E -- "$pattern" && return 0
-    qv_running || return 1
-    sleep 0.25
-  done
-  return 1
-}
 key() { timeout 5 xdotool key --clearmodifiers "$1" && sleep 0.3; }
 # A left drag in steps of 10 pixels.
 drag() {
@@ -71,33 +61,33 @@ MAIN=$QV_WINDOW
 # 1. Draw is the third tool.
 timeout 5 xdotool windowactivate --sync "$MAIN" 2>/dev/null || timeout 5 xdotool windowfocus "$MAIN"
 sleep 0.5
-mark=$(log_size)
+mark=$(qv_log_size)
 key Tab
 key Tab
-wait_new_log "$mark" '^Active tool Draw$' 10 || qv_fail "two Tab presses did not make Draw active"
+qv_wait_new_log "$mark" '^Active tool Draw$' 10 || qv_fail "two Tab presses did not make Draw active"
 
 # 2. The point count acts on key release.
 timeout 5 xdotool mousemove 800 620
-mark=$(log_size)
+mark=$(qv_log_size)
 for k in 1 2 3; do key minus; done
-wait_new_log "$mark" '^Numpoints is 5$' 10 || qv_fail "the points per stroke did not step to 5"
+qv_wait_new_log "$mark" '^Numpoints is 5$' 10 || qv_fail "the points per stroke did not step to 5"
 
 # 3. The square stands in the middle of the view, about 300 pixels wide.
-mark=$(log_size)
+mark=$(qv_log_size)
 drag 700 520 960 520
 drag 700 620 960 620
 drag 700 720 960 720
-wait_new_log "$mark" '^Start line 2$' 10 || qv_fail "three drags did not draw three strokes"
+qv_wait_new_log "$mark" '^Start line 2$' 10 || qv_fail "three drags did not draw three strokes"
 key 2
 drag 830 460 830 780
-wait_new_log "$mark" '^Start loft line 3$' 10 || qv_fail "the loft stroke was not started"
+qv_wait_new_log "$mark" '^Start loft line 3$' 10 || qv_fail "the loft stroke was not started"
 qv_screenshot root "$out/strokes.png" || qv_fail "screenshot failed"
 
 # 4. Evaluate; the backup follows the modified scene.
-mark=$(log_size)
+mark=$(qv_log_size)
 rm -f "$QV_DATA/untitled.bak"
 key v
-wait_new_log "$mark" '^Done Stitching Results$' 20 || qv_fail "the evaluation did not run"
+qv_wait_new_log "$mark" '^Done Stitching Results$' 20 || qv_fail "the evaluation did not run"
 backup="$QV_DATA/untitled.bak"
 for ((tick = 0; tick < 40; ++tick)); do
   [ -f "$backup" ] && [ "$(count '<vertex ' "$backup")" -gt 0 ] && break
