@@ -211,3 +211,7 @@ void SimpleEdit::ResetHover() {
   m_midpoints.Clear();
   m_loopPreview.Clear();
 }
+
+void SimpleEdit::Render(int pass) {
+  if (m_render && m_view) m_render(*this, pass);
+}
