@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "tools/QvToolCatalog.h"
+#include "view/QvView.h"
 
 namespace {
 
@@ -214,4 +215,9 @@ void SimpleEdit::ResetHover() {
 
 void SimpleEdit::Render(int pass) {
   if (m_render && m_view) m_render(*this, pass);
+}
+
+bool SimpleEdit::SnapTargetShown(bool ctrl) const {
+  return ctrl && m_view && m_snapTarget >= 0 && m_snapTarget < m_view->m_numVertices &&
+         m_buttonState == 1 && m_selectedVertexCount == 1;
 }

@@ -15,6 +15,10 @@ struct QvModifierKeys {
   bool alt = false, shift = false, ctrl = false;
 };
 
+// (p2 - p1) x (p3 - p1) in x and y, truncated: positive when p3 lies to the
+// left of the line from p1 to p2.
+int SketchPointOrientation(QvSketchPoint p1, QvSketchPoint p2, QvSketchPoint p3);
+
 class SimpleEdit : public QvTool {
  public:
   SimpleEdit();
@@ -120,6 +124,11 @@ class SimpleEdit : public QvTool {
   // Rebuilds the soft-selection tables from the selected flags ("soft" on).
   void ComputeSoftSelection();
   void Render(int pass) override;
+  // What the drawing shows: the soft colours only while "soft" is on and the
+  // tables were built for the view's present vertex count; the snap target
+  // only with Ctrl held, the left button down and one vertex being dragged.
+  bool SoftColoursShown() const;
+  bool SnapTargetShown(bool ctrl) const;
   // The window side's drawing of the tool; unset, nothing is drawn.
   std::function<void(const SimpleEdit&, int)> m_render;
 

@@ -427,3 +427,7 @@ bool SimpleEdit::SelectionDiffersFromBrushStart() const {
     if (m_brushStartSelection[k++] != (v.m_faces[i].selected != 0)) return true;
   return false;
 }
+
+int SketchPointOrientation(QvSketchPoint p1, QvSketchPoint p2, QvSketchPoint p3) {
+  return static_cast<int>((p2.x - p1.x) * (p3.y - p1.y) - (p2.y - p1.y) * (p3.x - p1.x));
+}

@@ -190,3 +190,9 @@ void SimpleEdit::ComputeSoftSelection() {
     }
   }
 }
+
+bool SimpleEdit::SoftColoursShown() const {
+  return m_soft && m_view && softcount == m_view->m_numVertices && softcount > 0 &&
+         softanchor.size() == static_cast<size_t>(softcount) &&
+         softcolor.size() == static_cast<size_t>(softcount) * 4;
+}

@@ -166,3 +166,57 @@ TEST_F(SimpleEditSoftTest, OffKeepsTheTablesAndSizeRecomputesAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SimpleEditSoftTest, SoftColoursOnlyForTheVertexCountTheyWereBuiltFor) {
+  const int sel = At(0.0f);
+  At(0.05f);
+  s().m_vertices[sel].selected = 1;
+  EXPECT_FALSE(edit->SoftColoursShown());  // no tables yet
+  edit->ComputeSoftSelection();
+  EXPECT_TRUE(edit->SoftColoursShown());
+  At(0.5f);  // added since
+  EXPECT_FALSE(edit->SoftColoursShown());
+  edit->ComputeSoftSelection();
+  EXPECT_TRUE(edit->SoftColoursShown());
+  edit->SetBool("soft", false);
+  EXPECT_FALSE(edit->SoftColoursShown());
+}
+
+TEST_F(SimpleEditSoftTest, SnapTargetNeedsCtrlTheLeftButtonAndOneVertex) {
+  At(0.0f), At(0.01f);
+  struct Case {
+    const char* name;
+    bool ctrl;
+    int button, count, target;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"dragging one vertex with Ctrl", true, 1, 1, 1, true},
+      {"without Ctrl", false, 1, 1, 1, false},
+      {"without the left button", true, 0, 1, 1, false},
+      {"an edge selected (two positions)", true, 1, 2, 1, false},
+      {"no target", true, 1, 1, -1, false},
+      {"a target beyond the vertices", true, 1, 1, 2, false},
+  };
+  for (const Case& k : cases) {
+    edit->m_buttonState = k.button;
+    edit->m_selectedVertexCount = k.count;
+    edit->m_snapTarget = k.target;
+    EXPECT_EQ(edit->SnapTargetShown(k.ctrl), k.shown) << k.name;
+  }
+}
+
+TEST(SketchPointOrientation, PositiveToTheLeft) {
+  QvSketchPoint p1, p2, p3;
+  p2.x = 10.0f;
+  p3.y = 2.5f;
+  EXPECT_EQ(SketchPointOrientation(p1, p2, p3), 25);
+  p3.y = -2.5f;
+  EXPECT_EQ(SketchPointOrientation(p1, p2, p3), -25);
+  p3.y = 0.05f;  // truncated
+  EXPECT_EQ(SketchPointOrientation(p1, p2, p3), 0);
+}
+
+}  // namespace
