@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "geometry/QvGeom.h"
@@ -128,6 +129,45 @@ class FaceCentreGrid {
   QvCellGrid m_grid;
 };
 
+// The lasso test of PointInLasso for many pixels: per pixel row, the x of
+// every side the even-odd rule counts in that row (the same expression),
+// sorted, so a pixel is inside when an odd number of them lie right of it.
+class LassoRows {
+ public:
+  LassoRows(const QvSketchLine* line, int height) : m_height(height) {
+    if (line && line->points.size() > 5) m_points = &line->points;
+  }
+
+  bool Inside(int x, int y) {
+    if (!m_points) return false;
+    const int row = m_height - y;
+    auto it = m_rows.find(row);
+    if (it == m_rows.end()) it = m_rows.emplace(row, Crossings(static_cast<float>(row))).first;
+    const std::vector<float>& xs = it->second;
+    const float px = static_cast<float>(x);
+    const size_t right = xs.end() - std::upper_bound(xs.begin(), xs.end(), px);
+    return (right & 1) != 0;
+  }
+
+ private:
+  std::vector<float> Crossings(float py) const {
+    const std::vector<QvSketchPoint>& p = *m_points;
+    const int n = static_cast<int>(p.size());
+    std::vector<float> xs;
+    for (int i = 0, j = n - 1; i < n; j = i++) {
+      const float xi = p[i].x, yi = p[i].y, xj = p[j].x, yj = p[j].y;
+      if ((yi <= py && py < yj) || (yj <= py && py < yi))
+        xs.push_back(xi + (xj - xi) * (py - yi) / (yj - yi));
+    }
+    std::sort(xs.begin(), xs.end());
+    return xs;
+  }
+
+  const std::vector<QvSketchPoint>* m_points = nullptr;
+  int m_height;
+  std::unordered_map<int, std::vector<float>> m_rows;
+};
+
 // Squared distances just above the tolerance's square: every element within
 // the tolerance lies strictly below it.
 float ToleranceBound(float tolerance) {
@@ -242,13 +282,14 @@ void SimpleEdit::ApplyMarquee(int shape, int shift) {
     cy = static_cast<float>(m_marqueeStartY);
     radius = static_cast<float>(m_brushRadius);
   }
+  LassoRows lassoRows(shape == kLasso ? m_lasso.GetCurrentLine() : nullptr, height);
   // edgeEnd: an edge's end must lie strictly within a circle.
   auto inside = [&](int sx, int sy, bool edgeEnd) {
     switch (shape) {
       case kRect:
         return m_marqueeStartX < sx && sx < m_marqueeX && m_marqueeStartY < sy && sy < m_marqueeY;
       case kLasso:
-        return PointInLasso(sx, sy);
+        return lassoRows.Inside(sx, sy);
       default: {
         const float dx = static_cast<float>(sx) - cx;
         const float dy = static_cast<float>(height - sy) - cy;
@@ -261,6 +302,19 @@ void SimpleEdit::ApplyMarquee(int shape, int shift) {
   const PixelRays rays(view);
   auto faces = [&](int sx, int sy, float nx, float ny, float nz) {
     return m_backfaces || rays.Faces(sx, sy, nx, ny, nz);
+  };
+  // A vertex faces the same way as a vertex and as an edge end (same pixel,
+  // same normal): one ray per vertex at most.
+  std::vector<signed char> vertexFacing(m_backfaces ? 0 : static_cast<size_t>(view.m_numVertices),
+                                        -1);
+  auto vertexFaces = [&](int i, int sx, int sy) {
+    if (m_backfaces) return true;
+    signed char& known = vertexFacing[i];
+    if (known < 0) {
+      const QvVertex& v = view.m_vertices[i];
+      known = rays.Faces(sx, sy, v.nx, v.ny, v.nz) ? 1 : 0;
+    }
+    return known == 1;
   };
   const bool symmetric = view.m_symmetryOn && m_symSelect;
   QvMarqueePartners partners(view, SymmetricTolerance());
@@ -319,10 +373,10 @@ void SimpleEdit::ApplyMarquee(int shape, int shift) {
       int sx, sy;
       pixel(v.screenX, v.screenY, sx, sy);
       if (replace) {
-        if (!faces(sx, sy, v.nx, v.ny, v.nz)) continue;
+        if (!vertexFaces(i, sx, sy)) continue;
         v.selected = 0;
         if (!inside(sx, sy, false)) continue;
-      } else if (!inside(sx, sy, false) || !faces(sx, sy, v.nx, v.ny, v.nz)) {
+      } else if (!inside(sx, sy, false) || !vertexFaces(i, sx, sy)) {
         continue;
       }
       apply(1, i, v.selected, v.mark);
@@ -350,14 +404,14 @@ void SimpleEdit::ApplyMarquee(int shape, int shift) {
       // replace clearing may act, else only for ends inside the shape.
       bool in = false;
       if (replace) {
-        if (!faces(ax, ay, a.nx, a.ny, a.nz)) continue;
+        if (!vertexFaces(e.v1, ax, ay)) continue;
         e.selected = 0;
-        if (!inside(ax, ay, true) || !faces(bx, by, b.nx, b.ny, b.nz)) continue;
+        if (!inside(ax, ay, true) || !vertexFaces(e.v2, bx, by)) continue;
         e.selected = 0;
         in = inside(bx, by, true);
       } else {
-        in = inside(ax, ay, true) && inside(bx, by, true) && faces(ax, ay, a.nx, a.ny, a.nz) &&
-             faces(bx, by, b.nx, b.ny, b.nz);
+        in = inside(ax, ay, true) && inside(bx, by, true) && vertexFaces(e.v1, ax, ay) &&
+             vertexFaces(e.v2, bx, by);
       }
       if (in) apply(2, i, e.selected, e.mark);
     }

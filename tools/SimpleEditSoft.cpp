@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "tools/SimpleEdit.h"
@@ -25,7 +26,35 @@ class RadiusCells {
 
   void Add(int index, const QvVertex& p) {
     int64_t c[3];
-    if (CellOf(p, c)) m_cells[Key(c[0], c[1], c[2])].push_back(index);
+    if (!CellOf(p, c)) return;
+    m_cells[Key(c[0], c[1], c[2])].push_back(index);
+    const float q[3] = {p.x, p.y, p.z};
+    for (int a = 0; a < 3; ++a) {
+      m_lo[a] = std::min(m_lo[a], static_cast<float>(q[a] - 2.0 * m_cell));
+      m_hi[a] = std::max(m_hi[a], static_cast<float>(q[a] + 2.0 * m_cell));
+    }
+  }
+
+  // Whether some point is listed in the 27 cells around p (after Seal).
+  bool Near(const QvVertex& p) const {
+    // Most of a large mesh lies far from a selection: a box test first.
+    if (p.x < m_lo[0] || p.x > m_hi[0] || p.y < m_lo[1] || p.y > m_hi[1] || p.z < m_lo[2] ||
+        p.z > m_hi[2])
+      return false;
+    int64_t c[3];
+    return CellOf(p, c) && m_near.count(Key(c[0], c[1], c[2])) != 0;
+  }
+  // Marks the neighbourhoods of the listed cells for Near.
+  void Seal() {
+    m_near.clear();
+    for (const auto& cell : m_cells) {
+      const int64_t k = static_cast<int64_t>(cell.first);
+      const int64_t c[3] = {(k & 0x1FFFFF) - kBias, ((k >> 21) & 0x1FFFFF) - kBias,
+                            ((k >> 42) & 0x1FFFFF) - kBias};
+      for (int64_t i = c[0] - 1; i <= c[0] + 1; ++i)
+        for (int64_t j = c[1] - 1; j <= c[1] + 1; ++j)
+          for (int64_t l = c[2] - 1; l <= c[2] + 1; ++l) m_near.insert(Key(i, j, l));
+    }
   }
 
   // Visits every listed point of the 27 cells around p (each once; a cell's
@@ -53,15 +82,19 @@ class RadiusCells {
     }
     return true;
   }
+  // Cells within a million of the origin, 21 bits per axis.
+  static constexpr int64_t kBias = 1 << 20;
   static uint64_t Key(int64_t i, int64_t j, int64_t k) {
-    const uint64_t bias = 1u << 20;
-    return ((static_cast<uint64_t>(i) + bias) & 0x1FFFFF) |
-           (((static_cast<uint64_t>(j) + bias) & 0x1FFFFF) << 21) |
-           (((static_cast<uint64_t>(k) + bias) & 0x1FFFFF) << 42);
+    return (static_cast<uint64_t>(i + kBias) & 0x1FFFFF) |
+           ((static_cast<uint64_t>(j + kBias) & 0x1FFFFF) << 21) |
+           ((static_cast<uint64_t>(k + kBias) & 0x1FFFFF) << 42);
   }
 
   double m_cell;
   std::unordered_map<uint64_t, std::vector<int>> m_cells;
+  std::unordered_set<uint64_t> m_near;
+  // The box of the listed points, grown by two cells.
+  float m_lo[3] = {1e30f, 1e30f, 1e30f}, m_hi[3] = {-1e30f, -1e30f, -1e30f};
 };
 
 float Distance(const QvVertex& a, const QvVertex& b) {
@@ -128,9 +161,10 @@ void SimpleEdit::ComputeSoftSelection() {
     if (v.selected && v.visible) selected.Add(i, v), anySelected = true;
   }
   if (anySelected) {
+    selected.Seal();
     for (int u = 0; u < n; ++u) {
       const QvVertex& pu = view.m_vertices[u];
-      if (pu.selected) continue;
+      if (pu.selected || !selected.Near(pu)) continue;
       int best = -1;
       float bestD2 = 0.0f;
       selected.Around(pu, [&](int s) {
