@@ -3,6 +3,7 @@
 // step, and the brush that changes an element once per stroke.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -315,6 +316,122 @@ TEST_F(SimpleEditMarqueeTest, BrushPressOffTheReferenceRecordsItsDeselection) {
   EXPECT_TRUE(SelectedVertices().empty());
   ASSERT_FALSE(s().recorder.steps.empty());
   EXPECT_EQ(s().recorder.steps[0], "deselect all");
+}
+
+}  // namespace
+
+namespace {
+
+// A 10 x 10 quad grid over -0.9 .. 0.9, mirrored across x = 0, and the
+// marquees checked element by element against the single-element answers
+// (PointInLasso, FindMirrorElement).
+class SimpleEditMarqueeGridTest : public SimpleEditMarqueeTest {
+ protected:
+  void SetUp() override {
+    SimpleEditMarqueeTest::SetUp();
+    s().ClearScene();
+    BuildQuadGrid(s(), 10, 10);
+    for (int i = 0; i < s().m_numVertices; ++i) {
+      QvVertex& v = s().m_vertices[i];
+      v.x = v.x * 0.18f - 0.9f, v.y = v.y * 0.18f - 0.9f;
+    }
+    for (int i = 0; i < s().m_numFaces; ++i) {
+      QvFace& f = s().m_faces[i];
+      f.cx = f.cx * 0.18f - 0.9f, f.cy = f.cy * 0.18f - 0.9f;
+    }
+    QvDisplayData data;
+    QvBuildDisplayData(s(), s().GetActiveGroup(), data);
+    s().AddSymmetryPlane(0, 0, 0, 1, 0, 0, "x", 1, 0);
+    s().ActivateSymPlaneByName("x");
+  }
+};
+
+TEST_F(SimpleEditMarqueeGridTest, LassoAgreesWithThePointTest) {
+  // A jagged star around the middle, with horizontal and vertical sides.
+  int cx, cy;
+  Pixel(0.1f, 0.05f, cx, cy);
+  const int h = s().m_viewportHeight;
+  edit->m_lasso.AddLine(2.0f, 3, nullptr);
+  for (int k = 0; k < 24; ++k) {
+    const float r = (k % 2 ? 90.0f : 200.0f) + (k % 3) * 17.0f;
+    const float a = k * 6.2831853f / 24.0f;
+    const float x = std::round(cx + r * std::cos(a)), y = std::round(cy + r * std::sin(a));
+    edit->m_lasso.AddPoint(x, static_cast<float>(h) - y, 0, 0, 0, 1, 1, 1, 1, 0, nullptr);
+    if (k == 5)
+      edit->m_lasso.AddPoint(x + 40, static_cast<float>(h) - y, 0, 0, 0, 1, 1, 1, 1, 0, nullptr);
+  }
+  edit->m_selEdges = edit->m_selFaces = false;
+  edit->SelectLasso(0);
+  int inside = 0;
+  for (int i = 0; i < s().m_numVertices; ++i) {
+    const QvVertex& v = s().m_vertices[i];
+    const bool expected =
+        edit->PointInLasso(static_cast<int>(v.screenX), static_cast<int>(v.screenY));
+    EXPECT_EQ(v.selected, expected ? 1 : 0) << i;
+    inside += expected;
+  }
+  EXPECT_GT(inside, 5);
+  EXPECT_LT(inside, s().m_numVertices - 5);
+}
+
+TEST_F(SimpleEditMarqueeGridTest, PartnersAgreeWithTheMirrorSearch) {
+  s().m_symmetryOn = 1;
+  int x0, y0, x1, y1;
+  Pixel(0.7f, 0.4f, x1, y1);
+  Pixel(0.15f, -0.5f, x0, y0);
+  Rect(x0, y0, x1, y1);
+  auto in = [&](float sx, float sy) {
+    const int x = static_cast<int>(sx), y = static_cast<int>(sy);
+    return edit->m_marqueeStartX < x && x < edit->m_marqueeX && edit->m_marqueeStartY < y &&
+           y < edit->m_marqueeY;
+  };
+  // What the marquee must select: the elements inside and their partners.
+  auto expect = [&](int type, int count, auto inside, auto selected) {
+    std::vector<int> want(static_cast<size_t>(count), 0);
+    int caught = 0;
+    for (int i = 0; i < count; ++i) {
+      if (!inside(i)) continue;
+      ++caught;
+      want[i] = 1;
+      const int m = edit->FindMirrorElement(i, type);
+      if (m >= 0) want[m] = 1;
+    }
+    EXPECT_GT(caught, 4) << type;
+    for (int i = 0; i < count; ++i) EXPECT_EQ(selected(i), want[i]) << type << " " << i;
+  };
+  const QvVertex* v = s().m_vertices.data();
+  expect(
+      1, s().m_numVertices, [&](int i) { return in(v[i].screenX, v[i].screenY); },
+      [&](int i) { return v[i].selected; });
+  expect(
+      2, s().m_numEdges,
+      [&](int i) {
+        const QvEdge& e = s().m_edges[i];
+        return in(v[e.v1].screenX, v[e.v1].screenY) && in(v[e.v2].screenX, v[e.v2].screenY);
+      },
+      [&](int i) { return s().m_edges[i].selected; });
+  expect(
+      3, s().m_numFaces, [&](int i) { return in(s().m_faces[i].screenX, s().m_faces[i].screenY); },
+      [&](int i) { return s().m_faces[i].selected; });
+}
+
+TEST_F(SimpleEditMarqueeGridTest, SymmetricBrushChangesAPairOncePerStroke) {
+  // A vertex on each side of the plane, both under the brush: Shift toggles
+  // each once, however often the stroke passes.
+  s().m_symmetryOn = 1;
+  edit->SetBool("selmode_brush", true);
+  edit->m_selEdges = edit->m_selFaces = false;
+  fx.options.SetInt("brushsize", 60);
+  keys.shift = true;
+  const int left = 5 * 11 + 4, right = 5 * 11 + 6;  // x = -0.18 and 0.18 at y = 0
+  Press(-0.95f, -0.95f);
+  for (int pass = 0; pass < 3; ++pass) {
+    Move(0.0f, 0.0f);
+    Move(-0.8f, -0.8f);
+  }
+  Release(-0.8f, -0.8f);
+  EXPECT_EQ(s().m_vertices[left].selected, 1);
+  EXPECT_EQ(s().m_vertices[right].selected, 1);
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 // edges, and "excludesym" across the symmetry plane.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "fixtures/QvToolFixture.h"
 #include "tools/SimpleEdit.h"
@@ -217,6 +220,66 @@ TEST(SketchPointOrientation, PositiveToTheLeft) {
   EXPECT_EQ(SketchPointOrientation(p1, p2, p3), -25);
   p3.y = 0.05f;  // truncated
   EXPECT_EQ(SketchPointOrientation(p1, p2, p3), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The tables as a comparison of every pair gives them, the side filter off.
+std::vector<int> PairwiseAnchors(const QvScene& s, float r) {
+  const int n = s.m_numVertices;
+  std::vector<int> anchor(static_cast<size_t>(n), -1);
+  std::vector<float> dist(static_cast<size_t>(n), -1.0f);
+  auto d = [&](int a, int b) {
+    return std::sqrt(QvVertex::Distance2(s.m_vertices[a], s.m_vertices[b]));
+  };
+  for (int u = 0; u < n; ++u) {
+    if (s.m_vertices[u].selected) continue;
+    const int near = s.NearestSelectedVertex(u);
+    if (near >= 0 && d(u, near) <= r) anchor[u] = near, dist[u] = d(u, near);
+  }
+  auto spread = [&](int src, const std::vector<int>& own) {
+    for (int u = 0; u < n; ++u) {
+      if (std::find(own.begin(), own.end(), u) != own.end()) continue;
+      const float du = d(u, src);
+      if (du <= r && (anchor[u] == -1 || du < dist[u])) anchor[u] = src, dist[u] = du;
+    }
+  };
+  for (int i = 0; i < s.m_numEdges; ++i) {
+    const QvEdge& e = s.m_edges[i];
+    if (!e.selected) continue;
+    spread(e.v1, {e.v1, e.v2});
+    spread(e.v2, {e.v1, e.v2});
+  }
+  for (int i = 0; i < s.m_numFaces; ++i) {
+    const QvFace& f = s.m_faces[i];
+    if (!f.selected) continue;
+    const std::vector<int> own(f.v, f.v + f.numVerts);
+    for (int c : own) spread(c, own);
+  }
+  for (int i = 0; i < s.m_numEdges; ++i)
+    if (s.m_edges[i].selected) anchor[s.m_edges[i].v1] = anchor[s.m_edges[i].v2] = -1;
+  return anchor;
+}
+
+TEST_F(SimpleEditSoftTest, CellsGiveThePairwiseTables) {
+  // A 12 x 12 grid of quads of side 0.05 (many equal distances), a few
+  // selected vertices, edges and faces, hidden vertices among them.
+  BuildQuadGrid(s(), 12, 12);
+  for (int i = 0; i < s().m_numVertices; ++i) {
+    QvVertex& v = s().m_vertices[i];
+    v.x *= 0.05f, v.y *= 0.05f;
+    v.visible = i % 7 != 3;
+    v.selected = i % 23 == 0;
+  }
+  for (int i = 0; i < s().m_numEdges; ++i) s().m_edges[i].selected = i % 41 == 5;
+  for (int i = 0; i < s().m_numFaces; ++i) s().m_faces[i].selected = i % 37 == 11;
+  for (int size : {20, 50, 120, 1000}) {
+    fx.options.SetInt("softsize", size);
+    edit->ComputeSoftSelection();
+    EXPECT_EQ(edit->softanchor, PairwiseAnchors(s(), size / 1000.0f)) << size;
+  }
 }
 
 }  // namespace
