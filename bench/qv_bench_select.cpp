@@ -61,6 +61,7 @@ Times Measure(int side) {
     f.cy = f.cy * scale - 1.0f;
     f.visible = 1;
   }
+  scene.TouchGeometry();  // positions written directly
   for (int i = 0; i < scene.m_numEdges; ++i) scene.m_edges[i].visible = 1;
   for (int i = 0; i < scene.m_numVertices; ++i) scene.m_vertices[i].visible = 1;
   scene.m_viewportWidth = kWidth;

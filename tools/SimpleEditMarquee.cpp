@@ -4,13 +4,11 @@
 // edge to its two ends') and that pixel is tested against the shape.
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "geometry/QvGeom.h"
-#include "scene/QvCellGrid.h"
-#include "scene/QvVertexGrid.h"
+#include "scene/QvSceneIndex.h"
 #include "tools/SimpleEdit.h"
 #include "view/QvCamera.h"
 #include "view/QvView.h"
@@ -79,56 +77,6 @@ class PixelRays {
   QvVertex m_target, m_eye;
 };
 
-// The face whose centre is nearest to a point (the lower index on equal
-// distances, every face taking part), through a grid of the centres.
-class FaceCentreGrid {
- public:
-  explicit FaceCentreGrid(const QvScene& scene) : m_scene(scene) {
-    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
-    int count = 0;
-    for (int f = 0; f < scene.m_numFaces; ++f) {
-      const QvFace& face = scene.m_faces[f];
-      const double c[3] = {face.cx, face.cy, face.cz};
-      if (!std::isfinite(c[0]) || !std::isfinite(c[1]) || !std::isfinite(c[2])) continue;
-      for (int a = 0; a < 3; ++a) lo[a] = std::min(lo[a], c[a]), hi[a] = std::max(hi[a], c[a]);
-      ++count;
-    }
-    if (count == 0) return;
-    m_grid.Fit(lo, hi, count, 0.0);
-    m_grid.Fill(scene.m_numFaces, [&](int f, auto emit) {
-      const QvFace& face = scene.m_faces[f];
-      const double c[3] = {face.cx, face.cy, face.cz};
-      int cell[3], unused[3];
-      if (m_grid.CellRange(c, c, cell, unused)) emit(m_grid.Index(cell[0], cell[1], cell[2]));
-    });
-  }
-
-  // The nearest face strictly within the squared distance bound, or -1.
-  int Nearest(const QvVertex& q, float bound) const {
-    int best = -1;
-    float bestD = bound;
-    auto consider = [&](int f) {
-      const QvFace& face = m_scene.m_faces[f];
-      const float d = QvVertex::Distance2(q, QvVertex(face.cx, face.cy, face.cz));
-      if (d < bestD || (best != -1 && d == bestD && f < best)) bestD = d, best = f;
-    };
-    const double p[3] = {q.x, q.y, q.z};
-    int cell[3], unused[3];
-    if (m_grid.Empty() || !m_grid.CellRange(p, p, cell, unused)) {
-      for (int f : m_grid.Items()) consider(f);
-      return best;
-    }
-    m_grid.Search(cell, consider, [&](double reach) {
-      return reach * reach * (1.0 - 1e-6) <= static_cast<double>(bestD);
-    });
-    return best;
-  }
-
- private:
-  const QvScene& m_scene;
-  QvCellGrid m_grid;
-};
-
 // The lasso test of PointInLasso for many pixels: per pixel row, the x of
 // every side the even-odd rule counts in that row (the same expression),
 // sorted, so a pixel is inside when an odd number of them lie right of it.
@@ -175,17 +123,14 @@ float ToleranceBound(float tolerance) {
   return std::nextafter(t2 * 1.0001f + 1e-30f, 1e30f);
 }
 
-}  // namespace
-
 // The mirror partners of a marquee: the answers of FindMirrorElement, with
-// the nearest-vertex and nearest-centre searches done through grids built
-// on first use, so a marquee over many elements does not scan the scene per
-// element.
-namespace {
-
+// the nearest-vertex and nearest-centre searches done through the scene's
+// spatial index, so a marquee over many elements does not scan the scene
+// per element.
 class QvMarqueePartners {
  public:
-  QvMarqueePartners(QvView& view, float tolerance) : m_view(view), m_tolerance(tolerance) {}
+  QvMarqueePartners(QvView& view, float tolerance)
+      : m_view(view), m_tolerance(tolerance), m_bound(ToleranceBound(tolerance)) {}
 
   int Find(int index, int type) {
     int found = -1;
@@ -200,8 +145,8 @@ class QvMarqueePartners {
     } else if (type == 3 && index >= 0 && index < m_view.m_numFaces) {
       const QvFace& f = m_view.m_faces[index];
       const QvVertex q = Mirror(QvVertex(f.cx, f.cy, f.cz));
-      if (!m_faces) m_faces.reset(new FaceCentreGrid(m_view));
-      const int g = m_faces->Nearest(q, ToleranceBound(m_tolerance));
+      // Every face takes part, shown or not.
+      const int g = m_view.SpatialIndex().NearestFace(q, m_bound, QvIndexMetric::kSquared, true);
       if (g >= 0) {
         const QvFace& face = m_view.m_faces[g];
         if (std::sqrt(QvVertex::Distance2(q, QvVertex(face.cx, face.cy, face.cz))) <= m_tolerance)
@@ -219,8 +164,7 @@ class QvMarqueePartners {
   }
   // The nearest shown vertex when it lies within the tolerance, else -1.
   int VertexAt(const QvVertex& q) {
-    if (!m_vertices) m_vertices.reset(new QvVertexGrid(m_view, m_view.m_numVertices));
-    const int v = m_vertices->Nearest(q, ToleranceBound(m_tolerance), [](int) { return true; });
+    const int v = m_view.SpatialIndex().NearestVertex(q, m_bound, QvIndexMetric::kSquared);
     if (v < 0) return -1;
     const QvVertex& p = m_view.m_vertices[v];
     return std::sqrt(QvVertex::Distance2(q, p)) <= m_tolerance ? v : -1;
@@ -228,8 +172,7 @@ class QvMarqueePartners {
 
   QvView& m_view;
   float m_tolerance;
-  std::unique_ptr<QvVertexGrid> m_vertices;
-  std::unique_ptr<FaceCentreGrid> m_faces;
+  float m_bound;  // squared, just above the tolerance's square
 };
 
 }  // namespace

@@ -339,6 +339,7 @@ class SimpleEditMarqueeGridTest : public SimpleEditMarqueeTest {
       QvFace& f = s().m_faces[i];
       f.cx = f.cx * 0.18f - 0.9f, f.cy = f.cy * 0.18f - 0.9f;
     }
+    s().TouchGeometry();  // positions written directly
     QvDisplayData data;
     QvBuildDisplayData(s(), s().GetActiveGroup(), data);
     s().AddSymmetryPlane(0, 0, 0, 1, 0, 0, "x", 1, 0);

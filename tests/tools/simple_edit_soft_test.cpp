@@ -273,6 +273,7 @@ TEST_F(SimpleEditSoftTest, CellsGiveThePairwiseTables) {
     v.visible = i % 7 != 3;
     v.selected = i % 23 == 0;
   }
+  s().TouchGeometry();  // positions written directly
   for (int i = 0; i < s().m_numEdges; ++i) s().m_edges[i].selected = i % 41 == 5;
   for (int i = 0; i < s().m_numFaces; ++i) s().m_faces[i].selected = i % 37 == 11;
   for (int size : {20, 50, 120, 1000}) {
