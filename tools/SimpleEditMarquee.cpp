@@ -243,11 +243,8 @@ void SimpleEdit::ApplyMarquee(int shape, int shift) {
   };
 
   const PixelRays rays(view);
-  auto faces = [&](int sx, int sy, float nx, float ny, float nz) {
-    return m_backfaces || rays.Faces(sx, sy, nx, ny, nz);
-  };
-  // A vertex faces the same way as a vertex and as an edge end (same pixel,
-  // same normal): one ray per vertex at most.
+  // A vertex faces the viewer or not alike for itself and as the end of its
+  // edges (same pixel, same normal): one ray per vertex at most.
   std::vector<signed char> vertexFacing(m_backfaces ? 0 : static_cast<size_t>(view.m_numVertices),
                                         -1);
   auto vertexFaces = [&](int i, int sx, int sy) {
@@ -306,6 +303,21 @@ void SimpleEdit::ApplyMarquee(int shape, int shift) {
     x = static_cast<int>(sx);
     y = static_cast<int>(sy);
   };
+  // A vertex or a face centre: the back-face rule, the replace clearing, the
+  // shape test and the table, in that order.
+  auto visitPoint = [&](int type, int i, float screenX, float screenY, auto facing, int& selected,
+                        int& mark) {
+    int sx, sy;
+    pixel(screenX, screenY, sx, sy);
+    if (replace) {
+      if (!facing(sx, sy)) return;
+      selected = 0;
+      if (!inside(sx, sy, false)) return;
+    } else if (!inside(sx, sy, false) || !facing(sx, sy)) {
+      return;
+    }
+    apply(type, i, selected, mark);
+  };
 
   if (m_selVerts) {
     if (!brush)
@@ -313,16 +325,9 @@ void SimpleEdit::ApplyMarquee(int shape, int shift) {
     for (int i = 0; i < view.m_numVertices; ++i) {
       QvVertex& v = view.m_vertices[i];
       if (!v.visible) continue;
-      int sx, sy;
-      pixel(v.screenX, v.screenY, sx, sy);
-      if (replace) {
-        if (!vertexFaces(i, sx, sy)) continue;
-        v.selected = 0;
-        if (!inside(sx, sy, false)) continue;
-      } else if (!inside(sx, sy, false) || !vertexFaces(i, sx, sy)) {
-        continue;
-      }
-      apply(1, i, v.selected, v.mark);
+      visitPoint(
+          1, i, v.screenX, v.screenY, [&](int sx, int sy) { return vertexFaces(i, sx, sy); },
+          v.selected, v.mark);
     }
     for (int i = 0; i < view.m_numVertices; ++i) {
       QvVertex& v = view.m_vertices[i];
@@ -371,17 +376,11 @@ void SimpleEdit::ApplyMarquee(int shape, int shift) {
     for (int i = 0; i < view.m_numFaces; ++i) {
       QvFace& f = view.m_faces[i];
       if (!f.visible) continue;
-      int sx, sy;
-      pixel(f.screenX, f.screenY, sx, sy);
       const float* n = f.normal;
-      if (replace) {
-        if (!faces(sx, sy, n[0], n[1], n[2])) continue;
-        f.selected = 0;
-        if (!inside(sx, sy, false)) continue;
-      } else if (!inside(sx, sy, false) || !faces(sx, sy, n[0], n[1], n[2])) {
-        continue;
-      }
-      apply(3, i, f.selected, f.visited);
+      visitPoint(
+          3, i, f.screenX, f.screenY,
+          [&](int sx, int sy) { return m_backfaces || rays.Faces(sx, sy, n[0], n[1], n[2]); },
+          f.selected, f.visited);
     }
     for (int i = 0; i < view.m_numFaces; ++i) {
       QvFace& f = view.m_faces[i];

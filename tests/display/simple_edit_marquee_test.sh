@@ -28,17 +28,6 @@ qv_init
 "$maker" --make "$QV_SCRATCH/patch" 4 >/dev/null || qv_fail "cannot write the quad patch"
 scene="$QV_SCRATCH/patch/grid.qvs"
 
-log_size() { stat -c %s "$QV_LOG"; }
-log_since() { tail -c +$(($1 + 1)) "$QV_LOG"; }
-wait_new_log() {
-  local mark=$1 pattern=$2 seconds=$3 tick
-  for ((tick = 0; tick < seconds * 4; ++tick)); do
-    log_since "$mark" | grep -q -E -- "$pattern" && return 0
-    qv_running || return 1
-    sleep 0.25
-  done
-  return 1
-}
 keys() { timeout 5 xdotool key --clearmodifiers "$@"; }
 start() {
   qv_start "$program" "$@"
@@ -106,11 +95,11 @@ drag() {
 # Runs "sel" and prints the elements it lists ("vert N", "edge N", "face N").
 listing() {
   local mark
-  mark=$(log_size)
+  mark=$(qv_log_size)
   keys ctrl+shift+j
-  wait_new_log "$mark" '^(vert|edge|face) [0-9]+$' 10 || { echo "none"; return; }
+  qv_wait_new_log "$mark" '^(vert|edge|face) [0-9]+$' 10 || { echo "none"; return; }
   sleep 0.5
-  log_since "$mark" | grep -E '^(vert|edge|face) [0-9]+$' | sort | tr '\n' ' '
+  qv_log_since "$mark" | grep -E '^(vert|edge|face) [0-9]+$' | sort | tr '\n' ' '
 }
 count() { grep -o "$1 [0-9]*" <<<"$2" | wc -l; }
 
