@@ -45,6 +45,7 @@
 #include "tools/gui/DrawDisplay.h"
 #include "tools/gui/QvSimpleCreateMarkers.h"
 #include "tools/SimpleEdit.h"
+#include "tools/gui/SimpleEditDisplay.h"
 #include "tools/gui/QvToolEvent.h"
 #include "tools/gui/QvToolOptionsFrame.h"
 #include "tools/gui/QvToolPalette.h"
@@ -640,6 +641,7 @@ void Qv3DFrame::ToolCreated(QvTool* tool) {
       keys.ctrl = wxGetKeyState(WXK_CONTROL);
       return keys;
     };
+    edit->m_render = QvRenderSimpleEdit;
   }
 }
 
