@@ -40,7 +40,11 @@
 #include "app/gui/QvModalExit.h"
 #include "app/net/QvHttpForm.h"
 #include "tools/QvToolCatalog.h"
+#include "tools/Bridge.h"
+#include "tools/Brush.h"
 #include "tools/SimpleCreate.h"
+#include "tools/gui/BridgeDisplay.h"
+#include "tools/gui/BrushDisplay.h"
 #include "tools/gui/QvSimpleCreateMarkers.h"
 #include "tools/SimpleEdit.h"
 #include "tools/gui/QvToolEvent.h"
@@ -614,15 +618,24 @@ void Qv3DFrame::ToolCreated(QvTool* tool) {
     };
     create->m_render = QvRenderSimpleCreate;
   }
-  // SimpleEdit reads the modifier keys when it needs them, not from the event.
-  if (auto* edit = dynamic_cast<SimpleEdit*>(tool)) {
-    edit->m_modifierKeys = [] {
-      QvModifierKeys keys;
-      keys.alt = wxGetKeyState(WXK_ALT);
-      keys.shift = wxGetKeyState(WXK_SHIFT);
-      keys.ctrl = wxGetKeyState(WXK_CONTROL);
-      return keys;
-    };
+  // SimpleEdit, Bridge and Brush read the modifier keys when they need them,
+  // not from the event.
+  auto keyState = [] {
+    QvModifierKeys keys;
+    keys.alt = wxGetKeyState(WXK_ALT);
+    keys.shift = wxGetKeyState(WXK_SHIFT);
+    keys.ctrl = wxGetKeyState(WXK_CONTROL);
+    return keys;
+  };
+  if (auto* edit = dynamic_cast<SimpleEdit*>(tool)) edit->m_modifierKeys = keyState;
+  if (auto* bridge = dynamic_cast<Bridge*>(tool)) {
+    bridge->m_modifierKeys = keyState;
+    bridge->m_render = QvRenderBridge;
+  }
+  if (auto* brush = dynamic_cast<Brush*>(tool)) {
+    brush->m_modifierKeys = keyState;
+    brush->m_render = QvRenderBrush;
+    brush->m_releaseDisplay = QvReleaseBrushDisplay;
   }
 }
 
