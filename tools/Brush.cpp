@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "geometry/QvOctree.h"
-#include "scene/QvLiveVertexGrid.h"
 #include "tools/QvToolCatalog.h"
 #include "view/QvView.h"
 
@@ -97,8 +96,6 @@ bool IntersectRayPlane(const QvVertex& origin, const QvVertex& direction, const 
 
 Brush::Brush() { QvAddDescHotkeys(*this, "Brush"); }
 
-Brush::~Brush() = default;
-
 void Brush::OnOptionChanged(const std::string& name) {
   for (const IntOption& o : kIntOptions) {
     if (name != o.name) continue;
@@ -190,8 +187,6 @@ void Brush::Activate() {
   SetOctreeQuery();
   m_affected.clear();
   m_painting = m_hover = m_painted = 0;
-  // The scene may have changed while another tool was current.
-  m_gridStale = true;
 }
 
 void Brush::Deactivate() { m_affected.clear(); }
@@ -202,7 +197,6 @@ void Brush::OnUpdate() {
 }
 
 void Brush::OnNotify(int code) {
-  m_gridStale = true;
   if (code != kNotifyReferenceLoaded) return;
   if (m_view) m_view->EnsureReferenceOctree();
   ResetFlags();
@@ -246,8 +240,6 @@ void Brush::OnLMouseDown(int x, int y) {
       v.UpdateDisplay(3);
     }
   }
-  // Another tool or a command may have moved vertices since the last stroke.
-  m_gridStale = true;
   StoreCursor(x, y);
   Redraw();
   m_buttonState = 1;

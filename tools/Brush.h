@@ -7,7 +7,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,7 +15,6 @@
 #include "view/QvTool.h"
 
 class QvView;
-class QvLiveVertexGrid;
 
 // One vertex in the brush's reach.
 struct BrushWeight {
@@ -28,7 +26,6 @@ struct BrushWeight {
 class Brush : public QvTool {
  public:
   Brush();
-  ~Brush() override;
   void OnOptionChanged(const std::string& name) override;
   int OnOptionCommand(const std::string& name) override;
   int OnHotkeyDown(const std::string& name) override;
@@ -117,14 +114,9 @@ class Brush : public QvTool {
   // settings; true with the hit point.
   bool CastReference(const QvVertex& from, const QvVertex& direction, QvVertex& hit) const;
   void Reproject();
-  // The vertex's position changed: keeps the grid current.
+  // The vertex's position changed: keeps the scene's vertex index current.
   void Moved(int vertex);
   void StrokeAlong(const std::vector<QvVertex>& directions, bool perVertex);
   void StrokeProject(bool alongNormal);
   void PaintMotion(const QvVertex& previousHit, const QvVertex& previousMirrorHit);
-
-  // The vertex index of the gathering; rebuilt when the scene may have
-  // changed behind the brush, kept current as the strokes move vertices.
-  std::unique_ptr<QvLiveVertexGrid> m_grid;
-  bool m_gridStale = true;
 };

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "geometry/QvOctree.h"
-#include "scene/QvLiveVertexGrid.h"
 #include "tools/Brush.h"
 #include "view/QvView.h"
 
@@ -53,27 +52,19 @@ QvVertex Brush::NeighbourCentre(int vertex) const {
   return QvVertex(c.x / k, c.y / k, c.z / k);
 }
 
-void Brush::Moved(int vertex) {
-  if (m_grid && !m_gridStale) m_grid->Moved(vertex, m_view->m_vertices[vertex]);
-}
+void Brush::Moved(int vertex) { m_view->SpatialIndex().VertexMoved(vertex); }
 
 void Brush::GatherAffected() {
   if (!m_view) return;
   QvView& s = *m_view;
   const int n = s.m_numVertices;
-  if (!m_grid) m_grid = std::make_unique<QvLiveVertexGrid>();
-  if (m_gridStale || m_grid->Count() != n) {
-    m_grid->Build(s);
-    m_gridStale = false;
-  }
-  const float outer = std::sqrt(std::max(m_outer2, 0.0f));
+  // A hair wider than the outer radius: the exact test below decides.
+  const float outer = std::sqrt(std::max(m_outer2, 0.0f)) * 1.0001f + 1e-7f;
   std::vector<int> candidates;
-  // One pass against a hit point; the grid gives the vertices near it, which
-  // are then taken in index order as a scan of every vertex would.
+  // One pass against a hit point; the scene's index gives the vertices near
+  // it in index order, taken as a scan of every vertex would take them.
   auto pass = [&](const QvVertex& centre, int mirrored) {
-    candidates.clear();
-    m_grid->Candidates(centre, outer, candidates);
-    std::sort(candidates.begin(), candidates.end());
+    s.SpatialIndex().VerticesInSphere(centre, outer, candidates, true);
     for (int i : candidates) {
       const QvVertex& v = s.m_vertices[i];
       if (m_useSelection && !v.selected && (mirrored || m_mode != 7)) continue;

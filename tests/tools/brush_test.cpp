@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/QvMeshFixtures.h"
 #include "fixtures/QvToolFixture.h"
-#include "scene/QvLiveVertexGrid.h"
 #include "view/QvTablet.h"
 
 namespace {
@@ -414,34 +414,27 @@ TEST_F(BrushTest, HotkeysStepTheControlsAndCycleTheModes) {
   EXPECT_EQ(tool->m_keepBorder, 1);
 }
 
-// The grid answers as a scan would while vertices keep moving.
-TEST(LiveVertexGrid, CandidatesCoverEveryVertexInReachAsVerticesMove) {
-  QvTestScene scene;
-  unsigned seed = 7;
-  auto next = [&seed]() {
-    seed = seed * 1103515245u + 12345u;
-    return static_cast<float>((seed >> 8) % 20000) / 10000.0f - 1.0f;
-  };
-  for (int i = 0; i < 400; ++i) scene.AddVertexAt(next(), next(), 0.1f * next());
-  for (int i = 0; i + 1 < 400; i += 2) scene.AddEdge(i, i + 1, 0);
-  QvLiveVertexGrid grid;
-  grid.Build(scene);
-  for (int round = 0; round < 50; ++round) {
-    for (int k = 0; k < 40; ++k) {
-      const int v = static_cast<int>((next() + 1.0f) * 199.9f);
-      QvVertex& p = scene.m_vertices[v];
-      p.x += 0.3f * next(), p.y += 0.3f * next(), p.z += 2.0f * next();
-      grid.Moved(v, p);
-    }
-    const QvVertex centre(next(), next(), 0.0f);
-    const float radius = 0.05f + 0.4f * (next() + 1.0f);
-    std::vector<int> candidates;
-    grid.Candidates(centre, radius, candidates);
-    std::vector<char> listed(400, 0);
-    for (int v : candidates) listed[v] = 1;
-    for (int v = 0; v < 400; ++v)
-      if (QvVertex::Distance2(scene.m_vertices[v], centre) < radius * radius)
-        EXPECT_TRUE(listed[v]) << "vertex " << v << " round " << round;
+// The gathering goes through the scene's vertex index; strokes that move
+// vertices keep it current, so every later gathering still takes exactly
+// what a scan of every vertex would.
+TEST_F(BrushTest, GatheringMatchesAScanWhileStrokesMoveVertices) {
+  Grid(20, 0.05f);
+  tool->m_inner2 = 0.0025f;
+  tool->m_outer2 = 0.01f;
+  tool->m_effStrength = 1.0f;
+  QvTestRandom random(3);
+  for (int dab = 0; dab < 60; ++dab) {
+    tool->m_hit = QvVertex(random.Uniform(-0.4f, 0.4f), random.Uniform(-0.4f, 0.4f), 0.0f);
+    tool->m_affected.clear();
+    tool->GatherAffected();
+    std::vector<int> scanned, gathered;
+    for (int v = 0; v < fx.scene.m_numVertices; ++v)
+      if (QvVertex::Distance2(fx.scene.m_vertices[v], tool->m_hit) < tool->m_outer2)
+        scanned.push_back(v);
+    for (const BrushWeight& w : tool->m_affected) gathered.push_back(w.vertex);
+    ASSERT_EQ(gathered, scanned) << "dab " << dab;
+    tool->StrokeMove(QvVertex(random.Uniform(-0.3f, 0.3f), random.Uniform(-0.3f, 0.3f), 0.0f),
+                     QvVertex());
   }
 }
 
