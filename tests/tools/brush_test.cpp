@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -259,15 +260,15 @@ TEST_F(BrushTest, PushingStrokesStepBySquaredStrength) {
   const int c = g[4];
   struct Case {
     const char* name;
-    void (Brush::*stroke)();
+    std::function<void(Brush&)> stroke;
     bool ctrl;
     float dz;
   };
   // The faces look up +z, the camera looks down -z.
-  const Case cases[] = {{"inflate", &Brush::StrokeInflate, false, 0.01f},
-                        {"inflate with Ctrl", &Brush::StrokeInflate, true, -0.01f},
-                        {"standard", &Brush::StrokeStandard, false, 0.01f},
-                        {"standard with Ctrl", &Brush::StrokeStandard, true, -0.01f}};
+  const Case cases[] = {{"inflate", [](Brush& b) { b.StrokeInflate(); }, false, 0.01f},
+                        {"inflate with Ctrl", [](Brush& b) { b.StrokeInflate(); }, true, -0.01f},
+                        {"standard", [](Brush& b) { b.StrokeStandard(); }, false, 0.01f},
+                        {"standard with Ctrl", [](Brush& b) { b.StrokeStandard(); }, true, -0.01f}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     fx.scene.m_vertices[c].z = 0.0f;
@@ -275,7 +276,7 @@ TEST_F(BrushTest, PushingStrokesStepBySquaredStrength) {
     tool->m_effStrength = 1.0f;
     tool->m_painted = 0;
     Affect({c});
-    (tool->*k.stroke)();
+    k.stroke(*tool);
     EXPECT_NEAR(fx.scene.m_vertices[c].z, k.dz, 1e-6f);
     EXPECT_NEAR(fx.scene.m_vertices[c].x, 0.0f, 1e-6f);
     EXPECT_EQ(tool->m_painted, 1);
@@ -298,11 +299,13 @@ TEST_F(BrushTest, RelaxMovesTowardTheNeighboursAndBackOntoTheSurface) {
 TEST_F(BrushTest, ProjectionsPullTowardTheSurface) {
   const std::vector<int> g = Grid(2, 0.2f);
   const int c = g[4];
-  for (void (Brush::*stroke)() : {&Brush::StrokeScreenProject, &Brush::StrokeNormalProject}) {
+  const std::function<void(Brush&)> strokes[] = {[](Brush& b) { b.StrokeScreenProject(); },
+                                                 [](Brush& b) { b.StrokeNormalProject(); }};
+  for (const auto& stroke : strokes) {
     fx.scene.m_vertices[c].z = 0.2f;
     tool->m_effStrength = 0.5f;
     Affect({c});
-    (tool->*stroke)();
+    stroke(*tool);
     EXPECT_NEAR(fx.scene.m_vertices[c].z, 0.1f, 1e-5f);
   }
 }
