@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -157,6 +158,15 @@ class BrushBridgeDisplayTest : public testing::Test {
     args += "sleep 0.2 mouseup " + std::to_string(button);
     Gesture(args, 15000);
   }
+  // Writes the backup of the scene now (as the idle handler would once the
+  // scene is marked modified) and returns its text.
+  std::string Backup() {
+    if (view->m_modified.load() == 0) view->m_modified.store(1);
+    view->QvScene::OnIdle();
+    view->WaitForBackup();
+    std::ifstream in(view->BackupFileName());
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   std::vector<std::string> StepsSince(int count) const {
     std::vector<std::string> names;
     for (int e = count; e < view->m_history.Count(); ++e) names.push_back(view->m_history.Name(e));
@@ -191,12 +201,17 @@ TEST_F(BrushBridgeDisplayTest, RelaxDragAcrossAPatchMovesItsVerticesWithOneStep)
   EXPECT_EQ(brush->m_mode, 2);
   const float before = view->m_vertices[patch[12]].x;
   const int steps = view->m_history.Count();
+  const std::string backupBefore = Backup();
   std::vector<std::pair<int, int>> path;
   for (int x = cx - 80; x <= cx + 80; x += 10) path.emplace_back(x, cy);
   Drag(1, path);
   EXPECT_LT(std::fabs(view->m_vertices[patch[12]].x - view->m_vertices[patch[7]].x),
             std::fabs(before - view->m_vertices[patch[7]].x));
   EXPECT_EQ(StepsSince(steps), std::vector<std::string>({"brush"}));
+  // The step marked the scene modified: the next backup holds the stroke.
+  const std::string backupAfter = Backup();
+  EXPECT_FALSE(backupAfter.empty());
+  EXPECT_NE(backupAfter, backupBefore);
   // The circles where the pointer rests.
   Gesture("mousemove " + Screen(cx, cy), 2000);
   Shot("brush_relax");
