@@ -26,6 +26,11 @@ void QvSceneIndex::VertexMoved(int vertex) {
   if (m_moved.size() > 64 + m_stale.size() / 16) m_vertexGrid.built = false;
 }
 
+void QvSceneIndex::FaceCentresMoved() {
+  Sync();
+  m_faceGrid.built = false;
+}
+
 void QvSceneIndex::Invalidate() {
   m_vertexGrid.built = m_edgeGrid.built = m_faceGrid.built = false;
   m_adjacencyBuilt = false;

@@ -19,7 +19,10 @@
 //   VertexMoved(v)  cheap, for a few vertices at a time: v is searched in
 //                   full until the next rebuild; the edge and face grids are
 //                   rebuilt at their next query;
-//   Invalidate()    everything is rebuilt at the next query.
+//   Invalidate()    everything is rebuilt at the next query;
+//   FaceCentresMoved()  only the face grid is rebuilt at its next query (the
+//                   view recomputes the centres while drawing, after the
+//                   vertices moved and were reported).
 //
 // Queries (p a point; only x, y, z are read):
 //   NearestVertex(p, bound, metric, end, accept, includeHidden)
@@ -61,6 +64,7 @@ class QvSceneIndex {
 
   void VertexMoved(int vertex);
   void Invalidate();
+  void FaceCentresMoved();
 
   template <typename Accept>
   int NearestVertex(const QvVertex& p, float bound, QvIndexMetric metric, int end, Accept accept,

@@ -293,3 +293,22 @@ TEST(SceneIndex, EdgesAndFacesThroughTheirVertices) {
 }
 
 }  // namespace
+
+// The view recomputes face centres while drawing: that drops the face grid
+// and keeps the vertex grid, so a brush that reports its moves is not made
+// to rebuild the vertex grid after every redraw.
+TEST(SceneIndex, MovedFaceCentresRebuildOnlyTheFaceGrid) {
+  QvTestScene scene;
+  BuildLatticeScene(scene, 3);
+  QvSceneIndex& index = scene.SpatialIndex();
+  const QvVertex p(4.0f, 3.0f, 0.5f);
+  ASSERT_NE(index.NearestVertex(p, 1000.0f, QvIndexMetric::kDistance), -1);
+  ASSERT_NE(index.NearestFace(p, 1000.0f, QvIndexMetric::kDistance), -1);
+  const int builds = index.VertexBuilds();
+  QvFace& face = scene.m_faces[scene.m_numFaces - 1];
+  face.cx = p.x, face.cy = p.y, face.cz = p.z;
+  index.FaceCentresMoved();
+  EXPECT_EQ(index.NearestFace(p, 1000.0f, QvIndexMetric::kDistance), scene.m_numFaces - 1);
+  index.NearestVertex(p, 1000.0f, QvIndexMetric::kDistance);
+  EXPECT_EQ(index.VertexBuilds(), builds);
+}

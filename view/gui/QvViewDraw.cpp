@@ -345,7 +345,9 @@ void Qv3DGLCanvas::DrawFaces() {
       if (lit) glEnable(GL_LIGHTING);
     }
   }
-  if (centresMoved) TouchGeometry();
+  // Only the face grid: a redraw after every brush dab must not make the
+  // index rebuild its vertex grid.
+  if (centresMoved) SpatialIndex().FaceCentresMoved();
 
   float r = 1.0f, g = 1.0f, b = 1.0f, alpha = 1.0f;
   if (m_viewRef) {
