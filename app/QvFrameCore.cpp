@@ -10,6 +10,7 @@
 #include "tools/QvClassRegistry.h"
 #include "tools/QvToolBox.h"
 #include "tools/SimpleCreate.h"
+#include "tools/Tubes.h"
 #include "tools/SimpleEdit.h"
 #include "view/QvExtension.h"
 #include "view/QvTool.h"
@@ -53,8 +54,10 @@ void QvFrameCore::SetScene(QvView* scene) {
     if (m_api && m_scene->m_api == m_api) m_scene->m_api = nullptr;
   }
   m_scene = scene;
-  for (auto& owned : m_ownedTools)
+  for (auto& owned : m_ownedTools) {
     if (auto* create = dynamic_cast<SimpleCreate*>(owned.get())) create->m_view = m_scene;
+    if (auto* tubes = dynamic_cast<Tubes*>(owned.get())) tubes->m_view = m_scene;
+  }
   if (m_scene) {
     m_scene->m_host = this;
     m_scene->m_extensions = &m_extensions;
@@ -113,6 +116,7 @@ void QvFrameCore::AddTool(const std::string& className) {
       if (m_scene) m_scene->Render();
     };
   }
+  if (auto* tubes = dynamic_cast<Tubes*>(tool)) tubes->m_view = m_scene;
   if (auto* edit = dynamic_cast<SimpleEdit*>(tool)) {
     edit->SetView(m_scene);
     edit->m_runCommand = [this](const std::string& name) {

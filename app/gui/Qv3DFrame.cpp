@@ -41,7 +41,9 @@
 #include "app/net/QvHttpForm.h"
 #include "tools/QvToolCatalog.h"
 #include "tools/SimpleCreate.h"
+#include "tools/Tubes.h"
 #include "tools/gui/QvSimpleCreateMarkers.h"
+#include "tools/gui/QvTubesDraw.h"
 #include "tools/SimpleEdit.h"
 #include "tools/gui/QvToolEvent.h"
 #include "tools/gui/QvToolOptionsFrame.h"
@@ -613,6 +615,10 @@ void Qv3DFrame::ToolCreated(QvTool* tool) {
       return keys;
     };
     create->m_render = QvRenderSimpleCreate;
+  }
+  if (auto* tubes = dynamic_cast<Tubes*>(tool)) {
+    tubes->m_altHeld = [] { return wxGetKeyState(WXK_ALT); };
+    tubes->m_render = QvRenderTubes;
   }
   // SimpleEdit reads the modifier keys when it needs them, not from the event.
   if (auto* edit = dynamic_cast<SimpleEdit*>(tool)) {
