@@ -8,6 +8,7 @@
 #include "geometry/QvGeom.h"
 #include "geometry/QvObjModel.h"
 #include "geometry/QvOctree.h"
+#include "tools/Draw.h"
 #include "view/QvView.h"
 
 namespace {
@@ -592,4 +593,22 @@ void DrawSection::SectionsToStrokes() {
   }
   m_sections.Clear();
   if (m_refreshPreview) m_refreshPreview();
+}
+
+// ---- Draw's hand-over to the trace ------------------------------------------------------
+
+void Draw::TraceSectionLine() {
+  if (!m_view) return;
+  DrawSection& trace = m_sectionTrace;
+  trace.m_view = m_view;
+  trace.m_strokes = &m_strokes;
+  trace.m_threshold = m_treshold;
+  trace.m_log = [this](const std::string& text) { Log(text); };
+  trace.m_refreshPreview = [this] { RefreshPreview(); };
+  trace.m_redraw = [this] { Redraw(); };
+  // The strokes are only half built while the trace runs.
+  m_busy = 1;
+  trace.TraceLine(m_sectionStart[0], m_sectionStart[1], m_sectionEnd[0], m_sectionEnd[1]);
+  m_busy = 0;
+  Redraw();
 }

@@ -40,11 +40,13 @@
 #include "app/gui/QvMenuBarView.h"
 #include "app/gui/QvModalExit.h"
 #include "app/net/QvHttpForm.h"
+#include "tools/Draw.h"
 #include "tools/QvToolBox.h"
 #include "tools/QvToolCatalog.h"
 #include "tools/SimpleCreate.h"
 #include "tools/SimpleEdit.h"
 #include "tools/Tubes.h"
+#include "tools/gui/DrawDisplay.h"
 #include "tools/gui/QvSimpleCreateMarkers.h"
 #include "tools/gui/QvToolEvent.h"
 #include "tools/gui/QvToolHotkeysFrm.h"
@@ -622,6 +624,19 @@ void Qv3DFrame::ToolCreated(QvTool* tool) {
   if (auto* tubes = dynamic_cast<Tubes*>(tool)) {
     tubes->m_altHeld = [] { return wxGetKeyState(WXK_ALT); };
     tubes->m_render = QvRenderTubes;
+  }
+  if (auto* draw = dynamic_cast<Draw*>(tool)) {
+    draw->m_keyState = [] {
+      Draw::Keys keys;
+      keys.alt = wxGetKeyState(WXK_ALT) ? 1 : 0;
+      keys.ctrl = wxGetKeyState(WXK_CONTROL) ? 1 : 0;
+      keys.shift = wxGetKeyState(WXK_SHIFT) ? 1 : 0;
+      return keys;
+    };
+    draw->m_render = QvRenderDraw;
+    draw->m_refreshWindow = [this] {
+      if (m_canvas) m_canvas->Refresh(true);
+    };
   }
   // SimpleEdit reads the modifier keys when it needs them, not from the event.
   if (auto* edit = dynamic_cast<SimpleEdit*>(tool)) {

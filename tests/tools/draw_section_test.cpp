@@ -11,6 +11,7 @@
 #include "fixtures/QvToolFixture.h"
 #include "tools/DrawSection.h"
 #include "tools/QvSketch.h"
+#include "tools/draw_fixture.h"
 
 namespace {
 
@@ -224,6 +225,31 @@ TEST_F(DrawSectionTest, OpenPiecesJoinOnlyWithinThreeStabDistances) {
       section.JoinSections(0, partner, kind);
       EXPECT_EQ(section.m_sections.GetLine(0)->GetCount(), 6);
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The Draw tool hands a section drag that starts beside the tube to the
+// trace, and the section stroke evaluates like a drawn one.
+TEST(DrawSectionInDraw, ADragAcrossTheTubeBecomesALoopOfVertices) {
+  DrawFixture d;
+  d.fx.scene.ReleaseReference();
+  d.fx.scene.m_reference = QvMakeCylinder(0.0f, 0.0f, 0.5f, 0.9f, 64, 8);
+  d.fx.scene.m_referenceLoaded = 1;
+  d.SetInt("treshold", 500);
+  d.Drag(-0.9f, 0.1f, 0.9f, 0.1f, 8);
+  EXPECT_TRUE(d.Logged("Created 1 sketchlines (cleared 0 before)\n")) << d.fx.LogText();
+  ASSERT_EQ(d.tool->m_strokes.GetCount(), 1);
+  EXPECT_EQ(DrawSection::GetLineMark(*d.tool->m_strokes.GetLine(0)), DrawSection::kSectionMark);
+  EXPECT_EQ(d.tool->m_busy, 0);
+  d.tool->Evaluate(1);
+  EXPECT_GT(d.fx.scene.m_numVertices, 3);
+  for (int i = 0; i < d.fx.scene.m_numVertices; ++i) {
+    const QvVertex& v = d.fx.scene.m_vertices[i];
+    EXPECT_NEAR(std::hypot(v.x, v.z), 0.5f, 0.03f);
   }
 }
 
