@@ -606,9 +606,5 @@ void Draw::TraceSectionLine() {
   trace.m_log = [this](const std::string& text) { Log(text); };
   trace.m_refreshPreview = [this] { RefreshPreview(); };
   trace.m_redraw = [this] { Redraw(); };
-  // The strokes are only half built while the trace runs.
-  m_busy = 1;
   trace.TraceLine(m_sectionStart[0], m_sectionStart[1], m_sectionEnd[0], m_sectionEnd[1]);
-  m_busy = 0;
-  Redraw();
 }

@@ -136,6 +136,8 @@ void Tubes::OnLMouseDown(int x, int y) {
     Log("First point...\n");
     m_strokeState = 1;
     m_strokeStart = {x, m_view->m_viewportHeight - y};
+    // Until the pointer moves the stroke is a point, not the last stroke's end.
+    m_strokeEnd = m_strokeStart;
     Redraw();
   }
   m_buttonState = 1;
