@@ -66,6 +66,13 @@ void Draw::Progress(int percent, const char* text) const {
   if (m_view) m_view->SetProgress(percent, text);
 }
 
+int Draw::CurrentStroke() const {
+  const QvSketchLine* current = m_strokes.GetCurrentLine();
+  for (int i = 0; current && i < m_strokes.GetCount(); ++i)
+    if (m_strokes.GetLine(i) == current) return i;
+  return -1;
+}
+
 int Draw::KindOf(int stroke) const {
   const QvSketchLine* l = m_strokes.GetLine(stroke);
   return l ? static_cast<int>(l->lineValues[kValueKind]) : -1;
@@ -113,7 +120,7 @@ void Draw::ColourByKind(int stroke) {
 // ---- options, buttons and hotkeys ------------------------------------------------
 
 void Draw::OnOptionChanged(const std::string& name) {
-  const int current = m_strokes.GetCurrentLine() ? m_strokes.FindSelected() : -1;
+  const int current = CurrentStroke();
   auto finishButton = [this] {
     RefreshPreview();
     Redraw();

@@ -116,6 +116,8 @@ class Draw : public QvTool {
   void TraceSectionLine();
   DrawSection m_sectionTrace;
 
+  // The index of the current stroke; -1 without one.
+  int CurrentStroke() const;
   // The stroke kind of stroke i (line value 0).
   int KindOf(int stroke) const;
   void SetKind(int stroke, int kind);

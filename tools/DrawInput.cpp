@@ -116,7 +116,7 @@ void Draw::OnLMouseDown(int x, int y) {
   if (add) {
     v.SnapBrushToMirror();
     AppendHit(m_strokes, v.m_brushHit, KindOfMode(m_mode));
-    ColourByKind(m_strokes.FindSelected());
+    ColourByKind(CurrentStroke());
   }
   Redraw();
 }
@@ -297,7 +297,7 @@ void Draw::MergeOnRelease(int x, int y) {
   }
   m_strokes.RemoveLine(line);
   RefreshPreview();
-  ColourByKind(m_strokes.FindSelected());
+  ColourByKind(CurrentStroke());
 }
 
 void Draw::SectionRelease(int x, int y) {

@@ -609,16 +609,24 @@ void Qv3DFrame::MoveToolOptionsWindow() {
   if (m_toolOptions) m_toolOptions->Move(m_toolOptionsX, m_toolOptionsY);
 }
 
+namespace {
+
+// The modifier keys held now, in a tool's own record of them.
+template <class Keys>
+Keys HeldKeys() {
+  Keys keys;
+  keys.alt = wxGetKeyState(WXK_ALT) ? 1 : 0;
+  keys.ctrl = wxGetKeyState(WXK_CONTROL) ? 1 : 0;
+  keys.shift = wxGetKeyState(WXK_SHIFT) ? 1 : 0;
+  return keys;
+}
+
+}  // namespace
+
 void Qv3DFrame::ToolCreated(QvTool* tool) {
   QvSetUpToolCursor(*tool);
   if (auto* create = dynamic_cast<SimpleCreate*>(tool)) {
-    create->m_keyState = [] {
-      SimpleCreate::Keys keys;
-      keys.alt = wxGetKeyState(WXK_ALT) ? 1 : 0;
-      keys.ctrl = wxGetKeyState(WXK_CONTROL) ? 1 : 0;
-      keys.shift = wxGetKeyState(WXK_SHIFT) ? 1 : 0;
-      return keys;
-    };
+    create->m_keyState = HeldKeys<SimpleCreate::Keys>;
     create->m_render = QvRenderSimpleCreate;
   }
   if (auto* tubes = dynamic_cast<Tubes*>(tool)) {
@@ -626,13 +634,7 @@ void Qv3DFrame::ToolCreated(QvTool* tool) {
     tubes->m_render = QvRenderTubes;
   }
   if (auto* draw = dynamic_cast<Draw*>(tool)) {
-    draw->m_keyState = [] {
-      Draw::Keys keys;
-      keys.alt = wxGetKeyState(WXK_ALT) ? 1 : 0;
-      keys.ctrl = wxGetKeyState(WXK_CONTROL) ? 1 : 0;
-      keys.shift = wxGetKeyState(WXK_SHIFT) ? 1 : 0;
-      return keys;
-    };
+    draw->m_keyState = HeldKeys<Draw::Keys>;
     draw->m_render = QvRenderDraw;
     draw->m_refreshWindow = [this] {
       if (m_canvas) m_canvas->Refresh(true);

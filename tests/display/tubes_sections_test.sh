@@ -49,16 +49,6 @@ mkdir -p "$QV_DATA"
 cp "$here/../../Data/Top/qv_hotkeys.cfg" "$QV_DATA/qv_hotkeys.cfg"
 echo "BIND tools_hotkeys 349 0 0 0" >>"$QV_DATA/qv_hotkeys.cfg"
 
-log_size() { stat -c %s "$QV_LOG"; }
-wait_new_log() {
-  local mark=$1 pattern=$2 seconds=$3 tick
-  for ((tick = 0; tick < seconds * 4; ++tick)); do
-    tail -c +$((mark + 1)) "$QV_LOG" | grep -q -E -- "$pattern" && return 0
-    qv_running || return 1
-    sleep 0.25
-  done
-  return 1
-}
 # "vertices edges faces quads" of the backup of the untitled scene.
 backup_counts() {
   python3 - "$QV_DATA/untitled.bak" <<'PY'
@@ -73,7 +63,7 @@ PY
 # Waits for the backup written after the mark and prints its counts.
 wait_backup() {
   local mark=$1
-  wait_new_log "$mark" '^Backup unsaved data to' 20 || return 1
+  qv_wait_new_log "$mark" '^Backup unsaved data to' 20 || return 1
   sleep 1
   backup_counts
 }
@@ -98,9 +88,9 @@ tab_to() {
   local tool=$1 tick mark
   for ((tick = 0; tick < 7; ++tick)); do
     grep -q -x "Active tool $tool" <(tail -n 3 "$QV_LOG") && return 0
-    mark=$(log_size)
+    mark=$(qv_log_size)
     timeout 5 xdotool key --clearmodifiers Tab
-    wait_new_log "$mark" '^Active tool ' 10 || return 1
+    qv_wait_new_log "$mark" '^Active tool ' 10 || return 1
     tail -c +$((mark + 1)) "$QV_LOG" | grep -q -x "Active tool $tool" && return 0
   done
   return 1
@@ -115,14 +105,14 @@ focus_main
 
 # 1. Tubes: two strokes across the cylinder, then the right button.
 tab_to Tubes || qv_fail "Tab did not reach Tubes"
-mark=$(log_size)
+mark=$(qv_log_size)
 drag 620 980 500
 drag 620 980 760
-wait_new_log "$mark" '^Valid section\.\.\.$' 5 || qv_fail "no valid Tubes section"
+qv_wait_new_log "$mark" '^Valid section\.\.\.$' 5 || qv_fail "no valid Tubes section"
 [ "$(tail -c +$((mark + 1)) "$QV_LOG" | grep -c -x 'Valid section\.\.\.')" = 2 ] ||
   qv_fail "the two strokes did not make two sections"
 qv_screenshot root "$out/tubes_strokes.png" || qv_fail "screenshot failed"
-mark=$(log_size)
+mark=$(qv_log_size)
 timeout 5 xdotool mousemove 1200 300 click 3
 counts=$(wait_backup "$mark") || qv_fail "no backup after the tube"
 echo "tube backup: $counts"
@@ -133,11 +123,11 @@ qv_screenshot root "$out/tubes_built.png" || qv_fail "screenshot failed"
 # 2. Draw: a section drag from beside the cylinder across it, then evaluate.
 focus_main
 tab_to Draw || qv_fail "Tab did not reach Draw"
-mark=$(log_size)
+mark=$(qv_log_size)
 drag 560 1040 640
-wait_new_log "$mark" '^Created 1 sketchlines' 20 || qv_fail "the drag made no section stroke"
+qv_wait_new_log "$mark" '^Created 1 sketchlines' 20 || qv_fail "the drag made no section stroke"
 qv_screenshot root "$out/draw_section.png" || qv_fail "screenshot failed"
-mark=$(log_size)
+mark=$(qv_log_size)
 timeout 5 xdotool key --clearmodifiers v
 counts=$(wait_backup "$mark") || qv_fail "no backup after evaluating"
 echo "section backup: $counts"
@@ -146,7 +136,7 @@ read -r verts2 _ <<<"$counts"
 qv_screenshot root "$out/draw_evaluated.png" || qv_fail "screenshot failed"
 
 # 3. The tools' shortcut window: Draw's "Evaluate" gets J.
-mark=$(log_size)
+mark=$(qv_log_size)
 timeout 5 xdotool key --clearmodifiers F10
 qv_wait_window '^Tools Keyboard Shortcuts$' 10 || qv_fail "tools_hotkeys opened no window"
 KEYS=$QV_WINDOW
@@ -183,21 +173,21 @@ sleep 0.3
 qv_screenshot root "$out/shortcuts_captured.png" || qv_fail "screenshot failed"
 timeout 5 xdotool mousemove $((WX + 45)) $((WY + 332)) click 1
 sleep 0.3
-mark=$(log_size)
+mark=$(qv_log_size)
 timeout 5 xdotool mousemove $((WX + 90)) $((WY + 361)) click 1
-wait_new_log "$mark" '^Saving [0-9]+ tool hotkeys for Draw$' 10 || qv_fail "Ok saved no hotkeys"
+qv_wait_new_log "$mark" '^Saving [0-9]+ tool hotkeys for Draw$' 10 || qv_fail "Ok saved no hotkeys"
 for tool in SimpleEdit SimpleCreate Draw Bridge Tubes Brush Extrude; do
-  wait_new_log "$mark" "^Saving [0-9]+ tool hotkeys for $tool\$" 5 || qv_fail "Ok did not save $tool's hotkeys"
+  qv_wait_new_log "$mark" "^Saving [0-9]+ tool hotkeys for $tool\$" 5 || qv_fail "Ok did not save $tool's hotkeys"
 done
 grep -q -x 'evaluate 1 74 0 0 0' "$QV_DATA/Data/Tools/Draw/hotkeys" ||
   qv_fail "Draw's hotkeys file does not bind J to evaluate: $(grep -A0 evaluate "$QV_DATA/Data/Tools/Draw/hotkeys")"
 
 # J evaluates a new section.
 focus_main
-mark=$(log_size)
+mark=$(qv_log_size)
 drag 560 1040 420
-wait_new_log "$mark" '^Created 1 sketchlines' 20 || qv_fail "the second drag made no section stroke"
-mark=$(log_size)
+qv_wait_new_log "$mark" '^Created 1 sketchlines' 20 || qv_fail "the second drag made no section stroke"
+mark=$(qv_log_size)
 timeout 5 xdotool key --clearmodifiers j
 counts=$(wait_backup "$mark") || qv_fail "J did not evaluate"
 echo "after J: $counts"

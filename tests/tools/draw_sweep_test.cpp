@@ -28,7 +28,14 @@ class Tube : public DrawFixture {
   }
 };
 
-TEST(DrawSweepTest, ASweepAlongATubeBuildsRingsOfQuads) {
+class DrawSweepTest : public ::testing::Test {
+ protected:
+  Tube t;
+  QvToolFixture& fx = t.fx;
+  Draw* tool = t.tool;
+};
+
+TEST(DrawSweepTubeTest, ASweepAlongATubeBuildsRingsOfQuads) {
   struct Case {
     int symmetry;
     int vertices, edges, faces;
@@ -59,10 +66,7 @@ TEST(DrawSweepTest, ASweepAlongATubeBuildsRingsOfQuads) {
   }
 }
 
-TEST(DrawSweepTest, PreviewWalksWithoutBuilding) {
-  Tube t;
-  auto& fx = t.fx;
-  Draw* tool = t.tool;
+TEST_F(DrawSweepTest, PreviewWalksWithoutBuilding) {
   t.AddSweep(-0.3f, 0.3f);
   tool->OnOptionChanged("preview");
   EXPECT_EQ(t.CountLogged("Walk finished\n"), 4);
@@ -70,10 +74,7 @@ TEST(DrawSweepTest, PreviewWalksWithoutBuilding) {
   EXPECT_EQ(tool->m_walkers.size(), 4u);
 }
 
-TEST(DrawSweepTest, TooFewSweepStepsBuildNothing) {
-  Tube t;
-  auto& fx = t.fx;
-  Draw* tool = t.tool;
+TEST_F(DrawSweepTest, TooFewSweepStepsBuildNothing) {
   t.AddSweep(-0.3f, 0.3f);
   for (int steps : {0, 1}) {
     fx.options.controls["sweepsteps"].value = steps;
@@ -83,10 +84,7 @@ TEST(DrawSweepTest, TooFewSweepStepsBuildNothing) {
   }
 }
 
-TEST(DrawSweepTest, AWalkThatNeverEndsIsCutAndDropped) {
-  Tube t;
-  auto& fx = t.fx;
-  Draw* tool = t.tool;
+TEST_F(DrawSweepTest, AWalkThatNeverEndsIsCutAndDropped) {
   t.AddSweep(-0.3f, 0.3f);
   tool->m_maxWalkPasses = 5;
   tool->OnOptionChanged("evaluate");
@@ -96,10 +94,7 @@ TEST(DrawSweepTest, AWalkThatNeverEndsIsCutAndDropped) {
 }
 
 // Walkers with hand-made paths: the end tests alone.
-TEST(DrawSweepTest, WalkEndTests) {
-  Tube t;
-  auto& fx = t.fx;
-  Draw* tool = t.tool;
+TEST_F(DrawSweepTest, WalkEndTests) {
   auto walker = [](int group, const std::vector<std::array<float, 3>>& path) {
     DrawWalker w;
     w.group = group;
