@@ -9,6 +9,7 @@
 #include "fixtures/QvCylinderFixture.h"
 #include "fixtures/QvToolFixture.h"
 #include "scene/QvNotifyCodes.h"
+#include "view/QvHotkey.h"
 
 namespace {
 
@@ -205,6 +206,11 @@ TEST_F(TubesTest, DivisionHotkeysStayWithinThreeAndFifty) {
     EXPECT_EQ(tool->OnHotkeyDown(c.hotkey), 1);
     EXPECT_EQ(fx.options.controls["tubes_divisions"].value, c.after) << c.hotkey << c.before;
   }
+  // A held key's repeats do not step again.
+  fx.options.SetInt("tubes_divisions", 8);
+  tool->FindHotkey("divinc")->m_repeat = 1;
+  EXPECT_EQ(tool->OnHotkeyDown("divinc"), 1);
+  EXPECT_EQ(fx.options.controls["tubes_divisions"].value, 8);
 }
 
 TEST_F(TubesTest, UndoResetAndReferenceLoadDropSections) {
