@@ -14,6 +14,7 @@
 #include "tools/QvToolBox.h"
 #include "tools/SimpleCreate.h"
 #include "tools/SimpleEdit.h"
+#include "tools/Tubes.h"
 #include "view/QvExtension.h"
 #include "view/QvTool.h"
 #include "view/QvView.h"
@@ -60,6 +61,8 @@ void QvFrameCore::SetScene(QvView* scene) {
     if (auto* create = dynamic_cast<SimpleCreate*>(owned.get())) create->m_view = m_scene;
     if (auto* bridge = dynamic_cast<Bridge*>(owned.get())) bridge->m_view = m_scene;
     if (auto* brush = dynamic_cast<Brush*>(owned.get())) brush->m_view = m_scene;
+    if (auto* tubes = dynamic_cast<Tubes*>(owned.get())) tubes->m_view = m_scene;
+    if (auto* draw = dynamic_cast<Draw*>(owned.get())) draw->m_view = m_scene;
   }
   if (m_scene) {
     m_scene->m_host = this;
@@ -119,6 +122,7 @@ void QvFrameCore::AddTool(const std::string& className) {
       if (m_scene) m_scene->Render();
     };
   }
+  if (auto* tubes = dynamic_cast<Tubes*>(tool)) tubes->m_view = m_scene;
   if (auto* draw = dynamic_cast<Draw*>(tool)) draw->m_view = m_scene;
   if (auto* bridge = dynamic_cast<Bridge*>(tool)) {
     bridge->m_view = m_scene;

@@ -1,2 +1,4 @@
-# Draw's sweep rings, walked and built, per ring in scenes of 50k and 200k vertices.
-qv_add_bench(qv_bench_draw ${CMAKE_CURRENT_LIST_DIR}/qv_bench_draw.cpp)
+# Draw's sweep rings, walked and built, per ring in scenes of 50k and 200k
+# vertices; then its section trace for lines of 400 and 800 pixels.
+qv_add_bench(qv_bench_draw ${CMAKE_CURRENT_LIST_DIR}/qv_bench_draw.cpp
+             ${CMAKE_CURRENT_LIST_DIR}/qv_bench_draw_trace.cpp)

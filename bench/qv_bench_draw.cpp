@@ -14,6 +14,7 @@
 #include "fixtures/QvFixtures.h"
 #include "fixtures/QvMeshFixtures.h"
 #include "fixtures/QvToolFixture.h"
+#include "qv_bench_draw_trace.h"
 #include "tools/Draw.h"
 
 namespace {
@@ -21,30 +22,6 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kMajor = 1.0f, kMinor = 0.3f;
 constexpr int kRepeats = 5;
-
-// A torus about the z axis, `around` segments along the ring and `tube`
-// around the tube (2 x around x tube triangles), facing outwards.
-QvObjModel* MakeTorus(int around, int tube) {
-  std::vector<float> positions;
-  std::vector<int> triangles;
-  positions.reserve(static_cast<size_t>(around) * tube * 3);
-  for (int i = 0; i < around; ++i) {
-    const float u = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(around);
-    for (int j = 0; j < tube; ++j) {
-      const float v = 2.0f * kPi * static_cast<float>(j) / static_cast<float>(tube);
-      const float w = kMajor + kMinor * std::cos(v);
-      positions.insert(positions.end(), {w * std::cos(u), w * std::sin(u), kMinor * std::sin(v)});
-    }
-  }
-  triangles.reserve(static_cast<size_t>(around) * tube * 6);
-  for (int i = 0; i < around; ++i)
-    for (int j = 0; j < tube; ++j) {
-      const int a = i * tube + j, b = ((i + 1) % around) * tube + j;
-      const int c = i * tube + (j + 1) % tube, d = ((i + 1) % around) * tube + (j + 1) % tube;
-      triangles.insert(triangles.end(), {a, b, d, a, d, c});
-    }
-  return QvMakeModel(positions, triangles);
-}
 
 struct Result {
   double msPerRing = 0.0;
@@ -117,12 +94,13 @@ Result SweepInto(QvObjModel* torus, int side, int rings, int steps) {
 }  // namespace
 
 int main() {
-  QvObjModel* torus = MakeTorus(1000, 500);  // 1,000,000 triangles
+  QvObjModel* torus = QvMakeTorus(1000, 500, kMajor, kMinor);  // 1,000,000 triangles
   const int rings = 24, steps = 16;
   SweepInto(torus, 0, rings, steps);
   const Result small = SweepInto(torus, 223, rings, steps);  // 50k vertices
   const Result large = SweepInto(torus, 447, rings, steps);  // 200k vertices
   std::printf("draw_ring_ratio_200k_vs_50k %.2f\n", large.msPerRing / small.msPerRing);
   QvObjModel::Delete(torus);
+  QvRunDrawTraceBench();
   return 0;
 }

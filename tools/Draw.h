@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/DrawSection.h"
 #include "tools/QvSketch.h"
 #include "view/QvTool.h"
 
@@ -107,9 +108,13 @@ class Draw : public QvTool {
   int CountActiveSweepWalkers() const;
   int AverageWalkLength(int walker, int group) const;
 
-  // Where a finished section line is traced into cross-section strokes;
-  // for now it only ends the section.
+  // Where a finished section line is traced into cross-section strokes.
   void FinishSectionLine();
+
+  // ---- section tracing (DrawSection.cpp) ----
+  // Traces the section line into closed strokes appended to the strokes.
+  void TraceSectionLine();
+  DrawSection m_sectionTrace;
 
   // The index of the current stroke; -1 without one.
   int CurrentStroke() const;

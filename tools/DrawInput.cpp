@@ -317,6 +317,7 @@ void Draw::SectionRelease(int x, int y) {
 void Draw::FinishSectionLine() {
   // The section has ended: Shift snapping while drawing runs again.
   m_sectionStarted = 0;
+  TraceSectionLine();
 }
 
 void Draw::OnLMouseUp(int x, int y) {

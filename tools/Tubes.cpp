@@ -1,14 +1,66 @@
 #include "tools/Tubes.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "geometry/QvObjModel.h"
+#include "geometry/QvOctree.h"
+#include "scene/QvNotifyCodes.h"
 #include "tools/QvToolCatalog.h"
+#include "view/QvView.h"
 
 namespace {
+
+// A ring needs three vertices to close; fewer would divide the circle by
+// zero or join the ring to an unrelated vertex.
+constexpr int kMinDivisions = 3;
 constexpr int kMaxDivisions = 50;
+constexpr int kSampleStep = 10;
+constexpr float kDegrees = 0.017453277f;
+
+QvVertex Add(const QvVertex& a, const QvVertex& b) {
+  return QvVertex(a.x + b.x, a.y + b.y, a.z + b.z);
 }
+QvVertex Sub(const QvVertex& a, const QvVertex& b) {
+  return QvVertex(a.x - b.x, a.y - b.y, a.z - b.z);
+}
+QvVertex Scale(const QvVertex& a, float s) { return QvVertex(a.x * s, a.y * s, a.z * s); }
+QvVertex Cross(const QvVertex& a, const QvVertex& b) {
+  return QvVertex(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+QvVertex Normalize(const QvVertex& a) {
+  const float len = QvVertex::Length(a);
+  return len > 0.0f ? Scale(a, 1.0f / len) : a;
+}
+QvVertex Point(const QvVertex& a) { return QvVertex(a.x, a.y, a.z); }
+
+// One row of the modelview's rotation (column-major storage), normalised.
+QvVertex ModelviewRow(const QvView& view, int row) {
+  float mv[16];
+  view.Camera().ModelviewMatrix(mv);
+  return Normalize(QvVertex(mv[row], mv[row + 4], mv[row + 8]));
+}
+
+std::string Format(const char* format, int a) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, a);
+  return text;
+}
+
+}  // namespace
 
 Tubes::Tubes() { QvAddDescHotkeys(*this, "Tubes"); }
 
-void Tubes::OnOptionChanged(const std::string& name) { (void)name; }
+void Tubes::OnOptionChanged(const std::string& name) {
+  if (name == "tubes_reset") {
+    Clear();
+    if (m_view) m_view->Render();
+  } else if (name == "tubes_undo") {
+    UndoSection();
+    if (m_view) m_view->Render();
+  }
+}
 
 int Tubes::OnOptionCommand(const std::string& name) {
   (void)name;
@@ -19,7 +71,15 @@ int Tubes::OnHotkeyDown(const std::string& name) {
   if (IsHotkeyRepeat(name.c_str())) return 1;
   const int divisions = GetInt("tubes_divisions");
   if (name == "divinc" && divisions < kMaxDivisions) SetInt("tubes_divisions", divisions + 1);
-  if (name == "divdec" && divisions > 0) SetInt("tubes_divisions", divisions - 1);
+  if (name == "divdec" && divisions > kMinDivisions) SetInt("tubes_divisions", divisions - 1);
+  if (name == "divundo") {
+    UndoSection();
+    if (m_view) m_view->Render();
+  }
+  if (name == "reset") {
+    Clear();
+    if (m_view) m_view->Render();
+  }
   return 1;
 }
 
@@ -29,3 +89,355 @@ int Tubes::OnHotkeyUp(const std::string& name) {
 }
 
 void Tubes::Init() { QvTool::Init(); }
+
+void Tubes::Cleanup() {
+  Clear();
+  QvTool::Cleanup();
+}
+
+void Tubes::Activate() {
+  m_buttonState = 0;
+  if (m_view) m_view->EnsureReferenceOctree();
+}
+
+void Tubes::Deactivate() { Clear(); }
+
+void Tubes::Render(int pass) {
+  if (pass == 5 && m_render) m_render(*this, pass);
+}
+
+void Tubes::OnNotify(int code) {
+  if (code != NOTIFY_REFERENCE_LOADED) return;
+  Clear();
+  m_strokeState = 0;
+  m_buttonState = 0;
+  if (m_view) m_view->EnsureReferenceOctree();
+}
+
+bool Tubes::ReferenceLoaded() const { return m_view && m_view->m_referenceLoaded; }
+
+void Tubes::Clear() {
+  m_sections.clear();
+  m_rings.clear();
+}
+
+void Tubes::UndoSection() {
+  if (!m_sections.empty()) m_sections.pop_back();
+}
+
+void Tubes::Redraw() {
+  if (m_view) m_view->Render();
+}
+
+void Tubes::OnLMouseDown(int x, int y) {
+  QvTool::OnLMouseDown(x, y);
+  m_strokeState = 0;
+  if (!AltHeld() && ReferenceLoaded()) {
+    Log("First point...\n");
+    m_strokeState = 1;
+    m_strokeStart = {x, m_view->m_viewportHeight - y};
+    // Until the pointer moves the stroke is a point, not the last stroke's end.
+    m_strokeEnd = m_strokeStart;
+    Redraw();
+  }
+  m_buttonState = 1;
+}
+
+void Tubes::OnMouseMove(int x, int y) {
+  QvTool::OnMouseMove(x, y);
+  if (!m_view) return;
+  m_view->PickSurfaceUnderCursor(x, y);
+  if (AltHeld() || m_buttonState != 1 || !ReferenceLoaded() || m_strokeState != 1) return;
+  m_strokeEnd = {x, m_view->m_viewportHeight - y};
+  Redraw();
+}
+
+void Tubes::OnLMouseUp(int x, int y) {
+  QvTool::OnLMouseUp(x, y);
+  m_buttonState = 0;
+  if (AltHeld()) return;
+  if (!ReferenceLoaded() || m_strokeState != 1) return;
+  FinishStroke(x, y);
+  Redraw();
+}
+
+void Tubes::FinishStroke(int x, int y) {
+  Log("Second point...\n");
+  m_strokeState = 2;
+  m_strokeEnd = {x, m_view->m_viewportHeight - y};
+  if (m_strokeEnd.x == m_strokeStart.x && m_strokeEnd.y == m_strokeStart.y) {
+    Log("Overlapping points...\n");
+    return;
+  }
+  if (!SampleStroke()) {
+    Log("Section failed...\n");
+    return;
+  }
+  Log("Valid section...\n");
+  TubeSection s;
+  s.r = ComputeRadius();
+  s.start = m_strokeStart;
+  s.end = m_strokeEnd;
+  s.c = m_centre;
+  s.v1 = m_v1;
+  s.v2 = m_v2;
+  s.mean = m_mean;
+  s.samples = m_samples;
+  s.hits = m_hits;
+  s.a = m_a;
+  s.b = m_b;
+  s.d = m_d;
+  m_sections.push_back(s);
+}
+
+void Tubes::OnMMouseDown(int x, int y) {
+  QvTool::OnMMouseDown(x, y);
+  m_buttonState = 3;
+}
+
+void Tubes::OnMMouseUp(int x, int y) {
+  QvTool::OnMMouseUp(x, y);
+  m_buttonState = 0;
+  Redraw();
+}
+
+void Tubes::OnRMouseDown(int x, int y) {
+  QvTool::OnRMouseDown(x, y);
+  m_buttonState = 2;
+}
+
+void Tubes::OnRMouseUp(int x, int y) {
+  QvTool::OnRMouseUp(x, y);
+  m_buttonState = 0;
+  if (!AltHeld() && ReferenceLoaded()) BuildTubes();
+  Redraw();
+}
+
+int Tubes::SampleStroke() {
+  m_samples.clear();
+  m_hits.clear();
+  const TubePixel s = m_strokeStart, e = m_strokeEnd;
+  const int dx = e.x - s.x, dy = e.y - s.y;
+  const bool alongX = std::abs(dy) < std::abs(dx);
+  const TubePixel lo = alongX ? (s.x <= e.x ? s : e) : (s.y <= e.y ? s : e);
+  const TubePixel hi = alongX ? (s.x <= e.x ? e : s) : (s.y <= e.y ? e : s);
+  if (alongX ? lo.x == hi.x : lo.y == hi.y) return 0;
+  QvVertex sum;
+  int hitCount = 0;
+  long sumX = 0, sumY = 0;
+  for (int t = alongX ? lo.x : lo.y; t < (alongX ? hi.x : hi.y); t += kSampleStep) {
+    TubePixel p;
+    if (alongX) {
+      p.x = t;
+      p.y = (t - lo.x) * dy / dx + lo.y;
+    } else {
+      p.y = t;
+      p.x = dx * (t - lo.y) / dy + lo.x;
+    }
+    m_samples.push_back(p);
+    QvVertex point;
+    const int hit = PickSurfaceAt(p.x, p.y, point);
+    m_hits.push_back(hit);
+    if (!hit) continue;
+    sum = Add(sum, point);
+    sumX += p.x;
+    sumY += p.y;
+    ++hitCount;
+  }
+  if (hitCount == 0) return 0;
+  m_centre = Scale(sum, 1.0f / static_cast<float>(hitCount));
+  m_mean = {static_cast<int>(sumX / hitCount), static_cast<int>(sumY / hitCount)};
+  return 1;
+}
+
+int Tubes::PickSurfaceAt(int x, int y, QvVertex& point) {
+  point = QvVertex();
+  QvView& v = *m_view;
+  const int windowY = v.m_viewportHeight - y;
+  v.PickSurfaceUnderCursor(x, windowY);
+  if (!v.m_brushHitValid) return 0;
+  const QvVertex nearest = Point(v.m_brushHit);
+  v.PickFarSurfaceUnderCursor(x, windowY);
+  if (v.m_brushHitValid)
+    point = Scale(Add(nearest, Point(v.m_brushHit)), 0.5f);
+  else
+    point = nearest;
+  return 1;
+}
+
+float Tubes::ComputeRadius() {
+  QvView& v = *m_view;
+  v.GetCameraPosition(m_eye);
+  m_eye = Point(m_eye);
+  // up x right looks into the scene; d points back at the viewer.
+  const QvVertex forward = Normalize(Cross(ModelviewRow(v, 1), ModelviewRow(v, 0)));
+  m_d = Scale(forward, -1.0f);
+  const QvCameraFrame frame = v.Camera().Frame(QvCamera::kFarDraw);
+  auto onPlane = [&](const TubePixel& p, QvVertex& out) {
+    QvVertex nearPoint, farPoint;
+    if (!QvCamera::UnprojectGL(frame, p.x, p.y, 0.0, nearPoint) ||
+        !QvCamera::UnprojectGL(frame, p.x, p.y, 1.0, farPoint))
+      return;
+    const QvVertex dir = Normalize(Sub(Point(farPoint), Point(nearPoint)));
+    const float denom = QvVertex::Dot(dir, m_d);
+    if (std::fabs(denom) < 1e-12f) return;
+    const float t = QvVertex::Dot(Sub(m_centre, Point(nearPoint)), m_d) / denom;
+    out = Add(Point(nearPoint), Scale(dir, t));
+  };
+  m_v1 = m_v2 = m_centre;
+  onPlane(m_strokeStart, m_v1);
+  onPlane(m_strokeEnd, m_v2);
+  const float r = std::sqrt(QvVertex::Distance2(m_v1, m_v2)) * 0.5f;
+  m_a = Normalize(Sub(m_v1, m_v2));
+  m_b = Normalize(Cross(m_a, m_d));
+  char text[256];
+  std::snprintf(text, sizeof text, "Radius: %f\nv1: %f %f %f\nv2: %f %f %f\n", r, m_v1.x, m_v1.y,
+                m_v1.z, m_v2.x, m_v2.y, m_v2.z);
+  Log(text);
+  return r;
+}
+
+void Tubes::CastRingVertex(QvVertex& p, QvVertex& n) {
+  QvView& v = *m_view;
+  QvOctree* octree = v.m_octree;
+  const QvObjModel* model = v.m_reference;
+  auto cast = [&](int mode) {
+    if (!octree || !model) return 0;
+    octree->rayMode = mode;
+    const float from[3] = {p.x, p.y, p.z};
+    const float along[3] = {n.x, n.y, n.z};
+    return octree->RayCast(from, along);
+  };
+  auto land = [&] {
+    const QvOctreeHit& h = octree->lastHit;
+    p = QvVertex(h.point[0], h.point[1], h.point[2]);
+    // The corner normals mixed at the hit, as they are (not renormalised).
+    const QvObjTriangle& tri = model->triangles[static_cast<size_t>(h.triangle)];
+    const float w[3] = {1.0f - h.u - h.v, h.u, h.v};
+    QvVertex mix;
+    for (int k = 0; k < 3; ++k) {
+      const size_t at = 3 * static_cast<size_t>(tri.vertexIndices[k]);
+      if (at + 2 >= model->normals.size()) continue;
+      mix = Add(mix,
+                Scale(QvVertex(model->normals[at], model->normals[at + 1], model->normals[at + 2]),
+                      w[k]));
+    }
+    n = mix;
+  };
+  int hit = cast(RAYMODE_AHEAD);
+  Log(Format("Raytrace outside:%d\n", hit));
+  if (hit) {
+    land();
+    return;
+  }
+  hit = cast(RAYMODE_EITHER);
+  Log(Format("Raytrace bothsides:%d\n", hit));
+  if (hit) {
+    land();
+    return;
+  }
+  Log("Raytrace failed, conforming vert...\n");
+  QvVertex conformed = p;
+  if (v.ConformVertex(p, &conformed) >= 0) p = Point(conformed);
+}
+
+void Tubes::AddRingVertex(const QvVertex& p, const QvVertex& n) {
+  QvView& v = *m_view;
+  v.m_brushHit.x = p.x;
+  v.m_brushHit.y = p.y;
+  v.m_brushHit.z = p.z;
+  v.m_brushHit.nx = n.x;
+  v.m_brushHit.ny = n.y;
+  v.m_brushHit.nz = n.z;
+  v.AddVertexAtPick(1);
+}
+
+void Tubes::BuildTubes() {
+  QvView& v = *m_view;
+  m_rings.clear();
+  const int divisions = GetInt("tubes_divisions");
+  if (divisions < kMinDivisions) {
+    Log(Format("Tubes need at least %d divisions\n", kMinDivisions));
+    return;
+  }
+  v.EnsureReferenceOctree();
+  Log("Octree setup...\n");
+  if (v.m_octree) {
+    v.m_octree->maxDistance = 1000.0f;
+    v.m_octree->rayMode = RAYMODE_AHEAD;
+  }
+  Log("Evaluating lines...\n");
+  const int sym = v.m_symmetryOn;
+  const int step = 360 / divisions;
+  for (size_t i = 0; i < m_sections.size(); ++i) {
+    const TubeSection& s = m_sections[i];
+    Log(Format("Line %d\n", static_cast<int>(i)));
+    TubeRing ring;
+    ring.c = s.c;
+    ring.v1 = s.v1;
+    ring.v2 = s.v2;
+    ring.r = s.r;
+    for (int k = 0, angle = 0; angle <= 360; ++k, angle += step) {
+      Log(Format("Preparing vertex %d\n", k));
+      const float radians = static_cast<float>(angle) * kDegrees;
+      // Angle 0 lies on v1's side, 90 on the viewer's side of the centre.
+      QvVertex p =
+          Add(s.c, Add(Scale(s.a, s.r * std::cos(radians)), Scale(s.d, s.r * std::sin(radians))));
+      QvVertex n = Normalize(Sub(s.c, p));
+      CastRingVertex(p, n);
+      if (k < divisions) {
+        p.nx = n.x, p.ny = n.y, p.nz = n.z;
+        ring.points.push_back(p);
+      }
+      if (!sym) {
+        if (k < divisions) {
+          AddRingVertex(p, n);
+          if (k == 0) ring.first = v.m_numVertices - 1;
+        }
+        const int last = v.m_numVertices - 1;
+        if (k > 0 && k < divisions) v.AddEdge(last - 1, last, 1);
+        if (k == divisions) v.AddEdge(last, ring.first, 1);
+      } else {
+        if (k < divisions) {
+          AddRingVertex(p, n);
+          float mp[3], mn[3];
+          v.MirrorPointSnap(mp, p.x, p.y, p.z, -1);
+          // The on-plane flag tells of the position, not of the normal.
+          const int onPlane = v.m_onPlane;
+          v.MirrorDirection(mn, n.x, n.y, n.z, -1);
+          v.m_onPlane = onPlane;
+          AddRingVertex(QvVertex(mp[0], mp[1], mp[2]), QvVertex(mn[0], mn[1], mn[2]));
+          if (k == 0) {
+            ring.first = v.m_numVertices - 2;
+            ring.firstMirror = v.m_numVertices - 1;
+          }
+        }
+        // Ring and mirrored vertices alternate.
+        const int last = v.m_numVertices - 2, lastMirror = v.m_numVertices - 1;
+        if (k > 0 && k < divisions) {
+          v.AddEdge(last - 2, last, 1);
+          v.AddEdge(lastMirror - 2, lastMirror, 1);
+        }
+        if (k == divisions) {
+          v.AddEdge(last, ring.first, 1);
+          v.AddEdge(lastMirror, ring.firstMirror, 1);
+        }
+      }
+    }
+    m_rings.push_back(ring);
+  }
+  const int stride = sym ? 2 : 1;
+  for (size_t j = 1; j < m_rings.size(); ++j) {
+    const TubeRing& a = m_rings[j - 1];
+    const TubeRing& b = m_rings[j];
+    for (int m = 0; m < divisions; ++m) {
+      v.AddEdge(a.first + stride * m, b.first + stride * m, 1);
+      if (sym) v.AddEdge(a.firstMirror + stride * m, b.firstMirror + stride * m, 1);
+    }
+  }
+  if (!m_sections.empty()) v.AddHistoryStep("tubes", 1);
+  Clear();
+  m_strokeState = 0;
+  v.UpdateDisplay(2);
+  Redraw();
+}

@@ -1,9 +1,43 @@
-// Builds rings of topology around limb-like parts of the reference.
+// Builds rings of topology around limb-like parts of the reference. Each
+// left-button stroke drawn across the part on the screen becomes a section:
+// its centre halfway between the nearest and the farthest surface under the
+// stroke, its radius half the stroke's length in the plane through that
+// centre facing the viewer. The right release turns every section into a
+// ring of vertices cast onto the reference, joins consecutive rings vertex
+// to vertex (the view closes the quads between them) and records "tubes".
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "geometry/QvVertex.h"
 #include "view/QvTool.h"
+
+class QvView;
+
+// A window position, y counted upwards from the bottom of the view.
+struct TubePixel {
+  int x = 0, y = 0;
+};
+
+struct TubeSection {
+  TubePixel start, end;
+  QvVertex c;       // mean surface midpoint under the stroke
+  QvVertex v1, v2;  // the stroke ends in the plane through c facing the viewer
+  float r = 0.0f;
+  TubePixel mean;  // mean of the sample positions that hit
+  std::vector<TubePixel> samples;
+  std::vector<int> hits;  // per sample: 1 hit, 0 miss
+  QvVertex a, b, d;       // axis, side, toward the viewer
+};
+
+struct TubeRing {
+  QvVertex c, v1, v2;
+  float r = 0.0f;
+  std::vector<QvVertex> points;  // with their normals
+  int first = -1, firstMirror = -1;
+};
 
 class Tubes : public QvTool {
  public:
@@ -13,4 +47,56 @@ class Tubes : public QvTool {
   int OnHotkeyDown(const std::string& name) override;
   int OnHotkeyUp(const std::string& name) override;
   void Init() override;
+  void Cleanup() override;
+  void Activate() override;
+  void Deactivate() override;
+  void Render(int pass) override;
+  void OnNotify(int code) override;
+  void OnLMouseDown(int x, int y) override;
+  void OnLMouseUp(int x, int y) override;
+  void OnMMouseDown(int x, int y) override;
+  void OnMMouseUp(int x, int y) override;
+  void OnRMouseDown(int x, int y) override;
+  void OnRMouseUp(int x, int y) override;
+  void OnMouseMove(int x, int y) override;
+
+  // Samples the current stroke every 10 pixels along its longer axis; 1 when
+  // some sample hit the reference.
+  int SampleStroke();
+  // The surface midpoint under window pixel (x, y upwards); 0 on a miss.
+  int PickSurfaceAt(int x, int y, QvVertex& point);
+  // The current section's ends, axis and side; returns the radius.
+  float ComputeRadius();
+  // Turns every section into a ring cast onto the reference and joins them.
+  void BuildTubes();
+
+  // The view the tool works on; set by the window side (or a test).
+  QvView* m_view = nullptr;
+  // Whether Alt is held now (the toolkit's key state); never when unset.
+  std::function<bool()> m_altHeld;
+  // Draws pass 5 (the window side's GL); nothing headless.
+  std::function<void(const Tubes&, int)> m_render;
+
+  int m_buttonState = 0;  // 0 none, 1 left, 2 right, 3 middle
+  std::vector<TubeSection> m_sections;
+  std::vector<TubeRing> m_rings;
+  TubePixel m_strokeStart, m_strokeEnd;
+  int m_strokeState = 0;  // 0 none, 1 dragging, 2 released
+  QvVertex m_centre;
+  TubePixel m_mean;
+  std::vector<TubePixel> m_samples;
+  std::vector<int> m_hits;
+  QvVertex m_eye, m_d, m_v1, m_v2, m_a, m_b;
+
+ private:
+  bool AltHeld() const { return m_altHeld && m_altHeld(); }
+  bool ReferenceLoaded() const;
+  void Clear();
+  void UndoSection();
+  void Redraw();
+  void FinishStroke(int x, int y);
+  // Casts P toward the ring's centre onto the reference (ahead, then either
+  // side, else conformed); P and n become the vertex and its normal.
+  void CastRingVertex(QvVertex& p, QvVertex& n);
+  void AddRingVertex(const QvVertex& p, const QvVertex& n);
 };

@@ -26,6 +26,7 @@
 #include "app/QvBuildInfo.h"
 #include "app/QvCrashHandler.h"
 #include "app/QvCrashReport.h"
+#include "app/QvDialogs.h"
 #include "app/QvHelpAddress.h"
 #include "app/QvStartupFiles.h"
 #include "app/QvWorkingFolder.h"
@@ -40,20 +41,24 @@
 #include "app/gui/QvModalExit.h"
 #include "app/net/QvHttpForm.h"
 #include "tools/Draw.h"
+#include "tools/QvToolBox.h"
 #include "tools/QvToolCatalog.h"
 #include "tools/Bridge.h"
 #include "tools/Brush.h"
 #include "tools/SimpleCreate.h"
+#include "tools/SimpleEdit.h"
+#include "tools/Tubes.h"
 #include "tools/gui/DrawDisplay.h"
 #include "tools/gui/BridgeDisplay.h"
 #include "tools/gui/BrushDisplay.h"
 #include "tools/gui/QvSimpleCreateMarkers.h"
-#include "tools/SimpleEdit.h"
 #include "tools/gui/SimpleEditDisplay.h"
 #include "tools/gui/QvToolEvent.h"
+#include "tools/gui/QvToolHotkeysFrm.h"
 #include "tools/gui/QvToolOptionsFrame.h"
 #include "tools/gui/QvToolPalette.h"
 #include "tools/gui/QvToolPanel.h"
+#include "tools/gui/QvTubesDraw.h"
 #include "view/QvView.h"
 #include "view/gui/QV3DHistoryFrame.h"
 #include "view/gui/Qv3DGLCanvas.h"
@@ -629,6 +634,10 @@ void Qv3DFrame::ToolCreated(QvTool* tool) {
     create->m_keyState = HeldKeys<SimpleCreate::Keys>;
     create->m_render = QvRenderSimpleCreate;
   }
+  if (auto* tubes = dynamic_cast<Tubes*>(tool)) {
+    tubes->m_altHeld = [] { return wxGetKeyState(WXK_ALT); };
+    tubes->m_render = QvRenderTubes;
+  }
   if (auto* draw = dynamic_cast<Draw*>(tool)) {
     draw->m_keyState = HeldKeys<Draw::Keys>;
     draw->m_render = QvRenderDraw;
@@ -884,6 +893,30 @@ void Qv3DFrame::ShowHotkeysDialog() {
       wxSize(170, 290), wxCAPTION | wxSTAY_ON_TOP | wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR);
   editor->FillTree(m_menuBar);
   editor->Show();
+}
+
+void Qv3DFrame::ShowToolHotkeysDialog() {
+  QvToolBox* box = GetToolBox();
+  if (!box) return;
+  auto* window = new QvToolHotkeysFrm(
+      *box, this, kQvToolHotkeysFrameId, "Keyboard Shortcuts", wxPoint(300, 300), wxSize(170, 290),
+      wxCAPTION | wxSTAY_ON_TOP | wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR);
+  QvToolHotkeyEditor& editor = window->Editor();
+  editor.m_commandForKey = [this](int keyCode, int ctrl, int alt, int shift, std::string& name) {
+    return GetCommandNameForKey(keyCode, ctrl, alt, shift, name);
+  };
+  // The message belongs to the window: it stays on top of everything else,
+  // so a box without a parent would open behind it.
+  editor.m_tell = [window](const std::string& text) {
+    wxMessageBox(wxString::FromUTF8(text), wxMessageBoxCaptionStr, wxOK | wxCENTRE, window);
+  };
+  editor.m_askYesNo = [window](const std::string& text, const std::string& caption) {
+    // Scripted answers when another asker stands in for the dialogs.
+    if (QvGetDialogAsker() != &g_dialogAsker) return AskYesNo(text, caption);
+    return wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), wxYES_NO | wxCENTRE,
+                        window) == wxYES;
+  };
+  window->Show();
 }
 
 void Qv3DFrame::OnRightUpEvent(wxMouseEvent& event) {

@@ -114,6 +114,7 @@ class Qv3DFrame : public wxFrame, public QvFrameCore, public QvFileChooser {
   void PlaceView(int x, int y, int w, int h) override;
   // A new keyboard-shortcut editor over the frame.
   void ShowHotkeysDialog() override;
+  void ShowToolHotkeysDialog() override;
 
   // The scene-file commands and the reference loading ask for files here.
   bool ChooseFile(Mode mode, const std::string& title, const std::string& folder,
