@@ -116,6 +116,7 @@ bool SimpleEdit::ClickSelect(const QvModifierKeys& keys) {
     if (!plain && m_view->m_symmetryOn && m_symTrans) BuildMirrorVertexMap();
   }
   m_view->UpdateDisplay(2);
+  UpdateGizmoCentre();
   if (!(type == 1 && keys.ctrl && !keys.shift)) m_view->Render();
   return true;
 }
@@ -125,9 +126,16 @@ void SimpleEdit::OnLMouseDown(int x, int y) {
   m_buttonState = 1;
   // A snap belongs to the drag of this press only.
   m_snapTarget = m_partnerSnapTarget = -1;
+  m_gizmoDrag = false;
   const QvModifierKeys keys = Keys();
   if (keys.alt || !CanEdit()) return;
   m_view->PickSurfaceUnderCursor(x, y);
+  // A press on a gizmo handle starts a drag instead of a selection.
+  HitTestGizmo(x, y);
+  if (m_gizmoHandle != 0) {
+    if (m_marqueeMode != 4 && m_transform) StartGizmoDrag(x, y);
+    return;
+  }
   TakeSelectionMarks();
   bool recorded = false;
   if (m_view->m_brushHitValid) {
@@ -166,18 +174,37 @@ void SimpleEdit::OnLMouseDown(int x, int y) {
     m_lasso.AddLine(2.0f, 3, nullptr);
   }
   m_view->UpdateDisplay(2);
+  UpdateGizmoCentre();
   m_view->Render();
 }
 
 void SimpleEdit::OnMouseMove(int x, int y) {
   QvTool::OnMouseMove(x, y);
+  m_armX = m_armY = 1.0f;
   m_hoverType = 0;
   m_lastMouseX = x;
   m_lastMouseY = y;
+  if (m_view && m_view->m_navigating && m_view->m_mouseType != 3) {
+    UpdateGizmoCentre();
+    return;
+  }
   const QvModifierKeys keys = Keys();
   if (keys.alt) {
     m_lasso.Clear();
     m_marqueeActive = false;
+  }
+  if (m_view && m_marqueeMode != 4) {
+    if (!m_gizmoDrag && m_gizmoHandle == 0) {
+      AccumulateSelectionCentre();
+      UpdateGizmoCentre();
+    }
+    if (m_gizmoDrag && m_gizmoHandle != 0 && m_gizmoCount != 0) ApplyGizmoDrag(x, y);
+    if (m_gizmoCount != 0) {
+      // With a handle under the pointer the centre stays put in the world
+      // and is only projected again.
+      if (!m_gizmoDrag) ProjectGizmoCentre();
+      HitTestGizmo(x, y);
+    }
   }
   // The radius drag of the "brushradius" key.
   if (m_marqueeMode == 4) m_marqueeActive = true;  // the brush circle follows the pointer
@@ -197,11 +224,13 @@ void SimpleEdit::OnMouseMove(int x, int y) {
   if (!keys.alt && m_buttonState == 0) {
     m_view->PickSurfaceUnderCursor(x, y);
     const QvVertex p = m_view->m_brushHitValid ? m_view->m_brushHit : kFarPoint;
-    m_ctrlHeld = keys.ctrl;
-    UpdateHover(p, false);
-    if (m_view->m_symmetryOn && (m_symSelect || m_symTrans)) UpdateSymmetricHover();
+    if (m_gizmoHandle == 0) {
+      m_ctrlHeld = keys.ctrl;
+      UpdateHover(p, false);
+      if (m_view->m_symmetryOn && (m_symSelect || m_symTrans)) UpdateSymmetricHover();
+    }
   }
-  if (keys.alt || m_view->m_buttonDown != 1) return;
+  if (keys.alt || m_view->m_buttonDown != 1 || m_gizmoDrag) return;
   DragSingleVertex(keys);
 }
 
@@ -264,7 +293,11 @@ void SimpleEdit::OnLMouseUp(int x, int y) {
   QvTool::OnLMouseUp(x, y);
   m_buttonState = 0;
   const QvModifierKeys keys = Keys();
-  if (keys.alt || !m_view) return;
+  if (!m_view) return;
+  if (keys.alt) {  // the camera moved, but a gizmo drag still ends
+    if (m_marqueeMode != 4) EndGizmoDrag();
+    return;
+  }
   m_view->PickSurfaceUnderCursor(x, y);
   if (m_view->m_brushHitValid) {
     m_ctrlHeld = keys.ctrl;
@@ -332,6 +365,8 @@ void SimpleEdit::OnLMouseUp(int x, int y) {
     if (m_marqueeMode == 3) m_lasso.Clear();
   }
   RecomputeSoft();
+  UpdateGizmoCentre();
+  if (m_marqueeMode != 4) EndGizmoDrag();
 }
 
 void SimpleEdit::OnMouseDClick(int x, int y) {

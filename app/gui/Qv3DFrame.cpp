@@ -43,6 +43,7 @@
 #include "tools/SimpleCreate.h"
 #include "tools/gui/QvManipulatorDraw.h"
 #include "tools/gui/QvSimpleCreateMarkers.h"
+#include "tools/gui/SimpleEditGizmoDraw.h"
 #include "tools/SimpleEdit.h"
 #include "tools/gui/QvToolEvent.h"
 #include "tools/gui/QvToolOptionsFrame.h"
@@ -619,6 +620,7 @@ void Qv3DFrame::ToolCreated(QvTool* tool) {
   }
   // SimpleEdit reads the modifier keys when it needs them, not from the event.
   if (auto* edit = dynamic_cast<SimpleEdit*>(tool)) {
+    edit->m_drawGizmo = QvDrawSimpleEditGizmo;
     edit->m_modifierKeys = [] {
       QvModifierKeys keys;
       keys.alt = wxGetKeyState(WXK_ALT);
