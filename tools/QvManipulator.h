@@ -102,10 +102,11 @@ class ManipulatorWidget {
   static void Translation(const float* from, const float* to, Matrix4* out);
 };
 
-// A line from the origin along the direction; drags along that axis.
-class MoveManipulatorWidget : public ManipulatorWidget {
+// The kinds all draw through the painter and drag by the translation
+// between the two constrained points; the constraint is chosen by the kind.
+class TranslationManipulatorWidget : public ManipulatorWidget {
  public:
-  explicit MoveManipulatorWidget(const char* name) : ManipulatorWidget(name, kAxis) {}
+  using ManipulatorWidget::ManipulatorWidget;
   void Draw() override { Paint(true); }
   void DrawForPicking() override { Paint(false); }
   void Drag(const float* from, const float* to, Matrix4* out) override {
@@ -113,43 +114,37 @@ class MoveManipulatorWidget : public ManipulatorWidget {
   }
 };
 
+// A line from the origin along the direction; drags along that axis.
+class MoveManipulatorWidget : public TranslationManipulatorWidget {
+ public:
+  explicit MoveManipulatorWidget(const char* name) : TranslationManipulatorWidget(name, kAxis) {}
+};
+
 // A square outline in the plane normal to the direction, spanned by its
 // own x and z axes; drags in that plane.
-class PlanarMoveManipulatorWidget : public ManipulatorWidget {
+class PlanarMoveManipulatorWidget : public TranslationManipulatorWidget {
  public:
-  explicit PlanarMoveManipulatorWidget(const char* name) : ManipulatorWidget(name, kPlane) {}
-  void Draw() override { Paint(true); }
-  void DrawForPicking() override { Paint(false); }
-  void Drag(const float* from, const float* to, Matrix4* out) override {
-    Translation(from, to, out);
-  }
+  explicit PlanarMoveManipulatorWidget(const char* name)
+      : TranslationManipulatorWidget(name, kPlane) {}
   float m_xAxis[3] = {1.0f, 0.0f, 0.0f};
   float m_zAxis[3] = {0.0f, 0.0f, 1.0f};
 };
 
 // A square outline in the container's frame; drags in the plane facing the
 // viewer.
-class ScreenMoveManipulatorWidget : public ManipulatorWidget {
+class ScreenMoveManipulatorWidget : public TranslationManipulatorWidget {
  public:
-  explicit ScreenMoveManipulatorWidget(const char* name) : ManipulatorWidget(name, kScreenPlane) {}
-  void Draw() override { Paint(true); }
-  void DrawForPicking() override { Paint(false); }
-  void Drag(const float* from, const float* to, Matrix4* out) override {
-    Translation(from, to, out);
-  }
+  explicit ScreenMoveManipulatorWidget(const char* name)
+      : TranslationManipulatorWidget(name, kScreenPlane) {}
 };
 
 // A filled disc that always faces the viewer; drags in the plane facing the
 // viewer. The disc's display list is made by the painter at the first draw,
 // when the view's context is current, and kept for the widget's lifetime.
-class WarpMoveManipulatorWidget : public ManipulatorWidget {
+class WarpMoveManipulatorWidget : public TranslationManipulatorWidget {
  public:
-  explicit WarpMoveManipulatorWidget(const char* name) : ManipulatorWidget(name, kScreenPlane) {}
-  void Draw() override { Paint(true); }
-  void DrawForPicking() override { Paint(false); }
-  void Drag(const float* from, const float* to, Matrix4* out) override {
-    Translation(from, to, out);
-  }
+  explicit WarpMoveManipulatorWidget(const char* name)
+      : TranslationManipulatorWidget(name, kScreenPlane) {}
   unsigned m_displayList = 0;  // 0 until made
 };
 
