@@ -256,6 +256,22 @@ void SimpleEdit::DragSingleVertex(const QvModifierKeys& keys) {
     pv.x = m.x, pv.y = m.y, pv.z = m.z;
     pv.nx = m.nx, pv.ny = m.ny, pv.nz = m.nz;
   }
+  // The soft selection follows by its weights, step by step from where the
+  // vertex was at the last step.
+  if (m_soft) {
+    const float d[3] = {m_dragAnchor[0] - v.x, m_dragAnchor[1] - v.y, m_dragAnchor[2] - v.z};
+    for (int i = 0; i < m_view->m_numVertices; ++i)
+      m_view->m_vertices[static_cast<size_t>(i)].mark = 0;
+    for (int i = 0; i < m_view->m_numVertices; ++i) {
+      QvVertex& u = m_view->m_vertices[static_cast<size_t>(i)];
+      if (u.selected || SoftAnchorOf(i) < 0) continue;
+      const float w = SoftWeightOf(i);
+      u.x -= w * d[0], u.y -= w * d[1], u.z -= w * d[2];
+      u.mark = 1;
+      MirrorToPartner(i);
+    }
+    m_dragAnchor[0] = v.x, m_dragAnchor[1] = v.y, m_dragAnchor[2] = v.z;
+  }
   // The snap target follows the latest position: only a drag that ends
   // over another vertex with Ctrl held merges.
   m_snapTarget = m_partnerSnapTarget = -1;
@@ -303,6 +319,10 @@ void SimpleEdit::OnLMouseUp(int x, int y) {
     m_ctrlHeld = keys.ctrl;
     const int target = keys.ctrl ? m_snapTarget : -1;
     const int s = SingleSelectedVertex();
+    if (m_soft && s >= 0) {
+      if (m_view->m_symmetryOn && m_symTrans) BuildMirrorVertexMap();
+      CommitSoftVertices();
+    }
     if (target >= 0 && s >= 0 && target != s) {
       UpdateHover(m_view->m_brushHit, false);
       if (m_symSelect || m_symTrans) UpdateSymmetricHover();
