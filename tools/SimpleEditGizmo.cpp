@@ -144,10 +144,6 @@ void SimpleEdit::HitTestGizmo(int x, int y) {
     if (Distance2D(p.x, p.y, mx, my) < rho) m_gizmoHandle = p.code;
 }
 
-void SimpleEdit::Render(int pass) {
-  if (pass == 5 && GizmoShown() && m_drawGizmo) m_drawGizmo(*this);
-}
-
 QvGizmoDrawing QvBuildGizmoDrawing(const SimpleEdit& tool) {
   QvGizmoDrawing d;
   if (!tool.GizmoShown()) return d;

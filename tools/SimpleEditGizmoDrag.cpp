@@ -122,13 +122,14 @@ void SimpleEdit::MirrorToPartner(int vertex) {
 // ---- soft selection as the drags read it ----------------------------------------------
 
 int SimpleEdit::SoftAnchorOf(int vertex) const {
-  // Until the soft tables exist the selection stands alone: each selected
-  // vertex is its own anchor with full weight and nothing else is soft.
-  if (!m_view || vertex < 0 || vertex >= m_view->m_numVertices) return -1;
-  return m_view->m_vertices[static_cast<size_t>(vertex)].selected ? vertex : -1;
+  if (vertex < 0 || vertex >= static_cast<int>(softanchor.size())) return -1;
+  return softanchor[static_cast<size_t>(vertex)];
 }
 
-float SimpleEdit::SoftWeightOf(int vertex) const { return SoftAnchorOf(vertex) >= 0 ? 1.0f : 0.0f; }
+float SimpleEdit::SoftWeightOf(int vertex) const {
+  if (vertex < 0 || vertex >= static_cast<int>(softweight.size())) return 0.0f;
+  return softweight[static_cast<size_t>(vertex)];
+}
 
 // ---- press, steps, release ---------------------------------------------------------------
 

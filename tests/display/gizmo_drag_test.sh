@@ -97,8 +97,8 @@ next_backup "$out/made.txt" || qv_fail "no backup of the new pair"
 click 1400 300 3  # the right release goes back to SimpleEdit
 qv_wait_log '^Active tool SimpleEdit$' 10 || qv_fail "no switch back to SimpleEdit"
 
-# ---- selected: the gizmo appears between them ----
-click "$PX" "$MID_Y"
+# ---- rectangle-selected: the gizmo appears between them ----
+drag $((PX - 50)) $((TOP_Y - 40)) $((PX)) $((MID_Y)) $((PX + 50)) $((LOW_Y + 40))
 at $((PX + 5)) "$MID_Y"
 at "$PX" "$MID_Y"
 qv_screenshot root "$out/selected.png" || qv_fail "screenshot failed"

@@ -489,6 +489,73 @@ TEST_F(GizmoDragTest, BrushPressAfterAHoveredHandleStillDeselects) {
   EXPECT_EQ(V(b).selected, 0);
 }
 
+TEST_F(GizmoDragTest, SoftVerticesTurnByTheirWeightWithoutAJumpAtAngleZero) {
+  edit->m_soft = true;
+  // A press just below the horizontal (about 358 degrees) and one exactly on it.
+  for (float pressY : {-1.0f, 0.0f}) {
+    SCOPED_TRACE(pressY);
+    Centre();
+    const Vec w = W();
+    const Vec qc = InView(P(c), w), qa = InView(P(a), w);
+    edit->softcount = s().m_numVertices;
+    edit->softanchor.assign(static_cast<size_t>(s().m_numVertices), -1);
+    edit->softweight.assign(static_cast<size_t>(s().m_numVertices), -1.0f);
+    edit->softanchor[static_cast<size_t>(c)] = a;
+    edit->softweight[static_cast<size_t>(c)] = 0.5f;
+    const float r = 33.0f;
+    Press(r, pressY);
+    ASSERT_EQ(edit->m_gizmoHandle, 8);
+    const float start = std::atan2(static_cast<float>(H() - Ty(pressY) - edit->m_gizmoY),
+                                   static_cast<float>(Tx(r) - edit->m_gizmoX));
+    float previous = start, swept = 0.0f;
+    for (int step = 1; step <= 30; ++step) {  // 15 degrees a step, past a turn and a quarter
+      const float rad = (15.0f * step) * 3.14159265f / 180.0f;
+      Move(r * std::cos(rad), r * std::sin(rad));
+      const float now = std::atan2(static_cast<float>(H() - Ty(r * std::sin(rad)) - edit->m_gizmoY),
+                                   static_cast<float>(Tx(r * std::cos(rad)) - edit->m_gizmoX));
+      float d = now - previous;
+      if (d > 3.14159265f) d -= 2 * 3.14159265f;
+      if (d < -3.14159265f) d += 2 * 3.14159265f;
+      swept += d;
+      previous = now;
+      SCOPED_TRACE(step);
+      const float soft = 0.5f * swept;
+      const Vec q = InView(P(c), w);
+      EXPECT_NEAR(q.x, qc.x * std::cos(soft) - qc.y * std::sin(soft), 2e-4f);
+      EXPECT_NEAR(q.y, qc.x * std::sin(soft) + qc.y * std::cos(soft), 2e-4f);
+      const Vec p = InView(P(a), w);
+      EXPECT_NEAR(p.x, qa.x * std::cos(swept) - qa.y * std::sin(swept), 2e-4f);
+    }
+    Release(r, 0);
+    edit->m_gizmoHandle = 0;
+  }
+}
+
+TEST_F(GizmoDragTest, SoftVerticesFollowASingleVertexDragByTheirWeight) {
+  for (int i = 0; i < s().m_numVertices; ++i) V(i).selected = 0;
+  edit->m_soft = true;
+  int px = 0, py = 0;
+  s().ProjectPoint(V(a), 0, px, py);
+  s().m_buttonDown = 1;
+  edit->OnLMouseDown(px, py);
+  ASSERT_EQ(V(a).selected, 1);
+  const Vec pa = P(a), pc = P(c);
+  edit->softcount = s().m_numVertices;
+  edit->softanchor.assign(static_cast<size_t>(s().m_numVertices), -1);
+  edit->softweight.assign(static_cast<size_t>(s().m_numVertices), -1.0f);
+  edit->softanchor[static_cast<size_t>(c)] = a;
+  edit->softweight[static_cast<size_t>(c)] = 0.5f;
+  s().ProjectPoint(QvVertex(-0.1f, 0.3f, 0.0f), 0, px, py);
+  edit->OnMouseMove(px, py);
+  const Vec moved{P(a).x - pa.x, P(a).y - pa.y, P(a).z - pa.z};
+  EXPECT_GT(std::fabs(moved.x), 0.1f);
+  ExpectVec(P(c), pc.x + 0.5f * moved.x, pc.y + 0.5f * moved.y, pc.z + 0.5f * moved.z);
+  s().m_buttonDown = 0;
+  edit->OnLMouseUp(px, py);
+  EXPECT_EQ(s().recorder.steps.back(), "vertex move");
+  EXPECT_NEAR(P(c).z, 0.0f, 1e-4f);  // on the surface
+}
+
 TEST(SimpleEditFrames, InvertFrameUndoesARigidFrame) {
   Matrix4 m;
   m.SetRotation(30.0f, 0.0f, 0.6f, 0.8f);
