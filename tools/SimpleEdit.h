@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/QvMatrix4.h"
 #include "tools/QvSketch.h"
 #include "view/QvTool.h"
 
@@ -147,6 +148,64 @@ class SimpleEdit : public QvTool {
   // so its release records a step whenever the stroke changed them.
   std::vector<char> m_brushStartSelection;
   bool m_brushStroke = false;  // a brush-mode press took the selection above
+
+  // ---- transform gizmo and its drags (SimpleEditGizmo.cpp, SimpleEditGizmoDrag.cpp) ----
+  // Sums the selected positions into m_gizmoCentre (not cleared here) and
+  // counts them into m_gizmoCount and m_selectedPositions.
+  void AccumulateSelectionCentre();
+  // The selection centre, its count and its window position; nothing while
+  // a gizmo drag runs.
+  void UpdateGizmoCentre();
+  // The handle under the pointer (toolkit coordinates) into m_gizmoHandle.
+  void HitTestGizmo(int x, int y);
+  // The window position of the selection centre as it stands.
+  void ProjectGizmoCentre();
+  // "transform" on, not brush mode, and at least two positions selected.
+  bool GizmoShown() const;
+  // The press on a handle, one drag step, the release.
+  void StartGizmoDrag(int x, int y);
+  void ApplyGizmoDrag(int x, int y);
+  void EndGizmoDrag();
+  // Steps of the drags: the walk over the selection (f for its vertices,
+  // g for the soft ones with their weight), the edge-middle scale, and the
+  // drop onto the surface of the vertices moved says which.
+  void TransformSelection(const std::function<void(QvVertex&)>& f,
+                          const std::function<void(QvVertex&, float)>& g);
+  void ScaleEdgesLocally();
+  void CommitVertices(const std::function<bool(int)>& moved);
+  void SnapshotVertices();
+  void RestoreVertices();
+  void ClearVertexSnapshot();
+  // The inverse of a rigid frame.
+  static Matrix4 InvertFrame(const Matrix4& m);
+  // Writes the vertex's mirror image into its symmetric partner (symmetry
+  // and "symtrans" on, a mirror map built).
+  void MirrorToPartner(int vertex);
+  // Drops the vertices of the last drag step (or the soft-selected ones)
+  // onto the reference under their window positions, partners mirrored.
+  void CommitMovedVertices();
+  void CommitSoftVertices();
+  // The soft selection as the drags read it: the anchor (-1 outside it) and
+  // the weight of a vertex.
+  int SoftAnchorOf(int vertex) const;
+  float SoftWeightOf(int vertex) const;
+
+  int m_gizmoCount = 0;                         // positions summed into the centre; 0: no gizmo
+  int m_selectedPositions = 0;                  // the same before the test for two
+  float m_gizmoCentre[3] = {0.0f, 0.0f, 0.0f};  // world
+  int m_gizmoX = 0, m_gizmoY = 0;               // window, y up
+  float m_armX = 1.0f, m_armY = 1.0f;           // arm stretch while scaling: the scale factors
+  bool m_gizmoDrag = false;
+  int m_pressGizmoX = 0, m_pressGizmoY = 0;    // the centre at the press
+  int m_pressOffsetX = 0, m_pressOffsetY = 0;  // the press point less that centre
+  bool m_transformed = false;                  // a step moved a vertex of the selection itself
+  // Rotation, degrees: current and press angles, the previous angle, the
+  // step direction and the whole turns the pointer has made.
+  float m_angle = 0.0f, m_angleStart = 0.0f, m_anglePrevious = 0.0f;
+  int m_angleStep = 1;
+  float m_pressAngle = 0.0f;  // the pointer's angle around the centre at the press
+  float m_turns = 0.0f;
+  std::vector<QvVertex> m_vertexSnapshot;  // the vertices at the press
 
  private:
   void RecomputeSoft() { ComputeSoftSelection(); }

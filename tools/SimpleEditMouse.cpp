@@ -116,6 +116,7 @@ bool SimpleEdit::ClickSelect(const QvModifierKeys& keys) {
     if (!plain && m_view->m_symmetryOn && m_symTrans) BuildMirrorVertexMap();
   }
   m_view->UpdateDisplay(2);
+  UpdateGizmoCentre();
   if (!(type == 1 && keys.ctrl && !keys.shift)) m_view->Render();
   return true;
 }
@@ -125,9 +126,16 @@ void SimpleEdit::OnLMouseDown(int x, int y) {
   m_buttonState = 1;
   // A snap belongs to the drag of this press only.
   m_snapTarget = m_partnerSnapTarget = -1;
+  m_gizmoDrag = false;
   const QvModifierKeys keys = Keys();
   if (keys.alt || !CanEdit()) return;
   m_view->PickSurfaceUnderCursor(x, y);
+  // A press on a gizmo handle starts a drag instead of a selection.
+  HitTestGizmo(x, y);
+  if (m_gizmoHandle != 0) {
+    if (m_marqueeMode != 4 && m_transform) StartGizmoDrag(x, y);
+    return;
+  }
   TakeSelectionMarks();
   bool recorded = false;
   if (m_view->m_brushHitValid) {
@@ -178,18 +186,37 @@ void SimpleEdit::OnLMouseDown(int x, int y) {
   }
   if (m_marqueeMode == 4) m_marqueeStartY = m_view->m_viewportHeight - y;
   m_view->UpdateDisplay(2);
+  UpdateGizmoCentre();
   m_view->Render();
 }
 
 void SimpleEdit::OnMouseMove(int x, int y) {
   QvTool::OnMouseMove(x, y);
+  m_armX = m_armY = 1.0f;
   m_hoverType = 0;
   m_lastMouseX = x;
   m_lastMouseY = y;
+  if (m_view && m_view->m_navigating && m_view->m_mouseType != 3) {
+    UpdateGizmoCentre();
+    return;
+  }
   const QvModifierKeys keys = Keys();
   if (keys.alt) {
     m_lasso.Clear();
     m_marqueeActive = false;
+  }
+  if (m_view && m_marqueeMode != 4) {
+    if (!m_gizmoDrag && m_gizmoHandle == 0) {
+      AccumulateSelectionCentre();
+      UpdateGizmoCentre();
+    }
+    if (m_gizmoDrag && m_gizmoHandle != 0 && m_gizmoCount != 0) ApplyGizmoDrag(x, y);
+    if (m_gizmoCount != 0) {
+      // With a handle under the pointer the centre stays put in the world
+      // and is only projected again.
+      if (!m_gizmoDrag) ProjectGizmoCentre();
+      HitTestGizmo(x, y);
+    }
   }
   // The radius drag of the "brushradius" key.
   if (m_marqueeMode == 4) m_marqueeActive = true;  // the brush circle follows the pointer
@@ -223,11 +250,13 @@ void SimpleEdit::OnMouseMove(int x, int y) {
   if (!keys.alt && m_buttonState == 0) {
     m_view->PickSurfaceUnderCursor(x, y);
     const QvVertex p = m_view->m_brushHitValid ? m_view->m_brushHit : kFarPoint;
-    m_ctrlHeld = keys.ctrl;
-    UpdateHover(p, false);
-    if (m_view->m_symmetryOn && (m_symSelect || m_symTrans)) UpdateSymmetricHover();
+    if (m_gizmoHandle == 0) {
+      m_ctrlHeld = keys.ctrl;
+      UpdateHover(p, false);
+      if (m_view->m_symmetryOn && (m_symSelect || m_symTrans)) UpdateSymmetricHover();
+    }
   }
-  if (keys.alt || m_view->m_buttonDown != 1) return;
+  if (keys.alt || m_view->m_buttonDown != 1 || m_gizmoDrag) return;
   DragSingleVertex(keys);
 }
 
@@ -252,6 +281,22 @@ void SimpleEdit::DragSingleVertex(const QvModifierKeys& keys) {
     const QvVertex& m = m_view->m_mirrorBrushHit;
     pv.x = m.x, pv.y = m.y, pv.z = m.z;
     pv.nx = m.nx, pv.ny = m.ny, pv.nz = m.nz;
+  }
+  // The soft selection follows by its weights, step by step from where the
+  // vertex was at the last step.
+  if (m_soft) {
+    const float d[3] = {m_dragAnchor[0] - v.x, m_dragAnchor[1] - v.y, m_dragAnchor[2] - v.z};
+    for (int i = 0; i < m_view->m_numVertices; ++i)
+      m_view->m_vertices[static_cast<size_t>(i)].mark = 0;
+    for (int i = 0; i < m_view->m_numVertices; ++i) {
+      QvVertex& u = m_view->m_vertices[static_cast<size_t>(i)];
+      if (u.selected || SoftAnchorOf(i) < 0) continue;
+      const float w = SoftWeightOf(i);
+      u.x -= w * d[0], u.y -= w * d[1], u.z -= w * d[2];
+      u.mark = 1;
+      MirrorToPartner(i);
+    }
+    m_dragAnchor[0] = v.x, m_dragAnchor[1] = v.y, m_dragAnchor[2] = v.z;
   }
   // The snap target follows the latest position: only a drag that ends
   // over another vertex with Ctrl held merges.
@@ -296,6 +341,8 @@ void SimpleEdit::OnLMouseUp(int x, int y) {
     m_brushStroke = false;
     if (SelectionDiffersFromBrushStart()) m_view->AddHistoryStep("brush selection", 0);
   }
+  // With Alt the camera moved, but a gizmo drag still ends.
+  if (m_marqueeMode != 4) EndGizmoDrag();
 }
 
 void SimpleEdit::EndLeftDrag(int x, int y, const QvModifierKeys& keys) {
@@ -304,6 +351,10 @@ void SimpleEdit::EndLeftDrag(int x, int y, const QvModifierKeys& keys) {
     m_ctrlHeld = keys.ctrl;
     const int target = keys.ctrl ? m_snapTarget : -1;
     const int s = SingleSelectedVertex();
+    if (m_soft && s >= 0) {
+      if (m_view->m_symmetryOn && m_symTrans) BuildMirrorVertexMap();
+      CommitSoftVertices();
+    }
     if (target >= 0 && s >= 0 && target != s) {
       UpdateHover(m_view->m_brushHit, false);
       if (m_symSelect || m_symTrans) UpdateSymmetricHover();
@@ -372,6 +423,7 @@ void SimpleEdit::EndLeftDrag(int x, int y, const QvModifierKeys& keys) {
     }
   }
   RecomputeSoft();
+  UpdateGizmoCentre();
 }
 
 void SimpleEdit::OnMouseDClick(int x, int y) {

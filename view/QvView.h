@@ -41,6 +41,11 @@ class QvView : public QvScene {
   // element picks return an index or -1.
   virtual void PickSurfaceUnderCursor(int x, int y);
   virtual void PickFarSurfaceUnderCursor(int x, int y);
+  // Puts the vertex on the reference surface under its window position at
+  // the last projection when that pixel is in the view, the vertex faces the
+  // eye there and the surface is hit; else on the nearest surface point;
+  // else leaves it where it is.
+  void PlaceVertexOnSurface(int vertex);
   // The farthest reference surface (the host facade's reference pick).
   void PickReferenceSurfaceColour(int x, int y) { PickFarSurfaceUnderCursor(x, y); }
   int PickVertex(int x, int y, float& sqDist, int includeBackFacing);

@@ -182,3 +182,24 @@ void QvView::PickFarSurfaceUnderCursor(int x, int y) {
     m_brushHitValid = 1;
   }
 }
+
+void QvView::PlaceVertexOnSurface(int vertex) {
+  if (vertex < 0 || vertex >= m_numVertices) return;
+  QvVertex& v = m_vertices[static_cast<size_t>(vertex)];
+  const int x = static_cast<int>(v.screenX), y = static_cast<int>(v.screenY);
+  const bool inView = x >= 0 && x <= m_viewportWidth - 1 && y >= 0 && y <= m_viewportHeight - 1;
+  QvVertex ray;
+  PointRayDirection(static_cast<float>(x), static_cast<float>(y), ray);
+  const bool facing = ray.x * v.nx + ray.y * v.ny + ray.z * v.nz <= 0.0f;
+  PickSurfaceUnderCursor(x, y);
+  QvVertex target;
+  if (m_brushHitValid && inView && facing) {
+    target = m_brushHit;
+  } else {
+    target = v;
+    // The scene answers 0 both for "no reference" and for triangle 0.
+    if (!m_reference || !m_referenceLoaded || ConformVertex(v, &target) < 0) return;
+  }
+  v.x = target.x, v.y = target.y, v.z = target.z;
+  v.nx = target.nx, v.ny = target.ny, v.nz = target.nz;
+}

@@ -234,8 +234,9 @@ class QvAPI {
   // Onto the surface under the vertex's window position (last projection),
   // else conformed; kept as it is when neither finds a point.
   void PlaceVertexOnSurface(int vertex);
-  // The name other parts of the program use for PlaceVertexOnSurface.
+  // The names other parts of the program use for PlaceVertexOnSurface.
   void IsVertexOnScreen(int vertex) { PlaceVertexOnSurface(vertex); }
+  void ReprojectVertexToSurface(int vertex) { PlaceVertexOnSurface(vertex); }
   // Faces the viewer, the surface under it is found, and lies within the
   // snap distance of it.
   int IsVertexVisible(int vertex);

@@ -145,25 +145,7 @@ QvSurfacePoint QvAPI::ConformVertexPosition(int vertex) {
 }
 
 void QvAPI::PlaceVertexOnSurface(int vertex) {
-  QvView* s = GetScene();
-  if (!HasVertex(s, vertex)) return;
-  const ScreenSpot spot = SpotOf(*this, *s, s->m_vertices[static_cast<size_t>(vertex)]);
-  QvSurfacePoint pick;
-  const int hit = PickSurface(spot.x, spot.y, &pick);
-  QvSurfacePoint target;
-  if (hit && spot.inView && spot.facing)
-    target = pick;
-  else
-    target = ConformVertexPosition(vertex);
-  // Neither found a point: the vertex stays where it is.
-  if (!target.valid) return;
-  QvVertex& v = s->m_vertices[static_cast<size_t>(vertex)];
-  v.x = target.x;
-  v.y = target.y;
-  v.z = target.z;
-  v.nx = target.nx;
-  v.ny = target.ny;
-  v.nz = target.nz;
+  if (QvView* s = GetScene()) s->PlaceVertexOnSurface(vertex);
 }
 
 int QvAPI::IsVertexVisible(int vertex) {

@@ -46,12 +46,13 @@
 #include "tools/Bridge.h"
 #include "tools/Brush.h"
 #include "tools/SimpleCreate.h"
+#include "tools/gui/QvManipulatorDraw.h"
+#include "tools/gui/DrawDisplay.h"
+#include "tools/gui/QvSimpleCreateMarkers.h"
 #include "tools/SimpleEdit.h"
 #include "tools/Tubes.h"
-#include "tools/gui/DrawDisplay.h"
 #include "tools/gui/BridgeDisplay.h"
 #include "tools/gui/BrushDisplay.h"
-#include "tools/gui/QvSimpleCreateMarkers.h"
 #include "tools/gui/SimpleEditDisplay.h"
 #include "tools/gui/QvToolEvent.h"
 #include "tools/gui/QvToolHotkeysFrm.h"
@@ -630,6 +631,8 @@ Keys HeldKeys() {
 
 void Qv3DFrame::ToolCreated(QvTool* tool) {
   QvSetUpToolCursor(*tool);
+  // Manipulator handles of every owner draw in the 3D view's context.
+  Manipulator::SetPainter(&QvManipulatorGLPainter());
   if (auto* create = dynamic_cast<SimpleCreate*>(tool)) {
     create->m_keyState = HeldKeys<SimpleCreate::Keys>;
     create->m_render = QvRenderSimpleCreate;

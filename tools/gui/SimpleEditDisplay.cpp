@@ -8,6 +8,7 @@
 
 #include "tools/SimpleEdit.h"
 #include "tools/gui/QvSketchDraw.h"
+#include "tools/gui/SimpleEditGizmoDraw.h"
 #include "view/gui/Qv3DGLCanvas.h"
 
 namespace {
@@ -221,6 +222,7 @@ void QvRenderSimpleEdit(const SimpleEdit& tool, int pass) {
     DrawHover(tool, v);
   }
   if (pass == 5 && tool.m_marqueeActive) DrawMarquee(tool, v);
+  if (pass == 5) QvDrawSimpleEditGizmo(tool);
   if (smooth) {
     glDisable(GL_POINT_SMOOTH);
     glDisable(GL_LINE_SMOOTH);
