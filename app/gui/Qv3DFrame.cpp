@@ -43,6 +43,7 @@
 #include "tools/SimpleCreate.h"
 #include "tools/gui/QvSimpleCreateMarkers.h"
 #include "tools/SimpleEdit.h"
+#include "tools/gui/SimpleEditLoopDraw.h"
 #include "tools/gui/QvToolEvent.h"
 #include "tools/gui/QvToolOptionsFrame.h"
 #include "tools/gui/QvToolPalette.h"
@@ -623,6 +624,7 @@ void Qv3DFrame::ToolCreated(QvTool* tool) {
       keys.ctrl = wxGetKeyState(WXK_CONTROL);
       return keys;
     };
+    edit->m_renderLoopPreview = QvDrawSimpleEditLoopPreview;
   }
 }
 
