@@ -6,6 +6,8 @@
 
 #include <type_traits>
 
+#include "geometry/QvMatrix4.h"
+
 // A vertex, and the facade's three-component vector (x, y, z).
 struct QvVertexView {
   float x = 0.0f, y = 0.0f, z = 0.0f;
@@ -48,20 +50,6 @@ struct QvUVView {
   float u = 0.0f, v = 0.0f;
   int link = 0;  // the scene's second integer: the UV tools' scratch index
   int flag = 0;  // the scene's first integer: a scratch mark
-};
-
-// A 4 x 4 transform as four groups of four floats: x axis, y axis, z axis,
-// translation. p -> x axis * p.x + y axis * p.y + z axis * p.z + translation.
-struct Matrix4 {
-  explicit Matrix4(int identity = 1);
-  void SetIdentity();
-  // Turns points by degrees about the unit axis, clockwise seen from the
-  // axis tip: 90 about (0, 0, 1) takes (1, 0, 0) to (0, -1, 0).
-  void SetRotation(float degrees, float ax, float ay, float az);
-  float* TransformPoint(float* out, const float* p) const;
-  void Transform(float x, float y, float z, float* ox, float* oy, float* oz) const;
-
-  float m[16];
 };
 
 // A point on the reference surface: a surface pick or a conform.

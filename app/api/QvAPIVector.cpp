@@ -33,57 +33,6 @@ bool OnSegment2D(const QvVertexView& q, const QvVertexView& s0, const QvVertexVi
 
 }  // namespace
 
-// ---- Matrix4 -----------------------------------------------------------------------
-
-Matrix4::Matrix4(int identity) {
-  if (identity)
-    SetIdentity();
-  else
-    std::fill(m, m + 16, 0.0f);
-}
-
-void Matrix4::SetIdentity() {
-  std::fill(m, m + 16, 0.0f);
-  m[0] = m[5] = m[10] = m[15] = 1.0f;
-}
-
-void Matrix4::SetRotation(float degrees, float ax, float ay, float az) {
-  const float r = degrees * 0.017453292f;
-  const float c = std::cos(r), s = std::sin(r), k = 1.0f - c;
-  const float rows[16] = {c + ax * ax * k,
-                          ax * ay * k - az * s,
-                          ax * az * k + ay * s,
-                          0.0f,
-                          ax * ay * k + az * s,
-                          c + ay * ay * k,
-                          ay * az * k - ax * s,
-                          0.0f,
-                          ax * az * k - ay * s,
-                          ay * az * k + ax * s,
-                          c + az * az * k,
-                          0.0f,
-                          0.0f,
-                          0.0f,
-                          0.0f,
-                          1.0f};
-  std::copy(rows, rows + 16, m);
-}
-
-float* Matrix4::TransformPoint(float* out, const float* p) const {
-  const float x = p[0], y = p[1], z = p[2];
-  for (int k = 0; k < 3; ++k) out[k] = m[k] * x + m[4 + k] * y + m[8 + k] * z + m[12 + k];
-  return out;
-}
-
-void Matrix4::Transform(float x, float y, float z, float* ox, float* oy, float* oz) const {
-  const float p[3] = {x, y, z};
-  float out[3];
-  TransformPoint(out, p);
-  *ox = out[0];
-  *oy = out[1];
-  *oz = out[2];
-}
-
 QvVertexView QvAPI::TransformPoint(const Matrix4* m, const QvVertexView* p) {
   const float in[3] = {p->x, p->y, p->z};
   float out[3];

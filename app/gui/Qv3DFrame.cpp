@@ -41,6 +41,7 @@
 #include "app/net/QvHttpForm.h"
 #include "tools/QvToolCatalog.h"
 #include "tools/SimpleCreate.h"
+#include "tools/gui/QvManipulatorDraw.h"
 #include "tools/gui/QvSimpleCreateMarkers.h"
 #include "tools/SimpleEdit.h"
 #include "tools/gui/SimpleEditLoopDraw.h"
@@ -605,6 +606,8 @@ void Qv3DFrame::MoveToolOptionsWindow() {
 
 void Qv3DFrame::ToolCreated(QvTool* tool) {
   QvSetUpToolCursor(*tool);
+  // Manipulator handles of every owner draw in the 3D view's context.
+  Manipulator::SetPainter(&QvManipulatorGLPainter());
   if (auto* create = dynamic_cast<SimpleCreate*>(tool)) {
     create->m_keyState = [] {
       SimpleCreate::Keys keys;

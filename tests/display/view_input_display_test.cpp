@@ -21,6 +21,8 @@
 #include "geometry/QvObjModel.h"
 #include "geometry/QvOctree.h"
 #include "scene/QvGroupRows.h"
+#include "tools/QvManipulator.h"
+#include "tools/gui/QvManipulatorDraw.h"
 #include "view/gui/QV3DHistoryFrame.h"
 #include "view/gui/Qv3DGLCanvas.h"  // GLEW first
 #include "view/gui/Qv3DGroupsFrame.h"
@@ -371,4 +373,31 @@ TEST_F(ViewInputTest, ManipulatorPickReturnsTheNearerHandle) {
   EXPECT_EQ(m_view->PickManipulator(handles, 5, 5, 8), -1);
   m_view->m_rotY = 180;  // from behind, handle 0 is nearer
   EXPECT_EQ(m_view->PickManipulator(handles, kWidth / 2, kHeight / 2, 8), 0);
+}
+
+TEST_F(ViewInputTest, ManipulatorHandlesArePickedByIndexUntilHidden) {
+  m_view->m_rotX = 0;
+  m_view->m_rotY = 0;
+  m_view->ResetView();
+  Manipulator::SetPainter(&QvManipulatorGLPainter());
+  Manipulator handles;
+  handles.m_scale = 0.2f;
+  auto* disc = new WarpMoveManipulatorWidget("Pos");
+  handles.AddWidget(disc);
+  auto* axis = new MoveManipulatorWidget("moveY");
+  axis->SetOrigin(0, 2, 0);  // scaled: from (0, 0.4, 0) to (0, 0.6, 0)
+  axis->SetDirection(0, 1, 0);
+  handles.AddWidget(axis);
+  int ax = 0, ay = 0;
+  m_view->ProjectPoint(QvVertex(0.0f, 0.5f, 0.0f), 0, ax, ay);
+
+  EXPECT_EQ(m_view->PickManipulator(handles, kWidth / 2, kHeight / 2, 20), 0);
+  const unsigned list = disc->m_displayList;
+  EXPECT_NE(list, 0u);
+  EXPECT_EQ(m_view->PickManipulator(handles, ax, ay, 20), 1);
+  EXPECT_EQ(disc->m_displayList, list);  // made once
+  EXPECT_EQ(m_view->PickManipulator(handles, 5, 5, 20), -1);
+  handles.SetVisibleAll(0);
+  EXPECT_EQ(m_view->PickManipulator(handles, kWidth / 2, kHeight / 2, 20), -1);
+  Manipulator::SetPainter(nullptr);
 }
