@@ -288,10 +288,11 @@ void SimpleEdit::RebuildAfterEdgeOp() {
   // elsewhere stay where they are.
   for (int s = firstNew; s < v.m_numVertices; ++s) v.ConformSelectedVertices(s);
 
+  // The new vertices are the last ones: removing duplicate edges renumbers
+  // no vertex.
   for (int pass = 0; pass < 2; ++pass) {
-    for (int s = 0; s < v.m_numVertices; ++s) {
+    for (int s = firstNew; s < v.m_numVertices; ++s) {
       QvVertex& vertex = v.m_vertices[At(s)];
-      if (vertex.mark == -1) continue;
       vertex.selected = 0;
       v.MarkVertexDirty(s);
       v.DeleteFacesAroundVertex(s);
