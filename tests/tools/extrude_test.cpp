@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -342,7 +343,8 @@ TEST_F(ExtrudeTest, ClickSelectionRecordsWhenTheSelectionWasThere) {
   const Case cases[] = {
       {"plain, nothing selected", {}, false, false, 0},
       {"plain, another selected", {t0}, false, false, 1},
-      {"shift toggles", {}, true, false, 1},
+      {"shift toggles on", {}, true, false, 1},
+      {"shift toggles off", {t1}, true, false, 1},
       {"shift+ctrl adds", {}, true, true, 1},
       {"shift+ctrl, already selected", {t1}, true, true, 0},
       {"ctrl alone", {t0}, false, true, 0},
@@ -358,8 +360,31 @@ TEST_F(ExtrudeTest, ClickSelectionRecordsWhenTheSelectionWasThere) {
   keys = Extrude::Keys();
   Select({});
   s().recorder.steps.clear();
-  Press(0.0f, -0.9f);  // on the surface, far from any edge, nothing selected
+  Move(0.0f, -0.9f);  // on the surface, far from any edge
+  ASSERT_EQ(tool->m_hoverEdge, -1);
+  Press(0.0f, -0.9f);  // nothing selected
   EXPECT_TRUE(s().recorder.steps.empty());
+  Select({t0});
+  Press(0.0f, -0.9f);  // the same with an edge selected: deselected, recorded
+  EXPECT_TRUE(SelectedEdges().empty());
+  EXPECT_EQ(s().recorder.steps, std::vector<std::string>{"extrude select"});
+}
+
+TEST_F(ExtrudeTest, SymmetryHoversAndSelectsTheMirroredEdge) {
+  // The strip is symmetric across x = 0: t0-t1 mirrors t2-t3.
+  s().AddSymmetryPlane(0, 0, 0, 1, 0, 0, "x", 1, 0);
+  s().ActivateSymPlaneByName("x");
+  s().m_symmetryOn = 1;
+  // The mirrored edge needs no facing test.
+  for (int v : {top[2], top[3]}) s().m_vertices[At(v)].nz = -1.0f;
+  Move(-0.4f, 0.2f);
+  ASSERT_EQ(tool->m_hoverEdge, topEdge[0]);
+  EXPECT_EQ(tool->m_hoverMirrorEdge, topEdge[2]);
+  Press(-0.4f, 0.2f);
+  Release(-0.4f, 0.2f);
+  EXPECT_EQ(SelectedEdges(),
+            (std::vector<int>{std::min(topEdge[0], topEdge[2]), std::max(topEdge[0], topEdge[2])}));
+  EXPECT_EQ(tool->m_referenceEdge, topEdge[0]);
 }
 
 TEST_F(ExtrudeTest, DoubleClickSelectsTheWholeBorder) {
