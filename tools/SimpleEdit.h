@@ -128,9 +128,6 @@ class SimpleEdit : public QvTool {
   void RebuildAfterEdgeOp();
   // The side of the face sharing no vertex with the edge, -1 when none.
   int FindNextLoopEdge(int face, int edge) const;
-  // Draws the pass-4 rung preview (the window side); nothing headless.
-  void Render(int pass) override;
-  std::function<void(const SimpleEdit&, int)> m_renderLoopPreview;
   float m_slideT = 0.0f;
   std::vector<float> m_edgeSlide;  // per edge: where its new vertex goes
   std::vector<int> m_edgeReached;  // per edge: 1 once the slide reached it

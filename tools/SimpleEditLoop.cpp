@@ -25,10 +25,6 @@ size_t At(int i) { return static_cast<size_t>(i); }
 
 }  // namespace
 
-void SimpleEdit::Render(int pass) {
-  if (m_renderLoopPreview) m_renderLoopPreview(*this, pass);
-}
-
 bool SimpleEdit::SymmetricSeeding() const {
   return m_view && m_view->m_symmetryOn && (m_symTrans || (m_symSelect && m_seedPartnerEdge != -1));
 }

@@ -39,14 +39,13 @@
 #include "app/gui/QvMenuBarView.h"
 #include "app/gui/QvModalExit.h"
 #include "app/net/QvHttpForm.h"
+#include "tools/Extrude.h"
 #include "tools/QvToolCatalog.h"
+#include "tools/gui/ExtrudeDraw.h"
 #include "tools/SimpleCreate.h"
 #include "tools/gui/QvManipulatorDraw.h"
 #include "tools/gui/QvSimpleCreateMarkers.h"
 #include "tools/SimpleEdit.h"
-#include "tools/gui/SimpleEditLoopDraw.h"
-#include "tools/gui/ExtrudeDraw.h"
-#include "tools/Extrude.h"
 #include "tools/gui/QvToolEvent.h"
 #include "tools/gui/QvToolOptionsFrame.h"
 #include "tools/gui/QvToolPalette.h"
@@ -610,6 +609,21 @@ void Qv3DFrame::ToolCreated(QvTool* tool) {
   QvSetUpToolCursor(*tool);
   // Manipulator handles of every owner draw in the 3D view's context.
   Manipulator::SetPainter(&QvManipulatorGLPainter());
+  if (auto* extrude = dynamic_cast<Extrude*>(tool)) {
+    extrude->m_keyState = [] {
+      Extrude::Keys keys;
+      keys.alt = wxGetKeyState(WXK_ALT);
+      keys.shift = wxGetKeyState(WXK_SHIFT);
+      keys.ctrl = wxGetKeyState(WXK_CONTROL);
+      return keys;
+    };
+    extrude->m_pickManipulator = [this](Manipulator& handles, int x, int y, int size) {
+      return m_canvas ? m_canvas->PickManipulator(handles, x, y, size) : -1;
+    };
+    extrude->m_render = [this](const Extrude& t, int pass) {
+      if (m_canvas) QvRenderExtrude(t, *m_canvas, pass);
+    };
+  }
   if (auto* create = dynamic_cast<SimpleCreate*>(tool)) {
     create->m_keyState = [] {
       SimpleCreate::Keys keys;
@@ -628,22 +642,6 @@ void Qv3DFrame::ToolCreated(QvTool* tool) {
       keys.shift = wxGetKeyState(WXK_SHIFT);
       keys.ctrl = wxGetKeyState(WXK_CONTROL);
       return keys;
-    };
-    edit->m_renderLoopPreview = QvDrawSimpleEditLoopPreview;
-  }
-  if (auto* extrude = dynamic_cast<Extrude*>(tool)) {
-    extrude->m_keyState = [] {
-      Extrude::Keys keys;
-      keys.alt = wxGetKeyState(WXK_ALT);
-      keys.shift = wxGetKeyState(WXK_SHIFT);
-      keys.ctrl = wxGetKeyState(WXK_CONTROL);
-      return keys;
-    };
-    extrude->m_pickManipulator = [this](Manipulator& handles, int x, int y, int size) {
-      return m_canvas ? m_canvas->PickManipulator(handles, x, y, size) : -1;
-    };
-    extrude->m_render = [this](const Extrude& t, int pass) {
-      if (m_canvas) QvRenderExtrude(t, *m_canvas, pass);
     };
   }
 }

@@ -24,7 +24,6 @@
 #include "tools/SimpleEdit.h"
 #include "tools/gui/ExtrudeDraw.h"
 #include "tools/gui/QvManipulatorDraw.h"
-#include "tools/gui/SimpleEditLoopDraw.h"
 #include "view/gui/Qv3DGLCanvas.h"  // GLEW first
 
 namespace {
@@ -265,7 +264,6 @@ TEST_F(ExtrudeLoopDisplayTest, RingByDoubleClickThenLoopByMiddleDrag) {
     if (name == "select_ring") cmd_select_ring(&m_core);
     if (name == "select_loop") cmd_select_loop(&m_core);
   };
-  edit.m_renderLoopPreview = QvDrawSimpleEditLoopPreview;
   edit.Init();
   edit.Activate();
   edit.m_selEdges = true;
