@@ -7,6 +7,7 @@
 
 #include "app/QvStartupFiles.h"
 #include "app/api/QvAPI.h"
+#include "tools/Draw.h"
 #include "tools/QvClassRegistry.h"
 #include "tools/QvToolBox.h"
 #include "tools/Extrude.h"
@@ -114,6 +115,7 @@ void QvFrameCore::AddTool(const std::string& className) {
       if (m_scene) m_scene->Render();
     };
   }
+  if (auto* draw = dynamic_cast<Draw*>(tool)) draw->m_view = m_scene;
   if (auto* edit = dynamic_cast<SimpleEdit*>(tool)) {
     edit->SetView(m_scene);
     edit->m_runCommand = [this](const std::string& name) {

@@ -39,10 +39,12 @@
 #include "app/gui/QvMenuBarView.h"
 #include "app/gui/QvModalExit.h"
 #include "app/net/QvHttpForm.h"
+#include "tools/Draw.h"
 #include "tools/Extrude.h"
 #include "tools/QvToolCatalog.h"
 #include "tools/gui/ExtrudeDraw.h"
 #include "tools/SimpleCreate.h"
+#include "tools/gui/DrawDisplay.h"
 #include "tools/gui/QvManipulatorDraw.h"
 #include "tools/gui/QvSimpleCreateMarkers.h"
 #include "tools/SimpleEdit.h"
@@ -605,18 +607,26 @@ void Qv3DFrame::MoveToolOptionsWindow() {
   if (m_toolOptions) m_toolOptions->Move(m_toolOptionsX, m_toolOptionsY);
 }
 
+namespace {
+
+// The modifier keys held now, in a tool's own record of them.
+template <class Keys>
+Keys HeldKeys() {
+  Keys keys;
+  keys.alt = wxGetKeyState(WXK_ALT) ? 1 : 0;
+  keys.ctrl = wxGetKeyState(WXK_CONTROL) ? 1 : 0;
+  keys.shift = wxGetKeyState(WXK_SHIFT) ? 1 : 0;
+  return keys;
+}
+
+}  // namespace
+
 void Qv3DFrame::ToolCreated(QvTool* tool) {
   QvSetUpToolCursor(*tool);
   // Manipulator handles of every owner draw in the 3D view's context.
   Manipulator::SetPainter(&QvManipulatorGLPainter());
   if (auto* extrude = dynamic_cast<Extrude*>(tool)) {
-    extrude->m_keyState = [] {
-      Extrude::Keys keys;
-      keys.alt = wxGetKeyState(WXK_ALT);
-      keys.shift = wxGetKeyState(WXK_SHIFT);
-      keys.ctrl = wxGetKeyState(WXK_CONTROL);
-      return keys;
-    };
+    extrude->m_keyState = HeldKeys<Extrude::Keys>;
     extrude->m_pickManipulator = [this](Manipulator& handles, int x, int y, int size) {
       return m_canvas ? m_canvas->PickManipulator(handles, x, y, size) : -1;
     };
@@ -625,14 +635,15 @@ void Qv3DFrame::ToolCreated(QvTool* tool) {
     };
   }
   if (auto* create = dynamic_cast<SimpleCreate*>(tool)) {
-    create->m_keyState = [] {
-      SimpleCreate::Keys keys;
-      keys.alt = wxGetKeyState(WXK_ALT) ? 1 : 0;
-      keys.ctrl = wxGetKeyState(WXK_CONTROL) ? 1 : 0;
-      keys.shift = wxGetKeyState(WXK_SHIFT) ? 1 : 0;
-      return keys;
-    };
+    create->m_keyState = HeldKeys<SimpleCreate::Keys>;
     create->m_render = QvRenderSimpleCreate;
+  }
+  if (auto* draw = dynamic_cast<Draw*>(tool)) {
+    draw->m_keyState = HeldKeys<Draw::Keys>;
+    draw->m_render = QvRenderDraw;
+    draw->m_refreshWindow = [this] {
+      if (m_canvas) m_canvas->Refresh(true);
+    };
   }
   // SimpleEdit reads the modifier keys when it needs them, not from the event.
   if (auto* edit = dynamic_cast<SimpleEdit*>(tool)) {

@@ -172,6 +172,20 @@ qv_wait_log() {
   grep -q -E -- "$pattern" "$QV_LOG" 2>/dev/null
 }
 
+# The log's size in bytes now: a mark for qv_wait_new_log.
+qv_log_size() { stat -c %s "$QV_LOG"; }
+
+# As qv_wait_log, but only for lines written after the mark.
+qv_wait_new_log() {
+  local mark=$1 pattern=$2 seconds=$3 tick
+  for ((tick = 0; tick < seconds * 4; ++tick)); do
+    tail -c +$((mark + 1)) "$QV_LOG" | grep -q -E -- "$pattern" && return 0
+    qv_running || return 1
+    sleep 0.25
+  done
+  return 1
+}
+
 # Saves a screenshot of a window (or "root") as a PNG file.
 qv_screenshot() {
   local window=$1 file=$2

@@ -1,0 +1,106 @@
+#!/bin/bash
+# The Draw tool driven as a user would, on a flat square reference:
+#  1. two Tab presses in the main window make Draw active;
+#  2. three presses of the "decreasepoints" key take the points per stroke
+#     from 8 to 5 ("Numpoints is 5");
+#  3. three horizontal drags draw line strokes, the "drawloft" key switches
+#     to loft strokes and one vertical drag crosses the three lines;
+#  4. the "evaluate" key builds the patch: the next backup holds 15
+#     vertices, 22 edges and 8 quads.
+# Screenshots are left in the output folder.
+#
+# usage: draw_display_test.sh PROGRAM [OUTPUT_FOLDER]
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/qv_display_lib.sh"
+
+program=$1
+out=${2:-$(pwd)/draw}
+mkdir -p "$out"
+qv_init
+
+# A 2 x 2 square of 10 x 10 quads in the plane z = 0.
+plane="$QV_SCRATCH/plane.obj"
+python3 - "$plane" <<'PY' || qv_fail "cannot write the reference"
+import sys
+n = 10
+with open(sys.argv[1], "w") as f:
+    for j in range(n + 1):
+        for i in range(n + 1):
+            f.write("v %f %f 0\n" % (-1 + 2 * i / n, -1 + 2 * j / n))
+    for j in range(n):
+        for i in range(n):
+            a = j * (n + 1) + i + 1
+            f.write("f %d %d %d %d\n" % (a, a + 1, a + n + 2, a + n + 1))
+PY
+
+key() { timeout 5 xdotool key --clearmodifiers "$1" && sleep 0.3; }
+# A left drag in steps of 10 pixels.
+drag() {
+  local x0=$1 y0=$2 x1=$3 y1=$4 k steps
+  steps=$(((x1 - x0 + y1 - y0) / 10))
+  [ "$steps" -lt 0 ] && steps=$((-steps))
+  timeout 5 xdotool mousemove "$x0" "$y0" && sleep 0.2
+  timeout 5 xdotool mousedown 1 && sleep 0.1
+  for ((k = 1; k <= steps; ++k)); do
+    timeout 5 xdotool mousemove $((x0 + (x1 - x0) * k / steps)) $((y0 + (y1 - y0) * k / steps))
+    sleep 0.03
+  done
+  sleep 0.1
+  timeout 5 xdotool mouseup 1 && sleep 0.3
+}
+count() { grep -c -E "$1" "$2"; }
+
+qv_start "$program" "$plane"
+qv_wait_main_window 60 || qv_fail "no main window within 60 s"
+qv_wait_log '^Checking for updates' 60 || qv_fail "start-up did not finish within 60 s"
+grep -q '^Loaded reference model ' "$QV_LOG" || qv_fail "the reference was not loaded"
+sleep 1
+MAIN=$QV_WINDOW
+
+# 1. Draw is the third tool.
+timeout 5 xdotool windowactivate --sync "$MAIN" 2>/dev/null || timeout 5 xdotool windowfocus "$MAIN"
+sleep 0.5
+mark=$(qv_log_size)
+key Tab
+key Tab
+qv_wait_new_log "$mark" '^Active tool Draw$' 10 || qv_fail "two Tab presses did not make Draw active"
+
+# 2. The point count acts on key release.
+timeout 5 xdotool mousemove 800 620
+mark=$(qv_log_size)
+for k in 1 2 3; do key minus; done
+qv_wait_new_log "$mark" '^Numpoints is 5$' 10 || qv_fail "the points per stroke did not step to 5"
+
+# 3. The square stands in the middle of the view, about 300 pixels wide.
+mark=$(qv_log_size)
+drag 700 520 960 520
+drag 700 620 960 620
+drag 700 720 960 720
+qv_wait_new_log "$mark" '^Start line 2$' 10 || qv_fail "three drags did not draw three strokes"
+key 2
+drag 830 460 830 780
+qv_wait_new_log "$mark" '^Start loft line 3$' 10 || qv_fail "the loft stroke was not started"
+qv_screenshot root "$out/strokes.png" || qv_fail "screenshot failed"
+
+# 4. Evaluate; the backup follows the modified scene.
+mark=$(qv_log_size)
+rm -f "$QV_DATA/untitled.bak"
+key v
+qv_wait_new_log "$mark" '^Done Stitching Results$' 20 || qv_fail "the evaluation did not run"
+backup="$QV_DATA/untitled.bak"
+for ((tick = 0; tick < 40; ++tick)); do
+  [ -f "$backup" ] && [ "$(count '<vertex ' "$backup")" -gt 0 ] && break
+  sleep 0.25
+done
+[ -f "$backup" ] || qv_fail "no backup was written"
+qv_screenshot root "$out/patch.png" || qv_fail "screenshot failed"
+vertices=$(count '<vertex ' "$backup")
+edges=$(count '<edge ' "$backup")
+quads=$(count '<face [^>]*numverts="4"' "$backup")
+echo "backup: $vertices vertices, $edges edges, $quads quads"
+[ "$vertices" -eq 15 ] && [ "$edges" -eq 22 ] && [ "$quads" -eq 8 ] ||
+  qv_fail "the patch is $vertices vertices, $edges edges, $quads quads, not 15, 22 and 8"
+
+qv_stop 20 || qv_fail "the program did not end"
+echo "PASS"

@@ -1,0 +1,197 @@
+// Draw's stages for line and loft strokes: loft patches between the line
+// strokes a loft stroke crosses, chains of vertices at the crossings of the
+// other line strokes, and evenly sampled chains along uncrossed strokes.
+#include "tools/Draw.h"
+#include "view/QvView.h"
+
+namespace {
+
+int Percent(int i, int count) {
+  return count > 0 ? static_cast<int>(static_cast<float>(i) * 100.0f / static_cast<float>(count))
+                   : 0;
+}
+
+float Fraction(int k, int count) { return static_cast<float>(k) / static_cast<float>(count - 1); }
+
+void DeselectAll(QvSketch& sketch) {
+  for (int i = 0; i < sketch.GetCount(); ++i) sketch.GetLine(i)->selected = 0;
+}
+
+}  // namespace
+
+int Draw::AddVertex(float x, float y, float z, float nx, float ny, float nz) {
+  QvView& v = *m_view;
+  QvVertex& at = v.m_brushHit;
+  at.x = x, at.y = y, at.z = z;
+  at.nx = nx, at.ny = ny, at.nz = nz;
+  v.AddVertexAtPick(1);
+  return v.m_numVertices - 1;
+}
+
+void Draw::AddEdge(int a, int b) { m_view->AddEdge(a, b, 1); }
+
+void Draw::DetectAndLoft(int commit) {
+  Progress(0, "Detecting Lofts...");
+  Log("Detecting Lofts\n");
+  // Fewer than two points give no spacing to sample rows at.
+  if (m_strokes.GetCount() == 0 || m_numPoints < 2) {
+    Progress(100, "Detecting Lofts...");
+    return;
+  }
+  m_loftPoints.Clear();
+  // Cleared once for all loft strokes: a line stroke crossed by any of them
+  // is a loft row and takes no part in the later stages.
+  for (int i = 0; i < m_strokes.GetCount(); ++i) SetLineValue(i, kValueCrossed, 0);
+  const float limit = m_treshold * m_treshold;
+  const int count = m_strokes.GetCount();
+  for (int i = 0; i < count; ++i) {
+    Progress(Percent(i, count), "Detecting Lofts...");
+    if (KindOf(i) == kLine) LineGradient(m_strokes.GetLine(i));
+    if (KindOf(i) != kLoft) continue;
+    m_loftPoints.AddLine(5.0f, 0, nullptr);
+    QvSketchLine* out = m_loftPoints.GetCurrentLine();
+    for (int j = 0; j < count; ++j) {
+      if (KindOf(j) != kLine) continue;
+      if (m_strokes.GetLine(i)->IntersectLine(m_strokes.GetLine(j), limit, out, 2, j)) {
+        SetLineValue(j, kValueCrossed, 1);
+        CrossedGradient(m_strokes.GetLine(j));
+      }
+    }
+  }
+  Progress(100, "Detecting Lofts...");
+  Log("Lofting\n");
+  Progress(0, "Lofting...");
+  const int patches = m_loftPoints.GetCount();
+  for (int p = 0; p < patches; ++p) {
+    Progress(Percent(p, patches), "Lofting...");
+    Log("Start Loft Patch\n");
+    QvSketchLine* line = m_loftPoints.GetLine(p);
+    line->SortByParam(8);
+    int previous = -1;
+    const int n = line->GetCount();
+    for (int k = 0; k < n; ++k) {
+      const int s = line->points[k].GetInt(2);
+      QvSketchLine* row = m_strokes.GetLine(s);
+      if (!row) continue;
+      if (m_autoInvert && previous != -1) {
+        // Every row after the first starts on the side the row before it
+        // started on.
+        const QvSketchPoint& start = m_strokes.GetLine(previous)->points.front();
+        int end = -1;
+        row->NearestEnd(start.x, start.y, start.z, end);
+        if (end != 0) {
+          row->Reverse();
+          CrossedGradient(row);
+        }
+      }
+      if (commit && s != previous) LoftBetween(previous, s);
+      // A stroke crossed by several consecutive segments counts once.
+      while (k + 1 < n && line->points[k + 1].GetInt(2) == s) ++k;
+      previous = s;
+    }
+    Log("End Loft Patch\n");
+  }
+  Log("Done Lofting\n");
+  Progress(100, "Lofting...");
+  DeselectAll(m_loftPoints);
+}
+
+void Draw::LoftBetween(int previous, int stroke) {
+  QvView& v = *m_view;
+  const int base = v.m_numVertices;
+  for (int k = 0; k < m_numPoints; ++k) {
+    QvSketchPoint sample;
+    m_strokes.SampleLine(stroke, Fraction(k, m_numPoints), sample, 0);
+    QvVertex point(sample.x, sample.y, sample.z);
+    point.nx = sample.nx, point.ny = sample.ny, point.nz = sample.nz;
+    // Where no surface is in reach the sample stays where it is.
+    QvVertex onSurface = point;
+    v.ConformVertex(point, &onSurface);
+    AddVertex(onSurface.x, onSurface.y, onSurface.z, onSurface.nx, onSurface.ny, onSurface.nz);
+    if (k > 0) AddEdge(base + k, base + k - 1);
+  }
+  if (previous != -1)
+    for (int k = 0; k < m_numPoints; ++k) AddEdge(base - m_numPoints + k, base + k);
+  v.UpdateDisplay(2);
+}
+
+void Draw::Intersect(int commit) {
+  Progress(0, "Intersecting...");
+  Log("Intersecting\n");
+  const float limit = m_treshold * m_treshold;
+  const int count = m_strokes.GetCount();
+  for (int i = 0; i < count; ++i) {
+    Progress(Percent(i, count), "Intersecting...");
+    SetLineValue(i, kValueHasCrossings, 0);
+    if (KindOf(i) != kLine || LineValue(i, kValueCrossed) != 0) continue;
+    QvSketchLine* stroke = m_strokes.GetLine(i);
+    m_intersectionPoints.AddLine(5.0f, 0, nullptr);
+    QvSketchLine* out = m_intersectionPoints.GetCurrentLine();
+    out->lineValues[kValueStroke] = static_cast<float>(i);
+    LineGradient(stroke);
+    for (int j = 0; j < count; ++j) {
+      if (j == i || KindOf(j) != kLine || LineValue(j, kValueCrossed) != 0) continue;
+      if (stroke->IntersectLine(m_strokes.GetLine(j), limit, out, 2, j)) {
+        CrossedGradient(stroke);
+        SetLineValue(i, kValueHasCrossings, 1);
+      }
+    }
+    if (m_forceEnds && LineValue(i, kValueHasCrossings) && stroke->GetCount() > 0) {
+      // Sorted along the stroke, the ends come first and last.
+      QvSketchPoint first = stroke->points.front();
+      first.SetInt(8, -1);
+      out->AddPoint(first);
+      QvSketchPoint last = stroke->points.back();
+      last.SetInt(8, stroke->GetCount() + 1000);
+      out->AddPoint(last);
+    }
+  }
+  Progress(100, "Intersecting...");
+  DeselectAll(m_intersectionPoints);
+  Log("Done Intersecting\n");
+  if (commit) IntersectionLines();
+}
+
+void Draw::IntersectionLines() {
+  if (m_intersectionPoints.GetCount() == 0) return;
+  Log("Intersection Lines\n");
+  Progress(0, "Intersection Lines...");
+  const int count = m_intersectionPoints.GetCount();
+  for (int l = 0; l < count; ++l) {
+    Progress(Percent(l, count), "Intersection Lines...");
+    QvSketchLine* line = m_intersectionPoints.GetLine(l);
+    line->SortByParam(8);
+    const int base = m_view->m_numVertices;
+    for (int k = 0; k < line->GetCount(); ++k) {
+      const QvSketchPoint& p = line->points[k];
+      AddVertex(p.x, p.y, p.z, p.nx, p.ny, p.nz);
+      if (k > 0) AddEdge(base + k, base + k - 1);
+    }
+  }
+  Progress(100, "Intersection Lines...");
+  Log("Done Intersection Lines\n");
+  m_view->UpdateDisplay(2);
+}
+
+void Draw::DirectLines(int commit) {
+  if (m_numPoints < 2 || m_strokes.GetCount() == 0) return;
+  Log("Direct Lines\n");
+  Progress(0, "Direct Lines...");
+  const int count = m_strokes.GetCount();
+  for (int i = 0; i < count; ++i) {
+    if (KindOf(i) != kLine || LineValue(i, kValueCrossed) || LineValue(i, kValueHasCrossings))
+      continue;
+    Progress(Percent(i, count), "Direct Lines...");
+    const int base = m_view->m_numVertices;
+    for (int k = 0; k < m_numPoints; ++k) {
+      QvSketchPoint sample;
+      m_strokes.SampleLine(i, Fraction(k, m_numPoints), sample, 0);
+      if (!commit) continue;
+      AddVertex(sample.x, sample.y, sample.z, sample.nx, sample.ny, sample.nz);
+      if (k > 0) AddEdge(base + k, base + k - 1);
+    }
+  }
+  Progress(100, "Direct Lines...");
+  Log("Done Direct Lines\n");
+  m_view->UpdateDisplay(2);
+}

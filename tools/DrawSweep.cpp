@@ -1,0 +1,346 @@
+// Draw's sweeps: at evenly spaced places along a sweep stroke a walker goes
+// round the reference in the plane across the stroke until it comes back to
+// its start; each closed walk is resampled into a ring of vertices, and the
+// rings of one stroke are joined point by point into a tube of quads.
+#include <cmath>
+
+#include "geometry/QvObjModel.h"
+#include "geometry/QvOctree.h"
+#include "tools/Draw.h"
+#include "view/QvView.h"
+
+namespace {
+
+DrawPoint Sub(const DrawPoint& a, const DrawPoint& b) {
+  DrawPoint r;
+  r.x = a.x - b.x, r.y = a.y - b.y, r.z = a.z - b.z;
+  return r;
+}
+
+float Dot(const DrawPoint& a, const DrawPoint& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+DrawPoint Cross(const DrawPoint& a, const DrawPoint& b) {
+  DrawPoint r;
+  r.x = a.y * b.z - a.z * b.y;
+  r.y = a.z * b.x - a.x * b.z;
+  r.z = a.x * b.y - a.y * b.x;
+  return r;
+}
+
+// A zero vector stays zero.
+DrawPoint Normalize(DrawPoint a) {
+  const float l = std::sqrt(Dot(a, a));
+  if (l > 0.0f) a.x /= l, a.y /= l, a.z /= l;
+  return a;
+}
+
+float Distance2(const DrawPoint& a, const DrawPoint& b) {
+  const DrawPoint d = Sub(a, b);
+  return Dot(d, d);
+}
+
+// The vector with its part along the plane normal taken away.
+DrawPoint IntoPlane(const DrawPoint& v, const DrawPoint& normal) {
+  const float nn = Dot(normal, normal);
+  if (nn == 0.0f) return v;
+  const float f = Dot(v, normal) / nn;
+  DrawPoint r = v;
+  r.x -= f * normal.x, r.y -= f * normal.y, r.z -= f * normal.z;
+  return r;
+}
+
+DrawPoint FromSketch(const QvSketchPoint& p) {
+  DrawPoint r;
+  r.x = p.x, r.y = p.y, r.z = p.z;
+  r.nx = p.nx, r.ny = p.ny, r.nz = p.nz;
+  return r;
+}
+
+DrawPoint Normal(const QvSketchPoint& p) {
+  DrawPoint r;
+  r.x = p.nx, r.y = p.ny, r.z = p.nz;
+  return r;
+}
+
+int Percent(int i, int count) {
+  return count > 0 ? static_cast<int>(static_cast<float>(i) * 100.0f / static_cast<float>(count))
+                   : 0;
+}
+
+// The facet normal of a reference triangle; zero when it has none.
+DrawPoint FacetNormal(const QvObjModel* model, int triangle) {
+  DrawPoint r;
+  if (!model || triangle < 0 || static_cast<size_t>(triangle) >= model->triangles.size()) return r;
+  const QvObjTriangle& tri = model->triangles[static_cast<size_t>(triangle)];
+  const size_t n = 3 * static_cast<size_t>(tri.facetNormalIndex);
+  if (tri.facetNormalIndex > 0 && n + 2 < model->facetNormals.size()) {
+    r.x = model->facetNormals[n];
+    r.y = model->facetNormals[n + 1];
+    r.z = model->facetNormals[n + 2];
+  }
+  return r;
+}
+
+}  // namespace
+
+void Draw::ProcessSweeps(int commit) {
+  if (!m_view) return;
+  QvView& v = *m_view;
+  Progress(1, "Sweeping...");
+  m_sweepStarts.Clear();
+  m_sweepDirections.Clear();
+  m_walkers.clear();
+  m_sweepSteps = GetInt("sweepsteps");
+  if (m_sweepSteps < 2) {
+    Progress(100, "Sweeping...");
+    return;
+  }
+  GenSweepStartPoints();
+  GenSweepDirections();
+  Redraw();
+  const int groups = m_sweepStarts.GetCount();
+  for (int h = 0; h < groups; ++h) {
+    const QvSketchLine* starts = m_sweepStarts.GetLine(h);
+    const QvSketchLine* directions = m_sweepDirections.GetLine(h);
+    for (int k = 0; k < starts->GetCount(); ++k) {
+      DrawWalker w;
+      w.position = FromSketch(starts->points[k]);
+      w.normal = Normal(directions->points[k]);
+      w.direction = FromSketch(directions->points[k]);
+      w.direction.nx = w.direction.ny = w.direction.nz = 0.0f;
+      w.startIndex = k;
+      w.group = h;
+      w.planePoint = w.position;
+      w.planeNormal = w.normal;
+      w.path.push_back(w.position);
+      w.directions.push_back(w.direction);
+      m_walkers.push_back(w);
+    }
+  }
+
+  int shown = 0, passes = 0;
+  const int all = static_cast<int>(m_walkers.size());
+  while (CountActiveSweepWalkers() > 0) {
+    if (passes >= m_maxWalkPasses) {
+      // A walker that neither closes nor stalls nor outgrows its neighbours
+      // would walk forever; what has not finished by now is dropped.
+      LogF("Walk stopped after %d passes\n", passes);
+      for (DrawWalker& w : m_walkers)
+        if (!w.finished) w.finished = 1, w.valid = 0;
+      break;
+    }
+    const int progress = 100 - 100 * CountActiveSweepWalkers() / all;
+    if (progress - shown > 10) {
+      Progress(progress, "Sweeping...");
+      shown = progress;
+    }
+    Walk();
+    ++passes;
+  }
+  Progress(100, "Sweeping...");
+  for (int i = 0; i < 10; ++i) Redraw();
+  Log("Clear invalid sweeps...\n");
+  std::vector<DrawWalker> kept;
+  for (DrawWalker& w : m_walkers)
+    if (w.valid) kept.push_back(std::move(w));
+  m_walkers.swap(kept);
+  Log("Done\n");
+  if (!commit) return;
+
+  Progress(1, "Processing Sweeps...");
+  Log("Processing Sweeps...\n");
+  shown = 1;
+  for (int g = 0; g < groups; ++g) {
+    const int progress = Percent(g, groups);
+    if (progress - shown > 10) {
+      Progress(progress, "Processing Sweeps...");
+      shown = progress;
+    }
+    std::vector<int> members;
+    for (int i = 0; i < static_cast<int>(m_walkers.size()); ++i)
+      if (m_walkers[i].group == g) members.push_back(i);
+    LogF("Sweep group %d has %d lines\n", g, static_cast<int>(members.size()));
+    if (members.empty()) continue;
+    QvSketch loops, resampled;
+    for (int i : members) {
+      loops.AddLine(2.0f, 3, nullptr);
+      for (const DrawPoint& p : m_walkers[i].path)
+        loops.AddPoint(p.x, p.y, p.z, p.nx, p.ny, p.nz, 1.0f, 1.0f, 1.0f, 0, nullptr);
+    }
+    // Loops walked in opposite senses are turned alike, so that the edges
+    // between rings join corresponding points.
+    const QvVertex d0 = loops.GetLine(0)->GetDirection(0, 5);
+    for (int l = 0; l < loops.GetCount(); ++l) {
+      const QvVertex d = loops.GetLine(l)->GetDirection(0, 5);
+      if (QvVertex::Dot(d, d0) < 0.0f) loops.GetLine(l)->Reverse();
+    }
+    // The loop's end lies near its start and is not sampled again.
+    for (int l = 0; l < loops.GetCount(); ++l) {
+      resampled.AddLine(2.0f, 3, nullptr);
+      for (int u = 0; u < m_sweepSteps; ++u) {
+        QvSketchPoint p;
+        loops.SampleLine(l, static_cast<float>(u) / static_cast<float>(m_sweepSteps), p, 0);
+        resampled.AddPointFull(p);
+      }
+    }
+    BuildRings(g, 0, resampled);
+    if (v.m_symmetryOn) BuildRings(g, 1, resampled);
+  }
+  v.UpdateDisplay(2);
+  Log("Done\n");
+  Progress(100, "Processing Sweeps...");
+}
+
+void Draw::BuildRings(int group, int mirrored, QvSketch& resampled) {
+  QvView& v = *m_view;
+  const int steps = m_sweepSteps;
+  for (int w = 0; w < resampled.GetCount(); ++w) {
+    QvSketchLine* ring = resampled.GetLine(w);
+    int n = v.m_numVertices;
+    for (int r = 0; r < ring->GetCount(); ++r) {
+      QvSketchPoint p = ring->points[r];
+      LogF("Add vertex %d with index %d for sweep %d from group %d\n", r, v.m_numVertices, w,
+           group);
+      float position[3] = {p.x, p.y, p.z}, normal[3] = {p.nx, p.ny, p.nz};
+      if (mirrored && v.GetActiveSymPlane() >= 0) {
+        v.MirrorPointSnap(position, p.x, p.y, p.z, -1);
+        const int onPlane = v.m_onPlane;
+        v.MirrorDirection(normal, p.nx, p.ny, p.nz, -1);
+        v.m_onPlane = onPlane;
+      }
+      AddVertex(position[0], position[1], position[2], normal[0], normal[1], normal[2]);
+      n = v.m_numVertices;
+      if (r > 0) AddEdge(n - 1, n - 2);
+      p.SetInt(0, n - 1);
+      ring->SetPoint(r, p);
+      if (w > 0) {
+        AddEdge(n - 1, n - 1 - steps);
+        LogF("Inter sweep edge from %d to %d\n", n - 1, n - 1 - steps);
+      }
+    }
+    if (ring->GetCount() > 2) AddEdge(n - 1, n - steps);
+    Log("\n");
+  }
+}
+
+void Draw::GenSweepStartPoints() {
+  if (m_numPoints < 2 || m_strokes.GetCount() == 0 || m_sweepSteps == 0) return;
+  Log("Gen Sweep Start Points\n");
+  for (int i = 0; i < m_strokes.GetCount(); ++i) {
+    if (KindOf(i) != kSweep) continue;
+    m_sweepStarts.AddLine(2.0f, 3, nullptr);
+    for (int j = 0; j < m_numPoints; ++j) {
+      QvSketchPoint p;
+      m_strokes.SampleLine(i, static_cast<float>(j) / static_cast<float>(m_numPoints - 1), p, 0);
+      m_sweepStarts.AddPointFull(p);
+    }
+  }
+}
+
+void Draw::GenSweepDirections() {
+  for (int h = 0; h < m_sweepStarts.GetCount(); ++h) {
+    const QvSketchLine* starts = m_sweepStarts.GetLine(h);
+    m_sweepDirections.AddLine(2.0f, 3, nullptr);
+    const int n = starts->GetCount();
+    for (int a = 0; a < n; ++a) {
+      const DrawPoint normal = Normalize(Normal(starts->points[a]));
+      const int before = a == 0 ? 0 : a - 1;
+      const int after = a == 0 ? 1 : (a == n - 1 ? a : a + 1);
+      if (after >= n) break;
+      const DrawPoint t =
+          Normalize(Sub(FromSketch(starts->points[after]), FromSketch(starts->points[before])));
+      const DrawPoint b = Normalize(Cross(t, normal));
+      QvSketchPoint p;
+      p.x = b.x, p.y = b.y, p.z = b.z;
+      p.nx = t.x, p.ny = t.y, p.nz = t.z;
+      m_sweepDirections.AddPointFull(p);
+    }
+  }
+}
+
+void Draw::Walk() {
+  QvView& v = *m_view;
+  for (int i = 0; i < static_cast<int>(m_walkers.size()); ++i) {
+    if (m_walkers[i].finished) continue;
+    m_walkers[i].finished = CheckWalkEnd(i);
+    if (m_walkers[i].finished) continue;
+    DrawWalker& w = m_walkers[i];
+    const float start[3] = {w.position.x, w.position.y, w.position.z};
+    const float up[3] = {w.normal.x, w.normal.y, w.normal.z};
+    const float forward[3] = {w.direction.x, w.direction.y, w.direction.z};
+    float point[3] = {0.0f, 0.0f, 0.0f}, along[3] = {0.0f, 0.0f, 0.0f}, best = 0.0f;
+    int triangle = -1;
+    const int found = v.m_octree && v.m_octree->RayCastRing(start, up, forward, m_treshold, 20,
+                                                            point, along, &triangle, &best);
+    if (found) {
+      const DrawPoint hitNormal = FacetNormal(v.m_reference, triangle);
+      DrawPoint position;
+      position.x = point[0], position.y = point[1], position.z = point[2];
+      // Into the walker's plane, along the plane normal.
+      const DrawPoint offset = IntoPlane(Sub(position, w.planePoint), w.planeNormal);
+      w.position.x = w.planePoint.x + offset.x;
+      w.position.y = w.planePoint.y + offset.y;
+      w.position.z = w.planePoint.z + offset.z;
+      w.position.nx = hitNormal.x, w.position.ny = hitNormal.y, w.position.nz = hitNormal.z;
+      w.normal = IntoPlane(hitNormal, w.planeNormal);
+      DrawPoint direction;
+      direction.x = along[0], direction.y = along[1], direction.z = along[2];
+      w.direction = IntoPlane(direction, w.planeNormal);
+      w.directions.push_back(w.direction);
+    } else {
+      Log("Alternate walk...\n");
+      QvVertex ahead(w.position.x + m_treshold * w.direction.x,
+                     w.position.y + m_treshold * w.direction.y,
+                     w.position.z + m_treshold * w.direction.z);
+      ahead.nx = w.position.nx, ahead.ny = w.position.ny, ahead.nz = w.position.nz;
+      // Where no surface is in reach the step stays straight.
+      QvVertex onSurface = ahead;
+      v.ConformVertex(ahead, &onSurface);
+      w.position.x = onSurface.x, w.position.y = onSurface.y, w.position.z = onSurface.z;
+      w.position.nx = onSurface.nx, w.position.ny = onSurface.ny, w.position.nz = onSurface.nz;
+      w.directions.push_back(w.direction);
+    }
+    w.path.push_back(w.position);
+  }
+}
+
+int Draw::CheckWalkEnd(int walker) {
+  DrawWalker& w = m_walkers[walker];
+  w.valid = 1;
+  const int n = static_cast<int>(w.path.size());
+  if (n < 15) return 0;
+  if (2 * AverageWalkLength(walker, w.group) < n) {
+    Log("Walk too long\n");
+    w.valid = 0;
+    return 1;
+  }
+  if (Distance2(w.path[0], w.path[n - 1]) < m_treshold * m_treshold) {
+    Log("Walk finished\n");
+    return 1;
+  }
+  if (m_treshold > 3.0f * std::sqrt(Distance2(w.path[n - 10], w.path[n - 1]))) {
+    Log("Walk tangled\n");
+    w.valid = 0;
+    return 1;
+  }
+  return 0;
+}
+
+int Draw::CountActiveSweepWalkers() const {
+  int n = 0;
+  for (const DrawWalker& w : m_walkers)
+    if (!w.finished) ++n;
+  return n;
+}
+
+int Draw::AverageWalkLength(int walker, int group) const {
+  double sum = 0.0;
+  int count = 0;
+  for (int i = 0; i < static_cast<int>(m_walkers.size()); ++i) {
+    const DrawWalker& w = m_walkers[i];
+    if (i == walker || w.group != group || w.valid != 1) continue;
+    sum += static_cast<double>(w.path.size());
+    ++count;
+  }
+  return count > 0 ? static_cast<int>(static_cast<float>(sum / count)) : 0;
+}
