@@ -4,22 +4,20 @@
 // selects an edge ring, and a Shift + Ctrl middle drag splits each quad of
 // the ring in two. Each result is read back from the next backup file.
 #include <gtest/gtest.h>
-#include <wx/app.h>
 #include <wx/filefn.h>
 #include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/utils.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 
 #include "app/QvFrameCore.h"
 #include "app/commands/QvSelectionCommands.h"
+#include "display/QvDisplayInput.h"
 #include "tools/Extrude.h"
 #include "tools/SimpleEdit.h"
 #include "tools/gui/ExtrudeDraw.h"
@@ -30,32 +28,6 @@ namespace {
 
 constexpr int kWidth = 400;
 constexpr int kHeight = 300;
-
-void LetEventsThrough() {
-  for (int i = 0; i < 5; ++i) wxTheApp->Yield(true);
-}
-
-bool WaitFor(const std::function<bool()>& done, int milliseconds = 5000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (std::chrono::steady_clock::now() < end) {
-    LetEventsThrough();
-    if (done()) return true;
-    wxMilliSleep(10);
-  }
-  LetEventsThrough();
-  return done();
-}
-
-bool HaveXdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
-
-bool Xdo(const std::string& args) {
-  return std::system(("timeout 10 xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// In the background: the view must take the gesture in while it happens.
-void XdoWhileRunning(const std::string& args) {
-  (void)std::system(("(timeout 10 xdotool " + args + " >/dev/null 2>&1 &)").c_str());
-}
 
 // Records the steps (the scene marks itself modified for the backup).
 class Host : public QvSceneHost {
@@ -94,7 +66,7 @@ Extrude::Keys ExtrudeKeysNow() {
 class ExtrudeLoopDisplayTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    if (!QvHaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     delete wxLog::SetActiveTarget(new wxLogStderr());
     m_dir = testing::TempDir() + "qv_extrude_loop_" +
             testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -109,10 +81,10 @@ class ExtrudeLoopDisplayTest : public testing::Test {
     m_view->m_host = &m_host;
     m_frame->Show();
     m_frame->Raise();
-    for (int i = 0; i < 50 && !m_view->InitGL(); ++i) LetEventsThrough();
+    for (int i = 0; i < 50 && !m_view->InitGL(); ++i) QvLetEventsThrough();
     ASSERT_TRUE(m_view->GLReady());
     ASSERT_EQ(m_view->InitGLExtensions(), 0);
-    WaitFor([this] { return m_view->m_viewportWidth == kWidth; }, 2000);
+    QvWaitFor([this] { return m_view->m_viewportWidth == kWidth; }, 2000);
     Manipulator::SetPainter(&QvManipulatorGLPainter());
     ASSERT_NO_FATAL_FAILURE(LoadFlatReference());
     BuildStrip();
@@ -122,11 +94,11 @@ class ExtrudeLoopDisplayTest : public testing::Test {
     m_view->m_host = &m_host;
   }
   void TearDown() override {
-    Xdo("keyup ctrl keyup shift mouseup 1 mouseup 2");
+    QvXdo("keyup ctrl keyup shift mouseup 1 mouseup 2");
     if (m_view) m_view->m_tool = nullptr;
     m_core.SetScene(nullptr);
     delete m_frame;
-    LetEventsThrough();
+    QvLetEventsThrough();
   }
 
   // A flat square facing the camera, a little larger than the view shows.
@@ -139,7 +111,7 @@ class ExtrudeLoopDisplayTest : public testing::Test {
     m_view->m_rotY = 0;
     m_view->ResetView();
     m_view->Render();
-    LetEventsThrough();
+    QvLetEventsThrough();
   }
 
   // Three quads in a row across the middle of the view, their corners
@@ -188,7 +160,7 @@ class ExtrudeLoopDisplayTest : public testing::Test {
   }
   void Shot(const std::string& name) {
     m_view->Render();
-    LetEventsThrough();
+    QvLetEventsThrough();
     (void)std::system(
         ("timeout 30 import -window root " + m_dir + "/" + name + " 2>/dev/null").c_str());
   }
@@ -217,14 +189,14 @@ TEST_F(ExtrudeLoopDisplayTest, DraggingMoveYAddsOneQuad) {
 
   // Click the middle top edge: the manipulator appears on it.
   const wxPoint mid = Pixel(Lerp(m_top[1], m_top[2], 0.5f));
-  ASSERT_TRUE(Xdo("mousemove " + Screen(mid.x, mid.y) + " sleep 0.2 click 1"));
-  ASSERT_TRUE(WaitFor([&tool] { return tool.m_shown == 1; }));
+  ASSERT_TRUE(QvXdo("mousemove " + Screen(mid.x, mid.y) + " sleep 0.2 click 1"));
+  ASSERT_TRUE(QvWaitFor([&tool] { return tool.m_shown == 1; }));
   ASSERT_TRUE(m_view->m_edges[static_cast<size_t>(tool.m_referenceEdge)].selected);
   Shot("extrude_selected.png");
 
   // The handles take their drawn size from the camera at the next move.
-  ASSERT_TRUE(Xdo("mousemove " + Screen(mid.x, mid.y - 3)));
-  ASSERT_TRUE(WaitFor([&tool] { return tool.m_manipulator->m_viewScale > 1.0f; }));
+  ASSERT_TRUE(QvXdo("mousemove " + Screen(mid.x, mid.y - 3)));
+  ASSERT_TRUE(QvWaitFor([&tool] { return tool.m_manipulator->m_viewScale > 1.0f; }));
   Shot("extrude_handles.png");
   // Grab "moveY" near its tip, clear of "moveZ", which points at the eye,
   // and pull it outward.
@@ -240,8 +212,8 @@ TEST_F(ExtrudeLoopDisplayTest, DraggingMoveYAddsOneQuad) {
     drag += " mousemove " + Screen(g.x, g.y - 6 * step) + " sleep 0.05";
   drag += " mouseup 1";
   const size_t steps = m_host.steps.size();
-  XdoWhileRunning(drag);
-  ASSERT_TRUE(WaitFor([this, steps] { return m_host.steps.size() > steps; }));
+  QvXdoWhileRunning(drag);
+  ASSERT_TRUE(QvWaitFor([this, steps] { return m_host.steps.size() > steps; }));
   EXPECT_EQ(m_host.steps.back(), "extrude");
   Shot("extrude_dragged.png");
   const Counts after = NextBackup();
@@ -275,16 +247,16 @@ TEST_F(ExtrudeLoopDisplayTest, RingByDoubleClickThenLoopByMiddleDrag) {
   const wxPoint d = Pixel(middle);
   // The tool asks for the keys while it handles the events: Ctrl stays
   // down until it has.
-  ASSERT_TRUE(Xdo("mousemove " + Screen(d.x + 4, d.y) + " sleep 0.2 keydown ctrl"));
-  ASSERT_TRUE(Xdo("click --repeat 2 --delay 80 1"));
+  ASSERT_TRUE(QvXdo("mousemove " + Screen(d.x + 4, d.y) + " sleep 0.2 keydown ctrl"));
+  ASSERT_TRUE(QvXdo("click --repeat 2 --delay 80 1"));
   auto selected = [this] {
     int n = 0;
     for (int e = 0; e < m_view->m_numEdges; ++e)
       n += m_view->m_edges[static_cast<size_t>(e)].selected;
     return n;
   };
-  ASSERT_TRUE(WaitFor([&selected] { return selected() == 4; })) << selected();
-  ASSERT_TRUE(Xdo("keyup ctrl"));
+  ASSERT_TRUE(QvWaitFor([&selected] { return selected() == 4; })) << selected();
+  ASSERT_TRUE(QvXdo("keyup ctrl"));
   for (int i = 0; i < 4; ++i)
     EXPECT_TRUE(
         m_view->m_edges[static_cast<size_t>(m_view->FindEdge(m_bottom[i], m_top[i]))].selected);
@@ -300,10 +272,10 @@ TEST_F(ExtrudeLoopDisplayTest, RingByDoubleClickThenLoopByMiddleDrag) {
     drag += " mousemove " + Screen(start.x, start.y + (end.y - start.y) * step / 4) + " sleep 0.05";
   drag += " sleep 1.5 mouseup 2 keyup ctrl keyup shift";
   const size_t steps = m_host.steps.size();
-  XdoWhileRunning(drag);
-  ASSERT_TRUE(WaitFor([&edit] { return edit.m_seedEdge >= 0 && edit.m_slideT > 0.25f; }));
+  QvXdoWhileRunning(drag);
+  ASSERT_TRUE(QvWaitFor([&edit] { return edit.m_seedEdge >= 0 && edit.m_slideT > 0.25f; }));
   Shot("loop_preview.png");
-  ASSERT_TRUE(WaitFor([this, steps] { return m_host.steps.size() > steps; }));
+  ASSERT_TRUE(QvWaitFor([this, steps] { return m_host.steps.size() > steps; }));
   EXPECT_EQ(m_host.steps.back(), "simpleedit connect faces");
   Shot("loop_split.png");
   const Counts after = NextBackup();
