@@ -8,6 +8,8 @@
 #include "app/QvStartupFiles.h"
 #include "app/api/QvAPI.h"
 #include "tools/Draw.h"
+#include "tools/Bridge.h"
+#include "tools/Brush.h"
 #include "tools/QvClassRegistry.h"
 #include "tools/QvToolBox.h"
 #include "tools/Extrude.h"
@@ -55,8 +57,11 @@ void QvFrameCore::SetScene(QvView* scene) {
     if (m_api && m_scene->m_api == m_api) m_scene->m_api = nullptr;
   }
   m_scene = scene;
-  for (auto& owned : m_ownedTools)
+  for (auto& owned : m_ownedTools) {
     if (auto* create = dynamic_cast<SimpleCreate*>(owned.get())) create->m_view = m_scene;
+    if (auto* bridge = dynamic_cast<Bridge*>(owned.get())) bridge->m_view = m_scene;
+    if (auto* brush = dynamic_cast<Brush*>(owned.get())) brush->m_view = m_scene;
+  }
   if (m_scene) {
     m_scene->m_host = this;
     m_scene->m_extensions = &m_extensions;
@@ -116,6 +121,11 @@ void QvFrameCore::AddTool(const std::string& className) {
     };
   }
   if (auto* draw = dynamic_cast<Draw*>(tool)) draw->m_view = m_scene;
+  if (auto* bridge = dynamic_cast<Bridge*>(tool)) {
+    bridge->m_view = m_scene;
+    bridge->m_setActiveTool = [this](const char* name) { SetActiveTool(name); };
+  }
+  if (auto* brush = dynamic_cast<Brush*>(tool)) brush->m_view = m_scene;
   if (auto* edit = dynamic_cast<SimpleEdit*>(tool)) {
     edit->SetView(m_scene);
     edit->m_runCommand = [this](const std::string& name) {

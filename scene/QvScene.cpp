@@ -203,12 +203,14 @@ int QvScene::VertexOnBorder(int vertex) const {
 // ---- cache upkeep -----------------------------------------------------------------
 
 void QvScene::MarkVertexDirty(int vertex) {
+  TouchGeometry();
   if (vertex < 0 || vertex >= m_numVertices) return;
   if (!m_vertices[vertex].dirty) m_dirtyHints.push_back(vertex);
   m_vertices[vertex].dirty = 1;
 }
 
 void QvScene::InvalidateTopologyCaches() {
+  TouchGeometry();
   m_edgeAdjValid = false;
   m_dirtyScanAll = true;
   m_innerCheckAll = true;

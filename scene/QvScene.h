@@ -29,6 +29,7 @@
 #include "scene/QvNotifyCodes.h"
 #include "scene/QvReferenceOwner.h"
 #include "scene/QvSceneFileData.h"
+#include "scene/QvSceneIndex.h"
 #include "scene/QvSceneLog.h"
 #include "scene/QvSceneMesh.h"
 #include "scene/QvSceneRecords.h"
@@ -432,7 +433,13 @@ class QvScene : public QvViewSettings,
   QvBackupWriter m_backupWriter;
   QvReferenceOwner m_referenceOwner{this};
 
+  // The grids over vertices, edges and face centres for nearest and range
+  // searches (QvSceneIndex.h says how it stays current).
+  QvSceneIndex& SpatialIndex() const { return m_spatialIndex; }
+
+
  private:
+  mutable QvSceneIndex m_spatialIndex{*this};
   // Keep the mesh part's edge lists in step with the edge array.
   void EnsureEdgeAdjacency();
   void LinkEdgeInAdjacency(int edge);

@@ -22,6 +22,12 @@ class QvSceneMesh {
   int m_numUVs = 0;
 
   int m_rejectInner = 1;  // the geometry update deletes inner faces ("reject_inner")
+
+  // Bumped whenever positions, edge ends or face centres may have changed,
+  // so that what is kept beside the records (the spatial index) knows to
+  // rebuild; counts are compared apart.
+  unsigned m_geometryRevision = 0;
+  void TouchGeometry() { ++m_geometryRevision; }
 };
 
 // The acceleration data the geometry update keeps beside the records; only

@@ -259,6 +259,7 @@ void QvScene::EraseFacesInBatch(const std::vector<int>& faces) {
 }
 
 void QvScene::CompactRemovedRecords() {
+  TouchGeometry();
   Renumbering vertexNo, edgeNo, faceNo;
   vertexNo.Build(m_removedVertices, m_numVertices);
   edgeNo.Build(m_removedEdges, m_numEdges);

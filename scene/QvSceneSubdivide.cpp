@@ -131,6 +131,7 @@ static void SplitEdgeAt(QvScene& scene, int e, int m) {
 // The sorted per-vertex edge lists follow the moved end, so the caches stay
 // in step without a rebuild of the whole adjacency for every split edge.
 void QvScene::MoveEdgeEnd(int edge, int vertex) {
+  TouchGeometry();
   const int old = m_edges[edge].v2;
   m_edges[edge].v2 = vertex;
   if (!m_edgeAdjValid) return;

@@ -203,6 +203,7 @@ void QvScene::DeleteFacesAroundVertices(int a, int b) {
 }
 
 void QvScene::AddFace(int numVerts, int a, int b, int c, int d, int orient) {
+  TouchGeometry();
   const bool quad = numVerts == 4;
   const int size = static_cast<int>(m_vertices.size());
   const int corners[4] = {a, b, c, d};
@@ -271,6 +272,7 @@ void QvScene::AddFace(int numVerts, int a, int b, int c, int d, int orient) {
 }
 
 int QvScene::UpdateGeometry(int, int showProgress) {
+  TouchGeometry();
   if (showProgress) SetProgress(0, kUpdatingGeometry);
   EnsureEdgeAdjacency();
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "tools/QvToolCatalog.h"
+#include "view/QvView.h"
 
 namespace {
 
@@ -210,4 +211,13 @@ void SimpleEdit::ResetHover() {
   RecomputeSoft();
   m_midpoints.Clear();
   m_loopPreview.Clear();
+}
+
+void SimpleEdit::Render(int pass) {
+  if (m_render && m_view) m_render(*this, pass);
+}
+
+bool SimpleEdit::SnapTargetShown(bool ctrl) const {
+  return ctrl && m_view && m_snapTarget >= 0 && m_snapTarget < m_view->m_numVertices &&
+         m_buttonState == 1 && m_selectedVertexCount == 1;
 }

@@ -15,6 +15,10 @@ struct QvModifierKeys {
   bool alt = false, shift = false, ctrl = false;
 };
 
+// (p2 - p1) x (p3 - p1) in x and y, truncated: positive when p3 lies to the
+// left of the line from p1 to p2.
+int SketchPointOrientation(QvSketchPoint p1, QvSketchPoint p2, QvSketchPoint p3);
+
 class SimpleEdit : public QvTool {
  public:
   SimpleEdit();
@@ -108,9 +112,42 @@ class SimpleEdit : public QvTool {
   bool m_ctrlHeld = false;
   int m_marqueeStartX = 0, m_marqueeStartY = 0, m_marqueeX = 0, m_marqueeY = 0;
 
-  // Set on every hover reset, every option command and every update, so the
-  // window side knows to rebuild the soft selection it draws.
-  int m_softRecomputes = 0;
+  // ---- marquees, soft selection and drawing ----
+  // The marquees of the release (rectangle, circle, lasso) and the brush of
+  // every motion; shift: Shift is held. Ctrl is read from the key state.
+  void SelectRect(int shift);
+  void SelectCircle(int shift);
+  void SelectLasso(int shift);
+  void SelectBrush(int shift);
+  // Whether window pixel (x, y) lies inside the current lasso line (at least
+  // six points, even-odd rule).
+  bool PointInLasso(int x, int y) const;
+  // Rebuilds the soft-selection tables from the selected flags ("soft" on).
+  void ComputeSoftSelection();
+  void Render(int pass) override;
+  // What the drawing shows: the soft colours only while "soft" is on and the
+  // tables were built for the view's present vertex count; the snap target
+  // only with Ctrl held, the left button down and one vertex being dragged.
+  bool SoftColoursShown() const;
+  bool SnapTargetShown(bool ctrl) const;
+  // The window side's drawing of the tool; unset, nothing is drawn.
+  std::function<void(const SimpleEdit&, int)> m_render;
+
+  // Soft selection, one entry per vertex of the view when built (softcount),
+  // read by the vertex and gizmo drags and by the drawing: softanchor is the
+  // selection vertex a vertex is measured from (-1: not soft-selected, the
+  // only test of membership), softdist its distance, softweight 1 - d / R,
+  // softcolor four floats (r, g, b, 0).
+  float softradius = 0.0f;
+  int softcount = 0;
+  std::vector<int> softanchor;
+  std::vector<float> softdist, softweight, softcolor;
+
+  int m_brushHit = 0;  // the latest brush application found an element
+  // The selected flags (vertices, edges, faces) when a brush stroke began,
+  // so its release records a step whenever the stroke changed them.
+  std::vector<char> m_brushStartSelection;
+  bool m_brushStroke = false;  // a brush-mode press took the selection above
 
   // ---- edge-loop insertion (SimpleEditLoop.cpp) ----
   // t from the distances of p to the pressed edge's ends: 0 at its first
@@ -138,7 +175,13 @@ class SimpleEdit : public QvTool {
   bool SlideEdgeLoop(int x, int y, const QvModifierKeys& keys);
 
  private:
-  void RecomputeSoft() { ++m_softRecomputes; }
+  void RecomputeSoft() { ComputeSoftSelection(); }
+  // The shared skeleton of the four marquee shapes (1 to 4 as the modes).
+  void ApplyMarquee(int shape, int shift);
+  void TakeBrushStartSelection();
+  // The release without Alt: the end of a vertex drag, then of a marquee.
+  void EndLeftDrag(int x, int y, const QvModifierKeys& keys);
+  bool SelectionDiffersFromBrushStart() const;
   QvModifierKeys Keys() const { return m_modifierKeys ? m_modifierKeys() : QvModifierKeys(); }
   void RunCommand(const std::string& name) {
     if (m_runCommand) m_runCommand(name);

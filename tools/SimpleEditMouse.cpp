@@ -140,8 +140,7 @@ void SimpleEdit::OnLMouseDown(int x, int y) {
       recorded = true;
     }
   }
-  if (m_hoverType != 0) return;
-  if (!keys.shift && !keys.ctrl) {
+  if (m_hoverType == 0 && !keys.shift && !keys.ctrl) {
     if (m_selVerts)
       for (int i = 0; i < m_view->m_numVertices; ++i)
         m_view->m_vertices[static_cast<size_t>(i)].selected = 0;
@@ -158,6 +157,18 @@ void SimpleEdit::OnLMouseDown(int x, int y) {
       m_view->AddHistoryStep("deselect all", 0);
     }
   }
+  // A brush stroke changes each element once (marks), and its release
+  // records a step when the selection differs from the one taken here.
+  // The deselection above was compared with the marks before they are reset.
+  if (m_marqueeMode == 4) {
+    for (int i = 0; i < m_view->m_numVertices; ++i) m_view->m_vertices[i].mark = 0;
+    for (int i = 0; i < m_view->m_numEdges; ++i) m_view->m_edges[i].mark = 0;
+    for (int i = 0; i < m_view->m_numFaces; ++i) m_view->m_faces[i].visited = 0;
+    m_brushHit = 0;
+    TakeBrushStartSelection();
+    m_brushStroke = true;
+  }
+  if (m_hoverType != 0) return;
   m_marqueeActive = true;
   m_marqueeStartX = m_marqueeX = x;
   m_marqueeStartY = m_marqueeY = y;
@@ -165,6 +176,7 @@ void SimpleEdit::OnLMouseDown(int x, int y) {
     m_lasso.Clear();
     m_lasso.AddLine(2.0f, 3, nullptr);
   }
+  if (m_marqueeMode == 4) m_marqueeStartY = m_view->m_viewportHeight - y;
   m_view->UpdateDisplay(2);
   m_view->Render();
 }
@@ -190,11 +202,25 @@ void SimpleEdit::OnMouseMove(int x, int y) {
       m_softRadius = r;
     }
   }
-  if (m_marqueeActive && m_marqueeMode != 4) {
+  if (!m_view) return;
+  if (m_marqueeActive) {
+    const int height = m_view->m_viewportHeight;
     m_marqueeX = x, m_marqueeY = y;
+    if (m_marqueeMode == 3) {
+      m_marqueeY = height - y;
+      m_lasso.AddPoint(static_cast<float>(x), static_cast<float>(height - y), 0.0f, 0.0f, 0.0f,
+                       1.0f, 1.0f, 1.0f, 1.0f, 0, nullptr);
+    }
+    if (m_marqueeMode != 4) return;
+    // The brush centre, in upward coordinates.
+    m_marqueeStartX = x;
+    m_marqueeStartY = height - y;
+    if (!m_radiusDrag) m_brushRadius = GetInt("brushsize");
+    m_cursor = m_brushCursor;
+    if (keys.alt) return;
+    if (m_view->m_buttonDown == 1) SelectBrush(keys.shift ? 1 : 0);
     return;
   }
-  if (!m_view) return;
   if (!keys.alt && m_buttonState == 0) {
     m_view->PickSurfaceUnderCursor(x, y);
     const QvVertex p = m_view->m_brushHitValid ? m_view->m_brushHit : kFarPoint;
@@ -265,7 +291,15 @@ void SimpleEdit::OnLMouseUp(int x, int y) {
   QvTool::OnLMouseUp(x, y);
   m_buttonState = 0;
   const QvModifierKeys keys = Keys();
-  if (keys.alt || !m_view) return;
+  if (!m_view) return;
+  if (!keys.alt) EndLeftDrag(x, y, keys);
+  if (m_marqueeMode == 4 && m_brushStroke) {
+    m_brushStroke = false;
+    if (SelectionDiffersFromBrushStart()) m_view->AddHistoryStep("brush selection", 0);
+  }
+}
+
+void SimpleEdit::EndLeftDrag(int x, int y, const QvModifierKeys& keys) {
   m_view->PickSurfaceUnderCursor(x, y);
   if (m_view->m_brushHitValid) {
     m_ctrlHeld = keys.ctrl;
@@ -330,7 +364,13 @@ void SimpleEdit::OnLMouseUp(int x, int y) {
   m_snapTarget = m_partnerSnapTarget = -1;
   if (m_marqueeActive && m_view->m_viewNet) {
     m_marqueeActive = false;
-    if (m_marqueeMode == 3) m_lasso.Clear();
+    const int shift = keys.shift ? 1 : 0;
+    if (m_marqueeMode == 1) SelectRect(shift);
+    if (m_marqueeMode == 2) SelectCircle(shift);
+    if (m_marqueeMode == 3) {
+      SelectLasso(shift);
+      m_lasso.Clear();
+    }
   }
   RecomputeSoft();
 }

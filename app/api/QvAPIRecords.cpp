@@ -56,6 +56,7 @@ QvVertexView QvAPI::GetVertex(int vertex) const {
 void QvAPI::SetVertex(int vertex, QvVertexView r) {
   QvView* s = GetScene();
   if (!s || !InRange(vertex, s->m_numVertices)) return;
+  s->TouchGeometry();
   QvVertex& v = s->m_vertices[vertex];
   v.x = r.x;
   v.y = r.y;
@@ -111,6 +112,7 @@ QvEdgeView QvAPI::GetEdge(int edge) const {
 void QvAPI::SetEdge(int edge, QvEdgeView r) {
   QvView* s = GetScene();
   if (!s || !InRange(edge, s->m_numEdges)) return;
+  s->TouchGeometry();
   QvEdge& e = s->m_edges[edge];
   const bool endsChanged = e.v1 != r.first || e.v2 != r.second;
   e.v1 = r.first;
@@ -162,6 +164,7 @@ QvFaceView QvAPI::GetFace(int face) const {
 void QvAPI::SetFace(int face, QvFaceView r) {
   QvView* s = GetScene();
   if (!s || !InRange(face, s->m_numFaces)) return;
+  s->TouchGeometry();
   QvFace& f = s->m_faces[face];
   bool cornersChanged = f.numVerts != r.corners;
   f.numVerts = r.corners;

@@ -42,12 +42,17 @@
 #include "tools/Draw.h"
 #include "tools/Extrude.h"
 #include "tools/QvToolCatalog.h"
-#include "tools/gui/ExtrudeDraw.h"
+#include "tools/Bridge.h"
+#include "tools/Brush.h"
 #include "tools/SimpleCreate.h"
+#include "tools/gui/BridgeDisplay.h"
+#include "tools/gui/BrushDisplay.h"
 #include "tools/gui/DrawDisplay.h"
+#include "tools/gui/ExtrudeDraw.h"
 #include "tools/gui/QvManipulatorDraw.h"
 #include "tools/gui/QvSimpleCreateMarkers.h"
 #include "tools/SimpleEdit.h"
+#include "tools/gui/SimpleEditDisplay.h"
 #include "tools/gui/QvToolEvent.h"
 #include "tools/gui/QvToolOptionsFrame.h"
 #include "tools/gui/QvToolPalette.h"
@@ -645,15 +650,20 @@ void Qv3DFrame::ToolCreated(QvTool* tool) {
       if (m_canvas) m_canvas->Refresh(true);
     };
   }
-  // SimpleEdit reads the modifier keys when it needs them, not from the event.
+  // SimpleEdit, Bridge and Brush read the modifier keys when they need them,
+  // not from the event.
   if (auto* edit = dynamic_cast<SimpleEdit*>(tool)) {
-    edit->m_modifierKeys = [] {
-      QvModifierKeys keys;
-      keys.alt = wxGetKeyState(WXK_ALT);
-      keys.shift = wxGetKeyState(WXK_SHIFT);
-      keys.ctrl = wxGetKeyState(WXK_CONTROL);
-      return keys;
-    };
+    edit->m_modifierKeys = HeldKeys<QvModifierKeys>;
+    edit->m_render = QvRenderSimpleEdit;
+  }
+  if (auto* bridge = dynamic_cast<Bridge*>(tool)) {
+    bridge->m_modifierKeys = HeldKeys<QvModifierKeys>;
+    bridge->m_render = QvRenderBridge;
+  }
+  if (auto* brush = dynamic_cast<Brush*>(tool)) {
+    brush->m_modifierKeys = HeldKeys<QvModifierKeys>;
+    brush->m_render = QvRenderBrush;
+    brush->m_releaseDisplay = QvReleaseBrushDisplay;
   }
 }
 

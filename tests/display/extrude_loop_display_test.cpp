@@ -22,6 +22,7 @@
 #include "tools/SimpleEdit.h"
 #include "tools/gui/ExtrudeDraw.h"
 #include "tools/gui/QvManipulatorDraw.h"
+#include "tools/gui/SimpleEditDisplay.h"
 #include "view/gui/Qv3DGLCanvas.h"  // GLEW first
 
 namespace {
@@ -236,6 +237,7 @@ TEST_F(ExtrudeLoopDisplayTest, RingByDoubleClickThenLoopByMiddleDrag) {
     if (name == "select_ring") cmd_select_ring(&m_core);
     if (name == "select_loop") cmd_select_loop(&m_core);
   };
+  edit.m_render = QvRenderSimpleEdit;
   edit.Init();
   edit.Activate();
   edit.m_selEdges = true;

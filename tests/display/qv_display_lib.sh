@@ -172,14 +172,14 @@ qv_wait_log() {
   grep -q -E -- "$pattern" "$QV_LOG" 2>/dev/null
 }
 
-# The log's size in bytes now: a mark for qv_wait_new_log.
+# The log's size now, what it gained since such a mark, and a bounded wait
+# for a line matching the pattern among what it gained.
 qv_log_size() { stat -c %s "$QV_LOG"; }
-
-# As qv_wait_log, but only for lines written after the mark.
+qv_log_since() { tail -c +$(($1 + 1)) "$QV_LOG"; }
 qv_wait_new_log() {
   local mark=$1 pattern=$2 seconds=$3 tick
   for ((tick = 0; tick < seconds * 4; ++tick)); do
-    tail -c +$((mark + 1)) "$QV_LOG" | grep -q -E -- "$pattern" && return 0
+    qv_log_since "$mark" | grep -q -E -- "$pattern" && return 0
     qv_running || return 1
     sleep 0.25
   done

@@ -3,6 +3,7 @@
 #include <GL/glew.h>  // before any other GL header
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "geometry/QvObjModel.h"
@@ -301,6 +302,7 @@ void Qv3DGLCanvas::DrawFaces() {
   }
   const int active = GetActiveGroup();
   m_visibleFaceCount = 0;
+  bool centresMoved = false;
   auto groupVisible = [this](int group) {
     if (group < 0 || group >= static_cast<int>(m_groupVisible.size())) return 1;
     return m_groupVisible[group];
@@ -320,9 +322,12 @@ void Qv3DGLCanvas::DrawFaces() {
       cy += v.y;
       cz += v.z;
     }
-    f.cx = cx / n;
-    f.cy = cy / n;
-    f.cz = cz / n;
+    const float centre[3] = {cx / n, cy / n, cz / n};
+    // A centre that moved makes the spatial index rebuild its face grid.
+    if (std::memcmp(centre, &f.cx, sizeof centre) != 0) centresMoved = true;
+    f.cx = centre[0];
+    f.cy = centre[1];
+    f.cz = centre[2];
     double wx, wy, wz;
     if (QvCamera::ProjectGL(frame, f.cx, f.cy, f.cz, wx, wy, wz)) {
       f.depth = static_cast<float>(wz);
@@ -340,6 +345,9 @@ void Qv3DGLCanvas::DrawFaces() {
       if (lit) glEnable(GL_LIGHTING);
     }
   }
+  // Only the face grid: a redraw after every brush dab must not make the
+  // index rebuild its vertex grid.
+  if (centresMoved) SpatialIndex().FaceCentresMoved();
 
   float r = 1.0f, g = 1.0f, b = 1.0f, alpha = 1.0f;
   if (m_viewRef) {

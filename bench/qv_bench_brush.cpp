@@ -1,0 +1,67 @@
+// One Brush dab as a painting motion runs it: the gathering of the vertices
+// in reach, the relax stroke, their reprojection onto the reference and the
+// position update, over a flat reference of about 1M triangles. The scene is
+// a quad grid of about 50k vertices, then one of about 200k at the same
+// spacing (four times the area); the dab sits at the same spot with the same
+// radius in both, so it touches the same vertices. Prints the milliseconds
+// per dab for each and, last, the ratio of the two: a gathering that looks
+// only near the brush stays near 1, a scan of every vertex per motion grows
+// with the mesh.
+#include <chrono>
+#include <cstdio>
+
+#include "fixtures/QvFixtures.h"
+#include "fixtures/QvMeshFixtures.h"
+#include "tools/Brush.h"
+
+namespace {
+
+constexpr int kReferenceSide = 707;  // 2 x 707^2: about 1M triangles
+
+double MillisecondsPerDab(int side, int dabs) {
+  QvTestScene scene;
+  scene.m_logPath = "/dev/null";
+  scene.ReleaseReference();
+  scene.m_reference = QvMakeGridModel(kReferenceSide, kReferenceSide);
+  scene.m_referenceLoaded = 1;
+  scene.m_octreeHalfWidth = 720.0f;
+  BuildQuadGrid(scene, side, side);
+  // Off the reference's vertices and edges, a little above it.
+  for (int v = 0; v < scene.m_numVertices; ++v) {
+    QvVertex& p = scene.m_vertices[v];
+    p.x += 10.37f, p.y += 10.41f, p.z = 0.2f;
+  }
+  Brush brush;
+  brush.m_view = &scene;
+  brush.Activate();  // builds the octree and sets its query
+  brush.m_mode = 2;
+  brush.m_effStrength = 0.5f;
+  // A radius of 12 grid steps with a falloff of 6.
+  brush.m_inner2 = 12.0f * 12.0f;
+  brush.m_outer2 = 18.0f * 18.0f;
+  brush.m_hit = QvVertex(10.37f + 100.0f, 10.41f + 100.0f, 0.0f);
+  auto dab = [&]() {
+    brush.m_affected.clear();
+    brush.GatherAffected();
+    brush.StrokeRelax();
+  };
+  dab();  // the vertex index is built on the first gathering
+  const size_t touched = brush.m_affected.size();
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < dabs; ++i) dab();
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+      dabs;
+  std::printf("brush_ms_per_dab %d vertices: %.3f (%zu vertices in reach)\n", scene.m_numVertices,
+              ms, touched);
+  return ms;
+}
+
+}  // namespace
+
+int main() {
+  const double small = MillisecondsPerDab(223, 300);  // 50k vertices
+  const double large = MillisecondsPerDab(447, 300);  // 200k vertices
+  std::printf("brush_dab_ratio_200k_vs_50k %.2f\n", large / small);
+  return 0;
+}

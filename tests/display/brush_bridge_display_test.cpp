@@ -1,0 +1,263 @@
+// The Brush and the Bridge in the real program window, driven with xdotool
+// as a user would: one frame built as the program builds it, a flat square
+// as the reference seen from straight above, and small meshes laid on it
+// through the view's own surface pick. The relax hotkey and a left drag
+// across a quad patch move its vertices with one "brush" step; a right drag
+// of 300 pixels sets the panel's size to its maximum; the faces hotkey and a
+// click in the gap between two strips add one quad; an edges-mode drag
+// along a gap zips it. Screenshots are left in the build folder.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <wx/app.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/gui/QorvaneFrmApp.h"
+#include "app/gui/Qv3DFrame.h"
+#include "tools/Bridge.h"
+#include "tools/Brush.h"
+#include "tools/QvToolBox.h"
+#include "view/gui/Qv3DGLCanvas.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void LetEventsThrough(int milliseconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (std::chrono::steady_clock::now() < end) {
+    wxTheApp->Yield(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+bool HaveXdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
+
+// Runs xdotool in the background while this thread takes in the events, for
+// at most `milliseconds`, or until the gesture has finished.
+void Gesture(const std::string& args, int milliseconds) {
+  const std::string done = "/tmp/qv_gesture_" + std::to_string(getpid());
+  std::remove(done.c_str());
+  const std::string command =
+      "(timeout 20 xdotool " + args + " >/dev/null 2>&1; touch " + done + ") &";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (std::chrono::steady_clock::now() < end && !fs::exists(done)) LetEventsThrough(20);
+  LetEventsThrough(300);
+  std::remove(done.c_str());
+}
+
+class BrushBridgeDisplayTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    char pattern[] = "/tmp/qv_brush_bridge_XXXXXX";
+    s_scratch = mkdtemp(pattern);
+    fs::create_directories(s_scratch + "/home");
+    setenv("HOME", (s_scratch + "/home").c_str(), 1);
+    setenv("XDG_DATA_HOME", (s_scratch + "/data").c_str(), 1);
+    QorvaneFrmApp::SetSourceDataFolder(QV_SOURCE_DIR "/Data");
+    s_frame = new Qv3DFrame(nullptr, 1, kQvMainFrameId, "Qorvane", wxPoint(0, 0), wxSize(1000, 800),
+                            wxDEFAULT_FRAME_STYLE);
+    ASSERT_FALSE(s_frame->StartupFailed());
+    s_frame->Show();
+    ASSERT_TRUE(s_frame->StartGL());
+    LetEventsThrough(500);
+    // A flat square of 20 x 20 cells in the plane z = 0.
+    const std::string obj = s_scratch + "/plane.obj";
+    std::ofstream out(obj);
+    const int n = 20;
+    for (int j = 0; j <= n; ++j)
+      for (int i = 0; i <= n; ++i)
+        out << "v " << (-1.0 + 2.0 * i / n) << " " << (-1.0 + 2.0 * j / n) << " 0\n";
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        const int a = j * (n + 1) + i + 1;
+        out << "f " << a << " " << a + 1 << " " << a + n + 2 << " " << a + n + 1 << "\n";
+      }
+    out.close();
+    ASSERT_EQ(s_frame->GetCanvas()->LoadReferenceMesh(obj.c_str(), 1), 1);
+  }
+  static void TearDownTestSuite() {
+    if (s_frame) s_frame->Destroy();
+    LetEventsThrough(300);
+    s_frame = nullptr;
+    std::error_code ec;
+    fs::remove_all(s_scratch, ec);
+  }
+
+  void SetUp() override {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    view = s_frame->GetCanvas();
+    view->ClearScene();
+    view->ResetView();
+    view->m_rotX = 0.0;
+    view->m_rotY = 0.0;
+    view->Render();
+    LetEventsThrough(300);
+    cx = view->m_viewportWidth / 2;
+    cy = view->m_viewportHeight / 2;
+  }
+
+  // Places a vertex at the surface under the pixel; -1 when it misses.
+  int VertexAt(int x, int y) {
+    view->PickSurfaceUnderCursor(x, y);
+    if (!view->m_brushHitValid) return -1;
+    view->AddVertexAtPick(0);
+    return view->m_numVertices - 1;
+  }
+  // A rows x columns patch of vertices `step` pixels apart from (x0, y0),
+  // joined into quads; indices by row.
+  std::vector<int> Patch(int x0, int y0, int columns, int rows, int step) {
+    std::vector<int> at;
+    for (int j = 0; j < rows; ++j)
+      for (int i = 0; i < columns; ++i) at.push_back(VertexAt(x0 + i * step, y0 + j * step));
+    for (int j = 0; j < rows; ++j)
+      for (int i = 0; i < columns; ++i) {
+        if (i + 1 < columns) view->AddEdge(at[j * columns + i], at[j * columns + i + 1], 0);
+        if (j + 1 < rows) view->AddEdge(at[j * columns + i], at[(j + 1) * columns + i], 0);
+      }
+    return at;
+  }
+  void Finish() {
+    view->UpdateGeometry(0, 0);
+    view->UpdateDisplay(2);
+    view->Render();
+    LetEventsThrough(200);
+  }
+  template <class T>
+  T* Activate(const char* name) {
+    s_frame->SetActiveTool(name);
+    LetEventsThrough(500);
+    return dynamic_cast<T*>(view->m_tool);
+  }
+  std::string Screen(int x, int y) const {
+    const wxPoint p = view->ClientToScreen(wxPoint(x, y));
+    return std::to_string(p.x) + " " + std::to_string(p.y);
+  }
+  // A key press on the view, focused first.
+  void Key(const char* key) {
+    view->SetFocus();
+    LetEventsThrough(200);
+    Gesture("mousemove " + Screen(5, 5) + " key " + key, 3000);
+  }
+  // A drag with a button along the points, a pause after each.
+  void Drag(int button, const std::vector<std::pair<int, int>>& points) {
+    std::string args = "mousemove " + Screen(points[0].first, points[0].second) + " sleep 0.2 " +
+                       "mousedown " + std::to_string(button) + " sleep 0.2 ";
+    for (size_t k = 1; k < points.size(); ++k)
+      args += "mousemove " + Screen(points[k].first, points[k].second) + " sleep 0.05 ";
+    args += "sleep 0.2 mouseup " + std::to_string(button);
+    Gesture(args, 15000);
+  }
+  // Writes the backup of the scene now (as the idle handler would once the
+  // scene is marked modified) and returns its text.
+  std::string Backup() {
+    if (view->m_modified.load() == 0) view->m_modified.store(1);
+    view->QvScene::OnIdle();
+    view->WaitForBackup();
+    std::ifstream in(view->BackupFileName());
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::vector<std::string> StepsSince(int count) const {
+    std::vector<std::string> names;
+    for (int e = count; e < view->m_history.Count(); ++e) names.push_back(view->m_history.Name(e));
+    return names;
+  }
+  void Shot(const std::string& name) {
+    view->Render();
+    LetEventsThrough(300);
+    const std::string png = std::string(QV_BINARY_DIR) + "/" + name + ".png";
+    EXPECT_EQ(std::system(("timeout 30 import -window root " + png).c_str()), 0);
+  }
+
+  static std::string s_scratch;
+  static Qv3DFrame* s_frame;
+  Qv3DGLCanvas* view = nullptr;
+  int cx = 0, cy = 0;
+};
+
+std::string BrushBridgeDisplayTest::s_scratch;
+Qv3DFrame* BrushBridgeDisplayTest::s_frame = nullptr;
+
+TEST_F(BrushBridgeDisplayTest, RelaxDragAcrossAPatchMovesItsVerticesWithOneStep) {
+  const std::vector<int> patch = Patch(cx - 60, cy - 60, 5, 5, 30);
+  for (int v : patch) ASSERT_GE(v, 0);
+  // The middle vertex out of line, for the relax to pull back.
+  view->m_vertices[patch[12]].x +=
+      0.5f * (view->m_vertices[patch[13]].x - view->m_vertices[patch[12]].x);
+  Finish();
+  Brush* brush = Activate<Brush>("Brush");
+  ASSERT_NE(brush, nullptr);
+  Key("r");
+  EXPECT_EQ(brush->m_mode, 2);
+  const float before = view->m_vertices[patch[12]].x;
+  const int steps = view->m_history.Count();
+  const std::string backupBefore = Backup();
+  std::vector<std::pair<int, int>> path;
+  for (int x = cx - 80; x <= cx + 80; x += 10) path.emplace_back(x, cy);
+  Drag(1, path);
+  EXPECT_LT(std::fabs(view->m_vertices[patch[12]].x - view->m_vertices[patch[7]].x),
+            std::fabs(before - view->m_vertices[patch[7]].x));
+  EXPECT_EQ(StepsSince(steps), std::vector<std::string>({"brush"}));
+  // The step marked the scene modified: the next backup holds the stroke.
+  const std::string backupAfter = Backup();
+  EXPECT_FALSE(backupAfter.empty());
+  EXPECT_NE(backupAfter, backupBefore);
+  // The circles where the pointer rests.
+  Gesture("mousemove " + Screen(cx, cy), 2000);
+  Shot("brush_relax");
+}
+
+TEST_F(BrushBridgeDisplayTest, RightDragOf300PixelsSetsTheSizeToItsMaximum) {
+  Patch(cx - 30, cy - 30, 3, 3, 30);
+  Finish();
+  Brush* brush = Activate<Brush>("Brush");
+  ASSERT_NE(brush, nullptr);
+  brush->SetInt("brush_size", 100);
+  std::vector<std::pair<int, int>> path;
+  for (int dx = 0; dx <= 300; dx += 30) path.emplace_back(cx - 150 + dx, cy);
+  Drag(3, path);
+  EXPECT_EQ(brush->GetInt("brush_size"), 250);
+}
+
+TEST_F(BrushBridgeDisplayTest, FacesClickInTheGapAddsOneQuadAndEdgesDragZipsTheGap) {
+  // Two strips one quad high, 50 pixels apart, vertices 30 pixels apart.
+  Patch(cx - 60, cy - 70, 5, 2, 30);
+  Patch(cx - 60, cy + 10, 5, 2, 30);
+  Finish();
+  Bridge* bridge = Activate<Bridge>("Bridge");
+  ASSERT_NE(bridge, nullptr);
+  Key("f");
+  EXPECT_EQ(bridge->m_mode, 2);
+  const int faces = view->m_numFaces;
+  int steps = view->m_history.Count();
+  // Preview, then the click, in the middle of the gap.
+  const int gapY = cy - 15;
+  Gesture("mousemove " + Screen(cx + 15, gapY) + " sleep 0.3 click 1", 4000);
+  EXPECT_EQ(view->m_numFaces, faces + 1);
+  EXPECT_EQ(StepsSince(steps), std::vector<std::string>({"bridge"}));
+  Shot("bridge_faces");
+
+  Key("e");
+  EXPECT_EQ(bridge->m_mode, 1);
+  const int edges = view->m_numEdges;
+  steps = view->m_history.Count();
+  std::vector<std::pair<int, int>> path;
+  for (int x = cx - 75; x <= cx + 75; x += 5) path.emplace_back(x, gapY);
+  Drag(1, path);
+  // Five pairs across the gap, two of them joined already by the quad.
+  EXPECT_EQ(view->m_numEdges, edges + 3);
+  EXPECT_EQ(StepsSince(steps), std::vector<std::string>({"bridge"}));
+  Shot("bridge_zip");
+}
+
+}  // namespace
