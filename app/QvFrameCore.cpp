@@ -12,6 +12,7 @@
 #include "tools/Brush.h"
 #include "tools/QvClassRegistry.h"
 #include "tools/QvToolBox.h"
+#include "tools/Extrude.h"
 #include "tools/SimpleCreate.h"
 #include "tools/SimpleEdit.h"
 #include "tools/Tubes.h"
@@ -136,6 +137,15 @@ void QvFrameCore::AddTool(const std::string& className) {
     };
     edit->m_setActiveTool = [this](const std::string& name) {
       if (m_api) m_api->SetActiveTool(name.c_str());
+    };
+  }
+  if (auto* extrude = dynamic_cast<Extrude*>(tool)) {
+    extrude->m_view = m_scene;
+    extrude->m_setActiveTool = [this](const char* name) {
+      if (m_api) m_api->SetActiveTool(name);
+    };
+    extrude->m_redraw = [this] {
+      if (m_scene) m_scene->Render();
     };
   }
   ToolCreated(tool);

@@ -38,6 +38,7 @@ class SimpleEdit : public QvTool {
   void OnMMouseDown(int x, int y) override;
   void OnRMouseDown(int x, int y) override;
   void OnRMouseUp(int x, int y) override;
+  void OnMMouseUp(int x, int y) override;
 
   // What the window side provides: the key state, the command dispatcher and
   // the switch of the active tool. Unset, no key is held and nothing runs.
@@ -206,6 +207,31 @@ class SimpleEdit : public QvTool {
   float m_pressAngle = 0.0f;  // the pointer's angle around the centre at the press
   float m_turns = 0.0f;
   std::vector<QvVertex> m_vertexSnapshot;  // the vertices at the press
+
+  // ---- edge-loop insertion (SimpleEditLoop.cpp) ----
+  // t from the distances of p to the pressed edge's ends: 0 at its first
+  // vertex, 1 at its second; 0 or 1 when p lies beyond an end.
+  void EdgeParameterAt(int edge, const QvVertex& p);
+  QvVertex PointOnEdge(int edge, float t) const;
+  // Midpoints, rungs, reached markers and parameters from the seed, then the
+  // preview.
+  void WalkEdgeLoopSym(int seed);
+  // After t changed: re-seeds the markers and parameters and propagates.
+  void MarkEdgeLoopFrom();
+  void UpdateLoopPreview();
+  // Splits every selected edge at its parameter and joins the new vertices
+  // across the faces; one undo step.
+  void RebuildAfterEdgeOp();
+  // The side of the face sharing no vertex with the edge, -1 when none.
+  int FindNextLoopEdge(int face, int edge) const;
+  float m_slideT = 0.0f;
+  std::vector<float> m_edgeSlide;  // per edge: where its new vertex goes
+  std::vector<int> m_edgeReached;  // per edge: 1 once the slide reached it
+  int m_seedEdge = -1, m_seedPartnerEdge = -1;
+  bool SymmetricSeeding() const;
+  void PropagateLoop();
+  // The middle-drag slide along the pressed edge; true when it took the move.
+  bool SlideEdgeLoop(int x, int y, const QvModifierKeys& keys);
 
  private:
   void RecomputeSoft() { ComputeSoftSelection(); }

@@ -201,6 +201,7 @@ void SimpleEdit::OnMouseMove(int x, int y) {
     return;
   }
   const QvModifierKeys keys = Keys();
+  if (SlideEdgeLoop(x, y, keys)) return;
   if (keys.alt) {
     m_lasso.Clear();
     m_marqueeActive = false;
@@ -455,14 +456,22 @@ void SimpleEdit::OnMouseDClick(int x, int y) {
 void SimpleEdit::OnMMouseDown(int x, int y) {
   QvTool::OnMMouseDown(x, y);
   m_buttonState = 3;
+  m_seedEdge = -1;
   const QvModifierKeys keys = Keys();
   if (keys.alt || !CanEdit() || !keys.shift) return;
   m_view->PickSurfaceUnderCursor(x, y);
   if (!m_view->m_brushHitValid) return;
   UpdateHover(m_view->m_brushHit, keys.ctrl);
-  if (m_hoverType == 2 && m_selEdges && m_hoverEdge >= 0)
+  if (m_hoverType == 2 && m_selEdges && m_hoverEdge >= 0) {
     m_view->m_edges[static_cast<size_t>(m_hoverEdge)].selected = 1;
-  // The loop cursor starts an edge-loop insertion, which is not built yet.
+    // The loop cursor starts an edge-loop insertion; the drag slides it.
+    if (m_edgeCursor != 1) {
+      m_seedPartnerEdge = m_partnerEdge;
+      EdgeParameterAt(m_hoverEdge, m_view->m_brushHit);
+      WalkEdgeLoopSym(m_hoverEdge);
+      m_seedEdge = m_hoverEdge;
+    }
+  }
   if (m_edgeCursor == 1) RunCommand(m_lastRingLoop == 2 ? "delete_edge" : "collapse_edges");
   m_view->Render();
 }

@@ -42,17 +42,19 @@
 #include "app/net/QvHttpForm.h"
 #include "tools/Draw.h"
 #include "tools/QvToolBox.h"
+#include "tools/Extrude.h"
 #include "tools/QvToolCatalog.h"
 #include "tools/Bridge.h"
 #include "tools/Brush.h"
 #include "tools/SimpleCreate.h"
 #include "tools/gui/QvManipulatorDraw.h"
 #include "tools/gui/DrawDisplay.h"
+#include "tools/gui/BridgeDisplay.h"
+#include "tools/gui/BrushDisplay.h"
+#include "tools/gui/ExtrudeDraw.h"
 #include "tools/gui/QvSimpleCreateMarkers.h"
 #include "tools/SimpleEdit.h"
 #include "tools/Tubes.h"
-#include "tools/gui/BridgeDisplay.h"
-#include "tools/gui/BrushDisplay.h"
 #include "tools/gui/SimpleEditDisplay.h"
 #include "tools/gui/QvToolEvent.h"
 #include "tools/gui/QvToolHotkeysFrm.h"
@@ -633,6 +635,15 @@ void Qv3DFrame::ToolCreated(QvTool* tool) {
   QvSetUpToolCursor(*tool);
   // Manipulator handles of every owner draw in the 3D view's context.
   Manipulator::SetPainter(&QvManipulatorGLPainter());
+  if (auto* extrude = dynamic_cast<Extrude*>(tool)) {
+    extrude->m_keyState = HeldKeys<Extrude::Keys>;
+    extrude->m_pickManipulator = [this](Manipulator& handles, int x, int y, int size) {
+      return m_canvas ? m_canvas->PickManipulator(handles, x, y, size) : -1;
+    };
+    extrude->m_render = [this](const Extrude& t, int pass) {
+      if (m_canvas) QvRenderExtrude(t, *m_canvas, pass);
+    };
+  }
   if (auto* create = dynamic_cast<SimpleCreate*>(tool)) {
     create->m_keyState = HeldKeys<SimpleCreate::Keys>;
     create->m_render = QvRenderSimpleCreate;
