@@ -218,6 +218,8 @@ void SimpleEdit::DragSingleVertex(const QvModifierKeys& keys) {
   const QvVertex& hit = m_view->m_brushHit;
   v.x = hit.x, v.y = hit.y, v.z = hit.z;
   v.nx = hit.nx, v.ny = hit.ny, v.nz = hit.nz;
+  QvSceneIndex& index = m_view->SpatialIndex();
+  index.VertexMoved(s);
   const int p = m_partnerVertex;
   const bool mirrored =
       m_view->m_symmetryOn && m_symTrans && p >= 0 && p != s && p < m_view->m_numVertices;
@@ -226,6 +228,7 @@ void SimpleEdit::DragSingleVertex(const QvModifierKeys& keys) {
     const QvVertex& m = m_view->m_mirrorBrushHit;
     pv.x = m.x, pv.y = m.y, pv.z = m.z;
     pv.nx = m.nx, pv.ny = m.ny, pv.nz = m.nz;
+    index.VertexMoved(p);
   }
   // The snap target follows the latest position: only a drag that ends
   // over another vertex with Ctrl held merges.
@@ -282,6 +285,7 @@ void SimpleEdit::OnLMouseUp(int x, int y) {
         for (int i : {s, p}) {
           QvVertex& v = m_view->m_vertices[static_cast<size_t>(i)];
           v.x = mid.x, v.y = mid.y, v.z = mid.z;
+          m_view->SpatialIndex().VertexMoved(i);
         }
         m_view->CollapseEdge(p, s, 1, 2);
       } else {
@@ -312,11 +316,13 @@ void SimpleEdit::OnLMouseUp(int x, int y) {
         if (m_view->VerticesWithinSnap(v, m, &mid)) {
           Log("Zero Snap single vertex\n");
           v.x = mid.x, v.y = mid.y, v.z = mid.z;
+          m_view->SpatialIndex().VertexMoved(s);
           if (m_symSelect || m_symTrans) UpdateSymmetricHover();
           if (m_partnerVertex >= 0 && m_partnerVertex != s) {
             Log("Zero Snap single symmetry vertex\n");
             QvVertex& pv = m_view->m_vertices[static_cast<size_t>(m_partnerVertex)];
             pv.x = mid.x, pv.y = mid.y, pv.z = mid.z;
+            m_view->SpatialIndex().VertexMoved(m_partnerVertex);
           }
           m_view->UpdateDisplay(2);
           m_view->Render();
