@@ -389,6 +389,11 @@ void SimpleEdit::OnRMouseDown(int x, int y) {
 void SimpleEdit::OnRMouseUp(int x, int y) {
   QvTool::OnRMouseUp(x, y);
   if (!Keys().alt && CanEdit()) {
+    // SimpleCreate starts a new chain: its next vertex joins nothing made
+    // before the switch.
+    QvView& v = *m_view;
+    v.m_chainVertsAdded = v.m_chainVertsReused = v.m_chainEdgesAdded = 0;
+    v.m_lastVertex = v.m_chainVertexA = -1;
     if (m_setActiveTool) m_setActiveTool("SimpleCreate");
     m_view->UpdateDisplay(1);
     m_view->Render();

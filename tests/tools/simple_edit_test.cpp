@@ -584,14 +584,39 @@ TEST_F(SimpleEditMouseTest, DoubleClickRunsRingOrLoopAndShiftMiddleFollows) {
 }
 
 TEST_F(SimpleEditMouseTest, RightReleaseSwitchesToSimpleCreateUnlessAlt) {
+  // A chain SimpleCreate left going: a vertex made, one reused, an edge.
+  auto chainGoing = [this] {
+    s().m_chainVertsAdded = 2, s().m_chainVertsReused = 1, s().m_chainEdgesAdded = 1;
+    s().m_lastVertex = c, s().m_chainVertexA = b;
+  };
+  chainGoing();
   edit->OnRMouseDown(10, 10);
   edit->OnRMouseUp(10, 10);
   ASSERT_EQ(tools.size(), 1u);
   EXPECT_EQ(tools[0], "SimpleCreate");
-  keys.alt = true;
-  edit->OnRMouseUp(10, 10);
-  EXPECT_EQ(tools.size(), 1u);
-  EXPECT_EQ(edit->m_buttonState, 0);
+  EXPECT_EQ(s().m_chainVertsAdded, 0);
+  EXPECT_EQ(s().m_chainVertsReused, 0);
+  EXPECT_EQ(s().m_chainEdgesAdded, 0);
+  EXPECT_EQ(s().m_lastVertex, -1);
+  EXPECT_EQ(s().m_chainVertexA, -1);
+  // With Alt (the camera moves), or with the topology hidden, nothing
+  // switches and the chain goes on.
+  struct Case {
+    const char* name;
+    bool alt;
+    int viewNet;
+  } cases[] = {{"alt held", true, 1}, {"topology hidden", false, 0}};
+  for (const Case& k : cases) {
+    chainGoing();
+    keys.alt = k.alt;
+    s().m_viewNet = k.viewNet;
+    edit->OnRMouseDown(10, 10);
+    edit->OnRMouseUp(10, 10);
+    EXPECT_EQ(tools.size(), 1u) << k.name;
+    EXPECT_EQ(s().m_chainVertsAdded, 2) << k.name;
+    EXPECT_EQ(s().m_lastVertex, c) << k.name;
+    EXPECT_EQ(edit->m_buttonState, 0) << k.name;
+  }
 }
 
 }  // namespace
