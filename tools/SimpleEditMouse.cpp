@@ -3,6 +3,7 @@
 // commands and the switch to SimpleCreate.
 #include <cmath>
 
+#include "scene/QvVertexGrid.h"
 #include "tools/SimpleEdit.h"
 #include "view/QvView.h"
 
@@ -240,10 +241,16 @@ void SimpleEdit::DragSingleVertex(const QvModifierKeys& keys) {
              std::sqrt(QvVertex::Distance2(m_view->m_vertices[static_cast<size_t>(a)],
                                            m_view->m_vertices[static_cast<size_t>(b)])) <= limit;
     };
-    const int t = m_view->NearestVertex(s);
+    // The scene's nearest other vertex, through its index.
+    auto nearestOther = [&](int from) {
+      return index.NearestVertex(m_view->m_vertices[static_cast<size_t>(from)],
+                                 kQvVertexSearchBound, QvIndexMetric::kSquared,
+                                 m_view->m_numVertices, [from](int i) { return i != from; });
+    };
+    const int t = nearestOther(s);
     if (within(s, t, snap)) m_snapTarget = t;
     if (mirrored) {
-      const int pt = m_view->NearestVertex(p);
+      const int pt = nearestOther(p);
       const float limit = std::fmin(snap, m_view->GetTolerance());
       if (within(p, pt, limit)) m_partnerSnapTarget = pt;
     }
