@@ -334,6 +334,8 @@ void AddDefaultHistoryStep(int markModified) {
   if (!g_mainFrame || !g_historyEnabled) return;
   QvScene* scene = g_mainFrame->GetScene();
   if (!scene) return;
+  // A command's edit may have moved vertices: the spatial index follows.
+  if (markModified) scene->TouchGeometry();
   g_mainFrame->RecordPendingHistoryStep();
   g_mainFrame->RefreshView();
   if (markModified) scene->m_modified = 1;

@@ -1,51 +1,142 @@
-// SimpleEdit's hover update per pointer move: the nearest vertex, edge and
-// face under the pointer and, with symmetry on, the hovered element's mirror
-// partner, over quad grids of about 50k and 200k vertices. Prints the
-// microseconds per move for each and, last, the ratio of the two (a search
-// that does not scan the whole mesh per move stays near 1).
+// SimpleEdit's pointer move: the surface pick under the pointer, then the
+// hover update (nearest vertex, edge and face) and, with symmetry on, the
+// hovered element's mirror partner. A reference of about a million
+// triangles (a gently rolling height field) carries quad grids of about 50k
+// and 200k vertices lying on it, mirrored across x = 0; the pointer also
+// wanders over the bare reference around them. Prints the first move (which
+// builds the spatial index), the microseconds per move for each grid and,
+// last, the ratio of the two (a search that does not scan the whole mesh per
+// move stays near 1).
+//
+//   qv_bench_hover [MOVES]
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
+#include <vector>
 
 #include "fixtures/QvFixtures.h"
+#include "fixtures/QvMeshFixtures.h"
+#include "geometry/QvObjModel.h"
 #include "tools/SimpleEdit.h"
 
 namespace {
 
-double MicrosecondsPerMove(int side, int moves) {
-  QvTestScene scene;
+constexpr int kReferenceCells = 708;  // 2 * 708^2: about a million triangles
+constexpr float kExtent = 0.7f;       // the new mesh spans [-kExtent, kExtent]^2
+
+float Height(float x, float y) { return 0.04f * std::sin(3.0f * x) * std::cos(2.0f * y); }
+
+QvObjModel* MakeRollingReference() {
+  QvModelDesc desc;
+  const int n = kReferenceCells;
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i) {
+      const float x = -1.0f + 2.0f * i / n, y = -1.0f + 2.0f * j / n;
+      desc.vertices.push_back({x, y, Height(x, y)});
+      desc.texCoords.push_back({static_cast<float>(i) / n, static_cast<float>(j) / n});
+    }
+  auto id = [n](int i, int j) { return j * (n + 1) + i; };
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const int a = id(i, j), b = id(i + 1, j), c = id(i + 1, j + 1), d = id(i, j + 1);
+      desc.triangles.push_back({{a, b, c}, {a, b, c}, "ground"});
+      desc.triangles.push_back({{a, c, d}, {a, c, d}, "ground"});
+    }
+  return QvMakeModel(desc);
+}
+
+// A side x side quad grid laid on the reference, as a retopology of part
+// of it.
+void LayGrid(QvView& scene, int side) {
+  scene.m_vertices.clear();
+  scene.m_edges.clear();
+  scene.m_faces.clear();
+  scene.m_numVertices = scene.m_numEdges = scene.m_numFaces = 0;
+  scene.InvalidateTopologyCaches();
   BuildQuadGrid(scene, side, side);
-  // The grid runs 0..side in x and y; mirror it across its middle.
-  scene.AddSymmetryPlane(side * 0.5f, 0, 0, 1, 0, 0, "mid", 1, 0);
-  scene.ActivateSymPlaneByName("mid");
-  scene.m_symmetryOn = 1;
-  scene.m_weldTolerance = 0.2f;  // the snap distance in grid units
+  for (QvVertex& v : scene.m_vertices) {
+    v.x = -kExtent + 2.0f * kExtent * v.x / side;
+    v.y = -kExtent + 2.0f * kExtent * v.y / side;
+    v.z = Height(v.x, v.y);
+  }
+  for (QvFace& f : scene.m_faces) {
+    float c[3] = {0, 0, 0};
+    for (int k = 0; k < f.numVerts; ++k) {
+      const QvVertex& v = scene.m_vertices[static_cast<size_t>(f.v[k])];
+      c[0] += v.x, c[1] += v.y, c[2] += v.z;
+    }
+    f.cx = c[0] / f.numVerts, f.cy = c[1] / f.numVerts, f.cz = c[2] / f.numVerts;
+    f.visible = 1;
+  }
   for (QvEdge& e : scene.m_edges) e.visible = 1;
+  scene.TouchGeometry();
+}
+
+double MicrosecondsPerMove(QvView& scene, int side, int moves) {
+  LayGrid(scene, side);
   SimpleEdit edit;
   edit.SetView(&scene);
   edit.m_selVerts = edit.m_selEdges = edit.m_selFaces = true;
+  edit.m_symSelect = true;
+  // Pixels over the whole reference and a little past it.
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  scene.ProjectPoint(QvVertex(-1.05f, -1.05f, 0.0f), 0, x0, y0);
+  scene.ProjectPoint(QvVertex(1.05f, 1.05f, 0.0f), 0, x1, y1);
   std::mt19937 random(7);
-  std::uniform_real_distribution<float> coordinate(0.0f, static_cast<float>(side));
-  int hovered = 0;
-  const auto start = std::chrono::steady_clock::now();
+  std::uniform_int_distribution<int> px(std::min(x0, x1), std::max(x0, x1));
+  std::uniform_int_distribution<int> py(std::min(y0, y1), std::max(y0, y1));
+
+  auto t0 = std::chrono::steady_clock::now();
+  edit.OnMouseMove(px(random), py(random));
+  std::printf(
+      "first move with %d vertices (builds the index): %.1f ms\n", scene.m_numVertices,
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  int hovered = 0, partnered = 0;
+  t0 = std::chrono::steady_clock::now();
   for (int i = 0; i < moves; ++i) {
-    edit.UpdateHover(QvVertex(coordinate(random), coordinate(random), 0.0f), false);
-    edit.UpdateSymmetricHover();
+    edit.OnMouseMove(px(random), py(random));
     hovered += edit.m_hoverType != 0;
+    partnered += edit.m_hoverType == 1 && edit.m_partnerVertex >= 0;
   }
   const double us =
-      std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
+      std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() /
       moves;
-  std::printf("hover_us_per_move %d vertices: %.1f (%d of %d moves hovered something)\n",
-              scene.m_numVertices, us, hovered, moves);
+  std::printf(
+      "hover_us_per_move %d vertices: %.2f (%d of %d moves hovered something, %d a vertex with "
+      "its partner)\n",
+      scene.m_numVertices, us, hovered, moves, partnered);
   return us;
 }
 
 }  // namespace
 
-int main() {
-  const double small = MicrosecondsPerMove(223, 200);  // 50k vertices
-  const double large = MicrosecondsPerMove(447, 200);  // 200k vertices
+int main(int argc, char** argv) {
+  const int moves = argc > 1 ? std::atoi(argv[1]) : 20000;
+  QvView scene;
+  scene.m_logPath = "/dev/null";
+  scene.m_reference = MakeRollingReference();
+  scene.m_referenceLoaded = 1;
+  scene.m_octreeHalfWidth = 1.1f;
+  scene.m_viewportWidth = 800;
+  scene.m_viewportHeight = 600;
+  scene.m_rotX = 0;
+  scene.m_rotY = 0;
+  scene.ResetView();
+  scene.m_viewNet = 1;
+  scene.m_viewMesh = 1;
+  scene.AddSymmetryPlane(0, 0, 0, 1, 0, 0, "mid", 1, 0);
+  scene.ActivateSymPlaneByName("mid");
+  scene.m_symmetryOn = 1;
+  std::printf("reference triangles: %u\n", scene.m_reference->triangleCount);
+  auto t0 = std::chrono::steady_clock::now();
+  scene.EnsureReferenceOctree();
+  std::printf("octree build: %.2f s\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+
+  const double small = MicrosecondsPerMove(scene, 223, moves);  // 50k vertices
+  const double large = MicrosecondsPerMove(scene, 447, moves);  // 200k vertices
   std::printf("hover_ratio_200k_vs_50k %.2f\n", large / small);
   return 0;
 }

@@ -251,6 +251,7 @@ void QvScene::InstallReferenceMesh(QvObjModel* model, const std::string& path, i
   if (m_reloadingReference) {
     for (QvFace& f : m_faces) AxisTransform(f.normal, yUp);
   }
+  TouchGeometry();  // the step below is unmarked, yet every vertex moved
   RebuildDisplayData();
   PlaceDefaultSymPlanes();
   m_renderSuspended = 0;

@@ -437,7 +437,6 @@ class QvScene : public QvViewSettings,
   // searches (QvSceneIndex.h says how it stays current).
   QvSceneIndex& SpatialIndex() const { return m_spatialIndex; }
 
-
  private:
   mutable QvSceneIndex m_spatialIndex{*this};
   // Keep the mesh part's edge lists in step with the edge array.

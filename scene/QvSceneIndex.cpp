@@ -4,8 +4,7 @@
 
 namespace {
 
-// An edge whose box covers more cells than this is searched in full instead.
-constexpr int kMaxEdgeCells = 64;
+constexpr int kLeafSize = 8;
 
 bool Finite(float x, float y, float z) {
   return std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
@@ -13,26 +12,166 @@ bool Finite(float x, float y, float z) {
 
 }  // namespace
 
+// ---- the tree ------------------------------------------------------------------------
+
+void QvSceneIndex::Tree::Build(int itemStride, std::vector<int> slotItems,
+                               std::vector<float> slotData) {
+  stride = itemStride;
+  items = std::move(slotItems);
+  at = std::move(slotData);
+  nodes.clear();
+  built = true;
+  slack = 0.0;
+  const int n = static_cast<int>(items.size());
+  if (n == 0) return;
+  double extent = 0.0;
+  for (float f : at) extent = std::max(extent, std::fabs(static_cast<double>(f)));
+  // Rounding of float positions and of segment feet is far below this.
+  slack = 1e-5 * extent;
+  // Splits at the median of the longest side of the items' centres; the
+  // slots of a node are reordered with it, so every node is a run.
+  std::vector<int> order(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) order[static_cast<size_t>(i)] = i;
+  auto centre = [&](int i, int axis) {
+    const float* q = &at[static_cast<size_t>(i) * stride];
+    return stride == 6 ? q[axis] + q[axis + 3] : q[axis];
+  };
+  nodes.reserve(static_cast<size_t>(2 * (n / kLeafSize + 1)));
+  nodes.push_back(Node{{0, 0, 0}, {0, 0, 0}, 0, n, -1});
+  for (size_t k = 0; k < nodes.size(); ++k) {
+    Node node = nodes[k];
+    float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+    float clo[3] = {1e30f, 1e30f, 1e30f}, chi[3] = {-1e30f, -1e30f, -1e30f};
+    for (int s = node.first; s < node.first + node.count; ++s) {
+      const int i = order[static_cast<size_t>(s)];
+      const float* q = &at[static_cast<size_t>(i) * stride];
+      for (int a = 0; a < 3; ++a) {
+        for (int e = 0; e < stride; e += 3) {
+          lo[a] = std::min(lo[a], q[a + e]);
+          hi[a] = std::max(hi[a], q[a + e]);
+        }
+        clo[a] = std::min(clo[a], centre(i, a));
+        chi[a] = std::max(chi[a], centre(i, a));
+      }
+    }
+    std::copy(lo, lo + 3, nodes[k].lo);
+    std::copy(hi, hi + 3, nodes[k].hi);
+    if (node.count <= kLeafSize) continue;
+    int axis = 0;
+    for (int a = 1; a < 3; ++a)
+      if (chi[a] - clo[a] > chi[axis] - clo[axis]) axis = a;
+    const int half = node.count / 2;
+    auto begin = order.begin() + node.first;
+    std::nth_element(begin, begin + half, begin + node.count,
+                     [&](int a, int b) { return centre(a, axis) < centre(b, axis); });
+    nodes[k].child = static_cast<int>(nodes.size());
+    nodes.push_back(Node{{0, 0, 0}, {0, 0, 0}, node.first, half, -1});
+    nodes.push_back(Node{{0, 0, 0}, {0, 0, 0}, node.first + half, node.count - half, -1});
+  }
+  if (stride == 6) {
+    directions.assign(nodes.size(), Directions{});
+    // Leaves from their segments, then every parent from its children
+    // (children always come after their parent).
+    for (size_t k = nodes.size(); k-- > 0;) {
+      Directions& d = directions[k];
+      const Node& node = nodes[k];
+      std::fill(d.lo, d.lo + 3, 1e30f);
+      std::fill(d.hi, d.hi + 3, -1e30f);
+      d.halfLength = 0.0f;
+      if (node.child >= 0) {
+        for (int c = node.child; c <= node.child + 1; ++c) {
+          const Directions& cd = directions[static_cast<size_t>(c)];
+          for (int a = 0; a < 3; ++a) {
+            d.lo[a] = std::min(d.lo[a], cd.lo[a]);
+            d.hi[a] = std::max(d.hi[a], cd.hi[a]);
+          }
+          d.halfLength = std::max(d.halfLength, cd.halfLength);
+        }
+        continue;
+      }
+      for (int s = node.first; s < node.first + node.count; ++s) {
+        const float* q = &at[static_cast<size_t>(order[static_cast<size_t>(s)]) * 6];
+        double u[3] = {q[3] - q[0], q[4] - q[1], q[5] - q[2]};
+        const double len = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+        int major = 0;
+        for (int a = 1; a < 3; ++a)
+          if (std::fabs(u[a]) > std::fabs(u[major])) major = a;
+        const double sign = u[major] < 0.0 ? -1.0 : 1.0;
+        for (int a = 0; a < 3; ++a) {
+          const float c = len > 0.0 ? static_cast<float>(sign * u[a] / len) : 0.0f;
+          d.lo[a] = std::min(d.lo[a], c);
+          d.hi[a] = std::max(d.hi[a], c);
+        }
+        d.halfLength = std::max(d.halfLength, static_cast<float>(len * 0.5));
+      }
+    }
+  }
+  // The slots in tree order.
+  std::vector<int> sortedItems(static_cast<size_t>(n));
+  std::vector<float> sortedAt(at.size());
+  for (int s = 0; s < n; ++s) {
+    const int i = order[static_cast<size_t>(s)];
+    sortedItems[static_cast<size_t>(s)] = items[static_cast<size_t>(i)];
+    std::copy_n(&at[static_cast<size_t>(i) * stride], stride,
+                &sortedAt[static_cast<size_t>(s) * stride]);
+  }
+  items.swap(sortedItems);
+  at.swap(sortedAt);
+}
+
+bool QvSceneIndex::Tree::MayProject(int node, const float p[3]) const {
+  // A segment with midpoint m, unit direction u and half length h has its
+  // foot for p on it when |(p - m) . u| <= h. Over the node, m lies in the
+  // box of the ends and u in the box of directions: the interval of
+  // (p - m) . u bounds every segment's value.
+  const Node& n = nodes[static_cast<size_t>(node)];
+  const Directions& d = directions[static_cast<size_t>(node)];
+  double lo = 0.0, hi = 0.0;
+  for (int a = 0; a < 3; ++a) {
+    const double w0 = p[a] - static_cast<double>(n.hi[a]), w1 = p[a] - static_cast<double>(n.lo[a]);
+    const double u0 = d.lo[a], u1 = d.hi[a];
+    const double products[4] = {w0 * u0, w0 * u1, w1 * u0, w1 * u1};
+    lo += *std::min_element(products, products + 4);
+    hi += *std::max_element(products, products + 4);
+  }
+  // Generous against rounding: a node is passed over only when plainly
+  // no segment can qualify.
+  const double h = d.halfLength * (1.0 + 1e-4) + 4.0 * slack;
+  return lo <= h && hi >= -h;
+}
+
+double QvSceneIndex::Tree::Reach(const Node& n, const float p[3]) const {
+  double d2 = 0.0;
+  for (int a = 0; a < 3; ++a) {
+    const double c = p[a];
+    const double out = std::max({0.0, n.lo[a] - c, c - n.hi[a]});
+    d2 += out * out;
+  }
+  return std::sqrt(d2) - slack;
+}
+
+// ---- upkeep --------------------------------------------------------------------------
+
 void QvSceneIndex::VertexMoved(int vertex) {
   Sync();
-  m_edgeGrid.built = m_faceGrid.built = false;
-  if (!m_vertexGrid.built) return;
-  if (vertex < 0 || vertex >= static_cast<int>(m_stale.size())) return;
-  if (!m_stale[static_cast<size_t>(vertex)]) {
-    m_stale[static_cast<size_t>(vertex)] = 1;
-    m_moved.push_back(vertex);
-  }
-  // Past a point the full list costs more than a new grid.
-  if (m_moved.size() > 64 + m_stale.size() / 16) m_vertexGrid.built = false;
+  m_edgeTreesBuilt = m_faceTree.built = false;
+  if (!m_vertexTree.built) return;
+  if (vertex < 0 || vertex >= static_cast<int>(m_slotOf.size())) return;
+  if (std::find(m_moved.begin(), m_moved.end(), vertex) == m_moved.end()) m_moved.push_back(vertex);
+  // Its copied position no longer answers: not a number is never nearer.
+  const int slot = m_slotOf[static_cast<size_t>(vertex)];
+  if (slot >= 0) m_vertexTree.at[3 * static_cast<size_t>(slot)] = std::nanf("");
+  // Past a point the full list costs more than a new tree.
+  if (m_moved.size() > 64 + m_slotOf.size() / 64) m_vertexTree.built = false;
 }
 
 void QvSceneIndex::FaceCentresMoved() {
   Sync();
-  m_faceGrid.built = false;
+  m_faceTree.built = false;
 }
 
 void QvSceneIndex::Invalidate() {
-  m_vertexGrid.built = m_edgeGrid.built = m_faceGrid.built = false;
+  m_vertexTree.built = m_faceTree.built = m_edgeTreesBuilt = false;
   m_adjacencyBuilt = false;
 }
 
@@ -50,154 +189,91 @@ void QvSceneIndex::Sync() {
   m_revision = m_mesh.m_geometryRevision;
 }
 
-void QvSceneIndex::FitPoints(Grid& grid, const std::vector<double>& points, int count) {
-  double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
-  for (size_t i = 0; i + 2 < points.size(); i += 3)
-    for (int a = 0; a < 3; ++a) {
-      lo[a] = std::min(lo[a], points[i + a]);
-      hi[a] = std::max(hi[a], points[i + a]);
-    }
-  grid.empty = points.empty();
-  grid.built = true;
-  if (grid.empty) return;
-  grid.cells.Fit(lo, hi, count, 0.0);
-  double extent = 0.0;
-  for (int a = 0; a < 3; ++a) {
-    grid.lo[a] = lo[a];
-    grid.hi[a] = hi[a];
-    extent = std::max({extent, std::fabs(lo[a]), std::fabs(hi[a])});
-  }
-  // Rounding of float positions and of edge feet is far below this.
-  grid.slack = 1e-5 * extent;
-}
+// ---- building ------------------------------------------------------------------------
 
-bool QvSceneIndex::StartCell(const Grid& grid, const QvVertex& p, int cell[3],
-                             double& boxDistance) {
-  if (grid.empty || !Finite(p.x, p.y, p.z)) return false;
-  const double c[3] = {p.x, p.y, p.z};
-  double q[3], d2 = 0.0;
-  for (int a = 0; a < 3; ++a) {
-    q[a] = std::min(std::max(c[a], grid.lo[a]), grid.hi[a]);
-    d2 += (c[a] - q[a]) * (c[a] - q[a]);
-  }
-  boxDistance = std::sqrt(d2);
-  int unused[3];
-  return grid.cells.CellRange(q, q, cell, unused);
-}
-
-void QvSceneIndex::BuildVertexGrid() {
+void QvSceneIndex::BuildVertexTree() {
   const int n = static_cast<int>(m_mesh.m_vertices.size());
   ++m_vertexBuilds;
-  m_stale.assign(static_cast<size_t>(n), 0);
+  m_slotOf.assign(static_cast<size_t>(n), -1);
   m_moved.clear();
-  std::vector<double> points;
-  points.reserve(3 * static_cast<size_t>(n));
-  for (const QvVertex& v : m_mesh.m_vertices)
-    if (Finite(v.x, v.y, v.z)) points.insert(points.end(), {v.x, v.y, v.z});
+  std::vector<int> items;
+  std::vector<float> at;
+  items.reserve(static_cast<size_t>(n));
+  at.reserve(3 * static_cast<size_t>(n));
   // Vertices that are not finite are never nearer than anything: unlisted.
-  FitPoints(m_vertexGrid, points, static_cast<int>(points.size() / 3));
-  if (m_vertexGrid.empty) return;
-  m_vertexGrid.cells.Fill(n, [&](int v, auto emit) {
+  for (int v = 0; v < n; ++v) {
     const QvVertex& p = m_mesh.m_vertices[static_cast<size_t>(v)];
-    if (!Finite(p.x, p.y, p.z)) return;
-    const double c[3] = {p.x, p.y, p.z};
-    int cell[3], unused[3];
-    if (m_vertexGrid.cells.CellRange(c, c, cell, unused))
-      emit(m_vertexGrid.cells.Index(cell[0], cell[1], cell[2]));
-  });
+    if (!Finite(p.x, p.y, p.z)) continue;
+    items.push_back(v);
+    at.insert(at.end(), {p.x, p.y, p.z});
+  }
+  m_vertexTree.Build(3, std::move(items), std::move(at));
+  for (size_t s = 0; s < m_vertexTree.items.size(); ++s)
+    m_slotOf[static_cast<size_t>(m_vertexTree.items[s])] = static_cast<int>(s);
 }
 
-void QvSceneIndex::BuildEdgeGrid() {
+void QvSceneIndex::BuildEdgeTree() {
   const QvSceneMesh& m = m_mesh;
-  const int n = m.m_numEdges;
   const int vertices = std::min(m.m_numVertices, static_cast<int>(m.m_vertices.size()));
-  m_looseEdges.clear();
-  auto ends = [&](int e, const QvVertex*& a, const QvVertex*& b) {
+  std::vector<int> items[3];
+  std::vector<float> at[3];
+  for (int e = 0; e < m.m_numEdges; ++e) {
     const QvEdge& edge = m.m_edges[static_cast<size_t>(e)];
-    if (edge.v1 < 0 || edge.v2 < 0 || edge.v1 >= vertices || edge.v2 >= vertices) return false;
-    a = &m.m_vertices[static_cast<size_t>(edge.v1)];
-    b = &m.m_vertices[static_cast<size_t>(edge.v2)];
-    return Finite(a->x, a->y, a->z) && Finite(b->x, b->y, b->z);
-  };
-  std::vector<double> points;
-  points.reserve(6 * static_cast<size_t>(n));
-  int listed = 0;
-  for (int e = 0; e < n; ++e) {
-    const QvVertex *a, *b;
-    if (!ends(e, a, b)) continue;
-    points.insert(points.end(), {a->x, a->y, a->z, b->x, b->y, b->z});
-    ++listed;
+    if (edge.v1 < 0 || edge.v2 < 0 || edge.v1 >= vertices || edge.v2 >= vertices) continue;
+    const QvVertex& a = m.m_vertices[static_cast<size_t>(edge.v1)];
+    const QvVertex& b = m.m_vertices[static_cast<size_t>(edge.v2)];
+    // Ends that are not finite give no distance.
+    if (!Finite(a.x, a.y, a.z) || !Finite(b.x, b.y, b.z)) continue;
+    const float u[3] = {std::fabs(b.x - a.x), std::fabs(b.y - a.y), std::fabs(b.z - a.z)};
+    const int major = u[0] >= u[1] && u[0] >= u[2] ? 0 : (u[1] >= u[2] ? 1 : 2);
+    items[major].push_back(e);
+    at[major].insert(at[major].end(), {a.x, a.y, a.z, b.x, b.y, b.z});
   }
-  FitPoints(m_edgeGrid, points, listed);
-  if (m_edgeGrid.empty) return;
-  const double pad = m_edgeGrid.slack;
-  // An edge's nearest point to a query lies in its box, so the box's cells
-  // list it; edges spanning too many cells wait in the full list.
-  auto boxCells = [&](int e, int lo[3], int hi[3]) {
-    const QvVertex *a, *b;
-    if (!ends(e, a, b)) return false;
-    const double p0[3] = {std::min(a->x, b->x) - pad, std::min(a->y, b->y) - pad,
-                          std::min(a->z, b->z) - pad};
-    const double p1[3] = {std::max(a->x, b->x) + pad, std::max(a->y, b->y) + pad,
-                          std::max(a->z, b->z) + pad};
-    return m_edgeGrid.cells.CellRange(p0, p1, lo, hi);
-  };
-  std::vector<char> loose(static_cast<size_t>(n), 0);
-  for (int e = 0; e < n; ++e) {
-    int lo[3], hi[3];
-    if (!boxCells(e, lo, hi)) continue;
-    const long cells = long(hi[0] - lo[0] + 1) * long(hi[1] - lo[1] + 1) * long(hi[2] - lo[2] + 1);
-    if (cells > kMaxEdgeCells) {
-      loose[static_cast<size_t>(e)] = 1;
-      m_looseEdges.push_back(e);
-    }
-  }
-  m_edgeGrid.cells.Fill(n, [&](int e, auto emit) {
-    int lo[3], hi[3];
-    if (loose[static_cast<size_t>(e)] || !boxCells(e, lo, hi)) return;
-    for (int k = lo[2]; k <= hi[2]; ++k)
-      for (int j = lo[1]; j <= hi[1]; ++j)
-        for (int i = lo[0]; i <= hi[0]; ++i) emit(m_edgeGrid.cells.Index(i, j, k));
-  });
+  for (int k = 0; k < 3; ++k) m_edgeTrees[k].Build(6, std::move(items[k]), std::move(at[k]));
+  m_edgeTreesBuilt = true;
 }
 
-void QvSceneIndex::BuildFaceGrid() {
-  const int n = m_mesh.m_numFaces;
-  std::vector<double> points;
-  points.reserve(3 * static_cast<size_t>(n));
-  for (int f = 0; f < n; ++f) {
+void QvSceneIndex::BuildFaceTree() {
+  std::vector<int> items;
+  std::vector<float> at;
+  for (int f = 0; f < m_mesh.m_numFaces; ++f) {
     const QvFace& face = m_mesh.m_faces[static_cast<size_t>(f)];
-    if (Finite(face.cx, face.cy, face.cz)) points.insert(points.end(), {face.cx, face.cy, face.cz});
+    if (!Finite(face.cx, face.cy, face.cz)) continue;
+    items.push_back(f);
+    at.insert(at.end(), {face.cx, face.cy, face.cz});
   }
-  FitPoints(m_faceGrid, points, static_cast<int>(points.size() / 3));
-  if (m_faceGrid.empty) return;
-  m_faceGrid.cells.Fill(n, [&](int f, auto emit) {
-    const QvFace& face = m_mesh.m_faces[static_cast<size_t>(f)];
-    if (!Finite(face.cx, face.cy, face.cz)) return;
-    const double c[3] = {face.cx, face.cy, face.cz};
-    int cell[3], unused[3];
-    if (m_faceGrid.cells.CellRange(c, c, cell, unused))
-      emit(m_faceGrid.cells.Index(cell[0], cell[1], cell[2]));
-  });
+  m_faceTree.Build(3, std::move(items), std::move(at));
 }
+
+// ---- queries -------------------------------------------------------------------------
 
 int QvSceneIndex::NearestEdge(const QvVertex& p, float bound, float* distance) {
   Sync();
-  if (!m_edgeGrid.built) BuildEdgeGrid();
-  const QvSceneMesh& m = m_mesh;
+  if (!m_edgeTreesBuilt) BuildEdgeTree();
   int best = -1;
   float bestD = bound;
-  auto consider = [&](int e) {
-    const QvEdge& edge = m.m_edges[static_cast<size_t>(e)];
-    if (!edge.visible) return;
-    float d = 0.0f;
-    if (!QvGeom::PointSegmentDistance(p, m.m_vertices[static_cast<size_t>(edge.v1)],
-                                      m.m_vertices[static_cast<size_t>(edge.v2)], &d, nullptr))
-      return;
-    if (d < bestD || (best != -1 && d == bestD && e < best)) bestD = d, best = e;
-  };
-  for (int e : m_looseEdges) consider(e);
-  SearchRings(m_edgeGrid, p, QvIndexMetric::kDistance, consider, [&] { return bestD; });
+  const float q[3] = {p.x, p.y, p.z};
+  for (const Tree& tree : m_edgeTrees) {
+    const int* items = tree.items.data();
+    const float* at = tree.at.data();
+    // The segment distance on copies of the ends, so that it is the very
+    // function the scan would call; the visible flag only for winners.
+    tree.Search(
+        q, QvIndexMetric::kDistance,
+        [&](int s) {
+          const float* c = at + 6 * static_cast<size_t>(s);
+          m_endA.x = c[0], m_endA.y = c[1], m_endA.z = c[2];
+          m_endB.x = c[3], m_endB.y = c[4], m_endB.z = c[5];
+          float d = 0.0f;
+          if (!QvGeom::PointSegmentDistance(p, m_endA, m_endB, &d, nullptr)) return;
+          const int e = items[s];
+          if (!(d < bestD || (best != -1 && d == bestD && e < best))) return;
+          if (!m_mesh.m_edges[static_cast<size_t>(e)].visible) return;
+          bestD = d;
+          best = e;
+        },
+        [&] { return bestD; });
+  }
   if (best != -1 && distance) *distance = bestD;
   return best;
 }
@@ -205,16 +281,23 @@ int QvSceneIndex::NearestEdge(const QvVertex& p, float bound, float* distance) {
 int QvSceneIndex::NearestFace(const QvVertex& p, float bound, QvIndexMetric metric,
                               bool includeHidden) {
   Sync();
-  if (!m_faceGrid.built) BuildFaceGrid();
+  if (!m_faceTree.built) BuildFaceTree();
   int best = -1;
   float bestKey = bound;
-  auto consider = [&](int f) {
-    const QvFace& face = m_mesh.m_faces[static_cast<size_t>(f)];
-    if (!face.visible && !includeHidden) return;
-    const float key = Key(QvVertex::Distance2(p, QvVertex(face.cx, face.cy, face.cz)), metric);
-    if (key < bestKey || (best != -1 && key == bestKey && f < best)) bestKey = key, best = f;
-  };
-  SearchRings(m_faceGrid, p, metric, consider, [&] { return bestKey; });
+  const float q[3] = {p.x, p.y, p.z};
+  const int* items = m_faceTree.items.data();
+  const float* at = m_faceTree.at.data();
+  m_faceTree.Search(
+      q, metric,
+      [&](int s) {
+        const int f = items[s];
+        const float key = Key(Distance2(p, at + 3 * static_cast<size_t>(s)), metric);
+        if (!(key < bestKey || (best != -1 && key == bestKey && f < best))) return;
+        if (!m_mesh.m_faces[static_cast<size_t>(f)].visible && !includeHidden) return;
+        bestKey = key;
+        best = f;
+      },
+      [&] { return bestKey; });
   return best;
 }
 
@@ -222,19 +305,23 @@ void QvSceneIndex::VerticesInSphere(const QvVertex& c, float r, std::vector<int>
                                     bool includeHidden) {
   out.clear();
   Sync();
-  if (!m_vertexGrid.built) BuildVertexGrid();
+  if (!m_vertexTree.built) BuildVertexTree();
   if (!(r >= 0.0f)) return;
   const float r2 = r * r;
   auto consider = [&](int v) {
     const QvVertex& q = m_mesh.m_vertices[static_cast<size_t>(v)];
-    if ((q.visible || includeHidden) && v < m_mesh.m_numVertices && QvVertex::Distance2(c, q) <= r2)
-      out.push_back(v);
+    if ((q.visible || includeHidden) && v < m_mesh.m_numVertices) out.push_back(v);
   };
-  for (int v : m_moved) consider(v);
-  SearchRings(
-      m_vertexGrid, c, QvIndexMetric::kDistance,
-      [&](int v) {
-        if (!m_stale[static_cast<size_t>(v)]) consider(v);
+  for (int v : m_moved)
+    if (QvVertex::Distance2(c, m_mesh.m_vertices[static_cast<size_t>(v)]) <= r2) consider(v);
+  const float q[3] = {c.x, c.y, c.z};
+  const int* items = m_vertexTree.items.data();
+  const float* at = m_vertexTree.at.data();
+  // Moved vertices answered from the list above (their copies never match).
+  m_vertexTree.Search(
+      q, QvIndexMetric::kDistance,
+      [&](int s) {
+        if (Distance2(c, at + 3 * static_cast<size_t>(s)) <= r2) consider(items[s]);
       },
       [&] { return r; });
   std::sort(out.begin(), out.end());
@@ -255,6 +342,8 @@ void QvSceneIndex::VerticesInBox(const float lo[3], const float hi[3], std::vect
       out.push_back(v);
   }
 }
+
+// ---- edges and faces through their vertices --------------------------------------------
 
 void QvSceneIndex::BuildAdjacency() {
   const int n = m_mesh.m_numVertices;

@@ -1,7 +1,8 @@
-// The scene's standing spatial index: uniform grids over the vertex
+// The scene's standing spatial index: bounding-box trees over the vertex
 // positions, the edges and the face centres, answering the nearest-element
-// and range searches of tools at the cost of the cells near the query
-// instead of the whole mesh. Every scene owns one (QvScene::SpatialIndex()).
+// and range searches of tools in about the logarithm of the mesh size, near
+// the mesh or far from it, instead of a scan of every record. Every scene
+// owns one (QvScene::SpatialIndex()).
 //
 // Answers are exactly those of a scan in index order that replaces the best
 // only when strictly nearer: among the elements nearest to the query the
@@ -10,17 +11,17 @@
 // unless the search says otherwise; the visible and selected flags are read
 // at query time, so changing them needs no upkeep.
 //
-// Upkeep. The grids are rebuilt lazily, at the first query after the scene
+// Upkeep. The trees are rebuilt lazily, at the first query after the scene
 // changed: a changed vertex, edge or face count, or a new value of the
 // mesh's geometry revision (QvSceneMesh::TouchGeometry), which the scene's
-// editing functions, the geometry update, every history step and undo bump.
-// A tool that writes vertex positions directly and queries again before its
-// edit is recorded (a drag, a brush stroke) says so:
+// editing functions, the geometry update, every marked history step and
+// undo bump. A tool that writes vertex positions directly and queries again
+// before its edit is recorded (a drag, a brush stroke) says so:
 //   VertexMoved(v)  cheap, for a few vertices at a time: v is searched in
-//                   full until the next rebuild; the edge and face grids are
+//                   full until the next rebuild; the edge and face trees are
 //                   rebuilt at their next query;
 //   Invalidate()    everything is rebuilt at the next query;
-//   FaceCentresMoved()  only the face grid is rebuilt at its next query (the
+//   FaceCentresMoved()  only the face tree is rebuilt at its next query (the
 //                   view recomputes the centres while drawing, after the
 //                   vertices moved and were reported).
 //
@@ -30,6 +31,7 @@
 //       takes; metric kSquared compares QvVertex::Distance2, kDistance its
 //       float square root (so two squared distances that round to one
 //       distance tie); -1 when none is below `bound` (in the metric's unit).
+//       accept() is asked only of vertices that would win.
 //   NearestEdge(p, bound, &distance)
 //       the visible edge whose segment is nearest to p by
 //       QvGeom::PointSegmentDistance, counting only edges onto which p
@@ -51,7 +53,6 @@
 #include <cmath>
 #include <vector>
 
-#include "scene/QvCellGrid.h"
 #include "scene/QvSceneMesh.h"
 
 enum class QvIndexMetric { kSquared, kDistance };
@@ -82,95 +83,145 @@ class QvSceneIndex {
   void EdgesAtVertices(const std::vector<int>& vertices, std::vector<int>& out);
   void FacesAtVertices(const std::vector<int>& vertices, std::vector<int>& out);
 
-  // How often each grid was built (for tests of the upkeep).
+  // How often the vertex tree was built (for tests of the upkeep).
   int VertexBuilds() const { return m_vertexBuilds; }
 
  private:
-  // A grid of points or boxes with the box it was fitted to and the slack
-  // its distance bounds allow for rounding.
-  struct Grid {
-    QvCellGrid cells;
-    double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
-    double slack = 0.0;
+  // A tree of boxes over items that are points (three floats) or segments
+  // (six). Each node's items are a run of slots; a search reads the copies
+  // in the slots, one contiguous list, instead of the scattered records.
+  struct Tree {
+    struct Node {
+      float lo[3], hi[3];
+      int first, count;  // the node's slots
+      int child;         // the first of two children, -1 for a leaf
+    };
+    int stride = 3;
+    std::vector<Node> nodes;
+    std::vector<int> items;  // per slot
+    std::vector<float> at;   // per slot, stride floats
+    double slack = 0.0;      // what rounding may move a distance by
+    // Segments only, per node: the box of the unit directions (each turned
+    // so that its largest component is positive) and the longest half
+    // length, which bound where the node's segments have a foot.
+    struct Directions {
+      float lo[3], hi[3];
+      float halfLength;
+    };
+    std::vector<Directions> directions;
+    // False when p projects onto no segment of the node.
+    bool MayProject(int node, const float p[3]) const;
     bool built = false;
-    bool empty = true;
+    void Build(int stride, std::vector<int> items, std::vector<float> at);
+    // The least distance from p to the node's box, less the slack.
+    double Reach(const Node& n, const float p[3]) const;
+    // Visits the slots of every leaf whose Reach() can still give a key
+    // (in the metric) of at most best(), nearest leaves first.
+    template <typename Visit, typename Best>
+    void Search(const float p[3], QvIndexMetric metric, Visit visit, Best best) const;
   };
 
   // Drops what no longer agrees with the scene.
   void Sync();
-  void BuildVertexGrid();
-  void BuildEdgeGrid();
-  void BuildFaceGrid();
+  void BuildVertexTree();
+  void BuildEdgeTree();
+  void BuildFaceTree();
   void BuildAdjacency();
-  static void FitPoints(Grid& grid, const std::vector<double>& points, int count);
-  // The cell of the grid nearest to p, and the least distance from p to the
-  // fitted box; false when p is not finite or the grid is empty.
-  static bool StartCell(const Grid& grid, const QvVertex& p, int cell[3], double& boxDistance);
-  // Visits the items of grid's rings around p while the least distance of
-  // the next ring, in the metric, could still beat best().
-  template <typename Visit, typename Best>
-  static void SearchRings(const Grid& grid, const QvVertex& p, QvIndexMetric metric, Visit visit,
-                          Best best);
   static float Key(float distance2, QvIndexMetric metric) {
     return metric == QvIndexMetric::kDistance ? std::sqrt(distance2) : distance2;
   }
+  // QvVertex::Distance2 to a copied position, to the bit.
+  static float Distance2(const QvVertex& p, const float* q) {
+    const float dx = p.x - q[0], dy = p.y - q[1], dz = p.z - q[2];
+    return dx * dx + dy * dy + dz * dz;
+  }
 
   const QvSceneMesh& m_mesh;
-  // What the grids were built from.
+  // What the trees were built from.
   int m_vertexCount = -1, m_vertexRecords = -1, m_edgeCount = -1, m_faceCount = -1;
   unsigned m_revision = 0;
 
-  Grid m_vertexGrid, m_edgeGrid, m_faceGrid;
+  Tree m_vertexTree, m_faceTree;
+  // Edges in three trees by the axis their direction follows most, so that
+  // a node's directions are alike and it can be passed over when the query
+  // projects onto none of its edges (searches from off the mesh).
+  Tree m_edgeTrees[3];
+  bool m_edgeTreesBuilt = false;
   int m_vertexBuilds = 0;
-  std::vector<char> m_stale;      // per vertex: its cell no longer holds it
-  std::vector<int> m_moved;       // moved since the build, searched in full
-  std::vector<int> m_looseEdges;  // edges too long for the grid, searched in full
+  std::vector<int> m_slotOf;  // per vertex: its slot in the vertex tree, -1 for none
+  std::vector<int> m_moved;   // moved since the build, searched in full
+  // Scratch ends for the segment distance to copied edge ends.
+  QvVertex m_endA, m_endB;
   // Vertex to edges and faces, built on demand.
   bool m_adjacencyBuilt = false;
   std::vector<int> m_edgeStart, m_edgeList, m_faceStart, m_faceList;
 };
 
 template <typename Visit, typename Best>
-void QvSceneIndex::SearchRings(const Grid& grid, const QvVertex& p, QvIndexMetric metric,
-                               Visit visit, Best best) {
-  int cell[3];
-  double boxDistance = 0.0;
-  if (!StartCell(grid, p, cell, boxDistance)) return;
+void QvSceneIndex::Tree::Search(const float p[3], QvIndexMetric metric, Visit visit,
+                                Best best) const {
+  if (nodes.empty() || !std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) return;
   // Whatever lies beyond the least distance the metric can still beat is
-  // not visited: the whole grid when the query is far outside it.
-  auto reachable = [&](double reach) {
-    const double d = std::max(reach, boxDistance) - grid.slack;
+  // not visited; the margin keeps ties in reach.
+  auto reachable = [&](double d) {
     if (d <= 0.0) return true;
     const double key = metric == QvIndexMetric::kDistance ? d : d * d;
     return key <= static_cast<double>(best()) * (1.0 + 1e-5);
   };
-  if (!reachable(0.0)) return;
-  grid.cells.Search(cell, visit, reachable);
+  struct Entry {
+    int node;
+    double reach;
+  };
+  Entry stack[96];
+  int top = 0;
+  stack[top++] = {0, Reach(nodes[0], p)};
+  while (top > 0) {
+    const Entry e = stack[--top];
+    if (!reachable(e.reach)) continue;
+    const Node& n = nodes[static_cast<size_t>(e.node)];
+    if (!directions.empty() && !MayProject(e.node, p)) continue;
+    if (n.child < 0) {
+      for (int s = n.first; s < n.first + n.count; ++s) visit(s);
+      continue;
+    }
+    const double r0 = Reach(nodes[static_cast<size_t>(n.child)], p);
+    const double r1 = Reach(nodes[static_cast<size_t>(n.child) + 1], p);
+    // The nearer child on top, searched first.
+    if (r0 <= r1) {
+      stack[top++] = {n.child + 1, r1};
+      stack[top++] = {n.child, r0};
+    } else {
+      stack[top++] = {n.child, r0};
+      stack[top++] = {n.child + 1, r1};
+    }
+  }
 }
 
 template <typename Accept>
 int QvSceneIndex::NearestVertex(const QvVertex& p, float bound, QvIndexMetric metric, int end,
                                 Accept accept, bool includeHidden) {
   Sync();
-  if (m_vertexGrid.built == false) BuildVertexGrid();
+  if (!m_vertexTree.built) BuildVertexTree();
   end = std::min(end, static_cast<int>(m_mesh.m_vertices.size()));
   int best = -1;
   float bestKey = bound;
-  auto consider = [&](int v) {
-    if (v >= end) return;
-    const QvVertex& q = m_mesh.m_vertices[static_cast<size_t>(v)];
-    if (!q.visible && !includeHidden) return;
-    const float key = Key(QvVertex::Distance2(p, q), metric);
-    if (!(key < bestKey || (best != -1 && key == bestKey && v < best)) || !accept(v)) return;
+  // The distance first: most candidates lose on it, and the flags and
+  // accept() are read only for those that win.
+  auto consider = [&](int v, float d2) {
+    const float key = Key(d2, metric);
+    if (!(key < bestKey || (best != -1 && key == bestKey && v < best)) || v >= end) return;
+    if ((!m_mesh.m_vertices[static_cast<size_t>(v)].visible && !includeHidden) || !accept(v))
+      return;
     bestKey = key;
     best = v;
   };
-  for (int v : m_moved) consider(v);
-  SearchRings(
-      m_vertexGrid, p, metric,
-      [&](int v) {
-        if (!m_stale[static_cast<size_t>(v)]) consider(v);
-      },
+  for (int v : m_moved)
+    consider(v, QvVertex::Distance2(p, m_mesh.m_vertices[static_cast<size_t>(v)]));
+  const float q[3] = {p.x, p.y, p.z};
+  const int* items = m_vertexTree.items.data();
+  const float* at = m_vertexTree.at.data();
+  m_vertexTree.Search(
+      q, metric, [&](int s) { consider(items[s], Distance2(p, at + 3 * static_cast<size_t>(s))); },
       [&] { return bestKey; });
   return best;
 }

@@ -260,6 +260,8 @@ class SimpleEdit : public QvTool {
   QvVertex Mirror(float x, float y, float z) const;
   // The vertex nearest to q when within the symmetric tolerance, else -1.
   int VertexFoundAt(const QvVertex& q) const;
+  // The squared-distance bound of the partner searches.
+  float PartnerBound() const;
   int EdgeFoundFor(int edge, int& firstFound) const;
   int FaceFoundFor(int face) const;
 

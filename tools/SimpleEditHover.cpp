@@ -1,7 +1,7 @@
 // SimpleEdit: what lies under the pointer, and its mirror partners.
+#include <algorithm>
 #include <cmath>
 
-#include "geometry/QvGeom.h"
 #include "tools/SimpleEdit.h"
 #include "view/QvView.h"
 
@@ -16,44 +16,34 @@ float Dist(const QvVertex& a, float x, float y, float z) {
 
 }  // namespace
 
+// The searches go through the scene's spatial index, which answers as the
+// scans in index order did: strictly nearer replaces, so the lower index
+// keeps a tie, and only distances below 1000 count.
+
 int SimpleEdit::PickNearestVertex(const QvVertex& p, float& distance) const {
   distance = kNone;
-  int best = -1;
-  if (!m_view) return best;
-  for (int i = 0; i < m_view->m_numVertices; ++i) {
-    const QvVertex& v = m_view->m_vertices[static_cast<size_t>(i)];
-    if (!v.visible) continue;
-    const float d = Dist(p, v.x, v.y, v.z);
-    if (d < distance) distance = d, best = i;
+  if (!m_view) return -1;
+  const int best = m_view->SpatialIndex().NearestVertex(p, kNone, QvIndexMetric::kDistance);
+  if (best >= 0) {
+    const QvVertex& v = m_view->m_vertices[static_cast<size_t>(best)];
+    distance = Dist(p, v.x, v.y, v.z);
   }
   return best;
 }
 
 int SimpleEdit::PickEdgeNearPoint(const QvVertex& p, float& distance) const {
   distance = kNone;
-  int best = -1;
-  if (!m_view) return best;
-  for (int i = 0; i < m_view->m_numEdges; ++i) {
-    const QvEdge& e = m_view->m_edges[static_cast<size_t>(i)];
-    if (!e.visible) continue;
-    float d = 0.0f;
-    if (!QvGeom::PointSegmentDistance(p, m_view->m_vertices[static_cast<size_t>(e.v1)],
-                                      m_view->m_vertices[static_cast<size_t>(e.v2)], &d, nullptr))
-      continue;
-    if (d < distance) distance = d, best = i;
-  }
-  return best;
+  if (!m_view) return -1;
+  return m_view->SpatialIndex().NearestEdge(p, kNone, &distance);
 }
 
 int SimpleEdit::PickNearestFace(const QvVertex& p, float& distance) const {
   distance = kNone;
-  int best = -1;
-  if (!m_view || !m_view->m_viewMesh) return best;
-  for (int i = 0; i < m_view->m_numFaces; ++i) {
-    const QvFace& f = m_view->m_faces[static_cast<size_t>(i)];
-    if (!f.visible) continue;
-    const float d = Dist(p, f.cx, f.cy, f.cz);
-    if (d < distance) distance = d, best = i;
+  if (!m_view || !m_view->m_viewMesh) return -1;
+  const int best = m_view->SpatialIndex().NearestFace(p, kNone, QvIndexMetric::kDistance);
+  if (best >= 0) {
+    const QvFace& f = m_view->m_faces[static_cast<size_t>(best)];
+    distance = Dist(p, f.cx, f.cy, f.cz);
   }
   return best;
 }
@@ -96,10 +86,23 @@ QvVertex SimpleEdit::Mirror(float x, float y, float z) const {
 }
 
 int SimpleEdit::VertexFoundAt(const QvVertex& q) const {
-  const int v = m_view->NearestVertexToPoint(q);
-  if (v < 0 || v >= m_view->m_numVertices) return -1;
+  // The nearest vertex (the scene's point query: squared distances below
+  // 10000, every record) counts only within the tolerance; searching below
+  // a bound just over the tolerance finds the same vertex or none.
+  const float bound = PartnerBound();
+  const int v = m_view->SpatialIndex().NearestVertex(q, bound, QvIndexMetric::kSquared,
+                                                     static_cast<int>(m_view->m_vertices.size()),
+                                                     [](int) { return true; });
+  if (v < 0) return -1;
   const QvVertex& found = m_view->m_vertices[static_cast<size_t>(v)];
   return Dist(q, found.x, found.y, found.z) <= m_symTolerance ? v : -1;
+}
+
+float SimpleEdit::PartnerBound() const {
+  // Any squared distance at or above this has a float square root above the
+  // tolerance.
+  const double t = m_symTolerance;
+  return static_cast<float>(std::min(10000.0, t * t * (1.0 + 1e-5) + 1e-30));
 }
 
 int SimpleEdit::EdgeFoundFor(int edge, int& firstFound) const {
@@ -115,14 +118,18 @@ int SimpleEdit::EdgeFoundFor(int edge, int& firstFound) const {
 int SimpleEdit::FaceFoundFor(int face) const {
   const QvFace& f = m_view->m_faces[static_cast<size_t>(face)];
   const QvVertex q = Mirror(f.cx, f.cy, f.cz);
-  int best = -1;
-  float bestD = 0.0f;
-  for (int i = 0; i < m_view->m_numFaces; ++i) {
-    const QvFace& g = m_view->m_faces[static_cast<size_t>(i)];
-    const float d = QvVertex::Distance2(q, QvVertex(g.cx, g.cy, g.cz));
-    if (best < 0 || d < bestD) best = i, bestD = d;
-  }
-  return best >= 0 && std::sqrt(bestD) <= m_symTolerance ? best : -1;
+  if (m_view->m_numFaces == 0) return -1;
+  // Every face takes part, hidden ones too. Face 0 is the first candidate
+  // whatever its distance, so a centre that compares with nothing there
+  // (not a number) leaves no partner at all.
+  const QvFace& first = m_view->m_faces[0];
+  if (std::isnan(QvVertex::Distance2(q, QvVertex(first.cx, first.cy, first.cz)))) return -1;
+  const int best =
+      m_view->SpatialIndex().NearestFace(q, PartnerBound(), QvIndexMetric::kSquared, true);
+  if (best < 0) return -1;
+  const QvFace& g = m_view->m_faces[static_cast<size_t>(best)];
+  return std::sqrt(QvVertex::Distance2(q, QvVertex(g.cx, g.cy, g.cz))) <= m_symTolerance ? best
+                                                                                         : -1;
 }
 
 void SimpleEdit::UpdateSymmetricHover() {

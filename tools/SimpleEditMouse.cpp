@@ -3,6 +3,7 @@
 // commands and the switch to SimpleCreate.
 #include <cmath>
 
+#include "scene/QvVertexGrid.h"
 #include "tools/SimpleEdit.h"
 #include "view/QvView.h"
 
@@ -274,6 +275,8 @@ void SimpleEdit::DragSingleVertex(const QvModifierKeys& keys) {
   const QvVertex& hit = m_view->m_brushHit;
   v.x = hit.x, v.y = hit.y, v.z = hit.z;
   v.nx = hit.nx, v.ny = hit.ny, v.nz = hit.nz;
+  QvSceneIndex& index = m_view->SpatialIndex();
+  index.VertexMoved(s);
   const int p = m_partnerVertex;
   const bool mirrored =
       m_view->m_symmetryOn && m_symTrans && p >= 0 && p != s && p < m_view->m_numVertices;
@@ -282,6 +285,7 @@ void SimpleEdit::DragSingleVertex(const QvModifierKeys& keys) {
     const QvVertex& m = m_view->m_mirrorBrushHit;
     pv.x = m.x, pv.y = m.y, pv.z = m.z;
     pv.nx = m.nx, pv.ny = m.ny, pv.nz = m.nz;
+    index.VertexMoved(p);
   }
   // The soft selection follows by its weights, step by step from where the
   // vertex was at the last step.
@@ -309,10 +313,16 @@ void SimpleEdit::DragSingleVertex(const QvModifierKeys& keys) {
              std::sqrt(QvVertex::Distance2(m_view->m_vertices[static_cast<size_t>(a)],
                                            m_view->m_vertices[static_cast<size_t>(b)])) <= limit;
     };
-    const int t = m_view->NearestVertex(s);
+    // The scene's nearest other vertex, through its index.
+    auto nearestOther = [&](int from) {
+      return index.NearestVertex(m_view->m_vertices[static_cast<size_t>(from)],
+                                 kQvVertexSearchBound, QvIndexMetric::kSquared,
+                                 m_view->m_numVertices, [from](int i) { return i != from; });
+    };
+    const int t = nearestOther(s);
     if (within(s, t, snap)) m_snapTarget = t;
     if (mirrored) {
-      const int pt = m_view->NearestVertex(p);
+      const int pt = nearestOther(p);
       const float limit = std::fmin(snap, m_view->GetTolerance());
       if (within(p, pt, limit)) m_partnerSnapTarget = pt;
     }
@@ -368,6 +378,7 @@ void SimpleEdit::EndLeftDrag(int x, int y, const QvModifierKeys& keys) {
         for (int i : {s, p}) {
           QvVertex& v = m_view->m_vertices[static_cast<size_t>(i)];
           v.x = mid.x, v.y = mid.y, v.z = mid.z;
+          m_view->SpatialIndex().VertexMoved(i);
         }
         m_view->CollapseEdge(p, s, 1, 2);
       } else {
@@ -398,11 +409,13 @@ void SimpleEdit::EndLeftDrag(int x, int y, const QvModifierKeys& keys) {
         if (m_view->VerticesWithinSnap(v, m, &mid)) {
           Log("Zero Snap single vertex\n");
           v.x = mid.x, v.y = mid.y, v.z = mid.z;
+          m_view->SpatialIndex().VertexMoved(s);
           if (m_symSelect || m_symTrans) UpdateSymmetricHover();
           if (m_partnerVertex >= 0 && m_partnerVertex != s) {
             Log("Zero Snap single symmetry vertex\n");
             QvVertex& pv = m_view->m_vertices[static_cast<size_t>(m_partnerVertex)];
             pv.x = mid.x, pv.y = mid.y, pv.z = mid.z;
+            m_view->SpatialIndex().VertexMoved(m_partnerVertex);
           }
           m_view->UpdateDisplay(2);
           m_view->Render();
@@ -484,6 +497,11 @@ void SimpleEdit::OnRMouseDown(int x, int y) {
 void SimpleEdit::OnRMouseUp(int x, int y) {
   QvTool::OnRMouseUp(x, y);
   if (!Keys().alt && CanEdit()) {
+    // SimpleCreate starts a new chain: its next vertex joins nothing made
+    // before the switch.
+    QvView& v = *m_view;
+    v.m_chainVertsAdded = v.m_chainVertsReused = v.m_chainEdgesAdded = 0;
+    v.m_lastVertex = v.m_chainVertexA = -1;
     if (m_setActiveTool) m_setActiveTool("SimpleCreate");
     m_view->UpdateDisplay(1);
     m_view->Render();

@@ -190,6 +190,31 @@ TEST(SceneIndex, NearestEdgeAgreesWithTheScan) {
   }
 }
 
+TEST(SceneIndex, AnEdgeCountsUpToItsEndsOnly) {
+  // A lone edge far from a lattice scene, and queries whose feet fall at
+  // its ends, just inside them and just past them.
+  QvTestScene scene;
+  BuildLatticeScene(scene, 2);
+  const int a = scene.AddVertexAt(0.0f, 100.0f, 0.0f), b = scene.AddVertexAt(10.0f, 100.0f, 0.0f);
+  QvEdge lone;
+  lone.v1 = a, lone.v2 = b, lone.visible = 1;
+  scene.m_edges.push_back(lone);
+  const int edge = scene.m_numEdges++;
+  const struct {
+    float x, y;
+    bool found;
+  } cases[] = {{9.9f, 103.0f, true}, {10.0f, 105.0f, true},   {10.1f, 101.0f, false},
+               {0.0f, 96.0f, true},  {-0.05f, 100.5f, false}, {0.02f, 130.0f, true},
+               {5.0f, 100.0f, true}, {9.999f, 160.0f, true}};
+  for (const auto& c : cases) {
+    const QvVertex p(c.x, c.y, 0.0f);
+    float got = 0.0f, want = 0.0f;
+    const int expected = ScanEdge(scene, p, 1000.0f, &want);
+    EXPECT_EQ(expected == edge, c.found) << c.x << " " << c.y;
+    EXPECT_EQ(scene.SpatialIndex().NearestEdge(p, 1000.0f, &got), expected) << c.x << " " << c.y;
+  }
+}
+
 TEST(SceneIndex, AnswersFollowMovesAndEdits) {
   QvTestScene scene;
   BuildLatticeScene(scene, 3);
@@ -294,10 +319,10 @@ TEST(SceneIndex, EdgesAndFacesThroughTheirVertices) {
 
 }  // namespace
 
-// The view recomputes face centres while drawing: that drops the face grid
-// and keeps the vertex grid, so a brush that reports its moves is not made
-// to rebuild the vertex grid after every redraw.
-TEST(SceneIndex, MovedFaceCentresRebuildOnlyTheFaceGrid) {
+// The view recomputes face centres while drawing: that drops the face tree
+// and keeps the vertex tree, so a brush that reports its moves is not made
+// to rebuild the vertex tree after every redraw.
+TEST(SceneIndex, MovedFaceCentresRebuildOnlyTheFaceTree) {
   QvTestScene scene;
   BuildLatticeScene(scene, 3);
   QvSceneIndex& index = scene.SpatialIndex();

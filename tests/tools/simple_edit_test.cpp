@@ -2,9 +2,13 @@
 // act on auto-repeat or on key-up, the radius drag and the hover reset.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
+#include "fixtures/QvFixtures.h"
+#include "fixtures/QvMeshFixtures.h"
 #include "fixtures/QvToolFixture.h"
+#include "geometry/QvGeom.h"
 #include "tools/SimpleEdit.h"
 #include "view/QvDisplayData.h"
 
@@ -286,6 +290,93 @@ TEST_F(SimpleEditHoverTest, MirrorPartners) {
   EXPECT_EQ(edit->MirrorVertexOf(added), -1);  // added after the map was built
 }
 
+// The picks and partner searches against scans of every element in index
+// order, on a grid whose mirror images land on other vertices and face
+// centres, with doubled vertices (ties) and hidden ones.
+TEST_F(SimpleEditHoverTest, SearchesAgreeWithScansOfEveryElement) {
+  QvTestScene& s = fx.scene;
+  BuildQuadGrid(s, 8, 6);
+  for (int i = 0; i < 54; i += 5) s.AddVertexAt(s.m_vertices[i].x, s.m_vertices[i].y, 0.0f);
+  for (int i = 3; i < s.m_numVertices; i += 11) s.m_vertices[static_cast<size_t>(i)].visible = 0;
+  for (QvEdge& edge : s.m_edges) edge.visible = 1;
+  for (int f = 0; f < s.m_numFaces; f += 4) s.m_faces[static_cast<size_t>(f)].visible = 0;
+  s.AddSymmetryPlane(4.0f, 0, 0, 1, 0, 0, "mid", 1, 0);
+  s.ActivateSymPlaneByName("mid");
+  s.m_symmetryOn = 1;
+  s.m_symTolerance = 300;
+  const float tol = 0.3f;
+  auto mirror = [&](float x, float y, float z) { return s.MirrorVertex(QvVertex(x, y, z), -1); };
+  auto vertexAt = [&](const QvVertex& q) {
+    const int v = s.NearestVertexToPoint(q);
+    return v >= 0 && std::sqrt(QvVertex::Distance2(q, s.m_vertices[static_cast<size_t>(v)])) <= tol
+               ? v
+               : -1;
+  };
+  QvTestRandom random(11);
+  for (int k = 0; k < 300; ++k) {
+    // Half on the lattice of half units, where ties are common.
+    const QvVertex p = k % 2 ? QvVertex(static_cast<float>(random.Next() % 20) * 0.5f - 1.0f,
+                                        static_cast<float>(random.Next() % 16) * 0.5f - 1.0f, 0)
+                             : QvVertex(random.Uniform(-2, 10), random.Uniform(-2, 8), 0);
+    int wantV = -1, wantE = -1, wantF = -1;
+    float dV = 1000.0f, dE = 1000.0f, dF = 1000.0f;
+    for (int i = 0; i < s.m_numVertices; ++i) {
+      const QvVertex& v = s.m_vertices[static_cast<size_t>(i)];
+      const float d = std::sqrt(QvVertex::Distance2(p, v));
+      if (v.visible && d < dV) dV = d, wantV = i;
+    }
+    for (int i = 0; i < s.m_numEdges; ++i) {
+      const QvEdge& edge = s.m_edges[static_cast<size_t>(i)];
+      float d = 0.0f;
+      if (QvGeom::PointSegmentDistance(p, s.m_vertices[static_cast<size_t>(edge.v1)],
+                                       s.m_vertices[static_cast<size_t>(edge.v2)], &d, nullptr) &&
+          d < dE)
+        dE = d, wantE = i;
+    }
+    for (int i = 0; i < s.m_numFaces; ++i) {
+      const QvFace& f = s.m_faces[static_cast<size_t>(i)];
+      const float d = std::sqrt(QvVertex::Distance2(p, QvVertex(f.cx, f.cy, f.cz)));
+      if (f.visible && d < dF) dF = d, wantF = i;
+    }
+    float got = 0.0f;
+    EXPECT_EQ(edit->PickNearestVertex(p, got), wantV);
+    EXPECT_EQ(got, dV);
+    EXPECT_EQ(edit->PickEdgeNearPoint(p, got), wantE);
+    EXPECT_EQ(got, dE);
+    EXPECT_EQ(edit->PickNearestFace(p, got), wantF);
+    EXPECT_EQ(got, dF);
+  }
+  int partners = 0;
+  for (int i = 0; i < s.m_numVertices; ++i) {
+    const QvVertex& v = s.m_vertices[static_cast<size_t>(i)];
+    const int want = vertexAt(mirror(v.x, v.y, v.z));
+    EXPECT_EQ(edit->FindMirrorElement(i, 1), want == i ? -1 : want) << "vertex " << i;
+    partners += want >= 0 && want != i;
+  }
+  EXPECT_GT(partners, 30);  // the grid is its own mirror image
+  for (int i = 0; i < s.m_numEdges; ++i) {
+    const QvEdge& edge = s.m_edges[static_cast<size_t>(i)];
+    const QvVertex& a = s.m_vertices[static_cast<size_t>(edge.v1)];
+    const QvVertex& b = s.m_vertices[static_cast<size_t>(edge.v2)];
+    const int u = vertexAt(mirror(a.x, a.y, a.z)), w = vertexAt(mirror(b.x, b.y, b.z));
+    const int want = u >= 0 && w >= 0 && u != w ? s.FindEdge(u, w) : -1;
+    EXPECT_EQ(edit->FindMirrorElement(i, 2), want == i ? -1 : want) << "edge " << i;
+  }
+  for (int i = 0; i < s.m_numFaces; ++i) {
+    const QvFace& f = s.m_faces[static_cast<size_t>(i)];
+    const QvVertex q = mirror(f.cx, f.cy, f.cz);
+    int best = -1;
+    float bestD = 0.0f;
+    for (int j = 0; j < s.m_numFaces; ++j) {
+      const QvFace& g = s.m_faces[static_cast<size_t>(j)];
+      const float d = QvVertex::Distance2(q, QvVertex(g.cx, g.cy, g.cz));
+      if (best < 0 || d < bestD) best = j, bestD = d;
+    }
+    const int want = std::sqrt(bestD) <= tol ? best : -1;
+    EXPECT_EQ(edit->FindMirrorElement(i, 3), want == i ? -1 : want) << "face " << i;
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -410,6 +501,27 @@ TEST_F(SimpleEditMouseTest, SingleVertexDragFollowsTheSurface) {
   EXPECT_EQ(s().recorder.steps.back(), "vertex move");
 }
 
+TEST_F(SimpleEditMouseTest, HoverFindsADraggedVertexWhereItWasDropped) {
+  // Hidden vertices all over make the grid fine, so that the drop lies many
+  // cells from where the vertex was.
+  for (int i = 0; i < 40; ++i)
+    for (int j = 0; j < 40; ++j)
+      s().m_vertices[static_cast<size_t>(s().AddVertexAt(i * 0.05f - 1.0f, j * 0.05f - 1.0f, 0))]
+          .visible = 0;
+  ClickVertex(e);
+  Press(Near(e).x, Near(e).y);
+  MoveTo(-0.5f, 0.8f);
+  // Still held: the hover waits, but the searches already see the move.
+  float dist = 0.0f;
+  EXPECT_EQ(edit->PickNearestVertex(QvVertex(-0.5f, 0.8f, 0.0f), dist), e);
+  Release(-0.5f, 0.8f);
+  MoveTo(-0.5f, 0.8f);
+  EXPECT_EQ(edit->m_hoverType, 1);
+  EXPECT_EQ(edit->m_hoverVertex, e);
+  MoveTo(0.9f, 0.9f);  // where it was
+  EXPECT_EQ(edit->m_hoverType, 0);
+}
+
 TEST_F(SimpleEditMouseTest, CtrlReleaseOverAVertexMergesIntoIt) {
   ClickVertex(a);
   const int vertices = s().m_numVertices;
@@ -472,14 +584,39 @@ TEST_F(SimpleEditMouseTest, DoubleClickRunsRingOrLoopAndShiftMiddleFollows) {
 }
 
 TEST_F(SimpleEditMouseTest, RightReleaseSwitchesToSimpleCreateUnlessAlt) {
+  // A chain SimpleCreate left going: a vertex made, one reused, an edge.
+  auto chainGoing = [this] {
+    s().m_chainVertsAdded = 2, s().m_chainVertsReused = 1, s().m_chainEdgesAdded = 1;
+    s().m_lastVertex = c, s().m_chainVertexA = b;
+  };
+  chainGoing();
   edit->OnRMouseDown(10, 10);
   edit->OnRMouseUp(10, 10);
   ASSERT_EQ(tools.size(), 1u);
   EXPECT_EQ(tools[0], "SimpleCreate");
-  keys.alt = true;
-  edit->OnRMouseUp(10, 10);
-  EXPECT_EQ(tools.size(), 1u);
-  EXPECT_EQ(edit->m_buttonState, 0);
+  EXPECT_EQ(s().m_chainVertsAdded, 0);
+  EXPECT_EQ(s().m_chainVertsReused, 0);
+  EXPECT_EQ(s().m_chainEdgesAdded, 0);
+  EXPECT_EQ(s().m_lastVertex, -1);
+  EXPECT_EQ(s().m_chainVertexA, -1);
+  // With Alt (the camera moves), or with the topology hidden, nothing
+  // switches and the chain goes on.
+  struct Case {
+    const char* name;
+    bool alt;
+    int viewNet;
+  } cases[] = {{"alt held", true, 1}, {"topology hidden", false, 0}};
+  for (const Case& k : cases) {
+    chainGoing();
+    keys.alt = k.alt;
+    s().m_viewNet = k.viewNet;
+    edit->OnRMouseDown(10, 10);
+    edit->OnRMouseUp(10, 10);
+    EXPECT_EQ(tools.size(), 1u) << k.name;
+    EXPECT_EQ(s().m_chainVertsAdded, 2) << k.name;
+    EXPECT_EQ(s().m_lastVertex, c) << k.name;
+    EXPECT_EQ(edit->m_buttonState, 0) << k.name;
+  }
 }
 
 }  // namespace
