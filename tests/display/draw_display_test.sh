@@ -54,7 +54,7 @@ count() { grep -c -E "$1" "$2"; }
 qv_start "$program" "$plane"
 qv_wait_main_window 60 || qv_fail "no main window within 60 s"
 qv_wait_log '^Checking for updates' 60 || qv_fail "start-up did not finish within 60 s"
-grep -q '^Loaded reference model ' "$QV_LOG" || qv_fail "the reference was not loaded"
+qv_wait_log '^Loaded reference model ' 60 || qv_fail "the reference was not loaded"
 sleep 1
 MAIN=$QV_WINDOW
 

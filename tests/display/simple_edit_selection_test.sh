@@ -36,16 +36,6 @@ with open(sys.argv[1], "w") as f:
             f.write("f %d %d %d\nf %d %d %d\n" % (a, a + 1, a + n + 2, a, a + n + 2, a + n + 1))
 EOF
 
-log_size() { stat -c %s "$QV_LOG"; }
-wait_new_log() {
-  local mark=$1 pattern=$2 seconds=$3 tick
-  for ((tick = 0; tick < seconds * 4; ++tick)); do
-    tail -c +$((mark + 1)) "$QV_LOG" | grep -q -E -- "$pattern" && return 0
-    qv_running || return 1
-    sleep 0.25
-  done
-  return 1
-}
 click() {  # x y [modifier]
   timeout 5 xdotool mousemove "$1" "$2" && sleep 0.3 || return 1
   if [ -n "${3:-}" ]; then
@@ -96,24 +86,31 @@ for ((i = 0; i < 12; ++i)); do timeout 5 xdotool click 4; sleep 0.15; done
 sleep 1
 
 # 1. The patch, made with SimpleCreate.
-mark=$(log_size)
+mark=$(qv_log_size)
 right_click "$cx" "$cy" || qv_fail "right click failed"
-wait_new_log "$mark" '^Active tool SimpleCreate$' 10 || qv_fail "a right click did not switch to SimpleCreate"
+qv_wait_new_log "$mark" '^Active tool SimpleCreate$' 10 || qv_fail "a right click did not switch to SimpleCreate"
 for corner in "$ax $ay" "$bx $by" "$cxx $cyy" "$dx $dy"; do
   click $corner || qv_fail "click failed"
 done
 click "$ax" "$ay" ctrl || qv_fail "click failed"
-wait_new_log "$mark" '^Added edge between 3 and 0$' 10 || qv_fail "the patch was not closed"
-mark=$(log_size)
+qv_wait_new_log "$mark" '^Added edge between 3 and 0$' 10 || qv_fail "the patch was not closed"
+mark=$(qv_log_size)
 right_click "$cx" "$cy" || qv_fail "right click failed"
-wait_new_log "$mark" '^Active tool SimpleEdit$' 10 || qv_fail "a right click did not switch back to SimpleEdit"
+qv_wait_new_log "$mark" '^Active tool SimpleEdit$' 10 || qv_fail "a right click did not switch back to SimpleEdit"
 wait_new_backup /dev/null || qv_fail "no backup of the patch"
 cp "$backup" "$QV_SCRATCH/before.bak"
+# The transform gizmo would stand over B once two vertices are selected:
+# "transform" off (its key, T) keeps the markers in sight.
+timeout 5 xdotool key t
+sleep 0.3
 
 # 2. Click A, Shift click B: a pixel outward of each corner, where the
 # vertex is nearer than the snap distance and no edge has a foot.
 click $((ax - 2)) $((ay - 2)) || qv_fail "click failed"
 click $((bx + 2)) $((by - 2)) shift || qv_fail "click failed"
+# Away from the patch, so that no marker wears the hover highlight.
+timeout 5 xdotool mousemove $((cx - 3 * h)) $((cy + 2 * h))
+sleep 0.5
 shot="$out/two_selected.png"
 qv_screenshot root "$shot" || qv_fail "screenshot failed"
 selected=$(marker "$ax" "$ay") unselected=$(marker "$cxx" "$cyy")
@@ -130,6 +127,8 @@ for ((s = 5; s <= 40; s += 5)); do
 done
 timeout 5 xdotool mouseup 1
 wait_new_backup "$QV_SCRATCH/before.bak" || qv_fail "no backup after the drag"
+timeout 5 xdotool mousemove $((cx - 3 * h)) $((cy + 2 * h))
+sleep 0.5
 shot="$out/dragged.png"
 qv_screenshot root "$shot" || qv_fail "screenshot failed"
 [ "$(marker "$ax" "$ay")" = "$unselected" ] || qv_fail "A is still selected after the click on C ($shot)"
@@ -149,18 +148,18 @@ sys.exit(0 if moved > 0.01 and abs(after["z"]) < 1e-4 else 1)
 EOF
 
 # 4. Ctrl + double click near the middle of A-B: the ring.
-mark=$(log_size)
+mark=$(qv_log_size)
 timeout 5 xdotool mousemove $(((ax + bx) / 2)) "$ay"
 sleep 0.3
 timeout 5 xdotool keydown ctrl && timeout 5 xdotool click --repeat 2 --delay 80 1 && timeout 5 xdotool keyup ctrl
-wait_new_log "$mark" '^select_ring$' 10 || qv_fail "Ctrl + double click on an edge's middle did not run select_ring"
+qv_wait_new_log "$mark" '^select_ring$' 10 || qv_fail "Ctrl + double click on an edge's middle did not run select_ring"
 sleep 0.5
 qv_screenshot root "$out/ring.png" || qv_fail "screenshot failed"
 
 # 5. A right click hands over to SimpleCreate.
-mark=$(log_size)
+mark=$(qv_log_size)
 right_click $((cx - 3 * h)) $((cy + 2 * h)) || qv_fail "right click failed"
-wait_new_log "$mark" '^Active tool SimpleCreate$' 10 || qv_fail "a right click did not switch to SimpleCreate"
+qv_wait_new_log "$mark" '^Active tool SimpleCreate$' 10 || qv_fail "a right click did not switch to SimpleCreate"
 
 qv_stop 20 || qv_fail "the program did not end"
 echo "PASS"
