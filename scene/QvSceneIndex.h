@@ -113,6 +113,9 @@ class QvSceneIndex {
     bool MayProject(int node, const float p[3]) const;
     bool built = false;
     void Build(int stride, std::vector<int> items, std::vector<float> at);
+    // The boxes (and directions) again from the slots' copies, the shape
+    // kept: for copies that changed since the build.
+    void Fit();
     // The least distance from p to the node's box, less the slack.
     double Reach(const Node& n, const float p[3]) const;
     // Visits the slots of every leaf whose Reach() can still give a key
