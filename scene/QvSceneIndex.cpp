@@ -117,39 +117,62 @@ void QvSceneIndex::Tree::Build(int itemStride, std::vector<int> slotItems,
   Fit();
 }
 
+void QvSceneIndex::Tree::FitNode(size_t k) {
+  // A copy that is not a number (a vertex moved away, or gone out of range)
+  // widens no box: min and max keep the other operand.
+  Node& node = nodes[k];
+  float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+  if (node.child >= 0) {
+    for (int c = node.child; c <= node.child + 1; ++c) {
+      const Node& cn = nodes[static_cast<size_t>(c)];
+      for (int a = 0; a < 3; ++a) {
+        lo[a] = std::min(lo[a], cn.lo[a]);
+        hi[a] = std::max(hi[a], cn.hi[a]);
+      }
+    }
+  } else {
+    for (int s = node.first; s < node.first + node.count; ++s) {
+      const float* q = &at[static_cast<size_t>(s) * stride];
+      for (int e = 0; e < stride; e += 3)
+        for (int a = 0; a < 3; ++a) {
+          lo[a] = std::min(lo[a], q[a + e]);
+          hi[a] = std::max(hi[a], q[a + e]);
+        }
+    }
+  }
+  std::copy(lo, lo + 3, node.lo);
+  std::copy(hi, hi + 3, node.hi);
+}
+
+void QvSceneIndex::Tree::FitAround(const std::vector<int>& slots) {
+  if (stride != 3 || nodes.empty()) return Fit();
+  // The leaf of each slot and every node above it, marked on the way down,
+  // then fitted children first (children always come after their parent).
+  std::vector<char> stale(nodes.size(), 0);
+  for (int s : slots) {
+    const float* q = &at[3 * static_cast<size_t>(s)];
+    for (int a = 0; a < 3; ++a)
+      if (std::isfinite(q[a])) slack = std::max(slack, 1e-5 * std::fabs(static_cast<double>(q[a])));
+    int k = 0;
+    stale[0] = 1;
+    while (nodes[static_cast<size_t>(k)].child >= 0) {
+      const int c = nodes[static_cast<size_t>(k)].child;
+      k = s >= nodes[static_cast<size_t>(c) + 1].first ? c + 1 : c;
+      stale[static_cast<size_t>(k)] = 1;
+    }
+  }
+  for (size_t k = nodes.size(); k-- > 0;)
+    if (stale[k]) FitNode(k);
+}
+
 void QvSceneIndex::Tree::Fit() {
   double extent = 0.0;
   for (float f : at) extent = std::max(extent, std::fabs(static_cast<double>(f)));
   // Rounding of float positions and of segment feet is far below this.
   slack = 1e-5 * extent;
   // Leaves from their slots, then every parent from its children (children
-  // always come after their parent). A copy that is not a number (a vertex
-  // moved away, or gone out of range) widens no box: min and max keep the
-  // other operand.
-  for (size_t k = nodes.size(); k-- > 0;) {
-    Node& node = nodes[k];
-    float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
-    if (node.child >= 0) {
-      for (int c = node.child; c <= node.child + 1; ++c) {
-        const Node& cn = nodes[static_cast<size_t>(c)];
-        for (int a = 0; a < 3; ++a) {
-          lo[a] = std::min(lo[a], cn.lo[a]);
-          hi[a] = std::max(hi[a], cn.hi[a]);
-        }
-      }
-    } else {
-      for (int s = node.first; s < node.first + node.count; ++s) {
-        const float* q = &at[static_cast<size_t>(s) * stride];
-        for (int e = 0; e < stride; e += 3)
-          for (int a = 0; a < 3; ++a) {
-            lo[a] = std::min(lo[a], q[a + e]);
-            hi[a] = std::max(hi[a], q[a + e]);
-          }
-      }
-    }
-    std::copy(lo, lo + 3, node.lo);
-    std::copy(hi, hi + 3, node.hi);
-  }
+  // always come after their parent).
+  for (size_t k = nodes.size(); k-- > 0;) FitNode(k);
   if (stride != 6) return;
   for (size_t k = nodes.size(); k-- > 0;) {
     Directions& d = directions[k];
@@ -224,12 +247,41 @@ void QvSceneIndex::VertexMoved(int vertex) {
   m_edgeTreesBuilt = m_faceTree.built = false;
   if (!m_vertexTree.built) return;
   if (vertex < 0 || vertex >= static_cast<int>(m_slotOf.size())) return;
-  if (std::find(m_moved.begin(), m_moved.end(), vertex) == m_moved.end()) m_moved.push_back(vertex);
+  if (!m_isMoved[static_cast<size_t>(vertex)]) {
+    m_isMoved[static_cast<size_t>(vertex)] = 1;
+    m_moved.push_back(vertex);
+  }
   // Its copied position no longer answers: not a number is never nearer.
   const int slot = m_slotOf[static_cast<size_t>(vertex)];
   if (slot >= 0) m_vertexTree.at[3 * static_cast<size_t>(slot)] = std::nanf("");
-  // Past a point the full list costs more than a new tree.
-  if (m_moved.size() > 64 + m_slotOf.size() / 64) m_vertexTree.built = false;
+  // Past a point the full list costs more than taking the moves into the
+  // tree.
+  if (m_moved.size() > 64 + m_slotOf.size() / 64) TakeMovedVertices();
+}
+
+void QvSceneIndex::TakeMovedVertices() {
+  // The moved vertices' copies take their present positions and the boxes
+  // above them are fitted again, the tree's shape kept: a walk from the
+  // root to each instead of a new tree. A vertex unlisted at the build (not
+  // finite then) that is finite now needs a slot: a new tree.
+  std::vector<int> slots;
+  for (int v : m_moved) {
+    m_isMoved[static_cast<size_t>(v)] = 0;
+    const QvVertex& p = m_mesh.m_vertices[static_cast<size_t>(v)];
+    const int slot = m_slotOf[static_cast<size_t>(v)];
+    if (slot < 0) {
+      if (Finite(p.x, p.y, p.z)) m_vertexTree.built = false;
+      continue;
+    }
+    slots.push_back(slot);
+    float* q = &m_vertexTree.at[3 * static_cast<size_t>(slot)];
+    if (Finite(p.x, p.y, p.z))
+      q[0] = p.x, q[1] = p.y, q[2] = p.z;
+    else
+      q[0] = std::nanf("");
+  }
+  m_moved.clear();
+  if (m_vertexTree.built) m_vertexTree.FitAround(slots);
 }
 
 void QvSceneIndex::FaceCentresMoved() {
@@ -262,6 +314,7 @@ void QvSceneIndex::BuildVertexTree() {
   const int n = static_cast<int>(m_mesh.m_vertices.size());
   ++m_vertexBuilds;
   m_slotOf.assign(static_cast<size_t>(n), -1);
+  m_isMoved.assign(static_cast<size_t>(n), 0);
   m_moved.clear();
   std::vector<int> items;
   std::vector<float> at;

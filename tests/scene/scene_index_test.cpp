@@ -420,3 +420,33 @@ TEST(SceneIndex, AnswersAgreeWithTheScansOnLopsidedScenes) {
     ExpectAgreementWithScans(scene, queries);
   }
 }
+
+// A stroke that moves more vertices than the index lists apart: their new
+// places are taken into the vertex tree without a new one, and every
+// answer still agrees with the scans, through several strokes.
+TEST(SceneIndex, ManyMovedVerticesAreTakenIntoTheTree) {
+  QvTestScene scene;
+  BuildLatticeScene(scene, 6);
+  QvSceneIndex& index = scene.SpatialIndex();
+  ASSERT_NE(index.NearestVertex(QvVertex(1, 1, 1), 1000.0f, QvIndexMetric::kDistance), -1);
+  const int builds = index.VertexBuilds();
+  QvTestRandom random(6);
+  for (int stroke = 0; stroke < 3; ++stroke) {
+    SCOPED_TRACE(stroke);
+    for (int k = 0; k < 150; ++k) {
+      const int v = static_cast<int>(random.Next() % 400);
+      if (v == 5 || v == 6) continue;  // the ones not finite stay so
+      QvVertex& p = scene.m_vertices[v];
+      p.x += random.Uniform(-3.0f, 3.0f), p.y += random.Uniform(-3.0f, 3.0f);
+      index.VertexMoved(v);
+    }
+    ExpectAgreementWithScans(scene, Queries(6 + stroke));
+  }
+  EXPECT_EQ(index.VertexBuilds(), builds);
+  // One that was not finite at the build and is now: a new tree.
+  scene.m_vertices[5].x = 2.0f;
+  index.VertexMoved(5);
+  for (int v = 0; v < 400; ++v) index.VertexMoved(v);
+  EXPECT_EQ(index.NearestVertex(scene.m_vertices[5], 1e-3f, QvIndexMetric::kDistance), 5);
+  ExpectAgreementWithScans(scene, Queries(20));
+}
