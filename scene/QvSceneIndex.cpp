@@ -78,15 +78,6 @@ void QvSceneIndex::Tree::Build(int itemStride, std::vector<int> slotItems,
     for (uint64_t k : keyed) swap[static_cast<size_t>(start[(k >> shift) & 1023u]++)] = k;
     keyed.swap(swap);
   }
-  // The slots in curve order.
-  items.resize(static_cast<size_t>(n));
-  at.resize(slotData.size());
-  for (int s = 0; s < n; ++s) {
-    const int i = static_cast<int>(keyed[static_cast<size_t>(s)] & 0xFFFFFFFFu);
-    items[static_cast<size_t>(s)] = slotItems[static_cast<size_t>(i)];
-    std::copy_n(&slotData[static_cast<size_t>(i) * stride], stride,
-                &at[static_cast<size_t>(s) * stride]);
-  }
   // The nodes, each pair of children after its parent.
   nodes.reserve(static_cast<size_t>(2 * (n / kLeafSize + 1)));
   nodes.push_back(Node{{0, 0, 0}, {0, 0, 0}, 0, n, -1});
@@ -96,10 +87,28 @@ void QvSceneIndex::Tree::Build(int itemStride, std::vector<int> slotItems,
     if (node.count <= kLeafSize) continue;
     // Where the highest bit in which the run's codes differ turns on: a
     // cut along a plane of the lattice, so that no box straddles a jump of
-    // the curve. A run of one code is halved.
+    // the curve. A run of one code (items crowded into one cell, as when a
+    // far outlier stretches the lattice) is halved at the median of its
+    // longest side, which keeps such a run apart in space too.
     int half = node.count / 2;
     const uint32_t first = code(node.first), last = code(node.first + node.count - 1);
-    if (first != last) {
+    if (first == last) {
+      auto item = [&](uint64_t k) { return static_cast<int>(k & 0xFFFFFFFFu); };
+      float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+      for (int s = node.first; s < node.first + node.count; ++s)
+        for (int a = 0; a < 3; ++a) {
+          const float c = centre(item(keyed[static_cast<size_t>(s)]), a);
+          lo[a] = std::min(lo[a], c);
+          hi[a] = std::max(hi[a], c);
+        }
+      int axis = 0;
+      for (int a = 1; a < 3; ++a)
+        if (hi[a] - lo[a] > hi[axis] - lo[axis]) axis = a;
+      auto begin = keyed.begin() + node.first;
+      std::nth_element(begin, begin + half, begin + node.count, [&](uint64_t a, uint64_t b) {
+        return centre(item(a), axis) < centre(item(b), axis);
+      });
+    } else {
       uint32_t bit = 1u << 31;
       while (!((first ^ last) & bit)) bit >>= 1;
       int lo = node.first, hi = node.first + node.count - 1;  // code(hi) has the bit
@@ -112,6 +121,15 @@ void QvSceneIndex::Tree::Build(int itemStride, std::vector<int> slotItems,
     nodes[k].child = static_cast<int>(nodes.size());
     nodes.push_back(Node{{0, 0, 0}, {0, 0, 0}, node.first, half, -1});
     nodes.push_back(Node{{0, 0, 0}, {0, 0, 0}, node.first + half, node.count - half, -1});
+  }
+  // The slots in curve order (median cuts included).
+  items.resize(static_cast<size_t>(n));
+  at.resize(slotData.size());
+  for (int s = 0; s < n; ++s) {
+    const int i = static_cast<int>(keyed[static_cast<size_t>(s)] & 0xFFFFFFFFu);
+    items[static_cast<size_t>(s)] = slotItems[static_cast<size_t>(i)];
+    std::copy_n(&slotData[static_cast<size_t>(i) * stride], stride,
+                &at[static_cast<size_t>(s) * stride]);
   }
   if (stride == 6) directions.assign(nodes.size(), Directions{});
   Fit();
