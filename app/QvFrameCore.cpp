@@ -7,12 +7,12 @@
 
 #include "app/QvStartupFiles.h"
 #include "app/api/QvAPI.h"
-#include "tools/Draw.h"
 #include "tools/Bridge.h"
 #include "tools/Brush.h"
+#include "tools/Draw.h"
+#include "tools/Extrude.h"
 #include "tools/QvClassRegistry.h"
 #include "tools/QvToolBox.h"
-#include "tools/Extrude.h"
 #include "tools/SimpleCreate.h"
 #include "tools/SimpleEdit.h"
 #include "tools/Tubes.h"
@@ -336,6 +336,7 @@ void AddDefaultHistoryStep(int markModified) {
   if (!scene) return;
   // A command's edit may have moved vertices: the spatial index follows.
   if (markModified) scene->TouchGeometry();
+  scene->TouchSelection();
   g_mainFrame->RecordPendingHistoryStep();
   g_mainFrame->RefreshView();
   if (markModified) scene->m_modified = 1;

@@ -4,9 +4,11 @@
 // a quad grid of about 50k vertices, then one of about 200k at the same
 // spacing (four times the area); the dab sits at the same spot with the same
 // radius in both, so it touches the same vertices. Prints the milliseconds
-// per dab for each and, last, the ratio of the two: a gathering that looks
+// per dab for each (after untimed dabs that build the scene's index, best of
+// three rounds) and, last, the ratio of the two: a gathering that looks
 // only near the brush stays near 1, a scan of every vertex per motion grows
 // with the mesh.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -45,13 +47,20 @@ double MillisecondsPerDab(int side, int dabs) {
     brush.GatherAffected();
     brush.StrokeRelax();
   };
-  dab();  // the vertex index is built on the first gathering
+  // Untimed: the vertex index is built on the first gathering, and the
+  // first strokes settle the moved vertices into it.
+  for (int i = 0; i < 10; ++i) dab();
   const size_t touched = brush.m_affected.size();
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < dabs; ++i) dab();
-  const double ms =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
-      dabs;
+  // The best of three rounds: the machine is shared.
+  double ms = 1e30;
+  for (int round = 0; round < 3; ++round) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < dabs; ++i) dab();
+    ms = std::min(
+        ms, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count() /
+                dabs);
+  }
   std::printf("brush_ms_per_dab %d vertices: %.3f (%zu vertices in reach)\n", scene.m_numVertices,
               ms, touched);
   return ms;

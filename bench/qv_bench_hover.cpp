@@ -4,11 +4,13 @@
 // triangles (a gently rolling height field) carries quad grids of about 50k
 // and 200k vertices lying on it, mirrored across x = 0; the pointer also
 // wanders over the bare reference around them. Prints the first move (which
-// builds the spatial index), the microseconds per move for each grid and,
+// builds the spatial index), the index rebuild alone (best of five), the
+// microseconds per move for each grid and,
 // last, the ratio of the two (a search that does not scan the whole mesh per
 // move stays near 1).
 //
 //   qv_bench_hover [MOVES]
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -93,6 +95,24 @@ double MicrosecondsPerMove(QvView& scene, int side, int moves) {
   std::printf(
       "first move with %d vertices (builds the index): %.1f ms\n", scene.m_numVertices,
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  // The rebuild alone, as after an undo step or a brush stroke: every tree
+  // built again at its first query. Best of five.
+  double rebuild = 1e30;
+  for (int k = 0; k < 5; ++k) {
+    QvSceneIndex& index = scene.SpatialIndex();
+    const QvVertex p(0.1f, 0.2f, Height(0.1f, 0.2f));
+    float distance = 0.0f;
+    index.Invalidate();
+    t0 = std::chrono::steady_clock::now();
+    index.NearestVertex(p, 1000.0f, QvIndexMetric::kDistance);
+    index.NearestEdge(p, 1000.0f, &distance);
+    index.NearestFace(p, 1000.0f, QvIndexMetric::kDistance);
+    rebuild = std::min(
+        rebuild,
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  std::printf("index rebuild with %d vertices (vertex, edge and face trees): %.1f ms\n",
+              scene.m_numVertices, rebuild);
   int hovered = 0, partnered = 0;
   t0 = std::chrono::steady_clock::now();
   for (int i = 0; i < moves; ++i) {

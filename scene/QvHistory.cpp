@@ -266,6 +266,7 @@ void QvScene::AddHistoryStep(const std::string& name, int markModified) {
   // Every finished edit passes here (selection steps, unmarked, move
   // nothing): what is kept beside the records follows it.
   if (markModified) TouchGeometry();
+  TouchSelection();
   // Steps sent before the main frame exists (while the view is being set up)
   // are not recorded.
   if (!m_host) return;

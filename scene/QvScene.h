@@ -381,9 +381,10 @@ class QvScene : public QvViewSettings,
   virtual int GetActiveGroup();
   // Rebuilds what the view draws from the records; the headless scene has
   // nothing to rebuild.
-  virtual void RebuildDisplayData() {}
+  virtual void RebuildDisplayData() { TouchSelection(); }
   // 1: positions and normals only; anything else rebuilds everything.
   virtual void UpdateDisplay(int mode) {
+    TouchSelection();
     if (mode != 1) RebuildDisplayData();
   }
   // Shows a message box to the user under the caption, or under the

@@ -1,5 +1,7 @@
 #include "scene/QvSceneIndex.h"
 
+#include <cstdint>
+
 #include "geometry/QvGeom.h"
 
 namespace {
@@ -17,106 +19,212 @@ bool Finite(float x, float y, float z) {
 void QvSceneIndex::Tree::Build(int itemStride, std::vector<int> slotItems,
                                std::vector<float> slotData) {
   stride = itemStride;
-  items = std::move(slotItems);
-  at = std::move(slotData);
   nodes.clear();
+  directions.clear();
   built = true;
   slack = 0.0;
-  const int n = static_cast<int>(items.size());
-  if (n == 0) return;
-  double extent = 0.0;
-  for (float f : at) extent = std::max(extent, std::fabs(static_cast<double>(f)));
-  // Rounding of float positions and of segment feet is far below this.
-  slack = 1e-5 * extent;
-  // Splits at the median of the longest side of the items' centres; the
-  // slots of a node are reordered with it, so every node is a run.
-  std::vector<int> order(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) order[static_cast<size_t>(i)] = i;
+  const int n = static_cast<int>(slotItems.size());
+  if (n == 0) {
+    items.clear();
+    at.clear();
+    return;
+  }
+  // The items in the order of a Morton curve through their centres, on a
+  // lattice of cubes (the same step on every axis, so that a long thin mesh
+  // is cut across its length first): linear time, where splitting each node
+  // at a median costs a sort's worth. Every node is then a run of that order
+  // halved, a balanced tree whose leaves are runs of nearby items. Answers
+  // do not depend on the shape of the tree, only on its boxes bounding
+  // their items.
   auto centre = [&](int i, int axis) {
-    const float* q = &at[static_cast<size_t>(i) * stride];
+    const float* q = &slotData[static_cast<size_t>(i) * stride];
     return stride == 6 ? q[axis] + q[axis + 3] : q[axis];
   };
+  float clo[3] = {1e30f, 1e30f, 1e30f}, chi[3] = {-1e30f, -1e30f, -1e30f};
+  for (int i = 0; i < n; ++i)
+    for (int a = 0; a < 3; ++a) {
+      clo[a] = std::min(clo[a], centre(i, a));
+      chi[a] = std::max(chi[a], centre(i, a));
+    }
+  double side = 0.0;
+  for (int a = 0; a < 3; ++a) side = std::max(side, static_cast<double>(chi[a]) - clo[a]);
+  const double scale = side > 0.0 ? 1023.0 / side : 0.0;
+  // Ten bits per axis spread to every third bit.
+  auto spread = [](uint32_t x) {
+    x = (x | (x << 16)) & 0x030000FFu;
+    x = (x | (x << 8)) & 0x0300F00Fu;
+    x = (x | (x << 4)) & 0x030C30C3u;
+    x = (x | (x << 2)) & 0x09249249u;
+    return x;
+  };
+  std::vector<uint64_t> keyed(static_cast<size_t>(n)), swap(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    uint32_t code = 0;
+    for (int a = 0; a < 3; ++a) {
+      const double q = (static_cast<double>(centre(i, a)) - clo[a]) * scale;
+      const uint32_t cell = static_cast<uint32_t>(std::min(1023.0, std::max(0.0, q)));
+      code |= spread(cell) << (2 - a);
+    }
+    // The code above the item's number: a sort on the code keeps equal
+    // codes in item order.
+    keyed[static_cast<size_t>(i)] = static_cast<uint64_t>(code) << 32 | static_cast<uint32_t>(i);
+  }
+  // A stable radix sort on the thirty code bits, ten at a time.
+  for (int shift = 32; shift < 62; shift += 10) {
+    std::vector<int> start(1025, 0);
+    for (uint64_t k : keyed) ++start[((k >> shift) & 1023u) + 1];
+    for (int b = 0; b < 1024; ++b)
+      start[static_cast<size_t>(b) + 1] += start[static_cast<size_t>(b)];
+    for (uint64_t k : keyed) swap[static_cast<size_t>(start[(k >> shift) & 1023u]++)] = k;
+    keyed.swap(swap);
+  }
+  // The nodes, each pair of children after its parent.
   nodes.reserve(static_cast<size_t>(2 * (n / kLeafSize + 1)));
   nodes.push_back(Node{{0, 0, 0}, {0, 0, 0}, 0, n, -1});
+  auto code = [&](int s) { return static_cast<uint32_t>(keyed[static_cast<size_t>(s)] >> 32); };
   for (size_t k = 0; k < nodes.size(); ++k) {
-    Node node = nodes[k];
-    float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
-    float clo[3] = {1e30f, 1e30f, 1e30f}, chi[3] = {-1e30f, -1e30f, -1e30f};
-    for (int s = node.first; s < node.first + node.count; ++s) {
-      const int i = order[static_cast<size_t>(s)];
-      const float* q = &at[static_cast<size_t>(i) * stride];
-      for (int a = 0; a < 3; ++a) {
-        for (int e = 0; e < stride; e += 3) {
-          lo[a] = std::min(lo[a], q[a + e]);
-          hi[a] = std::max(hi[a], q[a + e]);
-        }
-        clo[a] = std::min(clo[a], centre(i, a));
-        chi[a] = std::max(chi[a], centre(i, a));
-      }
-    }
-    std::copy(lo, lo + 3, nodes[k].lo);
-    std::copy(hi, hi + 3, nodes[k].hi);
+    const Node node = nodes[k];
     if (node.count <= kLeafSize) continue;
-    int axis = 0;
-    for (int a = 1; a < 3; ++a)
-      if (chi[a] - clo[a] > chi[axis] - clo[axis]) axis = a;
-    const int half = node.count / 2;
-    auto begin = order.begin() + node.first;
-    std::nth_element(begin, begin + half, begin + node.count,
-                     [&](int a, int b) { return centre(a, axis) < centre(b, axis); });
+    // Where the highest bit in which the run's codes differ turns on: a
+    // cut along a plane of the lattice, so that no box straddles a jump of
+    // the curve. A run of one code (items crowded into one cell, as when a
+    // far outlier stretches the lattice) is halved at the median of its
+    // longest side, which keeps such a run apart in space too.
+    int half = node.count / 2;
+    const uint32_t first = code(node.first), last = code(node.first + node.count - 1);
+    if (first == last) {
+      auto item = [&](uint64_t k) { return static_cast<int>(k & 0xFFFFFFFFu); };
+      float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+      for (int s = node.first; s < node.first + node.count; ++s)
+        for (int a = 0; a < 3; ++a) {
+          const float c = centre(item(keyed[static_cast<size_t>(s)]), a);
+          lo[a] = std::min(lo[a], c);
+          hi[a] = std::max(hi[a], c);
+        }
+      int axis = 0;
+      for (int a = 1; a < 3; ++a)
+        if (hi[a] - lo[a] > hi[axis] - lo[axis]) axis = a;
+      auto begin = keyed.begin() + node.first;
+      std::nth_element(begin, begin + half, begin + node.count, [&](uint64_t a, uint64_t b) {
+        return centre(item(a), axis) < centre(item(b), axis);
+      });
+    } else {
+      uint32_t bit = 1u << 31;
+      while (!((first ^ last) & bit)) bit >>= 1;
+      int lo = node.first, hi = node.first + node.count - 1;  // code(hi) has the bit
+      while (lo + 1 < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        (code(mid) & bit ? hi : lo) = mid;
+      }
+      half = hi - node.first;
+    }
     nodes[k].child = static_cast<int>(nodes.size());
     nodes.push_back(Node{{0, 0, 0}, {0, 0, 0}, node.first, half, -1});
     nodes.push_back(Node{{0, 0, 0}, {0, 0, 0}, node.first + half, node.count - half, -1});
   }
-  if (stride == 6) {
-    directions.assign(nodes.size(), Directions{});
-    // Leaves from their segments, then every parent from its children
-    // (children always come after their parent).
-    for (size_t k = nodes.size(); k-- > 0;) {
-      Directions& d = directions[k];
-      const Node& node = nodes[k];
-      std::fill(d.lo, d.lo + 3, 1e30f);
-      std::fill(d.hi, d.hi + 3, -1e30f);
-      d.halfLength = 0.0f;
-      if (node.child >= 0) {
-        for (int c = node.child; c <= node.child + 1; ++c) {
-          const Directions& cd = directions[static_cast<size_t>(c)];
-          for (int a = 0; a < 3; ++a) {
-            d.lo[a] = std::min(d.lo[a], cd.lo[a]);
-            d.hi[a] = std::max(d.hi[a], cd.hi[a]);
-          }
-          d.halfLength = std::max(d.halfLength, cd.halfLength);
-        }
-        continue;
-      }
-      for (int s = node.first; s < node.first + node.count; ++s) {
-        const float* q = &at[static_cast<size_t>(order[static_cast<size_t>(s)]) * 6];
-        double u[3] = {q[3] - q[0], q[4] - q[1], q[5] - q[2]};
-        const double len = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
-        int major = 0;
-        for (int a = 1; a < 3; ++a)
-          if (std::fabs(u[a]) > std::fabs(u[major])) major = a;
-        const double sign = u[major] < 0.0 ? -1.0 : 1.0;
-        for (int a = 0; a < 3; ++a) {
-          const float c = len > 0.0 ? static_cast<float>(sign * u[a] / len) : 0.0f;
-          d.lo[a] = std::min(d.lo[a], c);
-          d.hi[a] = std::max(d.hi[a], c);
-        }
-        d.halfLength = std::max(d.halfLength, static_cast<float>(len * 0.5));
+  // The slots in curve order (median cuts included).
+  items.resize(static_cast<size_t>(n));
+  at.resize(slotData.size());
+  for (int s = 0; s < n; ++s) {
+    const int i = static_cast<int>(keyed[static_cast<size_t>(s)] & 0xFFFFFFFFu);
+    items[static_cast<size_t>(s)] = slotItems[static_cast<size_t>(i)];
+    std::copy_n(&slotData[static_cast<size_t>(i) * stride], stride,
+                &at[static_cast<size_t>(s) * stride]);
+  }
+  if (stride == 6) directions.assign(nodes.size(), Directions{});
+  Fit();
+}
+
+void QvSceneIndex::Tree::FitNode(size_t k) {
+  // A copy that is not a number (a vertex moved away, or gone out of range)
+  // widens no box: min and max keep the other operand.
+  Node& node = nodes[k];
+  float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+  if (node.child >= 0) {
+    for (int c = node.child; c <= node.child + 1; ++c) {
+      const Node& cn = nodes[static_cast<size_t>(c)];
+      for (int a = 0; a < 3; ++a) {
+        lo[a] = std::min(lo[a], cn.lo[a]);
+        hi[a] = std::max(hi[a], cn.hi[a]);
       }
     }
+  } else {
+    for (int s = node.first; s < node.first + node.count; ++s) {
+      const float* q = &at[static_cast<size_t>(s) * stride];
+      for (int e = 0; e < stride; e += 3)
+        for (int a = 0; a < 3; ++a) {
+          lo[a] = std::min(lo[a], q[a + e]);
+          hi[a] = std::max(hi[a], q[a + e]);
+        }
+    }
   }
-  // The slots in tree order.
-  std::vector<int> sortedItems(static_cast<size_t>(n));
-  std::vector<float> sortedAt(at.size());
-  for (int s = 0; s < n; ++s) {
-    const int i = order[static_cast<size_t>(s)];
-    sortedItems[static_cast<size_t>(s)] = items[static_cast<size_t>(i)];
-    std::copy_n(&at[static_cast<size_t>(i) * stride], stride,
-                &sortedAt[static_cast<size_t>(s) * stride]);
+  std::copy(lo, lo + 3, node.lo);
+  std::copy(hi, hi + 3, node.hi);
+}
+
+void QvSceneIndex::Tree::FitAround(const std::vector<int>& slots) {
+  if (stride != 3 || nodes.empty()) return Fit();
+  // The leaf of each slot and every node above it, marked on the way down,
+  // then fitted children first (children always come after their parent).
+  std::vector<char> stale(nodes.size(), 0);
+  for (int s : slots) {
+    const float* q = &at[3 * static_cast<size_t>(s)];
+    for (int a = 0; a < 3; ++a)
+      if (std::isfinite(q[a])) slack = std::max(slack, 1e-5 * std::fabs(static_cast<double>(q[a])));
+    int k = 0;
+    stale[0] = 1;
+    while (nodes[static_cast<size_t>(k)].child >= 0) {
+      const int c = nodes[static_cast<size_t>(k)].child;
+      k = s >= nodes[static_cast<size_t>(c) + 1].first ? c + 1 : c;
+      stale[static_cast<size_t>(k)] = 1;
+    }
   }
-  items.swap(sortedItems);
-  at.swap(sortedAt);
+  for (size_t k = nodes.size(); k-- > 0;)
+    if (stale[k]) FitNode(k);
+}
+
+void QvSceneIndex::Tree::Fit() {
+  double extent = 0.0;
+  for (float f : at) extent = std::max(extent, std::fabs(static_cast<double>(f)));
+  // Rounding of float positions and of segment feet is far below this.
+  slack = 1e-5 * extent;
+  // Leaves from their slots, then every parent from its children (children
+  // always come after their parent).
+  for (size_t k = nodes.size(); k-- > 0;) FitNode(k);
+  if (stride != 6) return;
+  for (size_t k = nodes.size(); k-- > 0;) {
+    Directions& d = directions[k];
+    const Node& node = nodes[k];
+    std::fill(d.lo, d.lo + 3, 1e30f);
+    std::fill(d.hi, d.hi + 3, -1e30f);
+    d.halfLength = 0.0f;
+    if (node.child >= 0) {
+      for (int c = node.child; c <= node.child + 1; ++c) {
+        const Directions& cd = directions[static_cast<size_t>(c)];
+        for (int a = 0; a < 3; ++a) {
+          d.lo[a] = std::min(d.lo[a], cd.lo[a]);
+          d.hi[a] = std::max(d.hi[a], cd.hi[a]);
+        }
+        d.halfLength = std::max(d.halfLength, cd.halfLength);
+      }
+      continue;
+    }
+    for (int s = node.first; s < node.first + node.count; ++s) {
+      const float* q = &at[static_cast<size_t>(s) * 6];
+      double u[3] = {q[3] - q[0], q[4] - q[1], q[5] - q[2]};
+      const double len = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+      int major = 0;
+      for (int a = 1; a < 3; ++a)
+        if (std::fabs(u[a]) > std::fabs(u[major])) major = a;
+      const double sign = u[major] < 0.0 ? -1.0 : 1.0;
+      for (int a = 0; a < 3; ++a) {
+        const float c = len > 0.0 ? static_cast<float>(sign * u[a] / len) : 0.0f;
+        d.lo[a] = std::min(d.lo[a], c);
+        d.hi[a] = std::max(d.hi[a], c);
+      }
+      d.halfLength = std::max(d.halfLength, static_cast<float>(len * 0.5));
+    }
+  }
 }
 
 bool QvSceneIndex::Tree::MayProject(int node, const float p[3]) const {
@@ -157,12 +265,41 @@ void QvSceneIndex::VertexMoved(int vertex) {
   m_edgeTreesBuilt = m_faceTree.built = false;
   if (!m_vertexTree.built) return;
   if (vertex < 0 || vertex >= static_cast<int>(m_slotOf.size())) return;
-  if (std::find(m_moved.begin(), m_moved.end(), vertex) == m_moved.end()) m_moved.push_back(vertex);
+  if (!m_isMoved[static_cast<size_t>(vertex)]) {
+    m_isMoved[static_cast<size_t>(vertex)] = 1;
+    m_moved.push_back(vertex);
+  }
   // Its copied position no longer answers: not a number is never nearer.
   const int slot = m_slotOf[static_cast<size_t>(vertex)];
   if (slot >= 0) m_vertexTree.at[3 * static_cast<size_t>(slot)] = std::nanf("");
-  // Past a point the full list costs more than a new tree.
-  if (m_moved.size() > 64 + m_slotOf.size() / 64) m_vertexTree.built = false;
+  // Past a point the full list costs more than taking the moves into the
+  // tree.
+  if (m_moved.size() > 64 + m_slotOf.size() / 64) TakeMovedVertices();
+}
+
+void QvSceneIndex::TakeMovedVertices() {
+  // The moved vertices' copies take their present positions and the boxes
+  // above them are fitted again, the tree's shape kept: a walk from the
+  // root to each instead of a new tree. A vertex unlisted at the build (not
+  // finite then) that is finite now needs a slot: a new tree.
+  std::vector<int> slots;
+  for (int v : m_moved) {
+    m_isMoved[static_cast<size_t>(v)] = 0;
+    const QvVertex& p = m_mesh.m_vertices[static_cast<size_t>(v)];
+    const int slot = m_slotOf[static_cast<size_t>(v)];
+    if (slot < 0) {
+      if (Finite(p.x, p.y, p.z)) m_vertexTree.built = false;
+      continue;
+    }
+    slots.push_back(slot);
+    float* q = &m_vertexTree.at[3 * static_cast<size_t>(slot)];
+    if (Finite(p.x, p.y, p.z))
+      q[0] = p.x, q[1] = p.y, q[2] = p.z;
+    else
+      q[0] = std::nanf("");
+  }
+  m_moved.clear();
+  if (m_vertexTree.built) m_vertexTree.FitAround(slots);
 }
 
 void QvSceneIndex::FaceCentresMoved() {
@@ -195,6 +332,7 @@ void QvSceneIndex::BuildVertexTree() {
   const int n = static_cast<int>(m_mesh.m_vertices.size());
   ++m_vertexBuilds;
   m_slotOf.assign(static_cast<size_t>(n), -1);
+  m_isMoved.assign(static_cast<size_t>(n), 0);
   m_moved.clear();
   std::vector<int> items;
   std::vector<float> at;

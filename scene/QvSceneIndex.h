@@ -17,9 +17,11 @@
 // editing functions, the geometry update, every marked history step and
 // undo bump. A tool that writes vertex positions directly and queries again
 // before its edit is recorded (a drag, a brush stroke) says so:
-//   VertexMoved(v)  cheap, for a few vertices at a time: v is searched in
-//                   full until the next rebuild; the edge and face trees are
-//                   rebuilt at their next query;
+//   VertexMoved(v)  cheap, called after v's position was written: v is
+//                   searched in full until the next rebuild, or until so
+//                   many moved that their positions are taken into the
+//                   vertex tree (its boxes fitted again, not rebuilt); the
+//                   edge and face trees are rebuilt at their next query;
 //   Invalidate()    everything is rebuilt at the next query;
 //   FaceCentresMoved()  only the face tree is rebuilt at its next query (the
 //                   view recomputes the centres while drawing, after the
@@ -113,6 +115,12 @@ class QvSceneIndex {
     bool MayProject(int node, const float p[3]) const;
     bool built = false;
     void Build(int stride, std::vector<int> items, std::vector<float> at);
+    // The boxes (and directions) again from the slots' copies, the shape
+    // kept: for copies that changed since the build. FitAround: only the
+    // boxes holding the slots given (points only).
+    void Fit();
+    void FitAround(const std::vector<int>& slots);
+    void FitNode(size_t node);
     // The least distance from p to the node's box, less the slack.
     double Reach(const Node& n, const float p[3]) const;
     // Visits the slots of every leaf whose Reach() can still give a key
@@ -124,6 +132,7 @@ class QvSceneIndex {
   // Drops what no longer agrees with the scene.
   void Sync();
   void BuildVertexTree();
+  void TakeMovedVertices();
   void BuildEdgeTree();
   void BuildFaceTree();
   void BuildAdjacency();
@@ -148,8 +157,9 @@ class QvSceneIndex {
   Tree m_edgeTrees[3];
   bool m_edgeTreesBuilt = false;
   int m_vertexBuilds = 0;
-  std::vector<int> m_slotOf;  // per vertex: its slot in the vertex tree, -1 for none
-  std::vector<int> m_moved;   // moved since the build, searched in full
+  std::vector<int> m_slotOf;    // per vertex: its slot in the vertex tree, -1 for none
+  std::vector<int> m_moved;     // moved since the build, searched in full
+  std::vector<char> m_isMoved;  // per vertex: listed in m_moved
   // Scratch ends for the segment distance to copied edge ends.
   QvVertex m_endA, m_endB;
   // Vertex to edges and faces, built on demand.

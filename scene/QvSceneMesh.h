@@ -28,6 +28,13 @@ class QvSceneMesh {
   // rebuild; counts are compared apart.
   unsigned m_geometryRevision = 0;
   void TouchGeometry() { ++m_geometryRevision; }
+  // Bumped wherever selected flags or positions may have changed and the
+  // change is shown or recorded (every history step, every display update),
+  // so that a tool may keep what it derives from the selection across
+  // pointer moves that change nothing. Flags written directly and neither
+  // shown nor recorded are not seen.
+  unsigned m_selectionRevision = 0;
+  void TouchSelection() { ++m_selectionRevision; }
 };
 
 // The acceleration data the geometry update keeps beside the records; only

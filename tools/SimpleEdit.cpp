@@ -190,9 +190,11 @@ void SimpleEdit::Activate() {
   m_partnerReversed = 0;
   m_buttonState = 0;
   m_gizmoHandle = 0;
+  m_centreSource.valid = false;
 }
 
 void SimpleEdit::OnUpdate() {
+  m_centreSource.valid = false;
   RecomputeSoft();
   m_midpoints.Clear();
   m_loopPreview.Clear();

@@ -157,6 +157,10 @@ class SimpleEdit : public QvTool {
   // The selection centre, its count and its window position; nothing while
   // a gizmo drag runs.
   void UpdateGizmoCentre();
+  // UpdateGizmoCentre unless nothing it reads can have changed since it
+  // last ran (the scene's revisions and counts): a pointer move over a big
+  // scene then costs no walk over every element.
+  void RefreshGizmoCentre();
   // The handle under the pointer (toolkit coordinates) into m_gizmoHandle.
   void HitTestGizmo(int x, int y);
   // The window position of the selection centre as it stands.
@@ -194,8 +198,15 @@ class SimpleEdit : public QvTool {
   int m_gizmoCount = 0;                         // positions summed into the centre; 0: no gizmo
   int m_selectedPositions = 0;                  // the same before the test for two
   float m_gizmoCentre[3] = {0.0f, 0.0f, 0.0f};  // world
-  int m_gizmoX = 0, m_gizmoY = 0;               // window, y up
-  float m_armX = 1.0f, m_armY = 1.0f;           // arm stretch while scaling: the scale factors
+  // What the centre above was computed from; valid false forces the walk.
+  struct CentreSource {
+    bool valid = false;
+    unsigned geometry = 0, selection = 0;
+    int vertices = 0, edges = 0, faces = 0;
+    size_t records = 0;
+  } m_centreSource;
+  int m_gizmoX = 0, m_gizmoY = 0;      // window, y up
+  float m_armX = 1.0f, m_armY = 1.0f;  // arm stretch while scaling: the scale factors
   bool m_gizmoDrag = false;
   int m_pressGizmoX = 0, m_pressGizmoY = 0;    // the centre at the press
   int m_pressOffsetX = 0, m_pressOffsetY = 0;  // the press point less that centre

@@ -97,12 +97,30 @@ void SimpleEdit::UpdateGizmoCentre() {
   if (m_gizmoDrag || !m_view) return;
   m_gizmoCentre[0] = m_gizmoCentre[1] = m_gizmoCentre[2] = 0.0f;
   AccumulateSelectionCentre();
+  m_centreSource.valid = true;
+  m_centreSource.geometry = m_view->m_geometryRevision;
+  m_centreSource.selection = m_view->m_selectionRevision;
+  m_centreSource.vertices = m_view->m_numVertices;
+  m_centreSource.edges = m_view->m_numEdges;
+  m_centreSource.faces = m_view->m_numFaces;
+  m_centreSource.records = m_view->m_vertices.size();
   if (m_gizmoCount < 2) {
     m_gizmoCount = 0;
     return;
   }
   for (float& c : m_gizmoCentre) c /= static_cast<float>(m_gizmoCount);
   ProjectGizmoCentre();
+}
+
+void SimpleEdit::RefreshGizmoCentre() {
+  if (m_gizmoDrag || !m_view) return;
+  const CentreSource& c = m_centreSource;
+  if (c.valid && c.geometry == m_view->m_geometryRevision &&
+      c.selection == m_view->m_selectionRevision && c.vertices == m_view->m_numVertices &&
+      c.edges == m_view->m_numEdges && c.faces == m_view->m_numFaces &&
+      c.records == m_view->m_vertices.size())
+    return;
+  UpdateGizmoCentre();
 }
 
 void SimpleEdit::ProjectGizmoCentre() {

@@ -135,12 +135,11 @@ class QvMarqueePartners {
   int Find(int index, int type) {
     int found = -1;
     if (type == 1 && index >= 0 && index < m_view.m_numVertices) {
-      const QvVertex& v = m_view.m_vertices[index];
-      found = VertexAt(Mirror(v));
+      found = MirrorOf(index);
     } else if (type == 2 && index >= 0 && index < m_view.m_numEdges) {
       const QvEdge& e = m_view.m_edges[index];
-      const int u = VertexAt(Mirror(m_view.m_vertices[e.v1]));
-      const int w = VertexAt(Mirror(m_view.m_vertices[e.v2]));
+      const int u = MirrorOf(e.v1);
+      const int w = MirrorOf(e.v2);
       if (u >= 0 && w >= 0 && u != w) found = m_view.FindEdge(u, w);
     } else if (type == 3 && index >= 0 && index < m_view.m_numFaces) {
       const QvFace& f = m_view.m_faces[index];
@@ -162,6 +161,17 @@ class QvMarqueePartners {
     const QvVertex m = m_view.MirrorVertex(QvVertex(v.x, v.y, v.z), -1);
     return QvVertex(m.x, m.y, m.z);
   }
+  // The vertex found at a vertex's mirror image. Positions and visibility
+  // stay put through a marquee (it changes flags only), so each vertex is
+  // looked up once: an edge's ends are mostly vertices already caught.
+  int MirrorOf(int vertex) {
+    if (vertex < 0 || vertex >= static_cast<int>(m_view.m_vertices.size()))
+      return VertexAt(Mirror(m_view.m_vertices[vertex]));
+    if (m_mirrorOf.empty()) m_mirrorOf.assign(m_view.m_vertices.size(), kUnknown);
+    int& known = m_mirrorOf[static_cast<size_t>(vertex)];
+    if (known == kUnknown) known = VertexAt(Mirror(m_view.m_vertices[vertex]));
+    return known;
+  }
   // The nearest shown vertex when it lies within the tolerance, else -1.
   int VertexAt(const QvVertex& q) {
     const int v = m_view.SpatialIndex().NearestVertex(q, m_bound, QvIndexMetric::kSquared);
@@ -173,6 +183,8 @@ class QvMarqueePartners {
   QvView& m_view;
   float m_tolerance;
   float m_bound;  // squared, just above the tolerance's square
+  static constexpr int kUnknown = -2;
+  std::vector<int> m_mirrorOf;  // per vertex: MirrorOf, kUnknown before the first look
 };
 
 }  // namespace

@@ -197,10 +197,18 @@ void SimpleEdit::OnMouseMove(int x, int y) {
   m_hoverType = 0;
   m_lastMouseX = x;
   m_lastMouseY = y;
+  // The camera moves: the centre stays, only its window position changes.
   if (m_view && m_view->m_navigating && m_view->m_mouseType != 3) {
-    UpdateGizmoCentre();
+    if (!m_gizmoDrag) {
+      RefreshGizmoCentre();
+      if (m_gizmoCount != 0) ProjectGizmoCentre();
+    }
     return;
   }
+  // With a button held the pointer may be editing (a drag, a marquee): the
+  // centre is walked afresh at the next move that needs it.
+  if (m_gizmoDrag || m_buttonState != 0 || (m_view && m_view->m_buttonDown != 0))
+    m_centreSource.valid = false;
   const QvModifierKeys keys = Keys();
   if (SlideEdgeLoop(x, y, keys)) return;
   if (keys.alt) {
@@ -208,10 +216,7 @@ void SimpleEdit::OnMouseMove(int x, int y) {
     m_marqueeActive = false;
   }
   if (m_view && m_marqueeMode != 4) {
-    if (!m_gizmoDrag && m_gizmoHandle == 0) {
-      AccumulateSelectionCentre();
-      UpdateGizmoCentre();
-    }
+    if (!m_gizmoDrag && m_gizmoHandle == 0) RefreshGizmoCentre();
     if (m_gizmoDrag && m_gizmoHandle != 0 && m_gizmoCount != 0) ApplyGizmoDrag(x, y);
     if (m_gizmoCount != 0) {
       // With a handle under the pointer the centre stays put in the world

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <vector>
 
 #include "fixtures/QvFixtures.h"
 #include "fixtures/QvMeshFixtures.h"
@@ -336,4 +338,115 @@ TEST(SceneIndex, MovedFaceCentresRebuildOnlyTheFaceTree) {
   EXPECT_EQ(index.NearestFace(p, 1000.0f, QvIndexMetric::kDistance), scene.m_numFaces - 1);
   index.NearestVertex(p, 1000.0f, QvIndexMetric::kDistance);
   EXPECT_EQ(index.VertexBuilds(), builds);
+}
+
+namespace {
+
+// Every query kind against its scan at the given points.
+void ExpectAgreementWithScans(QvTestScene& scene, const std::vector<QvVertex>& queries) {
+  QvSceneIndex& index = scene.SpatialIndex();
+  const auto all = [](int) { return true; };
+  for (const QvVertex& p : queries) {
+    SCOPED_TRACE(testing::Message() << "at " << p.x << " " << p.y << " " << p.z);
+    for (const NearestCase& c : kCases) {
+      EXPECT_EQ(index.NearestVertex(p, c.bound, c.metric, scene.m_numVertices, all, c.hiddenToo),
+                ScanVertex(scene, p, c.bound, c.metric, scene.m_numVertices, c.hiddenToo))
+          << c.name;
+      EXPECT_EQ(index.NearestFace(p, c.bound, c.metric, c.hiddenToo),
+                ScanFace(scene, p, c.bound, c.metric, c.hiddenToo))
+          << c.name;
+    }
+    float got = 0.0f, want = 0.0f;
+    EXPECT_EQ(index.NearestEdge(p, 1000.0f, &got), ScanEdge(scene, p, 1000.0f, &want));
+    std::vector<int> near, expected;
+    index.VerticesInSphere(p, 0.75f, near);
+    for (int v = 0; v < scene.m_numVertices; ++v)
+      if (scene.m_vertices[v].visible &&
+          QvVertex::Distance2(p, scene.m_vertices[v]) <= 0.75f * 0.75f)
+        expected.push_back(v);
+    EXPECT_EQ(near, expected);
+  }
+}
+
+// Vertices from a maker, with edges between neighbours in index order and
+// faces on every third vertex.
+void BuildScene(QvTestScene& scene, int count, const std::function<QvVertex(int)>& at) {
+  for (int i = 0; i < count; ++i) {
+    const QvVertex p = at(i);
+    scene.AddVertexAt(p.x, p.y, p.z);
+  }
+  for (int i = 0; i + 1 < count; ++i) {
+    QvEdge e;
+    e.v1 = i, e.v2 = i + 1, e.visible = i % 9 != 0;
+    scene.m_edges.push_back(e);
+    ++scene.m_numEdges;
+  }
+  for (int i = 0; i < count; i += 3) {
+    const QvVertex& v = scene.m_vertices[i];
+    QvFace f;
+    f.cx = v.x, f.cy = v.y + 0.25f, f.cz = v.z;
+    f.visible = 1;
+    scene.m_faces.push_back(f);
+    ++scene.m_numFaces;
+  }
+}
+
+}  // namespace
+
+// Shapes that make deep or lopsided trees: many records at one point, a
+// long thin line, a dense cluster with far outliers.
+TEST(SceneIndex, AnswersAgreeWithTheScansOnLopsidedScenes) {
+  const struct {
+    const char* name;
+    int count;
+    std::function<QvVertex(int)> at;
+  } shapes[] = {
+      {"most vertices at one point", 3000,
+       [](int i) { return i % 50 ? QvVertex(1.0f, 1.0f, 1.0f) : QvVertex(0.5f * i, 1.0f, 0.0f); }},
+      {"a long thin line", 2000, [](int i) { return QvVertex(0.5f * i, 0.001f * (i % 3), 0.0f); }},
+      {"a dense cluster and far outliers", 2000,
+       [](int i) {
+         if (i % 400 == 0) return QvVertex(1e4f * (i / 400 % 2 ? 1.0f : -1.0f), 5e3f, 1e3f);
+         return QvVertex(0.01f * (i % 13), 0.01f * (i % 7), 0.01f * (i % 5));
+       }},
+  };
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    QvTestScene scene;
+    BuildScene(scene, shape.count, shape.at);
+    std::vector<QvVertex> queries = Queries(11);
+    for (int v = 0; v < shape.count; v += 97) queries.push_back(scene.m_vertices[v]);
+    queries.emplace_back(1e4f, 5e3f, 999.0f);
+    ExpectAgreementWithScans(scene, queries);
+  }
+}
+
+// A stroke that moves more vertices than the index lists apart: their new
+// places are taken into the vertex tree without a new one, and every
+// answer still agrees with the scans, through several strokes.
+TEST(SceneIndex, ManyMovedVerticesAreTakenIntoTheTree) {
+  QvTestScene scene;
+  BuildLatticeScene(scene, 6);
+  QvSceneIndex& index = scene.SpatialIndex();
+  ASSERT_NE(index.NearestVertex(QvVertex(1, 1, 1), 1000.0f, QvIndexMetric::kDistance), -1);
+  const int builds = index.VertexBuilds();
+  QvTestRandom random(6);
+  for (int stroke = 0; stroke < 3; ++stroke) {
+    SCOPED_TRACE(stroke);
+    for (int k = 0; k < 150; ++k) {
+      const int v = static_cast<int>(random.Next() % 400);
+      if (v == 5 || v == 6) continue;  // the ones not finite stay so
+      QvVertex& p = scene.m_vertices[v];
+      p.x += random.Uniform(-3.0f, 3.0f), p.y += random.Uniform(-3.0f, 3.0f);
+      index.VertexMoved(v);
+    }
+    ExpectAgreementWithScans(scene, Queries(6 + stroke));
+  }
+  EXPECT_EQ(index.VertexBuilds(), builds);
+  // One that was not finite at the build and is now: a new tree.
+  scene.m_vertices[5].x = 2.0f;
+  index.VertexMoved(5);
+  for (int v = 0; v < 400; ++v) index.VertexMoved(v);
+  EXPECT_EQ(index.NearestVertex(scene.m_vertices[5], 1e-3f, QvIndexMetric::kDistance), 5);
+  ExpectAgreementWithScans(scene, Queries(20));
 }

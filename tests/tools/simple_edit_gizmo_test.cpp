@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,65 @@ TEST_F(SimpleEditGizmoTest, CentreSitsOnTheProjectedSelectionCentreWithYUp) {
   s().ProjectPoint(QvVertex(0.05f, 0.1f, 0.0f), 0, x, y);
   EXPECT_EQ(edit->m_gizmoX, x);
   EXPECT_EQ(edit->m_gizmoY, H() - y);
+}
+
+// A pointer move keeps the centre it had while nothing changed; every way a
+// change is recorded or shown makes the next move walk the selection again.
+TEST_F(SimpleEditGizmoTest, PointerMoveFollowsEveryReportedChangeOfSelectionOrPositions) {
+  const int a = s().AddVertexAt(-0.4f, 0, 0), b = s().AddVertexAt(0.4f, 0, 0);
+  const int c = s().AddVertexAt(0.2f, 0.4f, 0);
+  Refresh();
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    int count;
+    Vec centre;
+  };
+  const Case cases[] = {
+      {"a history step after a selection change",
+       [&] {
+         V(c).selected = 1;
+         s().AddHistoryStep("change selection", 0);
+       },
+       3,
+       {0.2f / 3.0f, 0.4f / 3.0f, 0}},
+      {"a display update after a deselection",
+       [&] {
+         V(a).selected = 0;
+         s().UpdateDisplay(2);
+       },
+       2,
+       {0.3f, 0.2f, 0}},
+      {"a position update shown",
+       [&] {
+         V(b).y = 0.2f;
+         s().UpdateDisplay(1);
+       },
+       2,
+       {0.3f, 0.3f, 0}},
+      {"a geometry revision",
+       [&] {
+         V(c).x = 0.0f;
+         s().TouchGeometry();
+       },
+       2,
+       {0.2f, 0.3f, 0}},
+      {"a new vertex",
+       [&] { V(s().AddVertexAt(0.1f, 0.1f, 0)).selected = 1; },
+       3,
+       {0.5f / 3.0f, 0.7f / 3.0f, 0}},
+  };
+  SelectVertices({a, b});
+  Move(0, 0);
+  ASSERT_EQ(edit->m_gizmoCount, 2);
+  ExpectVec(W(), 0, 0, 0);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    k.change();
+    Move(3, 2);
+    EXPECT_EQ(edit->m_gizmoCount, k.count);
+    ExpectVec(W(), k.centre.x, k.centre.y, k.centre.z);
+  }
 }
 
 // ---- hit test ---------------------------------------------------------------------------

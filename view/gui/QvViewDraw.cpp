@@ -478,11 +478,13 @@ void Qv3DGLCanvas::DrawNet() {
 // ---- display data --------------------------------------------------------------------------
 
 void Qv3DGLCanvas::RebuildDisplayData() {
+  TouchSelection();
   QvBuildDisplayData(*this, GetActiveGroup(), m_display);
   m_displayValid = 1;
 }
 
 void Qv3DGLCanvas::UpdateDisplay(int mode) {
+  TouchSelection();
   if (mode == 1)
     UpdateDisplayPositions();
   else
