@@ -294,16 +294,23 @@ class ToolFuzz : public ::testing::TestWithParam<unsigned> {
       const int moves = 2 + pick(8);
       int ex = 0, ey = 0;
       point(ex, ey);
-      const bool leave = pick(10) == 0;
+      // Half way: 1 another tool, 2 undo, 3 redo (the menu's, mouse still down).
+      const int halfWay = pick(10) == 0 ? 1 + pick(3) : 0;
+      const char* const halfWayNames[] = {"", " switching tool", " undoing", " redoing"};
       what << "drag " << button << " from " << x << "," << y << " to " << ex << "," << ey
-           << (leave ? " switching tool half way" : "");
+           << halfWayNames[halfWay] << " half way";
       trail.push_back(what.str());
       press(button, x, y);
       for (int k = 1; k <= moves; ++k) {
         tool->OnMouseMove(x + (ex - x) * k / moves, y + (ey - y) * k / moves);
-        if (leave && k == moves / 2) {
+        if (k != moves / 2) continue;
+        if (halfWay == 1) {
           Switch(tools[At(pick(static_cast<int>(tools.size())))]->GetName());
           tool = s.m_tool;
+        } else if (halfWay == 2) {
+          s.m_history.Undo();
+        } else if (halfWay == 3) {
+          s.m_history.Redo();
         }
       }
       release(button, ex, ey);
