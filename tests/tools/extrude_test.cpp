@@ -287,6 +287,25 @@ TEST_F(ExtrudeTest, UndoOfAnExtrusionPutsTheManipulatorBackOnTheSelection) {
   EXPECT_EQ(tool->m_shown, 0);
 }
 
+TEST_F(ExtrudeTest, UndoInTheMiddleOfADragLeavesTheRestoredSceneSound) {
+  ClickEdge(topEdge[1]);
+  Qv3DHistory before(&s(), "before");
+  const int v0 = s().m_numVertices, e0 = s().m_numEdges, f0 = s().m_numFaces;
+  handle = 0;
+  Press(0.0f, 0.2f);
+  Move(0.0f, 0.3f);
+  ASSERT_GT(s().m_numVertices, v0);
+  before.Restore();  // Ctrl+Z with the button still down
+  Move(0.0f, 0.4f);
+  Release(0.0f, 0.4f);
+  handle = -1;
+  EXPECT_TRUE(s().TopologyCachesConsistent());
+  EXPECT_EQ(s().m_numVertices, v0);
+  EXPECT_EQ(s().m_numEdges, e0);
+  EXPECT_EQ(s().m_numFaces, f0);
+  EXPECT_NEAR(V(top[1]).y, 0.2f, 1e-5f);
+}
+
 TEST_F(ExtrudeTest, DragWithoutMovingBuildsAndRecordsNothing) {
   ClickEdge(topEdge[1]);
   s().recorder.steps.clear();
