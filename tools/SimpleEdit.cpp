@@ -192,6 +192,15 @@ void SimpleEdit::Activate() {
   m_gizmoHandle = 0;
 }
 
+// Another tool chosen while a handle is held (its key, or a right click of
+// the palette): the transform so far ends as a release would end it, with
+// its undo step.
+void SimpleEdit::Deactivate() {
+  if (m_gizmoDrag) EndGizmoDrag();
+  m_gizmoDrag = false;
+  m_buttonState = 0;
+}
+
 void SimpleEdit::OnUpdate() {
   RecomputeSoft();
   m_midpoints.Clear();

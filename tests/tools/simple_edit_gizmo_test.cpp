@@ -448,6 +448,25 @@ TEST_F(GizmoDragTest, UndoOrRedoInTheMiddleOfADragLeavesTheRestoredSceneAlone) {
   }
 }
 
+// Another tool chosen by its key while the button still holds a handle: the
+// transform so far is kept as its own undo step, as a release would keep it.
+TEST_F(GizmoDragTest, LeavingTheToolInTheMiddleOfADragRecordsTheTransform) {
+  Press(79, 0);
+  Move(158, 0);
+  EXPECT_GT(std::fabs(P(a).z), 1e-3f);
+  edit->Deactivate();
+  EXPECT_EQ(s().recorder.steps, std::vector<std::string>{"multiple transform"});
+  EXPECT_FALSE(edit->m_gizmoDrag);
+  EXPECT_NEAR(P(a).z, 0.0f, 1e-4f);  // dropped onto the surface
+  // Back in the tool, the gizmo follows the selection again.
+  edit->Activate();
+  Move(250, 250);  // away from every handle
+  const int x = edit->m_gizmoX;
+  SelectVertices({c});
+  Move(252, 250);
+  EXPECT_NE(edit->m_gizmoX, x);
+}
+
 TEST_F(GizmoDragTest, AltReleaseStillEndsTheDrag) {
   QvModifierKeys keys;
   edit->m_modifierKeys = [&keys] { return keys; };
