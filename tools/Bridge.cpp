@@ -100,6 +100,14 @@ void Bridge::Activate() {
 
 void Bridge::OnUpdate() { Activate(); }
 
+// Another tool chosen before the button came up (its key): what the press
+// made keeps its undo step, as the release would give it.
+void Bridge::Deactivate() {
+  if (m_created && m_view) m_view->AddHistoryStep(kBridgeStep, 1);
+  m_created = 0;
+  m_buttonState = 0;
+}
+
 void Bridge::Render(int pass) {
   if (m_render && m_view) m_render(*this, pass);
 }

@@ -26,6 +26,7 @@ class Bridge : public QvTool {
   int OnHotkeyUp(const std::string& name) override;
   void Init() override;
   void Activate() override;
+  void Deactivate() override;
   void Render(int pass) override;
   void OnUpdate() override;
   void OnLMouseDown(int x, int y) override;

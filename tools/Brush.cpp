@@ -189,7 +189,13 @@ void Brush::Activate() {
   m_painting = m_hover = m_painted = 0;
 }
 
-void Brush::Deactivate() { m_affected.clear(); }
+// Another tool chosen in the middle of a stroke (its key): the paint so far
+// gets its undo step, as a release would give it.
+void Brush::Deactivate() {
+  if (m_painted && m_view) m_view->AddHistoryStep(kBrushStep, 1);
+  ResetFlags();
+  m_affected.clear();
+}
 
 void Brush::OnUpdate() {
   Activate();

@@ -99,14 +99,34 @@ void Extrude::Activate() {
   if (m_built && m_view) Commit();
   Reset();
   if (!m_view) return;
+  PlaceOnSelection();
+  m_view->EnsureReferenceOctree();
+  m_view->UpdateDisplay(3);
+}
+
+// On the last selected border edge, or hidden when there is none.
+void Extrude::PlaceOnSelection() {
+  m_shown = 0;
   for (int e = m_view->m_numEdges - 1; e >= 0; --e) {
     if (m_view->m_edges[At(e)].selected && m_view->IsBorderEdge(e)) {
       SetupManipulator(e);
       break;
     }
   }
-  m_view->EnsureReferenceOctree();
-  m_view->UpdateDisplay(3);
+}
+
+// A command (undo, redo, a selection command) may have replaced the edges
+// under the manipulator: between drags it follows its edge while that is
+// still a selected border edge, and the selection otherwise.
+void Extrude::OnUpdate() {
+  if (!m_view || m_built || m_buttonState == 1) return;
+  const int e = m_referenceEdge;
+  if (m_shown && e >= 0 && e < m_view->m_numEdges && m_view->m_edges[At(e)].selected &&
+      m_view->IsBorderEdge(e)) {
+    SetupManipulator(e);
+  } else {
+    PlaceOnSelection();
+  }
 }
 
 void Extrude::Deactivate() {

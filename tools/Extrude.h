@@ -62,6 +62,7 @@ class Extrude : public QvTool {
   void Deactivate() override;
   void Render(int pass) override;
   void OnNotify(int code) override;
+  void OnUpdate() override;
   void OnMouseMove(int x, int y) override;
   void OnLMouseDown(int x, int y) override;
   void OnLMouseUp(int x, int y) override;
@@ -97,6 +98,7 @@ class Extrude : public QvTool {
   void FindSelectedBorderEdges(int vertex, int& e1, int& e2);
   int FindEdgeRecord(int edge) const;
   void SetupManipulator(int edge);
+  void PlaceOnSelection();
   void BuildRecords();
   void BuildExtrusion(float distance);
   void OffsetExtrusion(const float* direction, float distance);

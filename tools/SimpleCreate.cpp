@@ -52,7 +52,13 @@ void SimpleCreate::Init() { QvTool::Init(); }
 
 void SimpleCreate::Activate() { Reset(kActivate); }
 
-void SimpleCreate::Deactivate() { Reset(kDeactivate); }
+// Another tool chosen before the button came up (its key): the click keeps
+// its undo step.
+void SimpleCreate::Deactivate() {
+  FinishClick();
+  m_buttonState = 0;
+  Reset(kDeactivate);
+}
 
 void SimpleCreate::OnNotify(int code) {
   if (code == 44 || code == 45) Activate();
@@ -322,6 +328,11 @@ int SimpleCreate::ZeroSnap() {
 void SimpleCreate::OnLMouseUp(int x, int y) {
   QvTool::OnLMouseUp(x, y);
   m_buttonState = 0;
+  FinishClick();
+}
+
+// What the press made becomes one undo step.
+void SimpleCreate::FinishClick() {
   if (!m_view) return;
   QvView& v = *m_view;
   const int changed = m_changed;

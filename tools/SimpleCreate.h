@@ -84,4 +84,5 @@ class SimpleCreate : public QvTool {
   int SplitEdge(const QvVertex& p, int vertex, int skip);
   void MakeFaces(int vertex);
   int ZeroSnap();
+  void FinishClick();
 };

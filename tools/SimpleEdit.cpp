@@ -193,6 +193,18 @@ void SimpleEdit::Activate() {
   m_centreSource.valid = false;
 }
 
+// Another tool chosen in the middle of a drag (its key): the transform or
+// vertex move so far keeps its undo step, as a release would give it.
+void SimpleEdit::Deactivate() {
+  if (m_gizmoDrag) EndGizmoDrag();
+  m_gizmoDrag = false;
+  if (m_view && m_view->m_vertexDragged && m_buttonState == 1) {
+    m_view->AddHistoryStep("vertex move", 1);
+    m_view->m_vertexDragged = 0;
+  }
+  m_buttonState = 0;
+}
+
 void SimpleEdit::OnUpdate() {
   m_centreSource.valid = false;
   RecomputeSoft();

@@ -29,6 +29,7 @@ class SimpleEdit : public QvTool {
   int OnHotkeyUp(const std::string& name) override;
   void Init() override;
   void Activate() override;
+  void Deactivate() override;
   void OnUpdate() override;
   void OnNotify(int code) override;
   void OnMouseMove(int x, int y) override;

@@ -82,14 +82,27 @@ void SimpleEdit::SnapshotVertices() {
   if (!m_view) return;
   m_vertexSnapshot.assign(m_view->m_vertices.begin(),
                           m_view->m_vertices.begin() + m_view->m_numVertices);
+  // Without their lists, which a restore leaves alone: each step of the drag
+  // then copies no list.
+  for (QvVertex& v : m_vertexSnapshot) {
+    std::vector<int>().swap(v.edges);
+    std::vector<int>().swap(v.faces);
+  }
 }
 
+// The vertices as the press found them; their edge and face lists stay the
+// scene's own, which an undo in the middle of the drag may have replaced.
 void SimpleEdit::RestoreVertices() {
   if (m_vertexSnapshot.empty() || !m_view) return;
   const size_t n = m_vertexSnapshot.size();
-  if (m_view->m_vertices.size() < n) m_view->m_vertices.resize(n);
-  std::copy(m_vertexSnapshot.begin(), m_vertexSnapshot.end(), m_view->m_vertices.begin());
-  m_view->m_numVertices = static_cast<int>(n);
+  if (static_cast<size_t>(m_view->m_numVertices) != n || m_view->m_vertices.size() < n) return;
+  for (size_t i = 0; i < n; ++i) {
+    QvVertex& v = m_view->m_vertices[i];
+    std::vector<int> edges = std::move(v.edges), faces = std::move(v.faces);
+    v = m_vertexSnapshot[i];
+    v.edges = std::move(edges);
+    v.faces = std::move(faces);
+  }
 }
 
 void SimpleEdit::ClearVertexSnapshot() { m_vertexSnapshot.clear(); }
@@ -157,6 +170,13 @@ void SimpleEdit::StartGizmoDrag(int x, int y) {
 void SimpleEdit::ApplyGizmoDrag(int x, int y) {
   const int h = m_gizmoHandle;
   if (h == 0 || m_marqueeMode == kBrushMode || !m_view) return;
+  // An undo or redo while the button is held replaced the vertices the drag
+  // started from: the rest of the drag leaves the restored scene alone.
+  if (m_vertexSnapshot.size() != static_cast<size_t>(m_view->m_numVertices)) {
+    m_vertexSnapshot.clear();
+    m_transformed = false;
+    return;
+  }
   const int H = m_view->m_viewportHeight;
   const int yUp = H - y;
   const Matrix4 frame = ViewFrame(*m_view);

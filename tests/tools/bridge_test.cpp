@@ -82,6 +82,21 @@ class BridgeTest : public ::testing::Test {
   std::string switched;
 };
 
+// Another tool chosen (its key) before the button comes up: the quad made by
+// the press keeps its undo step.
+TEST_F(BridgeTest, LeavingTheToolBeforeTheReleaseRecordsTheBridge) {
+  MakeStrips();
+  const int faces = fx.scene.m_numFaces;
+  Faces();
+  Press(0.1f, 0.0f);
+  ASSERT_EQ(fx.scene.m_numFaces, faces + 1);
+  tool->Deactivate();
+  EXPECT_EQ(Steps(), std::vector<std::string>({"bridge"}));
+  tool->Activate();
+  Release();
+  EXPECT_EQ(Steps(), std::vector<std::string>({"bridge"}));
+}
+
 TEST_F(BridgeTest, FacesClickInTheGapOrdersTheCornersAroundTheQuad) {
   const Strips st = MakeStrips();
   const int faces = fx.scene.m_numFaces;

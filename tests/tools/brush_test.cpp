@@ -341,6 +341,23 @@ TEST_F(BrushTest, PaintingRecordsOneStepOnlyWhenSomethingWasInReach) {
   EXPECT_NEAR(fx.scene.m_vertices[g[12]].z, 0.0f, 1e-6f);
 }
 
+// Another tool chosen by its key in the middle of a stroke: the paint so far
+// keeps an undo step of its own.
+TEST_F(BrushTest, LeavingTheToolInTheMiddleOfAStrokeRecordsIt) {
+  const std::vector<int> g = Grid(4, 0.1f);
+  fx.scene.m_vertices[g[12]].z = 0.05f;
+  tool->SetBool("brush_relax", true);
+  MoveTo(-0.05f, 0.0f);
+  Press(-0.05f, 0.0f);
+  for (float x = -0.05f; x < 0.05f; x += 0.01f) MoveTo(x, 0.0f);
+  ASSERT_NEAR(fx.scene.m_vertices[g[12]].z, 0.0f, 1e-6f);
+  tool->Deactivate();
+  EXPECT_EQ(Steps(), std::vector<std::string>({"brush"}));
+  tool->Activate();
+  Release();  // the release reaches the tool chosen back: nothing more
+  EXPECT_EQ(Steps(), std::vector<std::string>({"brush"}));
+}
+
 TEST_F(BrushTest, ShiftRelaxesInAnyModeAndTheModeStays) {
   const std::vector<int> g = Grid(4, 0.1f);
   fx.scene.m_vertices[g[12]].x = 0.03f;

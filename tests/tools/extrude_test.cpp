@@ -12,6 +12,7 @@
 
 #include "fixtures/QvToolFixture.h"
 #include "geometry/QvObjModel.h"
+#include "scene/QvHistory.h"
 #include "view/QvDisplayData.h"
 
 namespace {
@@ -265,6 +266,44 @@ TEST_F(ExtrudeTest, DragAlongMoveYBuildsOnceAndReleaseCommits) {
   // The next drag extrudes the new border again.
   DragHandle(0.0f, 0.4f, 0.5f);
   EXPECT_EQ(s().m_numFaces - f0, 2);
+}
+
+TEST_F(ExtrudeTest, UndoOfAnExtrusionPutsTheManipulatorBackOnTheSelection) {
+  ClickEdge(topEdge[1]);
+  Qv3DHistory before(&s(), "before");
+  DragHandle(0.0f, 0.2f, 0.3f);
+  ASSERT_GE(tool->m_referenceEdge, 3 * 3 + 1);  // on a new edge
+  // Undo restores the scene, then the frame tells the tool a command ran.
+  before.Restore();
+  tool->OnUpdate();
+  EXPECT_EQ(tool->m_shown, 1);
+  EXPECT_EQ(tool->m_referenceEdge, topEdge[1]);
+  float origin[3];
+  tool->m_manipulator->m_matrix.GetTranslation(origin);
+  EXPECT_NEAR(origin[1], 0.2f, 1e-5f);
+  // With nothing selected any more there is nothing to show it on.
+  Select({});
+  tool->OnUpdate();
+  EXPECT_EQ(tool->m_shown, 0);
+}
+
+TEST_F(ExtrudeTest, UndoInTheMiddleOfADragLeavesTheRestoredSceneSound) {
+  ClickEdge(topEdge[1]);
+  Qv3DHistory before(&s(), "before");
+  const int v0 = s().m_numVertices, e0 = s().m_numEdges, f0 = s().m_numFaces;
+  handle = 0;
+  Press(0.0f, 0.2f);
+  Move(0.0f, 0.3f);
+  ASSERT_GT(s().m_numVertices, v0);
+  before.Restore();  // Ctrl+Z with the button still down
+  Move(0.0f, 0.4f);
+  Release(0.0f, 0.4f);
+  handle = -1;
+  EXPECT_TRUE(s().TopologyCachesConsistent());
+  EXPECT_EQ(s().m_numVertices, v0);
+  EXPECT_EQ(s().m_numEdges, e0);
+  EXPECT_EQ(s().m_numFaces, f0);
+  EXPECT_NEAR(V(top[1]).y, 0.2f, 1e-5f);
 }
 
 TEST_F(ExtrudeTest, DragWithoutMovingBuildsAndRecordsNothing) {

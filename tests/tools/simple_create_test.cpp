@@ -145,6 +145,19 @@ TEST_F(SimpleCreateTest, FirstClickAddsNoEdgeAndEveryClickIsOneStep) {
             std::vector<std::string>({"simplecreate", "simplecreate", "simplecreate"}));
 }
 
+// Another tool chosen (its key) before the button comes up: the click keeps
+// its undo step.
+TEST_F(SimpleCreateTest, LeavingTheToolBeforeTheReleaseRecordsTheClick) {
+  ClickAt({0.2f, 0.2f});
+  Press(0.5f, 0.2f);
+  tool->Deactivate();
+  EXPECT_EQ(fx.scene.recorder.steps, std::vector<std::string>({"simplecreate", "simplecreate"}));
+  tool->Activate();
+  Release();
+  EXPECT_EQ(fx.scene.recorder.steps.size(), 2u);
+  EXPECT_EQ(fx.scene.m_numEdges, 1);
+}
+
 TEST_F(SimpleCreateTest, ReusedVerticesChainOnce) {
   const int a = fx.scene.AddVertexAt(0.2f, 0.2f, 0);
   const int b = fx.scene.AddVertexAt(0.6f, 0.2f, 0);

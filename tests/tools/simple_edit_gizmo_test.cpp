@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fixtures/QvToolFixture.h"
+#include "scene/QvHistory.h"
 #include "tools/SimpleEdit.h"
 #include "tools/SimpleEditGizmo.h"
 
@@ -469,6 +470,61 @@ TEST_F(GizmoDragTest, ReleaseDropsOntoTheSurfaceAndRecordsOneStep) {
   EXPECT_NEAR(P(b).z, 0.0f, 1e-4f);
   EXPECT_FALSE(edit->m_gizmoDrag);
   EXPECT_FALSE(edit->m_transformed);
+}
+
+// Ctrl+Z (or Ctrl+Y) pressed while the mouse still holds a scale handle:
+// the scene the drag started from is gone, and the rest of the drag must not
+// bring its vertices back.
+TEST_F(GizmoDragTest, UndoOrRedoInTheMiddleOfADragLeavesTheRestoredSceneAlone) {
+  Qv3DHistory three(&s(), "three vertices");
+  const int d = s().AddVertexAt(0.5f, -0.5f, 0);
+  s().AddEdge(c, d, 0);
+  s().UpdateGeometry(0, 0);
+  Qv3DHistory four(&s(), "four vertices and an edge");
+  struct Case {
+    const char* name;
+    Qv3DHistory* before;  // the scene at the press
+    Qv3DHistory* after;   // what the key restores half way
+    int vertices, edges;
+  };
+  const Case cases[] = {{"undo", &four, &three, 3, 0}, {"redo", &three, &four, 4, 1}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    k.before->Restore();
+    SelectVertices({a, b});
+    Centre();
+    Press(79, 0);
+    ASSERT_EQ(edit->m_gizmoHandle, 5);
+    Move(120, 0);
+    k.after->Restore();
+    Move(158, 0);
+    Release(158, 0);
+    EXPECT_EQ(s().m_numVertices, k.vertices);
+    EXPECT_EQ(s().m_numEdges, k.edges);
+    EXPECT_TRUE(s().TopologyCachesConsistent());
+    for (int v = 0; v < s().m_numVertices; ++v)
+      for (int e : V(v).edges) EXPECT_LT(e, s().m_numEdges) << "vertex " << v;
+    EXPECT_FALSE(edit->m_gizmoDrag);
+  }
+}
+
+// Another tool chosen by its key while the button still holds a handle: the
+// transform so far is kept as its own undo step, as a release would keep it.
+TEST_F(GizmoDragTest, LeavingTheToolInTheMiddleOfADragRecordsTheTransform) {
+  Press(79, 0);
+  Move(158, 0);
+  EXPECT_GT(std::fabs(P(a).z), 1e-3f);
+  edit->Deactivate();
+  EXPECT_EQ(s().recorder.steps, std::vector<std::string>{"multiple transform"});
+  EXPECT_FALSE(edit->m_gizmoDrag);
+  EXPECT_NEAR(P(a).z, 0.0f, 1e-4f);  // dropped onto the surface
+  // Back in the tool, the gizmo follows the selection again.
+  edit->Activate();
+  Move(250, 250);  // away from every handle
+  const int x = edit->m_gizmoX;
+  SelectVertices({c});
+  Move(252, 250);
+  EXPECT_NE(edit->m_gizmoX, x);
 }
 
 TEST_F(GizmoDragTest, AltReleaseStillEndsTheDrag) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fixtures/QvToolFixture.h"
+#include "scene/QvHistory.h"
 #include "tools/SimpleEdit.h"
 #include "view/QvDisplayData.h"
 
@@ -226,6 +227,29 @@ TEST_F(SimpleEditLoopTest, MiddleDragSlidesAndReleaseSplitsTheRing) {
   EXPECT_EQ(edit->m_loopPreview.GetCount(), 0);
   ASSERT_EQ(s().recorder.steps.size(), 1u);
   EXPECT_EQ(s().recorder.steps[0], "simpleedit connect faces");
+}
+
+TEST_F(SimpleEditLoopTest, UndoInTheMiddleOfTheSlideBuildsNothingOnTheRestoredScene) {
+  s().AddVertexAt(0.0f, 0.8f, 0);  // the scene an undo goes back to: one vertex
+  s().UpdateGeometry(0, 0);
+  Qv3DHistory before(&s(), "one vertex");
+  BuildStrip({false, true, false, true});
+  SelectEdges({up[0], up[1], up[2], up[3]});
+  keys.shift = keys.ctrl = true;
+  int px = 0, py = 0;
+  Pixel(-0.6f, -0.15f, px, py);
+  s().m_buttonDown = 3;
+  edit->OnMMouseDown(px, py);
+  ASSERT_EQ(edit->m_seedEdge, up[0]);
+  before.Restore();  // Ctrl+Z with the middle button still down
+  Pixel(-0.6f, 0.1f, px, py);
+  edit->OnMouseMove(px, py);
+  s().m_buttonDown = 0;
+  edit->OnMMouseUp(px, py);
+  EXPECT_TRUE(s().TopologyCachesConsistent());
+  EXPECT_EQ(s().m_numVertices, 1);
+  EXPECT_EQ(s().m_numEdges, 0);
+  EXPECT_EQ(s().m_numFaces, 0);
 }
 
 TEST_F(SimpleEditLoopTest, MiddleReleaseWithoutASeedBuildsNothing) {

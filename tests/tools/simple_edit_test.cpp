@@ -488,6 +488,18 @@ TEST_F(SimpleEditMouseTest, PlainClickOnEmptySurfaceRecordsOneStep) {
   EXPECT_TRUE(s().recorder.steps.empty());
 }
 
+// Another tool chosen (its key) while a vertex is being dragged: the move so
+// far keeps its undo step.
+TEST_F(SimpleEditMouseTest, LeavingTheToolInTheMiddleOfAVertexDragRecordsTheMove) {
+  ClickVertex(e);
+  Press(Near(e).x, Near(e).y);
+  MoveTo(-0.5f, 0.8f);
+  s().recorder.steps.clear();
+  edit->Deactivate();
+  EXPECT_EQ(s().recorder.steps, std::vector<std::string>{"vertex move"});
+  EXPECT_EQ(s().m_vertexDragged, 0);
+}
+
 TEST_F(SimpleEditMouseTest, SingleVertexDragFollowsTheSurface) {
   ClickVertex(e);
   Press(Near(e).x, Near(e).y);
