@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "tools/QvToolCatalog.h"
+#include "tools/QvToolHandOver.h"
 #include "view/QvView.h"
 
 namespace {
@@ -350,10 +351,7 @@ void Bridge::OnRMouseDown(int x, int y) {
 void Bridge::OnRMouseUp(int x, int y) {
   QvTool::OnRMouseUp(x, y);
   if (m_view && !KeysNow().alt && m_view->m_referenceLoaded) {
-    if (m_setActiveTool) m_setActiveTool("SimpleEdit");
-    m_view->UpdateStatusBar(nullptr);
-    m_view->UpdateDisplay(2);
-    m_view->Render();
+    QvHandOverTool(*m_view, m_setActiveTool, "SimpleEdit");
   }
   m_buttonState = 0;
 }

@@ -5,6 +5,7 @@
 
 #include "scene/QvNotifyCodes.h"
 #include "tools/QvToolCatalog.h"
+#include "tools/QvToolHandOver.h"
 #include "view/QvView.h"
 
 namespace {
@@ -400,10 +401,7 @@ void Extrude::OnRMouseUp(int x, int y) {
   QvTool::OnRMouseUp(x, y);
   if (m_view && !KeysNow().alt && m_view->m_referenceLoaded) {
     if (m_built && m_shown && !Navigating()) Commit();
-    if (m_setActiveTool) m_setActiveTool("SimpleEdit");
-    m_view->UpdateStatusBar(nullptr);
-    m_view->UpdateDisplay(2);
-    m_view->Render();
+    QvHandOverTool(*m_view, m_setActiveTool, "SimpleEdit");
   }
   m_buttonState = 0;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "tools/QvToolCatalog.h"
+#include "tools/QvToolHandOver.h"
 #include "view/QvView.h"
 
 namespace {
@@ -387,10 +388,7 @@ void SimpleCreate::OnRMouseDown(int x, int y) {
 void SimpleCreate::OnRMouseUp(int x, int y) {
   QvTool::OnRMouseUp(x, y);
   if (m_view && !KeysNow().alt && m_view->m_referenceLoaded) {
-    if (m_setActiveTool) m_setActiveTool("SimpleEdit");
-    m_view->UpdateStatusBar(nullptr);
-    m_view->UpdateDisplay(2);
-    m_view->Render();
+    QvHandOverTool(*m_view, m_setActiveTool, "SimpleEdit");
   }
   m_buttonState = 0;
 }
