@@ -56,7 +56,6 @@ class HotkeyEditorTest : public ::testing::Test {
   }
   ~HotkeyEditorTest() override {
     SetMainFrame(nullptr);
-    std::remove(path.c_str());
   }
   // The node labelled so, -1 when none is.
   int Node(const std::string& label) const {
@@ -77,7 +76,9 @@ class HotkeyEditorTest : public ::testing::Test {
     return text.str();
   }
 
-  std::string path = testing::TempDir() + "qv_hotkeys_editor_test.cfg";
+  // Each test its own folder: the tests run as parallel processes.
+  QvTempDir dir;
+  std::string path = dir.Path("qv_hotkeys.cfg");
   QvTestScene scene;
   EditorFrame frame;
   QvHotkeyEditor editor;
