@@ -86,6 +86,10 @@ class QvScene : public QvViewSettings,
   void AddVertexAtPick(int update, int unused = 0);
   void AddVertexAtMirrorPick(int update);
   void AddEdge(int a, int b, int update, int unused = 0);
+  // While above zero, AddVertexAtPick and AddEdge asked to update still
+  // update the geometry at once, but leave the display rebuild to the holder,
+  // which rebuilds it once (UpdateDisplay) when its edits are done.
+  int m_displayHeld = 0;
   void AddFace(int numVerts, int a, int b, int c, int d, int orient);
   void DeleteFace(int face);
   void DeleteFacesAroundVertex(int vertex);

@@ -33,7 +33,7 @@ void QvScene::AddVertexAtPick(int update, int) {
   BroadcastNotify(NOTIFY_VERTEX_ADDED);
   if (update) {
     UpdateGeometry(0, 0);
-    RebuildDisplayUnlessBatched();
+    if (m_displayHeld <= 0) RebuildDisplayUnlessBatched();
   }
 }
 
@@ -73,7 +73,7 @@ void QvScene::AddEdge(int a, int b, int update, int) {
   }
   if (update) {
     UpdateGeometry(0, 0);
-    RebuildDisplayUnlessBatched();
+    if (m_displayHeld <= 0) RebuildDisplayUnlessBatched();
   }
   BroadcastNotify(NOTIFY_EDGE_ADDED);
   BroadcastNotify(NOTIFY_TOPOLOGY_CHANGED);

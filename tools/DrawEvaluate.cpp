@@ -84,6 +84,20 @@ void WeldInBatch(QvView& v, int from, int to) {
 
 bool Usable(const QvView& v, int i) { return v.m_vertices[i].visible && !v.IsVertexRemoved(i); }
 
+// The creating stages add their vertices and edges one at a time, each with
+// its geometry update (so the faces come as they always have), while the
+// display is rebuilt only where a stage or the merge asks for it.
+class DisplayHold {
+ public:
+  explicit DisplayHold(QvScene& scene) : m_scene(scene) { ++m_scene.m_displayHeld; }
+  ~DisplayHold() { --m_scene.m_displayHeld; }
+  DisplayHold(const DisplayHold&) = delete;
+  DisplayHold& operator=(const DisplayHold&) = delete;
+
+ private:
+  QvScene& m_scene;
+};
+
 }  // namespace
 
 void Draw::Evaluate(int commit) {
@@ -116,10 +130,14 @@ void Draw::Evaluate(int commit) {
     Log("Done\n");
   }
   RefreshPreview();
-  DetectAndLoft(commit);
-  Intersect(commit);
-  DirectLines(commit);
-  ProcessSweeps(commit);
+  {
+    // The merge below always rebuilds the display.
+    DisplayHold hold(v);
+    DetectAndLoft(commit);
+    Intersect(commit);
+    DirectLines(commit);
+    ProcessSweeps(commit);
+  }
   m_verticesAfter = v.m_numVertices;
   MergeResults();
   StitchResults();
