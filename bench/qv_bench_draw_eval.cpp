@@ -1,8 +1,8 @@
 // A whole Draw evaluation on a generated torus: a loft across 20 line
 // strokes of 15 points each and three sweeps along the tube, built first into
 // an empty scene, then into scenes that already hold 50k and 200k vertices
-// elsewhere. The scene rebuilds its display data after every structural edit,
-// as the 3D view does. Prints the milliseconds per evaluation (best of
+// elsewhere (the loft alone first, then loft and sweeps). The scene rebuilds its display data after
+// every structural edit, as the 3D view does. Prints the milliseconds per evaluation (best of
 // several, each into a fresh scene) and, last, the ratio of the two full
 // scenes: an evaluation should cost what it builds, not what the scene holds.
 // The undo step (a copy of the scene) is left out.
@@ -44,7 +44,7 @@ float Top(float r) {
   return std::sqrt(std::max(0.0f, kMinor * kMinor - d * d));
 }
 
-void AddStrokes(Draw& draw) {
+void AddStrokes(Draw& draw, bool sweeps) {
   // Radial lines across the top of the tube, and one loft stroke along it
   // crossing them all.
   for (int i = 0; i < kLines; ++i) {
@@ -63,7 +63,7 @@ void AddStrokes(Draw& draw) {
     AddPoint(draw, kMajor * std::cos(u), kMajor * std::sin(u), kMinor);
   }
   // Sweeps along the top of the tube, elsewhere on the ring.
-  for (int s = 0; s < kSweeps; ++s) {
+  for (int s = 0; sweeps && s < kSweeps; ++s) {
     const float u0 = 1.0f + 0.3f * static_cast<float>(s);
     const float values[10] = {static_cast<float>(Draw::kSweep)};
     draw.m_strokes.AddLine(1.5f, 3, values);
@@ -76,7 +76,7 @@ void AddStrokes(Draw& draw) {
 
 // One evaluation into a fresh scene holding a grid of `side` x `side` quads
 // far from the torus (none when side is 0); its milliseconds.
-double EvaluateInto(QvObjModel* torus, int side, int& built) {
+double EvaluateInto(QvObjModel* torus, int side, bool sweeps, int& built) {
   DisplayScene scene;
   scene.m_host = nullptr;
   scene.ReleaseReference();
@@ -104,7 +104,7 @@ double EvaluateInto(QvObjModel* torus, int side, int& built) {
   draw.OnOptionChanged("numpoints");
   draw.OnOptionChanged("sweepsteps");
   draw.OnOptionChanged("clearall");
-  AddStrokes(draw);
+  AddStrokes(draw, sweeps);
   const int before = scene.m_numVertices;
   const auto start = std::chrono::steady_clock::now();
   draw.Evaluate(1);
@@ -117,12 +117,13 @@ double EvaluateInto(QvObjModel* torus, int side, int& built) {
   return ms;
 }
 
-double Best(QvObjModel* torus, int side) {
+double Best(QvObjModel* torus, int side, bool sweeps) {
   double best = 1e30;
   int built = 0, vertices = side > 0 ? (side + 1) * (side + 1) : 0;
   for (int repeat = 0; repeat < kRepeats; ++repeat)
-    best = std::min(best, EvaluateInto(torus, side, built));
-  std::printf("draw_eval_ms %d vertices before: %.1f (%d vertices built)\n", vertices, best, built);
+    best = std::min(best, EvaluateInto(torus, side, sweeps, built));
+  std::printf("draw_eval_ms%s %d vertices before: %.1f (%d vertices built)\n",
+              sweeps ? "" : "_loft_only", vertices, best, built);
   return best;
 }
 
@@ -130,9 +131,12 @@ double Best(QvObjModel* torus, int side) {
 
 int main() {
   QvObjModel* torus = QvMakeTorus(600, 300, kMajor, kMinor);  // 360,000 triangles
-  Best(torus, 0);
-  const double small = Best(torus, 223);  // 50k vertices
-  const double large = Best(torus, 447);  // 200k vertices
+  // The loft alone first: it has no walks on the reference to hide the
+  // scene's part of the cost.
+  for (int side : {0, 223, 447}) Best(torus, side, false);
+  Best(torus, 0, true);
+  const double small = Best(torus, 223, true);  // 50k vertices
+  const double large = Best(torus, 447, true);  // 200k vertices
   QvObjModel::Delete(torus);
   std::printf("draw_eval_ratio_200k_vs_50k %.2f\n", large / small);
   return 0;
