@@ -62,6 +62,7 @@ void Draw::DetectAndLoft(int commit) {
   Log("Lofting\n");
   Progress(0, "Lofting...");
   const int patches = m_loftPoints.GetCount();
+  const int verticesBefore = m_view->m_numVertices;
   for (int p = 0; p < patches; ++p) {
     Progress(Percent(p, patches), "Lofting...");
     Log("Start Loft Patch\n");
@@ -91,6 +92,8 @@ void Draw::DetectAndLoft(int commit) {
     }
     Log("End Loft Patch\n");
   }
+  // One display rebuild for all the rows, not one per row.
+  if (m_view->m_numVertices != verticesBefore) m_view->UpdateDisplay(2);
   Log("Done Lofting\n");
   Progress(100, "Lofting...");
   DeselectAll(m_loftPoints);
@@ -112,7 +115,6 @@ void Draw::LoftBetween(int previous, int stroke) {
   }
   if (previous != -1)
     for (int k = 0; k < m_numPoints; ++k) AddEdge(base - m_numPoints + k, base + k);
-  v.UpdateDisplay(2);
 }
 
 void Draw::Intersect(int commit) {
