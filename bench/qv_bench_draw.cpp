@@ -11,11 +11,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "fixtures/QvFixtures.h"
-#include "fixtures/QvMeshFixtures.h"
-#include "fixtures/QvToolFixture.h"
+#include "qv_bench_draw_scene.h"
 #include "qv_bench_draw_trace.h"
-#include "tools/Draw.h"
 
 namespace {
 
@@ -32,23 +29,9 @@ struct Result {
 // `side` quads far from the torus (none when side is 0).
 Result SweepInto(QvObjModel* torus, int side, int rings, int steps) {
   QvTestScene scene;
-  // The undo step copies the whole scene by design; its cost is the
-  // history's own benchmark, not the sweep's.
-  scene.m_host = nullptr;
-  scene.ReleaseReference();
-  scene.m_reference = torus;
-  scene.m_referenceLoaded = 1;
-  scene.m_octreeHalfWidth = 2.0f;
-  scene.EnsureReferenceOctree();
-  if (side > 0) {
-    BuildQuadGrid(scene, side, side);
-    for (QvVertex& v : scene.m_vertices) v.z += 50.0f;
-  }
+  QvLendReference(scene, torus, 2.0f, side, 50.0f);
   QvTableOptions options;
-  options.AddSpin("numpoints", rings, 2, 1000);
-  options.AddSpin("sweepsteps", steps, 2, 1000);
-  options.AddSpin("treshold", 100, 1, 10000);  // steps of 0.01
-  options.AddSpin("mergetreshold", 10, 1, 10000);
+  QvDrawBenchOptions(options, rings, steps);
   Draw draw;
   draw.SetOptions(&options);
   draw.m_view = &scene;
@@ -85,9 +68,7 @@ Result SweepInto(QvObjModel* torus, int side, int rings, int steps) {
   r.msPerRing = r.rings > 0 ? best / r.rings : best;
   std::printf("draw_ms_per_ring %d vertices before: %.2f (%d rings of %d points per sweep)\n",
               before, r.msPerRing, r.rings, steps);
-  // The torus belongs to the caller.
-  scene.m_reference = nullptr;
-  scene.ReleaseReference();
+  QvTakeBackReference(scene);
   return r;
 }
 

@@ -11,10 +11,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "fixtures/QvFixtures.h"
-#include "fixtures/QvMeshFixtures.h"
-#include "fixtures/QvToolFixture.h"
-#include "tools/Draw.h"
+#include "qv_bench_draw_scene.h"
 #include "view/QvDisplayData.h"
 
 namespace {
@@ -78,25 +75,13 @@ void AddStrokes(Draw& draw, bool sweeps) {
 // far from the torus (none when side is 0); its milliseconds.
 double EvaluateInto(QvObjModel* torus, int side, bool sweeps, int& built) {
   DisplayScene scene;
-  scene.m_host = nullptr;
-  scene.ReleaseReference();
-  scene.m_reference = torus;
-  scene.m_referenceLoaded = 1;
-  scene.m_octreeHalfWidth = 20.0f;
-  scene.EnsureReferenceOctree();
-  if (side > 0) {
-    BuildQuadGrid(scene, side, side);
-    for (QvVertex& v : scene.m_vertices) v.z += 500.0f;
-  }
+  QvLendReference(scene, torus, 20.0f, side, 500.0f);
   // The scene's edge tables and display exist before the evaluation, as in
   // a session.
   scene.UpdateGeometry(0, 0);
   scene.RebuildDisplayData();
   QvTableOptions options;
-  options.AddSpin("numpoints", kPoints, 2, 1000);
-  options.AddSpin("sweepsteps", 16, 2, 1000);
-  options.AddSpin("treshold", 100, 1, 10000);  // steps of 0.01
-  options.AddSpin("mergetreshold", 10, 1, 10000);
+  QvDrawBenchOptions(options, kPoints, 16);
   Draw draw;
   draw.SetOptions(&options);
   draw.m_view = &scene;
@@ -111,9 +96,7 @@ double EvaluateInto(QvObjModel* torus, int side, bool sweeps, int& built) {
   const double ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   built = scene.m_numVertices - before;
-  // The torus belongs to the caller.
-  scene.m_reference = nullptr;
-  scene.ReleaseReference();
+  QvTakeBackReference(scene);
   return ms;
 }
 

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "fixtures/QvEditFixtures.h"
 #include "fixtures/QvFixtures.h"
 #include "view/QvDisplayData.h"
 
@@ -43,27 +44,16 @@ void RandomEdits(DisplayScene& s, unsigned seed) {
   }
 }
 
+// The records the geometry updates write: the faces in order with their
+// corners and sides, and every face list.
 void ExpectSameRecords(const QvScene& a, const QvScene& b) {
-  ASSERT_EQ(a.m_numVertices, b.m_numVertices);
-  ASSERT_EQ(a.m_numEdges, b.m_numEdges);
-  ASSERT_EQ(a.m_numFaces, b.m_numFaces);
-  for (int i = 0; i < a.m_numVertices; ++i) {
-    EXPECT_EQ(a.m_vertices[i].visible, b.m_vertices[i].visible) << i;
+  EXPECT_EQ(EdgeEnds(a), EdgeEnds(b));
+  EXPECT_EQ(FaceCorners(a), FaceCorners(b));
+  EXPECT_EQ(FaceSides(a), FaceSides(b));
+  if (a.m_numVertices != b.m_numVertices || a.m_numEdges != b.m_numEdges) return;
+  for (int i = 0; i < a.m_numVertices; ++i)
     EXPECT_EQ(a.m_vertices[i].faces, b.m_vertices[i].faces) << i;
-  }
-  for (int e = 0; e < a.m_numEdges; ++e) {
-    EXPECT_EQ(a.m_edges[e].v1, b.m_edges[e].v1) << e;
-    EXPECT_EQ(a.m_edges[e].v2, b.m_edges[e].v2) << e;
-    EXPECT_EQ(a.m_edges[e].visible, b.m_edges[e].visible) << e;
-    EXPECT_EQ(a.m_edges[e].faces, b.m_edges[e].faces) << e;
-  }
-  for (int f = 0; f < a.m_numFaces; ++f) {
-    EXPECT_EQ(a.m_faces[f].numVerts, b.m_faces[f].numVerts) << f;
-    for (int k = 0; k < 4; ++k) {
-      EXPECT_EQ(a.m_faces[f].v[k], b.m_faces[f].v[k]) << f;
-      EXPECT_EQ(a.m_faces[f].e[k], b.m_faces[f].e[k]) << f;
-    }
-  }
+  for (int e = 0; e < a.m_numEdges; ++e) EXPECT_EQ(a.m_edges[e].faces, b.m_edges[e].faces) << e;
 }
 
 TEST(DisplayHoldTest, OneRebuildAtTheEndGivesWhatRebuildingAfterEveryEditGave) {
