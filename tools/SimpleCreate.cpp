@@ -244,15 +244,20 @@ void SimpleCreate::OnLMouseDown(int x, int y) {
 
   // Chain edges.
   auto mirrored = [&]() { return sym && pm != -1 && v.m_lastMirrorVertex != -1; };
+  // The blocks below may join the same two vertices again (closing a loop
+  // with Ctrl): the scene keeps one edge, and the log tells of it once.
+  bool logged = false, symLogged = false;
   if (v.m_numVertices > 1 && connect && v.m_chainVertsAdded > 1) {
     v.Log(Format("end=%d lastvertadded=%d\n", p, v.m_lastVertex));
     v.Log(Format("symend=%d symlastvertadded=%d\n", pm, v.m_lastMirrorVertex));
     v.AddEdge(p, v.m_lastVertex, 1);
     ++v.m_chainEdgesAdded;
     v.Log(Format("Added edge between %d and %d\n", p, v.m_lastVertex));
+    logged = true;
     if (mirrored()) {
       v.AddEdge(pm, v.m_lastMirrorVertex, 1);
       v.Log(Format("Added sym edge between %d and %d\n", pm, v.m_lastMirrorVertex));
+      symLogged = true;
       ++v.m_chainSymEdgesAdded;
     }
   }
@@ -260,10 +265,12 @@ void SimpleCreate::OnLMouseDown(int x, int y) {
     v.AddEdge(p, v.m_lastVertex, 1);
     ++v.m_chainEdgesAdded;
     v.Log(Format("Added edge between %d and %d\n", p, v.m_lastVertex));
+    logged = true;
     if (mirrored() && v.m_chainSymVertsReused > 1) {
       v.AddEdge(pm, v.m_lastMirrorVertex, 1);
       ++v.m_chainEdgesAdded;
       v.Log(Format("Added sym edge between %d and %d\n", pm, v.m_lastMirrorVertex));
+      symLogged = true;
       ++v.m_chainSymEdgesAdded;
     }
   }
@@ -271,11 +278,11 @@ void SimpleCreate::OnLMouseDown(int x, int y) {
     v.AddEdge(p, v.m_lastVertex, 1);
     v.m_chainVertsReused = 0;
     ++v.m_chainEdgesAdded;
-    v.Log(Format("Added edge between %d and %d\n", p, v.m_lastVertex));
+    if (!logged) v.Log(Format("Added edge between %d and %d\n", p, v.m_lastVertex));
     if (mirrored()) {
       v.AddEdge(pm, v.m_lastMirrorVertex, 1);
       ++v.m_chainEdgesAdded;
-      v.Log(Format("Added sym edge between %d and %d\n", pm, v.m_lastMirrorVertex));
+      if (!symLogged) v.Log(Format("Added sym edge between %d and %d\n", pm, v.m_lastMirrorVertex));
       ++v.m_chainSymEdgesAdded;
     }
   }
