@@ -56,9 +56,17 @@ void SimpleCreate::Activate() { Reset(kActivate); }
 // Another tool chosen before the button came up (its key): the click keeps
 // its undo step.
 void SimpleCreate::Deactivate() {
-  FinishClick();
+  EndDrag();
   m_buttonState = 0;
   Reset(kDeactivate);
+}
+
+// A command before the button came up: the click, or the middle drag, keeps
+// its undo step, and the rest of the press moves nothing.
+void SimpleCreate::EndDrag() {
+  FinishClick();
+  if (m_buttonState == 3) FinishMiddleDrag();
+  if (m_buttonState == 1 || m_buttonState == 3) m_dragEnded = 1;
 }
 
 void SimpleCreate::OnNotify(int code) {
@@ -176,6 +184,7 @@ void SimpleCreate::MakeFaces(int vertex) {
 void SimpleCreate::OnLMouseDown(int x, int y) {
   QvTool::OnLMouseDown(x, y);
   m_changed = 0;
+  m_dragEnded = 0;
   const Keys keys = KeysNow();
   if (keys.alt || !m_view || !m_view->m_referenceLoaded) {
     m_buttonState = 1;
@@ -336,6 +345,7 @@ int SimpleCreate::ZeroSnap() {
 void SimpleCreate::OnLMouseUp(int x, int y) {
   QvTool::OnLMouseUp(x, y);
   m_buttonState = 0;
+  m_dragEnded = 0;
   FinishClick();
 }
 
@@ -356,11 +366,18 @@ void SimpleCreate::OnMMouseDown(int x, int y) {
   QvTool::OnMMouseDown(x, y);
   m_buttonState = 3;
   m_dragged = 0;
+  m_dragEnded = 0;
 }
 
 void SimpleCreate::OnMMouseUp(int x, int y) {
   QvTool::OnMMouseUp(x, y);
   m_buttonState = 0;
+  m_dragEnded = 0;
+  FinishMiddleDrag();
+}
+
+// What the middle drag moved becomes one undo step.
+void SimpleCreate::FinishMiddleDrag() {
   if (m_dragged && m_view) {
     QvView& v = *m_view;
     SanitizeChain();
@@ -408,7 +425,7 @@ void SimpleCreate::OnMouseMove(int x, int y) {
   if (keys.alt) return;
   QvView& v = *m_view;
   SanitizeChain();
-  if ((v.m_buttonDown == 1 || v.m_buttonDown == 3) && v.m_numVertices > 0) {
+  if ((v.m_buttonDown == 1 || v.m_buttonDown == 3) && v.m_numVertices > 0 && !m_dragEnded) {
     v.PickSurfaceUnderCursor(x, y);
     if (!v.m_brushHitValid) return;
     auto place = [&](int index, const QvVertex& at) {

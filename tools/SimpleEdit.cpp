@@ -196,13 +196,23 @@ void SimpleEdit::Activate() {
 // Another tool chosen in the middle of a drag (its key): the transform or
 // vertex move so far keeps its undo step, as a release would give it.
 void SimpleEdit::Deactivate() {
+  EndDrag();
+  m_buttonState = 0;
+}
+
+// A command in the middle of a drag: the transform or vertex move so far
+// gets its undo step, and the rest of the press moves nothing (a marquee
+// still selects on the release).
+void SimpleEdit::EndDrag() {
   if (m_gizmoDrag) EndGizmoDrag();
   m_gizmoDrag = false;
-  if (m_view && m_view->m_vertexDragged && m_buttonState == 1) {
+  if (m_buttonState != 1) return;
+  if (m_view && m_view->m_vertexDragged) {
     m_view->AddHistoryStep("vertex move", 1);
     m_view->m_vertexDragged = 0;
   }
-  m_buttonState = 0;
+  m_snapTarget = m_partnerSnapTarget = -1;
+  m_dragEnded = true;
 }
 
 void SimpleEdit::OnUpdate() {

@@ -1,0 +1,324 @@
+// A command run through the main frame while a tool drag is under way (a
+// menu entry or a key with the mouse button still held): the drag ends as
+// its release would, so the edit made so far is one undo step of its own,
+// ahead of the command's, and the rest of the press adds nothing.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/QvFrameFixture.h"
+#include "fixtures/QvToolFixture.h"
+#include "geometry/QvObjModel.h"
+#include "scene/QvHistory.h"
+#include "tools/Bridge.h"
+#include "tools/Brush.h"
+#include "tools/Extrude.h"
+#include "tools/SimpleCreate.h"
+#include "tools/SimpleEdit.h"
+#include "view/QvDisplayData.h"
+
+namespace {
+
+size_t At(int i) { return static_cast<size_t>(i); }
+
+// One scene with a main frame over it and the tools that record their step
+// on a release, each with the options it reads.
+class Rig {
+ public:
+  Rig() {
+    QvTableOptions& o = fx.options;
+    for (const char* c : {"selverts", "seledges", "selfaces", "backfaces", "soft", "symselect",
+                          "symtrans", "transform", "negscale", "excludesym"})
+      o.AddCheck(c, false);
+    o.SetBool("selverts", true);
+    o.AddSpin("softsize", 50, 1, 1000);
+    o.AddSpin("brushsize", 30, 1, 200);
+    o.AddSpin("symtresh", 10, 0, 1000);
+    for (const char* r : {"selmode_rect", "selmode_circle", "selmode_lasso", "selmode_brush"})
+      o.AddRadio(r, "marquee", std::string(r) == "selmode_rect");
+    o.AddCheck("makefaces", false);
+    o.AddRadio("edges", "bridge", true);
+    o.AddRadio("faces", "bridge", false);
+    const char* const modes[] = {"brush_move",          "brush_relax",         "brush_inflate",
+                                 "brush_screenproject", "brush_normalproject", "brush_standard",
+                                 "brush_select"};
+    for (const char* m : modes) o.AddRadio(m, "brush", m == modes[0]);
+    o.AddSlider("brush_size", 100, 10, 250);
+    o.AddSlider("brush_falloff", 30, 1, 250);
+    o.AddSlider("brush_strength", 50, 0, 100);
+    o.AddSlider("brush_sizeaffect", 100, 0, 100);
+    o.AddSlider("brush_strengthaffect", 100, 0, 100);
+    for (const char* c : {"brush_useselection", "brush_keepborder", "brush_usetablet",
+                          "brush_animtablet", "brush_showverts"})
+      o.AddCheck(c, false);
+    o.AddRadio("crawl", "extrude", true);
+    o.AddRadio("projectback", "extrude", false);
+    o.AddRadio("free", "extrude", false);
+    o.AddSlider("size", 30, 1, 100);
+
+    QvTestScene& s = fx.scene;
+    if (s.m_reference->facetNormals.empty()) QvObjModel::FacetNormals(s.m_reference);
+    frame.SetScene(&s);
+    SetMainFrame(&frame);
+    frame.RegisterCommands();
+
+    edit = fx.Adopt(new SimpleEdit, "SimpleEdit");
+    edit->SetView(&s);
+    edit->m_modifierKeys = [] { return QvModifierKeys(); };
+    create = fx.Adopt(new SimpleCreate, "SimpleCreate");
+    create->m_view = &s;
+    bridge = fx.Adopt(new Bridge, "Bridge");
+    bridge->m_view = &s;
+    bridge->m_modifierKeys = [] { return QvModifierKeys(); };
+    brush = fx.Adopt(new Brush, "Brush");
+    brush->m_view = &s;
+    brush->m_modifierKeys = [] { return QvModifierKeys(); };
+    extrude = fx.Adopt(new Extrude, "Extrude");
+    extrude->m_view = &s;
+    extrude->m_pickManipulator = [this](Manipulator&, int, int, int) { return handle; };
+    for (QvTool* t : std::vector<QvTool*>{edit, create, bridge, brush, extrude}) t->Init();
+  }
+  ~Rig() {
+    frame.SetScene(nullptr);
+    SetMainFrame(nullptr);
+  }
+
+  // A 4 x 4 grid of quads over the middle of the reference square.
+  void Grid() {
+    QvTestScene& s = fx.scene;
+    std::vector<int> id;
+    for (int j = 0; j <= 4; ++j)
+      for (int i = 0; i <= 4; ++i)
+        id.push_back(s.AddVertexAt(-0.6f + 0.3f * i, -0.6f + 0.3f * j, 0));
+    for (int j = 0; j <= 4; ++j)
+      for (int i = 0; i <= 4; ++i) {
+        if (i < 4) s.AddEdge(id[At(j * 5 + i)], id[At(j * 5 + i + 1)], 0);
+        if (j < 4) s.AddEdge(id[At(j * 5 + i)], id[At(j * 5 + i + 5)], 0);
+      }
+    Refresh();
+  }
+  // Two strips of quads with a gap between them along y = 0.
+  void Strips() {
+    QvTestScene& s = fx.scene;
+    for (float outerY : {-0.5f, 0.5f}) {
+      const float innerY = outerY < 0 ? -0.3f : 0.3f;
+      std::vector<int> outer, inner;
+      for (int i = 0; i < 5; ++i) outer.push_back(s.AddVertexAt(-0.4f + 0.2f * i, outerY, 0));
+      for (int i = 0; i < 5; ++i) inner.push_back(s.AddVertexAt(-0.4f + 0.2f * i, innerY, 0));
+      s.AddPath(outer, false);
+      s.AddPath(inner, false);
+      for (int i = 0; i < 5; ++i) s.AddEdge(outer[At(i)], inner[At(i)], 0);
+    }
+    Refresh();
+  }
+  void Refresh() {
+    fx.scene.UpdateGeometry(0, 0);
+    QvDisplayData data;
+    QvBuildDisplayData(fx.scene, fx.scene.GetActiveGroup(), data);
+  }
+  // The tool current, and the history starting from the scene as it is.
+  void Start(QvTool* tool) {
+    fx.scene.m_tool = tool;
+    tool->Activate();
+    fx.scene.m_history.AddEntry(QvHistory::kStartName);
+  }
+  void Pixel(float x, float y, int& px, int& py) {
+    fx.scene.ProjectPoint(QvVertex(x, y, 0), 0, px, py);
+  }
+  void Press(int px, int py) {
+    fx.scene.m_buttonDown = 1;
+    fx.scene.m_tool->OnLMouseDown(px, py);
+  }
+  void Move(int px, int py) { fx.scene.m_tool->OnMouseMove(px, py); }
+  void Release(int px, int py) {
+    fx.scene.m_buttonDown = 0;
+    fx.scene.m_tool->OnLMouseUp(px, py);
+  }
+  std::vector<std::string> StepNames() const {
+    std::vector<std::string> names;
+    const QvHistory& h = fx.scene.m_history;
+    for (int i = 0; i <= h.Current(); ++i) names.push_back(h.Name(i));
+    return names;
+  }
+
+  // The geometry as a list of numbers, to compare scenes by.
+  std::vector<float> Shape() const {
+    const QvTestScene& s = fx.scene;
+    std::vector<float> out = {static_cast<float>(s.m_numVertices), static_cast<float>(s.m_numEdges),
+                              static_cast<float>(s.m_numFaces)};
+    for (int v = 0; v < s.m_numVertices; ++v) {
+      const QvVertex& p = s.m_vertices[At(v)];
+      out.insert(out.end(), {p.x, p.y, p.z});
+    }
+    return out;
+  }
+
+  QvToolFixture fx;
+  QvTestFrame frame;
+  SimpleEdit* edit = nullptr;
+  SimpleCreate* create = nullptr;
+  Bridge* bridge = nullptr;
+  Brush* brush = nullptr;
+  Extrude* extrude = nullptr;
+  int handle = -1;
+};
+
+void ExpectSameShape(const std::vector<float>& got, const std::vector<float>& want,
+                     float tolerance = 1e-5f) {
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], tolerance) << "entry " << i;
+}
+
+// A drag of one tool: the scene and tool it starts from, and the press and
+// pointer path in window pixels (the command runs after the first half).
+struct Drag {
+  const char* name;
+  const char* step;  // the undo step the tool records for it
+  std::function<QvTool*(Rig&)> setUp;
+  std::function<std::vector<std::pair<int, int>>(Rig&)> path;  // press first
+};
+
+std::vector<std::pair<int, int>> Line(Rig& r, float x0, float y0, float x1, float y1) {
+  std::vector<std::pair<int, int>> points;
+  for (int k = 0; k <= 6; ++k) {
+    int px = 0, py = 0;
+    r.Pixel(x0 + (x1 - x0) * k / 6.0f, y0 + (y1 - y0) * k / 6.0f, px, py);
+    points.emplace_back(px, py);
+  }
+  return points;
+}
+
+const std::vector<Drag>& Drags() {
+  static const std::vector<Drag> drags = {
+      {"Brush stroke", "brush",
+       [](Rig& r) {
+         r.Grid();
+         return static_cast<QvTool*>(r.brush);
+       },
+       [](Rig& r) { return Line(r, -0.05f, 0.0f, 0.25f, 0.1f); }},
+      {"SimpleEdit single-vertex drag", "vertex move",
+       [](Rig& r) {
+         r.Grid();
+         r.fx.scene.m_vertices[12].selected = 1;  // the middle of the grid
+         return static_cast<QvTool*>(r.edit);
+       },
+       [](Rig& r) { return Line(r, 0.0f, 0.0f, 0.12f, 0.08f); }},
+      {"SimpleEdit gizmo drag", "multiple transform",
+       [](Rig& r) {
+         r.Grid();
+         r.fx.options.SetBool("transform", true);
+         for (int v : {6, 8, 16, 18}) r.fx.scene.m_vertices[At(v)].selected = 1;
+         return static_cast<QvTool*>(r.edit);
+       },
+       [](Rig& r) {
+         // From the scale handle on the right arm outwards.
+         r.edit->UpdateGizmoCentre();
+         const int cx = r.edit->m_gizmoX, cy = r.fx.scene.m_viewportHeight - r.edit->m_gizmoY;
+         std::vector<std::pair<int, int>> points;
+         for (int k = 0; k <= 6; ++k) points.emplace_back(cx + 79 + 10 * k, cy);
+         return points;
+       }},
+      {"SimpleCreate click and drag", "simplecreate",
+       [](Rig& r) {
+         r.Grid();
+         return static_cast<QvTool*>(r.create);
+       },
+       [](Rig& r) { return Line(r, 0.8f, 0.8f, 0.85f, 0.7f); }},
+      {"Bridge press", "bridge",
+       [](Rig& r) {
+         r.Strips();
+         r.bridge->OnHotkeyDown("faces");
+         return static_cast<QvTool*>(r.bridge);
+       },
+       [](Rig& r) { return Line(r, 0.1f, 0.0f, 0.15f, 0.02f); }},
+      {"Extrude manipulator drag", "extrude",
+       [](Rig& r) {
+         r.Strips();
+         QvTestScene& s = r.fx.scene;
+         // The upper strip's outer row (vertices 10 to 14, y = 0.5): the
+         // edge from x = 0 to 0.2.
+         const int e = s.FindEdge(12, 13);
+         s.m_edges[At(e)].selected = 1;
+         r.extrude->SetupManipulator(e);
+         r.handle = 0;
+         return static_cast<QvTool*>(r.extrude);
+       },
+       [](Rig& r) { return Line(r, 0.1f, 0.5f, 0.1f, 0.7f); }},
+  };
+  return drags;
+}
+
+class CommandInTheMiddleOfADrag : public ::testing::TestWithParam<size_t> {};
+
+// The command half way is "select_allverts": the drag's step comes first and
+// the release adds nothing after the command's.
+TEST_P(CommandInTheMiddleOfADrag, TheDragKeepsItsOwnStepBeforeTheCommand) {
+  const Drag& d = Drags()[GetParam()];
+  Rig r;
+  QvTool* tool = d.setUp(r);
+  r.Start(tool);
+  const std::vector<float> before = r.Shape();
+  const auto path = d.path(r);
+  r.Press(path[0].first, path[0].second);
+  for (size_t k = 1; k < 4; ++k) r.Move(path[k].first, path[k].second);
+  const std::vector<float> halfWay = r.Shape();
+  ASSERT_NE(halfWay, before) << "the drag changed nothing";
+  const size_t stepsBefore = r.StepNames().size();
+  r.frame.ExecuteCommand("select_allverts");
+  const std::vector<float> afterCommand = r.Shape();
+  for (size_t k = 4; k < path.size(); ++k) r.Move(path[k].first, path[k].second);
+  r.Release(path.back().first, path.back().second);
+  const std::vector<std::string> names = r.StepNames();
+  ASSERT_GE(names.size(), stepsBefore + 2);
+  EXPECT_EQ(names[names.size() - 2], d.step);
+  EXPECT_EQ(names.back(), "select_allverts");
+  EXPECT_EQ(names.size(), stepsBefore + 2);
+  // The rest of the press moved nothing.
+  ExpectSameShape(r.Shape(), afterCommand);
+  // Two undos: the command's, then the drag's, which brings back the
+  // scene the press found.
+  r.frame.ExecuteCommand("undo");
+  r.frame.ExecuteCommand("undo");
+  ExpectSameShape(r.Shape(), before);
+}
+
+// Ctrl+Z half way takes back the drag so far, and only it; Ctrl+Y brings it
+// back.
+TEST_P(CommandInTheMiddleOfADrag, UndoTakesBackTheDragSoFar) {
+  const Drag& d = Drags()[GetParam()];
+  Rig r;
+  QvTool* tool = d.setUp(r);
+  r.Start(tool);
+  const std::vector<float> before = r.Shape();
+  const auto path = d.path(r);
+  r.Press(path[0].first, path[0].second);
+  for (size_t k = 1; k < 4; ++k) r.Move(path[k].first, path[k].second);
+  const std::vector<float> halfWay = r.Shape();
+  ASSERT_NE(halfWay, before) << "the drag changed nothing";
+  r.frame.ExecuteCommand("undo");
+  for (size_t k = 4; k < path.size(); ++k) r.Move(path[k].first, path[k].second);
+  r.Release(path.back().first, path.back().second);
+  ExpectSameShape(r.Shape(), before);
+  const QvHistory& h = r.fx.scene.m_history;
+  ASSERT_EQ(h.Count(), h.Current() + 2);
+  EXPECT_EQ(h.Name(h.Current() + 1), d.step);
+  // The gizmo drops what it moved onto the surface as it ends.
+  r.frame.ExecuteCommand("redo");
+  ExpectSameShape(r.Shape(), halfWay, 0.01f);
+  EXPECT_TRUE(r.fx.scene.TopologyCachesConsistent());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, CommandInTheMiddleOfADrag,
+                         ::testing::Range(size_t{0}, Drags().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                           std::string name;
+                           for (const char* c = Drags()[info.param].name; *c; ++c)
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           return name;
+                         });
+
+}  // namespace
