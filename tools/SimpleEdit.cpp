@@ -221,6 +221,11 @@ void SimpleEdit::OnUpdate() {
   m_midpoints.Clear();
   m_loopPreview.Clear();
   m_hoverType = 0;
+  // The command may have moved or taken back the selection (an undo in the
+  // middle of a gizmo drag): the gizmo is placed afresh, its arms at rest,
+  // so that the next paint shows it right before the pointer moves.
+  if (!m_gizmoDrag) m_armX = m_armY = 1.0f;
+  if (m_transform) UpdateGizmoCentre();
 }
 
 void SimpleEdit::OnNotify(int code) {

@@ -19,6 +19,7 @@
 #include "tools/Extrude.h"
 #include "tools/SimpleCreate.h"
 #include "tools/SimpleEdit.h"
+#include "tools/SimpleEditGizmo.h"
 #include "view/QvDisplayData.h"
 
 namespace {
@@ -310,6 +311,51 @@ TEST_P(CommandInTheMiddleOfADrag, UndoTakesBackTheDragSoFar) {
   r.frame.ExecuteCommand("redo");
   ExpectSameShape(r.Shape(), halfWay, 0.01f);
   EXPECT_TRUE(r.fx.scene.TopologyCachesConsistent());
+}
+
+// Ctrl+Z with the button still holding the gizmo: the next paint shows it
+// where the restored selection is (and not at all once the selection is
+// taken back too), before the pointer moves again.
+TEST(CommandInTheMiddleOfAGizmoDrag, UndoPlacesTheGizmoForTheNextPaint) {
+  Rig r;
+  r.Grid();
+  r.fx.options.SetBool("transform", true);
+  r.Start(r.edit);
+  QvTestScene& s = r.fx.scene;
+  for (int v : {6, 8, 16, 18}) s.m_vertices[At(v)].selected = 1;
+  s.AddHistoryStep("change selection", 0);
+  r.edit->UpdateGizmoCentre();
+  const int x0 = r.edit->m_gizmoX, y0 = r.edit->m_gizmoY;
+  const int H = s.m_viewportHeight;
+  struct Case {
+    const char* name;
+    int handle;         // the centre moves the selection, the arm end scales it
+    int pressX, moveX;  // offsets from the centre, to the right
+  };
+  const Case cases[] = {{"move", 1, 0, 60}, {"scale", 5, 79, 140}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    r.Press(x0 + c.pressX, H - y0);
+    ASSERT_EQ(r.edit->m_gizmoHandle, c.handle);
+    for (int k = 1; k <= 3; ++k) r.Move(x0 + c.pressX + (c.moveX - c.pressX) * k / 3, H - y0);
+    r.frame.ExecuteCommand("undo");
+    ASSERT_EQ(s.m_history.Name(s.m_history.Current()), "change selection");
+    EXPECT_TRUE(r.edit->GizmoShown());
+    EXPECT_EQ(r.edit->m_gizmoX, x0);
+    EXPECT_EQ(r.edit->m_gizmoY, y0);
+    EXPECT_FLOAT_EQ(r.edit->m_armX, 1.0f);
+    EXPECT_FLOAT_EQ(r.edit->m_armY, 1.0f);
+    r.Release(x0 + c.moveX, H - y0);
+  }
+  // A second Ctrl+Z in the middle of a drag takes the selection back: no
+  // gizmo is left to draw.
+  r.Press(x0, H - y0);
+  r.Move(x0 + 30, H - y0);
+  r.frame.ExecuteCommand("undo");
+  r.frame.ExecuteCommand("undo");
+  EXPECT_FALSE(r.edit->GizmoShown());
+  EXPECT_TRUE(QvBuildGizmoDrawing(*r.edit).shapes.empty());
+  r.Release(x0 + 30, H - y0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, CommandInTheMiddleOfADrag,
