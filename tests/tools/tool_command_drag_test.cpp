@@ -31,35 +31,9 @@ size_t At(int i) { return static_cast<size_t>(i); }
 class Rig {
  public:
   Rig() {
-    QvTableOptions& o = fx.options;
-    for (const char* c : {"selverts", "seledges", "selfaces", "backfaces", "soft", "symselect",
-                          "symtrans", "transform", "negscale", "excludesym"})
-      o.AddCheck(c, false);
-    o.SetBool("selverts", true);
-    o.AddSpin("softsize", 50, 1, 1000);
-    o.AddSpin("brushsize", 30, 1, 200);
-    o.AddSpin("symtresh", 10, 0, 1000);
-    for (const char* r : {"selmode_rect", "selmode_circle", "selmode_lasso", "selmode_brush"})
-      o.AddRadio(r, "marquee", std::string(r) == "selmode_rect");
-    o.AddCheck("makefaces", false);
-    o.AddRadio("edges", "bridge", true);
-    o.AddRadio("faces", "bridge", false);
-    const char* const modes[] = {"brush_move",          "brush_relax",         "brush_inflate",
-                                 "brush_screenproject", "brush_normalproject", "brush_standard",
-                                 "brush_select"};
-    for (const char* m : modes) o.AddRadio(m, "brush", m == modes[0]);
-    o.AddSlider("brush_size", 100, 10, 250);
-    o.AddSlider("brush_falloff", 30, 1, 250);
-    o.AddSlider("brush_strength", 50, 0, 100);
-    o.AddSlider("brush_sizeaffect", 100, 0, 100);
-    o.AddSlider("brush_strengthaffect", 100, 0, 100);
-    for (const char* c : {"brush_useselection", "brush_keepborder", "brush_usetablet",
-                          "brush_animtablet", "brush_showverts"})
-      o.AddCheck(c, false);
-    o.AddRadio("crawl", "extrude", true);
-    o.AddRadio("projectback", "extrude", false);
-    o.AddRadio("free", "extrude", false);
-    o.AddSlider("size", 30, 1, 100);
+    fx.options.AddEveryToolsControls();
+    fx.options.SetBool("selverts", true);
+    fx.options.SetBool("makefaces", false);
 
     QvTestScene& s = fx.scene;
     if (s.m_reference->facetNormals.empty()) QvObjModel::FacetNormals(s.m_reference);
@@ -253,35 +227,47 @@ const std::vector<Drag>& Drags() {
   return drags;
 }
 
-class CommandInTheMiddleOfADrag : public ::testing::TestWithParam<size_t> {};
+// Each drag pressed and taken half way, its scene before the press and half
+// way kept; a test runs the command and the rest of the drag.
+class CommandInTheMiddleOfADrag : public ::testing::TestWithParam<size_t> {
+ protected:
+  void SetUp() override {
+    QvTool* tool = drag.setUp(r);
+    r.Start(tool);
+    before = r.Shape();
+    path = drag.path(r);
+    r.Press(path[0].first, path[0].second);
+    for (size_t k = 1; k < 4; ++k) r.Move(path[k].first, path[k].second);
+    halfWay = r.Shape();
+    ASSERT_NE(halfWay, before) << "the drag changed nothing";
+  }
+  void FinishDrag() {
+    for (size_t k = 4; k < path.size(); ++k) r.Move(path[k].first, path[k].second);
+    r.Release(path.back().first, path.back().second);
+  }
+
+  const Drag& drag = Drags()[GetParam()];
+  Rig r;
+  std::vector<std::pair<int, int>> path;
+  std::vector<float> before, halfWay;
+};
 
 // The command half way is "select_allverts": the drag's step comes first and
 // the release adds nothing after the command's.
 TEST_P(CommandInTheMiddleOfADrag, TheDragKeepsItsOwnStepBeforeTheCommand) {
-  const Drag& d = Drags()[GetParam()];
-  Rig r;
-  QvTool* tool = d.setUp(r);
-  r.Start(tool);
-  const std::vector<float> before = r.Shape();
-  const auto path = d.path(r);
-  r.Press(path[0].first, path[0].second);
-  for (size_t k = 1; k < 4; ++k) r.Move(path[k].first, path[k].second);
-  const std::vector<float> halfWay = r.Shape();
-  ASSERT_NE(halfWay, before) << "the drag changed nothing";
   const size_t stepsBefore = r.StepNames().size();
   r.frame.ExecuteCommand("select_allverts");
   const std::vector<float> afterCommand = r.Shape();
-  for (size_t k = 4; k < path.size(); ++k) r.Move(path[k].first, path[k].second);
-  r.Release(path.back().first, path.back().second);
+  FinishDrag();
   const std::vector<std::string> names = r.StepNames();
   ASSERT_GE(names.size(), stepsBefore + 2);
-  EXPECT_EQ(names[names.size() - 2], d.step);
+  EXPECT_EQ(names[names.size() - 2], drag.step);
   EXPECT_EQ(names.back(), "select_allverts");
   EXPECT_EQ(names.size(), stepsBefore + 2);
   // The rest of the press moved nothing.
   ExpectSameShape(r.Shape(), afterCommand);
-  // Two undos: the command's, then the drag's, which brings back the
-  // scene the press found.
+  // Two undos: the command's, then the drag's, which brings back the scene
+  // the press found.
   r.frame.ExecuteCommand("undo");
   r.frame.ExecuteCommand("undo");
   ExpectSameShape(r.Shape(), before);
@@ -290,23 +276,12 @@ TEST_P(CommandInTheMiddleOfADrag, TheDragKeepsItsOwnStepBeforeTheCommand) {
 // Ctrl+Z half way takes back the drag so far, and only it; Ctrl+Y brings it
 // back.
 TEST_P(CommandInTheMiddleOfADrag, UndoTakesBackTheDragSoFar) {
-  const Drag& d = Drags()[GetParam()];
-  Rig r;
-  QvTool* tool = d.setUp(r);
-  r.Start(tool);
-  const std::vector<float> before = r.Shape();
-  const auto path = d.path(r);
-  r.Press(path[0].first, path[0].second);
-  for (size_t k = 1; k < 4; ++k) r.Move(path[k].first, path[k].second);
-  const std::vector<float> halfWay = r.Shape();
-  ASSERT_NE(halfWay, before) << "the drag changed nothing";
   r.frame.ExecuteCommand("undo");
-  for (size_t k = 4; k < path.size(); ++k) r.Move(path[k].first, path[k].second);
-  r.Release(path.back().first, path.back().second);
+  FinishDrag();
   ExpectSameShape(r.Shape(), before);
   const QvHistory& h = r.fx.scene.m_history;
   ASSERT_EQ(h.Count(), h.Current() + 2);
-  EXPECT_EQ(h.Name(h.Current() + 1), d.step);
+  EXPECT_EQ(h.Name(h.Current() + 1), drag.step);
   // The gizmo drops what it moved onto the surface as it ends.
   r.frame.ExecuteCommand("redo");
   ExpectSameShape(r.Shape(), halfWay, 0.01f);
