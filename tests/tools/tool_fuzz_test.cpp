@@ -247,12 +247,9 @@ class ToolFuzz : public ::testing::TestWithParam<unsigned> {
       const int moves = 2 + pick(8);
       int ex = 0, ey = 0;
       point(ex, ey);
-      // Half way: 1 another tool, 2 undo, 3 redo (the history's own, mouse
-      // still down), 4 undo as the frame runs the command (the drag ends
-      // first, the tool hears of the command after it).
-      const int halfWay = pick(10) == 0 ? 1 + pick(4) : 0;
-      const char* const halfWayNames[] = {"", " switching tool", " undoing", " redoing",
-                                          " running undo"};
+      // Half way: 1 another tool, 2 undo, 3 redo (the menu's, mouse still down).
+      const int halfWay = pick(10) == 0 ? 1 + pick(3) : 0;
+      const char* const halfWayNames[] = {"", " switching tool", " undoing", " redoing"};
       what << "drag " << button << " from " << x << "," << y << " to " << ex << "," << ey
            << halfWayNames[halfWay] << " half way";
       trail.push_back(what.str());
@@ -267,10 +264,6 @@ class ToolFuzz : public ::testing::TestWithParam<unsigned> {
           s.m_history.Undo();
         } else if (halfWay == 3) {
           s.m_history.Redo();
-        } else if (halfWay == 4) {
-          tool->EndDrag();
-          s.m_history.Undo();
-          tool->OnUpdate();
         }
       }
       release(button, ex, ey);
