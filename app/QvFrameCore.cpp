@@ -294,6 +294,7 @@ void QvFrameCore::AddHistoryStep(const std::string&, int) {
 
 int QvFrameCore::Undo() {
   if (!m_scene || m_scene->m_history.Count() < 1) return 0;
+  EndToolDrag();
   if (QvCommand* command = FindCommand("undo"))
     if (command->m_hasCallback) command->Execute(this);
   return 1;
@@ -301,6 +302,7 @@ int QvFrameCore::Undo() {
 
 int QvFrameCore::Redo() {
   if (!m_scene || m_scene->m_history.Count() < 1) return 0;
+  EndToolDrag();
   if (QvCommand* command = FindCommand("redo"))
     if (command->m_hasCallback) command->Execute(this);
   return 1;

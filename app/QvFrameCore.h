@@ -357,6 +357,8 @@ class QvFrameCore : public QvSceneHost {
   // Puts an item (null: a separator) into the menu and tells the window side.
   void InsertEntry(QvMenu* menu, int position, QvMenuItem* item);
   void CommandHooks();
+  // Before a command runs: the current tool's drag ends (QvTool::EndDrag).
+  void EndToolDrag();
   void ShowFloatingWindows();
   void LogStopwatch(long start);
   void SetStatus(const char* text);

@@ -36,6 +36,12 @@ void QvFrameCore::CommandHooks() {
   QvViewInput(*m_scene, noWindow).CommandExecuted();
 }
 
+void QvFrameCore::EndToolDrag() {
+  if (!m_scene) return;
+  QvViewInputWindow noWindow;
+  QvViewInput(*m_scene, noWindow).CommandStarting();
+}
+
 void QvFrameCore::LogStopwatch(long start) {
   const long elapsed = m_milliseconds() - start;
   Log("stopwatch " + QvFixedText(static_cast<double>(elapsed) / 1000.0) + " seconds ");
@@ -43,6 +49,10 @@ void QvFrameCore::LogStopwatch(long start) {
 }
 
 int QvFrameCore::ExecuteCommand(std::string name) {
+  // A tool drag still under way (the button held while a key or a menu runs
+  // a command) ends first, as its release would end it: its edit keeps an
+  // undo step of its own, ahead of the command's.
+  EndToolDrag();
   // Tool names: the dispatcher selects the tool itself.
   if (name.find(kToolPrefix) != std::string::npos) {
     const std::string tool = name.size() > kToolPrefixLength ? name.substr(kToolPrefixLength) : "";

@@ -103,7 +103,11 @@ void Bridge::OnUpdate() { Activate(); }
 
 // Another tool chosen before the button came up (its key): what the press
 // made keeps its undo step, as the release would give it.
-void Bridge::Deactivate() {
+void Bridge::Deactivate() { EndDrag(); }
+
+// A command before the button came up: the same, and the rest of the press
+// bridges nothing.
+void Bridge::EndDrag() {
   if (m_created && m_view) m_view->AddHistoryStep(kBridgeStep, 1);
   m_created = 0;
   m_buttonState = 0;

@@ -27,6 +27,7 @@ class Bridge : public QvTool {
   void Init() override;
   void Activate() override;
   void Deactivate() override;
+  void EndDrag() override;
   void Render(int pass) override;
   void OnUpdate() override;
   void OnLMouseDown(int x, int y) override;

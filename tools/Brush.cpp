@@ -192,9 +192,17 @@ void Brush::Activate() {
 // Another tool chosen in the middle of a stroke (its key): the paint so far
 // gets its undo step, as a release would give it.
 void Brush::Deactivate() {
-  if (m_painted && m_view) m_view->AddHistoryStep(kBrushStep, 1);
+  EndDrag();
   ResetFlags();
   m_affected.clear();
+}
+
+// A command in the middle of a stroke: the paint so far gets its undo step,
+// and the stroke ends; the next press starts another.
+void Brush::EndDrag() {
+  if (m_painted && m_view) m_view->AddHistoryStep(kBrushStep, 1);
+  m_painted = 0;
+  m_painting = 0;
 }
 
 void Brush::OnUpdate() {

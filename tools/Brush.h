@@ -34,6 +34,7 @@ class Brush : public QvTool {
   void Cleanup() override;
   void Activate() override;
   void Deactivate() override;
+  void EndDrag() override;
   void Render(int pass) override;
   void OnUpdate() override;
   void OnLMouseDown(int x, int y) override;

@@ -346,19 +346,31 @@ void Extrude::OnLMouseDown(int x, int y) {
 }
 
 void Extrude::OnLMouseUp(int x, int y) {
-  if (m_view && !Navigating() && !KeysNow().alt) {
-    if (m_view->m_numEdges == 0 || !AnyEdgeSelected()) m_built = m_shown = 0;
-    if (m_shown && m_built) {
-      Commit();
-      m_hoverEdge = m_newReferenceEdge;
-      m_edgeRecords.clear();
-      m_cornerRecords.clear();
-      // Without a new outer edge the manipulator stays hidden.
-      if (m_newReferenceEdge >= 0 && m_newReferenceEdge < m_view->m_numEdges)
-        SetupManipulator(m_newReferenceEdge);
-    }
-  }
+  if (m_view && !Navigating() && !KeysNow().alt) FinishDrag();
   QvTool::OnLMouseUp(x, y);
+  m_buttonState = 0;
+}
+
+// The end of a manipulator drag: the extrusion gets its step and the
+// manipulator moves to its new outer edge.
+void Extrude::FinishDrag() {
+  if (m_view->m_numEdges == 0 || !AnyEdgeSelected()) m_built = m_shown = 0;
+  if (m_shown && m_built) {
+    Commit();
+    m_hoverEdge = m_newReferenceEdge;
+    m_edgeRecords.clear();
+    m_cornerRecords.clear();
+    // Without a new outer edge the manipulator stays hidden.
+    if (m_newReferenceEdge >= 0 && m_newReferenceEdge < m_view->m_numEdges)
+      SetupManipulator(m_newReferenceEdge);
+  }
+}
+
+// A command in the middle of a manipulator drag ends it as the release
+// would; the rest of the press drags nothing.
+void Extrude::EndDrag() {
+  if (m_buttonState != 1 || !m_view) return;
+  FinishDrag();
   m_buttonState = 0;
 }
 

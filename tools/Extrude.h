@@ -60,6 +60,7 @@ class Extrude : public QvTool {
   void Init() override;
   void Activate() override;
   void Deactivate() override;
+  void EndDrag() override;
   void Render(int pass) override;
   void OnNotify(int code) override;
   void OnUpdate() override;
@@ -108,6 +109,7 @@ class Extrude : public QvTool {
   void ReadMode();
   // Re-projects (crawl, projectback) and records "extrude".
   void Commit();
+  void FinishDrag();
 
   std::unique_ptr<Manipulator> m_manipulator;
   float m_dragStart[3] = {0.0f, 0.0f, 0.0f};

@@ -56,9 +56,17 @@ void SimpleCreate::Activate() { Reset(kActivate); }
 // Another tool chosen before the button came up (its key): the click keeps
 // its undo step.
 void SimpleCreate::Deactivate() {
-  FinishClick();
+  EndDrag();
   m_buttonState = 0;
   Reset(kDeactivate);
+}
+
+// A command before the button came up: the click, or the middle drag, keeps
+// its undo step, and the rest of the press moves nothing.
+void SimpleCreate::EndDrag() {
+  FinishClick();
+  if (m_buttonState == 3) FinishMiddleDrag();
+  if (m_buttonState == 1 || m_buttonState == 3) m_dragEnded = 1;
 }
 
 void SimpleCreate::OnNotify(int code) {
@@ -176,6 +184,7 @@ void SimpleCreate::MakeFaces(int vertex) {
 void SimpleCreate::OnLMouseDown(int x, int y) {
   QvTool::OnLMouseDown(x, y);
   m_changed = 0;
+  m_dragEnded = 0;
   const Keys keys = KeysNow();
   if (keys.alt || !m_view || !m_view->m_referenceLoaded) {
     m_buttonState = 1;
@@ -244,15 +253,20 @@ void SimpleCreate::OnLMouseDown(int x, int y) {
 
   // Chain edges.
   auto mirrored = [&]() { return sym && pm != -1 && v.m_lastMirrorVertex != -1; };
+  // The blocks below may join the same two vertices again (closing a loop
+  // with Ctrl): the scene keeps one edge, and the log tells of it once.
+  bool logged = false, symLogged = false;
   if (v.m_numVertices > 1 && connect && v.m_chainVertsAdded > 1) {
     v.Log(Format("end=%d lastvertadded=%d\n", p, v.m_lastVertex));
     v.Log(Format("symend=%d symlastvertadded=%d\n", pm, v.m_lastMirrorVertex));
     v.AddEdge(p, v.m_lastVertex, 1);
     ++v.m_chainEdgesAdded;
     v.Log(Format("Added edge between %d and %d\n", p, v.m_lastVertex));
+    logged = true;
     if (mirrored()) {
       v.AddEdge(pm, v.m_lastMirrorVertex, 1);
       v.Log(Format("Added sym edge between %d and %d\n", pm, v.m_lastMirrorVertex));
+      symLogged = true;
       ++v.m_chainSymEdgesAdded;
     }
   }
@@ -260,10 +274,12 @@ void SimpleCreate::OnLMouseDown(int x, int y) {
     v.AddEdge(p, v.m_lastVertex, 1);
     ++v.m_chainEdgesAdded;
     v.Log(Format("Added edge between %d and %d\n", p, v.m_lastVertex));
+    logged = true;
     if (mirrored() && v.m_chainSymVertsReused > 1) {
       v.AddEdge(pm, v.m_lastMirrorVertex, 1);
       ++v.m_chainEdgesAdded;
       v.Log(Format("Added sym edge between %d and %d\n", pm, v.m_lastMirrorVertex));
+      symLogged = true;
       ++v.m_chainSymEdgesAdded;
     }
   }
@@ -271,11 +287,11 @@ void SimpleCreate::OnLMouseDown(int x, int y) {
     v.AddEdge(p, v.m_lastVertex, 1);
     v.m_chainVertsReused = 0;
     ++v.m_chainEdgesAdded;
-    v.Log(Format("Added edge between %d and %d\n", p, v.m_lastVertex));
+    if (!logged) v.Log(Format("Added edge between %d and %d\n", p, v.m_lastVertex));
     if (mirrored()) {
       v.AddEdge(pm, v.m_lastMirrorVertex, 1);
       ++v.m_chainEdgesAdded;
-      v.Log(Format("Added sym edge between %d and %d\n", pm, v.m_lastMirrorVertex));
+      if (!symLogged) v.Log(Format("Added sym edge between %d and %d\n", pm, v.m_lastMirrorVertex));
       ++v.m_chainSymEdgesAdded;
     }
   }
@@ -329,6 +345,7 @@ int SimpleCreate::ZeroSnap() {
 void SimpleCreate::OnLMouseUp(int x, int y) {
   QvTool::OnLMouseUp(x, y);
   m_buttonState = 0;
+  m_dragEnded = 0;
   FinishClick();
 }
 
@@ -349,11 +366,18 @@ void SimpleCreate::OnMMouseDown(int x, int y) {
   QvTool::OnMMouseDown(x, y);
   m_buttonState = 3;
   m_dragged = 0;
+  m_dragEnded = 0;
 }
 
 void SimpleCreate::OnMMouseUp(int x, int y) {
   QvTool::OnMMouseUp(x, y);
   m_buttonState = 0;
+  m_dragEnded = 0;
+  FinishMiddleDrag();
+}
+
+// What the middle drag moved becomes one undo step.
+void SimpleCreate::FinishMiddleDrag() {
   if (m_dragged && m_view) {
     QvView& v = *m_view;
     SanitizeChain();
@@ -401,7 +425,7 @@ void SimpleCreate::OnMouseMove(int x, int y) {
   if (keys.alt) return;
   QvView& v = *m_view;
   SanitizeChain();
-  if ((v.m_buttonDown == 1 || v.m_buttonDown == 3) && v.m_numVertices > 0) {
+  if ((v.m_buttonDown == 1 || v.m_buttonDown == 3) && v.m_numVertices > 0 && !m_dragEnded) {
     v.PickSurfaceUnderCursor(x, y);
     if (!v.m_brushHitValid) return;
     auto place = [&](int index, const QvVertex& at) {

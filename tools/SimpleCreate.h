@@ -37,6 +37,7 @@ class SimpleCreate : public QvTool {
   void Init() override;
   void Activate() override;
   void Deactivate() override;
+  void EndDrag() override;
   void OnLMouseDown(int x, int y) override;
   void OnLMouseUp(int x, int y) override;
   void OnMMouseDown(int x, int y) override;
@@ -69,6 +70,9 @@ class SimpleCreate : public QvTool {
   int m_dragged = 0;
   // The press of the left button (or its drag) changed the scene.
   int m_changed = 0;
+  // A command ended the drag of this press: until the release the pointer
+  // moves no vertex.
+  int m_dragEnded = 0;
 
  private:
   enum ResetKind { kActivate, kDeactivate, kHotkey, kRightPress };
@@ -85,4 +89,5 @@ class SimpleCreate : public QvTool {
   void MakeFaces(int vertex);
   int ZeroSnap();
   void FinishClick();
+  void FinishMiddleDrag();
 };

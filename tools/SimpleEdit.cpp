@@ -196,13 +196,23 @@ void SimpleEdit::Activate() {
 // Another tool chosen in the middle of a drag (its key): the transform or
 // vertex move so far keeps its undo step, as a release would give it.
 void SimpleEdit::Deactivate() {
+  EndDrag();
+  m_buttonState = 0;
+}
+
+// A command in the middle of a drag: the transform or vertex move so far
+// gets its undo step, and the rest of the press moves nothing (a marquee
+// still selects on the release).
+void SimpleEdit::EndDrag() {
   if (m_gizmoDrag) EndGizmoDrag();
   m_gizmoDrag = false;
-  if (m_view && m_view->m_vertexDragged && m_buttonState == 1) {
+  if (m_buttonState != 1) return;
+  if (m_view && m_view->m_vertexDragged) {
     m_view->AddHistoryStep("vertex move", 1);
     m_view->m_vertexDragged = 0;
   }
-  m_buttonState = 0;
+  m_snapTarget = m_partnerSnapTarget = -1;
+  m_dragEnded = true;
 }
 
 void SimpleEdit::OnUpdate() {
@@ -211,6 +221,11 @@ void SimpleEdit::OnUpdate() {
   m_midpoints.Clear();
   m_loopPreview.Clear();
   m_hoverType = 0;
+  // The command may have moved or taken back the selection (an undo in the
+  // middle of a gizmo drag): the gizmo is placed afresh, its arms at rest,
+  // so that the next paint shows it right before the pointer moves.
+  if (!m_gizmoDrag) m_armX = m_armY = 1.0f;
+  if (m_transform) UpdateGizmoCentre();
 }
 
 void SimpleEdit::OnNotify(int code) {

@@ -32,6 +32,7 @@ class SimpleEdit : public QvTool {
   void Deactivate() override;
   void OnUpdate() override;
   void OnNotify(int code) override;
+  void EndDrag() override;
   void OnMouseMove(int x, int y) override;
   void OnLMouseDown(int x, int y) override;
   void OnLMouseUp(int x, int y) override;
@@ -80,6 +81,9 @@ class SimpleEdit : public QvTool {
   QvSketch m_midpoints;    // midpoints of the selected edges (loop insertion work list)
 
   int m_buttonState = 0;  // 0 none, 1 left, 2 right, 3 middle
+  // A command ended the left drag of this press: until the release the
+  // pointer moves no vertex.
+  bool m_dragEnded = false;
   // Mirrors of the options of those names.
   bool m_selVerts = false, m_selEdges = false, m_selFaces = false;
   bool m_symSelect = false, m_symTrans = false, m_backfaces = false;
@@ -250,8 +254,9 @@ class SimpleEdit : public QvTool {
   // The shared skeleton of the four marquee shapes (1 to 4 as the modes).
   void ApplyMarquee(int shape, int shift);
   void TakeBrushStartSelection();
-  // The release without Alt: the end of a vertex drag, then of a marquee.
-  void EndLeftDrag(int x, int y, const QvModifierKeys& keys);
+  // The release without Alt: the end of a vertex drag (unless a command
+  // ended it already), then of a marquee.
+  void EndLeftDrag(int x, int y, const QvModifierKeys& keys, bool dragEnded);
   bool SelectionDiffersFromBrushStart() const;
   QvModifierKeys Keys() const { return m_modifierKeys ? m_modifierKeys() : QvModifierKeys(); }
   void RunCommand(const std::string& name) {

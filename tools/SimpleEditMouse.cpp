@@ -125,6 +125,7 @@ bool SimpleEdit::ClickSelect(const QvModifierKeys& keys) {
 void SimpleEdit::OnLMouseDown(int x, int y) {
   QvTool::OnLMouseDown(x, y);
   m_buttonState = 1;
+  m_dragEnded = false;
   // A snap belongs to the drag of this press only.
   m_snapTarget = m_partnerSnapTarget = -1;
   m_gizmoDrag = false;
@@ -263,7 +264,7 @@ void SimpleEdit::OnMouseMove(int x, int y) {
       if (m_view->m_symmetryOn && (m_symSelect || m_symTrans)) UpdateSymmetricHover();
     }
   }
-  if (keys.alt || m_view->m_buttonDown != 1 || m_gizmoDrag) return;
+  if (keys.alt || m_view->m_buttonDown != 1 || m_gizmoDrag || m_dragEnded) return;
   DragSingleVertex(keys);
 }
 
@@ -350,9 +351,11 @@ void SimpleEdit::SnapMerge(int vertex, int target) {
 void SimpleEdit::OnLMouseUp(int x, int y) {
   QvTool::OnLMouseUp(x, y);
   m_buttonState = 0;
+  const bool dragEnded = m_dragEnded;
+  m_dragEnded = false;
   const QvModifierKeys keys = Keys();
   if (!m_view) return;
-  if (!keys.alt) EndLeftDrag(x, y, keys);
+  if (!keys.alt) EndLeftDrag(x, y, keys, dragEnded);
   if (m_marqueeMode == 4 && m_brushStroke) {
     m_brushStroke = false;
     if (SelectionDiffersFromBrushStart()) m_view->AddHistoryStep("brush selection", 0);
@@ -361,9 +364,9 @@ void SimpleEdit::OnLMouseUp(int x, int y) {
   if (m_marqueeMode != 4) EndGizmoDrag();
 }
 
-void SimpleEdit::EndLeftDrag(int x, int y, const QvModifierKeys& keys) {
+void SimpleEdit::EndLeftDrag(int x, int y, const QvModifierKeys& keys, bool dragEnded) {
   m_view->PickSurfaceUnderCursor(x, y);
-  if (m_view->m_brushHitValid) {
+  if (m_view->m_brushHitValid && !dragEnded) {
     m_ctrlHeld = keys.ctrl;
     const int target = keys.ctrl ? m_snapTarget : -1;
     const int s = SingleSelectedVertex();

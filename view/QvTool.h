@@ -76,6 +76,11 @@ class QvTool {
   // Every motion, camera drags included, and the wheel.
   virtual void OnMouseMove(int x, int y) { (void)x, (void)y; }
   virtual void OnNotify(int code) { (void)code; }
+  // Before every command the main frame runs, a button perhaps still held:
+  // a drag whose edit is recorded on its release is recorded now and ends,
+  // as the release would end it, so that the edit keeps an undo step of its
+  // own ahead of whatever the command changes or takes back.
+  virtual void EndDrag() {}
 
   // Called by the main frame before Init: keeps the facade and the name.
   // The tool's cursor comes from its data folder on the window side.

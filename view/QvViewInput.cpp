@@ -265,6 +265,10 @@ void QvViewInput::Leave() {
   m_window.Redraw();
 }
 
+void QvViewInput::CommandStarting() {
+  if (ToolInput()) m_scene.m_tool->EndDrag();
+}
+
 void QvViewInput::CommandExecuted() {
   if (ToolInput()) m_scene.m_tool->OnUpdate();
   m_scene.ExtensionsOnUpdate();

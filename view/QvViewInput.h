@@ -57,6 +57,8 @@ class QvViewInput {
   void Enter();
   void Leave();
 
+  // Before every command the main frame runs: the tool's EndDrag.
+  void CommandStarting();
   // After every command the main frame runs: the tool's and every
   // extension's OnUpdate.
   void CommandExecuted();

@@ -189,6 +189,7 @@ Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const
                      const wxPoint& pos, const wxSize& size, long style)
     : wxFrame(parent, id, title, pos, size, style), m_terminateCheck(this) {
   QvWatchModalDialogs();
+  m_terminateCheck.Start(kTerminateCheckMilliseconds);
   // The user's data folder becomes the working folder, provided with the
   // data tree on the first start and completed on later ones.
   m_dataFolder = QvUserDataFolder();
@@ -217,7 +218,8 @@ Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const
   SetSize(1280, 990);
   m_helpPath = wxGetCwd() + "/Docs/index.htm";
   m_canvas = nullptr;
-  wxSleep(2);
+  // A termination asked for during the offer does not wait here.
+  if (!g_terminateRequested.load()) wxSleep(2);
 
   InitImageHandlersOnce();
   {
@@ -281,7 +283,7 @@ Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const
   CheckForUpdates();
   Log("Done\n");
   SetName(kQvMainFrameName);
-  m_terminateCheck.Start(kTerminateCheckMilliseconds);
+  m_closeOnTerminate = true;
 }
 
 Qv3DFrame::~Qv3DFrame() {
@@ -957,6 +959,10 @@ void Qv3DFrame::OnTerminateCheck(wxTimerEvent&) {
     }
     return;
   }
+  // A question of the start-up (the crash report offer) has ended as
+  // declined; the rest of the start-up asks nothing, and the frame closes
+  // once it is built.
+  if (!m_closeOnTerminate) return;
   g_terminateRequested.store(false);
   Close(true);
 }

@@ -202,7 +202,11 @@ class Qv3DFrame : public wxFrame, public QvFrameCore, public QvFileChooser {
   bool m_glStarted = false;
   // Polls for a termination request from a signal handler (SIGTERM, SIGINT):
   // the handler only sets a flag; the close runs here on the GUI thread.
+  // It runs from the start, so that the questions start-up asks (the crash
+  // report offer) end as declined; the frame itself closes only once it is
+  // built (m_closeOnTerminate).
   wxTimer m_terminateCheck;
+  bool m_closeOnTerminate = false;
 
   wxDECLARE_EVENT_TABLE();
 };

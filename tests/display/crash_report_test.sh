@@ -79,4 +79,26 @@ echo "report sent and removed"
 # An orderly end leaves the shutdown line: the next start offers nothing.
 qv_stop 10 || qv_fail "the program did not close within 10 s of SIGTERM"
 [ "$(tail -n 1 "$QV_LOG")" = "Qorvane shutdown" ] || qv_fail "no shutdown line after SIGTERM"
+
+# A run ended the hard way, then SIGTERM while the next start offers the
+# report: the offer ends as declined (nothing is sent) and the program
+# closes the orderly way, with status 0 and the shutdown line last.
+qv_start "$program"
+qv_wait_window '^Qorvane.*untitled' 60 || qv_fail "third run: no main window"
+qv_wait_log '^Number of threads set to ' 20 || qv_fail "third run: start-up did not finish"
+qv_kill
+sent_before=$(ls "$received" | grep -c bugtrap)
+qv_start "$program"
+qv_wait_window '^Confirm crash report$' 60 || qv_fail "fourth run: no crash-report offer"
+shot offer_before_sigterm
+if ! qv_signal_end TERM 15000; then
+  shot offer_after_sigterm
+  qv_fail "fourth run: still running 15 s after SIGTERM at the crash-report offer"
+fi
+echo "SIGTERM at the crash-report offer: ended after $QV_END_MS ms"
+[ "$QV_STATUS" -eq 0 ] || qv_fail "fourth run: ended with status $QV_STATUS after SIGTERM"
+[ "$(tail -n 1 "$QV_LOG")" = "Qorvane shutdown" ] ||
+  qv_fail "fourth run: no shutdown line after SIGTERM at the crash-report offer"
+[ "$(ls "$received" | grep -c bugtrap)" -eq "$sent_before" ] ||
+  qv_fail "a report was sent although the offer ended with SIGTERM"
 echo "PASS"

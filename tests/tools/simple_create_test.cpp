@@ -158,6 +158,35 @@ TEST_F(SimpleCreateTest, LeavingTheToolBeforeTheReleaseRecordsTheClick) {
   EXPECT_EQ(fx.scene.m_numEdges, 1);
 }
 
+// A Ctrl click on the chain's first vertex closes the loop with one edge,
+// and the log tells of it once (with symmetry, the mirrored edge too).
+TEST_F(SimpleCreateTest, ClosingALoopLogsItsEdgeOnce) {
+  auto count = [](const std::string& text, const std::string& line) {
+    int n = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+    return n;
+  };
+  for (int symmetry : {0, 1}) {
+    SCOPED_TRACE(symmetry ? "symmetry" : "no symmetry");
+    fx.scene.ClearScene();
+    fx.scene.m_symmetryOn = symmetry;
+    tool->Activate();
+    const size_t logStart = SceneLog().size();
+    for (const Click& c : std::vector<Click>{
+             {0.2f, 0.2f}, {0.6f, 0.2f}, {0.6f, 0.6f}, {0.2f, 0.6f}, {0.2f, 0.2f, 1}})
+      ClickAt(c);
+    const int stride = symmetry ? 2 : 1;
+    EXPECT_EQ(fx.scene.m_numEdges, 4 * stride);
+    const std::string log = SceneLog().substr(logStart);
+    const int last = 3 * stride;
+    EXPECT_EQ(count(log, "Added edge between " + std::to_string(last) + " and 0\n"), 1) << log;
+    if (symmetry) {
+      EXPECT_EQ(count(log, "Added sym edge between " + std::to_string(last + 1) + " and 1\n"), 1)
+          << log;
+    }
+  }
+}
+
 TEST_F(SimpleCreateTest, ReusedVerticesChainOnce) {
   const int a = fx.scene.AddVertexAt(0.2f, 0.2f, 0);
   const int b = fx.scene.AddVertexAt(0.6f, 0.2f, 0);

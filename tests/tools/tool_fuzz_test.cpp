@@ -101,54 +101,7 @@ class FuzzHost : public QvSceneHost {
 class ToolFuzz : public ::testing::TestWithParam<unsigned> {
  protected:
   void SetUp() override {
-    QvTableOptions& o = fx.options;
-    // SimpleEdit
-    for (const char* c : {"selverts", "seledges", "selfaces", "backfaces", "soft", "symselect",
-                          "symtrans", "transform", "negscale", "excludesym"})
-      o.AddCheck(c, false);
-    o.AddSpin("softsize", 50, 1, 1000);
-    o.AddSpin("brushsize", 30, 1, 200);
-    o.AddSpin("symtresh", 10, 0, 1000);
-    for (const char* r : {"selmode_rect", "selmode_circle", "selmode_lasso", "selmode_brush"})
-      o.AddRadio(r, "marquee", std::string(r) == "selmode_rect");
-    // SimpleCreate
-    o.AddCheck("makefaces", true);
-    // Bridge
-    o.AddRadio("edges", "bridge", true);
-    o.AddRadio("faces", "bridge", false);
-    // Brush
-    const char* const modes[] = {"brush_move",          "brush_relax",         "brush_inflate",
-                                 "brush_screenproject", "brush_normalproject", "brush_standard",
-                                 "brush_select"};
-    for (const char* m : modes) o.AddRadio(m, "brush", m == modes[0]);
-    o.AddSlider("brush_size", 100, 10, 250);
-    o.AddSlider("brush_falloff", 30, 1, 250);
-    o.AddSlider("brush_strength", 50, 0, 100);
-    o.AddSlider("brush_sizeaffect", 100, 0, 100);
-    o.AddSlider("brush_strengthaffect", 100, 0, 100);
-    for (const char* c : {"brush_useselection", "brush_keepborder", "brush_usetablet",
-                          "brush_animtablet", "brush_showverts"})
-      o.AddCheck(c, false);
-    // Draw
-    o.AddRadio("draw", "draw", true);
-    o.AddRadio("loft", "draw", false);
-    o.AddRadio("sweep", "draw", false);
-    o.AddRadio("eraser", "draw", false);
-    o.AddSpin("numpoints", 5, 1, 100);
-    o.AddSpin("sweepsteps", 8, 0, 100);
-    o.AddSlider("erasersize", 100, 1, 1000);
-    o.AddSpin("treshold", 100, 1, 10000);
-    o.AddSpin("mergetreshold", 100, 1, 10000);
-    o.AddCheck("eraseonlyactive", false);
-    o.AddCheck("forceends", false);
-    o.AddCheck("autoinvert", true);
-    // Extrude
-    o.AddRadio("crawl", "extrude", true);
-    o.AddRadio("projectback", "extrude", false);
-    o.AddRadio("free", "extrude", false);
-    o.AddSlider("size", 30, 1, 100);
-    // Tubes
-    o.AddSlider("tubes_divisions", 8, 3, 50);
+    fx.options.AddEveryToolsControls();
 
     QvTestScene& s = fx.scene;
     if (s.m_reference->facetNormals.empty()) QvObjModel::FacetNormals(s.m_reference);
