@@ -143,10 +143,11 @@ class QvScene : public QvViewSettings,
   const std::vector<int>& EdgesAtVertex(int vertex);
   // Edge marks only: the ring across quads (stopping at triangles, borders
   // and marked edges), the loop through vertices of exactly four faces, and
-  // the border edges reachable through shared ends.
-  void WalkEdgeRing(int edge, int mark);
-  void WalkEdgeLoop(int edge);
-  void WalkBorderLoop(int edge);
+  // the border edges reachable through shared ends. Each edge given a mark
+  // is also appended to `marked` when one is passed.
+  void WalkEdgeRing(int edge, int mark, std::vector<int>* marked = nullptr);
+  void WalkEdgeLoop(int edge, std::vector<int>* marked = nullptr);
+  void WalkBorderLoop(int edge, std::vector<int>* marked = nullptr);
   // Selects the vertices of a shortest edge path from end back to start
   // (start included), moving only through allowed vertices (one flag per
   // vertex); among equal paths each vertex steps to its lowest-index

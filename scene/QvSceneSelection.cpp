@@ -76,13 +76,14 @@ const std::vector<int>& QvScene::EdgesAtVertex(int vertex) {
   return m_edgeAdj[vertex];
 }
 
-void QvScene::WalkEdgeRing(int edge, int mark) {
+void QvScene::WalkEdgeRing(int edge, int mark, std::vector<int>* marked) {
   if (edge < 0 || edge >= m_numEdges) return;
   if (mark == 0) mark = 1;  // a zero mark would let the walk come back forever
   // Every marked edge is expanded exactly once, so the marked set is the
   // whole ring whatever order the edges are taken in.
   std::vector<int> pending{edge};
   m_edges[edge].mark = mark;
+  if (marked) marked->push_back(edge);
   while (!pending.empty()) {
     const int e = pending.back();
     pending.pop_back();
@@ -105,13 +106,14 @@ void QvScene::WalkEdgeRing(int edge, int mark) {
       const int next = FindEdge(first, second);
       if (next != -1 && m_edges[next].mark == 0) {
         m_edges[next].mark = mark;
+        if (marked) marked->push_back(next);
         pending.push_back(next);
       }
     }
   }
 }
 
-void QvScene::WalkEdgeLoop(int edge) {
+void QvScene::WalkEdgeLoop(int edge, std::vector<int>* marked) {
   if (edge < 0 || edge >= m_numEdges) return;
   // The walk goes on through the first end, and only when that branch has
   // ended through the second; the second branch sees the marks of the
@@ -128,6 +130,7 @@ void QvScene::WalkEdgeLoop(int edge) {
     int next = -1;
     if (step.phase == 0) {
       m_edges[e].mark = 1;
+      if (marked) marked->push_back(e);
       step.phase = 1;
       next = LoopContinuation(*this, b, c);
     } else if (step.phase == 1) {
@@ -141,12 +144,13 @@ void QvScene::WalkEdgeLoop(int edge) {
   }
 }
 
-void QvScene::WalkBorderLoop(int edge) {
+void QvScene::WalkBorderLoop(int edge, std::vector<int>* marked) {
   if (edge < 0 || edge >= m_numEdges) return;
   // The border edges reachable through shared ends from this one, over edges
   // that were unmarked when the walk began: a set, whatever the order.
   std::vector<int> pending{edge};
   m_edges[edge].mark = 1;
+  if (marked) marked->push_back(edge);
   while (!pending.empty()) {
     const int e = pending.back();
     pending.pop_back();
@@ -156,6 +160,7 @@ void QvScene::WalkBorderLoop(int edge) {
       for (int other : EdgesAtVertex(ends[k])) {
         if (other == e || m_edges[other].mark != 0 || !IsBorderEdge(other)) continue;
         m_edges[other].mark = 1;
+        if (marked) marked->push_back(other);
         pending.push_back(other);
       }
     }

@@ -262,28 +262,43 @@ void cmd_deselect_border(QvFrameCore* frame) { ShellBorder(frame, BorderRule::Dr
 
 // ---- rings and loops -------------------------------------------------------------
 
+// The marks are cleared and the selected edges gathered in one pass. Every
+// walk marks the edge it starts from, so afterwards the marked edges are the
+// new selection and every other edge is already unselected.
+namespace {
+
+std::vector<int> ClearEdgeMarksListSelected(QvScene& s) {
+  std::vector<int> selected;
+  for (int e = 0; e < s.m_numEdges; ++e) {
+    QvEdge& edge = s.m_edges[e];
+    edge.mark = 0;
+    if (edge.selected) selected.push_back(e);
+  }
+  return selected;
+}
+
+}  // namespace
+
 void cmd_select_ring(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
-  for (int e = 0; e < s->m_numEdges; ++e) s->m_edges[e].mark = 0;
-  for (int e = 0; e < s->m_numEdges; ++e)
-    if (s->m_edges[e].selected) s->WalkEdgeRing(e, 1);
-  for (int e = 0; e < s->m_numEdges; ++e) s->m_edges[e].selected = s->m_edges[e].mark != 0 ? 1 : 0;
+  std::vector<int> marked;
+  for (int e : ClearEdgeMarksListSelected(*s)) s->WalkEdgeRing(e, 1, &marked);
+  for (int e : marked) s->m_edges[e].selected = 1;
   QvRecordThenRebuild(frame);
 }
 
 void cmd_select_loop(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
-  for (int e = 0; e < s->m_numEdges; ++e) s->m_edges[e].mark = 0;
-  for (int e = 0; e < s->m_numEdges; ++e) {
-    if (!s->m_edges[e].selected) continue;
+  std::vector<int> marked;
+  for (int e : ClearEdgeMarksListSelected(*s)) {
     if (s->IsBorderEdge(e))
-      s->WalkBorderLoop(e);
+      s->WalkBorderLoop(e, &marked);
     else
-      s->WalkEdgeLoop(e);
+      s->WalkEdgeLoop(e, &marked);
   }
-  for (int e = 0; e < s->m_numEdges; ++e) s->m_edges[e].selected = s->m_edges[e].mark;
+  for (int e : marked) s->m_edges[e].selected = s->m_edges[e].mark;
   QvRecordThenRebuild(frame);
 }
 

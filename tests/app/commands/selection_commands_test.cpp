@@ -346,6 +346,14 @@ void ClearMarks(QvScene& s) {
   for (int e = 0; e < s.m_numEdges; ++e) s.m_edges[e].mark = 0;
 }
 
+// The edges a walk reported marking, as a mark per edge, to compare with the
+// marks themselves.
+std::vector<int> ReportedMarks(const QvScene& s, const std::vector<int>& reported, int mark) {
+  std::vector<int> m(static_cast<size_t>(s.m_numEdges), 0);
+  for (int e : reported) m[e] = mark;
+  return m;
+}
+
 TEST(SelectionWalks, AgreeWithTheLiteralWalksOnRandomMeshes) {
   for (unsigned seed = 1; seed <= 40; ++seed) {
     SCOPED_TRACE(seed);
@@ -358,15 +366,19 @@ TEST(SelectionWalks, AgreeWithTheLiteralWalksOnRandomMeshes) {
     };
     for (int e = 0; e < scene.m_numEdges; ++e) {
       ClearMarks(scene);
-      scene.WalkEdgeRing(e, 1);
+      std::vector<int> reported;
+      scene.WalkEdgeRing(e, 1, &reported);
       const std::vector<int> ring = Marks(scene);
+      ASSERT_EQ(ring, ReportedMarks(scene, reported, 1)) << "ring from " << e;
       ClearMarks(scene);
       ref::Ring(scene, e, 1);
       ASSERT_EQ(ring, Marks(scene)) << "ring from " << e;
 
       ClearMarks(scene);
-      scene.WalkEdgeLoop(e);
+      reported.clear();
+      scene.WalkEdgeLoop(e, &reported);
       const std::vector<int> loop = Marks(scene);
+      ASSERT_EQ(loop, ReportedMarks(scene, reported, 1)) << "loop from " << e;
       ClearMarks(scene);
       ref::Loop(scene, e);
       ASSERT_EQ(loop, Marks(scene)) << "loop from " << e;
@@ -375,8 +387,10 @@ TEST(SelectionWalks, AgreeWithTheLiteralWalksOnRandomMeshes) {
 
       if (!scene.IsBorderEdge(e)) continue;
       ClearMarks(scene);
-      scene.WalkBorderLoop(e);
+      reported.clear();
+      scene.WalkBorderLoop(e, &reported);
       const std::vector<int> border = Marks(scene);
+      ASSERT_EQ(border, ReportedMarks(scene, reported, 1)) << "border from " << e;
       ClearMarks(scene);
       ref::BorderLoop(scene, e);
       ASSERT_EQ(border, Marks(scene)) << "border from " << e;
@@ -401,6 +415,56 @@ TEST(SelectionWalks, LoopsFromSeveralEdgesShareTheirMarksAsTheLiteralWalk) {
     ClearMarks(scene);
     for (int e : chosen) scene.IsBorderEdge(e) ? ref::BorderLoop(scene, e) : ref::Loop(scene, e);
     EXPECT_EQ(fast, Marks(scene));
+  }
+}
+
+// The commands against the literal version (clear every mark, walk from each
+// selected edge in index order, select by the marks), with stale marks and
+// selected flags other than 1 left by earlier work.
+struct WalkCommandRunner : CommandTest {
+  void TestBody() override {}
+  using CommandTest::Run;
+  using CommandTest::scene;
+};
+
+TEST(SelectionWalks, LoopAndRingCommandsSelectAsTheLiteralCommand) {
+  for (unsigned seed = 200; seed < 230; ++seed) {
+    for (const char* command : {"select_loop", "select_ring"}) {
+      SCOPED_TRACE(std::string(command) + " " + std::to_string(seed));
+      QvTestScene expect;
+      QvTestRandom rnd(seed);
+      BuildRandomMesh(expect, rnd);
+      for (int e = 0; e < expect.m_numEdges; ++e) {
+        expect.m_edges[e].mark = rnd.Next() % 3 == 0 ? 7 : 0;
+        expect.m_edges[e].selected = rnd.Next() % 6 == 0 ? 1 + static_cast<int>(rnd.Next() % 2) : 0;
+      }
+      WalkCommandRunner runner;
+      QvScene& scene = runner.scene;
+      scene.m_vertices = expect.m_vertices;
+      scene.m_edges = expect.m_edges;
+      scene.m_faces = expect.m_faces;
+      scene.m_numVertices = expect.m_numVertices;
+      scene.m_numEdges = expect.m_numEdges;
+      scene.m_numFaces = expect.m_numFaces;
+      scene.InvalidateTopologyCaches();
+
+      const bool ring = std::string(command) == "select_ring";
+      ClearMarks(expect);
+      for (int e = 0; e < expect.m_numEdges; ++e) {
+        if (!expect.m_edges[e].selected) continue;
+        if (ring)
+          ref::Ring(expect, e, 1);
+        else if (expect.IsBorderEdge(e))
+          ref::BorderLoop(expect, e);
+        else
+          ref::Loop(expect, e);
+      }
+      runner.Run(command);
+      for (int e = 0; e < expect.m_numEdges; ++e) {
+        const int mark = expect.m_edges[e].mark;
+        ASSERT_EQ(scene.m_edges[e].selected, ring ? (mark != 0 ? 1 : 0) : mark) << "edge " << e;
+      }
+    }
   }
 }
 
