@@ -153,6 +153,13 @@ class QvScene : public QvViewSettings,
   // vertex); among equal paths each vertex steps to its lowest-index
   // neighbour one edge nearer the start. Logs "Selected %d verts".
   void SelectShortestPath(int start, int end, const std::vector<int>& allowed);
+  // The shell of a vertex: every vertex joined to it through edges whose
+  // ends are both valid, itself included, in the order they are reached.
+  std::vector<int> VertexShell(int vertex);
+  // SelectShortestPath allowed through the given shell only (as VertexShell
+  // gives it, no repeats), at the cost of the shell rather than the mesh;
+  // returns the vertices it selected.
+  std::vector<int> SelectShortestPathInShell(int start, int end, const std::vector<int>& shell);
   // Merges uvs within 0.0001 of a lower-index uv kept in the list into it and
   // renumbers the face corners.
   void UnifyUVs();
