@@ -115,6 +115,9 @@ class QvScene : public QvViewSettings,
   void SetEdgeSelected(int edge, int selected);
   void GrowSelection();
   void SelectConnected();
+  // SelectConnected, naming the selected vertices afterwards: the ones
+  // selected before in index order (`seeds` of them), then those it selected.
+  std::vector<int> SelectConnectedListed(size_t* seeds = nullptr);
   void ShrinkSelection();
 
   // ==== deleting, dissolving and welding (QvSceneWeld.cpp) =======================

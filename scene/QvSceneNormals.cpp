@@ -178,15 +178,19 @@ void QvScene::GrowSelection() {
   }
 }
 
-void QvScene::SelectConnected() {
+void QvScene::SelectConnected() { SelectConnectedListed(); }
+
+std::vector<int> QvScene::SelectConnectedListed(size_t* seeds) {
   // Growing until nothing changes selects every vertex joined to a selected
   // one through edges; a search from the selected vertices over their edge
   // lists reaches the same set at the cost of the shells it touches.
   EnsureEdgeAdjacency();
-  std::vector<int> pending;
+  std::vector<int> listed;
   for (int i = 0; i < m_numVertices; ++i) {
-    if (m_vertices[i].selected) pending.push_back(i);
+    if (m_vertices[i].selected) listed.push_back(i);
   }
+  if (seeds) *seeds = listed.size();
+  std::vector<int> pending = listed;
   while (!pending.empty()) {
     const int v = pending.back();
     pending.pop_back();
@@ -198,8 +202,10 @@ void QvScene::SelectConnected() {
       if (m_vertices[o].selected) continue;
       m_vertices[o].selected = 1;
       pending.push_back(o);
+      listed.push_back(o);
     }
   }
+  return listed;
 }
 
 void QvScene::ShrinkSelection() {

@@ -50,10 +50,16 @@ void ShellBorder(QvFrameCore* frame, BorderRule rule) {
   QvView* s = frame->GetScene();
   if (!s) return;
   QvHistoryPause pause;
-  std::vector<int> before;
-  s->SaveVertexSelection(before);
-  cmd_to_shell(frame);
-  for (int v = 0; v < s->m_numVertices; ++v) {
+  // "to_shell", listing the shells as they are selected: only their
+  // vertices can be selected afterwards, and only the vertices selected
+  // before (listed first) had a flag of their own.
+  size_t seeds = 0;
+  const std::vector<int> shells = s->SelectConnectedListed(&seeds);
+  std::vector<int> before(shells.size(), 0);
+  for (size_t i = 0; i < seeds; ++i) before[i] = s->m_vertices[shells[i]].selected;
+  QvRecordThenRebuild(frame);
+  for (size_t i = 0; i < shells.size(); ++i) {
+    const int v = shells[i];
     QvVertex& vertex = s->m_vertices[v];
     if (!vertex.selected) continue;
     const bool border = s->VertexOnBorder(v) != 0;
@@ -62,10 +68,10 @@ void ShellBorder(QvFrameCore* frame, BorderRule rule) {
         if (!border) vertex.selected = 0;
         break;
       case BorderRule::AddBorder:
-        if (!border) vertex.selected = before[v];
+        if (!border) vertex.selected = before[i];
         break;
       case BorderRule::DropBorder:
-        vertex.selected = border ? 0 : before[v];
+        vertex.selected = border ? 0 : before[i];
         break;
     }
   }

@@ -468,6 +468,48 @@ TEST(SelectionWalks, LoopAndRingCommandsSelectAsTheLiteralCommand) {
   }
 }
 
+// The shell-border commands against the literal version: the flags saved,
+// the shells grown, then every selected vertex judged by its border.
+TEST(SelectionWalks, ShellBorderCommandsSelectAsTheLiteralCommand) {
+  for (unsigned seed = 300; seed < 320; ++seed) {
+    for (const char* command : {"sel_border", "add_border", "deselect_border"}) {
+      SCOPED_TRACE(std::string(command) + " " + std::to_string(seed));
+      QvTestScene expect;
+      QvTestRandom rnd(seed);
+      BuildRandomMesh(expect, rnd);
+      for (int v = 0; v < expect.m_numVertices; ++v)
+        expect.m_vertices[v].selected =
+            rnd.Next() % 8 == 0 ? 1 + static_cast<int>(rnd.Next() % 2) : 0;
+      WalkCommandRunner runner;
+      QvScene& scene = runner.scene;
+      scene.m_vertices = expect.m_vertices;
+      scene.m_edges = expect.m_edges;
+      scene.m_faces = expect.m_faces;
+      scene.m_numVertices = expect.m_numVertices;
+      scene.m_numEdges = expect.m_numEdges;
+      scene.m_numFaces = expect.m_numFaces;
+      scene.InvalidateTopologyCaches();
+
+      std::vector<int> before;
+      expect.SaveVertexSelection(before);
+      expect.SelectConnected();
+      for (int v = 0; v < expect.m_numVertices; ++v) {
+        QvVertex& vertex = expect.m_vertices[v];
+        if (!vertex.selected) continue;
+        const bool border = expect.VertexOnBorder(v) != 0;
+        if (std::string(command) == "sel_border" && !border) vertex.selected = 0;
+        if (std::string(command) == "add_border" && !border) vertex.selected = before[v];
+        if (std::string(command) == "deselect_border") vertex.selected = border ? 0 : before[v];
+      }
+      EXPECT_EQ(runner.Run(command), std::vector<std::string>{command});
+      std::vector<int> got, want;
+      scene.SaveVertexSelection(got);
+      expect.SaveVertexSelection(want);
+      ASSERT_EQ(got, want);
+    }
+  }
+}
+
 TEST(SelectionWalks, SelectConnectedReachesWhatRepeatedGrowingReaches) {
   for (unsigned seed = 1; seed <= 20; ++seed) {
     QvTestScene scene;
