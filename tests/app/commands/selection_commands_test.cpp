@@ -425,6 +425,16 @@ struct WalkCommandRunner : CommandTest {
   void TestBody() override {}
   using CommandTest::Run;
   using CommandTest::scene;
+  // The scene takes a copy of the other's records.
+  void Take(const QvScene& from) {
+    scene.m_vertices = from.m_vertices;
+    scene.m_edges = from.m_edges;
+    scene.m_faces = from.m_faces;
+    scene.m_numVertices = from.m_numVertices;
+    scene.m_numEdges = from.m_numEdges;
+    scene.m_numFaces = from.m_numFaces;
+    scene.InvalidateTopologyCaches();
+  }
 };
 
 TEST(SelectionWalks, LoopAndRingCommandsSelectAsTheLiteralCommand) {
@@ -440,13 +450,7 @@ TEST(SelectionWalks, LoopAndRingCommandsSelectAsTheLiteralCommand) {
       }
       WalkCommandRunner runner;
       QvScene& scene = runner.scene;
-      scene.m_vertices = expect.m_vertices;
-      scene.m_edges = expect.m_edges;
-      scene.m_faces = expect.m_faces;
-      scene.m_numVertices = expect.m_numVertices;
-      scene.m_numEdges = expect.m_numEdges;
-      scene.m_numFaces = expect.m_numFaces;
-      scene.InvalidateTopologyCaches();
+      runner.Take(expect);
 
       const bool ring = std::string(command) == "select_ring";
       ClearMarks(expect);
@@ -482,13 +486,7 @@ TEST(SelectionWalks, ShellBorderCommandsSelectAsTheLiteralCommand) {
             rnd.Next() % 8 == 0 ? 1 + static_cast<int>(rnd.Next() % 2) : 0;
       WalkCommandRunner runner;
       QvScene& scene = runner.scene;
-      scene.m_vertices = expect.m_vertices;
-      scene.m_edges = expect.m_edges;
-      scene.m_faces = expect.m_faces;
-      scene.m_numVertices = expect.m_numVertices;
-      scene.m_numEdges = expect.m_numEdges;
-      scene.m_numFaces = expect.m_numFaces;
-      scene.InvalidateTopologyCaches();
+      runner.Take(expect);
 
       std::vector<int> before;
       expect.SaveVertexSelection(before);
