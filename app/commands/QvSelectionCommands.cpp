@@ -207,14 +207,21 @@ void cmd_to_faces(QvFrameCore* frame) {
 void cmd_to_cedges(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
-  for (int e = 0; e < s->m_numEdges; ++e) {
-    const QvEdge& edge = s->m_edges[e];
-    if (ValidVertex(*s, edge.v1) && ValidVertex(*s, edge.v2) && s->m_vertices[edge.v1].selected &&
-        s->m_vertices[edge.v2].selected) {
-      s->SetEdgeSelected(e, 1);
+  // An edge with both ends selected is in the edge list of each end, so the
+  // selected vertices' lists hold every one.
+  std::vector<int> selected;
+  for (int v = 0; v < s->m_numVertices; ++v)
+    if (s->m_vertices[v].selected) selected.push_back(v);
+  for (int v : selected) {
+    for (int e : s->EdgesAtVertex(v)) {
+      const QvEdge& edge = s->m_edges[e];
+      if (ValidVertex(*s, edge.v1) && ValidVertex(*s, edge.v2) && s->m_vertices[edge.v1].selected &&
+          s->m_vertices[edge.v2].selected) {
+        s->SetEdgeSelected(e, 1);
+      }
     }
   }
-  for (int v = 0; v < s->m_numVertices; ++v) s->m_vertices[v].selected = 0;
+  for (int v : selected) s->m_vertices[v].selected = 0;
   QvRecordThenRebuild(frame);
 }
 

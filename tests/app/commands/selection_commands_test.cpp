@@ -508,6 +508,34 @@ TEST(SelectionWalks, ShellBorderCommandsSelectAsTheLiteralCommand) {
   }
 }
 
+// "to_cedges" against the literal version: every edge with both ends
+// selected, then no vertex.
+TEST(SelectionWalks, ClosedEdgesAreThoseTheLiteralCommandSelects) {
+  for (unsigned seed = 400; seed < 420; ++seed) {
+    SCOPED_TRACE(seed);
+    QvTestScene expect;
+    QvTestRandom rnd(seed);
+    BuildRandomMesh(expect, rnd);
+    expect.AddEdge(3, 3, 0);  // one end twice
+    for (int v = 0; v < expect.m_numVertices; ++v)
+      expect.m_vertices[v].selected =
+          rnd.Next() % 3 == 0 ? 1 + static_cast<int>(rnd.Next() % 2) : 0;
+    for (int e = 0; e < expect.m_numEdges; ++e) expect.m_edges[e].selected = rnd.Next() % 7 == 0;
+    WalkCommandRunner runner;
+    runner.Take(expect);
+    for (int e = 0; e < expect.m_numEdges; ++e) {
+      const QvEdge& edge = expect.m_edges[e];
+      if (expect.m_vertices[edge.v1].selected && expect.m_vertices[edge.v2].selected)
+        expect.m_edges[e].selected = 1;
+    }
+    runner.Run("to_cedges");
+    for (int e = 0; e < expect.m_numEdges; ++e)
+      ASSERT_EQ(runner.scene.m_edges[e].selected, expect.m_edges[e].selected) << "edge " << e;
+    for (int v = 0; v < expect.m_numVertices; ++v)
+      ASSERT_EQ(runner.scene.m_vertices[v].selected, 0) << "vertex " << v;
+  }
+}
+
 TEST(SelectionWalks, SelectConnectedReachesWhatRepeatedGrowingReaches) {
   for (unsigned seed = 1; seed <= 20; ++seed) {
     QvTestScene scene;
