@@ -458,9 +458,6 @@ class QvScene : public QvViewSettings,
   void DeleteFaceList(std::vector<int> faces);
   void DeleteFacesAroundVertices(int a, int b);
   void EraseFaces(const std::vector<int>& sortedFaces);
-  // A zeroed table of one entry per vertex; tells the user and returns false
-  // when it cannot be had.
-  bool AllocateVertexTable(std::vector<char>& table);
   // Faces around the given edges are the only ones that can have become
   // inner since the last update.
   void RejectInnerFaces();

@@ -260,9 +260,7 @@ void cmd_to_full_shell(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
   SelectEndsAndCorners(*s, false);
-  s->SelectConnected();
-  for (int v = 0; v < s->m_numVertices; ++v) {
-    if (!s->m_vertices[v].selected) continue;
+  for (int v : s->SelectConnectedListed()) {
     for (int e : s->EdgesAtVertex(v)) s->m_edges[e].selected = 1;
     ForCornerFaces(*s, v, [s](int f) { s->m_faces[f].selected = 1; });
   }

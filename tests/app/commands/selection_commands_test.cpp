@@ -536,6 +536,65 @@ TEST(SelectionWalks, ClosedEdgesAreThoseTheLiteralCommandSelects) {
   }
 }
 
+// Growing and shrinking against their literal versions, one pass over every
+// edge judging from the selection as it was, on random selections with
+// flags other than 1; and "to_full_shell" against ends, shells, then every
+// edge and corner face of the shells.
+TEST(SelectionWalks, GrowShrinkAndFullShellAgreeWithTheLiteralRules) {
+  for (unsigned seed = 500; seed < 530; ++seed) {
+    SCOPED_TRACE(seed);
+    QvTestScene expect;
+    QvTestRandom rnd(seed);
+    BuildRandomMesh(expect, rnd);
+    for (int v = 0; v < expect.m_numVertices; ++v)
+      expect.m_vertices[v].selected =
+          rnd.Next() % 3 == 0 ? 1 + static_cast<int>(rnd.Next() % 2) : 0;
+    for (int e = 0; e < expect.m_numEdges; ++e) expect.m_edges[e].selected = rnd.Next() % 9 == 0;
+    const std::vector<QvVertex> start = expect.m_vertices;
+    const std::vector<QvEdge> startEdges = expect.m_edges;
+    auto flags = [](const QvScene& s) {
+      std::vector<int> f;
+      s.SaveVertexSelection(f);
+      return f;
+    };
+
+    std::vector<int> grown = flags(expect), shrunk = flags(expect);
+    for (int e = 0; e < expect.m_numEdges; ++e) {
+      const QvEdge& edge = expect.m_edges[e];
+      const bool s1 = start[edge.v1].selected != 0, s2 = start[edge.v2].selected != 0;
+      if (s1 || s2) grown[edge.v1] = grown[edge.v2] = 1;
+      if (!s2 || edge.faces.size() < 2)
+        shrunk[edge.v1] = start[edge.v1].selected ? 0 : shrunk[edge.v1];
+      if (!s1 || edge.faces.size() < 2)
+        shrunk[edge.v2] = start[edge.v2].selected ? 0 : shrunk[edge.v2];
+    }
+    expect.GrowSelection();
+    EXPECT_EQ(flags(expect), grown);
+    expect.m_vertices = start;
+    expect.ShrinkSelection();
+    EXPECT_EQ(flags(expect), shrunk);
+
+    expect.m_vertices = start;
+    WalkCommandRunner runner;
+    runner.Take(expect);
+    runner.Run("to_full_shell");
+    for (int e = 0; e < expect.m_numEdges; ++e) {
+      if (!startEdges[e].selected) continue;
+      expect.m_vertices[expect.m_edges[e].v1].selected = 1;
+      expect.m_vertices[expect.m_edges[e].v2].selected = 1;
+    }
+    expect.SelectConnected();
+    for (int e = 0; e < expect.m_numEdges; ++e) {
+      const QvEdge& edge = expect.m_edges[e];
+      if (expect.m_vertices[edge.v1].selected || expect.m_vertices[edge.v2].selected)
+        expect.m_edges[e].selected = 1;
+    }
+    EXPECT_EQ(flags(runner.scene), flags(expect));
+    for (int e = 0; e < expect.m_numEdges; ++e)
+      ASSERT_EQ(runner.scene.m_edges[e].selected, expect.m_edges[e].selected) << "edge " << e;
+  }
+}
+
 TEST(SelectionWalks, SelectConnectedReachesWhatRepeatedGrowingReaches) {
   for (unsigned seed = 1; seed <= 20; ++seed) {
     QvTestScene scene;
