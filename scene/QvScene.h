@@ -119,6 +119,9 @@ class QvScene : public QvViewSettings,
   void SetEdgeSelected(int edge, int selected);
   void GrowSelection();
   void SelectConnected();
+  // SelectConnected, naming the selected vertices afterwards: the ones
+  // selected before in index order (`seeds` of them), then those it selected.
+  std::vector<int> SelectConnectedListed(size_t* seeds = nullptr);
   void ShrinkSelection();
 
   // ==== deleting, dissolving and welding (QvSceneWeld.cpp) =======================
@@ -147,15 +150,23 @@ class QvScene : public QvViewSettings,
   const std::vector<int>& EdgesAtVertex(int vertex);
   // Edge marks only: the ring across quads (stopping at triangles, borders
   // and marked edges), the loop through vertices of exactly four faces, and
-  // the border edges reachable through shared ends.
-  void WalkEdgeRing(int edge, int mark);
-  void WalkEdgeLoop(int edge);
-  void WalkBorderLoop(int edge);
+  // the border edges reachable through shared ends. Each edge given a mark
+  // is also appended to `marked` when one is passed.
+  void WalkEdgeRing(int edge, int mark, std::vector<int>* marked = nullptr);
+  void WalkEdgeLoop(int edge, std::vector<int>* marked = nullptr);
+  void WalkBorderLoop(int edge, std::vector<int>* marked = nullptr);
   // Selects the vertices of a shortest edge path from end back to start
   // (start included), moving only through allowed vertices (one flag per
   // vertex); among equal paths each vertex steps to its lowest-index
   // neighbour one edge nearer the start. Logs "Selected %d verts".
   void SelectShortestPath(int start, int end, const std::vector<int>& allowed);
+  // The shell of a vertex: every vertex joined to it through edges whose
+  // ends are both valid, itself included, in the order they are reached.
+  std::vector<int> VertexShell(int vertex);
+  // SelectShortestPath allowed through the given shell only (as VertexShell
+  // gives it, no repeats), at the cost of the shell rather than the mesh;
+  // returns the vertices it selected.
+  std::vector<int> SelectShortestPathInShell(int start, int end, const std::vector<int>& shell);
   // Merges uvs within 0.0001 of a lower-index uv kept in the list into it and
   // renumbers the face corners.
   void UnifyUVs();
@@ -451,9 +462,6 @@ class QvScene : public QvViewSettings,
   void DeleteFaceList(std::vector<int> faces);
   void DeleteFacesAroundVertices(int a, int b);
   void EraseFaces(const std::vector<int>& sortedFaces);
-  // A zeroed table of one entry per vertex; tells the user and returns false
-  // when it cannot be had.
-  bool AllocateVertexTable(std::vector<char>& table);
   // Faces around the given edges are the only ones that can have become
   // inner since the last update.
   void RejectInnerFaces();

@@ -1,15 +1,12 @@
 // Face normals, flips, orientation and the growing and shrinking of the
 // vertex selection.
 #include <algorithm>
-#include <new>
 
 #include "geometry/QvGeom.h"
 #include "geometry/QvIndexCheck.h"
 #include "scene/QvScene.h"
 
 namespace {
-const char* const kAllocationError = "Fatal memory allocation error";
-
 QvVertex Direction(const QvVertex& from, const QvVertex& to) {
   QvVertex d;
   QvGeom::Sub(d, to, from);
@@ -148,45 +145,38 @@ void QvScene::SetEdgeSelected(int edge, int selected) {
   if (HasEdgeRecord(edge)) m_edges[edge].selected = selected;
 }
 
-bool QvScene::AllocateVertexTable(std::vector<char>& table) {
-  try {
-    table.assign(m_numVertices, 0);
-    return true;
-  } catch (const std::bad_alloc&) {
-    ShowMessage(kAllocationError);
-    Log("Fatal memory allocation error\n");
-    return false;
-  }
-}
-
 void QvScene::GrowSelection() {
-  std::vector<char> reached;
-  if (!AllocateVertexTable(reached)) return;
-  // One pass over the edges marks both ends of every edge with a selected end.
-  for (int e = 0; e < m_numEdges; ++e) {
-    const QvEdge& edge = m_edges[e];
-    if (QV_CORRUPT_INDEX(edge.v1, m_numVertices) || QV_CORRUPT_INDEX(edge.v2, m_numVertices)) {
-      continue;
-    }
-    if (m_vertices[edge.v1].selected || m_vertices[edge.v2].selected) {
-      reached[edge.v1] = 1;
-      reached[edge.v2] = 1;
-    }
-  }
+  // Both ends of every edge with a selected end: such an edge is in that
+  // end's edge list, so the selected vertices' lists hold every one.
+  EnsureEdgeAdjacency();
+  std::vector<int> reached;
   for (int i = 0; i < m_numVertices; ++i) {
-    if (reached[i]) m_vertices[i].selected = 1;
+    if (!m_vertices[i].selected) continue;
+    for (int e : m_edgeAdj[i]) {
+      const QvEdge& edge = m_edges[e];
+      if (QV_CORRUPT_INDEX(edge.v1, m_numVertices) || QV_CORRUPT_INDEX(edge.v2, m_numVertices)) {
+        continue;
+      }
+      reached.push_back(edge.v1);
+      reached.push_back(edge.v2);
+    }
   }
+  for (int v : reached) m_vertices[v].selected = 1;
 }
 
-void QvScene::SelectConnected() {
+void QvScene::SelectConnected() { SelectConnectedListed(); }
+
+std::vector<int> QvScene::SelectConnectedListed(size_t* seeds) {
   // Growing until nothing changes selects every vertex joined to a selected
   // one through edges; a search from the selected vertices over their edge
   // lists reaches the same set at the cost of the shells it touches.
   EnsureEdgeAdjacency();
-  std::vector<int> pending;
+  std::vector<int> listed;
   for (int i = 0; i < m_numVertices; ++i) {
-    if (m_vertices[i].selected) pending.push_back(i);
+    if (m_vertices[i].selected) listed.push_back(i);
   }
+  if (seeds) *seeds = listed.size();
+  std::vector<int> pending = listed;
   while (!pending.empty()) {
     const int v = pending.back();
     pending.pop_back();
@@ -198,28 +188,30 @@ void QvScene::SelectConnected() {
       if (m_vertices[o].selected) continue;
       m_vertices[o].selected = 1;
       pending.push_back(o);
+      listed.push_back(o);
     }
   }
+  return listed;
 }
 
 void QvScene::ShrinkSelection() {
-  std::vector<char> drop;
-  if (!AllocateVertexTable(drop)) return;
-  // A vertex goes when a neighbour is unselected or one of its edges is a
-  // border edge; both are read from one pass over the edges.
-  for (int e = 0; e < m_numEdges; ++e) {
-    const QvEdge& edge = m_edges[e];
-    if (QV_CORRUPT_INDEX(edge.v1, m_numVertices) || QV_CORRUPT_INDEX(edge.v2, m_numVertices)) {
-      continue;
-    }
-    if (!m_vertices[edge.v2].selected) drop[edge.v1] = 1;
-    if (!m_vertices[edge.v1].selected) drop[edge.v2] = 1;
-    if (edge.faces.size() < 2) {
-      drop[edge.v1] = 1;
-      drop[edge.v2] = 1;
-    }
-  }
+  // A selected vertex goes when a neighbour is unselected or one of its
+  // edges is a border edge, judged from the selection as it was.
+  EnsureEdgeAdjacency();
+  std::vector<int> drop;
   for (int i = 0; i < m_numVertices; ++i) {
-    if (drop[i]) m_vertices[i].selected = 0;
+    if (!m_vertices[i].selected) continue;
+    for (int e : m_edgeAdj[i]) {
+      const QvEdge& edge = m_edges[e];
+      if (QV_CORRUPT_INDEX(edge.v1, m_numVertices) || QV_CORRUPT_INDEX(edge.v2, m_numVertices)) {
+        continue;
+      }
+      const int other = edge.v1 == i ? edge.v2 : edge.v1;
+      if (!m_vertices[other].selected || edge.faces.size() < 2) {
+        drop.push_back(i);
+        break;
+      }
+    }
   }
+  for (int v : drop) m_vertices[v].selected = 0;
 }

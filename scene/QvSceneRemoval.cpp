@@ -268,20 +268,30 @@ void QvScene::CompactRemovedRecords() {
   // What a removal one at a time renumbers: vertex numbers in the edges'
   // ends and the faces' corners (a triangle's copy in v[3] is left), edge
   // numbers in the vertices' edge lists and the faces' sides, and face
-  // numbers in the lists that name them.
+  // numbers in the lists that name them. Each kept record is renumbered and
+  // moved down in the same pass.
+  size_t write = 0;
   for (int v = 0; v < m_numVertices; ++v) {
     if (IsVertexRemoved(v)) continue;
     QvVertex& vertex = m_vertices[v];
     for (int& e : vertex.edges) e = edgeNo(e);
     for (int& f : vertex.faces) f = faceNo(f);
+    if (write != static_cast<size_t>(v)) m_vertices[write] = std::move(vertex);
+    ++write;
   }
+  const size_t keptVertices = write;
+  write = 0;
   for (int e = 0; e < m_numEdges; ++e) {
     if (IsEdgeRemoved(e)) continue;
     QvEdge& edge = m_edges[e];
     edge.v1 = vertexNo(edge.v1);
     edge.v2 = vertexNo(edge.v2);
     for (int& f : edge.faces) f = faceNo(f);
+    if (write != static_cast<size_t>(e)) m_edges[write] = std::move(edge);
+    ++write;
   }
+  const size_t keptEdges = write;
+  write = 0;
   for (int f = 0; f < m_numFaces; ++f) {
     if (IsFaceRemoved(f)) continue;
     QvFace& face = m_faces[f];
@@ -289,7 +299,10 @@ void QvScene::CompactRemovedRecords() {
       face.v[k] = vertexNo(face.v[k]);
       face.e[k] = edgeNo(face.e[k]);
     }
+    if (write != static_cast<size_t>(f)) m_faces[write] = std::move(face);
+    ++write;
   }
+  const size_t keptFaces = write;
 
   // The caches follow, so the next update need not rebuild them.
   if (m_edgeAdjValid) {
@@ -317,17 +330,15 @@ void QvScene::CompactRemovedRecords() {
   renumberList(m_touchedEdges, m_removedEdges, edgeNo);
   m_vertexCountAtUpdate = vertexNo(std::min(m_vertexCountAtUpdate, m_numVertices));
 
-  auto compact = [](auto& records, const std::vector<char>& removed) {
-    size_t write = 0;
-    for (size_t i = 0; i < records.size(); ++i) {
-      if (Flagged(removed, static_cast<int>(i))) continue;
-      if (write != i) records[write] = std::move(records[i]);
-      ++write;
-    }
-    records.resize(write);
-    return static_cast<int>(write);
+  // Records beyond the counts (none normally) stay behind the kept ones.
+  auto drop = [](auto& records, size_t kept, int count) {
+    for (size_t i = static_cast<size_t>(count); i < records.size(); ++i)
+      records[kept++] = std::move(records[i]);
+    records.resize(kept);
+    return static_cast<int>(kept);
   };
-  m_numVertices = compact(m_vertices, m_removedVertices);
-  m_numEdges = compact(m_edges, m_removedEdges);
-  m_numFaces = compact(m_faces, m_removedFaces);
+  const int oldVertices = m_numVertices, oldEdges = m_numEdges, oldFaces = m_numFaces;
+  m_numVertices = drop(m_vertices, keptVertices, oldVertices);
+  m_numEdges = drop(m_edges, keptEdges, oldEdges);
+  m_numFaces = drop(m_faces, keptFaces, oldFaces);
 }

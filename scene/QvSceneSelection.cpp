@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "scene/QvScene.h"
 
@@ -76,13 +77,14 @@ const std::vector<int>& QvScene::EdgesAtVertex(int vertex) {
   return m_edgeAdj[vertex];
 }
 
-void QvScene::WalkEdgeRing(int edge, int mark) {
+void QvScene::WalkEdgeRing(int edge, int mark, std::vector<int>* marked) {
   if (edge < 0 || edge >= m_numEdges) return;
   if (mark == 0) mark = 1;  // a zero mark would let the walk come back forever
   // Every marked edge is expanded exactly once, so the marked set is the
   // whole ring whatever order the edges are taken in.
   std::vector<int> pending{edge};
   m_edges[edge].mark = mark;
+  if (marked) marked->push_back(edge);
   while (!pending.empty()) {
     const int e = pending.back();
     pending.pop_back();
@@ -105,13 +107,14 @@ void QvScene::WalkEdgeRing(int edge, int mark) {
       const int next = FindEdge(first, second);
       if (next != -1 && m_edges[next].mark == 0) {
         m_edges[next].mark = mark;
+        if (marked) marked->push_back(next);
         pending.push_back(next);
       }
     }
   }
 }
 
-void QvScene::WalkEdgeLoop(int edge) {
+void QvScene::WalkEdgeLoop(int edge, std::vector<int>* marked) {
   if (edge < 0 || edge >= m_numEdges) return;
   // The walk goes on through the first end, and only when that branch has
   // ended through the second; the second branch sees the marks of the
@@ -128,6 +131,7 @@ void QvScene::WalkEdgeLoop(int edge) {
     int next = -1;
     if (step.phase == 0) {
       m_edges[e].mark = 1;
+      if (marked) marked->push_back(e);
       step.phase = 1;
       next = LoopContinuation(*this, b, c);
     } else if (step.phase == 1) {
@@ -141,12 +145,13 @@ void QvScene::WalkEdgeLoop(int edge) {
   }
 }
 
-void QvScene::WalkBorderLoop(int edge) {
+void QvScene::WalkBorderLoop(int edge, std::vector<int>* marked) {
   if (edge < 0 || edge >= m_numEdges) return;
   // The border edges reachable through shared ends from this one, over edges
   // that were unmarked when the walk began: a set, whatever the order.
   std::vector<int> pending{edge};
   m_edges[edge].mark = 1;
+  if (marked) marked->push_back(edge);
   while (!pending.empty()) {
     const int e = pending.back();
     pending.pop_back();
@@ -156,40 +161,38 @@ void QvScene::WalkBorderLoop(int edge) {
       for (int other : EdgesAtVertex(ends[k])) {
         if (other == e || m_edges[other].mark != 0 || !IsBorderEdge(other)) continue;
         m_edges[other].mark = 1;
+        if (marked) marked->push_back(other);
         pending.push_back(other);
       }
     }
   }
 }
 
-void QvScene::SelectShortestPath(int start, int end, const std::vector<int>& allowed) {
-  const int n = m_numVertices;
-  auto isAllowed = [&](int v) {
-    return v >= 0 && v < n && v < static_cast<int>(allowed.size()) && allowed[v] != 0;
-  };
-  int allowedCount = 0;
-  for (int v = 0; v < n && v < static_cast<int>(allowed.size()); ++v)
-    allowedCount += allowed[v] ? 1 : 0;
+namespace {
+
+// Breadth first, one level at a time. Each level is taken in index order
+// and each vertex's edges in index order, so a vertex is first reached from
+// its lowest-index neighbour on the level before: the same predecessor as
+// finalising the nearest vertex, lower index first. `predecessor` answers
+// -2 for a vertex not reached yet. Returns the vertices selected.
+template <typename Allowed, typename Predecessors>
+std::vector<int> ShortestPath(QvScene& scene, int start, int end, int allowedCount,
+                              Allowed isAllowed, Predecessors& predecessor) {
   char line[64];
   std::snprintf(line, sizeof line, "Selected %d verts\n", allowedCount);
-  Log(line);
-  if (!isAllowed(start) || !isAllowed(end)) return;
-
-  // Breadth first, one level at a time. Each level is taken in index order
-  // and each vertex's edges in index order, so a vertex is first reached
-  // from its lowest-index neighbour on the level before: the same
-  // predecessor as finalising the nearest vertex, lower index first.
-  std::vector<int> predecessor(static_cast<size_t>(n), -2);  // -2: not reached
-  predecessor[start] = -1;
+  scene.Log(line);
+  std::vector<int> selected;
+  if (!isAllowed(start) || !isAllowed(end)) return selected;
+  predecessor.Set(start, -1);
   std::vector<int> level{start}, nextLevel;
   bool reached = start == end;
   while (!reached && !level.empty()) {
     nextLevel.clear();
     for (int v : level) {
-      for (int e : EdgesAtVertex(v)) {
-        const int o = EdgeOtherVertex(v, e);
-        if (!isAllowed(o) || predecessor[o] != -2) continue;
-        predecessor[o] = v;
+      for (int e : scene.EdgesAtVertex(v)) {
+        const int o = scene.EdgeOtherVertex(v, e);
+        if (!isAllowed(o) || predecessor.Get(o) != -2) continue;
+        predecessor.Set(o, v);
         nextLevel.push_back(o);
         // The end's predecessor is settled once it is reached; the vertices
         // nearer the start all were settled on earlier levels.
@@ -199,11 +202,71 @@ void QvScene::SelectShortestPath(int start, int end, const std::vector<int>& all
     std::sort(nextLevel.begin(), nextLevel.end());
     level.swap(nextLevel);
   }
-  if (!reached) return;
+  if (!reached) return selected;
   for (int v = end; v != start;) {
-    v = predecessor[v];
-    m_vertices[v].selected = 1;
+    v = predecessor.Get(v);
+    scene.m_vertices[v].selected = 1;
+    selected.push_back(v);
   }
+  return selected;
+}
+
+struct PredecessorTable {
+  std::vector<int> table;
+  int Get(int v) const { return table[v]; }
+  void Set(int v, int p) { table[v] = p; }
+};
+
+struct PredecessorMap {
+  std::unordered_map<int, int> map;
+  int Get(int v) const {
+    const auto it = map.find(v);
+    return it == map.end() ? -2 : it->second;
+  }
+  void Set(int v, int p) { map[v] = p; }
+};
+
+}  // namespace
+
+void QvScene::SelectShortestPath(int start, int end, const std::vector<int>& allowed) {
+  const int n = m_numVertices;
+  auto isAllowed = [&](int v) {
+    return v >= 0 && v < n && v < static_cast<int>(allowed.size()) && allowed[v] != 0;
+  };
+  int allowedCount = 0;
+  for (int v = 0; v < n && v < static_cast<int>(allowed.size()); ++v)
+    allowedCount += allowed[v] ? 1 : 0;
+  PredecessorTable predecessor{std::vector<int>(static_cast<size_t>(n), -2)};
+  ShortestPath(*this, start, end, allowedCount, isAllowed, predecessor);
+}
+
+std::vector<int> QvScene::VertexShell(int vertex) {
+  std::vector<int> shell;
+  if (vertex < 0 || vertex >= m_numVertices) return shell;
+  EnsureEdgeAdjacency();
+  std::unordered_set<int> reached{vertex};
+  shell.push_back(vertex);
+  for (size_t next = 0; next < shell.size(); ++next) {
+    const int v = shell[next];
+    for (int e : m_edgeAdj[v]) {
+      const QvEdge& edge = m_edges[e];
+      if (edge.v1 < 0 || edge.v2 < 0 || edge.v1 >= m_numVertices || edge.v2 >= m_numVertices)
+        continue;
+      const int o = edge.v1 == v ? edge.v2 : edge.v1;
+      if (reached.insert(o).second) shell.push_back(o);
+    }
+  }
+  return shell;
+}
+
+std::vector<int> QvScene::SelectShortestPathInShell(int start, int end,
+                                                    const std::vector<int>& shell) {
+  std::unordered_set<int> members(shell.begin(), shell.end());
+  const int n = m_numVertices;
+  auto isAllowed = [&](int v) { return v >= 0 && v < n && members.count(v) != 0; };
+  PredecessorMap predecessor;
+  predecessor.map.reserve(shell.size());
+  return ShortestPath(*this, start, end, static_cast<int>(members.size()), isAllowed, predecessor);
 }
 
 void QvScene::UnifyUVs() {

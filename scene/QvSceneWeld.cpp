@@ -406,6 +406,7 @@ void QvScene::RemoveDuplicateEdges(int update) {
   // there is a second edge to compare it with.
   int live = m_numEdges;
   bool endsInRange = true;
+  std::vector<int> selfLoops;
   for (int e = 0; e < m_numEdges; ++e) {
     QvEdge& edge = m_edges[e];
     edge.mark = 0;
@@ -415,11 +416,10 @@ void QvScene::RemoveDuplicateEdges(int update) {
     }
     endsInRange = endsInRange && edge.v1 >= 0 && edge.v2 >= 0 && edge.v1 < m_numVertices &&
                   edge.v2 < m_numVertices;
+    if (edge.v1 == edge.v2) selfLoops.push_back(e);
   }
-  for (int e = 0; e < m_numEdges; ++e) {
-    QvEdge& edge = m_edges[e];
-    if (!IsEdgeRemoved(e) && edge.v1 == edge.v2 && live >= 2) edge.mark = 1;
-  }
+  if (live >= 2)
+    for (int e : selfLoops) m_edges[e].mark = 1;
   if (endsInRange) {
     // Every copy of an edge is in its lower end's sorted list, so each list
     // is searched for later entries with the same far end.
@@ -449,13 +449,15 @@ void QvScene::RemoveDuplicateEdges(int update) {
       if (!later.emplace(key, e).second) edge.mark = 1;
     }
   }
-  for (int e = 0; e < m_numEdges;) {
-    if (m_edges[e].mark) {
-      DeleteEdge(e, 1);
-    } else {
-      ++e;
-    }
+  // The marked edges go in one removal batch: inside it a removed edge keeps
+  // its place as an empty record, so the walk simply moves on, and the
+  // renumbering is paid once instead of once per edge. Each removal still
+  // updates the geometry as it would one at a time.
+  BeginRemovalBatch();
+  for (int e = 0; e < m_numEdges; ++e) {
+    if (m_edges[e].mark && !IsEdgeRemoved(e)) DeleteEdge(e, 1);
   }
+  EndRemovalBatch();
   BroadcastNotify(NOTIFY_DUPLICATE_EDGES_REMOVED);
   if (update) UpdateGeometry(0, 0);
   RebuildDisplayUnlessBatched();

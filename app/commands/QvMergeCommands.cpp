@@ -3,6 +3,7 @@
 // and ends by recording one step, rebuilding the display and redrawing.
 // The nearest-vertex searches go through a grid over the vertices; merging
 // runs in a removal batch, so the grid's vertex numbers stay valid.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,8 @@
 #include "app/commands/QvCommandSteps.h"
 #include "app/commands/QvSelectionCommands.h"
 #include "app/commands/QvTopologyCommands.h"
-#include "view/QvView.h"
 #include "scene/QvVertexGrid.h"
+#include "view/QvView.h"
 
 namespace {
 
@@ -75,6 +76,26 @@ void Relax(QvScene& s, float amount, bool selectedOnly) {
   s.SetProgress(100, kDone);
 }
 
+// The nearest vertex among `candidates` (ascending) that is visible, still
+// selected and not joined to `vertex`, within the vertex searches' bound:
+// what the grid's linear search answers among selected partners, at the cost
+// of the candidates.
+int NearestSelectedAmong(const QvScene& s, const std::vector<int>& candidates, int vertex) {
+  const QvVertex& from = s.m_vertices[vertex];
+  int best = -1;
+  float bestD = kQvVertexSearchBound;
+  for (int i : candidates) {
+    const QvVertex& p = s.m_vertices[i];
+    if (!p.visible) continue;
+    const float d = QvVertex::Distance2(from, p);
+    if (!(d < bestD || (best != -1 && d == bestD && i < best))) continue;
+    if (i == vertex || !p.selected || s.FindEdge(vertex, i) != -1) continue;
+    bestD = d;
+    best = i;
+  }
+  return best;
+}
+
 // Joins each selected vertex, in index order, to its nearest unconnected
 // vertex by a new edge, and deselects both. Among selected partners only, a
 // vertex without a partner ends the pairing (it stays selected); with any
@@ -84,10 +105,20 @@ void Bridge(QvFrameCore* frame, bool selectedPartners) {
   if (!s) return;
   QvHistoryPause pause;
   cmd_to_verts(frame);
-  QvVertexGrid grid(*s, QvCountSelectedVertices(*s));
-  for (int v = 0; v < s->m_numVertices; ++v) {
+  // Only these can be selected while the pairing goes on: it deselects, and
+  // adding edges selects nothing. A few of them among themselves are
+  // searched directly, without a grid over the whole mesh.
+  std::vector<int> selected;
+  for (int v = 0; v < s->m_numVertices; ++v)
+    if (s->m_vertices[v].selected) selected.push_back(v);
+  const int queries = static_cast<int>(selected.size());
+  const bool amongSelected = selectedPartners && queries <= kQvScanQueries;
+  std::unique_ptr<QvVertexGrid> grid;
+  if (!amongSelected) grid = std::make_unique<QvVertexGrid>(*s, queries);
+  for (int v : selected) {
     if (!s->m_vertices[v].selected) continue;
-    const int n = grid.NearestUnconnected(v, selectedPartners);
+    const int n = amongSelected ? NearestSelectedAmong(*s, selected, v)
+                                : grid->NearestUnconnected(v, selectedPartners);
     if (n == -1 && selectedPartners) break;
     s->m_vertices[v].selected = 0;
     if (n == -1) continue;

@@ -1,5 +1,6 @@
 // "select_path": the edges of a shortest path, counted in edges, between two
 // selected vertices or the first ends of two selected edges.
+#include <algorithm>
 #include <vector>
 
 #include "app/QvFrameCore.h"
@@ -9,42 +10,45 @@
 
 namespace {
 
-void DeselectVertices(QvScene& s) {
-  for (int v = 0; v < s.m_numVertices; ++v) s.m_vertices[v].selected = 0;
+std::vector<int> SelectedVertices(const QvScene& s) {
+  std::vector<int> selected;
+  for (int v = 0; v < s.m_numVertices; ++v)
+    if (s.m_vertices[v].selected) selected.push_back(v);
+  return selected;
 }
 
-// The path between the two selected vertices; false when there are not
-// exactly two.
-bool PathBetweenSelectedVertices(QvFrameCore* frame, QvScene& s) {
-  std::vector<int> saved;
-  s.SaveVertexSelection(saved);
-  int count = 0, start = -1, end = -1;
-  for (int v = 0; v < s.m_numVertices; ++v) {
-    if (!saved[v]) continue;
-    if (++count == 1)
-      start = v;
-    else
-      end = v;
+// Selects the edges whose ends are both selected, then deselects the
+// vertices: "to_cedges" where the selected vertices are known (the only
+// selected ones), at their cost.
+void ClosedEdgesOf(QvScene& s, const std::vector<int>& vertices) {
+  for (int v : vertices) {
+    for (int e : s.EdgesAtVertex(v)) {
+      const QvEdge& edge = s.m_edges[e];
+      if (edge.v1 < 0 || edge.v2 < 0 || edge.v1 >= s.m_numVertices || edge.v2 >= s.m_numVertices)
+        continue;
+      if (s.m_vertices[edge.v1].selected && s.m_vertices[edge.v2].selected) s.SetEdgeSelected(e, 1);
+    }
   }
-  if (count != 2) return false;
+  for (int v : vertices) s.m_vertices[v].selected = 0;
+}
+
+// The path between the two selected vertices (`selected`, ascending, are all
+// the selected vertices); false when there are not exactly two.
+bool PathBetweenSelectedVertices(QvScene& s, const std::vector<int>& selected) {
+  if (selected.size() != 2) return false;
+  const int start = selected[0], end = selected[1];
 
   QvHistoryPause pause;
-  // The shells of the two ends are where the path may run.
-  s.SelectConnected();
-  std::vector<int> allowed;
-  s.SaveVertexSelection(allowed);
-  s.RestoreVertexSelection(saved);
-  // The ends in different shells: nothing changes and no step is recorded.
-  DeselectVertices(s);
-  s.m_vertices[end].selected = 1;
-  s.SelectConnected();
-  const bool sameShell = s.m_vertices[start].selected != 0;
-  s.RestoreVertexSelection(saved);
-  if (!sameShell) return true;
+  // The shell of the start is where the path may run. The ends in different
+  // shells: nothing changes and no step is recorded.
+  const std::vector<int> shell = s.VertexShell(start);
+  if (std::find(shell.begin(), shell.end(), end) == shell.end()) return true;
 
-  s.SelectShortestPath(start, end, allowed);
-  cmd_to_cedges(frame);  // records nothing while the flag is clear
-  DeselectVertices(s);
+  std::vector<int> onPath = s.SelectShortestPathInShell(start, end, shell);
+  onPath.push_back(start);
+  onPath.push_back(end);
+  ClosedEdgesOf(s, onPath);
+  s.RebuildDisplayData();
   if (s.m_symmetryOn) {
     // Every selected edge, not only the path, gets its mirror; the mirrors
     // are found before any is selected.
@@ -68,7 +72,8 @@ bool PathBetweenSelectedVertices(QvFrameCore* frame, QvScene& s) {
 void cmd_select_path(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
-  if (PathBetweenSelectedVertices(frame, *s)) return;
+  const std::vector<int> selected = SelectedVertices(*s);
+  if (PathBetweenSelectedVertices(*s, selected)) return;
   // Two selected edges: the path between their first ends, the edges kept.
   int first = -1, second = -1, count = 0;
   for (int e = 0; e < s->m_numEdges; ++e) {
@@ -79,11 +84,16 @@ void cmd_select_path(QvFrameCore* frame) {
       second = e;
   }
   if (count != 2) return;
-  DeselectVertices(*s);
-  const int a = s->m_edges[first].v1, b = s->m_edges[second].v1;
-  if (a >= 0 && a < s->m_numVertices) s->m_vertices[a].selected = 1;
-  if (b >= 0 && b < s->m_numVertices) s->m_vertices[b].selected = 1;
+  for (int v : selected) s->m_vertices[v].selected = 0;
+  std::vector<int> ends;
+  for (int v : {s->m_edges[first].v1, s->m_edges[second].v1}) {
+    if (v >= 0 && v < s->m_numVertices && !s->m_vertices[v].selected) {
+      s->m_vertices[v].selected = 1;
+      ends.push_back(v);
+    }
+  }
+  std::sort(ends.begin(), ends.end());
   // With one shared first end only that vertex is selected, and the command
   // ends there.
-  PathBetweenSelectedVertices(frame, *s);
+  PathBetweenSelectedVertices(*s, ends);
 }

@@ -50,10 +50,16 @@ void ShellBorder(QvFrameCore* frame, BorderRule rule) {
   QvView* s = frame->GetScene();
   if (!s) return;
   QvHistoryPause pause;
-  std::vector<int> before;
-  s->SaveVertexSelection(before);
-  cmd_to_shell(frame);
-  for (int v = 0; v < s->m_numVertices; ++v) {
+  // "to_shell", listing the shells as they are selected: only their
+  // vertices can be selected afterwards, and only the vertices selected
+  // before (listed first) had a flag of their own.
+  size_t seeds = 0;
+  const std::vector<int> shells = s->SelectConnectedListed(&seeds);
+  std::vector<int> before(shells.size(), 0);
+  for (size_t i = 0; i < seeds; ++i) before[i] = s->m_vertices[shells[i]].selected;
+  QvRecordThenRebuild(frame);
+  for (size_t i = 0; i < shells.size(); ++i) {
+    const int v = shells[i];
     QvVertex& vertex = s->m_vertices[v];
     if (!vertex.selected) continue;
     const bool border = s->VertexOnBorder(v) != 0;
@@ -62,10 +68,10 @@ void ShellBorder(QvFrameCore* frame, BorderRule rule) {
         if (!border) vertex.selected = 0;
         break;
       case BorderRule::AddBorder:
-        if (!border) vertex.selected = before[v];
+        if (!border) vertex.selected = before[i];
         break;
       case BorderRule::DropBorder:
-        vertex.selected = border ? 0 : before[v];
+        vertex.selected = border ? 0 : before[i];
         break;
     }
   }
@@ -201,14 +207,21 @@ void cmd_to_faces(QvFrameCore* frame) {
 void cmd_to_cedges(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
-  for (int e = 0; e < s->m_numEdges; ++e) {
-    const QvEdge& edge = s->m_edges[e];
-    if (ValidVertex(*s, edge.v1) && ValidVertex(*s, edge.v2) && s->m_vertices[edge.v1].selected &&
-        s->m_vertices[edge.v2].selected) {
-      s->SetEdgeSelected(e, 1);
+  // An edge with both ends selected is in the edge list of each end, so the
+  // selected vertices' lists hold every one.
+  std::vector<int> selected;
+  for (int v = 0; v < s->m_numVertices; ++v)
+    if (s->m_vertices[v].selected) selected.push_back(v);
+  for (int v : selected) {
+    for (int e : s->EdgesAtVertex(v)) {
+      const QvEdge& edge = s->m_edges[e];
+      if (ValidVertex(*s, edge.v1) && ValidVertex(*s, edge.v2) && s->m_vertices[edge.v1].selected &&
+          s->m_vertices[edge.v2].selected) {
+        s->SetEdgeSelected(e, 1);
+      }
     }
   }
-  for (int v = 0; v < s->m_numVertices; ++v) s->m_vertices[v].selected = 0;
+  for (int v : selected) s->m_vertices[v].selected = 0;
   QvRecordThenRebuild(frame);
 }
 
@@ -247,9 +260,7 @@ void cmd_to_full_shell(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
   SelectEndsAndCorners(*s, false);
-  s->SelectConnected();
-  for (int v = 0; v < s->m_numVertices; ++v) {
-    if (!s->m_vertices[v].selected) continue;
+  for (int v : s->SelectConnectedListed()) {
     for (int e : s->EdgesAtVertex(v)) s->m_edges[e].selected = 1;
     ForCornerFaces(*s, v, [s](int f) { s->m_faces[f].selected = 1; });
   }
@@ -262,28 +273,43 @@ void cmd_deselect_border(QvFrameCore* frame) { ShellBorder(frame, BorderRule::Dr
 
 // ---- rings and loops -------------------------------------------------------------
 
+// The marks are cleared and the selected edges gathered in one pass. Every
+// walk marks the edge it starts from, so afterwards the marked edges are the
+// new selection and every other edge is already unselected.
+namespace {
+
+std::vector<int> ClearEdgeMarksListSelected(QvScene& s) {
+  std::vector<int> selected;
+  for (int e = 0; e < s.m_numEdges; ++e) {
+    QvEdge& edge = s.m_edges[e];
+    edge.mark = 0;
+    if (edge.selected) selected.push_back(e);
+  }
+  return selected;
+}
+
+}  // namespace
+
 void cmd_select_ring(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
-  for (int e = 0; e < s->m_numEdges; ++e) s->m_edges[e].mark = 0;
-  for (int e = 0; e < s->m_numEdges; ++e)
-    if (s->m_edges[e].selected) s->WalkEdgeRing(e, 1);
-  for (int e = 0; e < s->m_numEdges; ++e) s->m_edges[e].selected = s->m_edges[e].mark != 0 ? 1 : 0;
+  std::vector<int> marked;
+  for (int e : ClearEdgeMarksListSelected(*s)) s->WalkEdgeRing(e, 1, &marked);
+  for (int e : marked) s->m_edges[e].selected = 1;
   QvRecordThenRebuild(frame);
 }
 
 void cmd_select_loop(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
-  for (int e = 0; e < s->m_numEdges; ++e) s->m_edges[e].mark = 0;
-  for (int e = 0; e < s->m_numEdges; ++e) {
-    if (!s->m_edges[e].selected) continue;
+  std::vector<int> marked;
+  for (int e : ClearEdgeMarksListSelected(*s)) {
     if (s->IsBorderEdge(e))
-      s->WalkBorderLoop(e);
+      s->WalkBorderLoop(e, &marked);
     else
-      s->WalkEdgeLoop(e);
+      s->WalkEdgeLoop(e, &marked);
   }
-  for (int e = 0; e < s->m_numEdges; ++e) s->m_edges[e].selected = s->m_edges[e].mark;
+  for (int e : marked) s->m_edges[e].selected = s->m_edges[e].mark;
   QvRecordThenRebuild(frame);
 }
 

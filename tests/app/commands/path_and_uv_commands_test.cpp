@@ -136,6 +136,11 @@ TEST(ShortestPath, AgreesWithTheLiteralSearchOnRandomMeshes) {
     scene.SelectConnected();
     std::vector<int> allowed;
     scene.SaveVertexSelection(allowed);
+    // The shell found from the start alone is what growing reached.
+    const std::vector<int> shell = scene.VertexShell(start);
+    std::vector<int> inShell(static_cast<size_t>(scene.m_numVertices), 0);
+    for (int v : shell) inShell[v] += 1;
+    ASSERT_EQ(inShell, allowed);
     // Every end in the shell: the whole tree of predecessors is compared.
     for (int end = 0; end < scene.m_numVertices; ++end) {
       if (!allowed[end] || end == start) continue;
@@ -144,6 +149,16 @@ TEST(ShortestPath, AgreesWithTheLiteralSearchOnRandomMeshes) {
       std::vector<int> fast;
       scene.SaveVertexSelection(fast);
       ASSERT_EQ(fast, ref::PathVertices(scene, start, end, allowed)) << start << " to " << end;
+      // The same search held to the shell selects the same vertices and
+      // names them.
+      for (int v = 0; v < scene.m_numVertices; ++v) scene.m_vertices[v].selected = 0;
+      std::vector<int> named = scene.SelectShortestPathInShell(start, end, shell);
+      std::vector<int> local;
+      scene.SaveVertexSelection(local);
+      ASSERT_EQ(local, fast) << start << " to " << end;
+      std::vector<int> namedFlags(static_cast<size_t>(scene.m_numVertices), 0);
+      for (int v : named) namedFlags[v] = 1;
+      ASSERT_EQ(namedFlags, fast) << start << " to " << end;
     }
   }
 }

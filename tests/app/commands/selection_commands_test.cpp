@@ -346,6 +346,14 @@ void ClearMarks(QvScene& s) {
   for (int e = 0; e < s.m_numEdges; ++e) s.m_edges[e].mark = 0;
 }
 
+// The edges a walk reported marking, as a mark per edge, to compare with the
+// marks themselves.
+std::vector<int> ReportedMarks(const QvScene& s, const std::vector<int>& reported, int mark) {
+  std::vector<int> m(static_cast<size_t>(s.m_numEdges), 0);
+  for (int e : reported) m[e] = mark;
+  return m;
+}
+
 TEST(SelectionWalks, AgreeWithTheLiteralWalksOnRandomMeshes) {
   for (unsigned seed = 1; seed <= 40; ++seed) {
     SCOPED_TRACE(seed);
@@ -358,15 +366,19 @@ TEST(SelectionWalks, AgreeWithTheLiteralWalksOnRandomMeshes) {
     };
     for (int e = 0; e < scene.m_numEdges; ++e) {
       ClearMarks(scene);
-      scene.WalkEdgeRing(e, 1);
+      std::vector<int> reported;
+      scene.WalkEdgeRing(e, 1, &reported);
       const std::vector<int> ring = Marks(scene);
+      ASSERT_EQ(ring, ReportedMarks(scene, reported, 1)) << "ring from " << e;
       ClearMarks(scene);
       ref::Ring(scene, e, 1);
       ASSERT_EQ(ring, Marks(scene)) << "ring from " << e;
 
       ClearMarks(scene);
-      scene.WalkEdgeLoop(e);
+      reported.clear();
+      scene.WalkEdgeLoop(e, &reported);
       const std::vector<int> loop = Marks(scene);
+      ASSERT_EQ(loop, ReportedMarks(scene, reported, 1)) << "loop from " << e;
       ClearMarks(scene);
       ref::Loop(scene, e);
       ASSERT_EQ(loop, Marks(scene)) << "loop from " << e;
@@ -375,8 +387,10 @@ TEST(SelectionWalks, AgreeWithTheLiteralWalksOnRandomMeshes) {
 
       if (!scene.IsBorderEdge(e)) continue;
       ClearMarks(scene);
-      scene.WalkBorderLoop(e);
+      reported.clear();
+      scene.WalkBorderLoop(e, &reported);
       const std::vector<int> border = Marks(scene);
+      ASSERT_EQ(border, ReportedMarks(scene, reported, 1)) << "border from " << e;
       ClearMarks(scene);
       ref::BorderLoop(scene, e);
       ASSERT_EQ(border, Marks(scene)) << "border from " << e;
@@ -401,6 +415,183 @@ TEST(SelectionWalks, LoopsFromSeveralEdgesShareTheirMarksAsTheLiteralWalk) {
     ClearMarks(scene);
     for (int e : chosen) scene.IsBorderEdge(e) ? ref::BorderLoop(scene, e) : ref::Loop(scene, e);
     EXPECT_EQ(fast, Marks(scene));
+  }
+}
+
+// The commands against the literal version (clear every mark, walk from each
+// selected edge in index order, select by the marks), with stale marks and
+// selected flags other than 1 left by earlier work.
+struct WalkCommandRunner : CommandTest {
+  void TestBody() override {}
+  using CommandTest::Run;
+  using CommandTest::scene;
+  // The scene takes a copy of the other's records.
+  void Take(const QvScene& from) {
+    scene.m_vertices = from.m_vertices;
+    scene.m_edges = from.m_edges;
+    scene.m_faces = from.m_faces;
+    scene.m_numVertices = from.m_numVertices;
+    scene.m_numEdges = from.m_numEdges;
+    scene.m_numFaces = from.m_numFaces;
+    scene.InvalidateTopologyCaches();
+  }
+};
+
+TEST(SelectionWalks, LoopAndRingCommandsSelectAsTheLiteralCommand) {
+  for (unsigned seed = 200; seed < 230; ++seed) {
+    for (const char* command : {"select_loop", "select_ring"}) {
+      SCOPED_TRACE(std::string(command) + " " + std::to_string(seed));
+      QvTestScene expect;
+      QvTestRandom rnd(seed);
+      BuildRandomMesh(expect, rnd);
+      for (int e = 0; e < expect.m_numEdges; ++e) {
+        expect.m_edges[e].mark = rnd.Next() % 3 == 0 ? 7 : 0;
+        expect.m_edges[e].selected = rnd.Next() % 6 == 0 ? 1 + static_cast<int>(rnd.Next() % 2) : 0;
+      }
+      WalkCommandRunner runner;
+      QvScene& scene = runner.scene;
+      runner.Take(expect);
+
+      const bool ring = std::string(command) == "select_ring";
+      ClearMarks(expect);
+      for (int e = 0; e < expect.m_numEdges; ++e) {
+        if (!expect.m_edges[e].selected) continue;
+        if (ring)
+          ref::Ring(expect, e, 1);
+        else if (expect.IsBorderEdge(e))
+          ref::BorderLoop(expect, e);
+        else
+          ref::Loop(expect, e);
+      }
+      runner.Run(command);
+      for (int e = 0; e < expect.m_numEdges; ++e) {
+        const int mark = expect.m_edges[e].mark;
+        ASSERT_EQ(scene.m_edges[e].selected, ring ? (mark != 0 ? 1 : 0) : mark) << "edge " << e;
+      }
+    }
+  }
+}
+
+// The shell-border commands against the literal version: the flags saved,
+// the shells grown, then every selected vertex judged by its border.
+TEST(SelectionWalks, ShellBorderCommandsSelectAsTheLiteralCommand) {
+  for (unsigned seed = 300; seed < 320; ++seed) {
+    for (const char* command : {"sel_border", "add_border", "deselect_border"}) {
+      SCOPED_TRACE(std::string(command) + " " + std::to_string(seed));
+      QvTestScene expect;
+      QvTestRandom rnd(seed);
+      BuildRandomMesh(expect, rnd);
+      for (int v = 0; v < expect.m_numVertices; ++v)
+        expect.m_vertices[v].selected =
+            rnd.Next() % 8 == 0 ? 1 + static_cast<int>(rnd.Next() % 2) : 0;
+      WalkCommandRunner runner;
+      QvScene& scene = runner.scene;
+      runner.Take(expect);
+
+      std::vector<int> before;
+      expect.SaveVertexSelection(before);
+      expect.SelectConnected();
+      for (int v = 0; v < expect.m_numVertices; ++v) {
+        QvVertex& vertex = expect.m_vertices[v];
+        if (!vertex.selected) continue;
+        const bool border = expect.VertexOnBorder(v) != 0;
+        if (std::string(command) == "sel_border" && !border) vertex.selected = 0;
+        if (std::string(command) == "add_border" && !border) vertex.selected = before[v];
+        if (std::string(command) == "deselect_border") vertex.selected = border ? 0 : before[v];
+      }
+      EXPECT_EQ(runner.Run(command), std::vector<std::string>{command});
+      std::vector<int> got, want;
+      scene.SaveVertexSelection(got);
+      expect.SaveVertexSelection(want);
+      ASSERT_EQ(got, want);
+    }
+  }
+}
+
+// "to_cedges" against the literal version: every edge with both ends
+// selected, then no vertex.
+TEST(SelectionWalks, ClosedEdgesAreThoseTheLiteralCommandSelects) {
+  for (unsigned seed = 400; seed < 420; ++seed) {
+    SCOPED_TRACE(seed);
+    QvTestScene expect;
+    QvTestRandom rnd(seed);
+    BuildRandomMesh(expect, rnd);
+    expect.AddEdge(3, 3, 0);  // one end twice
+    for (int v = 0; v < expect.m_numVertices; ++v)
+      expect.m_vertices[v].selected =
+          rnd.Next() % 3 == 0 ? 1 + static_cast<int>(rnd.Next() % 2) : 0;
+    for (int e = 0; e < expect.m_numEdges; ++e) expect.m_edges[e].selected = rnd.Next() % 7 == 0;
+    WalkCommandRunner runner;
+    runner.Take(expect);
+    for (int e = 0; e < expect.m_numEdges; ++e) {
+      const QvEdge& edge = expect.m_edges[e];
+      if (expect.m_vertices[edge.v1].selected && expect.m_vertices[edge.v2].selected)
+        expect.m_edges[e].selected = 1;
+    }
+    runner.Run("to_cedges");
+    for (int e = 0; e < expect.m_numEdges; ++e)
+      ASSERT_EQ(runner.scene.m_edges[e].selected, expect.m_edges[e].selected) << "edge " << e;
+    for (int v = 0; v < expect.m_numVertices; ++v)
+      ASSERT_EQ(runner.scene.m_vertices[v].selected, 0) << "vertex " << v;
+  }
+}
+
+// Growing and shrinking against their literal versions, one pass over every
+// edge judging from the selection as it was, on random selections with
+// flags other than 1; and "to_full_shell" against ends, shells, then every
+// edge and corner face of the shells.
+TEST(SelectionWalks, GrowShrinkAndFullShellAgreeWithTheLiteralRules) {
+  for (unsigned seed = 500; seed < 530; ++seed) {
+    SCOPED_TRACE(seed);
+    QvTestScene expect;
+    QvTestRandom rnd(seed);
+    BuildRandomMesh(expect, rnd);
+    for (int v = 0; v < expect.m_numVertices; ++v)
+      expect.m_vertices[v].selected =
+          rnd.Next() % 3 == 0 ? 1 + static_cast<int>(rnd.Next() % 2) : 0;
+    for (int e = 0; e < expect.m_numEdges; ++e) expect.m_edges[e].selected = rnd.Next() % 9 == 0;
+    const std::vector<QvVertex> start = expect.m_vertices;
+    const std::vector<QvEdge> startEdges = expect.m_edges;
+    auto flags = [](const QvScene& s) {
+      std::vector<int> f;
+      s.SaveVertexSelection(f);
+      return f;
+    };
+
+    std::vector<int> grown = flags(expect), shrunk = flags(expect);
+    for (int e = 0; e < expect.m_numEdges; ++e) {
+      const QvEdge& edge = expect.m_edges[e];
+      const bool s1 = start[edge.v1].selected != 0, s2 = start[edge.v2].selected != 0;
+      if (s1 || s2) grown[edge.v1] = grown[edge.v2] = 1;
+      if (!s2 || edge.faces.size() < 2)
+        shrunk[edge.v1] = start[edge.v1].selected ? 0 : shrunk[edge.v1];
+      if (!s1 || edge.faces.size() < 2)
+        shrunk[edge.v2] = start[edge.v2].selected ? 0 : shrunk[edge.v2];
+    }
+    expect.GrowSelection();
+    EXPECT_EQ(flags(expect), grown);
+    expect.m_vertices = start;
+    expect.ShrinkSelection();
+    EXPECT_EQ(flags(expect), shrunk);
+
+    expect.m_vertices = start;
+    WalkCommandRunner runner;
+    runner.Take(expect);
+    runner.Run("to_full_shell");
+    for (int e = 0; e < expect.m_numEdges; ++e) {
+      if (!startEdges[e].selected) continue;
+      expect.m_vertices[expect.m_edges[e].v1].selected = 1;
+      expect.m_vertices[expect.m_edges[e].v2].selected = 1;
+    }
+    expect.SelectConnected();
+    for (int e = 0; e < expect.m_numEdges; ++e) {
+      const QvEdge& edge = expect.m_edges[e];
+      if (expect.m_vertices[edge.v1].selected || expect.m_vertices[edge.v2].selected)
+        expect.m_edges[e].selected = 1;
+    }
+    EXPECT_EQ(flags(runner.scene), flags(expect));
+    for (int e = 0; e < expect.m_numEdges; ++e)
+      ASSERT_EQ(runner.scene.m_edges[e].selected, expect.m_edges[e].selected) << "edge " << e;
   }
 }
 

@@ -490,6 +490,32 @@ TEST_F(TopologyCommandTest, CommandsAgreeWithTheLiteralRulesOnRandomMeshes) {
   }
 }
 
+// A few selected vertices are paired among themselves without a grid; one
+// of them hidden in some runs, which no search may take.
+TEST_F(TopologyCommandTest, BridgingAFewVerticesAgreesWithTheLiteralRule) {
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    for (int keep = 2; keep <= 4; ++keep) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + " keep " + std::to_string(keep));
+      auto build = [&](QvTestScene& t) {
+        BuildRandomScene(t, seed, false);
+        int kept = 0;
+        for (int v = 0; v < t.m_numVertices; ++v) {
+          if (!t.m_vertices[v].selected) continue;
+          if (++kept > keep) t.m_vertices[v].selected = 0;
+          if (kept == 2 && seed % 3 == 0) t.m_vertices[v].visible = 0;
+        }
+      };
+      QvEditScene literal;
+      build(scene);
+      build(literal);
+      ExpectOneStep("bridge_verts");
+      topo_ref::BridgeVerts(literal);
+      ExpectSameMesh(scene, literal);
+      scene.ClearScene();
+    }
+  }
+}
+
 // However long the ring, connecting it walks no deeper than its own loop.
 TEST_F(TopologyCommandTest, ConnectRingAroundAVeryLongTube) {
 #ifdef QV_TOPOLOGY_CHECKS
