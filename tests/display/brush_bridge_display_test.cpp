@@ -27,6 +27,7 @@
 #include "tools/Bridge.h"
 #include "tools/Brush.h"
 #include "tools/QvToolBox.h"
+#include "tools/SimpleEdit.h"
 #include "view/gui/Qv3DGLCanvas.h"
 
 namespace fs = std::filesystem;
@@ -268,6 +269,33 @@ TEST_F(BrushBridgeDisplayTest, FacesClickInTheGapAddsOneQuadAndEdgesDragZipsTheG
   EXPECT_EQ(view->m_numEdges, edges + 3);
   EXPECT_EQ(StepsSince(steps), std::vector<std::string>({"bridge"}));
   Shot("bridge_zip");
+}
+
+// The program may take a click in only after the user has let go of Shift:
+// the tool still gets the keys as they were at the click. Here the whole
+// Shift click happens before this thread takes in any event.
+TEST_F(BrushBridgeDisplayTest, AShiftClickTakenInAfterShiftWasLetGoAddsToTheSelection) {
+  const std::vector<int> quad = Patch(cx - 60, cy - 60, 2, 2, 120);
+  for (int v : quad) ASSERT_GE(v, 0);
+  Finish();
+  SimpleEdit* edit = Activate<SimpleEdit>("SimpleEdit");
+  ASSERT_NE(edit, nullptr);
+  edit->m_selVerts = false;
+  edit->m_selEdges = true;
+  const int top = view->FindEdge(quad[0], quad[1]);
+  const int left = view->FindEdge(quad[0], quad[2]);
+  const int right = view->FindEdge(quad[1], quad[3]);
+  ASSERT_GE(top, 0);
+  ASSERT_GE(left, 0);
+  ASSERT_GE(right, 0);
+  auto selected = [this](int e) { return view->m_edges[static_cast<size_t>(e)].selected != 0; };
+  // The middles of the top and the left edge.
+  Gesture("mousemove " + Screen(cx, cy - 60) + " sleep 0.2 click 1", 3000);
+  ASSERT_TRUE(QvWaitFor([&] { return selected(top); }));
+  ASSERT_TRUE(QvXdo("mousemove " + Screen(cx - 60, cy) + " keydown shift click 1 keyup shift"));
+  EXPECT_TRUE(QvWaitFor([&] { return selected(left); }));
+  EXPECT_TRUE(selected(top)) << "the Shift click replaced the selection";
+  EXPECT_FALSE(selected(right));
 }
 
 }  // namespace
