@@ -11,24 +11,9 @@
 #include <functional>
 #include <string>
 
-// From Xlib (the test programs link it); its header's macros would clash.
-struct _XDisplay;
-extern "C" int XSync(_XDisplay* display, int discard);
-
 // Lets the pending events through.
 inline void QvLetEventsThrough() {
   for (int i = 0; i < 5; ++i) wxTheApp->Yield(true);
-}
-
-// Brings in every event the X server has made so far for this program, and
-// lets them through: a finished xdotool run has had all it sent handled by
-// the server (it closed its connection, which waits for that), and a round
-// trip on the toolkit's own connection comes back behind the events that
-// came of it.
-inline void QvTakeInEvents() {
-  const wxDisplayInfo display = wxGetDisplayInfo();
-  if (display.type == wxDisplayX11 && display.dpy) XSync(static_cast<_XDisplay*>(display.dpy), 0);
-  QvLetEventsThrough();
 }
 
 // Lets events through until done() holds or the time is up.
@@ -45,12 +30,9 @@ inline bool QvWaitFor(const std::function<bool()>& done, int milliseconds = 5000
 
 inline bool QvHaveXdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
 
-// Runs xdotool with the arguments, never for longer than ten seconds, then
-// takes in the events it caused.
+// Runs xdotool with the arguments, never for longer than ten seconds.
 inline bool QvXdo(const std::string& args) {
-  const bool ok = std::system(("timeout 10 xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
-  QvTakeInEvents();
-  return ok;
+  return std::system(("timeout 10 xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 // The same in the background, for gestures a window must take in while they

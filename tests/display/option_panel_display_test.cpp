@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "display/QvDisplayInput.h"
 #include "widgets/QvButton.h"
 #include "widgets/QvCheckBox.h"
 #include "widgets/QvColorButton.h"
@@ -50,16 +49,17 @@ bool WaitFor(const std::function<bool()>& done, int milliseconds = 2000) {
   return done();
 }
 
-// Lets the toolkit take in whatever the X server has for it: everything a
-// finished xdotool run caused, and what follows from it within the time.
+// Lets the toolkit take in whatever the X server has for it.
 void Settle(int milliseconds = 150) {
-  QvTakeInEvents();
   WaitFor([] { return false; }, milliseconds);
 }
 
 bool HaveXdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
 
-bool Xdo(const std::string& args) { return QvXdo(args); }
+bool Xdo(const std::string& args) {
+  const std::string command = "timeout 10 xdotool " + args + " >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
 
 // A point of a window in screen coordinates, as xdotool wants it.
 std::string At(wxWindow* window, int x, int y) {
