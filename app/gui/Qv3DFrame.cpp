@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 #include <wx/dcclient.h>
 #include <wx/display.h>
+#include <wx/eventfilter.h>
 #include <wx/filedlg.h>
 #include <wx/image.h>
 #include <wx/log.h>
@@ -183,11 +184,67 @@ QvCrashReporter CrashReporter() {
 
 }  // namespace
 
+namespace {
+
+// The modifier keys as of the last input event the program has taken in,
+// which is what a tool asks about while it handles a click or a drag: the
+// keyboard's state at the moment of asking may already be a later one when
+// the program lags behind the user (Shift let go just after the click).
+class QvEventKeys : public wxEventFilter {
+ public:
+  int FilterEvent(wxEvent& event) override {
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_KEY_DOWN || type == wxEVT_KEY_UP) {
+      const auto& key = static_cast<const wxKeyEvent&>(event);
+      Take(key);
+      // A modifier's own event carries the state from before it.
+      const bool down = type == wxEVT_KEY_DOWN;
+      switch (key.GetKeyCode()) {
+        case WXK_ALT:
+          alt = down;
+          break;
+        case WXK_CONTROL:
+          ctrl = down;
+          break;
+        case WXK_SHIFT:
+          shift = down;
+          break;
+        default:
+          break;
+      }
+    } else if (event.IsKindOf(wxCLASSINFO(wxMouseEvent))) {
+      Take(static_cast<const wxMouseEvent&>(event));
+    }
+    return Event_Skip;
+  }
+
+  bool seen = false;
+  bool alt = false, ctrl = false, shift = false;
+
+ private:
+  void Take(const wxKeyboardState& state) {
+    seen = true;
+    alt = state.AltDown();
+    ctrl = state.ControlDown();
+    shift = state.ShiftDown();
+  }
+};
+
+// Never deleted: a filter still registered when it is destroyed is a fault.
+QvEventKeys& EventKeys() {
+  static QvEventKeys* keys = new QvEventKeys;
+  return *keys;
+}
+int g_eventKeysUsers = 0;
+
+}  // namespace
+
 void QvRequestTermination() { g_terminateRequested.store(true); }
 
 Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const wxString& title,
                      const wxPoint& pos, const wxSize& size, long style)
     : wxFrame(parent, id, title, pos, size, style), m_terminateCheck(this) {
+  if (g_eventKeysUsers++ == 0) wxEvtHandler::AddFilter(&EventKeys());
   QvWatchModalDialogs();
   m_terminateCheck.Start(kTerminateCheckMilliseconds);
   // The user's data folder becomes the working folder, provided with the
@@ -288,6 +345,7 @@ Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const
 
 Qv3DFrame::~Qv3DFrame() {
   m_terminateCheck.Stop();
+  if (--g_eventKeysUsers == 0) wxEvtHandler::RemoveFilter(&EventKeys());
   if (QvGetDialogAsker() == &g_dialogAsker) QvSetDialogAsker(nullptr);
   QvStopWatchingModalDialogs();
   // The toolkit deletes the children after this body, in an order of its
@@ -621,13 +679,16 @@ void Qv3DFrame::MoveToolOptionsWindow() {
 
 namespace {
 
-// The modifier keys held now, in a tool's own record of them.
+// The modifier keys held at the input event being handled (the last one
+// taken in), in a tool's own record of them; the keyboard's state now before
+// the first one.
 template <class Keys>
 Keys HeldKeys() {
   Keys keys;
-  keys.alt = wxGetKeyState(WXK_ALT) ? 1 : 0;
-  keys.ctrl = wxGetKeyState(WXK_CONTROL) ? 1 : 0;
-  keys.shift = wxGetKeyState(WXK_SHIFT) ? 1 : 0;
+  const QvEventKeys& held = EventKeys();
+  keys.alt = (held.seen ? held.alt : wxGetKeyState(WXK_ALT)) ? 1 : 0;
+  keys.ctrl = (held.seen ? held.ctrl : wxGetKeyState(WXK_CONTROL)) ? 1 : 0;
+  keys.shift = (held.seen ? held.shift : wxGetKeyState(WXK_SHIFT)) ? 1 : 0;
   return keys;
 }
 
@@ -651,7 +712,7 @@ void Qv3DFrame::ToolCreated(QvTool* tool) {
     create->m_render = QvRenderSimpleCreate;
   }
   if (auto* tubes = dynamic_cast<Tubes*>(tool)) {
-    tubes->m_altHeld = [] { return wxGetKeyState(WXK_ALT); };
+    tubes->m_altHeld = [] { return HeldKeys<QvModifierKeys>().alt != 0; };
     tubes->m_render = QvRenderTubes;
   }
   if (auto* draw = dynamic_cast<Draw*>(tool)) {

@@ -52,8 +52,11 @@ void TgaSize(const std::string& path, int& width, int& height) {
 class ApiGLTest : public testing::Test {
  protected:
   void SetUp() override {
-    m_dir = testing::TempDir() + "qv_api_gl_" + std::to_string(getpid());
-    std::filesystem::create_directories(m_dir);
+    // A fresh folder per test: one left by another run (or user) with the
+    // same process id must not be written into or read back.
+    std::string pattern = testing::TempDir() + "qv_api_gl_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    m_dir = pattern;
     m_frame = new wxFrame(nullptr, wxID_ANY, "facade under test");
     m_frame->SetClientSize(kWidth, kHeight);
     m_view = new Qv3DGLCanvas(m_frame, kQvViewWindowId, wxDefaultPosition, wxSize(kWidth, kHeight));

@@ -23,9 +23,11 @@
 
 #include "app/gui/QorvaneFrmApp.h"
 #include "app/gui/Qv3DFrame.h"
+#include "display/QvDisplayInput.h"
 #include "tools/Bridge.h"
 #include "tools/Brush.h"
 #include "tools/QvToolBox.h"
+#include "tools/SimpleEdit.h"
 #include "view/gui/Qv3DGLCanvas.h"
 
 namespace fs = std::filesystem;
@@ -42,10 +44,13 @@ void LetEventsThrough(int milliseconds) {
 
 bool HaveXdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
 
+std::string g_scratch;  // this run's own folder
+
 // Runs xdotool in the background while this thread takes in the events, for
-// at most `milliseconds`, or until the gesture has finished.
+// at most `milliseconds`, or until the gesture has finished. What the events
+// do may come later still: the caller waits for it.
 void Gesture(const std::string& args, int milliseconds) {
-  const std::string done = "/tmp/qv_gesture_" + std::to_string(getpid());
+  const std::string done = g_scratch + "/gesture_done";
   std::remove(done.c_str());
   const std::string command =
       "(timeout 20 xdotool " + args + " >/dev/null 2>&1; touch " + done + ") &";
@@ -61,6 +66,7 @@ class BrushBridgeDisplayTest : public testing::Test {
   static void SetUpTestSuite() {
     char pattern[] = "/tmp/qv_brush_bridge_XXXXXX";
     s_scratch = mkdtemp(pattern);
+    g_scratch = s_scratch;
     fs::create_directories(s_scratch + "/home");
     setenv("HOME", (s_scratch + "/home").c_str(), 1);
     setenv("XDG_DATA_HOME", (s_scratch + "/data").c_str(), 1);
@@ -198,13 +204,15 @@ TEST_F(BrushBridgeDisplayTest, RelaxDragAcrossAPatchMovesItsVerticesWithOneStep)
   Brush* brush = Activate<Brush>("Brush");
   ASSERT_NE(brush, nullptr);
   Key("r");
-  EXPECT_EQ(brush->m_mode, 2);
+  EXPECT_TRUE(QvWaitFor([brush] { return brush->m_mode == 2; })) << brush->m_mode;
   const float before = view->m_vertices[patch[12]].x;
   const int steps = view->m_history.Count();
   const std::string backupBefore = Backup();
   std::vector<std::pair<int, int>> path;
   for (int x = cx - 80; x <= cx + 80; x += 10) path.emplace_back(x, cy);
   Drag(1, path);
+  // The step comes with the release.
+  EXPECT_TRUE(QvWaitFor([this, steps] { return view->m_history.Count() > steps; }));
   EXPECT_LT(std::fabs(view->m_vertices[patch[12]].x - view->m_vertices[patch[7]].x),
             std::fabs(before - view->m_vertices[patch[7]].x));
   EXPECT_EQ(StepsSince(steps), std::vector<std::string>({"brush"}));
@@ -226,6 +234,7 @@ TEST_F(BrushBridgeDisplayTest, RightDragOf300PixelsSetsTheSizeToItsMaximum) {
   std::vector<std::pair<int, int>> path;
   for (int dx = 0; dx <= 300; dx += 30) path.emplace_back(cx - 150 + dx, cy);
   Drag(3, path);
+  QvWaitFor([brush] { return brush->GetInt("brush_size") == 250; });
   EXPECT_EQ(brush->GetInt("brush_size"), 250);
 }
 
@@ -237,27 +246,56 @@ TEST_F(BrushBridgeDisplayTest, FacesClickInTheGapAddsOneQuadAndEdgesDragZipsTheG
   Bridge* bridge = Activate<Bridge>("Bridge");
   ASSERT_NE(bridge, nullptr);
   Key("f");
-  EXPECT_EQ(bridge->m_mode, 2);
+  EXPECT_TRUE(QvWaitFor([bridge] { return bridge->m_mode == 2; })) << bridge->m_mode;
   const int faces = view->m_numFaces;
   int steps = view->m_history.Count();
   // Preview, then the click, in the middle of the gap.
   const int gapY = cy - 15;
   Gesture("mousemove " + Screen(cx + 15, gapY) + " sleep 0.3 click 1", 4000);
+  EXPECT_TRUE(QvWaitFor([this, steps] { return view->m_history.Count() > steps; }));
   EXPECT_EQ(view->m_numFaces, faces + 1);
   EXPECT_EQ(StepsSince(steps), std::vector<std::string>({"bridge"}));
   Shot("bridge_faces");
 
   Key("e");
-  EXPECT_EQ(bridge->m_mode, 1);
+  EXPECT_TRUE(QvWaitFor([bridge] { return bridge->m_mode == 1; })) << bridge->m_mode;
   const int edges = view->m_numEdges;
   steps = view->m_history.Count();
   std::vector<std::pair<int, int>> path;
   for (int x = cx - 75; x <= cx + 75; x += 5) path.emplace_back(x, gapY);
   Drag(1, path);
+  EXPECT_TRUE(QvWaitFor([this, steps] { return view->m_history.Count() > steps; }));
   // Five pairs across the gap, two of them joined already by the quad.
   EXPECT_EQ(view->m_numEdges, edges + 3);
   EXPECT_EQ(StepsSince(steps), std::vector<std::string>({"bridge"}));
   Shot("bridge_zip");
+}
+
+// The program may take a click in only after the user has let go of Shift:
+// the tool still gets the keys as they were at the click. Here the whole
+// Shift click happens before this thread takes in any event.
+TEST_F(BrushBridgeDisplayTest, AShiftClickTakenInAfterShiftWasLetGoAddsToTheSelection) {
+  const std::vector<int> quad = Patch(cx - 60, cy - 60, 2, 2, 120);
+  for (int v : quad) ASSERT_GE(v, 0);
+  Finish();
+  SimpleEdit* edit = Activate<SimpleEdit>("SimpleEdit");
+  ASSERT_NE(edit, nullptr);
+  edit->m_selVerts = false;
+  edit->m_selEdges = true;
+  const int top = view->FindEdge(quad[0], quad[1]);
+  const int left = view->FindEdge(quad[0], quad[2]);
+  const int right = view->FindEdge(quad[1], quad[3]);
+  ASSERT_GE(top, 0);
+  ASSERT_GE(left, 0);
+  ASSERT_GE(right, 0);
+  auto selected = [this](int e) { return view->m_edges[static_cast<size_t>(e)].selected != 0; };
+  // The middles of the top and the left edge.
+  Gesture("mousemove " + Screen(cx, cy - 60) + " sleep 0.2 click 1", 3000);
+  ASSERT_TRUE(QvWaitFor([&] { return selected(top); }));
+  ASSERT_TRUE(QvXdo("mousemove " + Screen(cx - 60, cy) + " keydown shift click 1 keyup shift"));
+  EXPECT_TRUE(QvWaitFor([&] { return selected(left); }));
+  EXPECT_TRUE(selected(top)) << "the Shift click replaced the selection";
+  EXPECT_FALSE(selected(right));
 }
 
 }  // namespace

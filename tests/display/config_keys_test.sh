@@ -68,35 +68,56 @@ wait_new_log "$mark" '^hotkeys$' 10 || qv_fail "Ctrl+K did not run \"hotkeys\""
 # The menu is opened with its mnemonic and walked with the arrows; its
 # pop-up window is the visible window that was not there before. Its
 # picture with the item highlighted shows the item's check mark.
-visible_windows() { timeout 5 xdotool search --onlyvisible --name '.*' 2>/dev/null | sort; }
-grid_shot() {
-  local shot=$1 before after id
-  before=$(visible_windows)
-  keys alt+v
-  sleep 0.7
-  local i
-  for ((i = 0; i < 7; ++i)); do keys Down; done
-  sleep 0.5
-  after=$(visible_windows)
-  for id in $(comm -13 <(echo "$before") <(echo "$after")); do
+differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
+# The menu's picture once the keys have all been taken in: taken again until
+# two in a row are the same, or, given a picture, until it matches that one
+# (at most 10 s; the last one is kept).
+MENU=""
+menu_shot() {
+  local shot=$1 like=${2:-} previous="$QV_SCRATCH/menu_previous.png" tick
+  qv_screenshot "$MENU" "$previous" || return 1
+  for ((tick = 0; tick < 40; ++tick)); do
+    sleep 0.25
+    qv_screenshot "$MENU" "$shot" || return 1
+    if [ -n "$like" ]; then
+      [ "$(differing_pixels "$shot" "$like")" = 0 ] && return 0
+    else
+      [ "$(differing_pixels "$shot" "$previous")" = 0 ] && return 0
+      cp "$shot" "$previous"
+    fi
+  done
+  return 0
+}
+# The menu: a window not among those given, at least 100 x 300.
+find_menu() {
+  local id
+  for id in $(comm -13 <(echo "$1") <(qv_visible_windows)); do
     eval "$(timeout 5 xdotool getwindowgeometry --shell "$id")"
-    [ "$WIDTH" -gt 100 ] && [ "$HEIGHT" -gt 300 ] || continue
-    qv_screenshot "$id" "$shot" && return 0
+    [ "$WIDTH" -gt 100 ] && [ "$HEIGHT" -gt 300 ] && { MENU=$id; return 0; }
   done
   return 1
 }
-differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
+grid_shot() {
+  local shot=$1 like=${2:-} before i
+  before=$(qv_visible_windows)
+  keys alt+v
+  qv_until 10 find_menu "$before" || return 1
+  for ((i = 0; i < 7; ++i)); do keys Down; done
+  menu_shot "$shot" "$like"
+}
+# Return on the item: its command runs and the menu closes.
+choose_grid() {
+  local mark
+  mark=$(log_size)
+  keys Return
+  wait_new_log "$mark" '^show_grid$' 10 || return 1
+  qv_wait_window_gone "$MENU" 10
+}
 grid_shot "$out/view_menu_1.png" || qv_fail "the View menu did not open"
-mark=$(log_size)
-keys Return
-wait_new_log "$mark" '^show_grid$' 10 || qv_fail "choosing View > Grid ran nothing"
-sleep 0.5
+choose_grid || qv_fail "choosing View > Grid ran nothing"
 grid_shot "$out/view_menu_2.png" || qv_fail "the View menu did not open again"
-mark=$(log_size)
-keys Return
-wait_new_log "$mark" '^show_grid$' 10 || qv_fail "choosing View > Grid again ran nothing"
-sleep 0.5
-grid_shot "$out/view_menu_3.png" || qv_fail "the View menu did not open a third time"
+choose_grid || qv_fail "choosing View > Grid again ran nothing"
+grid_shot "$out/view_menu_3.png" "$out/view_menu_1.png" || qv_fail "the View menu did not open a third time"
 keys Escape
 flipped=$(differing_pixels "$out/view_menu_1.png" "$out/view_menu_2.png")
 back=$(differing_pixels "$out/view_menu_1.png" "$out/view_menu_3.png")

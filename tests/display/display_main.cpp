@@ -2,6 +2,7 @@
 // tests drive the windows directly and let pending events through when they
 // need to).
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/log.h>
@@ -9,12 +10,36 @@
 #include <cstdio>
 #include <cstdlib>
 
+// Last: its macros (None, Bool, ...) would clash with the headers above.
+#include <X11/Xlib.h>
+
+namespace {
+
+// Once its last client has gone, the X server resets itself and turns away
+// whoever connects meanwhile, such as this program started just after the
+// previous test's. Waits at most half a minute for a connection and keeps it
+// to the end, so that the server stays up while the toolkit connects.
+Display* HoldDisplay() {
+  for (int attempt = 0; attempt < 300; ++attempt) {
+    if (Display* display = XOpenDisplay(nullptr)) return display;
+    usleep(100000);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   setenv("GDK_BACKEND", "x11", 1);
   if (!std::getenv("DISPLAY")) {
     std::fprintf(stderr,
                  "These tests need an X display (scripts/test runs them under xvfb-run).\n");
+    return 1;
+  }
+  Display* held = HoldDisplay();
+  if (!held) {
+    std::fprintf(stderr, "The X server %s takes no connection.\n", std::getenv("DISPLAY"));
     return 1;
   }
   wxApp::SetInstance(new wxApp());
@@ -29,5 +54,6 @@ int main(int argc, char** argv) {
   const int result = RUN_ALL_TESTS();
   wxTheApp->OnExit();
   wxEntryCleanup();
+  XCloseDisplay(held);
   return result;
 }

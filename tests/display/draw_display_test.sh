@@ -83,21 +83,28 @@ drag 830 460 830 780
 qv_wait_new_log "$mark" '^Start loft line 3$' 10 || qv_fail "the loft stroke was not started"
 qv_screenshot root "$out/strokes.png" || qv_fail "screenshot failed"
 
-# 4. Evaluate; the backup follows the modified scene.
+# 4. Evaluate; the backup follows the modified scene. Read when written out,
+# and again on each later write until it holds the patch.
+backup="$QV_DATA/untitled.bak"
 mark=$(qv_log_size)
-rm -f "$QV_DATA/untitled.bak"
+version=$(qv_file_version "$backup")
 key v
 qv_wait_new_log "$mark" '^Done Stitching Results$' 20 || qv_fail "the evaluation did not run"
-backup="$QV_DATA/untitled.bak"
-for ((tick = 0; tick < 40; ++tick)); do
-  [ -f "$backup" ] && [ "$(count '<vertex ' "$backup")" -gt 0 ] && break
-  sleep 0.25
+patch_counts() {
+  vertices=$(count '<vertex ' "$backup")
+  edges=$(count '<edge ' "$backup")
+  quads=$(count '<face [^>]*numverts="4"' "$backup")
+}
+vertices=0 edges=0 quads=0
+end=$((SECONDS + 20))
+while ((SECONDS < end)); do
+  qv_wait_backup "$mark" "$backup" "$version" $((end - SECONDS)) || break
+  version=$(qv_file_version "$backup")
+  patch_counts
+  [ "$vertices" -eq 15 ] && [ "$edges" -eq 22 ] && [ "$quads" -eq 8 ] && break
 done
 [ -f "$backup" ] || qv_fail "no backup was written"
 qv_screenshot root "$out/patch.png" || qv_fail "screenshot failed"
-vertices=$(count '<vertex ' "$backup")
-edges=$(count '<edge ' "$backup")
-quads=$(count '<face [^>]*numverts="4"' "$backup")
 echo "backup: $vertices vertices, $edges edges, $quads quads"
 [ "$vertices" -eq 15 ] && [ "$edges" -eq 22 ] && [ "$quads" -eq 8 ] ||
   qv_fail "the patch is $vertices vertices, $edges edges, $quads quads, not 15, 22 and 8"

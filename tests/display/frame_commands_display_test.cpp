@@ -25,8 +25,8 @@
 #include "app/gui/LogFrame.h"
 #include "app/gui/QorvaneFrmApp.h"
 #include "app/gui/Qv3DFrame.h"
-#include "view/gui/Qv3DGLCanvas.h"
 #include "tools/QvToolBox.h"
+#include "view/gui/Qv3DGLCanvas.h"
 #include "widgets/QvSplash.h"
 
 namespace fs = std::filesystem;
@@ -81,10 +81,25 @@ class FrameCommandsDisplayTest : public testing::Test {
     fs::remove_all(s_scratch, ec);
   }
 
+  // Whether the view shows the reference, on screenshots taken until it
+  // does as expected (it is painted some time after the change) or ten
+  // seconds have passed: the last screenshot's answer.
+  bool ReferenceShown(const std::string& name, bool expected) {
+    bool shown = !expected;
+    for (int attempt = 0; attempt < 20 && shown != expected; ++attempt) {
+      LetEventsThrough(attempt == 0 ? 200 : 500);
+      const int result = CheckShot(name);
+      if (result < 0) {
+        ADD_FAILURE() << "no screenshot " << name;
+        return !expected;
+      }
+      shown = result == 0;
+    }
+    return shown;
+  }
   // A screenshot of the screen, checked for a drawn reference: 0 when the
   // view shows one.
-  int ReferenceShown(const std::string& name) {
-    LetEventsThrough(800);
+  int CheckShot(const std::string& name) {
     const std::string png = std::string(QV_BINARY_DIR) + "/" + name + ".png";
     const std::string ppm = s_scratch + "/" + name + ".ppm";
     if (Shell("timeout 30 import -window root " + png + " && timeout 30 convert " + png + " " +
@@ -109,7 +124,7 @@ class FrameCommandsDisplayTest : public testing::Test {
   // "quit" queues the close for after the command: the question comes from
   // the event queue.
   static void WaitForAnswer(const std::string& answered) {
-    for (int i = 0; i < 100 && ReadAll(answered).empty(); ++i) LetEventsThrough(50);
+    for (int i = 0; i < 400 && ReadAll(answered).empty(); ++i) LetEventsThrough(50);
   }
 
   static std::string s_scratch;
@@ -127,15 +142,15 @@ TEST_F(FrameCommandsDisplayTest, UntickingViewRefHidesTheReference) {
       s_frame->AppendMenuItem("view_menu", "view_ref", "View Ref", "null", kQvMenuCheck);
   ASSERT_NE(item, nullptr);
   s_frame->SetMenuItemCheck("view_ref", 1);
-  ASSERT_EQ(ReferenceShown("view_ref_on"), 0) << "the reference is not drawn to begin with";
+  ASSERT_TRUE(ReferenceShown("view_ref_on", true)) << "the reference is not drawn to begin with";
 
   s_frame->OnMenuRange(item->m_id, false);  // the item unticked
   EXPECT_EQ(view->m_viewRef, 0);
-  EXPECT_NE(ReferenceShown("view_ref_off"), 0) << "the reference is still drawn";
+  EXPECT_FALSE(ReferenceShown("view_ref_off", false)) << "the reference is still drawn";
 
   s_frame->OnMenuRange(item->m_id, true);
   EXPECT_EQ(view->m_viewRef, 1);
-  EXPECT_EQ(ReferenceShown("view_ref_on_again"), 0);
+  EXPECT_TRUE(ReferenceShown("view_ref_on_again", true));
 }
 
 TEST_F(FrameCommandsDisplayTest, HelpHandsThePageToTheBrowser) {
@@ -143,7 +158,7 @@ TEST_F(FrameCommandsDisplayTest, HelpHandsThePageToTheBrowser) {
   ASSERT_TRUE(fs::exists(page)) << "the help page was not provided";
   s_frame->ExecuteCommand("help");
   const std::string recorded = s_scratch + "/browser.txt";
-  for (int i = 0; i < 100 && ReadAll(recorded).empty(); ++i) LetEventsThrough(50);
+  for (int i = 0; i < 400 && ReadAll(recorded).empty(); ++i) LetEventsThrough(50);
   EXPECT_EQ(ReadAll(recorded), "file://" + page + "\n");
 }
 
@@ -157,7 +172,7 @@ TEST_F(FrameCommandsDisplayTest, TheAboutWindowHidesOnAClick) {
   // The pointer comes from elsewhere onto the window, as a hand would.
   Shell("xdotool mousemove 5 5 sleep 0.2 mousemove " + std::to_string(place.x + place.width / 2) +
         " " + std::to_string(place.y + place.height / 2) + " sleep 0.2 click 1");
-  for (int i = 0; i < 40 && about->IsShown(); ++i) LetEventsThrough(50);
+  for (int i = 0; i < 200 && about->IsShown(); ++i) LetEventsThrough(50);
   EXPECT_FALSE(about->IsShown());
   s_frame->ExecuteCommand("about");  // and it comes back
   LetEventsThrough(200);
@@ -218,7 +233,7 @@ TEST_F(FrameCommandsDisplayTest, QuitAnsweredYesClosesTheFrameAndWritesTheCounte
       if (w == frame) return true;
     return false;
   };
-  for (int i = 0; i < 100 && frameAlive(); ++i) LetEventsThrough(50);
+  for (int i = 0; i < 400 && frameAlive(); ++i) LetEventsThrough(50);
   EXPECT_EQ(ReadAll(answered), "asked\n") << "no question was shown";
   ASSERT_FALSE(frameAlive()) << "the frame is still there";
   s_frame = nullptr;

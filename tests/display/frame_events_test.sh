@@ -49,8 +49,33 @@ start() {
 SHOT=""
 shot() {
   SHOT="$out/$2.png"
-  sleep 0.7
   qv_screenshot "$1" "$SHOT" || qv_fail "screenshot failed"
+}
+# Takes the screenshot of the window again until the check holds, at most
+# 10 s: the window shows an event's outcome once the program has taken it in
+# and painted.
+expect() {
+  local window=$1 name=$2 tick
+  shift 2
+  for ((tick = 0; tick < 40; ++tick)); do
+    shot "$window" "$name" && "$@" && return 0
+    qv_running || return 1
+    sleep 0.25
+  done
+  return 1
+}
+not() { ! "$@"; }
+# A menu of the menu bar opened with its mnemonic, and keys typed into it
+# once it is up; waits until it has closed.
+menu_bar() {
+  local before menu
+  before=$(qv_visible_windows)
+  keys "$1"
+  qv_wait_new_window "$before" 10 || qv_fail "$1 opened no menu"
+  menu=$QV_NEW_WINDOW
+  shift
+  keys "$@"
+  qv_wait_window_gone "$menu" 10 || qv_fail "the menu did not close after $*"
 }
 pixel() {
   convert "$SHOT" -format "%[fx:int(255*p{$1,$2}.r+0.5)] %[fx:int(255*p{$1,$2}.g+0.5)] %[fx:int(255*p{$1,$2}.b+0.5)]" info:
@@ -73,10 +98,11 @@ focus_main() {
 
 # ---- 1. a Ctrl drag of the view's top-left corner ----
 start
-shot "$MAIN" fresh_start
-TOP=$(client_top) || qv_fail "no client area below the menu bar"
+expect "$MAIN" fresh_start client_top >/dev/null || qv_fail "no client area below the menu bar"
+TOP=$(client_top)
 # The shipped margins: 44 44 44 4. The view's corner is at client (44, 44).
-background_at 60 60 && qv_fail "no view at client (60, 60) on a fresh start"
+expect "$MAIN" fresh_start not background_at 60 60 ||
+  qv_fail "no view at client (60, 60) on a fresh start"
 point 42 42
 timeout 5 xdotool keydown Control_L
 sleep 0.2
@@ -85,17 +111,14 @@ for step in 10 20 30 40; do point $((42 + step)) $((42 + step * 3 / 4)); done
 timeout 5 xdotool mouseup 1
 sleep 0.2
 timeout 5 xdotool keyup Control_L
-sleep 0.5
-shot "$MAIN" dragged
-background_at 60 60 || qv_fail "the view did not move away from client (60, 60)"
-background_at 100 90 && qv_fail "the view is not at its new corner"
+expect "$MAIN" dragged background_at 60 60 || qv_fail "the view did not move away from client (60, 60)"
+expect "$MAIN" dragged not background_at 100 90 || qv_fail "the view is not at its new corner"
 mark=$(log_size)
-keys alt+e
-sleep 0.7
-keys Up Up Return
+menu_bar alt+e Up Up Return
 wait_new_log "$mark" '^save_layout$' 10 || qv_fail "the Edit menu did not run \"save_layout\""
-sleep 0.5
-grep -q -E '^VIEWPORT 84 74 44 4$' "$LAYOUT" || qv_fail "the layout file's margins: $(head -1 "$LAYOUT")"
+# The command is logged before it runs: the file follows.
+qv_until 10 grep -q -E '^VIEWPORT 84 74 44 4$' "$LAYOUT" ||
+  qv_fail "the layout file's margins: $(head -1 "$LAYOUT")"
 
 # ---- 2. a button for the last command ----
 focus_main
@@ -104,27 +127,33 @@ keys ctrl+a
 wait_new_log "$mark" '^select_allverts$' 10 || qv_fail "Ctrl+A did not run \"select_allverts\""
 point 400 8
 background_at 403 24 || qv_fail "something stands at client (400, 8) already"
+before=$(qv_visible_windows)
 timeout 5 xdotool keydown Control_L
-sleep 0.2
 timeout 5 xdotool click 3
-sleep 0.2
 timeout 5 xdotool keyup Control_L
-sleep 0.7
+qv_wait_new_window "$before" 10 || qv_fail "Ctrl+right-click opened no menu"
+menu=$QV_NEW_WINDOW
 keys Down Return
-sleep 0.5
-shot "$MAIN" last_command
-background_at 403 24 && qv_fail "\"Button last command\" made no button at the pointer"
+qv_wait_window_gone "$menu" 10 || qv_fail "the menu did not close"
+expect "$MAIN" last_command not background_at 403 24 ||
+  qv_fail "\"Button last command\" made no button at the pointer"
 
 # ---- 3. the shortcut editor ----
 focus_main
 keys ctrl+k
 qv_wait_window '^Keyboard Shortcuts$' 10 || qv_fail "Ctrl+K opened no shortcut editor"
 EDITOR=$QV_WINDOW
-sleep 0.5
-eval "$(timeout 5 xdotool getwindowgeometry --shell "$EDITOR")"
+# Without a window manager the new window gets the keyboard only once the
+# program has asked for it: it is given the focus, as a window manager would.
+timeout 5 xdotool windowfocus --sync "$EDITOR" 2>/dev/null
+# Its size comes once it has been laid out.
+editor_laid_out() {
+  eval "$(timeout 5 xdotool getwindowgeometry --shell "$EDITOR")"
+  [ "$WIDTH" -ge 185 ] && [ "$HEIGHT" -ge 410 ]
+}
+qv_until 10 editor_laid_out || qv_fail "the editor is ${WIDTH}x$HEIGHT"
 ED_X=$X
 ED_Y=$Y
-[ "$WIDTH" -ge 185 ] && [ "$HEIGHT" -ge 410 ] || qv_fail "the editor is ${WIDTH}x$HEIGHT"
 shot "$EDITOR" editor_open
 at() { timeout 5 xdotool mousemove $((ED_X + $1)) $((ED_Y + $2)) click 1; sleep 0.3; }
 # The root row, then Edit (the second menu), opened, and its first item, Undo.
@@ -141,7 +170,7 @@ for ((tick = 0; tick < 20; ++tick)); do
   timeout 5 xdotool search --onlyvisible --name '^Keyboard Shortcuts$' >/dev/null 2>&1 || break
   sleep 0.25
 done
-grep -q -x 'BIND undo 75 0 1 1' "$BINDINGS" || qv_fail "no BIND line for undo: $(cat "$BINDINGS")"
+qv_until 10 grep -q -x 'BIND undo 75 0 1 1' "$BINDINGS" || qv_fail "no BIND line for undo: $(cat "$BINDINGS")"
 grep -q -x 'BIND undo 90 0 1 0' "$BINDINGS" && qv_fail "undo kept its old binding"
 focus_main
 mark=$(log_size)

@@ -63,17 +63,21 @@ for v in vs:
 print(len(vs), len(root.findall("./edges/edge")))
 PY
 }
-# Waits for the next backup after the log's current end and reads it.
+# Waits for the next backup after the mark and reads it: the first of the
+# pair may catch the first vertex alone, later ones are read again until they
+# hold the pair and its edge.
 LOG_MARK=0
-mark_log() { LOG_MARK=$(wc -c <"$QV_LOG"); }
+BACKUP_VERSION=""
+mark_log() {
+  LOG_MARK=$(qv_log_size)
+  BACKUP_VERSION=$(qv_file_version "$backup")
+}
 next_backup() {
-  local tick
-  for ((tick = 0; tick < 40; ++tick)); do
-    if tail -c +$((LOG_MARK + 1)) "$QV_LOG" | grep -q '^Backup unsaved data'; then
-      sleep 0.5  # the writer runs on its own thread
-      read_backup >"$1" 2>/dev/null && [ "$(tail -n 1 "$1")" = "2 1" ] && return 0
-    fi
-    sleep 0.25
+  local tries
+  for ((tries = 0; tries < 4; ++tries)); do
+    qv_wait_backup "$LOG_MARK" "$backup" "$BACKUP_VERSION" 10 || return 1
+    BACKUP_VERSION=$(qv_file_version "$backup")
+    read_backup >"$1" 2>/dev/null && [ "$(tail -n 1 "$1")" = "2 1" ] && return 0
   done
   return 1
 }

@@ -4,6 +4,7 @@
 // "Tool Options" window and turns its controls' command events into option
 // events for the frame.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/frame.h>
@@ -553,9 +554,20 @@ TEST_F(OptionPanelTest, CancellingTheColourChooserKeepsTheColourAndStillClicks) 
   QvColorButton* colour = Find<QvColorButton>("fill_colour");
   colour->SetColour(wxColour(20, 200, 40));
   Forget();
-  // The chooser is modal: Escape comes from outside while it runs.
+  // The chooser is modal: Escape comes from outside while it runs, once it
+  // shows (the first dialog window of this program), given the focus as a
+  // window manager would.
   MoveTo(colour, 20, 10);
-  const std::string escape = "(sleep 1.5; timeout 10 xdotool key Escape) >/dev/null 2>&1 &";
+  const std::string escape =
+      "(for i in $(seq 1 120); do"
+      "  for id in $(xdotool search --onlyvisible --pid " +
+      std::to_string(getpid()) +
+      " --name '' 2>/dev/null); do"
+      "    if xprop -id $id _NET_WM_WINDOW_TYPE | grep -q DIALOG; then"
+      "      xdotool windowfocus --sync $id; xdotool key Escape; exit 0;"
+      "    fi;"
+      "  done; sleep 0.25;"
+      " done) >/dev/null 2>&1 &";
   ASSERT_EQ(std::system(escape.c_str()), 0);
   Xdo("click 1");
   WaitFor([this] { return !m_host->raw.empty(); }, 5000);

@@ -17,6 +17,8 @@
 #   QV_OUTPUT   its standard output and error
 # After qv_wait_window / qv_wait_main_window / qv_wait_dialog:
 #   QV_WINDOW   the window found
+# After qv_wait_new_window:
+#   QV_NEW_WINDOW  the window that came up
 # After qv_stop / qv_signal_end:
 #   QV_STATUS   the program's exit status
 #   QV_END_MS   milliseconds from the signal to its end
@@ -25,6 +27,7 @@ QV_SCRATCH=""
 QV_PID=""
 QV_OUTPUT=""
 QV_WINDOW=""
+QV_NEW_WINDOW=""
 QV_STATUS=""
 QV_END_MS=""
 QV_RUNS=0
@@ -68,6 +71,35 @@ _qv_on_exit() {
   [ -n "$QV_SCRATCH" ] && rm -rf "$QV_SCRATCH"
 }
 
+# Once its last client has gone, the X server resets itself and turns away
+# whoever connects meanwhile: the program, restarted in a test, or started
+# just after the previous test's program ended. A client of our own keeps the
+# server up from here to the end: xprop, waiting for changes of a root
+# property, connected once it has printed the property (at most half a
+# minute).
+qv_hold_display() {
+  local tries tick pid file="$QV_SCRATCH/display_holder.txt"
+  for ((tries = 0; tries < 6; ++tries)); do
+    : >"$file"
+    stdbuf -oL xprop -root -spy _XKB_RULES_NAMES >"$file" 2>&1 &
+    pid=$!
+    for ((tick = 0; tick < 100; ++tick)); do
+      if ! kill -0 "$pid" 2>/dev/null; then
+        wait "$pid" 2>/dev/null
+        break  # turned away: once more
+      fi
+      if grep -q '^_XKB_RULES_NAMES' "$file"; then
+        qv_at_exit qv_end_process "$pid" 1
+        return 0
+      fi
+      sleep 0.05
+    done
+    qv_end_process "$pid" 1
+    sleep 0.25
+  done
+  return 1
+}
+
 # Needs an X display and the X tools (xdotool, import, convert, and the
 # extra ones named); makes the scratch folder, the fresh home and data
 # folder, and sets the traps.
@@ -77,7 +109,7 @@ qv_init() {
     exit 1
   fi
   local tool
-  for tool in xdotool import convert "$@"; do
+  for tool in xdotool xprop import convert "$@"; do
     command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is not installed (scripts/setup)"; exit 1; }
   done
   QV_SCRATCH=$(mktemp -d) || { echo "FAIL: no scratch folder"; exit 1; }
@@ -85,6 +117,7 @@ qv_init() {
   trap _qv_on_exit EXIT
   trap 'exit 130' INT
   trap 'exit 143' TERM
+  qv_hold_display || { echo "FAIL: the X server $DISPLAY takes no connection"; exit 1; }
   export HOME="$QV_SCRATCH/home"
   export XDG_DATA_HOME="$QV_SCRATCH/data"
   mkdir -p "$HOME"
@@ -181,6 +214,72 @@ qv_wait_new_log() {
   for ((tick = 0; tick < seconds * 4; ++tick)); do
     qv_log_since "$mark" | grep -q -E -- "$pattern" && return 0
     qv_running || return 1
+    sleep 0.25
+  done
+  return 1
+}
+
+# A file's identity: its inode and modification time ("" when it does not
+# exist). The program writes a backup into a new file that then takes the
+# old one's place, so every finished write changes it.
+qv_file_version() { stat -c '%i %y' "$1" 2>/dev/null; }
+
+# Waits at most `seconds` for the backup begun after the log mark to be
+# written out: a "Backup" line after the mark, and the file replaced since it
+# had the version given. Take the mark and the version before the edit, once
+# the backups before it have been waited for.
+qv_wait_backup() {
+  local mark=$1 file=$2 version=$3 seconds=$4 tick
+  for ((tick = 0; tick < seconds * 4; ++tick)); do
+    if qv_log_since "$mark" | grep -q -E '^Backup ' && [ -f "$file" ] &&
+      [ "$(qv_file_version "$file")" != "$version" ]; then
+      return 0
+    fi
+    qv_running || return 1
+    sleep 0.25
+  done
+  return 1
+}
+
+# Repeats the command until it succeeds, at most `seconds` long: for a check
+# of the screen, which shows an event's outcome only once the program has
+# taken the event in and painted.
+qv_until() {
+  local seconds=$1 tick
+  shift
+  for ((tick = 0; tick < seconds * 4; ++tick)); do
+    "$@" && return 0
+    qv_running || return 1
+    sleep 0.25
+  done
+  "$@"
+}
+
+# The visible windows, one id a line, sorted; and a wait of at most `seconds`
+# for one that was not among such a list: a menu or pop-up just opened. Keys
+# typed before it shows would go to the window underneath.
+qv_visible_windows() { timeout 5 xdotool search --onlyvisible --name '.*' 2>/dev/null | sort; }
+qv_wait_new_window() {
+  local before=$1 seconds=$2 tick id
+  QV_NEW_WINDOW=""
+  for ((tick = 0; tick < seconds * 4; ++tick)); do
+    id=$(comm -13 <(echo "$before") <(qv_visible_windows) | head -n 1)
+    if [ -n "$id" ]; then
+      QV_NEW_WINDOW=$id
+      return 0
+    fi
+    qv_running || return 1
+    sleep 0.25
+  done
+  return 1
+}
+
+# Waits at most `seconds` until the window is no longer visible (a menu
+# closed, say).
+qv_wait_window_gone() {
+  local window=$1 seconds=$2 tick
+  for ((tick = 0; tick < seconds * 4; ++tick)); do
+    qv_visible_windows | grep -q -x "$window" || return 0
     sleep 0.25
   done
   return 1

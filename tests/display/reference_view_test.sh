@@ -24,14 +24,14 @@ qv_wait_log '^Ready$' 60 || qv_fail "the reference was not loaded within 60 s"
 grep -q '^Loaded reference model ' "$QV_LOG" || qv_fail "no reference model in the log"
 qv_wait_log '^3D view painted$' 30 || qv_fail "the 3D view was not painted within 30 s"
 
-# The paint may reach the X server a moment after its log line: a few
-# looks, half a second apart.
+# The paint may reach the X server some time after its log line (a slow
+# GL): looks half a second apart, for at most ten seconds.
 shot="$out/reference_view.png"
-for attempt in 1 2 3 4 5 6; do
+for attempt in $(seq 1 20); do
   qv_screenshot "$QV_WINDOW" "$shot" || qv_fail "screenshot failed"
   timeout 30 convert "$shot" "$QV_SCRATCH/shot.ppm" || qv_fail "cannot convert the screenshot"
   python3 "$here/check_reference_shot.py" "$QV_SCRATCH/shot.ppm" >"$QV_SCRATCH/check.txt" && break
-  [ "$attempt" -lt 6 ] || { cat "$QV_SCRATCH/check.txt"; qv_fail "the view does not show the reference ($shot)"; }
+  [ "$attempt" -lt 20 ] || { cat "$QV_SCRATCH/check.txt"; qv_fail "the view does not show the reference ($shot)"; }
   sleep 0.5
 done
 cat "$QV_SCRATCH/check.txt"

@@ -42,8 +42,10 @@ qv_stop 10 || qv_fail "the program did not close within 10 s"
 echo "BIND sel 74 0 1 1" >>"$QV_DATA/qv_hotkeys.cfg"
 start "$scene"
 grep -q '^Shortcut set for sel$' "$QV_LOG" || qv_fail "the binding for \"sel\" was not set"
-sleep 1
 timeout 5 xdotool windowfocus --sync "$QV_WINDOW" 2>/dev/null
+# The pointer away from the patch, wherever the previous test left it: a
+# vertex under it would wear the hover colour.
+timeout 5 xdotool mousemove 300 300
 
 # The vertex dots: clusters of at least 8 pixels of exactly the vertex
 # colour, as "x y" in screen pixels, top row first.
@@ -67,8 +69,12 @@ for x, y in sorted(dots, key=lambda d: (d[1], d[0])):
     print(x, y)
 '
 }
-mapfile -t dots < <(find_vertices)
-[ "${#dots[@]}" -eq 9 ] || qv_fail "found ${#dots[@]} vertex dots, not 9: ${dots[*]}"
+# The net is drawn some time after the view's first painting.
+nine_dots() {
+  mapfile -t dots < <(find_vertices)
+  [ "${#dots[@]}" -eq 9 ]
+}
+qv_until 15 nine_dots || qv_fail "found ${#dots[@]} vertex dots, not 9: ${dots[*]}"
 # The top row of the patch: the three highest dots, left to right.
 mapfile -t top < <(printf '%s\n' "${dots[@]:0:3}" | sort -n)
 read -r ax ay <<<"${top[0]}"
@@ -98,7 +104,8 @@ listing() {
   mark=$(qv_log_size)
   keys ctrl+shift+j
   qv_wait_new_log "$mark" '^(vert|edge|face) [0-9]+$' 10 || { echo "none"; return; }
-  sleep 0.5
+  # The command's time closes its listing.
+  qv_wait_new_log "$mark" '^stopwatch ' 10 || { echo "unfinished"; return; }
   qv_log_since "$mark" | grep -E '^(vert|edge|face) [0-9]+$' | sort | tr '\n' ' '
 }
 count() { grep -o "$1 [0-9]*" <<<"$2" | wc -l; }
@@ -141,13 +148,18 @@ done
 timeout 5 xdotool keyup d
 qv_wait_log '^softsize=[0-9]+$' 10 || qv_fail "the radius drag did not set \"softsize\""
 grep -E '^softsize=' "$QV_LOG" | tail -1
-sleep 1
 soft_shot="$out/soft_colours.png"
-qv_screenshot root "$soft_shot" || qv_fail "screenshot failed"
 # The soft colours run from pale yellow (#FFFF66) at the rim towards magenta;
 # near the rim: full red, green above C0, blue 60 to 9F (the selection's own
-# colour, #FFD228, is not among them).
-soft=$(timeout 30 convert "$soft_shot" txt:- | grep -ciE '#FF(F[0-9A-F]|E[0-9A-F]|D[0-9A-F]|C[0-9A-F]|B[0-9A-F])(6[0-9A-F]|7[0-9A-F]|8[0-9A-F]|9[0-9A-F])')
+# colour, #FFD228, is not among them). Shown once the view has been painted
+# again.
+soft=0
+soft_shown() {
+  qv_screenshot root "$soft_shot" || qv_fail "screenshot failed"
+  soft=$(timeout 30 convert "$soft_shot" txt:- | grep -ciE '#FF(F[0-9A-F]|E[0-9A-F]|D[0-9A-F]|C[0-9A-F]|B[0-9A-F])(6[0-9A-F]|7[0-9A-F]|8[0-9A-F]|9[0-9A-F])')
+  [ "$soft" -gt 20 ]
+}
+qv_until 10 soft_shown
 echo "soft-coloured pixels: $soft"
 [ "$soft" -gt 20 ] || qv_fail "no soft colours in $soft_shot"
 

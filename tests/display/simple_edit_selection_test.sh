@@ -97,8 +97,14 @@ qv_wait_new_log "$mark" '^Added edge between 3 and 0$' 10 || qv_fail "the patch 
 mark=$(qv_log_size)
 right_click "$cx" "$cy" || qv_fail "right click failed"
 qv_wait_new_log "$mark" '^Active tool SimpleEdit$' 10 || qv_fail "a right click did not switch back to SimpleEdit"
-wait_new_backup /dev/null || qv_fail "no backup of the patch"
-cp "$backup" "$QV_SCRATCH/before.bak"
+# Each click of SimpleCreate was an edit with a backup of its own: the one
+# wanted holds the closed patch.
+patch_backed_up() {
+  [ -f "$backup" ] && cp "$backup" "$QV_SCRATCH/before.bak" &&
+    [ "$(grep -c '<vertex ' "$QV_SCRATCH/before.bak")" -eq 4 ] &&
+    [ "$(grep -c '<face ' "$QV_SCRATCH/before.bak")" -eq 1 ]
+}
+qv_until 10 patch_backed_up || qv_fail "no backup of the closed patch"
 # The transform gizmo would stand over B once two vertices are selected:
 # "transform" off (its key, T) keeps the markers in sight.
 timeout 5 xdotool key t

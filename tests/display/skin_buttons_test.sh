@@ -49,9 +49,22 @@ start() {
 SHOT=""
 shot() {
   SHOT="$out/$1.png"
-  sleep 0.7
   qv_screenshot "$QV_WINDOW" "$SHOT" || qv_fail "screenshot failed"
 }
+# Takes the screenshot again until the check holds, at most 10 s: the
+# window shows an event's outcome once the program has taken it in and
+# painted.
+expect() {
+  local name=$1 tick
+  shift
+  for ((tick = 0; tick < 40; ++tick)); do
+    shot "$name" && "$@" && return 0
+    qv_running || return 1
+    sleep 0.25
+  done
+  return 1
+}
+not() { ! "$@"; }
 # "r g b" of a pixel of the last screenshot.
 pixel() {
   convert "$SHOT" -format "%[fx:int(255*p{$1,$2}.r+0.5)] %[fx:int(255*p{$1,$2}.g+0.5)] %[fx:int(255*p{$1,$2}.b+0.5)]" info:
@@ -80,27 +93,44 @@ checked_at() {
 background_at() { [ "$(pixel $(($1 + 3)) $((TOP + $2 + 16)))" = "$BACKGROUND" ]; }
 # The pointer to client (x, y).
 point() { timeout 5 xdotool mousemove $((WIN_X + $1)) $((WIN_Y + TOP + $2)); sleep 0.2; }
+# Ctrl+right-click: its menu comes up; the keys then choose from it.
 ctrl_right_click() {
+  local before
   point "$1" "$2"
+  before=$(qv_visible_windows)
   timeout 5 xdotool keydown Control_L
-  sleep 0.2
   timeout 5 xdotool click 3
-  sleep 0.2
   timeout 5 xdotool keyup Control_L
-  sleep 0.7
+  qv_wait_new_window "$before" 10 || qv_fail "Ctrl+right-click at ($1, $2) opened no menu"
+}
+# Keys typed into the menu just opened; waits until it has closed.
+menu_keys() {
+  local menu=$QV_NEW_WINDOW
+  keys "$@"
+  qv_wait_window_gone "$menu" 10 || qv_fail "the menu did not close after $*"
+}
+# A menu of the menu bar opened with its mnemonic, and the keys typed into it.
+menu_bar() {
+  local before
+  before=$(qv_visible_windows)
+  keys "$1"
+  qv_wait_new_window "$before" 10 || qv_fail "$1 opened no menu"
+  shift
+  menu_keys "$@"
 }
 
 # ---- 1. a fresh start ----
 start
-shot fresh_start
-TOP=$(client_top) || qv_fail "no client area below the menu bar"
+# Painted once the panel's colour shows below the menu bar.
+expect fresh_start client_top >/dev/null || qv_fail "no client area below the menu bar"
+TOP=$(client_top)
 # Files top left, selection down the left, symmetry at the right, toggles
 # in the middle of the top strip.
-key_at 6 6 || qv_fail "no \"load_ref\" button top left"
+expect fresh_start key_at 6 6 || qv_fail "no \"load_ref\" button top left"
 key_at 6 50 || qv_fail "no \"sel_none\" button on the left"
 key_at $((WIN_W - 38)) 50 || qv_fail "no \"symmetry\" button on the right"
 grid_x=$((WIN_W / 2 - 144))
-checked_at $grid_x 6 || qv_fail "the \"show_grid\" button does not show its menu item's check"
+expect fresh_start checked_at $grid_x 6 || qv_fail "the \"show_grid\" button does not show its menu item's check"
 checked_at $((WIN_W / 2 - 36)) 6 && qv_fail "the \"cull\" button shows a check its menu item has not"
 
 # ---- 2. a plain button runs its command ----
@@ -115,8 +145,8 @@ point $((grid_x + 16)) 22
 timeout 5 xdotool click 1
 wait_new_log "$mark" '^show_grid$' 10 || qv_fail "a click on \"show_grid\" did not run it"
 point 300 600  # off the button: its normal image
-shot grid_clicked
-checked_at $grid_x 6 && qv_fail "the \"show_grid\" button is still checked after a click"
+expect grid_clicked not checked_at $grid_x 6 ||
+  qv_fail "the \"show_grid\" button is still checked after a click"
 key_at $grid_x 6 || qv_fail "the \"show_grid\" button is gone"
 
 # ---- 4. a button for the last command ----
@@ -126,10 +156,8 @@ timeout 5 xdotool click 1
 keys ctrl+a
 wait_new_log "$mark" '^select_allverts$' 10 || qv_fail "Ctrl+A did not run \"select_allverts\""
 ctrl_right_click 300 6
-keys Down Return
-sleep 0.5
-shot last_command
-key_at 300 6 || qv_fail "\"Button last command\" made no button at the pointer"
+menu_keys Down Return
+expect last_command key_at 300 6 || qv_fail "\"Button last command\" made no button at the pointer"
 
 # ---- 5. a Ctrl drag, then "Stick right" ----
 mark=$(log_size)
@@ -144,29 +172,25 @@ timeout 5 xdotool keyup Control_L
 sleep 0.3
 wait_new_log "$mark" '^sel_none$' 2 && qv_fail "a Ctrl drag ran the button's command"
 # On the grid of 2: 6 + (1522 - 22) = 1506.
-shot dragged
-key_at 1506 50 || qv_fail "the dragged button is not at x = 1506"
+expect dragged key_at 1506 50 || qv_fail "the dragged button is not at x = 1506"
 background_at 6 50 || qv_fail "the dragged button is still at its old place"
 ctrl_right_click 1520 66
-keys Down Down Down Return  # "Stick right"
-sleep 0.3
+menu_keys Down Down Down Return  # "Stick right"
 # "Hide" on "invert_selectv", the last entry.
 ctrl_right_click 22 $((338 + 16))
-keys Up Return
-sleep 0.3
+menu_keys Up Return
 timeout 5 xdotool windowsize "$QV_WINDOW" 1300 1000
-sleep 1
-shot narrower
-key_at $((1300 - 94)) 50 || qv_fail "the button stuck right did not keep its distance from the right edge"
+expect narrower key_at $((1300 - 94)) 50 || qv_fail "the button stuck right did not keep its distance from the right edge"
 background_at 6 338 || qv_fail "the hidden button is still shown"
 
 # ---- 6. save_layout (Edit, the last but one item), then a restart ----
 mark=$(log_size)
-keys alt+e
-sleep 0.7
-keys Up Up Return
+version=$(qv_file_version "$LAYOUT")
+menu_bar alt+e Up Up Return
 wait_new_log "$mark" '^save_layout$' 10 || qv_fail "the Edit menu did not run \"save_layout\""
-sleep 0.5
+# The command is logged before it runs.
+qv_until 10 eval '[ "$(qv_file_version "$LAYOUT")" != "$version" ]' ||
+  qv_fail "save_layout did not write $LAYOUT"
 grep -q -E '^VIEWPORT 44 44 44 4$' "$LAYOUT" || qv_fail "the layout file lost its margins: $(head -1 "$LAYOUT")"
 grep -q -E '^<BUTTON sel_none VISIBLE 1 POS 94 50 SNAP 2 STICKYR STICKYT OVER PRESSED TOOLTIP Select None  BUTTON>$' "$LAYOUT" ||
   qv_fail "the stuck button's line: $(grep 'BUTTON sel_none' "$LAYOUT")"
@@ -179,9 +203,8 @@ grep -q -E '^<CHECKBUTTON show_grid VISIBLE 1 CHECKED 0 ' "$LAYOUT" ||
 qv_stop 20 || qv_fail "the program did not close"
 
 start
-shot restarted
+expect restarted key_at $((WIN_W - 94)) 50 || qv_fail "the stuck button did not come back at the right edge"
 background_at 6 338 || qv_fail "the hidden button came back after the restart"
-key_at $((WIN_W - 94)) 50 || qv_fail "the stuck button did not come back at the right edge"
 key_at 300 6 || qv_fail "the button for the last command did not come back"
 # The menu file gives the check button its state again.
 checked_at $grid_x 6 || qv_fail "the \"show_grid\" button does not follow its menu item after the restart"

@@ -60,8 +60,14 @@ for tool in "${TOOLS[@]}"; do
 done
 qv_wait_log '^Active tool SimpleEdit$' 10 || qv_fail "SimpleEdit is not active after start-up"
 
-PALETTE=$(window_named QV)
-OPTIONS=$(window_named "Tool Options")
+# The floating windows show some time after start-up.
+PALETTE="" OPTIONS=""
+floating_shown() {
+  PALETTE=$(window_named QV)
+  OPTIONS=$(window_named "Tool Options")
+  [ -n "$PALETTE" ] && [ -n "$OPTIONS" ]
+}
+qv_until 10 floating_shown
 [ -n "$PALETTE" ] || qv_fail "no palette window"
 [ -n "$OPTIONS" ] || qv_fail "no Tool Options window"
 # Without a window manager nothing keeps the floating windows over the main
@@ -72,9 +78,13 @@ raise_floating() {
   sleep 0.3
 }
 raise_floating
-eval "$(timeout 5 xdotool getwindowgeometry --shell "$PALETTE")"
-PAL_X=$X PAL_Y=$Y PAL_H=$HEIGHT PAL_W=$WIDTH
-[ "$PAL_W" -ge 38 ] && [ "$PAL_H" -ge $((7 * 38)) ] || qv_fail "palette is ${PAL_W}x${PAL_H}, not a column of seven buttons"
+# Its size comes once its buttons have been laid out.
+palette_laid_out() {
+  eval "$(timeout 5 xdotool getwindowgeometry --shell "$PALETTE")"
+  PAL_X=$X PAL_Y=$Y PAL_H=$HEIGHT PAL_W=$WIDTH
+  [ "$PAL_W" -ge 38 ] && [ "$PAL_H" -ge $((7 * 38)) ]
+}
+qv_until 10 palette_laid_out || qv_fail "palette is ${PAL_W}x${PAL_H}, not a column of seven buttons"
 qv_screenshot root "$out/startup.png" || qv_fail "screenshot failed"
 
 # 2. Tab walks the palette, one tool per press.
@@ -101,7 +111,8 @@ raise_floating
 mark=$(log_size)
 click_at $((PAL_X + 19)) $((PAL_Y + 19)) || qv_fail "click failed"
 wait_new_log "$mark" '^Active tool SimpleEdit$' 10 || qv_fail "the first button did not make SimpleEdit active"
-sleep 0.5
+# Its panel comes with the tool's entry.
+wait_new_log "$mark" '^Enter tool\.\.\.$' 10 || qv_fail "SimpleEdit was not entered"
 OPTIONS=$(window_named "Tool Options")
 raise_floating
 eval "$(timeout 5 xdotool getwindowgeometry --shell "$OPTIONS")"

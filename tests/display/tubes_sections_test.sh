@@ -60,13 +60,24 @@ quads = 0 if faces is None else sum(1 for f in faces if f.get("numverts", f.get(
 print(count("vertices"), count("edges"), count("faces"), quads)
 PY
 }
-# Waits for the backup written after the mark and prints its counts.
+# Waits for the backups written after the mark (the file had the version
+# given then) until one passes the check, which gets "vertices edges faces
+# quads"; prints the counts of the last one read. At most 20 s.
+BACKUP="$QV_DATA/untitled.bak"
 wait_backup() {
-  local mark=$1
-  qv_wait_new_log "$mark" '^Backup unsaved data to' 20 || return 1
-  sleep 1
-  backup_counts
+  local mark=$1 version=$2 check=$3 counts="" end=$((SECONDS + 20))
+  while ((SECONDS < end)); do
+    qv_wait_backup "$mark" "$BACKUP" "$version" $((end - SECONDS)) || break
+    version=$(qv_file_version "$BACKUP")
+    counts=$(backup_counts)
+    # shellcheck disable=SC2086
+    $check $counts && break
+  done
+  echo "$counts"
+  [ -n "$counts" ]
 }
+is_tube() { [ "$1 $2 $3" = "16 24 8" ]; }
+more_vertices_than() { [ "${2:-0}" -gt "$1" ]; }
 focus_main() {
   timeout 5 xdotool windowactivate --sync "$MAIN" 2>/dev/null || timeout 5 xdotool windowfocus "$MAIN"
   sleep 0.3
@@ -113,8 +124,9 @@ qv_wait_new_log "$mark" '^Valid section\.\.\.$' 5 || qv_fail "no valid Tubes sec
   qv_fail "the two strokes did not make two sections"
 qv_screenshot root "$out/tubes_strokes.png" || qv_fail "screenshot failed"
 mark=$(qv_log_size)
+version=$(qv_file_version "$BACKUP")
 timeout 5 xdotool mousemove 1200 300 click 3
-counts=$(wait_backup "$mark") || qv_fail "no backup after the tube"
+counts=$(wait_backup "$mark" "$version" is_tube) || qv_fail "no backup after the tube"
 echo "tube backup: $counts"
 read -r verts edges faces quads <<<"$counts"
 [ "$verts $edges $faces" = "16 24 8" ] || qv_fail "the tube has $verts vertices, $edges edges, $faces faces"
@@ -128,8 +140,10 @@ drag 560 1040 640
 qv_wait_new_log "$mark" '^Created 1 sketchlines' 20 || qv_fail "the drag made no section stroke"
 qv_screenshot root "$out/draw_section.png" || qv_fail "screenshot failed"
 mark=$(qv_log_size)
+version=$(qv_file_version "$BACKUP")
 timeout 5 xdotool key --clearmodifiers v
-counts=$(wait_backup "$mark") || qv_fail "no backup after evaluating"
+ring_made() { more_vertices_than $((verts + 3)) "$@"; }
+counts=$(wait_backup "$mark" "$version" ring_made) || qv_fail "no backup after evaluating"
 echo "section backup: $counts"
 read -r verts2 _ <<<"$counts"
 [ "$verts2" -gt $((verts + 3)) ] || qv_fail "evaluating the section made no ring ($verts2 vertices)"
@@ -188,8 +202,10 @@ mark=$(qv_log_size)
 drag 560 1040 420
 qv_wait_new_log "$mark" '^Created 1 sketchlines' 20 || qv_fail "the second drag made no section stroke"
 mark=$(qv_log_size)
+version=$(qv_file_version "$BACKUP")
 timeout 5 xdotool key --clearmodifiers j
-counts=$(wait_backup "$mark") || qv_fail "J did not evaluate"
+second_ring_made() { more_vertices_than "$verts2" "$@"; }
+counts=$(wait_backup "$mark" "$version" second_ring_made) || qv_fail "J did not evaluate"
 echo "after J: $counts"
 read -r verts3 _ <<<"$counts"
 [ "$verts3" -gt "$verts2" ] || qv_fail "J made no new vertices ($verts3)"
