@@ -124,9 +124,9 @@ bool QvConformIndex::Build(QvThreadPool* pool, QvProgressSink* report) {
       }
     }
   }
-  if (!std::isfinite(extent)) return false;
   // The root covers every indexed triangle, so each lies in some leaf.
   const float halfWidth = extent * 1.001f + 1e-6f;
+  if (!std::isfinite(halfWidth)) return false;
   m_octree = std::make_unique<QvOctree>(m_model, mask.data());
   const bool ok = m_octree->Build(report, m_model->triangleCount, halfWidth, kIndexLeafTriangles,
                                   halfWidth * kIndexDepthScale, pool);

@@ -202,6 +202,22 @@ TEST_F(SceneConform, ReleasingTheReferenceDropsTheIndex) {
   EXPECT_EQ(scene.ConformIndex()->Model(), scene.m_reference);
 }
 
+TEST_F(SceneConform, WithoutAnIndexTheSceneScans) {
+  // Corners at the end of the float range leave no octree that can hold
+  // them: the build fails and every point is found by the scan.
+  scene.ReleaseReference();
+  const float far = 3.4e38f;
+  scene.m_reference =
+      QvMakeModel({0, 0, 0, 1, 0, 0, 0, 1, 0, far, 0, 0, far, 1, 0, far, 0, 1}, {0, 1, 2, 3, 4, 5});
+  scene.m_referenceLoaded = 1;
+  EXPECT_EQ(scene.ConformIndex(), nullptr);
+  ExpectScanAnswers({QvVertex(0.2f, 0.3f, 0.5f), QvVertex(40, 0, 0), QvVertex(-1, -1, 0)});
+  QvVertex out;
+  EXPECT_EQ(scene.ConformVertex(QvVertex(0.2f, 0.3f, 0.5f), &out), 0);
+  EXPECT_EQ(scene.m_lastConformDistance, 0);
+  EXPECT_FLOAT_EQ(out.z, 0.0f);
+}
+
 TEST(SceneConformReload, AReloadedReferenceIsConformedToAsItIsNow) {
   QvTempDir dir;
   QvFileTestScene scene;
