@@ -39,8 +39,7 @@ class QvConformIndex {
   // Indexes the usable triangles of the visible groups. Returns false when
   // the build failed (the index then answers nothing and IsCurrent is false).
   bool Build(QvThreadPool* pool = nullptr, QvProgressSink* report = nullptr);
-  // True after a successful build while the groups and their visible flags
-  // are what they were then.
+  // True after a successful build while SameVisibility holds.
   bool IsCurrent() const { return m_built && SameVisibility(); }
   // True while the groups, their visible flags and the model's arrays are
   // what they were at the last build, whether it succeeded or not.
