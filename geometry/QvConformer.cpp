@@ -104,6 +104,9 @@ bool QvConformIndex::Build(QvThreadPool* pool, QvProgressSink* report) {
   m_octree.reset();
   m_visibility.clear();
   m_triangleCount = m_model->triangleCount;
+  m_vertexCount = m_model->vertexCount;
+  m_trianglesData = m_model->triangles.data();
+  m_verticesData = m_model->vertices.data();
   for (const QvObjGroup* g = m_model->groups; g; g = g->next)
     m_visibility.emplace_back(g, g->visible);
 
@@ -121,9 +124,9 @@ bool QvConformIndex::Build(QvThreadPool* pool, QvProgressSink* report) {
       }
     }
   }
-  if (!std::isfinite(extent)) return false;
   // The root covers every indexed triangle, so each lies in some leaf.
   const float halfWidth = extent * 1.001f + 1e-6f;
+  if (!std::isfinite(halfWidth)) return false;
   m_octree = std::make_unique<QvOctree>(m_model, mask.data());
   const bool ok = m_octree->Build(report, m_model->triangleCount, halfWidth, kIndexLeafTriangles,
                                   halfWidth * kIndexDepthScale, pool);
@@ -131,8 +134,10 @@ bool QvConformIndex::Build(QvThreadPool* pool, QvProgressSink* report) {
   return ok;
 }
 
-bool QvConformIndex::IsCurrent() const {
-  if (!m_built || m_model->triangleCount != m_triangleCount) return false;
+bool QvConformIndex::SameVisibility() const {
+  if (m_model->triangleCount != m_triangleCount || m_model->vertexCount != m_vertexCount ||
+      m_model->triangles.data() != m_trianglesData || m_model->vertices.data() != m_verticesData)
+    return false;
   size_t k = 0;
   for (const QvObjGroup* g = m_model->groups; g; g = g->next, ++k) {
     if (k >= m_visibility.size() || m_visibility[k].first != g ||

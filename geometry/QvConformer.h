@@ -39,9 +39,12 @@ class QvConformIndex {
   // Indexes the usable triangles of the visible groups. Returns false when
   // the build failed (the index then answers nothing and IsCurrent is false).
   bool Build(QvThreadPool* pool = nullptr, QvProgressSink* report = nullptr);
-  // True after a successful build while the groups and their visible flags
-  // are what they were then.
-  bool IsCurrent() const;
+  // True after a successful build while SameVisibility holds.
+  bool IsCurrent() const { return m_built && SameVisibility(); }
+  // True while the groups, their visible flags and the model's arrays are
+  // what they were at the last build, whether it succeeded or not.
+  bool SameVisibility() const;
+  bool Built() const { return m_built; }
   const QvObjModel* Model() const { return m_model; }
 
   // The exact nearest indexed point strictly closer than sqrt(bound2).
@@ -52,6 +55,9 @@ class QvConformIndex {
   std::unique_ptr<QvOctree> m_octree;
   std::vector<std::pair<const QvObjGroup*, int>> m_visibility;  // at the build
   unsigned m_triangleCount = 0;
+  unsigned m_vertexCount = 0;
+  const void* m_trianglesData = nullptr;  // where the arrays were at the build
+  const void* m_verticesData = nullptr;
   bool m_built = false;
 };
 

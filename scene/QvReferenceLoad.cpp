@@ -84,6 +84,7 @@ void QvScene::ReleaseReference() {
   m_referenceLoaded = 0;
   m_conformCache.clear();
   m_conformCache.shrink_to_fit();
+  DropConformIndex();
 }
 
 QvObjModel* QvScene::ReadReferenceModel(const std::string& path, std::string* error) {
@@ -326,6 +327,7 @@ void QvScene::EnsureReferenceOctree() {
 
 void QvScene::CacheConformData() {
   Log("Cache conform data...\n");
+  DropConformIndex();
   m_conformCache.clear();
   m_conformCache.shrink_to_fit();
   if (!m_reference) return;

@@ -1,5 +1,6 @@
 // Conforming scene vertices: moving them onto the nearest point of the
 // visible reference triangles, with that triangle's facet normal.
+#include <exception>
 #include <memory>
 
 #include "geometry/QvConformer.h"
@@ -29,14 +30,9 @@ void ConformLoop(QvScene& scene, int vertex, bool progress) {
     bool any = false;
     for (int v = 0; v < scene.m_numVertices && !any; ++v) any = scene.m_vertices[v].selected != 0;
     if (any) {
-      // Many points: one index over the reference for all of them instead of
-      // a scan of every triangle per point. The answers are the same.
-      std::unique_ptr<QvConformIndex> index;
-      const QvConformIndex* previous = scene.m_conformIndex;
-      if (!previous && scene.m_reference && scene.m_referenceLoaded) {
-        index = std::make_unique<QvConformIndex>(scene.m_reference);
-        if (index->Build()) scene.m_conformIndex = index.get();
-      }
+      // Build the kept index before the progress starts, so that the first
+      // point does not carry the whole build.
+      scene.ConformIndex();
       if (progress) scene.SetProgress(0, kConforming);
       const int count = scene.m_numVertices;
       for (int v = 0; v < count; ++v) {
@@ -46,13 +42,33 @@ void ConformLoop(QvScene& scene, int vertex, bool progress) {
         conformOne(v);
       }
       if (progress) scene.SetProgress(100, kConforming);
-      scene.m_conformIndex = previous;
     }
   }
   scene.BroadcastNotify(NOTIFY_VERTICES_CONFORMED);
 }
 
 }  // namespace
+
+const QvConformIndex* QvSceneReference::ConformIndex() {
+  if (!m_reference || !m_referenceLoaded) return nullptr;
+  QvConformIndex* kept = m_keptConformIndex.get();
+  if (!kept || kept->Model() != m_reference || !kept->SameVisibility()) {
+    // Built on the calling thread with the shared pool's help; called from
+    // inside one of the pool's tasks, the pool runs the build inline.
+    m_keptConformIndex.reset();
+    try {
+      m_keptConformIndex = std::make_shared<QvConformIndex>(m_reference);
+      m_keptConformIndex->Build();
+    } catch (const std::exception&) {
+      m_keptConformIndex.reset();  // out of memory: scan, and try again next time
+      return nullptr;
+    }
+    kept = m_keptConformIndex.get();
+  }
+  return kept->Built() ? kept : nullptr;
+}
+
+void QvSceneReference::DropConformIndex() { m_keptConformIndex.reset(); }
 
 int QvScene::ConformVertex(const QvVertex& vertex, QvVertex* out) {
   m_renderSuspended = 1;
@@ -61,7 +77,7 @@ int QvScene::ConformVertex(const QvVertex& vertex, QvVertex* out) {
     const QvConformCacheEntry* cache = m_conformCache.empty() ? nullptr : m_conformCache.data();
     QvConformJob job(m_reference, cache,
                      QvThreadPool::ClampThreadCount(QvThreadPool::ProcessorCount()),
-                     m_conformIndex);
+                     ConformIndex());
     result = job.ConformVertex(vertex, out);
     m_lastConformDistance = job.lastDistance;
   }

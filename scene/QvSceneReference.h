@@ -33,9 +33,14 @@ class QvSceneReference {
   // One entry per reference triangle, rebuilt with every reference load.
   std::vector<QvConformCacheEntry> m_conformCache;
   int m_lastConformDistance = 0;  // whole part of the last squared conform distance
-  // While a batch runs, conforming answers through this index over the
-  // reference instead of scanning every triangle for each point.
-  const QvConformIndex* m_conformIndex = nullptr;
+
+  // The conform index over the reference: built at the first conform that
+  // needs it and kept while it is current for m_reference; null when it
+  // cannot be built (conforming then scans every triangle).
+  const QvConformIndex* ConformIndex();
+  // Lets the index go; the next conform builds a new one. Called at every
+  // load and release of the reference.
+  void DropConformIndex();
 
  private:
   friend class QvScene;
@@ -43,4 +48,8 @@ class QvSceneReference {
   // Where the octree reports its build and its release; it outlives the
   // octree, which keeps the pointer.
   std::shared_ptr<QvProgressSink> m_buildReport;
+  // The kept conform index, also after a failed build (until the reference
+  // or its visible groups change), so that a failure is not retried on
+  // every point.
+  std::shared_ptr<QvConformIndex> m_keptConformIndex;
 };

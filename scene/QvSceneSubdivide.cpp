@@ -10,7 +10,6 @@
 #include <new>
 #include <vector>
 
-#include "geometry/QvConformer.h"
 #include "scene/QvScene.h"
 
 namespace {
@@ -95,26 +94,6 @@ void PlaceAtMidpoint(QvScene& scene, int e) {
   scene.m_brushHit.z = (a.z + b.z) * 0.5f;
 }
 
-// One conform index over the reference for the whole operation, so that
-// every new vertex is found through it rather than by a scan of every
-// triangle; the answers are the same.
-class BatchIndex {
- public:
-  explicit BatchIndex(QvScene& scene) : m_scene(scene), m_previous(scene.m_conformIndex) {
-    if (m_previous || !scene.m_reference || !scene.m_referenceLoaded) return;
-    m_index = std::make_unique<QvConformIndex>(scene.m_reference);
-    if (m_index->Build()) scene.m_conformIndex = m_index.get();
-  }
-  ~BatchIndex() { m_scene.m_conformIndex = m_previous; }
-  BatchIndex(const BatchIndex&) = delete;
-  BatchIndex& operator=(const BatchIndex&) = delete;
-
- private:
-  QvScene& m_scene;
-  const QvConformIndex* m_previous;
-  std::unique_ptr<QvConformIndex> m_index;
-};
-
 void DeselectAll(QvScene& scene, int below) {
   for (int v = 0; v < below; ++v) scene.m_vertices[v].selected = 0;
 }
@@ -150,7 +129,6 @@ void QvScene::MoveEdgeEnd(int edge, int vertex) {
 void QvScene::Subdivide() {
   m_renderSuspended = 1;
   if (m_referenceLoaded) {
-    BatchIndex batch(*this);
     SetProgress(0, kSubdividing);
     RemoveDuplicateEdges(0);
     UpdateGeometry(1, 0);
@@ -207,7 +185,6 @@ void QvScene::SubdivideShell() {
   bool anySelected = false;
   for (int v = 0; v < m_numVertices && !anySelected; ++v) anySelected = m_vertices[v].selected != 0;
   if (m_referenceLoaded && m_numVertices > 0 && anySelected) {
-    BatchIndex batch(*this);
     SelectConnected();
     SetProgress(0, kSubdividingShell);
     RemoveDuplicateEdges(0);
