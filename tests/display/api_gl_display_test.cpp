@@ -20,6 +20,7 @@
 #include "app/QvFrameCore.h"
 #include "app/api/QvAPI.h"
 #include "app/api/gui/QvAPIGraphicsGL.h"
+#include "display/QvFreshFolder.h"
 #include "view/gui/Qv3DGLCanvas.h"
 
 namespace {
@@ -52,11 +53,8 @@ void TgaSize(const std::string& path, int& width, int& height) {
 class ApiGLTest : public testing::Test {
  protected:
   void SetUp() override {
-    // A fresh folder per test: one left by another run (or user) with the
-    // same process id must not be written into or read back.
-    std::string pattern = testing::TempDir() + "qv_api_gl_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_dir = pattern;
+    m_dir = QvFreshFolder("qv_api_gl_");
+    ASSERT_FALSE(m_dir.empty());
     m_frame = new wxFrame(nullptr, wxID_ANY, "facade under test");
     m_frame->SetClientSize(kWidth, kHeight);
     m_view = new Qv3DGLCanvas(m_frame, kQvViewWindowId, wxDefaultPosition, wxSize(kWidth, kHeight));

@@ -19,6 +19,7 @@
 #include "app/QvFrameCore.h"
 #include "app/commands/QvSelectionCommands.h"
 #include "display/QvDisplayInput.h"
+#include "display/QvFreshFolder.h"
 #include "tools/Extrude.h"
 #include "tools/SimpleEdit.h"
 #include "tools/gui/ExtrudeDraw.h"
@@ -70,14 +71,9 @@ class ExtrudeLoopDisplayTest : public testing::Test {
   void SetUp() override {
     if (!QvHaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     delete wxLog::SetActiveTarget(new wxLogStderr());
-    // A fresh folder per run: one left over by another run (or another
-    // user) must not be read back as this run's backup.
-    std::string pattern = testing::TempDir() + "qv_extrude_loop_" +
-                          testing::UnitTest::GetInstance()->current_test_info()->name() + "_XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    ASSERT_NE(mkdtemp(buf.data()), nullptr);
-    m_dir = buf.data();
+    m_dir = QvFreshFolder(std::string("qv_extrude_loop_") +
+                          testing::UnitTest::GetInstance()->current_test_info()->name() + "_");
+    ASSERT_FALSE(m_dir.empty());
     m_frame = new wxFrame(nullptr, wxID_ANY, "extrude under test", wxPoint(0, 0));
     m_frame->SetClientSize(kWidth, kHeight);
     m_view = new Qv3DGLCanvas(m_frame, kQvViewWindowId, wxDefaultPosition, wxSize(kWidth, kHeight));

@@ -18,6 +18,7 @@
 
 #include "app/QvFrameCore.h"
 #include "app/api/QvAPI.h"
+#include "display/QvFreshFolder.h"
 #include "geometry/QvObjModel.h"
 #include "view/gui/Qv3DGLCanvas.h"
 #include "view/gui/QvGeomGL.h"
@@ -89,13 +90,9 @@ QvObjModel* MakeGrid(int n) {
 class ViewGLTest : public testing::Test {
  protected:
   void SetUp() override {
-    // A fresh folder per run: one left over by a killed run must not be reused.
-    std::string pattern = testing::TempDir() + "qv_view_gl_" +
-                          testing::UnitTest::GetInstance()->current_test_info()->name() + "_XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    ASSERT_NE(mkdtemp(buf.data()), nullptr);
-    m_dir = buf.data();
+    m_dir = QvFreshFolder(std::string("qv_view_gl_") +
+                          testing::UnitTest::GetInstance()->current_test_info()->name() + "_");
+    ASSERT_FALSE(m_dir.empty());
     m_frame = new wxFrame(nullptr, wxID_ANY, "view under test");
     m_frame->SetClientSize(kWidth, kHeight);
     m_view = new Qv3DGLCanvas(m_frame, kQvViewWindowId, wxDefaultPosition, wxSize(kWidth, kHeight));

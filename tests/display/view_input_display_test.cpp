@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "display/QvFreshFolder.h"
 #include "fixtures/QvRecordingTool.h"
 #include "geometry/QvObjModel.h"
 #include "geometry/QvOctree.h"
@@ -102,14 +103,9 @@ class ViewInputTest : public testing::Test {
     // Toolkit messages go to the output: a message box at exit would wait
     // for a click that never comes.
     delete wxLog::SetActiveTarget(new wxLogStderr());
-    // A fresh folder per run: one left over by another run (or another
-    // user) must not be read back as this run's backup.
-    std::string pattern = testing::TempDir() + "qv_view_input_" +
-                          testing::UnitTest::GetInstance()->current_test_info()->name() + "_XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    ASSERT_NE(mkdtemp(buf.data()), nullptr);
-    m_dir = buf.data();
+    m_dir = QvFreshFolder(std::string("qv_view_input_") +
+                          testing::UnitTest::GetInstance()->current_test_info()->name() + "_");
+    ASSERT_FALSE(m_dir.empty());
     m_frame = new wxFrame(nullptr, wxID_ANY, "view input under test", wxPoint(0, 0));
     m_frame->SetClientSize(kWidth, kHeight);
     m_view = new Qv3DGLCanvas(m_frame, kQvViewWindowId, wxDefaultPosition, wxSize(kWidth, kHeight));
