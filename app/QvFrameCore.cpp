@@ -53,7 +53,7 @@ QvFrameCore::~QvFrameCore() {
 
 void QvFrameCore::SetScene(QvView* scene) {
   if (m_scene && m_scene != scene) {
-    if (m_scene->m_host == this) m_scene->m_host = nullptr;
+    if (m_scene->m_host == &m_scene->ViewHost()) m_scene->m_host = nullptr;
     if (m_scene->m_extensions == &m_extensions) m_scene->m_extensions = nullptr;
     if (m_api && m_scene->m_api == m_api) m_scene->m_api = nullptr;
   }
@@ -66,7 +66,7 @@ void QvFrameCore::SetScene(QvView* scene) {
     if (auto* draw = dynamic_cast<Draw*>(owned.get())) draw->m_view = m_scene;
   }
   if (m_scene) {
-    m_scene->m_host = this;
+    m_scene->m_host = &m_scene->ViewHost();
     m_scene->m_extensions = &m_extensions;
     if (m_api) m_scene->m_api = m_api;
   }
@@ -260,9 +260,7 @@ int QvFrameCore::ExtensionsOnCommand(const std::string& name) {
 }
 
 void QvFrameCore::BroadcastNotify(int code) {
-  if (!m_scene) return;
-  for (QvExtension* extension : m_extensions) extension->OnNotify(code);
-  if (m_scene->m_tool) m_scene->m_tool->OnNotify(code);
+  if (m_scene) m_scene->NotifyPlugIns(code);
 }
 
 void QvFrameCore::RenderExtensions(int pass) {
@@ -285,11 +283,6 @@ void QvFrameCore::DispatchMouse(int type, int x, int y) {
 
 void QvFrameCore::AddHistoryStepByName(const std::string& name, int markModified) {
   ::AddHistoryStep(name, markModified);
-}
-
-void QvFrameCore::AddHistoryStep(const std::string&, int) {
-  // The scene has recorded the step and set its modified mark; the history
-  // window follows its list by itself.
 }
 
 int QvFrameCore::Undo() {

@@ -14,7 +14,6 @@
 #include "app/QvCommand.h"
 #include "app/QvMenuModel.h"
 #include "app/QvSkinButton.h"
-#include "scene/QvSceneServices.h"
 
 class QvAPI;
 class QvExtension;
@@ -45,15 +44,16 @@ enum QvFloatingWindow {
   kQvToolOptionsWindow
 };
 
-class QvFrameCore : public QvSceneHost {
+class QvFrameCore {
  public:
   QvFrameCore();
-  ~QvFrameCore() override;
+  virtual ~QvFrameCore();
   QvFrameCore(const QvFrameCore&) = delete;
   QvFrameCore& operator=(const QvFrameCore&) = delete;
 
-  // The 3D view's scene: the frame becomes its host and lends it the
-  // extension list. Null detaches.
+  // The 3D view's scene: the frame attaches the view's own host as the
+  // scene's host (from then on the scene records undo steps) and lends it
+  // the extension list. Null detaches.
   void SetScene(QvView* scene);
   QvView* GetScene() const { return m_scene; }
   // The log of the 3D view; nothing before the view exists.
@@ -169,7 +169,8 @@ class QvFrameCore : public QvSceneHost {
   void OnOptionEvent(const std::string& controlName);
   void OnTipEvent(const std::string& tipName);
   int ExtensionsOnCommand(const std::string& name);
-  void BroadcastNotify(int code) override;
+  // Every extension's OnNotify, then the active tool's.
+  void BroadcastNotify(int code);
   void RenderExtensions(int pass);
   void ExtensionsOnUpdate();
   void DispatchMouse(int type, int x, int y);
@@ -178,8 +179,6 @@ class QvFrameCore : public QvSceneHost {
   int Undo();
   int Redo();
   void SetHistoryEnabled(int flag);
-  // The scene tells the frame of each step it has recorded.
-  void AddHistoryStep(const std::string& name, int markModified) override;
   // Takes the snapshot of a command's undo step under the name the
   // dispatcher set; a frame that only counts steps (a benchmark) overrides it.
   virtual void RecordPendingHistoryStep();

@@ -21,14 +21,23 @@ constexpr float kMajor = 10.0f, kMinor = 3.0f;
 constexpr int kRepeats = 3;
 constexpr int kLines = 20, kPoints = 15, kSweeps = 3;
 
-// A scene that keeps its display arrays current the way the 3D view does.
+// A scene that keeps its display arrays current the way the 3D view does,
+// through a host that records no undo steps.
 class DisplayScene : public QvTestScene {
  public:
-  void RebuildDisplayData() override {
-    TouchSelection();
-    QvBuildDisplayData(*this, GetActiveGroup(), m_display);
-  }
+  class Host : public QvSceneHost {
+   public:
+    explicit Host(DisplayScene& scene) : m_scene(scene) {}
+    void RebuildDisplayData() override {
+      QvBuildDisplayData(m_scene, m_scene.GetActiveGroup(), m_scene.m_display);
+    }
+    bool RecordsHistory() const override { return false; }
+
+   private:
+    DisplayScene& m_scene;
+  };
   QvDisplayData m_display;
+  Host m_displayHost{*this};
 };
 
 void AddPoint(Draw& draw, float x, float y, float z) {
@@ -76,6 +85,7 @@ void AddStrokes(Draw& draw, bool sweeps) {
 double EvaluateInto(QvObjModel* torus, int side, bool sweeps, int& built) {
   DisplayScene scene;
   QvLendReference(scene, torus, 20.0f, side, 500.0f);
+  scene.m_host = &scene.m_displayHost;
   // The scene's edge tables and display exist before the evaluation, as in
   // a session.
   scene.UpdateGeometry(0, 0);

@@ -56,12 +56,9 @@ void BuildGrid(QvScene& scene, int w, int h) {
   scene.UpdateGeometry(0, 0);
 }
 
-// A host so that steps are recorded, as they are once the main frame exists.
-class SilentHost : public QvSceneHost {
- public:
-  void BroadcastNotify(int) override {}
-  void AddHistoryStep(const std::string&, int) override {}
-};
+// A host that does nothing, so that steps are recorded, as they are once
+// the main frame exists.
+using SilentHost = QvSceneHost;
 
 }  // namespace
 

@@ -21,21 +21,11 @@
 
 #include "geometry/QvThreadPool.h"
 #include "scene/QvFileIo.h"
-#include "view/QvView.h"
 #include "scene/QvSceneFileData.h"
 #include "scene/QvSceneFileDialogs.h"
+#include "view/QvView.h"
 
 namespace {
-
-// The scene of the benchmark: messages go to standard error.
-class QvBenchScene : public QvScene {
- public:
-  void ShowMessage(const char* text, const char* = nullptr) override {
-    std::fprintf(stderr, "%s\n", text ? text : "");
-    m_lastMessage = text ? text : "";
-  }
-  std::string m_lastMessage;
-};
 
 // Keeps the last lines of the log, to tell why a step failed.
 class QvLogTail : public QvLogWindow {
@@ -151,7 +141,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string in = argv[1], out = argv[2];
-  QvBenchScene scene;
+  // No host: no window to ask, and no undo steps taken, as before the main
+  // frame exists; a failure's reason is in the log's last lines.
+  QvScene scene;
   scene.m_logPath = "/dev/null";
   QvLogTail logTail;
   scene.m_logWindow = &logTail;
@@ -178,7 +170,7 @@ int main(int argc, char** argv) {
   }
   const auto t1 = std::chrono::steady_clock::now();
   if (!loaded) {
-    std::fprintf(stderr, "loading %s failed: %s\n", in.c_str(), scene.m_lastMessage.c_str());
+    std::fprintf(stderr, "loading %s failed\n", in.c_str());
     logTail.Print();
     return 1;
   }
@@ -197,7 +189,7 @@ int main(int argc, char** argv) {
   }
   const auto t2 = std::chrono::steady_clock::now();
   if (!saved) {
-    std::fprintf(stderr, "saving %s failed: %s\n", out.c_str(), scene.m_lastMessage.c_str());
+    std::fprintf(stderr, "saving %s failed\n", out.c_str());
     logTail.Print();
     return 1;
   }

@@ -267,10 +267,10 @@ void QvScene::AddHistoryStep(const std::string& name, int markModified) {
   // nothing): what is kept beside the records follows it.
   if (markModified) TouchGeometry();
   TouchSelection();
-  // Steps sent before the main frame exists (while the view is being set up)
-  // are not recorded.
-  if (!m_host) return;
+  // Steps sent before the scene has a host (while the view is being set up,
+  // before the main frame exists) are not recorded.
+  if (!m_host || !m_host->RecordsHistory()) return;
   m_history.AddEntry(name);
   if (markModified) m_modified = 1;
-  m_host->AddHistoryStep(name, markModified);
+  m_host->HistoryStepAdded(name, markModified);
 }

@@ -32,15 +32,18 @@ int QvScene::RemoveFromList(std::vector<int>& list, int value) {
 
 // ---- seams --------------------------------------------------------------------
 
-void QvScene::BroadcastNotify(int code) {
-  if (m_host) m_host->BroadcastNotify(code);
-}
-
 // The one active group that has triangles, by its position among all the
 // model's groups; 0 without a reference or unless exactly one is active.
-int QvScene::GetActiveGroup() { return QvActiveGroup(m_reference, m_referenceLoaded); }
+int QvScene::GetActiveGroup() const { return QvActiveGroup(m_reference, m_referenceLoaded); }
 
-void QvScene::ShowMessage(const char*, const char*) {}
+void QvScene::UpdateDisplay(int mode) {
+  TouchSelection();
+  if (mode != 1) {
+    RebuildDisplayData();
+  } else if (m_host) {
+    m_host->UpdateDisplayPositions();
+  }
+}
 
 // ---- topology queries -----------------------------------------------------------
 

@@ -1,7 +1,8 @@
 // The editable mesh over the reference and every operation on it. The view
 // (QvView, then the window Qv3DGLCanvas) derives from it, so the scene
 // operations are callable on the view under the same names, while the work
-// and its tests live here without a display.
+// and its tests live here without a display. What the scene asks of its
+// window goes through one interface, QvSceneHost (m_host).
 //
 // The state lives in owned parts, one job each, whose fields keep the names
 // the program reads them by:
@@ -29,6 +30,7 @@
 #include "scene/QvNotifyCodes.h"
 #include "scene/QvReferenceOwner.h"
 #include "scene/QvSceneFileData.h"
+#include "scene/QvSceneHost.h"
 #include "scene/QvSceneIndex.h"
 #include "scene/QvSceneLog.h"
 #include "scene/QvSceneMesh.h"
@@ -387,42 +389,55 @@ class QvScene : public QvViewSettings,
   int SaveAsByExtension(const std::string& path, int text);
   int LoadByExtension(const std::string& path, int allowBackup);
 
-  // ==== seams the layers above fill ==============================================
-  // Sends a code to the extensions and then the active tool; nothing before
-  // the main frame exists.
-  virtual void BroadcastNotify(int code);
-  virtual void AddHistoryStep(const std::string& name, int markModified);
-  // The one active reference group that has triangles, else 0.
-  virtual int GetActiveGroup();
-  // Rebuilds what the view draws from the records; the headless scene has
-  // nothing to rebuild.
-  virtual void RebuildDisplayData() { TouchSelection(); }
-  // 1: positions and normals only; anything else rebuilds everything.
-  virtual void UpdateDisplay(int mode) {
-    TouchSelection();
-    if (mode != 1) RebuildDisplayData();
+  // ==== what the scene asks of its window (QvSceneHost, through m_host) ========
+  // Each does nothing without a host. Sends a code to the extensions and
+  // then the active tool.
+  void BroadcastNotify(int code) {
+    if (m_host) m_host->BroadcastNotify(code);
   }
-  // Shows a message box to the user under the caption, or under the
-  // toolkit's default caption without one; the headless scene has no one to
-  // show.
-  virtual void ShowMessage(const char* text, const char* caption = nullptr);
-
-  // Seams the view fills: the status bar, the window title, a Yes/No box
-  // (the headless scene answers No).
-  virtual void UpdateStatusBar(const char*) {}
-  virtual void SetSceneName(const char* name);
-  virtual int AskYesNo(const char*, const char*) { return 0; }
-
-  // Seams of the view: drawing, the busy cursor, the frame's title, and the
-  // reference's upload to the graphics card and its release (display lists
-  // or buffer objects); the headless scene has none of them.
-  virtual int Render() { return 0; }
-  virtual void SetBusyCursor(int) {}
-  virtual void SetFrameTitle(const std::string&) {}
-  virtual void UploadReferenceToView() {}
-  virtual void ReleaseReferenceFromView() {}
-
   void Notify(int code) { BroadcastNotify(code); }
+  // Records an undo step under the name (once a host exists); markModified
+  // also marks the scene for the next backup.
+  void AddHistoryStep(const std::string& name, int markModified);
+  // The one active reference group that has triangles, else 0.
+  int GetActiveGroup() const;
+  // Rebuilds what the view draws from the records.
+  void RebuildDisplayData() {
+    TouchSelection();
+    if (m_host) m_host->RebuildDisplayData();
+  }
+  // 1: positions and normals only; anything else rebuilds everything.
+  void UpdateDisplay(int mode);
+  // A message box under the caption, or the toolkit's default caption.
+  void ShowMessage(const char* text, const char* caption = nullptr) {
+    if (m_host) m_host->ShowMessage(text, caption);
+  }
+  // The status bar, the scene's name in the window title, a Yes/No box
+  // (1 for Yes; without a host the answer is No).
+  void UpdateStatusBar(const char* text) {
+    if (m_host) m_host->UpdateStatusBar(text);
+  }
+  void SetSceneName(const char* name);
+  int AskYesNo(const char* caption, const char* text) {
+    return m_host ? m_host->AskYesNo(caption, text) : 0;
+  }
+  // Drawing, the busy cursor, the frame's title, and the reference's upload
+  // to the graphics card and its release (display lists or buffer objects).
+  void Render() {
+    if (m_host) m_host->Render();
+  }
+  void SetBusyCursor(int busy) {
+    if (m_host) m_host->SetBusyCursor(busy);
+  }
+  void SetFrameTitle(const std::string& title) {
+    if (m_host) m_host->SetFrameTitle(title);
+  }
+  void UploadReferenceToView() {
+    if (m_host) m_host->UploadReferenceToView();
+  }
+  void ReleaseReferenceFromView() {
+    if (m_host) m_host->ReleaseReferenceFromView();
+  }
 
   // ==== the scene's own state, services and owned helpers ========================
   // Set by history steps that mark the scene; cleared on the GUI thread when a
@@ -434,12 +449,13 @@ class QvScene : public QvViewSettings,
   int m_hasSceneFile = 0;
   std::string m_sceneName = "Untitled";  // the window title text
 
-  // AddHistoryStep records into m_history once the main frame (m_host)
-  // exists; the history window only shows it.
+  // AddHistoryStep records into m_history once the scene has a host (the
+  // main frame gives the view its own); the history window only shows it.
   QvHistory m_history{this};
 
-  QvSceneHost* m_host = nullptr;  // the main frame, once it exists
-  QvAPI* m_api = nullptr;         // the host facade the main frame made
+  // The window side of the scene (scene/QvSceneHost.h); null without one.
+  QvSceneHost* m_host = nullptr;
+  QvAPI* m_api = nullptr;  // the host facade the main frame made
 
   std::string m_projectFolder = "NONE";  // "<PROJECT"
   // The working folder when the scene was made (the user's data folder, for

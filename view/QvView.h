@@ -11,6 +11,7 @@
 
 #include "scene/QvScene.h"
 #include "view/QvCamera.h"
+#include "view/QvViewHost.h"
 
 class QvTool;
 class QvExtension;
@@ -84,4 +85,14 @@ class QvView : public QvScene {
   // 6 middle down, 7 middle up, 8 move.
   void DispatchMouseToExtensions(int type, int x, int y);
   void ExtensionsOnUpdate();
+  // Every extension's OnNotify in creation order, then the current tool's.
+  void NotifyPlugIns(int code);
+
+  // The view's side of the scene's seams; the main frame makes it the
+  // scene's host (m_host). A view with a window, or a test's view, gives its
+  // own.
+  virtual QvViewHost& ViewHost() { return m_viewHost; }
+
+ private:
+  QvViewHost m_viewHost{*this};
 };

@@ -1,7 +1,18 @@
-// The scene's side of pointer input: handing mouse events and command
-// updates on to the main frame's extensions.
+// The scene's side of pointer input and notifications: handing mouse
+// events, command updates and notification codes on to the main frame's
+// extensions and the current tool.
 #include "view/QvExtension.h"
+#include "view/QvTool.h"
 #include "view/QvView.h"
+#include "view/QvViewHost.h"
+
+void QvViewHost::BroadcastNotify(int code) { m_view.NotifyPlugIns(code); }
+
+void QvView::NotifyPlugIns(int code) {
+  if (m_extensions)
+    for (QvExtension* extension : *m_extensions) extension->OnNotify(code);
+  if (m_tool) m_tool->OnNotify(code);
+}
 
 void QvView::DispatchMouseToExtensions(int type, int x, int y) {
   if (m_extensionInputOff || !m_extensions) return;

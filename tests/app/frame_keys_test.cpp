@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "app/QvFrameFixture.h"
-#include "view/QvExtension.h"
 #include "tools/QvClassRegistry.h"
 #include "tools/QvToolBox.h"
+#include "view/QvExtension.h"
 
 namespace {
 
@@ -64,10 +64,7 @@ class KeyExtension : public QvExtension {
 
 class DrawCountingScene : public QvTestScene {
  public:
-  int Render() override {
-    ++renders;
-    return 0;
-  }
+  void OnRender() override { ++renders; }
   int renders = 0;
 };
 

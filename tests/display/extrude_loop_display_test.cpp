@@ -20,6 +20,7 @@
 #include "app/commands/QvSelectionCommands.h"
 #include "display/QvDisplayInput.h"
 #include "display/QvFreshFolder.h"
+#include "display/QvRecordingCanvasHost.h"
 #include "tools/Extrude.h"
 #include "tools/SimpleEdit.h"
 #include "tools/gui/ExtrudeDraw.h"
@@ -31,14 +32,6 @@ namespace {
 
 constexpr int kWidth = 400;
 constexpr int kHeight = 300;
-
-// Records the steps (the scene marks itself modified for the backup).
-class Host : public QvSceneHost {
- public:
-  void BroadcastNotify(int) override {}
-  void AddHistoryStep(const std::string& name, int) override { steps.push_back(name); }
-  std::vector<std::string> steps;
-};
 
 // Element counts of a scene file.
 struct Counts {
@@ -81,7 +74,8 @@ class ExtrudeLoopDisplayTest : public testing::Test {
     m_view->m_historyPath = m_dir + "/qv_history.cfg";
     m_view->m_countersPath = m_dir + "/qv_dynamic.cfg";
     m_view->StartLog();
-    m_view->m_host = &m_host;
+    m_host = std::make_unique<QvRecordingCanvasHost>(*m_view);
+    m_view->m_host = m_host.get();
     m_frame->Show();
     m_frame->Raise();
     for (int i = 0; i < 50 && !m_view->InitGL(); ++i) QvLetEventsThrough();
@@ -94,7 +88,7 @@ class ExtrudeLoopDisplayTest : public testing::Test {
     // The frame core runs the ring and loop commands on the view; the steps
     // still come here.
     m_core.SetScene(m_view);
-    m_view->m_host = &m_host;
+    m_view->m_host = m_host.get();
   }
   void TearDown() override {
     QvXdo("keyup ctrl keyup shift mouseup 1 mouseup 2");
@@ -171,7 +165,8 @@ class ExtrudeLoopDisplayTest : public testing::Test {
   std::string m_dir;
   wxFrame* m_frame = nullptr;
   Qv3DGLCanvas* m_view = nullptr;
-  Host m_host;
+  // Records the steps (the scene marks itself modified for the backup).
+  std::unique_ptr<QvRecordingCanvasHost> m_host;
   QvFrameCore m_core;
   int m_top[4] = {}, m_bottom[4] = {};
 };
@@ -214,10 +209,10 @@ TEST_F(ExtrudeLoopDisplayTest, DraggingMoveYAddsOneQuad) {
   for (int step = 1; step <= 6; ++step)
     drag += " mousemove " + Screen(g.x, g.y - 6 * step) + " sleep 0.05";
   drag += " mouseup 1";
-  const size_t steps = m_host.steps.size();
+  const size_t steps = m_host->steps.size();
   QvXdoWhileRunning(drag);
-  ASSERT_TRUE(QvWaitFor([this, steps] { return m_host.steps.size() > steps; }));
-  EXPECT_EQ(m_host.steps.back(), "extrude");
+  ASSERT_TRUE(QvWaitFor([this, steps] { return m_host->steps.size() > steps; }));
+  EXPECT_EQ(m_host->steps.back(), "extrude");
   Shot("extrude_dragged.png");
   const Counts after = NextBackup();
   EXPECT_EQ(after.faces - before.faces, 1);
@@ -276,13 +271,13 @@ TEST_F(ExtrudeLoopDisplayTest, RingByDoubleClickThenLoopByMiddleDrag) {
   for (int step = 1; step <= 4; ++step)
     drag += " mousemove " + Screen(start.x, start.y + (end.y - start.y) * step / 4) + " sleep 0.05";
   drag += " sleep 1.5 mouseup 2";
-  const size_t steps = m_host.steps.size();
+  const size_t steps = m_host->steps.size();
   QvXdoWhileRunning(drag);
   ASSERT_TRUE(QvWaitFor([&edit] { return edit.m_seedEdge >= 0 && edit.m_slideT > 0.25f; }));
   Shot("loop_preview.png");
-  ASSERT_TRUE(QvWaitFor([this, steps] { return m_host.steps.size() > steps; }));
+  ASSERT_TRUE(QvWaitFor([this, steps] { return m_host->steps.size() > steps; }));
   ASSERT_TRUE(QvXdo("keyup ctrl keyup shift"));
-  EXPECT_EQ(m_host.steps.back(), "simpleedit connect faces");
+  EXPECT_EQ(m_host->steps.back(), "simpleedit connect faces");
   Shot("loop_split.png");
   const Counts after = NextBackup();
   EXPECT_EQ(after.faces - before.faces, 3);  // each quad of the ring in two

@@ -19,6 +19,7 @@
 #include "app/QvFrameCore.h"
 #include "app/api/QvAPI.h"
 #include "display/QvFreshFolder.h"
+#include "display/QvRecordingCanvasHost.h"
 #include "geometry/QvObjModel.h"
 #include "view/gui/Qv3DGLCanvas.h"
 #include "view/gui/QvGeomGL.h"
@@ -43,16 +44,6 @@ void WriteAll(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
   out << text;
 }
-
-class Recorder : public QvSceneHost {
- public:
-  void BroadcastNotify(int code) override { codes.push_back(code); }
-  void AddHistoryStep(const std::string&, int) override {}
-  int Count(int code) const {
-    return static_cast<int>(std::count(codes.begin(), codes.end(), code));
-  }
-  std::vector<int> codes;
-};
 
 // A flat grid of w x h quads in the plane z = 0, spanning -0.8..0.8, facing +z.
 QvObjModel* MakeGrid(int n) {
@@ -100,7 +91,8 @@ class ViewGLTest : public testing::Test {
     m_view->m_historyPath = Path("qv_history.cfg");
     m_view->m_countersPath = Path("qv_dynamic.cfg");
     m_view->StartLog();
-    m_view->m_host = &m_recorder;
+    m_recorder = std::make_unique<QvRecordingCanvasHost>(*m_view);
+    m_view->m_host = m_recorder.get();
     m_frame->Show();
     for (int i = 0; i < 50 && !m_view->InitGL(); ++i) LetEventsThrough();
     ASSERT_TRUE(m_view->GLReady());
@@ -163,7 +155,7 @@ class ViewGLTest : public testing::Test {
   std::string m_dir;
   wxFrame* m_frame = nullptr;
   Qv3DGLCanvas* m_view = nullptr;
-  Recorder m_recorder;
+  std::unique_ptr<QvRecordingCanvasHost> m_recorder;
 };
 
 }  // namespace
@@ -312,15 +304,15 @@ TEST_F(ViewGLTest, ReferenceLooksTheSameFromListsAndFromBuffers) {
 }
 
 TEST_F(ViewGLTest, SuspendedViewDrawsNothingAndSendsNothing) {
-  m_recorder.codes.clear();
+  m_recorder->codes.clear();
   m_view->m_renderSuspended = 1;
   m_view->Render();
-  EXPECT_EQ(m_recorder.Count(NOTIFY_FRAME_BEGIN), 0);
+  EXPECT_EQ(m_recorder->Count(NOTIFY_FRAME_BEGIN), 0);
   m_view->m_renderSuspended = 0;
   m_view->Render();
-  EXPECT_EQ(m_recorder.Count(NOTIFY_FRAME_BEGIN), 1);
+  EXPECT_EQ(m_recorder->Count(NOTIFY_FRAME_BEGIN), 1);
   // The net of an empty scene draws nothing but is still announced.
-  EXPECT_EQ(m_recorder.Count(NOTIFY_TOPOLOGY_DRAWN), 1);
+  EXPECT_EQ(m_recorder->Count(NOTIFY_TOPOLOGY_DRAWN), 1);
 }
 
 TEST_F(ViewGLTest, ShadedReferenceDrawsWithTheSymmetryProgram) {
@@ -458,5 +450,5 @@ TEST_F(ViewGLTest, HostFacadeReachesTheViewAndItsDisplayUpdate) {
     EXPECT_EQ(m_view->m_displayValid, 1);
   }
   EXPECT_EQ(m_view->m_api, nullptr);  // the frame took it back when it went
-  m_view->m_host = &m_recorder;
+  m_view->m_host = m_recorder.get();
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "display/QvFreshFolder.h"
+#include "display/QvRecordingCanvasHost.h"
 #include "fixtures/QvRecordingTool.h"
 #include "geometry/QvObjModel.h"
 #include "geometry/QvOctree.h"
@@ -64,13 +65,6 @@ void XdoWhileRunning(const std::string& args) {
   (void)std::system(command.c_str());
 }
 
-class Recorder : public QvSceneHost {
- public:
-  void BroadcastNotify(int code) override { codes.push_back(code); }
-  void AddHistoryStep(const std::string&, int) override {}
-  std::vector<int> codes;
-};
-
 // Records every call and, on a left press, asks the view for the surface
 // under the pointer the way the vertex tools do.
 class PickingTool : public QvRecordingTool {
@@ -113,7 +107,8 @@ class ViewInputTest : public testing::Test {
     m_view->m_historyPath = m_dir + "/qv_history.cfg";
     m_view->m_countersPath = m_dir + "/qv_dynamic.cfg";
     m_view->StartLog();
-    m_view->m_host = &m_recorder;
+    m_recorder = std::make_unique<QvRecordingCanvasHost>(*m_view);
+    m_view->m_host = m_recorder.get();
     m_frame->Show();
     m_frame->Raise();
     for (int i = 0; i < 50 && !m_view->InitGL(); ++i) LetEventsThrough();
@@ -197,7 +192,7 @@ class ViewInputTest : public testing::Test {
   std::string m_dir;
   wxFrame* m_frame = nullptr;
   Qv3DGLCanvas* m_view = nullptr;
-  Recorder m_recorder;
+  std::unique_ptr<QvRecordingCanvasHost> m_recorder;
   QvCallLog m_log;
   PickingTool m_tool{m_log, m_view};
   QvRecordingExtension m_extension{m_log};
@@ -286,9 +281,9 @@ TEST_F(ViewInputTest, GroupsWindowHidesGroupsFromTheView) {
   ASSERT_TRUE(WaitFor([&rows] { return rows[0]->visible == 0; }));
   for (size_t k = 0; k + 1 < rows.size(); ++k) EXPECT_EQ(rows[k]->visible, 0) << rows[k]->name;
   EXPECT_EQ(rows.back()->visible, 1);
-  EXPECT_EQ(m_recorder.codes.back() == NOTIFY_GROUPS_CHANGED ||
-                std::find(m_recorder.codes.begin(), m_recorder.codes.end(),
-                          NOTIFY_GROUPS_CHANGED) != m_recorder.codes.end(),
+  EXPECT_EQ(m_recorder->codes.back() == NOTIFY_GROUPS_CHANGED ||
+                std::find(m_recorder->codes.begin(), m_recorder->codes.end(),
+                          NOTIFY_GROUPS_CHANGED) != m_recorder->codes.end(),
             true);
   // The hidden groups are no longer drawn, nor picked.
   const std::vector<unsigned char> after = Picture();

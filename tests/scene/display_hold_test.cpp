@@ -15,8 +15,7 @@ namespace {
 // Rebuilds its display arrays as the 3D view does, counting the rebuilds.
 class DisplayScene : public QvTestScene {
  public:
-  void RebuildDisplayData() override {
-    TouchSelection();
+  void OnRebuildDisplay() override {
     QvBuildDisplayData(*this, GetActiveGroup(), display);
     ++rebuilds;
   }

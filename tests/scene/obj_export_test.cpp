@@ -255,7 +255,7 @@ namespace {
 // A scene that counts its status-bar updates.
 class StatusScene : public QvFileTestScene {
  public:
-  void UpdateStatusBar(const char*) override { ++statusUpdates; }
+  void OnStatusBar(const char*) override { ++statusUpdates; }
   int statusUpdates = 0;
 };
 

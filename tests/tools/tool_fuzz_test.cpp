@@ -94,7 +94,6 @@ class FuzzHost : public QvSceneHost {
   void BroadcastNotify(int code) override {
     if (current && *current) (*current)->OnNotify(code);
   }
-  void AddHistoryStep(const std::string&, int) override {}
   QvTool** current = nullptr;
 };
 

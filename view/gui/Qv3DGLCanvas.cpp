@@ -34,6 +34,7 @@ wxEND_EVENT_TABLE()
                                const int* attribList)
     : wxGLCanvas(parent, id, attribList ? attribList : kGLAttributes, pos, size,
                  style | wxFULL_REPAINT_ON_RESIZE, name) {
+  m_host = &m_canvasHost;
   m_context = new wxGLContext(this);
   StartLog();
   // The GL state itself waits for InitGL: a GLX context can be made current
@@ -83,7 +84,7 @@ Qv3DGLCanvas::~Qv3DGLCanvas() {
   m_numVertices = m_numEdges = m_numFaces = 0;
   // The model itself, the octree and the conform cache are the scene's to
   // free; only their copies on the graphics card are the view's.
-  if (m_reference && gl) ReleaseReferenceFromView();
+  if (m_reference && gl) ReleaseReferenceGL();
   ReleaseReference();
   if (gl) QvGLFont::Destroy();
   Log(QvNowText());
@@ -146,32 +147,58 @@ int Qv3DGLCanvas::InitGLExtensions() {
   return static_cast<int>(err);
 }
 
-void Qv3DGLCanvas::SetBusyCursor(int busy) { SetCursor(busy ? *wxHOURGLASS_CURSOR : wxNullCursor); }
+// ---- the scene's seams ----------------------------------------------------------------
 
-void Qv3DGLCanvas::SetFrameTitle(const std::string& title) {
-  if (wxWindow* top = wxGetTopLevelParent(this)) top->SetLabel(wxString::FromUTF8(title));
-}
+QvCanvasHost::QvCanvasHost(Qv3DGLCanvas& canvas) : QvViewHost(canvas), m_canvas(canvas) {}
 
-void Qv3DGLCanvas::ShowMessage(const char* text, const char* caption) {
-  wxMessageBox(wxString::FromUTF8(text),
+void QvCanvasHost::Render() { m_canvas.DrawFrame(); }
+
+void QvCanvasHost::RebuildDisplayData() { m_canvas.BuildDisplayData(); }
+
+void QvCanvasHost::UpdateDisplayPositions() { m_canvas.UpdateDisplayPositions(); }
+
+void QvCanvasHost::UploadReferenceToView() { m_canvas.UploadReferenceGL(); }
+
+void QvCanvasHost::ReleaseReferenceFromView() { m_canvas.ReleaseReferenceGL(); }
+
+void QvCanvasHost::ShowMessage(const char* text, const char* caption) {
+  wxMessageBox(wxString::FromUTF8(text ? text : ""),
                caption ? wxString::FromUTF8(caption) : wxString(wxMessageBoxCaptionStr),
-               wxOK | wxICON_INFORMATION, this);
+               wxOK | wxICON_INFORMATION, &m_canvas);
 }
 
-int Qv3DGLCanvas::Render() {
-  if (!m_glReady || m_renderSuspended) return 0;
-  if (!MakeCurrent()) return 0;
+int QvCanvasHost::AskYesNo(const char* caption, const char* text) {
+  const int answer =
+      wxMessageBox(wxString::FromUTF8(text ? text : ""), wxString::FromUTF8(caption ? caption : ""),
+                   wxYES_NO | wxICON_QUESTION, &m_canvas);
+  return answer == wxYES ? 1 : 0;
+}
+
+void QvCanvasHost::UpdateStatusBar(const char* text) { m_canvas.ShowStatus(text); }
+
+void QvCanvasHost::SetBusyCursor(int busy) {
+  m_canvas.SetCursor(busy ? *wxHOURGLASS_CURSOR : wxNullCursor);
+}
+
+void QvCanvasHost::SetFrameTitle(const std::string& title) {
+  if (wxWindow* top = wxGetTopLevelParent(&m_canvas)) top->SetLabel(wxString::FromUTF8(title));
+}
+
+// ---- drawing and window events --------------------------------------------------------
+
+void Qv3DGLCanvas::DrawFrame() {
+  if (!m_glReady || m_renderSuspended) return;
+  if (!MakeCurrent()) return;
   BroadcastNotify(NOTIFY_FRAME_BEGIN);
   DrawScene();
   SwapBuffers();
-  return 0;
 }
 
 void Qv3DGLCanvas::OnPaint(wxPaintEvent&) {
   // The paint context is always made, so the paint request is satisfied
   // even when nothing is drawn.
   wxPaintDC dc(this);
-  Render();
+  DrawFrame();
   // Once, so that a watcher of the log knows the view has reached the screen.
   if (!m_paintLogged && m_glReady && !m_renderSuspended) {
     m_paintLogged = true;

@@ -66,6 +66,30 @@ class QvGLFont {
   static unsigned s_lists;  // first of the 96 reserved lists, 0 = no font
 };
 
+class Qv3DGLCanvas;
+
+// The window's side of the scene's seams: drawing, the display data, the
+// reference upload, message and Yes/No boxes, the status bar, the busy
+// cursor and the frame's title; notifications as the view without a window
+// sends them. The view makes it the scene's host at construction.
+class QvCanvasHost : public QvViewHost {
+ public:
+  explicit QvCanvasHost(Qv3DGLCanvas& canvas);
+  void Render() override;
+  void RebuildDisplayData() override;
+  void UpdateDisplayPositions() override;
+  void UploadReferenceToView() override;
+  void ReleaseReferenceFromView() override;
+  void ShowMessage(const char* text, const char* caption) override;
+  int AskYesNo(const char* caption, const char* text) override;
+  void UpdateStatusBar(const char* text) override;
+  void SetBusyCursor(int busy) override;
+  void SetFrameTitle(const std::string& title) override;
+
+ protected:
+  Qv3DGLCanvas& m_canvas;
+};
+
 class Qv3DGLCanvas : public wxGLCanvas, public QvView {
  public:
   Qv3DGLCanvas(wxWindow* parent, wxWindowID id = kQvViewWindowId,
@@ -99,9 +123,9 @@ class Qv3DGLCanvas : public wxGLCanvas, public QvView {
   void LoadViewShaders();
 
   // ---- frame drawing ------------------------------------------------------------
-  // Draws one frame unless there is no context yet or drawing is suspended.
-  // Always 0.
-  int Render() override;
+  // Draws one frame unless there is no context yet or drawing is suspended
+  // (the host's Render; the scene's Render reaches it through the host).
+  void DrawFrame();
   void DrawScene();
   void DrawNet();
   void DrawHUD();
@@ -113,9 +137,9 @@ class Qv3DGLCanvas : public wxGLCanvas, public QvView {
   void ApplyCameraModelview();
 
   // ---- display data ----------------------------------------------------------------
-  void RebuildDisplayData() override;
-  // 1: positions only; anything else: full rebuild.
-  void UpdateDisplay(int mode) override;
+  // The host's display rebuilds: the whole display data, or the positions
+  // only (a rebuild when the counts changed).
+  void BuildDisplayData();
   void UpdateDisplayPositions();
 
   // ---- reference upload and drawing ---------------------------------------------------
@@ -126,9 +150,10 @@ class Qv3DGLCanvas : public wxGLCanvas, public QvView {
   void BuildReferenceLists(QvObjModel* model);
   void DeleteReferenceLists(QvObjModel* model);
   // The GL half of a reference load: buffers with "RENDERBOOST", else
-  // lists; and its release before the model is replaced or freed.
-  void UploadReferenceToView() override;
-  void ReleaseReferenceFromView() override;
+  // lists; and its release before the model is replaced or freed (the
+  // host's UploadReferenceToView and ReleaseReferenceFromView).
+  void UploadReferenceGL();
+  void ReleaseReferenceGL();
   void LoadReferenceTexture();
 
   // ---- falloff texture -------------------------------------------------------------------
@@ -140,12 +165,11 @@ class Qv3DGLCanvas : public wxGLCanvas, public QvView {
   bool LoadLogo(const char* path);
   void LoadTips();
   void ShowTip(const std::string& name);
-  void UpdateStatusBar(const char* text) override;
+  // The status bar's fields (the host's UpdateStatusBar).
+  void ShowStatus(const char* text);
 
-  // ---- seams of the scene -------------------------------------------------------------------
-  void ShowMessage(const char* text, const char* caption = nullptr) override;
-  void SetBusyCursor(int busy) override;
-  void SetFrameTitle(const std::string& title) override;
+  // ---- the scene's seams ------------------------------------------------------------------
+  QvViewHost& ViewHost() override { return m_canvasHost; }
 
   // ---- window events ---------------------------------------------------------------------
   void OnPaint(wxPaintEvent& event);
@@ -197,6 +221,7 @@ class Qv3DGLCanvas : public wxGLCanvas, public QvView {
   void DrawReferenceGroups(bool textured, bool colours);
   void SetReferenceUniforms(int program, bool textured);
 
+  QvCanvasHost m_canvasHost{*this};
   wxGLContext* m_context = nullptr;
   bool m_glReady = false;
   wxStopWatch m_frameWatch;  // time since the last counted timer tick

@@ -477,18 +477,9 @@ void Qv3DGLCanvas::DrawNet() {
 
 // ---- display data --------------------------------------------------------------------------
 
-void Qv3DGLCanvas::RebuildDisplayData() {
-  TouchSelection();
+void Qv3DGLCanvas::BuildDisplayData() {
   QvBuildDisplayData(*this, GetActiveGroup(), m_display);
   m_displayValid = 1;
-}
-
-void Qv3DGLCanvas::UpdateDisplay(int mode) {
-  TouchSelection();
-  if (mode == 1)
-    UpdateDisplayPositions();
-  else
-    RebuildDisplayData();
 }
 
 void Qv3DGLCanvas::UpdateDisplayPositions() {

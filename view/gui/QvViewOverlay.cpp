@@ -197,7 +197,7 @@ void Qv3DGLCanvas::ShowTip(const std::string& name) {
 
 // ---- status bar ------------------------------------------------------------------------
 
-void Qv3DGLCanvas::UpdateStatusBar(const char* text) {
+void Qv3DGLCanvas::ShowStatus(const char* text) {
   const std::string stats = QvStatusStatistics(*this, m_referenceName);
   if (!stats.empty() && m_statusBar) {
     if (text) m_statusBar->SetStatusText(wxString::FromUTF8(text), 0);

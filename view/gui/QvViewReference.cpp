@@ -195,7 +195,7 @@ void Qv3DGLCanvas::ReleaseReferenceBuffers(QvObjModel* model, int hasUVs) {
   }
 }
 
-void Qv3DGLCanvas::UploadReferenceToView() {
+void Qv3DGLCanvas::UploadReferenceGL() {
   if (!m_reference || !MakeCurrent()) return;
   if (m_renderBoost)
     PrepareReferenceUpload();
@@ -203,7 +203,7 @@ void Qv3DGLCanvas::UploadReferenceToView() {
     BuildReferenceLists(m_reference);
 }
 
-void Qv3DGLCanvas::ReleaseReferenceFromView() {
+void Qv3DGLCanvas::ReleaseReferenceGL() {
   if (!m_reference || !MakeCurrent()) return;
   if (m_renderBoost)
     ReleaseReferenceBuffers(m_reference, m_referenceHasUVs);

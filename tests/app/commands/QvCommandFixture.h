@@ -11,11 +11,22 @@
 
 #include "app/QvFrameFixture.h"
 #include "fixtures/QvEditFixtures.h"
+#include "geometry/QvObjModel.h"
 
+// A scene over a reference of four groups with triangles (no geometry),
+// which makes group `group` the one active group (0: none active).
 class QvGroupScene : public QvEditScene {
  public:
-  int GetActiveGroup() override { return activeGroup; }
-  int activeGroup = 0;
+  void SetActiveGroup(int group) {
+    if (!m_reference) {
+      m_reference = new QvObjModel;
+      for (int k = 0; k < 4; ++k)
+        QvObjModel::FindOrAddGroup(m_reference, "group" + std::to_string(k))->triangleCount = 1;
+    }
+    int position = 0;
+    for (QvObjGroup* g = m_reference->groups; g; g = g->next) g->active = ++position == group;
+    m_referenceLoaded = 1;
+  }
 };
 
 class CommandTest : public ::testing::Test {

@@ -43,7 +43,7 @@ class ProjectDialogs : public QvDialogAsker {
 
 class MessageScene : public QvEditScene {
  public:
-  void ShowMessage(const char* text, const char* caption) override {
+  void OnShowMessage(const char* text, const char* caption) override {
     messages.push_back(std::string(caption ? caption : "") + "|" + text);
   }
   std::vector<std::string> messages;

@@ -114,12 +114,12 @@ TEST_F(MixedMeshTest, GroupSelectionWithoutOneActiveGroupSelectsEverything) {
   scene.m_faces[quad1].group = 2;
   scene.m_vertices[0].selected = 1;
   // 0: none active, or two.
-  scene.activeGroup = 0;
+  scene.SetActiveGroup(0);
   EXPECT_EQ(Run("select_group_verts"), std::vector<std::string>{"select_group_verts"});
   EXPECT_EQ(SelVerts().size(), 8u);
   Run("select_group_faces");
   EXPECT_EQ(SelFaces().size(), 3u);
-  scene.activeGroup = 2;
+  scene.SetActiveGroup(2);
   Run("select_group_verts");
   EXPECT_EQ(SelVerts(), (Ids{1, 4}));
   Run("select_group_edges");

@@ -257,8 +257,7 @@ TEST_F(TopologyCommandTest, AddToGroupWithoutAReferenceRecordsNothing) {
   BuildQuadStrip(scene);
   SelectVerts({0});
   EXPECT_TRUE(Run("add_to_group").empty());
-  scene.m_referenceLoaded = 1;
-  scene.activeGroup = 3;
+  scene.SetActiveGroup(3);
   ExpectOneStep("add_to_group");
   EXPECT_EQ(scene.m_vertices[0].group, 3);
   EXPECT_EQ(scene.m_vertices[1].group, 0);

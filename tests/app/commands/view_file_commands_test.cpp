@@ -21,17 +21,13 @@ using Events = std::vector<std::string>;
 class EventScene : public QvEditScene {
  public:
   explicit EventScene(Events& events) : m_events(events) {}
-  int Render() override {
-    m_events.push_back("render");
-    return 0;
-  }
-  void RebuildDisplayData() override { m_events.push_back("rebuild"); }
-  void UpdateStatusBar(const char*) override { m_events.push_back("status"); }
-  void BroadcastNotify(int code) override {
+  void OnRender() override { m_events.push_back("render"); }
+  void OnRebuildDisplay() override { m_events.push_back("rebuild"); }
+  void OnStatusBar(const char*) override { m_events.push_back("status"); }
+  void OnNotify(int code) override {
     if (code == NOTIFY_REFERENCE_RELOADED) m_events.push_back("reload");
-    QvEditScene::BroadcastNotify(code);
   }
-  void ShowMessage(const char* text, const char* caption) override {
+  void OnShowMessage(const char* text, const char* caption) override {
     messages.push_back(std::string(caption ? caption : "") + "|" + text);
   }
   std::vector<std::string> messages;
