@@ -7,6 +7,7 @@
 
 #include "api/QvAPI.h"
 #include "app/QvStartupFiles.h"
+#include "scene/QvEditStep.h"
 #include "tools/Bridge.h"
 #include "tools/Brush.h"
 #include "tools/Draw.h"
@@ -193,21 +194,26 @@ void QvFrameCore::OnToolEvent(QvTool* tool) {
   Log("Active tool " + name + "\n");
   SetStatus(name.c_str());
 
-  Log("Exit tool...\n");
-  if (m_scene->m_tool) {
-    m_scene->m_tool->Deactivate();
+  {
+    // What the old tool's last drag and the new tool's start edit is shown
+    // and drawn once.
+    QvEditStep step(*m_scene);
+    Log("Exit tool...\n");
+    if (m_scene->m_tool) {
+      m_scene->m_tool->Deactivate();
+      Log("Done\n");
+    } else {
+      Log("No previous active tool, cancel exit tool\n");
+    }
+
+    Log("Setting the active tool...\n");
+    m_scene->m_tool = tool;
+
+    Log("Enter tool...\n");
+    tool->Activate();
     Log("Done\n");
-  } else {
-    Log("No previous active tool, cancel exit tool\n");
+    step.Redraw();
   }
-
-  Log("Setting the active tool...\n");
-  m_scene->m_tool = tool;
-
-  Log("Enter tool...\n");
-  tool->Activate();
-  Log("Done\n");
-  m_scene->Render();
 
   Log("Tools menu update...\n");
   Log("Finding tool menu item (init)...\n");
@@ -234,7 +240,10 @@ void QvFrameCore::OnToolEvent(QvTool* tool) {
 void QvFrameCore::OnOptionEvent(const std::string& controlName) {
   Log("Tool interface event: " + controlName + "\n");
   SetStatus(controlName.c_str());
-  if (m_scene && m_scene->m_tool) m_scene->m_tool->OnOptionChanged(controlName);
+  if (m_scene && m_scene->m_tool) {
+    QvEditStep step(*m_scene);
+    m_scene->m_tool->OnOptionChanged(controlName);
+  }
   SetStatus("Ready\n");
   RaiseFrame();
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "app/QvFrameCore.h"
+#include "scene/QvEditStep.h"
 #include "scene/QvFileIo.h"
 #include "view/QvView.h"
 #include "view/QvViewInput.h"
@@ -49,6 +50,9 @@ void QvFrameCore::LogStopwatch(long start) {
 }
 
 int QvFrameCore::ExecuteCommand(std::string name) {
+  // Whatever the command edits is shown and drawn once, at the end; the
+  // redraws below only ask for that frame.
+  QvOptionalEditStep step(m_scene);
   // A tool drag still under way (the button held while a key or a menu runs
   // a command) ends first, as its release would end it: its edit keeps an
   // undo step of its own, ahead of the command's.

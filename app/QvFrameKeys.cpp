@@ -3,6 +3,7 @@
 // then to every extension's. Command bindings never pass through here: they
 // are the menu items' accelerators.
 #include "app/QvFrameCore.h"
+#include "scene/QvEditStep.h"
 #include "tools/QvToolBox.h"
 #include "view/QvExtension.h"
 #include "view/QvTool.h"
@@ -53,6 +54,8 @@ bool QvFrameCore::KeyDown(const QvKeyInput& key) {
   }
   bool passOn = false;
   if (!IsModifier(key.keyCode)) {
+    // What the hotkeys edit is shown and drawn once.
+    QvOptionalEditStep step(m_scene);
     QvTool* tool = m_scene ? m_scene->m_tool : nullptr;
     if (tool && tool->HandleKeyDown(key.keyCode, key.ctrl, key.alt, key.shift) != 0) passOn = true;
     // Every extension sees the key, whatever the tool did with it.
@@ -77,14 +80,17 @@ bool QvFrameCore::KeyUp(const QvKeyInput& key) {
     m_scene->Render();
     ShowHotMenu();
   }
-  QvTool* tool = m_scene ? m_scene->m_tool : nullptr;
-  if (tool && tool->HandleKeyUp(key.keyCode, key.ctrl, key.alt, key.shift) != 0) {
-    RefreshView();
-    passOn = true;
-  }
-  if (!IsModifier(key.keyCode)) {
-    for (QvExtension* extension : m_extensions)
-      extension->DispatchKeyUp(key.keyCode, key.ctrl, key.alt, key.shift);
+  {
+    QvOptionalEditStep step(m_scene);
+    QvTool* tool = m_scene ? m_scene->m_tool : nullptr;
+    if (tool && tool->HandleKeyUp(key.keyCode, key.ctrl, key.alt, key.shift) != 0) {
+      RefreshView();
+      passOn = true;
+    }
+    if (!IsModifier(key.keyCode)) {
+      for (QvExtension* extension : m_extensions)
+        extension->DispatchKeyUp(key.keyCode, key.ctrl, key.alt, key.shift);
+    }
   }
   RestoreToolCursor(1);
   return passOn;

@@ -16,6 +16,7 @@
 #include "geometry/QvPlyReader.h"
 #include "geometry/QvProgressSink.h"
 #include "geometry/QvThreadPool.h"
+#include "scene/QvEditStep.h"
 #include "scene/QvFileIo.h"
 #include "scene/QvReferenceOwner.h"
 #include "scene/QvScene.h"
@@ -166,9 +167,11 @@ int QvScene::LoadReferenceMesh(const char* path, int yUp) {
   // Nothing was read: the previous reference, its octree and the scene stay
   // as they were, and the scene is not moved.
   SetProgress(100, "");
-  ResetInvalidGroups();
-  AddHistoryStep("scene match", 0);
-  Render();
+  {
+    QvEditStep step(*this, "scene match", 0);
+    ResetInvalidGroups();
+    step.Changed(kQvEditRecords);
+  }
   return 0;
 }
 
@@ -228,7 +231,8 @@ void QvScene::InstallReferenceMesh(QvObjModel* model, const std::string& path, i
 
   // Keep the scene where it was on the reference: back into the reference's
   // own units with the old scaling, turned with the model on an up-axis
-  // reload, then into the new unit space.
+  // reload, then into the new unit space. One edit step, "scene match".
+  QvEditStep step(*this, "scene match", 0);
   ResetInvalidGroups();
   m_renderSuspended = 1;
   const double newScale = m_unitScale;
@@ -252,13 +256,11 @@ void QvScene::InstallReferenceMesh(QvObjModel* model, const std::string& path, i
   if (m_reloadingReference) {
     for (QvFace& f : m_faces) AxisTransform(f.normal, yUp);
   }
-  TouchGeometry();  // the step below is unmarked, yet every vertex moved
-  RebuildDisplayData();
+  TouchGeometry();  // the step is unmarked, yet every vertex moved
+  step.Changed(kQvEditRecords);
   PlaceDefaultSymPlanes();
   m_renderSuspended = 0;
-  AddHistoryStep("scene match", 0);
-  BroadcastNotify(NOTIFY_REFERENCE_LOADED);
-  Render();
+  step.NotifyAtEnd(NOTIFY_REFERENCE_LOADED);
 }
 
 void QvScene::ReloadReferenceMesh() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "geometry/QvIndexCheck.h"
+#include "scene/QvEditStep.h"
 #include "scene/QvGroupRows.h"
 
 QvScene::QvScene() = default;
@@ -35,6 +36,14 @@ int QvScene::RemoveFromList(std::vector<int>& list, int value) {
 // The one active group that has triangles, by its position among all the
 // model's groups; 0 without a reference or unless exactly one is active.
 int QvScene::GetActiveGroup() const { return QvActiveGroup(m_reference, m_referenceLoaded); }
+
+void QvScene::Render() {
+  if (m_openStep) {
+    m_openStep->Redraw();
+  } else if (m_host) {
+    m_host->Render();
+  }
+}
 
 void QvScene::UpdateDisplay(int mode) {
   TouchSelection();

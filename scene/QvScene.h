@@ -46,6 +46,7 @@ struct QvObjModel;
 struct QvObjGroup;
 class QvFileChooser;
 class QvAPI;
+class QvEditStep;
 
 class QvScene : public QvViewSettings,
                 public QvSceneMesh,
@@ -373,9 +374,12 @@ class QvScene : public QvViewSettings,
   std::string BuildObjText();
   int ImportOBJ(const char* path, int merge);
   // The closing steps of an OBJ import, run also when there was no reference
-  // to import onto: selection cleared, the history step "load components",
-  // NOTIFY_SCENE_LOADED, drawing resumed, the status bar.
+  // to import onto: selection cleared, drawing resumed, then FinishLoad's.
   void FinishImport();
+  // The end of a load or a merge, as one edit step: the undo step under the
+  // name (the scene not marked modified), the display rebuilt,
+  // NOTIFY_SCENE_LOADED, one frame; then the status bar.
+  void FinishLoad(const char* stepName);
   int ReadSceneFileForLoad(const char* path, int merging, QvSceneFileData& data);
   QvObjModel* ReadReferenceModel(const std::string& path, std::string* error);
   // Reads path, asking the user to locate the file while it cannot be read;
@@ -423,9 +427,9 @@ class QvScene : public QvViewSettings,
   }
   // Drawing, the busy cursor, the frame's title, and the reference's upload
   // to the graphics card and its release (display lists or buffer objects).
-  void Render() {
-    if (m_host) m_host->Render();
-  }
+  // While an edit step is open, Render only asks it for the one frame it
+  // draws at its end.
+  void Render();
   void SetBusyCursor(int busy) {
     if (m_host) m_host->SetBusyCursor(busy);
   }
@@ -455,6 +459,11 @@ class QvScene : public QvViewSettings,
 
   // The window side of the scene (scene/QvSceneHost.h); null without one.
   QvSceneHost* m_host = nullptr;
+  // The innermost edit step under way (scene/QvEditStep.h), null between
+  // edits; and the number of geometry updates run, which tells a step
+  // whether one ran after it was told of changed records.
+  QvEditStep* m_openStep = nullptr;
+  unsigned m_geometryUpdates = 0;
   QvAPI* m_api = nullptr;  // the host facade the main frame made
 
   std::string m_projectFolder = "NONE";  // "<PROJECT"

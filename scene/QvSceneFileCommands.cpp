@@ -2,6 +2,7 @@
 // their dialogs, the choice of reader or writer by extension, the window
 // title, and the repair of group numbers after a new reference.
 #include "geometry/QvObjModel.h"
+#include "scene/QvEditStep.h"
 #include "scene/QvFileIo.h"
 #include "scene/QvScene.h"
 #include "scene/QvSceneFileDialogs.h"
@@ -23,6 +24,15 @@ bool QvScene::AskForSceneFile(int save, const char* title, const std::string& de
   if (!m_fileChooser) return false;
   return m_fileChooser->ChooseFile(save ? QvFileChooser::kSave : QvFileChooser::kOpen, title,
                                    ScenesFolder(), defaultName, kSceneWildcard, path);
+}
+
+void QvScene::FinishLoad(const char* stepName) {
+  {
+    QvEditStep step(*this, stepName, 0);
+    step.Changed(kQvEditRecords);
+    step.NotifyAtEnd(NOTIFY_SCENE_LOADED);
+  }
+  UpdateStatusBar("");
 }
 
 void QvScene::SetSceneName(const char* name) {

@@ -67,12 +67,8 @@ int QvScene::LoadSceneText(const char* path) {
   NameReferenceGroups(data.groupNames);
   AppendSceneFileData(data, 0, 1, nullptr);
 
-  AddHistoryStep("load components", 0);
   SetSceneName(file.c_str());
-  BroadcastNotify(NOTIFY_SCENE_LOADED);
-  Render();
-  RebuildDisplayData();
-  UpdateStatusBar("");
+  FinishLoad("load components");
   SetBusyCursor(0);
   return 1;
 }

@@ -317,11 +317,7 @@ int QvScene::LoadScene(const char* path) {
   AppendSceneFileData(data, 1, 0, kReadingTexts);
   for (QvVertex& v : m_vertices) v.dirty = 0;
 
-  AddHistoryStep("load components", 0);
-  BroadcastNotify(NOTIFY_SCENE_LOADED);
-  Render();
-  RebuildDisplayData();
-  UpdateStatusBar("");
+  FinishLoad("load components");
   SetProgress(100, "");
   Log("Scene loaded successfully\n");
   m_hasSceneFile = 1;
@@ -347,11 +343,7 @@ int QvScene::MergeScene(const char* path) {
   Log("Reference mesh loaded\n");
   AppendSceneFileData(data, 1, 0, kReadingTexts);
 
-  AddHistoryStep("merge components", 0);
-  BroadcastNotify(NOTIFY_SCENE_LOADED);
-  Render();
-  RebuildDisplayData();
-  UpdateStatusBar("");
+  FinishLoad("merge components");
   SetProgress(100, "");
   Log("Scene merged successfully\n");
   SetBusyCursor(0);

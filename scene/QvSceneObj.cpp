@@ -334,10 +334,6 @@ int QvScene::ImportOBJ(const char* path, int merge) {
 
 void QvScene::FinishImport() {
   for (QvVertex& v : m_vertices) v.selected = 0;
-  AddHistoryStep("load components", 0);
-  BroadcastNotify(NOTIFY_SCENE_LOADED);
-  RebuildDisplayData();
   m_renderSuspended = 0;
-  Render();
-  UpdateStatusBar("");
+  FinishLoad("load components");
 }

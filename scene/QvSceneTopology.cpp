@@ -273,6 +273,7 @@ void QvScene::AddFace(int numVerts, int a, int b, int c, int d, int orient) {
 
 int QvScene::UpdateGeometry(int, int showProgress) {
   TouchGeometry();
+  ++m_geometryUpdates;
   if (showProgress) SetProgress(0, kUpdatingGeometry);
   EnsureEdgeAdjacency();
 
@@ -372,10 +373,18 @@ void QvScene::FillFacesFromEdgeCycles(int previous, int current, int start, int 
     if (d == previous || depth >= 4) continue;
     if (d != start) {
       switch (depth) {
-        case 0: c0 = current; break;
-        case 1: c1 = current; break;
-        case 2: c2 = current; break;
-        default: c3 = current; break;
+        case 0:
+          c0 = current;
+          break;
+        case 1:
+          c1 = current;
+          break;
+        case 2:
+          c2 = current;
+          break;
+        default:
+          c3 = current;
+          break;
       }
       FillFacesFromEdgeCycles(current, d, start, depth + 1, c0, c1, c2, c3);
       continue;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "scene/QvEditStep.h"
 #include "tools/QvToolCatalog.h"
 #include "tools/QvToolHandOver.h"
 #include "view/QvView.h"
@@ -108,9 +109,17 @@ void Bridge::Deactivate() { EndDrag(); }
 // A command before the button came up: the same, and the rest of the press
 // bridges nothing.
 void Bridge::EndDrag() {
-  if (m_created && m_view) m_view->AddHistoryStep(kBridgeStep, 1);
-  m_created = 0;
+  FinishPress();
   m_buttonState = 0;
+}
+
+// What the press bridged becomes one undo step.
+void Bridge::FinishPress() {
+  if (m_created && m_view) {
+    QvEditStep step(*m_view, kBridgeStep, 1);
+    step.Changed(kQvEditRecords);
+  }
+  m_created = 0;
 }
 
 void Bridge::Render(int pass) {
@@ -307,6 +316,7 @@ void Bridge::OnLMouseDown(int x, int y) {
   ClearMarks();
   const bool sym = v.m_symmetryOn != 0;
   if (m_mode == 1) {
+    QvEditStep step(v);
     m_pressRecord.Clear();
     m_pressRecord.AddLine(2.0f, 3, nullptr);
     if (FindEdgeCandidates()) {
@@ -321,8 +331,7 @@ void Bridge::OnLMouseDown(int x, int y) {
         RecordEdge(ma, mb);
       }
     }
-    v.UpdateDisplay(2);
-    v.Render();
+    step.Changed(kQvEditRecords);
   } else if (FindQuadCandidates(x, y)) {
     if (AddQuad(m_corners, false)) m_created = 1;
     if (sym && AllSet(m_mirrorCorners) && AddQuad(m_mirrorCorners, false)) m_created = 1;
@@ -333,8 +342,7 @@ void Bridge::OnLMouseDown(int x, int y) {
 void Bridge::OnLMouseUp(int x, int y) {
   QvTool::OnLMouseUp(x, y);
   m_buttonState = 0;
-  if (m_created && m_view) m_view->AddHistoryStep(kBridgeStep, 1);
-  m_created = 0;
+  FinishPress();
 }
 
 void Bridge::OnMMouseDown(int x, int y) {
@@ -379,6 +387,7 @@ void Bridge::OnMouseMove(int x, int y) {
   if (m_buttonState != 1) return;
   ClearMarks();
   if (m_mode == 1) {
+    QvEditStep step(v);
     if (FindEdgeCandidates()) {
       const int a = m_corners[0], b = m_corners[1];
       if (InPressRecord(a) || InPressRecord(b)) {
@@ -394,8 +403,7 @@ void Bridge::OnMouseMove(int x, int y) {
         }
       }
     }
-    v.UpdateDisplay(2);
-    v.Render();
+    step.Changed(kQvEditRecords);
   } else if (FindQuadCandidates(x, y)) {
     if (AddQuad(m_corners, true)) m_created = 1;
     if (sym && AllSet(m_mirrorCorners) && AddQuad(m_mirrorCorners, true)) m_created = 1;

@@ -90,4 +90,6 @@ class Bridge : public QvTool {
   // Adds the quad (or the mirrored quad) as four edges; with updateLastOnly
   // only the closing edge updates the geometry.
   bool AddQuad(const int q[4], bool updateLastOnly);
+  // The press's undo step, when it bridged anything.
+  void FinishPress();
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "geometry/QvOctree.h"
+#include "scene/QvEditStep.h"
 #include "tools/QvToolCatalog.h"
 #include "view/QvView.h"
 
@@ -200,9 +201,17 @@ void Brush::Deactivate() {
 // A command in the middle of a stroke: the paint so far gets its undo step,
 // and the stroke ends; the next press starts another.
 void Brush::EndDrag() {
-  if (m_painted && m_view) m_view->AddHistoryStep(kBrushStep, 1);
-  m_painted = 0;
+  FinishStroke();
   m_painting = 0;
+}
+
+// What the stroke painted becomes one undo step.
+void Brush::FinishStroke() {
+  if (m_painted && m_view) {
+    QvEditStep step(*m_view, kBrushStep, 1);
+    step.Changed(m_mode == kModeSelect ? kQvEditSelection : kQvEditPositions);
+  }
+  m_painted = 0;
 }
 
 void Brush::OnUpdate() {
@@ -249,9 +258,10 @@ void Brush::OnLMouseDown(int x, int y) {
     QvView& v = *m_view;
     v.PickSurfaceUnderCursor(x, y);
     if (!v.m_brushHitValid && m_mode == kModeSelect) {
+      QvEditStep step(v);
       for (int i = 0; i < v.m_numVertices; ++i) v.m_vertices[i].selected = 0;
       m_painted = 1;
-      v.UpdateDisplay(3);
+      step.Changed(kQvEditSelection);
     }
   }
   StoreCursor(x, y);
@@ -263,8 +273,7 @@ void Brush::OnLMouseDown(int x, int y) {
 void Brush::OnLMouseUp(int x, int y) {
   QvTool::OnLMouseUp(x, y);
   m_buttonState = 0;
-  if (m_painted && m_view) m_view->AddHistoryStep(kBrushStep, 1);
-  m_painted = 0;
+  FinishStroke();
   StoreCursor(x, y);
   Redraw();
   m_painting = 0;

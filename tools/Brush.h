@@ -14,6 +14,7 @@
 #include "tools/SimpleEdit.h"
 #include "view/QvTool.h"
 
+class QvEditStep;
 class QvView;
 
 // One vertex in the brush's reach.
@@ -114,9 +115,10 @@ class Brush : public QvTool {
   // Casts from the point along the direction under the tool's octree
   // settings; true with the hit point.
   bool CastReference(const QvVertex& from, const QvVertex& direction, QvVertex& hit) const;
-  void Reproject();
+  void Reproject(QvEditStep& step);
+  // The stroke's undo step, when it painted anything.
+  void FinishStroke();
   // The vertex's position changed: keeps the scene's vertex index current.
-  void Moved(int vertex);
   void StrokeAlong(const std::vector<QvVertex>& directions, bool perVertex);
   void StrokeProject(bool alongNormal);
   void PaintMotion(const QvVertex& previousHit, const QvVertex& previousMirrorHit);

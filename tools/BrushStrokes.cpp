@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "geometry/QvOctree.h"
+#include "scene/QvEditStep.h"
 #include "tools/Brush.h"
 #include "view/QvView.h"
 
@@ -52,8 +53,6 @@ QvVertex Brush::NeighbourCentre(int vertex) const {
   return QvVertex(c.x / k, c.y / k, c.z / k);
 }
 
-void Brush::Moved(int vertex) { m_view->SpatialIndex().VertexMoved(vertex); }
-
 void Brush::GatherAffected() {
   if (!m_view) return;
   QvView& s = *m_view;
@@ -96,29 +95,30 @@ bool Brush::CastReference(const QvVertex& from, const QvVertex& direction, QvVer
 
 // Puts the moved vertices back on the reference along their normals; a ray
 // that finds nothing within reach leaves the vertex where the stroke put it.
-void Brush::Reproject() {
+void Brush::Reproject(QvEditStep& step) {
   for (const BrushWeight& w : m_affected) {
     QvVertex& v = m_view->m_vertices[w.vertex];
     QvVertex hit;
     if (CastReference(v, VertexNormal(w.vertex), hit)) {
       v.x = hit.x, v.y = hit.y, v.z = hit.z;
     }
-    Moved(w.vertex);
+    step.Moved(w.vertex);
   }
 }
 
 void Brush::StrokeMove(const QvVertex& delta, const QvVertex& mirrorDelta) {
+  QvEditStep step(*m_view);
   for (const BrushWeight& w : m_affected) {
     QvVertex& v = m_view->m_vertices[w.vertex];
     const QvVertex& d = w.mirrored ? mirrorDelta : delta;
     LerpInto(v, QvVertex(v.x + d.x, v.y + d.y, v.z + d.z), m_effStrength * w.weight);
     m_painted = 1;
   }
-  Reproject();
-  m_view->UpdateDisplay(1);
+  Reproject(step);
 }
 
 void Brush::StrokeRelax() {
+  QvEditStep step(*m_view);
   // Every target from the positions before this motion moves anything.
   std::vector<QvVertex> targets;
   targets.reserve(m_affected.size());
@@ -128,23 +128,22 @@ void Brush::StrokeRelax() {
     LerpInto(m_view->m_vertices[w.vertex], targets[k], m_effStrength * w.weight);
     m_painted = 1;
   }
-  Reproject();
-  m_view->UpdateDisplay(1);
+  Reproject(step);
 }
 
 // Moves each entry by l^2 along its direction, l = 0.1 S weight: at full
 // strength a step of 0.01 per motion.
 void Brush::StrokeAlong(const std::vector<QvVertex>& directions, bool perVertex) {
+  QvEditStep step(*m_view);
   for (size_t k = 0; k < m_affected.size(); ++k) {
     const BrushWeight& w = m_affected[k];
     const QvVertex& d = directions[perVertex ? k : 0];
     QvVertex& v = m_view->m_vertices[w.vertex];
     const float l = 0.1f * m_effStrength * w.weight;
     LerpInto(v, QvVertex(v.x + l * d.x, v.y + l * d.y, v.z + l * d.z), l);
-    Moved(w.vertex);
+    step.Moved(w.vertex);
     m_painted = 1;
   }
-  m_view->UpdateDisplay(1);
 }
 
 void Brush::StrokeInflate() {
@@ -178,6 +177,7 @@ void Brush::StrokeStandard() {
 }
 
 void Brush::StrokeProject(bool alongNormal) {
+  QvEditStep step(*m_view);
   QvVertex eye;
   m_view->GetCameraPosition(eye);
   for (const BrushWeight& w : m_affected) {
@@ -191,11 +191,10 @@ void Brush::StrokeProject(bool alongNormal) {
     QvVertex hit;
     if (CastReference(v, direction, hit)) {
       LerpInto(v, hit, m_effStrength * w.weight);
-      Moved(w.vertex);
+      step.Moved(w.vertex);
     }
     m_painted = 1;
   }
-  m_view->UpdateDisplay(1);
 }
 
 void Brush::StrokeScreenProject() { StrokeProject(false); }
@@ -203,10 +202,11 @@ void Brush::StrokeScreenProject() { StrokeProject(false); }
 void Brush::StrokeNormalProject() { StrokeProject(true); }
 
 void Brush::StrokeSelect() {
+  QvEditStep step(*m_view);
   const int selected = KeysNow().ctrl ? 0 : 1;
   for (const BrushWeight& w : m_affected) {
     m_view->m_vertices[w.vertex].selected = selected;
     m_painted = 1;
   }
-  m_view->UpdateDisplay(3);
+  if (!m_affected.empty()) step.Changed(kQvEditSelection);
 }

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "scene/QvEditStep.h"
 #include "tools/Draw.h"
 #include "view/QvView.h"
 
@@ -103,6 +104,9 @@ class DisplayHold {
 void Draw::Evaluate(int commit) {
   if (!m_view) return;
   QvView& v = *m_view;
+  // The evaluation is one edit: one display rebuild and one frame at its
+  // end, and one undo step when it made something.
+  QvEditStep step(v, "draw", 1);
   m_verticesBefore = v.m_numVertices;
   const int symmetry = v.m_symmetryOn;
   const int userStrokes = m_strokes.GetCount();
@@ -148,7 +152,7 @@ void Draw::Evaluate(int commit) {
   }
   // Only an evaluation that made something is a step of its own; a preview
   // or an evaluation with nothing to build leaves the scene as it was.
-  if (commit && m_verticesAfter > m_verticesBefore) v.AddHistoryStep("draw", 1);
+  if (commit && m_verticesAfter > m_verticesBefore) step.Changed(kQvEditRecords);
 }
 
 void Draw::MergeResults() {
@@ -163,20 +167,22 @@ void Draw::MergeResults() {
   // stays so, and each new vertex needs testing only until it finds none.
   VertexGrid grid(m_mergeTreshold);
   for (int i = before; i < after; ++i) grid.Add(v.m_vertices[i], i);
-  v.BeginRemovalBatch();
-  for (int j = before; j < after; ++j) {
-    if (!Usable(v, j)) continue;
-    for (;;) {
-      const int a = grid.Nearest(v.m_vertices, v.m_vertices[j], m_mergeTreshold, [&](int i) {
-        return i != j && Usable(v, i) && v.m_vertices[i].mark == 1;
-      });
-      if (a < 0) break;
-      WeldInBatch(v, a, j);
+  {
+    QvEditStep step(v);
+    v.BeginRemovalBatch();
+    for (int j = before; j < after; ++j) {
+      if (!Usable(v, j)) continue;
+      for (;;) {
+        const int a = grid.Nearest(v.m_vertices, v.m_vertices[j], m_mergeTreshold, [&](int i) {
+          return i != j && Usable(v, i) && v.m_vertices[i].mark == 1;
+        });
+        if (a < 0) break;
+        WeldInBatch(v, a, j);
+      }
     }
+    v.EndRemovalBatch();
+    step.Changed(kQvEditTopology);
   }
-  v.EndRemovalBatch();
-  v.UpdateGeometry(0, 0);
-  v.UpdateDisplay(2);
   Log("Done Merging Results\n");
 }
 
@@ -208,22 +214,23 @@ void Draw::StitchResults() {
   }
   const int end = v.m_numVertices;
   int welded = 0;
-  v.BeginRemovalBatch();
-  for (int i = first; i < end; ++i) {
-    if (!Usable(v, i) || v.m_vertices[i].mark != 1) continue;
-    for (;;) {
-      const int a = grid.Nearest(v.m_vertices, v.m_vertices[i], limit,
-                                 [&](int k) { return Usable(v, k) && v.m_vertices[k].mark == 0; });
-      if (a < 0) break;
-      // The old vertex goes; the new one keeps its evaluated position.
-      WeldInBatch(v, a, i);
-      welded = 1;
+  {
+    QvEditStep step(v);
+    v.BeginRemovalBatch();
+    for (int i = first; i < end; ++i) {
+      if (!Usable(v, i) || v.m_vertices[i].mark != 1) continue;
+      for (;;) {
+        const int a = grid.Nearest(v.m_vertices, v.m_vertices[i], limit, [&](int k) {
+          return Usable(v, k) && v.m_vertices[k].mark == 0;
+        });
+        if (a < 0) break;
+        // The old vertex goes; the new one keeps its evaluated position.
+        WeldInBatch(v, a, i);
+        welded = 1;
+      }
     }
-  }
-  v.EndRemovalBatch();
-  if (welded) {
-    v.UpdateGeometry(0, 0);
-    v.UpdateDisplay(2);
+    v.EndRemovalBatch();
+    if (welded) step.Changed(kQvEditTopology);
   }
   Log("Done Stitching Results\n");
 }

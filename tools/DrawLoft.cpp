@@ -1,6 +1,7 @@
 // Draw's stages for line and loft strokes: loft patches between the line
 // strokes a loft stroke crosses, chains of vertices at the crossings of the
 // other line strokes, and evenly sampled chains along uncrossed strokes.
+#include "scene/QvEditStep.h"
 #include "tools/Draw.h"
 #include "view/QvView.h"
 
@@ -31,6 +32,7 @@ int Draw::AddVertex(float x, float y, float z, float nx, float ny, float nz) {
 void Draw::AddEdge(int a, int b) { m_view->AddEdge(a, b, 1); }
 
 void Draw::DetectAndLoft(int commit) {
+  QvEditStep step(*m_view);
   Progress(0, "Detecting Lofts...");
   Log("Detecting Lofts\n");
   // Fewer than two points give no spacing to sample rows at.
@@ -93,7 +95,7 @@ void Draw::DetectAndLoft(int commit) {
     Log("End Loft Patch\n");
   }
   // One display rebuild for all the rows, not one per row.
-  if (m_view->m_numVertices != verticesBefore) m_view->UpdateDisplay(2);
+  if (m_view->m_numVertices != verticesBefore) step.Changed(kQvEditRecords);
   Log("Done Lofting\n");
   Progress(100, "Lofting...");
   DeselectAll(m_loftPoints);
@@ -156,6 +158,7 @@ void Draw::Intersect(int commit) {
 
 void Draw::IntersectionLines() {
   if (m_intersectionPoints.GetCount() == 0) return;
+  QvEditStep step(*m_view);
   Log("Intersection Lines\n");
   Progress(0, "Intersection Lines...");
   const int count = m_intersectionPoints.GetCount();
@@ -172,11 +175,12 @@ void Draw::IntersectionLines() {
   }
   Progress(100, "Intersection Lines...");
   Log("Done Intersection Lines\n");
-  m_view->UpdateDisplay(2);
+  step.Changed(kQvEditRecords);
 }
 
 void Draw::DirectLines(int commit) {
   if (m_numPoints < 2 || m_strokes.GetCount() == 0) return;
+  QvEditStep step(*m_view);
   Log("Direct Lines\n");
   Progress(0, "Direct Lines...");
   const int count = m_strokes.GetCount();
@@ -195,5 +199,5 @@ void Draw::DirectLines(int commit) {
   }
   Progress(100, "Direct Lines...");
   Log("Done Direct Lines\n");
-  m_view->UpdateDisplay(2);
+  step.Changed(kQvEditRecords);
 }

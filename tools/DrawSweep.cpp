@@ -6,6 +6,7 @@
 
 #include "geometry/QvObjModel.h"
 #include "geometry/QvOctree.h"
+#include "scene/QvEditStep.h"
 #include "tools/Draw.h"
 #include "view/QvView.h"
 
@@ -86,6 +87,7 @@ DrawPoint FacetNormal(const QvObjModel* model, int triangle) {
 void Draw::ProcessSweeps(int commit) {
   if (!m_view) return;
   QvView& v = *m_view;
+  QvEditStep step(v);
   Progress(1, "Sweeping...");
   m_sweepStarts.Clear();
   m_sweepDirections.Clear();
@@ -186,7 +188,7 @@ void Draw::ProcessSweeps(int commit) {
     BuildRings(g, 0, resampled);
     if (v.m_symmetryOn) BuildRings(g, 1, resampled);
   }
-  v.UpdateDisplay(2);
+  step.Changed(kQvEditRecords);
   Log("Done\n");
   Progress(100, "Processing Sweeps...");
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "scene/QvEditStep.h"
 #include "scene/QvNotifyCodes.h"
 #include "tools/QvToolCatalog.h"
 #include "tools/QvToolHandOver.h"
@@ -100,9 +101,10 @@ void Extrude::Activate() {
   if (m_built && m_view) Commit();
   Reset();
   if (!m_view) return;
+  QvEditStep step(*m_view);
   PlaceOnSelection();
   m_view->EnsureReferenceOctree();
-  m_view->UpdateDisplay(3);
+  step.Changed(kQvEditSelection);
 }
 
 // On the last selected border edge, or hidden when there is none.
@@ -173,6 +175,7 @@ void Extrude::ReadMode() {
 }
 
 void Extrude::Commit() {
+  QvEditStep step(*m_view, kExtrudeStep, 1);
   m_built = 0;
   m_shown = 0;
   ReadMode();
@@ -180,7 +183,7 @@ void Extrude::Commit() {
     ProjectOntoReference();
     UpdateCornerFrames();
   }
-  m_view->AddHistoryStep(kExtrudeStep, 1);
+  step.Changed(kQvEditRecords);
 }
 
 // ---- hover ---------------------------------------------------------------------
@@ -257,7 +260,10 @@ void Extrude::DeselectAllEdges(bool clearMarks) {
   }
 }
 
-void Extrude::RecordSelect() { m_view->AddHistoryStep(kSelectStep, 1); }
+void Extrude::RecordSelect() {
+  QvEditStep step(*m_view, kSelectStep, 1);
+  step.Changed(kQvEditSelection);
+}
 
 void Extrude::SelectBorderLoop(int edge) {
   QvView& v = *m_view;
@@ -289,6 +295,7 @@ void Extrude::SelectBorderLoop(int edge) {
 
 void Extrude::SelectByPress(const Keys& keys) {
   QvView& v = *m_view;
+  QvEditStep step(v);
   const bool sym = v.m_symmetryOn != 0;
   const int h = m_hoverEdge;
   const int m = sym ? m_hoverMirrorEdge : -1;
@@ -316,7 +323,7 @@ void Extrude::SelectByPress(const Keys& keys) {
     v.SetEdgeSelected(h, 1);
     SetupManipulator(h);
   }
-  v.UpdateDisplay(3);
+  step.Changed(kQvEditSelection);
   Redraw();
 }
 
@@ -376,6 +383,7 @@ void Extrude::EndDrag() {
 
 void Extrude::OnMouseDClick(int x, int y) {
   if (m_view) {
+    QvEditStep step(*m_view);
     const Keys keys = KeysNow();
     if (m_built && m_shown && !Navigating() && !keys.alt) Commit();
     if (m_hoverEdge >= 0 && m_hoverEdge < m_view->m_numEdges) {
@@ -388,7 +396,7 @@ void Extrude::OnMouseDClick(int x, int y) {
       SelectBorderLoop(m_hoverEdge);
       RecordSelect();
       SetupManipulator(m_hoverEdge);
-      m_view->UpdateDisplay(3);
+      step.Changed(kQvEditSelection);
     }
   }
   QvTool::OnMouseDClick(x, y);

@@ -7,6 +7,7 @@
 
 #include "geometry/QvObjModel.h"
 #include "geometry/QvOctree.h"
+#include "scene/QvEditStep.h"
 #include "tools/Extrude.h"
 #include "view/QvView.h"
 
@@ -165,6 +166,7 @@ void Extrude::SetupManipulator(int edge) {
 void Extrude::BuildExtrusion(float distance) {
   if (m_cornerRecords.empty()) return;
   QvView& v = *m_view;
+  QvEditStep step(v);
   for (int i = 0; i < v.m_numVertices; ++i) v.m_vertices[At(i)].mark = 0;
   // Per vertex, the copy made for it (-1 for none).
   std::vector<int> copyOf(At(v.m_numVertices), -1);
@@ -204,11 +206,12 @@ void Extrude::BuildExtrusion(float distance) {
   }
   if (m_newReferenceEdge < 0) m_newReferenceEdge = firstOuter;
   m_built = 1;
-  v.UpdateDisplay(2);
+  step.Changed(kQvEditRecords);
 }
 
 void Extrude::OffsetExtrusion(const float* direction, float distance) {
   QvView& v = *m_view;
+  QvEditStep step(v);
   float x[3], y[3], z[3];
   m_manipulator->m_matrix.GetXAxis(x);
   m_manipulator->m_matrix.GetYAxis(y);
@@ -225,11 +228,12 @@ void Extrude::OffsetExtrusion(const float* direction, float distance) {
     ProjectOntoReference();
     UpdateCornerFrames();
   }
-  v.UpdateDisplay(1);
+  step.Changed(kQvEditPositions);
 }
 
 void Extrude::ProjectOntoReference() {
   QvView& v = *m_view;
+  QvEditStep step(v);
   QvOctree* octree = v.m_referenceLoaded && v.m_reference ? v.m_octree : nullptr;
   if (octree) {
     octree->cull = 0;
@@ -248,7 +252,7 @@ void Extrude::ProjectOntoReference() {
     p.nx = n[0], p.ny = n[1], p.nz = n[2];
     for (int f : std::vector<int>(p.faces)) v.ComputeFaceNormal(f);
   }
-  v.UpdateDisplay(1);
+  step.Changed(kQvEditPositions);
 }
 
 void Extrude::UpdateCornerFrames() {

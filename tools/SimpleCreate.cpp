@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "scene/QvEditStep.h"
 #include "tools/QvToolCatalog.h"
 #include "tools/QvToolHandOver.h"
 #include "view/QvView.h"
@@ -90,8 +91,9 @@ void SimpleCreate::Reset(ResetKind kind) {
   if (kind == kActivate) m_hoverMirrorVertex = m_hoverMirrorEdge = -1;
   if (kind == kActivate || kind == kHotkey) m_buttonState = 0;
   if (kind == kHotkey || kind == kRightPress) {
-    v.UpdateDisplay(2);
-    v.Render();
+    // The chain's markers go: the view shows it anew.
+    QvEditStep step(v);
+    step.Changed(kQvEditSelection);
   }
 }
 
@@ -196,6 +198,9 @@ void SimpleCreate::OnLMouseDown(int x, int y) {
     m_buttonState = 1;
     return;
   }
+  // The press's vertices and edges: their faces, the display and the frame
+  // follow at the end.
+  QvEditStep step(v);
   SanitizeChain();
   const int sym = v.m_symmetryOn;
   const QvVertex hit = v.m_brushHit;
@@ -312,9 +317,7 @@ void SimpleCreate::OnLMouseDown(int x, int y) {
       MakeFaces(v.m_lastMirrorVertex);
   }
 
-  v.UpdateGeometry(0, 0);
-  v.UpdateDisplay(2);
-  v.Render();
+  step.Changed(kQvEditTopology);
   m_buttonState = 1;
 }
 
@@ -356,10 +359,9 @@ void SimpleCreate::FinishClick() {
   const int changed = m_changed;
   m_changed = 0;
   if (!changed || (v.m_chainVertsAdded <= 0 && v.m_chainEdgesAdded <= 0)) return;
+  QvEditStep step(v, "simplecreate", 1);
   ZeroSnap();
-  v.AddHistoryStep("simplecreate", 1);
-  v.UpdateDisplay(2);
-  v.Render();
+  step.Changed(kQvEditRecords);
 }
 
 void SimpleCreate::OnMMouseDown(int x, int y) {
@@ -380,6 +382,7 @@ void SimpleCreate::OnMMouseUp(int x, int y) {
 void SimpleCreate::FinishMiddleDrag() {
   if (m_dragged && m_view) {
     QvView& v = *m_view;
+    QvEditStep step(v, "simplecreate", 1);
     SanitizeChain();
     if (v.m_symmetryOn && v.m_lastVertex >= 0) {
       if (v.m_lastMirrorVertex != v.m_lastVertex) {
@@ -396,9 +399,7 @@ void SimpleCreate::FinishMiddleDrag() {
         }
       }
     }
-    v.AddHistoryStep("simplecreate", 1);
-    v.UpdateDisplay(2);
-    v.Render();
+    step.Changed(kQvEditRecords);
   }
   m_dragged = 0;
 }
@@ -436,10 +437,11 @@ void SimpleCreate::OnMouseMove(int x, int y) {
     };
     // The mirror only moves while the chain end exists.
     if (v.m_lastVertex == -1) return;
+    QvEditStep step(v);
     place(v.m_lastVertex, v.m_brushHit);
     if (v.m_symmetryOn && v.m_lastMirrorVertex != -1 && v.m_lastMirrorVertex != v.m_lastVertex)
       place(v.m_lastMirrorVertex, v.m_mirrorBrushHit);
-    v.UpdateDisplay(2);
+    step.Changed(kQvEditRecords);
     m_dragged = 1;
     if (v.m_buttonDown == 1) m_changed = 1;
     return;

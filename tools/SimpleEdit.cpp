@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "scene/QvEditStep.h"
 #include "tools/QvToolCatalog.h"
 #include "view/QvView.h"
 
@@ -208,7 +209,8 @@ void SimpleEdit::EndDrag() {
   m_gizmoDrag = false;
   if (m_buttonState != 1) return;
   if (m_view && m_view->m_vertexDragged) {
-    m_view->AddHistoryStep("vertex move", 1);
+    QvEditStep step(*m_view, "vertex move", 1);
+    step.Changed(kQvEditPositions);
     m_view->m_vertexDragged = 0;
   }
   m_snapTarget = m_partnerSnapTarget = -1;

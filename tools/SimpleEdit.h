@@ -268,6 +268,9 @@ class SimpleEdit : public QvTool {
   bool SelectionDiffersFromMarks() const;
   // Applies the click to the hovered element; true when it touched one.
   bool ClickSelect(const QvModifierKeys& keys);
+  // The selection as it is now becomes an undo step under the name, the
+  // scene not marked modified.
+  void RecordSelectionStep(const char* name);
   void SetElementSelected(int type, int index, int selected);
   int ElementSelected(int type, int index) const;
   int SingleSelectedVertex() const;

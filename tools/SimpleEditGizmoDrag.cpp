@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "scene/QvEditStep.h"
 #include "tools/SimpleEdit.h"
 #include "view/QvView.h"
 
@@ -177,6 +178,7 @@ void SimpleEdit::ApplyGizmoDrag(int x, int y) {
     m_transformed = false;
     return;
   }
+  QvEditStep step(*m_view);
   const int H = m_view->m_viewportHeight;
   const int yUp = H - y;
   const Matrix4 frame = ViewFrame(*m_view);
@@ -195,7 +197,7 @@ void SimpleEdit::ApplyGizmoDrag(int x, int y) {
     m_gizmoY = m_pressGizmoY + dy - m_pressOffsetY;
     float p[3];
     if (!UnprojectToPlane(*m_view, m_gizmoX, H - m_gizmoY, forward, w, p)) {
-      m_view->UpdateDisplay(1);
+      step.Changed(kQvEditPositions);
       return;
     }
     for (int k = 0; k < 3; ++k) {
@@ -228,7 +230,7 @@ void SimpleEdit::ApplyGizmoDrag(int x, int y) {
 
   if (h == 7) {
     ScaleEdgesLocally();
-    m_view->UpdateDisplay(1);
+    step.Changed(kQvEditPositions);
     return;
   }
 
@@ -268,7 +270,7 @@ void SimpleEdit::ApplyGizmoDrag(int x, int y) {
   };
   TransformSelection([&](QvVertex& p) { map(p, false, 1.0f); },
                      [&](QvVertex& p, float weight) { map(p, true, weight); });
-  m_view->UpdateDisplay(1);
+  step.Changed(kQvEditPositions);
 }
 
 void SimpleEdit::TransformSelection(const std::function<void(QvVertex&)>& f,
@@ -348,8 +350,9 @@ void SimpleEdit::ScaleEdgesLocally() {
 void SimpleEdit::EndGizmoDrag() {
   m_gizmoDrag = false;
   if (m_transformed && m_view) {
+    QvEditStep step(*m_view, "multiple transform", 1);
     CommitMovedVertices();
-    m_view->AddHistoryStep("multiple transform", 1);
+    step.Changed(kQvEditPositions);
   }
   m_transformed = false;
 }
@@ -358,6 +361,7 @@ void SimpleEdit::EndGizmoDrag() {
 
 void SimpleEdit::CommitVertices(const std::function<bool(int)>& moved) {
   if (!m_view) return;
+  QvEditStep step(*m_view);
   m_view->ProjectVertices(0);
   bool any = false;
   const int n = m_view->m_numVertices;
@@ -370,7 +374,7 @@ void SimpleEdit::CommitVertices(const std::function<bool(int)>& moved) {
         !m_view->m_vertices[static_cast<size_t>(j)].mark)
       MirrorToPartner(i);
   }
-  if (any) m_view->UpdateDisplay(1);
+  if (any) step.Changed(kQvEditPositions);
 }
 
 void SimpleEdit::CommitMovedVertices() {

@@ -9,6 +9,7 @@
 #include <cstddef>
 
 #include "geometry/QvGeom.h"
+#include "scene/QvEditStep.h"
 #include "tools/SimpleEdit.h"
 #include "view/QvView.h"
 
@@ -215,6 +216,7 @@ int SimpleEdit::FindNextLoopEdge(int face, int edge) const {
 
 void SimpleEdit::RebuildAfterEdgeOp() {
   QvView& v = *m_view;
+  QvEditStep step(v, kConnectStep, 1);
   for (int i = 0; i < v.m_numEdges; ++i) v.m_edges[At(i)].mark = -1;
   for (int i = 0; i < v.m_numVertices; ++i) v.m_vertices[At(i)].mark = -1;
   const int firstNew = v.m_numVertices;
@@ -296,16 +298,17 @@ void SimpleEdit::RebuildAfterEdgeOp() {
     if (pass == 0) v.RemoveDuplicateEdges(0);
     v.UpdateGeometry(1, 1);
   }
-  v.AddHistoryStep(kConnectStep, 1);
+  step.Changed(kQvEditRecords);
 }
 
 void SimpleEdit::OnMMouseUp(int x, int y) {
   QvTool::OnMMouseUp(x, y);
   if (!Keys().alt && CanEdit() && m_buttonState == 3 && m_selEdges && m_seedEdge != -1) {
+    QvEditStep step(*m_view);
     RebuildAfterEdgeOp();
     m_loopPreview.Clear();
     m_midpoints.Clear();
-    m_view->UpdateDisplay(2);
+    step.Changed(kQvEditRecords);
   }
   m_buttonState = 0;
   m_seedEdge = -1;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "geometry/QvGeom.h"
+#include "scene/QvEditStep.h"
 #include "scene/QvSceneIndex.h"
 #include "tools/SimpleEdit.h"
 #include "view/QvCamera.h"
@@ -216,6 +217,7 @@ void SimpleEdit::SelectBrush(int shift) { ApplyMarquee(kBrush, shift); }
 void SimpleEdit::ApplyMarquee(int shape, int shift) {
   if (!m_view) return;
   QvView& view = *m_view;
+  QvEditStep step(view);
   const bool ctrl = Keys().ctrl;
   const bool brush = shape == kBrush;
   const bool replace = !brush && !shift && !ctrl;
@@ -403,10 +405,9 @@ void SimpleEdit::ApplyMarquee(int shape, int shift) {
   if (brush) {
     m_brushHit = found ? 1 : 0;
   } else if (found) {
-    view.AddHistoryStep("change selection", 0);
+    RecordSelectionStep("change selection");
   }
-  view.UpdateDisplay(2);
-  view.Render();
+  step.Changed(kQvEditSelection);
 }
 
 void SimpleEdit::TakeBrushStartSelection() {

@@ -3,6 +3,7 @@
 // commands and the switch to SimpleCreate.
 #include <cmath>
 
+#include "scene/QvEditStep.h"
 #include "scene/QvVertexGrid.h"
 #include "tools/SimpleEdit.h"
 #include "view/QvView.h"
@@ -73,6 +74,7 @@ int SimpleEdit::SingleSelectedVertex() const {
 }
 
 bool SimpleEdit::ClickSelect(const QvModifierKeys& keys) {
+  QvEditStep step(*m_view);
   int index = -1;
   int partner = -1;
   const int type = m_hoverType;
@@ -116,10 +118,14 @@ bool SimpleEdit::ClickSelect(const QvModifierKeys& keys) {
     m_dragAnchor[0] = v.x, m_dragAnchor[1] = v.y, m_dragAnchor[2] = v.z;
     if (!plain && m_view->m_symmetryOn && m_symTrans) BuildMirrorVertexMap();
   }
-  m_view->UpdateDisplay(2);
+  step.Changed(kQvEditSelection);
   UpdateGizmoCentre();
-  if (!(type == 1 && keys.ctrl && !keys.shift)) m_view->Render();
   return true;
+}
+
+void SimpleEdit::RecordSelectionStep(const char* name) {
+  QvEditStep step(*m_view, name, 0);
+  step.Changed(kQvEditSelection);
 }
 
 void SimpleEdit::OnLMouseDown(int x, int y) {
@@ -131,6 +137,7 @@ void SimpleEdit::OnLMouseDown(int x, int y) {
   m_gizmoDrag = false;
   const QvModifierKeys keys = Keys();
   if (keys.alt || !CanEdit()) return;
+  QvEditStep step(*m_view);
   m_view->PickSurfaceUnderCursor(x, y);
   // A press on a gizmo handle starts a drag instead of a selection.
   HitTestGizmo(x, y);
@@ -146,7 +153,7 @@ void SimpleEdit::OnLMouseDown(int x, int y) {
     ClickSelect(keys);
     if (SelectionDiffersFromMarks()) {
       RecomputeSoft();
-      m_view->AddHistoryStep("change selection", 0);
+      RecordSelectionStep("change selection");
       recorded = true;
     }
   }
@@ -164,7 +171,7 @@ void SimpleEdit::OnLMouseDown(int x, int y) {
     // recorded again.
     if (!recorded && SelectionDiffersFromMarks()) {
       RecomputeSoft();
-      m_view->AddHistoryStep("deselect all", 0);
+      RecordSelectionStep("deselect all");
     }
   }
   // A brush stroke changes each element once (marks), and its release
@@ -187,9 +194,8 @@ void SimpleEdit::OnLMouseDown(int x, int y) {
     m_lasso.AddLine(2.0f, 3, nullptr);
   }
   if (m_marqueeMode == 4) m_marqueeStartY = m_view->m_viewportHeight - y;
-  m_view->UpdateDisplay(2);
+  step.Changed(kQvEditSelection);
   UpdateGizmoCentre();
-  m_view->Render();
 }
 
 void SimpleEdit::OnMouseMove(int x, int y) {
@@ -277,12 +283,12 @@ void SimpleEdit::DragSingleVertex(const QvModifierKeys& keys) {
     m_view->m_vertexDragged = 1;
     return;
   }
+  QvEditStep step(*m_view);
   QvVertex& v = m_view->m_vertices[static_cast<size_t>(s)];
   const QvVertex& hit = m_view->m_brushHit;
   v.x = hit.x, v.y = hit.y, v.z = hit.z;
   v.nx = hit.nx, v.ny = hit.ny, v.nz = hit.nz;
-  QvSceneIndex& index = m_view->SpatialIndex();
-  index.VertexMoved(s);
+  step.Moved(s);
   const int p = m_partnerVertex;
   const bool mirrored =
       m_view->m_symmetryOn && m_symTrans && p >= 0 && p != s && p < m_view->m_numVertices;
@@ -291,7 +297,7 @@ void SimpleEdit::DragSingleVertex(const QvModifierKeys& keys) {
     const QvVertex& m = m_view->m_mirrorBrushHit;
     pv.x = m.x, pv.y = m.y, pv.z = m.z;
     pv.nx = m.nx, pv.ny = m.ny, pv.nz = m.nz;
-    index.VertexMoved(p);
+    step.Moved(p);
   }
   // The soft selection follows by its weights, step by step from where the
   // vertex was at the last step.
@@ -320,6 +326,7 @@ void SimpleEdit::DragSingleVertex(const QvModifierKeys& keys) {
                                            m_view->m_vertices[static_cast<size_t>(b)])) <= limit;
     };
     // The scene's nearest other vertex, through its index.
+    QvSceneIndex& index = m_view->SpatialIndex();
     auto nearestOther = [&](int from) {
       return index.NearestVertex(m_view->m_vertices[static_cast<size_t>(from)],
                                  kQvVertexSearchBound, QvIndexMetric::kSquared,
@@ -333,7 +340,7 @@ void SimpleEdit::DragSingleVertex(const QvModifierKeys& keys) {
       if (within(p, pt, limit)) m_partnerSnapTarget = pt;
     }
   }
-  m_view->UpdateDisplay(1);
+  step.Changed(kQvEditPositions);
   m_view->m_vertexDragged = 1;
 }
 
@@ -358,7 +365,7 @@ void SimpleEdit::OnLMouseUp(int x, int y) {
   if (!keys.alt) EndLeftDrag(x, y, keys, dragEnded);
   if (m_marqueeMode == 4 && m_brushStroke) {
     m_brushStroke = false;
-    if (SelectionDiffersFromBrushStart()) m_view->AddHistoryStep("brush selection", 0);
+    if (SelectionDiffersFromBrushStart()) RecordSelectionStep("brush selection");
   }
   // With Alt the camera moved, but a gizmo drag still ends.
   if (m_marqueeMode != 4) EndGizmoDrag();
@@ -375,41 +382,43 @@ void SimpleEdit::EndLeftDrag(int x, int y, const QvModifierKeys& keys, bool drag
       CommitSoftVertices();
     }
     if (target >= 0 && s >= 0 && target != s) {
-      UpdateHover(m_view->m_brushHit, false);
-      if (m_symSelect || m_symTrans) UpdateSymmetricHover();
-      const int p = m_partnerVertex;
-      QvVertex mid;
-      if (m_view->m_symmetryOn && p >= 0 && p != s &&
-          m_view->VerticesWithinSnap(m_view->m_vertices[static_cast<size_t>(p)],
-                                     m_view->m_vertices[static_cast<size_t>(s)], &mid)) {
-        Log("Zero snap\n");
-        for (int i : {s, p}) {
-          QvVertex& v = m_view->m_vertices[static_cast<size_t>(i)];
-          v.x = mid.x, v.y = mid.y, v.z = mid.z;
-          m_view->SpatialIndex().VertexMoved(i);
-        }
-        m_view->CollapseEdge(p, s, 1, 2);
-      } else {
-        for (int i = 0; i < m_view->m_numVertices; ++i)
-          m_view->m_vertices[static_cast<size_t>(i)].mark = 0;
-        const int partnerTarget = m_partnerSnapTarget;
-        SnapMerge(s, target);
-        if (m_view->m_symmetryOn && partnerTarget >= 0 && m_symTrans && p >= 0 && p != s &&
-            p != target && partnerTarget != p)
-          SnapMerge(p, partnerTarget);
-        for (int i = 0; i < m_view->m_numVertices;) {
-          if (m_view->m_vertices[static_cast<size_t>(i)].mark) {
-            m_view->DeleteVertexWithEdges(i, 0);
-          } else {
-            ++i;
+      {
+        QvEditStep step(*m_view, "vertex snap", 1);
+        UpdateHover(m_view->m_brushHit, false);
+        if (m_symSelect || m_symTrans) UpdateSymmetricHover();
+        const int p = m_partnerVertex;
+        QvVertex mid;
+        if (m_view->m_symmetryOn && p >= 0 && p != s &&
+            m_view->VerticesWithinSnap(m_view->m_vertices[static_cast<size_t>(p)],
+                                       m_view->m_vertices[static_cast<size_t>(s)], &mid)) {
+          Log("Zero snap\n");
+          for (int i : {s, p}) {
+            QvVertex& v = m_view->m_vertices[static_cast<size_t>(i)];
+            v.x = mid.x, v.y = mid.y, v.z = mid.z;
+            step.Moved(i);
+          }
+          m_view->CollapseEdge(p, s, 1, 2);
+        } else {
+          for (int i = 0; i < m_view->m_numVertices; ++i)
+            m_view->m_vertices[static_cast<size_t>(i)].mark = 0;
+          const int partnerTarget = m_partnerSnapTarget;
+          SnapMerge(s, target);
+          if (m_view->m_symmetryOn && partnerTarget >= 0 && m_symTrans && p >= 0 && p != s &&
+              p != target && partnerTarget != p)
+            SnapMerge(p, partnerTarget);
+          for (int i = 0; i < m_view->m_numVertices;) {
+            if (m_view->m_vertices[static_cast<size_t>(i)].mark) {
+              m_view->DeleteVertexWithEdges(i, 0);
+            } else {
+              ++i;
+            }
           }
         }
+        step.Changed(kQvEditTopology);
       }
-      m_view->UpdateGeometry(0, 0);
-      m_view->UpdateDisplay(2);
-      m_view->AddHistoryStep("vertex snap", 1);
       ResetHover();
     } else if (s >= 0 && m_view->m_vertexDragged) {
+      QvEditStep step(*m_view, "vertex move", 1);
       if (m_view->m_symmetryOn) {
         QvVertex& v = m_view->m_vertices[static_cast<size_t>(s)];
         const QvVertex m = m_view->MirrorVertex(v, -1);
@@ -417,19 +426,18 @@ void SimpleEdit::EndLeftDrag(int x, int y, const QvModifierKeys& keys, bool drag
         if (m_view->VerticesWithinSnap(v, m, &mid)) {
           Log("Zero Snap single vertex\n");
           v.x = mid.x, v.y = mid.y, v.z = mid.z;
-          m_view->SpatialIndex().VertexMoved(s);
+          step.Moved(s);
           if (m_symSelect || m_symTrans) UpdateSymmetricHover();
           if (m_partnerVertex >= 0 && m_partnerVertex != s) {
             Log("Zero Snap single symmetry vertex\n");
             QvVertex& pv = m_view->m_vertices[static_cast<size_t>(m_partnerVertex)];
             pv.x = mid.x, pv.y = mid.y, pv.z = mid.z;
-            m_view->SpatialIndex().VertexMoved(m_partnerVertex);
+            step.Moved(m_partnerVertex);
           }
-          m_view->UpdateDisplay(2);
-          m_view->Render();
+          step.Changed(kQvEditRecords);
         }
       }
-      m_view->AddHistoryStep("vertex move", 1);
+      step.Changed(kQvEditPositions);
       m_view->m_vertexDragged = 0;
     }
   }
@@ -456,6 +464,7 @@ void SimpleEdit::OnMouseDClick(int x, int y) {
   if (!m_view->m_brushHitValid) return;
   UpdateHover(m_view->m_brushHit, keys.ctrl);
   if (m_hoverType != 2 || !m_selEdges || m_hoverEdge < 0) return;
+  QvEditStep step(*m_view);
   if (m_view->m_symmetryOn && (m_symSelect || m_symTrans)) UpdateSymmetricHover();
   if (!keys.shift) {
     for (int i = 0; i < m_view->m_numEdges; ++i)
@@ -470,8 +479,7 @@ void SimpleEdit::OnMouseDClick(int x, int y) {
   const bool ring = m_edgeCursor == 1;
   RunCommand(ring ? "select_ring" : "select_loop");
   if (!keys.shift) m_lastRingLoop = ring ? 1 : 2;
-  m_view->UpdateDisplay(2);
-  m_view->Render();
+  step.Changed(kQvEditSelection);
 }
 
 void SimpleEdit::OnMMouseDown(int x, int y) {
@@ -508,11 +516,12 @@ void SimpleEdit::OnRMouseUp(int x, int y) {
     // SimpleCreate starts a new chain: its next vertex joins nothing made
     // before the switch.
     QvView& v = *m_view;
+    QvEditStep step(v);
     v.m_chainVertsAdded = v.m_chainVertsReused = v.m_chainEdgesAdded = 0;
     v.m_lastVertex = v.m_chainVertexA = -1;
     if (m_setActiveTool) m_setActiveTool("SimpleCreate");
-    m_view->UpdateDisplay(1);
-    m_view->Render();
+    // The display takes the positions as they are, and the view is drawn.
+    step.Changed(kQvEditPositions);
   }
   m_buttonState = 0;
 }

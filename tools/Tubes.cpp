@@ -6,6 +6,7 @@
 
 #include "geometry/QvObjModel.h"
 #include "geometry/QvOctree.h"
+#include "scene/QvEditStep.h"
 #include "scene/QvNotifyCodes.h"
 #include "tools/QvToolCatalog.h"
 #include "view/QvView.h"
@@ -55,10 +56,10 @@ Tubes::Tubes() { QvAddDescHotkeys(*this, "Tubes"); }
 void Tubes::OnOptionChanged(const std::string& name) {
   if (name == "tubes_reset") {
     Clear();
-    if (m_view) m_view->Render();
+    Redraw();
   } else if (name == "tubes_undo") {
     UndoSection();
-    if (m_view) m_view->Render();
+    Redraw();
   }
 }
 
@@ -74,11 +75,11 @@ int Tubes::OnHotkeyDown(const std::string& name) {
   if (name == "divdec" && divisions > kMinDivisions) SetInt("tubes_divisions", divisions - 1);
   if (name == "divundo") {
     UndoSection();
-    if (m_view) m_view->Render();
+    Redraw();
   }
   if (name == "reset") {
     Clear();
-    if (m_view) m_view->Render();
+    Redraw();
   }
   return 1;
 }
@@ -360,6 +361,8 @@ void Tubes::BuildTubes() {
     Log(Format("Tubes need at least %d divisions\n", kMinDivisions));
     return;
   }
+  // One undo step for the build, when it had a section.
+  QvEditStep edit(v, "tubes", 1);
   v.EnsureReferenceOctree();
   Log("Octree setup...\n");
   if (v.m_octree) {
@@ -435,9 +438,8 @@ void Tubes::BuildTubes() {
       if (sym) v.AddEdge(a.firstMirror + stride * m, b.firstMirror + stride * m, 1);
     }
   }
-  if (!m_sections.empty()) v.AddHistoryStep("tubes", 1);
+  if (!m_sections.empty()) edit.Changed(kQvEditRecords);
   Clear();
   m_strokeState = 0;
-  v.UpdateDisplay(2);
-  Redraw();
+  edit.Redraw();
 }

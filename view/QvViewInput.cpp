@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "scene/QvEditStep.h"
 #include "view/QvTool.h"
 
 namespace {
@@ -81,14 +82,18 @@ bool QvViewInput::LeftDown(const QvMouseInput& e) {
     s.m_strokeActive = 1;
   }
   // A corner press still reaches the tool and the extensions.
-  if (ToolInput()) s.m_tool->OnLMouseDown(s.m_mouseX, s.m_mouseY);
-  s.DispatchMouseToExtensions(QV_MOUSE_LDOWN, s.m_mouseX, s.m_mouseY);
+  {
+    QvEditStep step(s);
+    if (ToolInput()) s.m_tool->OnLMouseDown(s.m_mouseX, s.m_mouseY);
+    s.DispatchMouseToExtensions(QV_MOUSE_LDOWN, s.m_mouseX, s.m_mouseY);
+  }
   m_window.UpdateStatusBar();
   return true;
 }
 
 bool QvViewInput::LeftDClick(const QvMouseInput&) {
   QvView& s = m_scene;
+  QvEditStep step(s);
   if (ToolInput()) s.m_tool->OnMouseDClick(s.m_mouseX, s.m_mouseY);
   s.DispatchMouseToExtensions(QV_MOUSE_DCLICK, s.m_mouseX, s.m_mouseY);
   return true;
@@ -96,6 +101,7 @@ bool QvViewInput::LeftDClick(const QvMouseInput&) {
 
 bool QvViewInput::LeftUp(const QvMouseInput&) {
   QvView& s = m_scene;
+  QvEditStep step(s);
   m_window.ReleaseMouse();
   s.m_buttonDown = QvCamera::BUTTON_NONE;
   s.m_pressure = 1.0f;
@@ -105,12 +111,13 @@ bool QvViewInput::LeftUp(const QvMouseInput&) {
   if (ToolInput()) s.m_tool->OnLMouseUp(x, y);
   s.DispatchMouseToExtensions(QV_MOUSE_LUP, x, y);
   m_window.UpdateStatusBar();
-  m_window.Redraw();
+  step.Redraw();
   return true;
 }
 
 bool QvViewInput::RightDown(const QvMouseInput& e) {
   QvView& s = m_scene;
+  QvEditStep step(s);
   m_window.CaptureMouse();
   s.m_buttonDown = QvCamera::BUTTON_RIGHT;
   s.m_navigationMode = QvCamera::ChooseNavigationMode(s.m_mouseType, QvCamera::BUTTON_RIGHT,
@@ -129,18 +136,20 @@ bool QvViewInput::RightDown(const QvMouseInput& e) {
 
 bool QvViewInput::RightUp(const QvMouseInput&) {
   QvView& s = m_scene;
+  QvEditStep step(s);
   m_window.ReleaseMouse();
   s.m_buttonDown = QvCamera::BUTTON_NONE;
   int x, y;
   ReleasePoint(x, y);
   if (ToolInput()) s.m_tool->OnRMouseUp(x, y);
   s.DispatchMouseToExtensions(QV_MOUSE_RUP, x, y);
-  m_window.Redraw();
+  step.Redraw();
   return true;
 }
 
 bool QvViewInput::MiddleDown(const QvMouseInput& e) {
   QvView& s = m_scene;
+  QvEditStep step(s);
   m_window.CaptureMouse();
   s.m_navigationMode = QvCamera::ChooseNavigationMode(s.m_mouseType, QvCamera::BUTTON_MIDDLE,
                                                       s.m_buttonDown, e.alt, e.ctrl);
@@ -164,13 +173,14 @@ bool QvViewInput::MiddleDown(const QvMouseInput& e) {
 
 bool QvViewInput::MiddleUp(const QvMouseInput&) {
   QvView& s = m_scene;
+  QvEditStep step(s);
   m_window.ReleaseMouse();
   s.m_buttonDown = QvCamera::BUTTON_NONE;
   int x, y;
   ReleasePoint(x, y);
   if (ToolInput()) s.m_tool->OnMMouseUp(x, y);
   s.DispatchMouseToExtensions(QV_MOUSE_MUP, x, y);
-  m_window.Redraw();
+  step.Redraw();
   return false;
 }
 
@@ -202,52 +212,59 @@ bool QvViewInput::Motion(const QvMouseInput& e) {
     m_window.ForwardToParent();
     return false;
   }
-  s.m_mouseX = e.x;
-  s.m_mouseY = e.y;
-  s.m_cornerHover = 0;
-  if (e.ctrl) {
-    const int zone = CornerZone(e.x, e.y, m_window.ClientWidth(), m_window.ClientHeight());
-    if (zone) {
-      s.m_cornerHover = 1;
-      s.m_corner = zone;
-      s.m_navigating = 1;
+  {
+    QvEditStep step(s);
+    s.m_mouseX = e.x;
+    s.m_mouseY = e.y;
+    s.m_cornerHover = 0;
+    if (e.ctrl) {
+      const int zone = CornerZone(e.x, e.y, m_window.ClientWidth(), m_window.ClientHeight());
+      if (zone) {
+        s.m_cornerHover = 1;
+        s.m_corner = zone;
+        s.m_navigating = 1;
+      }
     }
-  }
-  ApplyCameraRules(e);
-  if (s.m_lazyMouse && s.m_strokeActive && !s.m_navigating) {
-    s.m_lazyPointerX = s.m_mouseX;
-    s.m_lazyPointerY = s.m_mouseY;
-    // Within the lazy radius the stroke point stays and nobody hears of it.
-    if (StrokeStep()) {
-      if (ToolInput()) s.m_tool->OnMouseMove(s.m_strokeX, s.m_strokeY);
-      s.DispatchMouseToExtensions(QV_MOUSE_MOVE, s.m_strokeX, s.m_strokeY);
+    ApplyCameraRules(e);
+    if (s.m_lazyMouse && s.m_strokeActive && !s.m_navigating) {
+      s.m_lazyPointerX = s.m_mouseX;
+      s.m_lazyPointerY = s.m_mouseY;
+      // Within the lazy radius the stroke point stays and nobody hears of it.
+      if (StrokeStep()) {
+        if (ToolInput()) s.m_tool->OnMouseMove(s.m_strokeX, s.m_strokeY);
+        s.DispatchMouseToExtensions(QV_MOUSE_MOVE, s.m_strokeX, s.m_strokeY);
+      }
+    } else {
+      // Tools hear camera drags too; they tell them apart by m_navigating.
+      if (ToolInput()) s.m_tool->OnMouseMove(s.m_mouseX, s.m_mouseY);
+      s.DispatchMouseToExtensions(QV_MOUSE_MOVE, s.m_mouseX, s.m_mouseY);
     }
-  } else {
-    // Tools hear camera drags too; they tell them apart by m_navigating.
-    if (ToolInput()) s.m_tool->OnMouseMove(s.m_mouseX, s.m_mouseY);
-    s.DispatchMouseToExtensions(QV_MOUSE_MOVE, s.m_mouseX, s.m_mouseY);
+    s.m_prevMouseX = s.m_mouseX;
+    s.m_prevMouseY = s.m_mouseY;
+    step.Redraw();
   }
-  s.m_prevMouseX = s.m_mouseX;
-  s.m_prevMouseY = s.m_mouseY;
-  m_window.Redraw();
   m_window.ForwardToParent();
   return false;
 }
 
 bool QvViewInput::Wheel(const QvMouseInput& e) {
   QvView& s = m_scene;
-  QvCamera camera = s.Camera();
-  camera.Wheel(e.wheelRotation, s.m_zoomSpeed);
-  s.SetCamera(camera);
-  // The tool hears the wheel as a motion; the extensions never do.
-  if (ToolInput()) s.m_tool->OnMouseMove(e.x, e.y);
-  m_window.Redraw();
+  {
+    QvEditStep step(s);
+    QvCamera camera = s.Camera();
+    camera.Wheel(e.wheelRotation, s.m_zoomSpeed);
+    s.SetCamera(camera);
+    // The tool hears the wheel as a motion; the extensions never do.
+    if (ToolInput()) s.m_tool->OnMouseMove(e.x, e.y);
+    step.Redraw();
+  }
   m_window.Pause(10);
   return false;
 }
 
 void QvViewInput::Enter() {
   QvView& s = m_scene;
+  QvEditStep step(s);
   m_window.SetViewCursor(QvCursorHandle());
   if (ToolInput()) {
     if (s.m_tool->m_cursor) m_window.SetViewCursor(s.m_tool->m_cursor);
@@ -259,10 +276,11 @@ void QvViewInput::Enter() {
 
 void QvViewInput::Leave() {
   QvView& s = m_scene;
+  QvEditStep step(s);
   s.m_cornerHover = 0;
   if (ToolInput()) m_window.SetViewCursor(s.m_tool->m_cursor);
   s.BroadcastNotify(NOTIFY_MOUSE_LEFT);
-  m_window.Redraw();
+  step.Redraw();
 }
 
 void QvViewInput::CommandStarting() {

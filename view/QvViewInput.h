@@ -1,10 +1,12 @@
 // How the 3D view routes pointer input: it keeps the pointer and button
 // state in the scene, moves the camera when the navigation rules say so and
 // hands every mouse event first to the current tool and then to every
-// extension. The view's window handlers translate toolkit events into these
-// calls; what needs the window (mouse capture, focus, forwarding to the
-// parent, drawing, cursors) goes through QvViewInputWindow, so the routing
-// itself runs and is tested without a display.
+// extension, all inside one edit step (scene/QvEditStep.h), so that the
+// edits the event makes are shown and drawn once, after everyone had it.
+// The view's window handlers translate toolkit events into these calls;
+// what needs the window (mouse capture, focus, forwarding to the parent,
+// cursors) goes through QvViewInputWindow, so the routing itself runs and
+// is tested without a display.
 #pragma once
 
 #include "view/QvCursorHandle.h"
@@ -29,7 +31,6 @@ class QvViewInputWindow {
   virtual void FocusMainFrame() {}
   // Lets the parent window process the current event, in its coordinates.
   virtual void ForwardToParent() {}
-  virtual void Redraw() {}
   virtual void UpdateStatusBar() {}
   // Null: the window's default cursor.
   virtual void SetViewCursor(QvCursorHandle cursor) { (void)cursor; }

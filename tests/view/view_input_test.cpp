@@ -18,14 +18,13 @@ class RecordingWindow : public QvViewInputWindow {
   void CaptureMouse() override { ++captures; }
   void ReleaseMouse() override { ++releases; }
   void ForwardToParent() override { m_log.Add("parent", "event"); }
-  void Redraw() override { ++redraws; }
   void SetViewCursor(QvCursorHandle cursor) override {
     m_log.Add("window", cursor ? "cursor tool" : "cursor default");
   }
   void Pause(int ms) override { paused += ms; }
   int ClientWidth() override { return 800; }
   int ClientHeight() override { return 600; }
-  int captures = 0, releases = 0, redraws = 0, paused = 0;
+  int captures = 0, releases = 0, paused = 0;
 
  private:
   QvCallLog& m_log;
@@ -39,6 +38,13 @@ QvMouseInput At(int x, int y, bool button = false) {
   return e;
 }
 
+// Counts the frames the view draws.
+class DrawCountingScene : public QvTestScene {
+ public:
+  void OnRender() override { ++renders; }
+  int renders = 0;
+};
+
 struct InputFixture : ::testing::Test {
   InputFixture()
       : tool(log), ext1(log, "ext1"), ext2(log, "ext2"), window(log), input(scene, window) {
@@ -49,7 +55,7 @@ struct InputFixture : ::testing::Test {
     scene.m_viewportHeight = 600;
     scene.ResetView();
   }
-  QvTestScene scene;
+  DrawCountingScene scene;
   QvCallLog log;
   QvRecordingTool tool;
   QvRecordingExtension ext1, ext2;
@@ -242,11 +248,11 @@ TEST_F(InputFixture, CtrlPressInACornerDragsTheMargins) {
   EXPECT_EQ(log.calls, (std::vector<std::string>{"parent event", "tool LDown 3 3", "ext1 LDown 3 3",
                                                  "ext2 LDown 3 3"}));
   log.Clear();
-  const int redraws = window.redraws;
+  const int redraws = scene.renders;
   input.Motion(At(20, 30, true));
   input.Motion(At(40, 50, true));
   EXPECT_EQ(log.calls, (std::vector<std::string>{"parent event", "parent event"}));
-  EXPECT_EQ(window.redraws, redraws);
+  EXPECT_EQ(scene.renders, redraws);
   input.LeftUp(At(40, 50));
   log.Clear();
   input.Motion(At(41, 51));

@@ -41,7 +41,6 @@ class ViewWindow : public QvViewInputWindow {
       parent->GetEventHandler()->ProcessEvent(copy);
     }
   }
-  void Redraw() override { m_view.Render(); }
   void UpdateStatusBar() override { m_view.UpdateStatusBar(nullptr); }
   void SetViewCursor(QvCursorHandle handle) override {
     const wxCursor* cursor = QvCursorResolve(handle);
