@@ -145,8 +145,11 @@ bool ReadFaces(const char* path, Lists& lists) {
 // A copy into one block taken at once, as the preview's lists should be.
 template <class T>
 void CopyLarge(const std::vector<T>& from, std::vector<T>& to) {
-  QvLargeArrays::Resize(to, from.size());
-  std::copy(from.begin(), from.end(), to.begin());
+  std::vector<T> fresh;
+  fresh.reserve(from.size());
+  QvLargeArrays::Prefault(fresh.data(), from.size() * sizeof(T));
+  fresh.assign(from.begin(), from.end());
+  to.swap(fresh);
 }
 
 struct LevelTimes {

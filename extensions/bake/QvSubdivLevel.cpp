@@ -22,6 +22,8 @@
 // midpoint into its ends, therefore add exactly the terms of every list in
 // list order: every sum, and so every point, is bit for bit that of the
 // per-point rules, and no relation table is built.
+#include <limits>
+#include <stdexcept>
 #include <vector>
 
 #include "extensions/bake/QvSubdivArrays.h"
@@ -261,6 +263,11 @@ void QvSubdivMesh::Subdivide(Order order, bool withUvs, int smoothUvs, int keepB
 
   size_t cornerCount = 0;
   for (const QvSubdivFace& face : faces) cornerCount += face.count;
+  // Every index of the level must fit the records' int.
+  const size_t limit = static_cast<size_t>(std::numeric_limits<int>::max());
+  if (static_cast<size_t>(nV) + nF + nE > limit || static_cast<size_t>(nUV) + nF + nUE > limit ||
+      cornerCount > limit)
+    throw std::length_error("subdivision level too large");
   QvSubdivReserve(newFaces, cornerCount);
 
   const bool mudGrid = order == Order::kMud && !hasTriangles;

@@ -17,7 +17,9 @@
 // average the sum (from zero, in list order) divided by the count. The mesh
 // reports nothing: a face count other than 3 or 4 and indices out of range
 // are the caller's fault, asserted in checked builds and refused (the face
-// is left out) otherwise.
+// is left out) otherwise. Like the lists' own allocations (std::bad_alloc),
+// a level whose indices would not fit an int throws (std::length_error);
+// the caller then discards the mesh.
 #pragma once
 
 #include <vector>

@@ -18,25 +18,9 @@ void QvSubdivTopology::Build(const std::vector<QvSubdivFace>& faces, Corners cor
     sideCount += face.count;
   }
 
-  // Each slot gets room for every side filed under its point; a side whose
-  // edge is already there takes no room, so the slots never overflow.
-  QvSubdivAssign(m_slotCount, pointCount, 0);
-  for (const QvSubdivFace& face : faces) {
-    const int* c = face.*corners;
-    for (int k = 0, n = face.count; k < n; ++k) ++m_slotCount[Key(c[k], c[k + 1 < n ? k + 1 : 0])];
-  }
-  QvSubdivAssign(m_slotStart, static_cast<size_t>(pointCount) + 1, 0);
-  int total = 0;
-  for (int p = 0; p < pointCount; ++p) {
-    m_slotStart[p] = total;
-    total += m_slotCount[p];
-    m_slotCount[p] = 0;
-  }
-  m_slotStart[pointCount] = total;
-  m_entries.reset(new Entry[sideCount > 0 ? sideCount : 1]);
-  QvLargeArrays::Prefault(m_entries.get(), sideCount * sizeof(Entry));
-
   // A closed mesh has one edge per two sides; an open one grows the lists.
+  QvSubdivAssign(m_head, pointCount, -1);
+  QvSubdivReserve(m_next, sideCount / 2 + 16);
   QvSubdivReserve(edges, sideCount / 2 + 16);
   QvSubdivReserve(edgeFaceCounts, sideCount / 2 + 16);
   QvSubdivAssign(sides, static_cast<size_t>(faceCount) * 4, -1);
@@ -48,22 +32,13 @@ void QvSubdivTopology::Build(const std::vector<QvSubdivFace>& faces, Corners cor
       const int a = c[k];
       const int b = c[k + 1 < n ? k + 1 : 0];
       const int key = Key(a, b);
-      const int other = key == a ? b : a;
-      Entry* slot = &m_entries[m_slotStart[key]];
-      const int filed = m_slotCount[key];
-      int e = -1;
-      for (int i = 0; i < filed; ++i) {
-        if (slot[i].other == other) {
-          e = slot[i].edge;
-          break;
-        }
-      }
+      int e = Filed(key, key == a ? b : a);
       if (e < 0) {
         e = static_cast<int>(edges.size());
         edges.push_back({a, b});
         edgeFaceCounts.push_back(0);
-        slot[filed] = {other, e};
-        m_slotCount[key] = filed + 1;
+        m_next.push_back(m_head[key]);
+        m_head[key] = e;
       }
       ++edgeFaceCounts[e];
       side[k] = e;
@@ -91,11 +66,7 @@ void QvSubdivTopology::Build(const std::vector<QvSubdivFace>& faces, Corners cor
 int QvSubdivTopology::FindEdge(int a, int b) const {
   if (!m_built || a < 0 || b < 0 || a >= m_pointCount || b >= m_pointCount) return -1;
   const int key = Key(a, b);
-  const int other = key == a ? b : a;
-  const Entry* slot = &m_entries[m_slotStart[key]];
-  for (int i = 0, n = m_slotCount[key]; i < n; ++i)
-    if (slot[i].other == other) return slot[i].edge;
-  return -1;
+  return Filed(key, key == a ? b : a);
 }
 
 QvSubdivList QvSubdivTopology::Table::Row(int r) const {
@@ -164,9 +135,8 @@ void QvSubdivTopology::ReleaseWorking() {
   std::vector<int>().swap(uses);
   std::vector<int>().swap(valences);
   std::vector<int>().swap(borderEdges);
-  std::vector<int>().swap(m_slotStart);
-  std::vector<int>().swap(m_slotCount);
-  m_entries.reset();
+  std::vector<int>().swap(m_head);
+  std::vector<int>().swap(m_next);
   m_pointEdges = Table();
   m_pointFaces = Table();
   m_edgeFaces = Table();

@@ -7,13 +7,12 @@
 // per relation).
 //
 // The edge lookup files every edge under the end that fewer face corners use
-// (the lower index on a tie), in one flat array with a slot per point sized
-// by a counting pass: a lookup compares the few edges in one slot, and the
-// centre of a fan of many faces, whose edges all lie at its rim vertices'
-// slots, costs no more than a rim vertex.
+// (the lower index on a tie), chained from that point through a flat array
+// indexed by edge: a lookup compares the few edges filed under one point,
+// and the centre of a fan of many faces, whose edges are all filed under
+// its rim vertices, costs no more than a rim vertex.
 #pragma once
 
-#include <memory>
 #include <vector>
 
 #include "extensions/bake/QvSubdivRecords.h"
@@ -55,10 +54,6 @@ class QvSubdivTopology {
   std::vector<int> borderEdges;     // border edges among them
 
  private:
-  struct Entry {
-    int other;  // the end the edge is not filed under
-    int edge;
-  };
   struct Table {
     std::vector<int> start;  // one more than the rows
     std::vector<int> items;
@@ -68,13 +63,20 @@ class QvSubdivTopology {
   int Key(int a, int b) const {
     return (uses[a] < uses[b] || (uses[a] == uses[b] && a <= b)) ? a : b;
   }
+  // The edge filed under key whose other end is other, or -1.
+  int Filed(int key, int other) const {
+    for (int e = m_head[key]; e >= 0; e = m_next[e]) {
+      const QvSubdivEdge& q = edges[e];
+      if ((q.a == key ? q.b : q.a) == other) return e;
+    }
+    return -1;
+  }
   static void StartRows(Table& table, const std::vector<int>& counts);
 
   bool m_built = false;
   bool m_hasEdges = false;
   int m_pointCount = 0;
-  std::vector<int> m_slotStart;  // one more than the points
-  std::vector<int> m_slotCount;  // edges filed under each point
-  std::unique_ptr<Entry[]> m_entries;
+  std::vector<int> m_head;  // per point the last edge filed under it, -1 for none
+  std::vector<int> m_next;  // per edge the edge filed before it under the same point
   Table m_pointEdges, m_pointFaces, m_edgeFaces;
 };

@@ -159,6 +159,21 @@ TEST(SubdivTopology, OneSharedUvMakesOneEdgeToItself) {
   EXPECT_EQ(mesh.uvs.size(), 1u);
 }
 
+// Faces outside the contract stop a checked build and are left out of a
+// release build.
+TEST(SubdivTopology, AFaceOutsideTheContractIsRefused) {
+  const int corners[5] = {0, 1, 2, 3, 0};
+  const int badIndex[4] = {0, 1, 2, 4};
+  const int uvs[5] = {0, 0, 0, 0, 0};
+  QvSubdivMesh mesh;
+  FillMesh(mesh, QuadInput());
+  EXPECT_DEBUG_DEATH(mesh.AddFace(5, corners, uvs, 0), "3 or 4 corners");
+  EXPECT_DEBUG_DEATH(mesh.AddFace(4, badIndex, uvs, 0), "3 or 4 corners");
+  EXPECT_DEBUG_DEATH(mesh.AddFace(3, corners, badIndex + 1, 0), "3 or 4 corners");
+  EXPECT_EQ(mesh.faces.size(), 1u);
+  EXPECT_EQ(mesh.Edges().size(), 4u);
+}
+
 TEST(SubdivTopology, ReleasingKeepsTheEdgesOrNot) {
   QvSubdivMesh mesh;
   FillMesh(mesh, GridInput());
