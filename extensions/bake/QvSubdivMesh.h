@@ -93,6 +93,9 @@ class QvSubdivMesh {
   void ReleaseWorkingData();
   void ReleaseWorkingDataAndEdges();
 
+  // The lists the callers read. Vertices' flags may be written (the preview
+  // marks the vertices its faces use); the lists grow only through the Add
+  // calls and the passes, since the topology follows what AddFace added.
   std::vector<QvSubdivVertex> vertices;  // a pass moves the old ones and appends the new
   std::vector<QvSubdivUv> uvs;
   std::vector<QvSubdivFace> faces;     // as handed to AddFace

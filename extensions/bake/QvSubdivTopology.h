@@ -21,8 +21,8 @@ class QvSubdivTopology {
  public:
   using Corners = int (QvSubdivFace::*)[4];
 
-  // Derives the edges and counts of the faces' corners at member corners (
-  // every index in [0, pointCount), every count 3 or 4).
+  // Derives the edges and counts from the corner indices at member corners
+  // of the faces: every count 3 or 4, every index in [0, pointCount).
   void Build(const std::vector<QvSubdivFace>& faces, Corners corners, int pointCount);
   bool IsBuilt() const { return m_built; }
   // True while edges hold what the last Build derived (also after
