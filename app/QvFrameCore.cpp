@@ -25,7 +25,6 @@
 namespace {
 
 QvFrameCore* g_mainFrame = nullptr;
-int g_historyEnabled = 0;
 
 const char kToolCommandPrefix[] = "activetool_";
 const char kToolsMenu[] = "tools_menu";
@@ -291,7 +290,7 @@ void QvFrameCore::DispatchMouse(int type, int x, int y) {
 // ---- undo steps --------------------------------------------------------------------
 
 void QvFrameCore::AddHistoryStepByName(const std::string& name, int markModified) {
-  ::AddHistoryStep(name, markModified);
+  if (m_scene) m_scene->AddHistoryStep(name, markModified);
 }
 
 int QvFrameCore::Undo() {
@@ -310,41 +309,15 @@ int QvFrameCore::Redo() {
   return 1;
 }
 
-void QvFrameCore::SetHistoryEnabled(int flag) { ::SetHistoryEnabled(flag); }
-
 void QvFrameCore::RecordPendingHistoryStep() {
   if (m_scene) m_scene->m_history.AddPendingEntry();
 }
 
 // ---- the free functions ------------------------------------------------------------
 
-void SetMainFrame(QvFrameCore* frame) {
-  g_mainFrame = frame;
-  g_historyEnabled = 1;
-}
+void SetMainFrame(QvFrameCore* frame) { g_mainFrame = frame; }
 
 QvFrameCore* GetMainFrame() { return g_mainFrame; }
-
-void SetHistoryEnabled(int flag) { g_historyEnabled = flag; }
-
-int GetHistoryEnabled() { return g_historyEnabled; }
-
-void AddHistoryStep(const std::string& name, int markModified) {
-  if (!g_mainFrame) return;
-  if (QvScene* scene = g_mainFrame->GetScene()) scene->AddHistoryStep(name, markModified);
-}
-
-void AddDefaultHistoryStep(int markModified) {
-  if (!g_mainFrame || !g_historyEnabled) return;
-  QvScene* scene = g_mainFrame->GetScene();
-  if (!scene) return;
-  // A command's edit may have moved vertices: the spatial index follows.
-  if (markModified) scene->TouchGeometry();
-  scene->TouchSelection();
-  g_mainFrame->RecordPendingHistoryStep();
-  g_mainFrame->RefreshView();
-  if (markModified) scene->m_modified = 1;
-}
 
 void BroadcastNotify(int code) {
   if (g_mainFrame) g_mainFrame->BroadcastNotify(code);

@@ -174,11 +174,17 @@ class QvFrameCore {
   void RenderExtensions(int pass);
   void ExtensionsOnUpdate();
   void DispatchMouse(int type, int x, int y);
+  // An undo step of the view's scene under the name, whatever the
+  // history-enabled flag (the host facade's AddHistoryStep).
   void AddHistoryStepByName(const std::string& name, int markModified);
   // 1 after running the "undo" ("redo") command's callback, 0 with no history.
   int Undo();
   int Redo();
-  void SetHistoryEnabled(int flag);
+  // Whether the built-in commands record their undo steps (QvCommandStep);
+  // a command that runs others clears it meanwhile, and the host facade
+  // sets it for the plug-ins.
+  void SetHistoryEnabled(int flag) { m_historyEnabled = flag; }
+  int HistoryEnabled() const { return m_historyEnabled; }
   // Takes the snapshot of a command's undo step under the name the
   // dispatcher set; a frame that only counts steps (a benchmark) overrides it.
   virtual void RecordPendingHistoryStep();
@@ -344,6 +350,7 @@ class QvFrameCore {
   QvLayoutWindows m_layoutWindows;
   // The stopwatch of the command lines, in milliseconds.
   std::function<long()> m_milliseconds;
+  int m_historyEnabled = 1;
 
  protected:
   QvView* m_scene = nullptr;
@@ -374,15 +381,11 @@ class QvFrameCore {
   std::vector<std::unique_ptr<QvSkinButton>> m_ownedButtons;  // headless buttons
 };
 
-// ==== the one main frame, for the view, the commands and the plug-ins ==========
-// Each does nothing while no main frame exists.
-void SetMainFrame(QvFrameCore* frame);  // also sets the history-enabled flag
+// ==== the one main frame, for the plug-ins ======================================
+// Each does nothing while no main frame exists. Undo steps go through a
+// frame's own view, never through these.
+void SetMainFrame(QvFrameCore* frame);
 QvFrameCore* GetMainFrame();
-void SetHistoryEnabled(int flag);
-int GetHistoryEnabled();
-void AddHistoryStep(const std::string& name, int markModified);
-// Under the name the dispatcher set, only while history is enabled.
-void AddDefaultHistoryStep(int markModified);
 void BroadcastNotify(int code);
 void RenderExtensions(int pass);
 void ExtensionsOnUpdate();

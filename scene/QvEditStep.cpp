@@ -54,6 +54,9 @@ QvEditStep* QvEditStep::NamedAncestor() const {
 void QvEditStep::Record() {
   if (!MayRecord()) return;
   if (m_record) {
+    // As AddHistoryStep does: a marked step may have moved vertices, and
+    // the spatial index follows.
+    if (m_mark) m_scene.TouchGeometry();
     m_record(m_name, m_mark);
   } else {
     m_scene.AddHistoryStep(m_name, m_mark);

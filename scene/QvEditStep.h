@@ -112,6 +112,9 @@ class QvOptionalEditStep {
   explicit QvOptionalEditStep(QvScene* scene) {
     if (scene) m_step.emplace(*scene);
   }
+  void Changed(unsigned what) {
+    if (m_step) m_step->Changed(what);
+  }
   void Redraw() {
     if (m_step) m_step->Redraw();
   }

@@ -3,37 +3,27 @@
 #include "app/QvFrameCore.h"
 #include "view/QvView.h"
 
-void QvRecordThenRebuild(QvFrameCore* frame) {
-  AddDefaultHistoryStep(1);
-  if (QvView* scene = frame->GetScene()) scene->RebuildDisplayData();
+QvCommandStep::QvCommandStep(QvFrameCore* frame, Kind kind) : m_frame(frame), m_kind(kind) {
+  QvView* scene = frame ? frame->GetScene() : nullptr;
+  if (m_kind == kRunsCommands && frame) frame->SetHistoryEnabled(0);
+  if (!scene) return;
+  m_step.emplace(*scene, scene->m_history.PendingName(), 1);
+  m_step->RecordWith(
+      [frame, scene](const std::string&, int markModified) {
+        frame->RecordPendingHistoryStep();
+        frame->RefreshView();
+        if (markModified) scene->m_modified = 1;
+      },
+      [frame] { return frame->HistoryEnabled() != 0; });
 }
 
-void QvRebuildRecordRedraw(QvFrameCore* frame) {
-  QvView* scene = frame->GetScene();
-  if (scene) scene->RebuildDisplayData();
-  AddDefaultHistoryStep(1);
-  if (scene) scene->Render();
-  frame->RefreshFrame();
-}
-
-void QvRecordRebuildRefresh(QvFrameCore* frame) {
-  AddDefaultHistoryStep(1);
-  if (QvView* scene = frame->GetScene()) scene->RebuildDisplayData();
-  frame->RefreshFrame();
+QvCommandStep::~QvCommandStep() {
+  // Before the step ends, so that it may record.
+  if (m_kind == kRunsCommands && m_frame) m_frame->SetHistoryEnabled(1);
 }
 
 int QvCountSelectedVertices(const QvScene& scene) {
   int count = 0;
   for (int v = 0; v < scene.m_numVertices; ++v) count += scene.m_vertices[v].selected ? 1 : 0;
   return count;
-}
-
-QvHistoryPause::QvHistoryPause() { SetHistoryEnabled(0); }
-
-QvHistoryPause::~QvHistoryPause() { End(); }
-
-void QvHistoryPause::End() {
-  if (m_ended) return;
-  m_ended = true;
-  SetHistoryEnabled(1);
 }

@@ -1,35 +1,42 @@
-// What built-in commands do around their work: the two usual endings, and
-// the pause of undo recording while a command runs other commands inside it.
+// The edit step of a built-in command, and what the commands share about
+// their selection.
 #pragma once
+
+#include <optional>
+
+#include "scene/QvEditStep.h"
 
 class QvFrameCore;
 class QvScene;
 
-// Ending A: record the command's undo step, then rebuild the display data.
-void QvRecordThenRebuild(QvFrameCore* frame);
-// Ending B: rebuild the display data, record the undo step, redraw the view
-// and refresh the main window.
-void QvRebuildRecordRedraw(QvFrameCore* frame);
+// A command's edit step (scene/QvEditStep.h) on the frame's view, named
+// after the command the dispatcher is running. Its undo step is the
+// history's pending entry, taken through the frame (which also refreshes the
+// view), with the scene marked modified, and only while the frame's history
+// is enabled. Without a view there is no step.
+//
+// A command that runs other commands' callbacks inside it begins its step
+// with kRunsCommands: the frame's history is disabled until the step ends
+// and then enabled (set, not restored, on every way out), so the commands
+// inside add nothing and the command's own step is its one step.
+class QvCommandStep {
+ public:
+  enum Kind { kOwn, kRunsCommands };
+  explicit QvCommandStep(QvFrameCore* frame, Kind kind = kOwn);
+  ~QvCommandStep();
+  QvCommandStep(const QvCommandStep&) = delete;
+  QvCommandStep& operator=(const QvCommandStep&) = delete;
 
-// Ending C: record the undo step, rebuild the display data and refresh the
-// main window.
-void QvRecordRebuildRefresh(QvFrameCore* frame);
+  // What the command changed (QvEditChange bits); the step is then recorded.
+  void Changed(unsigned what) {
+    if (m_step) m_step->Changed(what);
+  }
+
+ private:
+  QvFrameCore* m_frame;
+  Kind m_kind;
+  std::optional<QvEditStep> m_step;
+};
 
 // The number of selected vertices.
 int QvCountSelectedVertices(const QvScene& scene);
-
-// Clears the history-enabled flag for its lifetime, so that the commands run
-// inside record no step of their own, and sets it (sets, not restores) when
-// it ends, on every path out of the command.
-class QvHistoryPause {
- public:
-  QvHistoryPause();
-  ~QvHistoryPause();
-  QvHistoryPause(const QvHistoryPause&) = delete;
-  QvHistoryPause& operator=(const QvHistoryPause&) = delete;
-  // Sets the flag now, before the command records its own step.
-  void End();
-
- private:
-  bool m_ended = false;
-};

@@ -45,15 +45,6 @@ void MoveTo(QvVertex& v, double x, double y, double z) {
   v.z = static_cast<float>(z);
 }
 
-// Rebuild, record, redraw.
-void RebuildRecordRender(QvFrameCore* frame, QvHistoryPause& pause) {
-  QvView* s = frame->GetScene();
-  s->RebuildDisplayData();
-  pause.End();
-  AddDefaultHistoryStep(1);
-  s->Render();
-}
-
 struct Union {
   std::vector<int> parent;
   explicit Union(size_t n) : parent(n) { std::iota(parent.begin(), parent.end(), 0); }
@@ -140,7 +131,7 @@ class CornerIndex {
 void cmd_straighten(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
-  QvHistoryPause pause;
+  QvCommandStep step(frame, QvCommandStep::kRunsCommands);
   cmd_to_verts(frame);
   const std::vector<int> sel = Selected(*s);
   if (sel.size() < 2) return;
@@ -165,16 +156,14 @@ void cmd_straighten(QvFrameCore* frame) {
     }
   }
   s->ConformVertices(-1);
-  s->RebuildDisplayData();
-  pause.End();
-  AddDefaultHistoryStep(1);
+  step.Changed(kQvEditRecords);
   frame->RefreshFrame();
 }
 
 void cmd_snapref(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
-  QvHistoryPause pause;
+  QvCommandStep step(frame, QvCommandStep::kRunsCommands);
   cmd_to_verts(frame);
   if (s->m_reference && s->m_referenceLoaded) {
     s->SetProgress(0, kSnapping);
@@ -193,10 +182,8 @@ void cmd_snapref(QvFrameCore* frame) {
       MoveTo(v, p[0], p[1], p[2]);
     }
   }
-  s->RebuildDisplayData();
+  step.Changed(kQvEditRecords);
   s->SetProgress(100, kSnapping);
-  pause.End();
-  AddDefaultHistoryStep(1);
   frame->RefreshFrame();
 }
 
@@ -303,7 +290,7 @@ void WeldAtCentroid(QvScene& s, const std::vector<int>& group) {
 void cmd_weld_verts(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
-  QvHistoryPause pause;
+  QvCommandStep step(frame, QvCommandStep::kRunsCommands);
   cmd_to_verts(frame);
   const std::vector<int> sel = Selected(*s);
   if (sel.size() > 1) {
@@ -323,17 +310,13 @@ void cmd_weld_verts(QvFrameCore* frame) {
     }
   }
   s->ConformVertices(-1);
-  s->UpdateGeometry(0, 0);
-  pause.End();
-  AddDefaultHistoryStep(1);
-  s->RebuildDisplayData();
-  s->Render();
+  step.Changed(kQvEditTopology);
 }
 
 void cmd_merge_verts(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
-  QvHistoryPause pause;
+  QvCommandStep step(frame, QvCommandStep::kRunsCommands);
   cmd_to_verts(frame);
   const std::vector<int> sel = Selected(*s);
   if (!sel.empty()) {
@@ -341,16 +324,17 @@ void cmd_merge_verts(QvFrameCore* frame) {
     WeldAtCentroid(*s, sel);
     RemoveDuplicatesAt(*s, {sel.back()});
     s->EndRemovalBatch();
+    // The faces before the conforming, which moves the vertices onto them.
     s->UpdateGeometry(0, 0);
     s->ConformVertices(-1);
   }
-  RebuildRecordRender(frame, pause);
+  step.Changed(kQvEditRecords);
 }
 
 void cmd_grab_verts(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
-  QvHistoryPause pause;
+  QvCommandStep step(frame, QvCommandStep::kRunsCommands);
   cmd_to_verts(frame);
   float tolerance = kGrabTolerance;
   // Cancel keeps the tolerance it started with and goes on.
@@ -374,14 +358,13 @@ void cmd_grab_verts(QvFrameCore* frame) {
     RemoveDuplicatesAt(*s, survivors);
   }
   s->EndRemovalBatch();
-  if (!survivors.empty()) s->UpdateGeometry(0, 0);
-  RebuildRecordRender(frame, pause);
+  step.Changed(survivors.empty() ? kQvEditRecords : kQvEditTopology);
 }
 
 void cmd_collapse_edges(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
-  QvHistoryPause pause;
+  QvCommandStep step(frame, QvCommandStep::kRunsCommands);
   cmd_filter_edges(frame);
   s->BeginRemovalBatch();
   // Passes in index order. Removing an edge moves the next one into its
@@ -419,9 +402,6 @@ void cmd_collapse_edges(QvFrameCore* frame) {
   s->EndRemovalBatch();
   s->ConformVertices(-1);
   s->RemoveDuplicateEdges(1);
-  s->UpdateGeometry(0, 0);
-  pause.End();
-  AddDefaultHistoryStep(1);
-  s->RebuildDisplayData();
+  step.Changed(kQvEditTopology);
   frame->RefreshFrame();
 }

@@ -1,6 +1,6 @@
 // Merging, bridging and relaxing the selected vertices. Each converts the
-// selection to vertices first, records no step of its own while it works
-// and ends by recording one step, rebuilding the display and redrawing.
+// selection to vertices first and is one command step: one undo step, the
+// display rebuilt and the view drawn at its end.
 // The nearest-vertex searches go through a grid over the vertices; merging
 // runs in a removal batch, so the grid's vertex numbers stay valid.
 #include <memory>
@@ -23,14 +23,6 @@ const char* const kRelaxInitial = "1.0";
 const char* const kRelaxing = "Relaxing Vertices...";
 const char* const kConforming = "Conforming Vertices...";
 const char* const kDone = "Done...";
-
-void Ending(QvFrameCore* frame, QvHistoryPause& pause) {
-  QvView* s = frame->GetScene();
-  pause.End();
-  AddDefaultHistoryStep(1);
-  s->RebuildDisplayData();
-  s->Render();
-}
 
 // Each selected vertex's way to the mean of its neighbours (all of them, or
 // only the selected ones), from the positions before any vertex moves. A
@@ -103,7 +95,7 @@ int NearestSelectedAmong(const QvScene& s, const std::vector<int>& candidates, i
 void Bridge(QvFrameCore* frame, bool selectedPartners) {
   QvView* s = frame->GetScene();
   if (!s) return;
-  QvHistoryPause pause;
+  QvCommandStep step(frame, QvCommandStep::kRunsCommands);
   cmd_to_verts(frame);
   // Only these can be selected while the pairing goes on: it deselects, and
   // adding edges selects nothing. A few of them among themselves are
@@ -128,7 +120,7 @@ void Bridge(QvFrameCore* frame, bool selectedPartners) {
     else
       s->AddEdge(n, v, 1);
   }
-  Ending(frame, pause);
+  step.Changed(kQvEditRecords);
 }
 
 }  // namespace
@@ -136,7 +128,7 @@ void Bridge(QvFrameCore* frame, bool selectedPartners) {
 void cmd_merge_with_closest_verts(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
-  QvHistoryPause pause;
+  QvCommandStep step(frame, QvCommandStep::kRunsCommands);
   cmd_to_verts(frame);
   for (int v = 0; v < s->m_numVertices; ++v) s->m_vertices[v].mark = 0;
   s->BeginRemovalBatch();
@@ -166,7 +158,7 @@ void cmd_merge_with_closest_verts(QvFrameCore* frame) {
     p.mark = 0;
   }
   s->ConformVertices(-1);
-  Ending(frame, pause);
+  step.Changed(kQvEditRecords);
 }
 
 void cmd_bridge_verts(QvFrameCore* frame) { Bridge(frame, true); }
@@ -176,7 +168,7 @@ void cmd_bridge_to_closest_verts(QvFrameCore* frame) { Bridge(frame, false); }
 void cmd_relax(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
-  QvHistoryPause pause;
+  QvCommandStep step(frame, QvCommandStep::kRunsCommands);
   cmd_to_verts(frame);
   if (s->m_numVertices > 0) {
     std::string text = kRelaxInitial;
@@ -186,13 +178,13 @@ void cmd_relax(QvFrameCore* frame) {
     }
   }
   s->m_renderSuspended = 0;
-  Ending(frame, pause);
+  step.Changed(kQvEditRecords);
 }
 
 void cmd_relax_with_selected(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
-  QvHistoryPause pause;
+  QvCommandStep step(frame, QvCommandStep::kRunsCommands);
   cmd_to_verts(frame);
   const int selected = QvCountSelectedVertices(*s);
   // Asked again until OK with an amount above 0 or Cancel; without anyone
@@ -208,5 +200,5 @@ void cmd_relax_with_selected(QvFrameCore* frame) {
     break;
   }
   s->m_renderSuspended = 0;
-  Ending(frame, pause);
+  step.Changed(kQvEditRecords);
 }

@@ -163,6 +163,7 @@ class PartnerSearch {
 void SelectMirror(QvFrameCore* frame, bool add) {
   QvView* s = frame->GetScene();
   if (!s || !HavePlane(s)) return;
+  QvCommandStep step(frame);
   // The partners of the selected vertices (and, adding, those vertices
   // too) become the selection; only these vertices change.
   const std::vector<int> selected = Selected(*s);
@@ -175,16 +176,14 @@ void SelectMirror(QvFrameCore* frame, bool add) {
   if (!add)
     for (int v : selected) s->m_vertices[v].selected = 0;
   for (int p : partners) s->m_vertices[p].selected = 1;
-  QvRecordThenRebuild(frame);
+  step.Changed(kQvEditSelection);
 }
 
-// Conform, rebuild, then record the step and refresh the main window.
-void Ending(QvFrameCore* frame, QvHistoryPause& pause) {
-  QvView* s = frame->GetScene();
-  s->ConformVertices(-1);
-  s->RebuildDisplayData();
-  pause.End();
-  AddDefaultHistoryStep(1);
+// The moved vertices conformed; the command's one step, and the main
+// window refreshed.
+void Ending(QvFrameCore* frame, QvCommandStep& step) {
+  frame->GetScene()->ConformVertices(-1);
+  step.Changed(kQvEditRecords);
   frame->RefreshFrame();
 }
 
@@ -212,7 +211,7 @@ void cmd_select_mirroradd(QvFrameCore* frame) { SelectMirror(frame, true); }
 void cmd_mirror_x(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s || !HavePlane(s)) return;
-  QvHistoryPause pause;
+  QvCommandStep step(frame, QvCommandStep::kRunsCommands);
   cmd_to_verts(frame);
   cmd_filter_verts(frame);
   cmd_to_shell(frame);
@@ -277,16 +276,13 @@ void cmd_mirror_x(QvFrameCore* frame) {
   for (int v = 0; v < s->m_numVertices; ++v)
     s->m_vertices[v].selected = s->m_vertices[v].mark == -5 ? 1 : 0;
   s->ConformVertices(-1);
-  s->UpdateGeometry(0, 0);
-  s->RebuildDisplayData();
-  pause.End();
-  AddDefaultHistoryStep(1);
+  step.Changed(kQvEditTopology);
 }
 
 void cmd_zero_x(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s || !HavePlane(s)) return;
-  QvHistoryPause pause;
+  QvCommandStep step(frame, QvCommandStep::kRunsCommands);
   cmd_to_verts(frame);
   for (int v : Selected(*s)) {
     QvVertex& p = s->m_vertices[v];
@@ -297,13 +293,13 @@ void cmd_zero_x(QvFrameCore* frame) {
     p.y = mid.y;
     p.z = mid.z;
   }
-  Ending(frame, pause);
+  Ending(frame, step);
 }
 
 void cmd_adjust_mirror(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s || !HavePlane(s)) return;
-  QvHistoryPause pause;
+  QvCommandStep step(frame, QvCommandStep::kRunsCommands);
   cmd_to_verts(frame);
   const std::vector<int> selected = Selected(*s);
   PartnerSearch search(*s, selected);
@@ -318,13 +314,13 @@ void cmd_adjust_mirror(QvFrameCore* frame) {
     q.z = m.z;
     search.Moved(p);
   }
-  Ending(frame, pause);
+  Ending(frame, step);
 }
 
 void cmd_delete_mirror(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s || !HavePlane(s)) return;
-  QvHistoryPause pause;
+  QvCommandStep step(frame, QvCommandStep::kRunsCommands);
   cmd_to_verts(frame);
   for (int v = 0; v < s->m_numVertices; ++v) s->m_vertices[v].mark = 0;
   const std::vector<int> selected = Selected(*s);
@@ -350,5 +346,5 @@ void cmd_delete_mirror(QvFrameCore* frame) {
     for (int p : doomed) s->DissolveVertex(p, 1);
     s->EndRemovalBatch();
   }
-  Ending(frame, pause);
+  Ending(frame, step);
 }

@@ -34,11 +34,11 @@ void ClosedEdgesOf(QvScene& s, const std::vector<int>& vertices) {
 
 // The path between the two selected vertices (`selected`, ascending, are all
 // the selected vertices); false when there are not exactly two.
-bool PathBetweenSelectedVertices(QvScene& s, const std::vector<int>& selected) {
+bool PathBetweenSelectedVertices(QvFrameCore* frame, QvScene& s, const std::vector<int>& selected) {
   if (selected.size() != 2) return false;
   const int start = selected[0], end = selected[1];
 
-  QvHistoryPause pause;
+  QvCommandStep step(frame, QvCommandStep::kRunsCommands);
   // The shell of the start is where the path may run. The ends in different
   // shells: nothing changes and no step is recorded.
   const std::vector<int> shell = s.VertexShell(start);
@@ -48,7 +48,6 @@ bool PathBetweenSelectedVertices(QvScene& s, const std::vector<int>& selected) {
   onPath.push_back(start);
   onPath.push_back(end);
   ClosedEdgesOf(s, onPath);
-  s.RebuildDisplayData();
   if (s.m_symmetryOn) {
     // Every selected edge, not only the path, gets its mirror; the mirrors
     // are found before any is selected.
@@ -60,10 +59,7 @@ bool PathBetweenSelectedVertices(QvScene& s, const std::vector<int>& selected) {
     for (int mirror : s.FindMirrorEdges(marked))
       if (mirror != -1) s.SetEdgeSelected(mirror, 1);
   }
-  s.RebuildDisplayData();
-  s.Render();
-  pause.End();
-  AddDefaultHistoryStep(1);
+  step.Changed(kQvEditSelection);
   return true;
 }
 
@@ -73,7 +69,7 @@ void cmd_select_path(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
   const std::vector<int> selected = SelectedVertices(*s);
-  if (PathBetweenSelectedVertices(*s, selected)) return;
+  if (PathBetweenSelectedVertices(frame, *s, selected)) return;
   // Two selected edges: the path between their first ends, the edges kept.
   int first = -1, second = -1, count = 0;
   for (int e = 0; e < s->m_numEdges; ++e) {
@@ -95,5 +91,5 @@ void cmd_select_path(QvFrameCore* frame) {
   std::sort(ends.begin(), ends.end());
   // With one shared first end only that vertex is selected, and the command
   // ends there.
-  PathBetweenSelectedVertices(*s, ends);
+  PathBetweenSelectedVertices(frame, *s, ends);
 }

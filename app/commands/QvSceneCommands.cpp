@@ -14,56 +14,54 @@ void RedrawAndRefresh(QvFrameCore* frame) {
   frame->RefreshFrame();
 }
 
-// The history commands act on the one main frame's scene, and do nothing
-// before there is one.
-QvScene* MainScene() {
-  QvFrameCore* main = GetMainFrame();
-  return main ? main->GetScene() : nullptr;
-}
-
 }  // namespace
 
 void cmd_clear_scene(QvFrameCore* frame) {
-  if (QvView* scene = frame->GetScene()) scene->ClearScene();
-  AddDefaultHistoryStep(1);
+  {
+    QvCommandStep step(frame);
+    if (QvView* scene = frame->GetScene()) scene->ClearScene();
+    step.Changed(kQvEditRecords);
+  }
   frame->RefreshFrame();
 }
 
-void cmd_clear_history(QvFrameCore*) {
-  QvScene* scene = MainScene();
+void cmd_clear_history(QvFrameCore* frame) {
+  QvScene* scene = frame->GetScene();
   if (!scene) return;
   scene->m_history.Reset();
-  GetMainFrame()->RefreshView();
+  frame->RefreshView();
 }
 
-void cmd_undo(QvFrameCore*) {
-  QvScene* scene = MainScene();
-  if (scene && scene->m_history.Undo()) GetMainFrame()->RefreshView();
+void cmd_undo(QvFrameCore* frame) {
+  QvScene* scene = frame->GetScene();
+  if (scene && scene->m_history.Undo()) frame->RefreshView();
 }
 
-void cmd_redo(QvFrameCore*) {
-  QvScene* scene = MainScene();
-  if (scene && scene->m_history.Redo()) GetMainFrame()->RefreshView();
+void cmd_redo(QvFrameCore* frame) {
+  QvScene* scene = frame->GetScene();
+  if (scene && scene->m_history.Redo()) frame->RefreshView();
 }
 
 void cmd_subdivide_all(QvFrameCore* frame) {
   QvView* scene = frame->GetScene();
   if (!scene) return;
   {
-    // Nothing run inside records a step; the command records one below.
-    QvHistoryPause pause;
+    QvCommandStep step(frame, QvCommandStep::kRunsCommands);
     scene->Subdivide();
+    step.Changed(kQvEditRecords);
   }
-  AddDefaultHistoryStep(1);
-  RedrawAndRefresh(frame);
+  frame->RefreshFrame();
 }
 
 void cmd_subdivide_sel(QvFrameCore* frame) {
   QvView* scene = frame->GetScene();
   if (!scene) return;
-  scene->SubdivideShell();
-  AddDefaultHistoryStep(1);
-  RedrawAndRefresh(frame);
+  {
+    QvCommandStep step(frame);
+    scene->SubdivideShell();
+    step.Changed(kQvEditRecords);
+  }
+  frame->RefreshFrame();
 }
 
 void cmd_frame_sel(QvFrameCore* frame) {
@@ -79,9 +77,12 @@ void cmd_frame_all(QvFrameCore* frame) {
 void cmd_delete(QvFrameCore* frame) {
   QvView* scene = frame->GetScene();
   if (!scene) return;
-  scene->DeleteSelected();
-  scene->UpdateGeometry(0, 0);
-  QvRebuildRecordRedraw(frame);
+  {
+    QvCommandStep step(frame);
+    scene->DeleteSelected();
+    step.Changed(kQvEditTopology);
+  }
+  frame->RefreshFrame();
 }
 
 void cmd_rename_group(QvFrameCore* frame) {
@@ -103,6 +104,10 @@ void cmd_rename_group(QvFrameCore* frame) {
       frame->RefreshGroupsWindow(row);
     }
   }
-  scene->RebuildDisplayData();
+  {
+    // The groups' names and colours are shown anew.
+    QvEditStep step(*scene);
+    step.Changed(kQvEditSelection);
+  }
   frame->RefreshFrame();
 }

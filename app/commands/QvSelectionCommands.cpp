@@ -49,7 +49,7 @@ enum class BorderRule { KeepBorder, AddBorder, DropBorder };
 void ShellBorder(QvFrameCore* frame, BorderRule rule) {
   QvView* s = frame->GetScene();
   if (!s) return;
-  QvHistoryPause pause;
+  QvCommandStep step(frame, QvCommandStep::kRunsCommands);
   // "to_shell", listing the shells as they are selected: only their
   // vertices can be selected afterwards, and only the vertices selected
   // before (listed first) had a flag of their own.
@@ -57,7 +57,6 @@ void ShellBorder(QvFrameCore* frame, BorderRule rule) {
   const std::vector<int> shells = s->SelectConnectedListed(&seeds);
   std::vector<int> before(shells.size(), 0);
   for (size_t i = 0; i < seeds; ++i) before[i] = s->m_vertices[shells[i]].selected;
-  QvRecordThenRebuild(frame);
   for (size_t i = 0; i < shells.size(); ++i) {
     const int v = shells[i];
     QvVertex& vertex = s->m_vertices[v];
@@ -75,9 +74,7 @@ void ShellBorder(QvFrameCore* frame, BorderRule rule) {
         break;
     }
   }
-  pause.End();
-  AddDefaultHistoryStep(1);
-  s->RebuildDisplayData();
+  step.Changed(kQvEditSelection);
 }
 
 enum class Kind { Verts, Edges, Faces };
@@ -85,6 +82,7 @@ enum class Kind { Verts, Edges, Faces };
 void SelectGroup(QvFrameCore* frame, Kind kind) {
   QvView* s = frame->GetScene();
   if (!s) return;
+  QvCommandStep step(frame);
   // With no single active group every element of the kind ends selected.
   const int g = s->GetActiveGroup();
   auto pick = [g](int group) { return (g == 0 || group == g) ? 1 : 0; };
@@ -95,7 +93,8 @@ void SelectGroup(QvFrameCore* frame, Kind kind) {
     for (int i = 0; i < s->m_numEdges; ++i) s->m_edges[i].selected = pick(s->m_edges[i].group);
   if (kind == Kind::Faces)
     for (int i = 0; i < s->m_numFaces; ++i) s->m_faces[i].selected = pick(s->m_faces[i].group);
-  QvRebuildRecordRedraw(frame);
+  step.Changed(kQvEditSelection);
+  frame->RefreshFrame();
 }
 
 // Sets (or, with invert, flips) the selected flag of every element of the
@@ -103,6 +102,7 @@ void SelectGroup(QvFrameCore* frame, Kind kind) {
 void SetAll(QvFrameCore* frame, int verts, int edges, int faces, int value, bool invert) {
   QvView* s = frame->GetScene();
   if (!s) return;
+  QvCommandStep step(frame);
   auto apply = [&](int& flag) { flag = invert ? 1 - flag : value; };
   if (verts)
     for (int i = 0; i < s->m_numVertices; ++i) apply(s->m_vertices[i].selected);
@@ -116,10 +116,8 @@ void SetAll(QvFrameCore* frame, int verts, int edges, int faces, int value, bool
   }
   if (faces)
     for (int i = 0; i < s->m_numFaces; ++i) apply(s->m_faces[i].selected);
-  if (invert)
-    QvRebuildRecordRedraw(frame);
-  else
-    QvRecordThenRebuild(frame);
+  step.Changed(kQvEditSelection);
+  if (invert) frame->RefreshFrame();
 }
 
 }  // namespace
@@ -140,10 +138,11 @@ void cmd_filter_faces(QvFrameCore* frame) { SetAll(frame, 1, 1, 0, 0, false); }
 void cmd_select_triangles(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
+  QvCommandStep step(frame);
   for (int f = 0; f < s->m_numFaces; ++f) {
     if (s->m_faces[f].numVerts == 3) s->m_faces[f].selected = 1;
   }
-  QvRecordThenRebuild(frame);
+  step.Changed(kQvEditSelection);
 }
 
 void cmd_select_group_verts(QvFrameCore* frame) { SelectGroup(frame, Kind::Verts); }
@@ -155,13 +154,15 @@ void cmd_select_group_faces(QvFrameCore* frame) { SelectGroup(frame, Kind::Faces
 void cmd_to_verts(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
+  QvCommandStep step(frame);
   SelectEndsAndCorners(*s, true);
-  QvRecordThenRebuild(frame);
+  step.Changed(kQvEditSelection);
 }
 
 void cmd_to_edges(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
+  QvCommandStep step(frame);
   for (int v = 0; v < s->m_numVertices; ++v) {
     if (!s->m_vertices[v].selected) continue;
     const std::vector<int>& edges = s->EdgesAtVertex(v);
@@ -179,12 +180,13 @@ void cmd_to_edges(QvFrameCore* frame) {
     }
     face.selected = 0;
   }
-  QvRecordThenRebuild(frame);
+  step.Changed(kQvEditSelection);
 }
 
 void cmd_to_faces(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
+  QvCommandStep step(frame);
   for (int v = 0; v < s->m_numVertices; ++v) {
     if (!s->m_vertices[v].selected) continue;
     ForCornerFaces(*s, v, [s](int f) { s->m_faces[f].selected = 1; });
@@ -201,12 +203,13 @@ void cmd_to_faces(QvFrameCore* frame) {
     }
     edge.selected = 0;
   }
-  QvRecordThenRebuild(frame);
+  step.Changed(kQvEditSelection);
 }
 
 void cmd_to_cedges(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
+  QvCommandStep step(frame);
   // An edge with both ends selected is in the edge list of each end, so the
   // selected vertices' lists hold every one.
   std::vector<int> selected;
@@ -222,12 +225,13 @@ void cmd_to_cedges(QvFrameCore* frame) {
     }
   }
   for (int v : selected) s->m_vertices[v].selected = 0;
-  QvRecordThenRebuild(frame);
+  step.Changed(kQvEditSelection);
 }
 
 void cmd_to_cfaces(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
+  QvCommandStep step(frame);
   for (int f = 0; f < s->m_numFaces; ++f) {
     QvFace& face = s->m_faces[f];
     bool all = face.numVerts == 3 || face.numVerts == 4;
@@ -236,35 +240,39 @@ void cmd_to_cfaces(QvFrameCore* frame) {
     if (all) face.selected = 1;
   }
   for (int v = 0; v < s->m_numVertices; ++v) s->m_vertices[v].selected = 0;
-  QvRecordThenRebuild(frame);
+  step.Changed(kQvEditSelection);
 }
 
 // ---- growing and shells ----------------------------------------------------------
 
 void cmd_grow_verts(QvFrameCore* frame) {
+  QvCommandStep step(frame);
   if (QvView* s = frame->GetScene()) s->GrowSelection();
-  QvRecordThenRebuild(frame);
+  step.Changed(kQvEditSelection);
 }
 
 void cmd_shrink_verts(QvFrameCore* frame) {
+  QvCommandStep step(frame);
   if (QvView* s = frame->GetScene()) s->ShrinkSelection();
-  QvRecordThenRebuild(frame);
+  step.Changed(kQvEditSelection);
 }
 
 void cmd_to_shell(QvFrameCore* frame) {
+  QvCommandStep step(frame);
   if (QvView* s = frame->GetScene()) s->SelectConnected();
-  QvRecordThenRebuild(frame);
+  step.Changed(kQvEditSelection);
 }
 
 void cmd_to_full_shell(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
+  QvCommandStep step(frame);
   SelectEndsAndCorners(*s, false);
   for (int v : s->SelectConnectedListed()) {
     for (int e : s->EdgesAtVertex(v)) s->m_edges[e].selected = 1;
     ForCornerFaces(*s, v, [s](int f) { s->m_faces[f].selected = 1; });
   }
-  QvRecordThenRebuild(frame);
+  step.Changed(kQvEditSelection);
 }
 
 void cmd_sel_border(QvFrameCore* frame) { ShellBorder(frame, BorderRule::KeepBorder); }
@@ -293,15 +301,17 @@ std::vector<int> ClearEdgeMarksListSelected(QvScene& s) {
 void cmd_select_ring(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
+  QvCommandStep step(frame);
   std::vector<int> marked;
   for (int e : ClearEdgeMarksListSelected(*s)) s->WalkEdgeRing(e, 1, &marked);
   for (int e : marked) s->m_edges[e].selected = 1;
-  QvRecordThenRebuild(frame);
+  step.Changed(kQvEditSelection);
 }
 
 void cmd_select_loop(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
+  QvCommandStep step(frame);
   std::vector<int> marked;
   for (int e : ClearEdgeMarksListSelected(*s)) {
     if (s->IsBorderEdge(e))
@@ -310,7 +320,7 @@ void cmd_select_loop(QvFrameCore* frame) {
       s->WalkEdgeLoop(e, &marked);
   }
   for (int e : marked) s->m_edges[e].selected = s->m_edges[e].mark;
-  QvRecordThenRebuild(frame);
+  step.Changed(kQvEditSelection);
 }
 
 // ---- the listing -----------------------------------------------------------------

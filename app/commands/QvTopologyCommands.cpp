@@ -12,8 +12,8 @@
 #include "app/commands/QvCommandSteps.h"
 #include "app/commands/QvSelectionCommands.h"
 #include "scene/QvEdgeGrid.h"
-#include "view/QvView.h"
 #include "scene/QvVertexGrid.h"
+#include "view/QvView.h"
 
 namespace {
 
@@ -69,6 +69,7 @@ void AddCornersAround(const QvScene& s, const int* vertices, int count, std::vec
 void cmd_delete_edge(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
+  QvCommandStep step(frame);
   for (int v = 0; v < s->m_numVertices; ++v) s->m_vertices[v].mark = 0;
   {
     RemovalBatch batch(*s);
@@ -112,12 +113,14 @@ void cmd_delete_edge(QvFrameCore* frame) {
       }
     }
   }
-  QvRebuildRecordRedraw(frame);
+  step.Changed(kQvEditRecords);
+  frame->RefreshFrame();
 }
 
 void cmd_spin_edges(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
+  QvCommandStep step(frame);
   for (int e = 0; e < s->m_numEdges; ++e) s->m_edges[e].mark = 1;
   {
     RemovalBatch batch(*s);
@@ -154,13 +157,13 @@ void cmd_spin_edges(QvFrameCore* frame) {
   for (int e = 0; e < s->m_numEdges; ++e) {
     if (s->m_edges[e].mark == 0) s->m_edges[e].selected = 1;
   }
-  QvRecordThenRebuild(frame);
+  step.Changed(kQvEditRecords);
 }
 
 void cmd_connect_edges(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
-  QvHistoryPause pause;
+  QvCommandStep step(frame, QvCommandStep::kRunsCommands);
   cmd_filter_edges(frame);
   {
     RemovalBatch batch(*s);
@@ -220,27 +223,26 @@ void cmd_connect_edges(QvFrameCore* frame) {
       if (half != -1) s->SetEdgeSelected(half, 1);
     }
     s->ConformVertices(-1);
+    // Inside the batch, as the faces of the edges made above are derived.
     s->UpdateGeometry(0, 0);
   }
-  pause.End();
-  QvRecordRebuildRefresh(frame);
+  step.Changed(kQvEditRecords);
+  frame->RefreshFrame();
 }
 
 void cmd_connect_ring(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
-  QvHistoryPause pause;
+  QvCommandStep step(frame, QvCommandStep::kRunsCommands);
   cmd_select_ring(frame);
-  cmd_connect_edges(frame);  // records the one step
-  pause.End();
-  s->RebuildDisplayData();
+  cmd_connect_edges(frame);  // its step is the one step
   frame->RefreshFrame();
 }
 
 void cmd_grab_edges(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
-  QvHistoryPause pause;
+  QvCommandStep step(frame, QvCommandStep::kRunsCommands);
   cmd_filter_verts(frame);
   const int count = s->m_numVertices;
   QvEdgeGrid grid(*s, QvCountSelectedVertices(*s));
@@ -259,15 +261,14 @@ void cmd_grab_edges(QvFrameCore* frame) {
     grid.Changed(s->FindEdge(p, far));
   }
   s->ConformVertices(-1);
-  s->UpdateGeometry(0, 0);
-  pause.End();
-  QvRecordRebuildRefresh(frame);
+  step.Changed(kQvEditTopology);
+  frame->RefreshFrame();
 }
 
 void cmd_merge_to_closest_verts(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
-  QvHistoryPause pause;
+  QvCommandStep step(frame, QvCommandStep::kRunsCommands);
   cmd_to_verts(frame);
   {
     RemovalBatch batch(*s);
@@ -298,35 +299,34 @@ void cmd_merge_to_closest_verts(QvFrameCore* frame) {
       s->WeldVertex(n, v, 1);
     }
   }
-  s->RebuildDisplayData();
-  pause.End();
-  AddDefaultHistoryStep(1);
-  s->Render();
+  step.Changed(kQvEditRecords);
 }
 
 void cmd_reverse_normals(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
+  QvCommandStep step(frame);
   for (int f = 0; f < s->m_numFaces; ++f) {
     if (s->m_faces[f].selected) s->FlipFace(f);
   }
-  AddDefaultHistoryStep(1);
+  step.Changed(kQvEditRecords);
   frame->RefreshFrame();
 }
 
 void cmd_rebuild_normals(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
+  QvCommandStep step(frame);
   s->UpdateFaceNormalsFromVertices();
   s->OrientFacesToVertexNormals();
-  AddDefaultHistoryStep(1);
+  step.Changed(kQvEditRecords);
   frame->RefreshFrame();
 }
 
 void cmd_add_to_group(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s || !s->m_referenceLoaded) return;
-  QvHistoryPause pause;
+  QvCommandStep step(frame, QvCommandStep::kRunsCommands);
   const int g = s->GetActiveGroup();
   for (int v = 0; v < s->m_numVertices; ++v)
     if (s->m_vertices[v].selected) s->m_vertices[v].group = g;
@@ -334,14 +334,14 @@ void cmd_add_to_group(QvFrameCore* frame) {
     if (s->m_edges[e].selected) s->m_edges[e].group = g;
   for (int f = 0; f < s->m_numFaces; ++f)
     if (s->m_faces[f].selected) s->m_faces[f].group = g;
-  pause.End();
-  QvRecordRebuildRefresh(frame);
+  step.Changed(kQvEditRecords);
+  frame->RefreshFrame();
 }
 
 void cmd_force_refresh(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
-  QvHistoryPause pause;
+  QvCommandStep step(frame, QvCommandStep::kRunsCommands);
   cmd_to_verts(frame);
   {
     RemovalBatch batch(*s);
@@ -351,20 +351,18 @@ void cmd_force_refresh(QvFrameCore* frame) {
       s->DeleteFacesAroundVertex(v);
     }
   }
+  // The faces derived anew is the command itself, with its progress.
   s->UpdateGeometry(0, 1);
-  pause.End();
-  QvRecordRebuildRefresh(frame);
+  step.Changed(kQvEditRecords);
+  frame->RefreshFrame();
 }
 
 void cmd_conform_verts(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
-  QvHistoryPause pause;
+  QvCommandStep step(frame, QvCommandStep::kRunsCommands);
   cmd_to_verts(frame);
   s->ConformVertices(-1);
-  s->RebuildDisplayData();
-  pause.End();
-  AddDefaultHistoryStep(1);
-  s->Render();
+  step.Changed(kQvEditRecords);
   frame->RefreshFrame();
 }

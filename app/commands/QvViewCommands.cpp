@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/QvFrameCore.h"
+#include "scene/QvEditStep.h"
 #include "view/QvView.h"
 
 namespace {
@@ -66,56 +67,43 @@ void RunSwitch(QvFrameCore* frame, const char* command) {
   int state = 0;
   const bool found = frame->GetCheckState(row.command, state) != 0;
   if (found && scene) scene->*row.setting = state;
-  auto redraw = [scene] {
-    if (scene) scene->Render();
-  };
-  switch (row.after) {
-    case After::kRedraw:
-      break;
-    case After::kRebuildRedraw:
-      if (scene) scene->RebuildDisplayData();
-      break;
-    case After::kGeometryRedraw:
-      if (scene) scene->UpdateGeometry(0, 0);
-      break;
-    case After::kReloadWhenFound:
-      if (found && scene) {
-        scene->ReloadReferenceMesh();
-        scene->RebuildDisplayData();
-      }
-      break;
-    case After::kRebuildWhenFound:
-      if (found && scene) {
-        scene->RebuildDisplayData();
-        redraw();
-      }
-      frame->RefreshFrame();
-      return;
-    case After::kRedrawWhenFound:
-      if (found) redraw();
-      frame->RefreshFrame();
-      return;
-    case After::kGeometryWhenFound:
-      if (found && scene) {
-        scene->UpdateGeometry(0, 0);
-        scene->UpdateStatusBar(nullptr);
-        redraw();
-      }
-      frame->RefreshFrame();
-      return;
-    case After::kRefreshOnly:
-      frame->RefreshFrame();
-      return;
-    case After::kRefreshThenRedraw:
-      frame->RefreshFrame();
-      redraw();
-      return;
-    case After::kRebuildRefreshOnly:
-      if (scene) scene->RebuildDisplayData();
-      frame->RefreshFrame();
-      return;
+  const After after = row.after;
+  {
+    // The setting shown: what the display takes anew, and the frame.
+    QvOptionalEditStep step(scene);
+    switch (after) {
+      case After::kRedraw:
+      case After::kRefreshThenRedraw:
+        step.Redraw();
+        break;
+      case After::kRedrawWhenFound:
+        if (found) step.Redraw();
+        break;
+      case After::kRebuildRedraw:
+      case After::kRebuildRefreshOnly:
+        step.Changed(kQvEditSelection);
+        break;
+      case After::kRebuildWhenFound:
+        if (found) step.Changed(kQvEditSelection);
+        break;
+      case After::kGeometryRedraw:
+        step.Changed(kQvEditTopology);
+        break;
+      case After::kGeometryWhenFound:
+        if (found) step.Changed(kQvEditTopology);
+        break;
+      case After::kReloadWhenFound:
+        if (found && scene) {
+          scene->ReloadReferenceMesh();
+          step.Changed(kQvEditSelection);
+        }
+        step.Redraw();
+        break;
+      case After::kRefreshOnly:
+        break;
+    }
   }
-  redraw();
+  if (after == After::kGeometryWhenFound && found && scene) scene->UpdateStatusBar(nullptr);
   frame->RefreshFrame();
 }
 

@@ -86,9 +86,9 @@ TEST_F(ApiTest, HistoryGoesThroughTheFrame) {
   EXPECT_EQ(scene.m_modified.load(), 1);
   EXPECT_EQ(api->Undo(), 1);
   api->SetHistoryEnabled(0);
-  EXPECT_EQ(GetHistoryEnabled(), 0);
+  EXPECT_EQ(frame.HistoryEnabled(), 0);
   api->SetHistoryEnabled(1);
-  EXPECT_EQ(GetHistoryEnabled(), 1);
+  EXPECT_EQ(frame.HistoryEnabled(), 1);
 }
 
 TEST_F(ApiTest, ConformAllStopsAtAStaleCount) {

@@ -4,6 +4,7 @@
 
 #include "app/QvDialogs.h"
 #include "app/QvFrameFixture.h"
+#include "app/commands/QvCommandSteps.h"
 #include "tools/QvClassRegistry.h"
 #include "tools/QvToolBox.h"
 #include "view/QvExtension.h"
@@ -210,8 +211,12 @@ TEST_F(HostingTest, RepeatedTipLogsOnceAndNoneHides) {
 TEST_F(HostingTest, DefaultStepNeedsTheHistoryFlagNamedStepDoesNot) {
   scene.m_history.SetPendingName("merge_verts");
   const int before = scene.m_history.Count();
-  SetHistoryEnabled(0);
-  AddDefaultHistoryStep(1);
+  auto commandStep = [](QvFrameCore& f) {
+    QvCommandStep step(&f);
+    step.Changed(kQvEditSelection);
+  };
+  frame.SetHistoryEnabled(0);
+  commandStep(frame);
   EXPECT_EQ(scene.m_history.Count(), before);
   EXPECT_EQ(scene.m_modified, 0);
   frame.AddHistoryStepByName("stroke", 1);
@@ -221,14 +226,14 @@ TEST_F(HostingTest, DefaultStepNeedsTheHistoryFlagNamedStepDoesNot) {
 
   scene.m_modified = 0;
   frame.SetHistoryEnabled(1);
-  AddDefaultHistoryStep(0);
+  commandStep(frame);
   EXPECT_EQ(scene.m_history.Count(), before + 2);
   EXPECT_EQ(scene.m_history.Name(scene.m_history.Current()), "merge_verts");
-  EXPECT_EQ(scene.m_modified, 0);
-  // Nothing without a main frame.
-  SetMainFrame(nullptr);
-  AddHistoryStep("x", 1);
-  AddDefaultHistoryStep(1);
+  EXPECT_EQ(scene.m_modified, 1);
+  // Nothing without a view.
+  QvTestFrame alone;
+  alone.AddHistoryStepByName("x", 1);
+  commandStep(alone);
   EXPECT_EQ(scene.m_history.Count(), before + 2);
 }
 

@@ -25,7 +25,7 @@ TEST_F(CommandTest, PathAlongAGridRowSelectsItsEdges) {
                                {GridAt(w, 3, 1), GridAt(w, 4, 1)}}));
   EXPECT_TRUE(SelVerts().empty());
   EXPECT_NE(NewLog().find("Selected 18 verts\n"), std::string::npos);
-  EXPECT_EQ(GetHistoryEnabled(), 1);
+  EXPECT_EQ(frame.HistoryEnabled(), 1);
 }
 
 TEST_F(CommandTest, PathBetweenNeighboursIsTheirEdge) {
@@ -52,7 +52,7 @@ TEST_F(CommandTest, PathAcrossShellsChangesNothingAndRecordsNoStep) {
   EXPECT_TRUE(Run("select_path").empty());
   EXPECT_EQ(SelVerts(), (Ids{0, 6}));
   EXPECT_EQ(SelEdges(), Ids{0});
-  EXPECT_EQ(GetHistoryEnabled(), 1);
+  EXPECT_EQ(frame.HistoryEnabled(), 1);
   // Undo recording still works for the next command.
   EXPECT_EQ(Run("to_edges"), Steps{"to_edges"});
 }

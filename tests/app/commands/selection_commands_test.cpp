@@ -236,7 +236,7 @@ TEST_F(CommandTest, SelBorderOnAClosedShellSelectsNothingInOneStep) {
   scene.m_vertices[3].selected = 1;
   EXPECT_EQ(Run("sel_border"), std::vector<std::string>{"sel_border"});
   EXPECT_TRUE(SelVerts().empty());
-  EXPECT_EQ(GetHistoryEnabled(), 1);
+  EXPECT_EQ(frame.HistoryEnabled(), 1);
 }
 
 TEST_F(CommandTest, ShellBorderCommands) {
@@ -259,7 +259,7 @@ TEST_F(CommandTest, ShellBorderCommands) {
     SelectVerts(c.before);
     EXPECT_EQ(Run(c.command), std::vector<std::string>{c.command});
     EXPECT_EQ(SelVerts(), c.after);
-    EXPECT_EQ(GetHistoryEnabled(), 1);
+    EXPECT_EQ(frame.HistoryEnabled(), 1);
   }
 }
 
@@ -312,7 +312,7 @@ TEST_F(CommandTest, EveryCommandRecordsItsStepAndKeepsTheCaches) {
       EXPECT_TRUE(steps.empty());
     else
       EXPECT_EQ(steps, std::vector<std::string>{name});
-    EXPECT_EQ(GetHistoryEnabled(), 1);
+    EXPECT_EQ(frame.HistoryEnabled(), 1);
     EXPECT_TRUE(scene.TopologyCachesConsistent());
   }
 }

@@ -160,8 +160,11 @@ struct SwitchCase {
 };
 
 TEST_F(ViewFileCommandsTest, EachSwitchCopiesItsStateAndDoesItsExtraWork) {
+  // What a switch's step shows (the display rebuilt, the faces derived
+  // first), then its frame, then the status bar and the main window.
   const Events redraw = {"render", "refresh"};
   const Events refresh = {"refresh"};
+  const Events rebuild = {"rebuild", "render", "refresh"};
   const std::vector<SwitchCase> cases = {
       {"view_ref", &QvScene::m_viewRef, redraw, redraw, 0},
       {"cull", &QvScene::m_backfaceCulling, redraw, redraw, 0},
@@ -175,17 +178,17 @@ TEST_F(ViewFileCommandsTest, EachSwitchCopiesItsStateAndDoesItsExtraWork) {
        {"rebuild", "render", "refresh"},
        0},
       {"lazy_mouse", &QvScene::m_lazyMouse, redraw, redraw, 0},
-      {"reject_inner", &QvScene::m_rejectInner, redraw, redraw, 2},
+      {"reject_inner", &QvScene::m_rejectInner, rebuild, rebuild, 2},
       {"show_texture", &QvScene::m_showTexture, redraw, redraw, 0},
       {"up_axis", &QvScene::m_yUp, {"reload", "rebuild", "render", "refresh"}, redraw, 0},
       {"view_net", &QvScene::m_viewNet, {"rebuild", "render", "refresh"}, refresh, 0},
       {"colorize_groups", &QvScene::m_colorizeGroups, redraw, refresh, 0},
-      {"view_mesh", &QvScene::m_viewMesh, {"status", "render", "refresh"}, refresh, 1},
+      {"view_mesh", &QvScene::m_viewMesh, {"rebuild", "render", "status", "refresh"}, refresh, 1},
       {"export_groups", &QvScene::m_exportGroups, refresh, refresh, 0},
-      {"smooth_shade", &QvScene::m_smoothShade, {"refresh", "render"}, {"refresh", "render"}, 0},
-      {"show_normals", &QvScene::m_showNormals, {"refresh", "render"}, {"refresh", "render"}, 0},
+      {"smooth_shade", &QvScene::m_smoothShade, redraw, redraw, 0},
+      {"show_normals", &QvScene::m_showNormals, redraw, redraw, 0},
       {"show_grid", &QvScene::m_showGrid, redraw, redraw, 0},
-      {"see_through", &QvScene::m_seeThrough, {"rebuild", "refresh"}, {"rebuild", "refresh"}, 0},
+      {"see_through", &QvScene::m_seeThrough, rebuild, rebuild, 0},
       {"refwire", &QvScene::m_refWire, redraw, redraw, 0},
   };
   ASSERT_EQ(cases.size(), 20u);
@@ -410,13 +413,17 @@ TEST_F(ViewFileCommandsTest, DeleteRecordsOneStep) {
   EXPECT_EQ(scene.m_history.Count(), 1);
 }
 
-TEST_F(ViewFileCommandsTest, HistoryCommandsWithoutAMainFrameDoNothing) {
+TEST_F(ViewFileCommandsTest, HistoryCommandsWithoutAViewDoNothing) {
   BuildQuadStrip(scene);
   scene.m_history.Start();
   scene.m_faces[0].selected = 1;
   frame.ExecuteCommand("delete");
-  SetMainFrame(nullptr);
-  for (const char* name : {"undo", "redo", "clear_history"}) Call(name);
+  // The history commands act on the view of the frame that runs them.
+  EventFrame alone(events);
+  alone.RegisterCommands();
+  for (const char* name : {"undo", "redo", "clear_history"}) {
+    if (QvCommand* command = alone.FindCommand(name)) command->Execute(&alone);
+  }
   EXPECT_EQ(scene.m_numFaces, 1);
   EXPECT_EQ(scene.m_history.Count(), 2);
 }
@@ -458,14 +465,14 @@ TEST_F(RenameGroupTest, OneActiveGroupIsRenamedAndItsRowSelected) {
   EXPECT_EQ(Group("body"), nullptr);
   ASSERT_NE(Group("Skull"), nullptr);
   EXPECT_EQ(frame.groupRows, std::vector<int>{2});
-  EXPECT_EQ(events, Events({"rebuild", "refresh"}));
+  EXPECT_EQ(events, Events({"rebuild", "render", "refresh"}));
 }
 
 TEST_F(RenameGroupTest, NoneOrTwoActiveGroupsChangeNoName) {
   for (int headActive : {1, 0}) {
     Group("body")->active = headActive;  // two active, then none
     Group("head")->active = headActive;
-    EXPECT_EQ(Call("rename_group"), Events({"rebuild", "refresh"}));
+    EXPECT_EQ(Call("rename_group"), Events({"rebuild", "render", "refresh"}));
     EXPECT_TRUE(dialogs.asked.empty());
     EXPECT_NE(Group("body"), nullptr);
     EXPECT_NE(Group("head"), nullptr);
