@@ -295,17 +295,13 @@ void QvFrameCore::AddHistoryStepByName(const std::string& name, int markModified
 
 int QvFrameCore::Undo() {
   if (!m_scene || m_scene->m_history.Count() < 1) return 0;
-  EndToolDrag();
-  if (QvCommand* command = FindCommand("undo"))
-    if (command->m_hasCallback) command->Execute(this);
+  ExecuteCommand("undo");
   return 1;
 }
 
 int QvFrameCore::Redo() {
   if (!m_scene || m_scene->m_history.Count() < 1) return 0;
-  EndToolDrag();
-  if (QvCommand* command = FindCommand("redo"))
-    if (command->m_hasCallback) command->Execute(this);
+  ExecuteCommand("redo");
   return 1;
 }
 

@@ -73,6 +73,11 @@ class QvFrameCore {
   // ==== dispatcher (QvFrameDispatch.cpp) ========================================
   // 1 when the name was handled, 0 when nobody handled it.
   int ExecuteCommand(std::string name);
+  // A click on an entry of the history window (a double click also drops
+  // the later entries), run as the dispatcher runs a command: a tool drag
+  // ends first as its release would, and the tool and the extensions hear of
+  // it afterwards. 1 when the entry was restored.
+  int JumpInHistory(int entry, int dropLater);
   // A menu selection of an item id; checked is the item's new check state.
   void OnMenuRange(int id, bool checked);
   // A click of any skin button: runs those whose clicked flag is set.
@@ -177,7 +182,8 @@ class QvFrameCore {
   // An undo step of the view's scene under the name, whatever the
   // history-enabled flag (the host facade's AddHistoryStep).
   void AddHistoryStepByName(const std::string& name, int markModified);
-  // 1 after running the "undo" ("redo") command's callback, 0 with no history.
+  // "undo" ("redo") through the dispatcher, as its key or menu item runs
+  // it: 1, or 0 with no history.
   int Undo();
   int Redo();
   // Whether the built-in commands record their undo steps (QvCommandStep);

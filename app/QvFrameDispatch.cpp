@@ -144,6 +144,18 @@ int QvFrameCore::ExecuteCommand(std::string name) {
   return handled;
 }
 
+int QvFrameCore::JumpInHistory(int entry, int dropLater) {
+  if (!m_scene) return 0;
+  QvOptionalEditStep step(m_scene);
+  EndToolDrag();
+  QvHistory& history = m_scene->m_history;
+  const int moved = dropLater ? history.RevertTo(entry) : history.Select(entry);
+  RefreshView();
+  RestoreToolCursor(1);
+  CommandHooks();
+  return moved;
+}
+
 void QvFrameCore::OnMenuRange(int id, bool checked) {
   QvMenuItem* item = nullptr;
   for (QvMenuItem* i : MenuItemList) {

@@ -461,6 +461,9 @@ void Qv3DFrame::CreateGUIControls() {
   m_groupsWindow->m_view = m_canvas;
   m_historyWindow = new QV3DHistoryFrame(m_canvas, this, kQvHistoryWindowId, "History",
                                          wxPoint(300, 300), wxSize(170, 290), kFloatingWindowStyle);
+  m_historyWindow->m_jump = [this](int entry, bool dropLater) {
+    JumpInHistory(entry, dropLater ? 1 : 0);
+  };
 
   LogSystemReport();
   const wxSize logSize = m_logWindow->GetSize();

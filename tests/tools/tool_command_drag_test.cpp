@@ -8,8 +8,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "api/QvAPI.h"
 #include "app/QvFrameFixture.h"
 #include "fixtures/QvToolFixture.h"
 #include "geometry/QvObjModel.h"
@@ -331,6 +333,119 @@ TEST(CommandInTheMiddleOfAGizmoDrag, UndoPlacesTheGizmoForTheNextPaint) {
   EXPECT_FALSE(r.edit->GizmoShown());
   EXPECT_TRUE(QvBuildGizmoDrawing(*r.edit).shapes.empty());
   r.Release(x0 + 30, H - y0);
+}
+
+// The ways an undo reaches the frame in the middle of a drag: Ctrl+Z (the
+// command its binding names, run as its accelerator runs it: the menu
+// item), the menu item itself, a click on the history window's row of the
+// step the press began from, and the host facade.
+struct UndoWay {
+  const char* name;
+  std::function<void(Rig&, int startEntry)> undo;
+};
+
+void RunMenuItem(Rig& r, const std::string& command) {
+  QvMenuItem* item = r.frame.FindMenuItem(command);
+  if (!item) {
+    r.frame.AddMenu("edit_menu", "&Edit");
+    item = r.frame.AppendMenuItem("edit_menu", command, "&Undo", "Undo", kQvMenuNormal);
+  }
+  r.frame.OnMenuRange(item->m_id, false);
+}
+
+const std::vector<UndoWay>& UndoWays() {
+  static const std::vector<UndoWay> ways = {
+      {"CtrlZ",
+       [](Rig& r, int) {
+         r.frame.FindCommand("undo")->SetHotkey('Z', 0, 1, 0);
+         std::string name;
+         ASSERT_TRUE(r.frame.GetCommandNameForKey('Z', 1, 0, 0, name));
+         RunMenuItem(r, name);
+       }},
+      {"MenuItem", [](Rig& r, int) { RunMenuItem(r, "undo"); }},
+      {"HistoryClick", [](Rig& r, int start) { EXPECT_EQ(r.frame.JumpInHistory(start, 0), 1); }},
+      {"HostFacade", [](Rig& r, int) { EXPECT_EQ(r.frame.CreateHostFacade()->Undo(), 1); }},
+  };
+  return ways;
+}
+
+// Every drag, every way: the drag ends with its own step first, the undo
+// takes back that step and only it, and the rest of the press adds nothing.
+class UndoInTheMiddleOfADrag : public ::testing::TestWithParam<std::tuple<size_t, size_t>> {
+ protected:
+  const Drag& drag = Drags()[std::get<0>(GetParam())];
+  const UndoWay& way = UndoWays()[std::get<1>(GetParam())];
+  Rig r;
+};
+
+TEST_P(UndoInTheMiddleOfADrag, EndsTheDragWithItsOwnStepAndTakesBackOnlyThat) {
+  QvTool* tool = drag.setUp(r);
+  r.Start(tool);
+  const QvHistory& h = r.fx.scene.m_history;
+  const int start = h.Current();
+  const std::vector<float> before = r.Shape();
+  const std::vector<std::pair<int, int>> path = drag.path(r);
+  r.Press(path[0].first, path[0].second);
+  for (size_t k = 1; k < 4; ++k) r.Move(path[k].first, path[k].second);
+  ASSERT_NE(r.Shape(), before) << "the drag changed nothing";
+  way.undo(r, start);
+  // The drag's step came first and is the one taken back: the step before
+  // it is current again, and the drag's waits to be redone.
+  EXPECT_EQ(h.Current(), start);
+  ASSERT_EQ(h.Count(), start + 2);
+  EXPECT_EQ(h.Name(start + 1), drag.step);
+  ExpectSameShape(r.Shape(), before);
+  // The rest of the press moves nothing and records nothing.
+  for (size_t k = 4; k < path.size(); ++k) r.Move(path[k].first, path[k].second);
+  r.Release(path.back().first, path.back().second);
+  ExpectSameShape(r.Shape(), before);
+  EXPECT_EQ(h.Count(), start + 2);
+  EXPECT_EQ(h.Current(), start);
+  EXPECT_TRUE(r.fx.scene.TopologyCachesConsistent());
+}
+
+INSTANTIATE_TEST_SUITE_P(ToolsAndWays, UndoInTheMiddleOfADrag,
+                         ::testing::Combine(::testing::Range(size_t{0}, Drags().size()),
+                                            ::testing::Range(size_t{0}, UndoWays().size())),
+                         [](const ::testing::TestParamInfo<std::tuple<size_t, size_t>>& info) {
+                           std::string name;
+                           for (const char* c = Drags()[std::get<0>(info.param)].name; *c; ++c)
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           return name + "_" + UndoWays()[std::get<1>(info.param)].name;
+                         });
+
+// Each way with the button still holding the gizmo: the next paint shows
+// it at the centre of the selection the undo restored, its arms at rest,
+// before the pointer moves again.
+TEST(UndoInTheMiddleOfAGizmoDrag, EveryWayPlacesTheGizmoForTheNextPaint) {
+  for (const UndoWay& way : UndoWays()) {
+    SCOPED_TRACE(way.name);
+    Rig r;
+    r.Grid();
+    r.fx.options.SetBool("transform", true);
+    r.Start(r.edit);
+    QvTestScene& s = r.fx.scene;
+    for (int v : {6, 8, 16, 18}) s.m_vertices[At(v)].selected = 1;
+    s.AddHistoryStep("change selection", 0);
+    const int selectionStep = s.m_history.Current();
+    r.edit->UpdateGizmoCentre();
+    const int x0 = r.edit->m_gizmoX, y0 = r.edit->m_gizmoY;
+    const int H = s.m_viewportHeight;
+    // The move circle dragged to the right, away from the selection.
+    r.Press(x0, H - y0);
+    ASSERT_EQ(r.edit->m_gizmoHandle, 1);
+    for (int k = 1; k <= 3; ++k) r.Move(x0 + 20 * k, H - y0);
+    ASSERT_NE(r.edit->m_gizmoX, x0);
+    way.undo(r, selectionStep);
+    ASSERT_EQ(s.m_history.Name(s.m_history.Current()), "change selection");
+    EXPECT_EQ(s.m_history.Name(s.m_history.Current() + 1), "multiple transform");
+    EXPECT_TRUE(r.edit->GizmoShown());
+    EXPECT_EQ(r.edit->m_gizmoX, x0);
+    EXPECT_EQ(r.edit->m_gizmoY, y0);
+    EXPECT_FLOAT_EQ(r.edit->m_armX, 1.0f);
+    EXPECT_FLOAT_EQ(r.edit->m_armY, 1.0f);
+    r.Release(x0 + 60, H - y0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, CommandInTheMiddleOfADrag,

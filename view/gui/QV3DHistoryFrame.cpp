@@ -95,7 +95,11 @@ void QV3DHistoryFrame::OnListSelect(wxCommandEvent&) {
   const int row = m_list->GetSelection();
   if (row == wxNOT_FOUND) return;
   Pause();
-  m_view->m_history.Select(row);
+  if (m_jump) {
+    m_jump(row, false);
+  } else {
+    m_view->m_history.Select(row);
+  }
   RefreshView();
   Pause();
 }
@@ -103,7 +107,11 @@ void QV3DHistoryFrame::OnListSelect(wxCommandEvent&) {
 void QV3DHistoryFrame::OnListDClick(wxCommandEvent&) {
   const int row = m_list->GetSelection();
   if (row == wxNOT_FOUND) return;
-  m_view->m_history.RevertTo(row);
+  if (m_jump) {
+    m_jump(row, true);
+  } else {
+    m_view->m_history.RevertTo(row);
+  }
   Pause();
   RefreshView();
   Pause();

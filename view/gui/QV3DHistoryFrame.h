@@ -6,6 +6,7 @@
 #include <wx/frame.h>
 #include <wx/listbox.h>
 
+#include <functional>
 #include <string>
 
 class Qv3DGLCanvas;
@@ -41,6 +42,10 @@ class QV3DHistoryFrame : public wxFrame {
 
   wxListBox* m_list = nullptr;
   Qv3DGLCanvas* m_view = nullptr;
+  // What a click on a row does (entry, and whether the later entries go):
+  // the main frame runs it as it runs a command. Without it the history
+  // moves by itself.
+  std::function<void(int entry, bool dropLater)> m_jump;
 
  private:
   // Makes the rows and the selection follow the history.
