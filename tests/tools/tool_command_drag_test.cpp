@@ -97,6 +97,16 @@ class Rig {
     QvDisplayData data;
     QvBuildDisplayData(fx.scene, fx.scene.GetActiveGroup(), data);
   }
+  // SimpleEdit current with its gizmo on four selected vertices of the grid,
+  // the selection the last undo step.
+  void GizmoOnFourVertices() {
+    Grid();
+    fx.options.SetBool("transform", true);
+    Start(edit);
+    for (int v : {6, 8, 16, 18}) fx.scene.m_vertices[At(v)].selected = 1;
+    fx.scene.AddHistoryStep("change selection", 0);
+    edit->UpdateGizmoCentre();
+  }
   // The tool current, and the history starting from the scene as it is.
   void Start(QvTool* tool) {
     fx.scene.m_tool = tool;
@@ -295,13 +305,8 @@ TEST_P(CommandInTheMiddleOfADrag, UndoTakesBackTheDragSoFar) {
 // taken back too), before the pointer moves again.
 TEST(CommandInTheMiddleOfAGizmoDrag, UndoPlacesTheGizmoForTheNextPaint) {
   Rig r;
-  r.Grid();
-  r.fx.options.SetBool("transform", true);
-  r.Start(r.edit);
+  r.GizmoOnFourVertices();
   QvTestScene& s = r.fx.scene;
-  for (int v : {6, 8, 16, 18}) s.m_vertices[At(v)].selected = 1;
-  s.AddHistoryStep("change selection", 0);
-  r.edit->UpdateGizmoCentre();
   const int x0 = r.edit->m_gizmoX, y0 = r.edit->m_gizmoY;
   const int H = s.m_viewportHeight;
   struct Case {
@@ -421,14 +426,9 @@ TEST(UndoInTheMiddleOfAGizmoDrag, EveryWayPlacesTheGizmoForTheNextPaint) {
   for (const UndoWay& way : UndoWays()) {
     SCOPED_TRACE(way.name);
     Rig r;
-    r.Grid();
-    r.fx.options.SetBool("transform", true);
-    r.Start(r.edit);
+    r.GizmoOnFourVertices();
     QvTestScene& s = r.fx.scene;
-    for (int v : {6, 8, 16, 18}) s.m_vertices[At(v)].selected = 1;
-    s.AddHistoryStep("change selection", 0);
     const int selectionStep = s.m_history.Current();
-    r.edit->UpdateGizmoCentre();
     const int x0 = r.edit->m_gizmoX, y0 = r.edit->m_gizmoY;
     const int H = s.m_viewportHeight;
     // The move circle dragged to the right, away from the selection.
