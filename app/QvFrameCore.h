@@ -13,7 +13,7 @@
 
 #include "app/QvCommand.h"
 #include "app/QvMenuModel.h"
-#include "app/QvSkinButton.h"
+#include "view/QvSkinButton.h"
 
 class QvAPI;
 class QvExtension;

@@ -5,7 +5,7 @@
 
 #include "app/QvCommand.h"
 #include "app/QvFrameCore.h"
-#include "app/config/QvHotkeyUtil.h"
+#include "view/QvHotkeyUtil.h"
 
 namespace {
 

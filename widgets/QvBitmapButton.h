@@ -11,7 +11,7 @@
 #include <wx/menu.h>
 #include <wx/window.h>
 
-#include "app/QvSkinButton.h"
+#include "view/QvSkinButton.h"
 
 // Placement menu ids: the plain button's run from here...
 constexpr int kQvButtonMenuFirstId = 5000;

@@ -2,7 +2,7 @@
 
 #include <wx/colordlg.h>
 
-#include "app/QvOptionRules.h"
+#include "view/QvOptionRules.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(QvColorButton, wxWindow);
 // The other name of the same control: what is a wxColorButton is a

@@ -4,7 +4,7 @@
 // button-clicked event and the host reads the points back.
 #pragma once
 
-#include "app/QvOptionRules.h"
+#include "view/QvOptionRules.h"
 #include "widgets/QvOwnerDrawn.h"
 
 class QvFalloff : public QvOptionWindow {

@@ -2,7 +2,7 @@
 
 #include <wx/accel.h>
 
-#include "app/config/QvHotkeyUtil.h"
+#include "view/QvHotkeyUtil.h"
 
 QvHotkeyText::QvHotkeyText(wxWindow* parent, wxWindowID id, const wxString& /*value*/,
                            const wxPoint& pos, const wxSize& size, long style,

@@ -1,6 +1,6 @@
 #include "widgets/QvRadioButton.h"
 
-#include "app/QvOptionRules.h"
+#include "view/QvOptionRules.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(QvRadioButton, wxWindow);
 wxIMPLEMENT_DYNAMIC_CLASS(QvRadioButtonHandler, wxXmlResourceHandler);

@@ -1,6 +1,6 @@
 #include "widgets/QvSlider.h"
 
-#include "app/QvOptionRules.h"
+#include "view/QvOptionRules.h"
 #include "widgets/QvEvents.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(QvSlider, wxWindow);

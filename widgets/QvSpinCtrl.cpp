@@ -1,6 +1,6 @@
 #include "widgets/QvSpinCtrl.h"
 
-#include "app/QvOptionRules.h"
+#include "view/QvOptionRules.h"
 #include "widgets/QvEvents.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(QvSpinCtrl, wxWindow);

@@ -6,7 +6,7 @@
 
 #include "app/QvFrameCore.h"
 #include "app/config/QvConfigRun.h"
-#include "app/config/QvHotkeyUtil.h"
+#include "view/QvHotkeyUtil.h"
 #include "view/QvView.h"
 
 namespace {

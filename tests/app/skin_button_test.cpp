@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/QvFrameFixture.h"
-#include "app/QvSkinButton.h"
+#include "view/QvSkinButton.h"
 
 namespace {
 

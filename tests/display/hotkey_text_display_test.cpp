@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/config/QvHotkeyUtil.h"
+#include "view/QvHotkeyUtil.h"
 #include "widgets/QvHotkeyText.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/config/QvHotkeyUtil.h"
+#include "view/QvHotkeyUtil.h"
 
 namespace {
 

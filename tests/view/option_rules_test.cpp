@@ -4,7 +4,7 @@
 #include <clocale>
 #include <string>
 
-#include "app/QvOptionRules.h"
+#include "view/QvOptionRules.h"
 
 namespace {
 

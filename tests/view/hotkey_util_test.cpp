@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/config/QvHotkeyUtil.h"
+#include "view/QvHotkeyUtil.h"
 
 namespace {
 

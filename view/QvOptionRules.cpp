@@ -1,4 +1,4 @@
-#include "app/QvOptionRules.h"
+#include "view/QvOptionRules.h"
 
 #include <cctype>
 #include <charconv>

@@ -1,7 +1,7 @@
 // The rules of a skin button: where its anchors put it, how a Ctrl drag
 // snaps it to the grid, and what each pointer event does to its flags and
 // its image.
-#include "app/QvSkinButton.h"
+#include "view/QvSkinButton.h"
 
 int QvAnchoredCoordinate(int anchor, int offset, int size, int current) {
   switch (anchor) {
