@@ -53,7 +53,7 @@ struct ScreenSpot {
   bool facing = false;
 };
 
-ScreenSpot SpotOf(QvAPI& api, const QvScene& s, const QvVertex& v) {
+ScreenSpot SpotOf(QvAPI& api, const QvView& s, const QvVertex& v) {
   ScreenSpot spot;
   spot.x = static_cast<int>(v.screenX);
   spot.y = static_cast<int>(v.screenY);

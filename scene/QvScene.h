@@ -6,7 +6,8 @@
 //
 // The state lives in owned parts, one job each, whose fields keep the names
 // the program reads them by:
-//   QvViewSettings    every setting the configuration writes;
+//   QvSceneSettings   the settings the scene's operations read (the view
+//                     has its own, view/QvViewSettings.h);
 //   QvSceneMesh       the records and their counts;
 //   QvTopologyCaches  (private) what the geometry update keeps beside them;
 //   QvSymmetrySet     the symmetry planes, their warps and the falloff table;
@@ -37,10 +38,10 @@
 #include "scene/QvSceneRecords.h"
 #include "scene/QvSceneReference.h"
 #include "scene/QvSceneServices.h"
+#include "scene/QvSceneSettings.h"
 #include "scene/QvSymmetry.h"
 #include "scene/QvSymmetrySet.h"
 #include "scene/QvToolChain.h"
-#include "scene/QvViewSettings.h"
 
 struct QvObjModel;
 struct QvObjGroup;
@@ -48,7 +49,7 @@ class QvFileChooser;
 class QvAPI;
 class QvEditStep;
 
-class QvScene : public QvViewSettings,
+class QvScene : public QvSceneSettings,
                 public QvSceneMesh,
                 public QvSymmetrySet,
                 public QvSceneReference,

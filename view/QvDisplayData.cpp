@@ -1,7 +1,7 @@
 #include "view/QvDisplayData.h"
 
 #include "geometry/QvObjModel.h"
-#include "scene/QvScene.h"
+#include "view/QvView.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ void PutColour(unsigned char* out, const QvColour& c, int alpha) {
 
 }  // namespace
 
-std::vector<int> QvGroupVisibility(const QvScene& scene) {
+std::vector<int> QvGroupVisibility(const QvView& scene) {
   std::vector<int> table(1, 1);
   if (!scene.m_referenceLoaded || !scene.m_reference) return table;
   for (const QvObjGroup* g = scene.m_reference->groups; g; g = g->next)
@@ -29,7 +29,7 @@ std::vector<int> QvGroupVisibility(const QvScene& scene) {
   return table;
 }
 
-void QvBuildDisplayData(QvScene& scene, int activeGroup, QvDisplayData& out) {
+void QvBuildDisplayData(QvView& scene, int activeGroup, QvDisplayData& out) {
   const std::vector<int> table = QvGroupVisibility(scene);
   const int nv = scene.m_numVertices;
   const int ne = scene.m_numEdges;
@@ -108,7 +108,7 @@ void QvBuildDisplayData(QvScene& scene, int activeGroup, QvDisplayData& out) {
   }
 }
 
-bool QvUpdateDisplayPositions(const QvScene& scene, QvDisplayData& data) {
+bool QvUpdateDisplayPositions(const QvView& scene, QvDisplayData& data) {
   const int nv = scene.m_numVertices;
   if (data.positions.size() != static_cast<size_t>(nv) * 3) return false;
   for (int i = 0; i < nv; ++i) {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-class QvScene;
+class QvView;
 
 struct QvDisplayStats {
   int visibleVertices = 0, selectedVertices = 0;
@@ -29,13 +29,13 @@ struct QvDisplayData {
 // Group visibility table of a reference: entry 0 is 1 (records without a
 // group are always visible), entry k is 1 when the k-th group in list order
 // has triangles and is visible. Without a reference only entry 0 exists.
-std::vector<int> QvGroupVisibility(const QvScene& scene);
+std::vector<int> QvGroupVisibility(const QvView& scene);
 
 // Rebuilds everything from the records and the scene's display settings,
 // and writes every vertex's and edge's visible flag from its group.
 // activeGroup is the 1-based active group, 0 for none. Records whose group
 // lies outside the table count as visible.
-void QvBuildDisplayData(QvScene& scene, int activeGroup, QvDisplayData& out);
+void QvBuildDisplayData(QvView& scene, int activeGroup, QvDisplayData& out);
 // Copies positions and normals only; false (and nothing copied) when the
 // vertex count differs from the last rebuild's.
-bool QvUpdateDisplayPositions(const QvScene& scene, QvDisplayData& data);
+bool QvUpdateDisplayPositions(const QvView& scene, QvDisplayData& data);

@@ -12,11 +12,12 @@
 #include "scene/QvScene.h"
 #include "view/QvCamera.h"
 #include "view/QvViewHost.h"
+#include "view/QvViewSettings.h"
 
 class QvTool;
 class QvExtension;
 
-class QvView : public QvScene {
+class QvView : public QvScene, public QvViewSettings {
  public:
   QvView() = default;
   ~QvView() override = default;

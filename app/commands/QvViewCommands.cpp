@@ -24,32 +24,32 @@ enum class After {
 
 struct Switch {
   const char* command;
-  int QvScene::*setting;
+  int QvView::*setting;
   After after;
 };
 
 // clang-format off
 const Switch kSwitches[] = {
-    {"view_ref",        &QvScene::m_viewRef,          After::kRedraw},
-    {"cull",            &QvScene::m_backfaceCulling,  After::kRedraw},
-    {"symmetry",        &QvScene::m_symmetryOn,       After::kRedraw},
-    {"use_vcolors",     &QvScene::m_useVertexColours, After::kRedraw},
-    {"tips",            &QvScene::m_showTips,         After::kRedraw},
-    {"draftrender",     &QvScene::m_draftRender,      After::kRedraw},
-    {"show_borders",    &QvScene::m_showBorders,      After::kRebuildRedraw},
-    {"lazy_mouse",      &QvScene::m_lazyMouse,        After::kRedraw},
-    {"reject_inner",    &QvScene::m_rejectInner,      After::kGeometryRedraw},
-    {"show_texture",    &QvScene::m_showTexture,      After::kRedraw},
-    {"up_axis",         &QvScene::m_yUp,              After::kReloadWhenFound},
-    {"view_net",        &QvScene::m_viewNet,          After::kRebuildWhenFound},
-    {"colorize_groups", &QvScene::m_colorizeGroups,   After::kRedrawWhenFound},
-    {"view_mesh",       &QvScene::m_viewMesh,         After::kGeometryWhenFound},
-    {"export_groups",   &QvScene::m_exportGroups,     After::kRefreshOnly},
-    {"smooth_shade",    &QvScene::m_smoothShade,      After::kRefreshThenRedraw},
-    {"show_normals",    &QvScene::m_showNormals,      After::kRefreshThenRedraw},
-    {"show_grid",       &QvScene::m_showGrid,         After::kRedraw},
-    {"see_through",     &QvScene::m_seeThrough,       After::kRebuildRefreshOnly},
-    {"refwire",         &QvScene::m_refWire,          After::kRedraw},
+    {"view_ref",        &QvView::m_viewRef,          After::kRedraw},
+    {"cull",            &QvView::m_backfaceCulling,  After::kRedraw},
+    {"symmetry",        &QvView::m_symmetryOn,       After::kRedraw},
+    {"use_vcolors",     &QvView::m_useVertexColours, After::kRedraw},
+    {"tips",            &QvView::m_showTips,         After::kRedraw},
+    {"draftrender",     &QvView::m_draftRender,      After::kRedraw},
+    {"show_borders",    &QvView::m_showBorders,      After::kRebuildRedraw},
+    {"lazy_mouse",      &QvView::m_lazyMouse,        After::kRedraw},
+    {"reject_inner",    &QvView::m_rejectInner,      After::kGeometryRedraw},
+    {"show_texture",    &QvView::m_showTexture,      After::kRedraw},
+    {"up_axis",         &QvView::m_yUp,              After::kReloadWhenFound},
+    {"view_net",        &QvView::m_viewNet,          After::kRebuildWhenFound},
+    {"colorize_groups", &QvView::m_colorizeGroups,   After::kRedrawWhenFound},
+    {"view_mesh",       &QvView::m_viewMesh,         After::kGeometryWhenFound},
+    {"export_groups",   &QvView::m_exportGroups,     After::kRefreshOnly},
+    {"smooth_shade",    &QvView::m_smoothShade,      After::kRefreshThenRedraw},
+    {"show_normals",    &QvView::m_showNormals,      After::kRefreshThenRedraw},
+    {"show_grid",       &QvView::m_showGrid,         After::kRedraw},
+    {"see_through",     &QvView::m_seeThrough,       After::kRebuildRefreshOnly},
+    {"refwire",         &QvView::m_refWire,          After::kRedraw},
 };
 // clang-format on
 

@@ -11,48 +11,48 @@
 
 namespace {
 
-using Handler = void (*)(QvConfigRun& run, QvFrameCore& frame, QvScene* scene);
+using Handler = void (*)(QvConfigRun& run, QvFrameCore& frame, QvView* scene);
 
 // Only the low 8 bits of a colour component count.
 QvColour Colour(const int* v) { return QvColour{v[0] & 255, v[1] & 255, v[2] & 255}; }
 
 // A colour of three numbers (and more that the keyword reads itself).
-template <QvColour QvViewSettings::*Field>
-void SetColour(QvConfigRun& run, QvFrameCore&, QvScene* scene) {
+template <auto Field>
+void SetColour(QvConfigRun& run, QvFrameCore&, QvView* scene) {
   int v[3];
   if (run.ReadInts(v, 3) && scene) scene->*Field = Colour(v);
 }
 
 // A colour with a fourth value kept in its own setting.
-template <QvColour QvViewSettings::*Field, int QvViewSettings::*Fourth>
-void SetColourAnd(QvConfigRun& run, QvFrameCore&, QvScene* scene) {
+template <auto Field, auto Fourth>
+void SetColourAnd(QvConfigRun& run, QvFrameCore&, QvView* scene) {
   int v[4];
   if (!run.ReadInts(v, 4) || !scene) return;
   scene->*Field = Colour(v);
   scene->*Fourth = v[3];
 }
 
-template <int QvViewSettings::*Field>
-void SetInt(QvConfigRun& run, QvFrameCore&, QvScene* scene) {
+template <auto Field>
+void SetInt(QvConfigRun& run, QvFrameCore&, QvView* scene) {
   int n;
   if (run.ReadInt(n) && scene) scene->*Field = n;
 }
 
 // An integer stored as a float setting.
-template <float QvViewSettings::*Field>
-void SetFloatFromInt(QvConfigRun& run, QvFrameCore&, QvScene* scene) {
+template <auto Field>
+void SetFloatFromInt(QvConfigRun& run, QvFrameCore&, QvView* scene) {
   int n;
   if (run.ReadInt(n) && scene) scene->*Field = static_cast<float>(n);
 }
 
-template <float QvViewSettings::*Field>
-void SetFloat(QvConfigRun& run, QvFrameCore&, QvScene* scene) {
+template <auto Field>
+void SetFloat(QvConfigRun& run, QvFrameCore&, QvView* scene) {
   float f;
   if (run.ReadFloat(f) && scene) scene->*Field = f;
 }
 
 // A number that is read and has no effect.
-void Ignore(QvConfigRun& run, QvFrameCore&, QvScene*) {
+void Ignore(QvConfigRun& run, QvFrameCore&, QvView*) {
   int n;
   run.ReadInt(n);
 }
@@ -63,20 +63,20 @@ void LogValue(QvFrameCore& frame, const char* format, int value) {
   frame.Log(line);
 }
 
-void AppBackground(QvConfigRun& run, QvFrameCore& frame, QvScene*) {
+void AppBackground(QvConfigRun& run, QvFrameCore& frame, QvView*) {
   int v[3];
   if (!run.ReadInts(v, 3)) return;
   const QvColour c = Colour(v);
   frame.SetAppBackground(QvFrameColour{c.r, c.g, c.b});
 }
 
-void OctreeHalfWidth(QvConfigRun& run, QvFrameCore&, QvScene* scene) {
+void OctreeHalfWidth(QvConfigRun& run, QvFrameCore&, QvView* scene) {
   int n;
   if (run.ReadInt(n) && scene) scene->m_octreeHalfWidth = static_cast<float>(n) / 1000.0f;
 }
 
 // Below 1 a leaf size of 1/n makes no sense: the setting stays.
-void OctreeMaxLeaves(QvConfigRun& run, QvFrameCore& frame, QvScene* scene) {
+void OctreeMaxLeaves(QvConfigRun& run, QvFrameCore& frame, QvView* scene) {
   int n;
   if (!run.ReadInt(n) || !scene) return;
   if (n < 1) {
@@ -86,67 +86,67 @@ void OctreeMaxLeaves(QvConfigRun& run, QvFrameCore& frame, QvScene* scene) {
   scene->m_octreeMaxLeaves = n;
 }
 
-void StartCounter(QvConfigRun& run, QvFrameCore& frame, QvScene* scene) {
+void StartCounter(QvConfigRun& run, QvFrameCore& frame, QvView* scene) {
   int n;
   if (!run.ReadInt(n) || !scene) return;
   scene->m_startCount = n + 1;
   LogValue(frame, "NE=%d\n", scene->m_startCount);
 }
 
-void CrashCounter(QvConfigRun& run, QvFrameCore& frame, QvScene* scene) {
+void CrashCounter(QvConfigRun& run, QvFrameCore& frame, QvView* scene) {
   int n;
   if (!run.ReadInt(n) || !scene) return;
   scene->m_crashCount = frame.m_previousRunCrashed ? n + 1 : n;
   LogValue(frame, "NC=%d\n", scene->m_crashCount);
 }
 
-void SceneWasNamed(QvConfigRun& run, QvFrameCore& frame, QvScene*) {
+void SceneWasNamed(QvConfigRun& run, QvFrameCore& frame, QvView*) {
   int n;
   if (run.ReadInt(n)) frame.m_sceneWasNamed = n;
 }
 
-void BuildCheck(QvConfigRun& run, QvFrameCore& frame, QvScene*) {
+void BuildCheck(QvConfigRun& run, QvFrameCore& frame, QvView*) {
   int n;
   if (run.ReadInt(n)) frame.m_buildCheck = n;
 }
 
-void GroupsWindow(QvConfigRun& run, QvFrameCore& frame, QvScene*) {
+void GroupsWindow(QvConfigRun& run, QvFrameCore& frame, QvView*) {
   int v[4];
   if (run.ReadInts(v, 4)) frame.PlaceGroupsWindow(v[0], v[1], v[2], v[3]);
 }
 
-void HistoryWindow(QvConfigRun& run, QvFrameCore& frame, QvScene*) {
+void HistoryWindow(QvConfigRun& run, QvFrameCore& frame, QvView*) {
   int v[4];
   if (run.ReadInts(v, 4)) frame.PlaceHistoryWindow(v[0], v[1], v[2], v[3]);
 }
 
-void ToolPalette(QvConfigRun& run, QvFrameCore& frame, QvScene*) {
+void ToolPalette(QvConfigRun& run, QvFrameCore& frame, QvView*) {
   int v[2];
   if (run.ReadInts(v, 2)) frame.MoveToolPalette(v[0], v[1]);
 }
 
-void ToolOptions(QvConfigRun& run, QvFrameCore& frame, QvScene*) {
+void ToolOptions(QvConfigRun& run, QvFrameCore& frame, QvView*) {
   int v[2];
   if (!run.ReadInts(v, 2)) return;
   frame.m_toolOptionsX = v[0];
   frame.m_toolOptionsY = v[1];
 }
 
-void MaterialSpecular(QvConfigRun& run, QvFrameCore&, QvScene* scene) {
+void MaterialSpecular(QvConfigRun& run, QvFrameCore&, QvView* scene) {
   int v[4];
   if (!run.ReadInts(v, 4) || !scene) return;
   scene->m_materialSpecular = Colour(v);
   scene->m_shininess = v[3];
 }
 
-void FrameSize(QvConfigRun& run, QvFrameCore& frame, QvScene*) {
+void FrameSize(QvConfigRun& run, QvFrameCore& frame, QvView*) {
   int v[2];
   if (run.ReadInts(v, 2)) frame.SetFrameSize(v[0], v[1]);
 }
 
 // Below 1 the weld tolerance 1/n would be infinite or negative: the setting
 // stays.
-void SnapDistance(QvConfigRun& run, QvFrameCore& frame, QvScene* scene) {
+void SnapDistance(QvConfigRun& run, QvFrameCore& frame, QvView* scene) {
   int n;
   if (!run.ReadInt(n) || !scene) return;
   if (n < 1) {
@@ -157,12 +157,12 @@ void SnapDistance(QvConfigRun& run, QvFrameCore& frame, QvScene* scene) {
   scene->m_weldTolerance = 1.0f / static_cast<float>(n);
 }
 
-void LogLevel(QvConfigRun& run, QvFrameCore&, QvScene* scene) {
+void LogLevel(QvConfigRun& run, QvFrameCore&, QvView* scene) {
   int n;
   if (run.ReadInt(n) && scene) scene->m_logLevel = n;
 }
 
-void PixelShade(QvConfigRun& run, QvFrameCore& frame, QvScene* scene) {
+void PixelShade(QvConfigRun& run, QvFrameCore& frame, QvView* scene) {
   int n;
   if (!run.ReadInt(n) || !scene) return;
   scene->m_pixelShade = n != 0 ? 1 : 0;
@@ -170,19 +170,19 @@ void PixelShade(QvConfigRun& run, QvFrameCore& frame, QvScene* scene) {
                    : "Not using pixelshaders on reference mesh\n");
 }
 
-void Antialiasing(QvConfigRun& run, QvFrameCore&, QvScene* scene) {
+void Antialiasing(QvConfigRun& run, QvFrameCore&, QvView* scene) {
   int n;
   if (run.ReadInt(n) && scene) scene->m_antialiasing = n != 0 ? 1 : 0;
 }
 
-void RenderBoost(QvConfigRun& run, QvFrameCore& frame, QvScene* scene) {
+void RenderBoost(QvConfigRun& run, QvFrameCore& frame, QvView* scene) {
   int n;
   if (!run.ReadInt(n) || !scene) return;
   scene->m_renderBoost = n != 0 ? 1 : 0;
   frame.Log(n != 0 ? "Using renderboost\n" : "Not using renderboost\n");
 }
 
-void UseSkin(QvConfigRun& run, QvFrameCore& frame, QvScene* scene) {
+void UseSkin(QvConfigRun& run, QvFrameCore& frame, QvView* scene) {
   std::string skin, layout, fallback;
   if (!run.NextWord(skin, QvConfigRun::kWordLength)) return;
   if (scene) scene->m_skinName = skin;
@@ -191,18 +191,18 @@ void UseSkin(QvConfigRun& run, QvFrameCore& frame, QvScene* scene) {
   if (run.NextWord(fallback, QvConfigRun::kWordLength)) frame.m_skinDefault = fallback;
 }
 
-void Exec(QvConfigRun& run, QvFrameCore& frame, QvScene*) {
+void Exec(QvConfigRun& run, QvFrameCore& frame, QvView*) {
   std::string file;
   if (run.NextWord(file, QvConfigRun::kWordLength)) frame.ExecuteConfigFile(file.c_str());
 }
 
-void HistoryLevels(QvConfigRun& run, QvFrameCore&, QvScene* scene) {
+void HistoryLevels(QvConfigRun& run, QvFrameCore&, QvView* scene) {
   int n;
   if (run.ReadInt(n) && scene) scene->m_history.SetMaximum(n);
 }
 
 template <int Check>
-void SkinButton(QvConfigRun& run, QvFrameCore& frame, QvScene*) {
+void SkinButton(QvConfigRun& run, QvFrameCore& frame, QvView*) {
   std::string name;
   if (!run.NextWord(name, QvConfigRun::kWordLength)) return;
   std::vector<std::string> words;
@@ -210,13 +210,13 @@ void SkinButton(QvConfigRun& run, QvFrameCore& frame, QvScene*) {
   frame.SkinButtonBlock(Check, name, words, run.Prefix());
 }
 
-void Viewport(QvConfigRun& run, QvFrameCore&, QvScene* scene) {
+void Viewport(QvConfigRun& run, QvFrameCore&, QvView* scene) {
   int v[4];
   if (!run.ReadInts(v, 4) || !scene) return;
   for (int i = 0; i < 4; ++i) scene->m_viewportMargins[i] = v[i];
 }
 
-void Menu(QvConfigRun& run, QvFrameCore& frame, QvScene*) {
+void Menu(QvConfigRun& run, QvFrameCore& frame, QvView*) {
   std::string name;
   if (!run.NextWord(name, QvConfigRun::kWordLength)) return;
   std::vector<std::string> words;
@@ -225,7 +225,7 @@ void Menu(QvConfigRun& run, QvFrameCore& frame, QvScene*) {
   if (!frame.FindMenu(name)) frame.AddMenu(name, QvJoinWords(words));
 }
 
-void MenuItem(QvConfigRun& run, QvFrameCore& frame, QvScene*) {
+void MenuItem(QvConfigRun& run, QvFrameCore& frame, QvView*) {
   std::string menu, command;
   if (!run.NextWord(menu, QvConfigRun::kWordLength) ||
       !run.NextWord(command, QvConfigRun::kWordLength))
@@ -263,7 +263,7 @@ void MenuItem(QvConfigRun& run, QvFrameCore& frame, QvScene*) {
   frame.ExecuteCommand(command);
 }
 
-void HotMenu(QvConfigRun& run, QvFrameCore& frame, QvScene*) {
+void HotMenu(QvConfigRun& run, QvFrameCore& frame, QvView*) {
   for (std::string& name : frame.m_hotMenuNames) {
     std::string word;
     if (!run.NextWord(word, QvConfigRun::kWordLength)) return;
@@ -271,7 +271,7 @@ void HotMenu(QvConfigRun& run, QvFrameCore& frame, QvScene*) {
   }
 }
 
-void Bind(QvConfigRun& run, QvFrameCore& frame, QvScene*) {
+void Bind(QvConfigRun& run, QvFrameCore& frame, QvView*) {
   std::string name;
   if (!run.NextWord(name, QvConfigRun::kWordLength)) return;
   int v[4];
@@ -287,7 +287,7 @@ void Bind(QvConfigRun& run, QvFrameCore& frame, QvScene*) {
   frame.Log("Shortcut set for " + name + "\n( " + command->m_menuText + "\t" + util.text + " )\n");
 }
 
-void Project(QvConfigRun& run, QvFrameCore& frame, QvScene* scene) {
+void Project(QvConfigRun& run, QvFrameCore& frame, QvView* scene) {
   std::vector<std::string> words;
   if (!run.ReadBlock("PROJECT>", words)) return;
   const std::string folder = QvJoinWords(words);
@@ -300,7 +300,8 @@ struct Keyword {
   Handler handler;
 };
 
-using S = QvViewSettings;
+// The view: its own settings and the scene's.
+using S = QvView;
 
 // In the order a word is tested against them.
 const Keyword kKeywords[] = {

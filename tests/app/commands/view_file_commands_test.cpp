@@ -153,7 +153,7 @@ class ViewFileCommandsTest : public ::testing::Test {
 
 struct SwitchCase {
   const char* command;
-  int QvScene::*setting;
+  int QvView::*setting;
   Events found;     // what the callback does with a check item
   Events notFound;  // and without one
   int faces;        // faces derived at the end: 0 never, 1 with an item, 2 always
@@ -166,30 +166,30 @@ TEST_F(ViewFileCommandsTest, EachSwitchCopiesItsStateAndDoesItsExtraWork) {
   const Events refresh = {"refresh"};
   const Events rebuild = {"rebuild", "render", "refresh"};
   const std::vector<SwitchCase> cases = {
-      {"view_ref", &QvScene::m_viewRef, redraw, redraw, 0},
-      {"cull", &QvScene::m_backfaceCulling, redraw, redraw, 0},
-      {"symmetry", &QvScene::m_symmetryOn, redraw, redraw, 0},
-      {"use_vcolors", &QvScene::m_useVertexColours, redraw, redraw, 0},
-      {"tips", &QvScene::m_showTips, redraw, redraw, 0},
-      {"draftrender", &QvScene::m_draftRender, redraw, redraw, 0},
+      {"view_ref", &QvView::m_viewRef, redraw, redraw, 0},
+      {"cull", &QvView::m_backfaceCulling, redraw, redraw, 0},
+      {"symmetry", &QvView::m_symmetryOn, redraw, redraw, 0},
+      {"use_vcolors", &QvView::m_useVertexColours, redraw, redraw, 0},
+      {"tips", &QvView::m_showTips, redraw, redraw, 0},
+      {"draftrender", &QvView::m_draftRender, redraw, redraw, 0},
       {"show_borders",
-       &QvScene::m_showBorders,
+       &QvView::m_showBorders,
        {"rebuild", "render", "refresh"},
        {"rebuild", "render", "refresh"},
        0},
-      {"lazy_mouse", &QvScene::m_lazyMouse, redraw, redraw, 0},
-      {"reject_inner", &QvScene::m_rejectInner, rebuild, rebuild, 2},
-      {"show_texture", &QvScene::m_showTexture, redraw, redraw, 0},
-      {"up_axis", &QvScene::m_yUp, {"reload", "rebuild", "render", "refresh"}, redraw, 0},
-      {"view_net", &QvScene::m_viewNet, {"rebuild", "render", "refresh"}, refresh, 0},
-      {"colorize_groups", &QvScene::m_colorizeGroups, redraw, refresh, 0},
-      {"view_mesh", &QvScene::m_viewMesh, {"rebuild", "render", "status", "refresh"}, refresh, 1},
-      {"export_groups", &QvScene::m_exportGroups, refresh, refresh, 0},
-      {"smooth_shade", &QvScene::m_smoothShade, redraw, redraw, 0},
-      {"show_normals", &QvScene::m_showNormals, redraw, redraw, 0},
-      {"show_grid", &QvScene::m_showGrid, redraw, redraw, 0},
-      {"see_through", &QvScene::m_seeThrough, rebuild, rebuild, 0},
-      {"refwire", &QvScene::m_refWire, redraw, redraw, 0},
+      {"lazy_mouse", &QvView::m_lazyMouse, redraw, redraw, 0},
+      {"reject_inner", &QvView::m_rejectInner, rebuild, rebuild, 2},
+      {"show_texture", &QvView::m_showTexture, redraw, redraw, 0},
+      {"up_axis", &QvView::m_yUp, {"reload", "rebuild", "render", "refresh"}, redraw, 0},
+      {"view_net", &QvView::m_viewNet, {"rebuild", "render", "refresh"}, refresh, 0},
+      {"colorize_groups", &QvView::m_colorizeGroups, redraw, refresh, 0},
+      {"view_mesh", &QvView::m_viewMesh, {"rebuild", "render", "status", "refresh"}, refresh, 1},
+      {"export_groups", &QvView::m_exportGroups, refresh, refresh, 0},
+      {"smooth_shade", &QvView::m_smoothShade, redraw, redraw, 0},
+      {"show_normals", &QvView::m_showNormals, redraw, redraw, 0},
+      {"show_grid", &QvView::m_showGrid, redraw, redraw, 0},
+      {"see_through", &QvView::m_seeThrough, rebuild, rebuild, 0},
+      {"refwire", &QvView::m_refWire, redraw, redraw, 0},
   };
   ASSERT_EQ(cases.size(), 20u);
   for (const SwitchCase& c : cases) {

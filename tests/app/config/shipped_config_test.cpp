@@ -127,8 +127,7 @@ TEST_F(ShippedConfigTest, TheSkinsButtonsStandForCommandsAndShowTheirState) {
 }
 
 TEST_F(ShippedConfigTest, TheTogglesAreViewCheckItemsInTheViewsStartState) {
-  const QvViewSettings fresh;
-  const QvTestScene freshScene;
+  const QvTestScene fresh;
   const std::map<std::string, int> start = {
       {"view_ref", fresh.m_viewRef},
       {"view_mesh", fresh.m_viewMesh},
@@ -147,7 +146,7 @@ TEST_F(ShippedConfigTest, TheTogglesAreViewCheckItemsInTheViewsStartState) {
       {"symmetry", fresh.m_symmetryOn},
       {"lazy_mouse", fresh.m_lazyMouse},
       {"export_groups", fresh.m_exportGroups},
-      {"reject_inner", freshScene.m_rejectInner},
+      {"reject_inner", fresh.m_rejectInner},
       {"up_axis", fresh.m_yUp},
       // The reference is seen shaded at first, not as a wireframe.
       {"refwire", 0},

@@ -1,11 +1,9 @@
-// Every display and behaviour setting of the 3D view, with its default. The
-// scene derives from this record so the settings are read as members
-// (m_symmetryOn, m_threadCount, ...) by the headless core and the view alike;
-// the configuration language writes them.
-//
-// Two settings live in the scene's parts because their owners had them
-// first: m_rejectInner ("reject_inner", default 1) in the mesh
-// (QvSceneMesh) and m_logLevel ("VERBOSE", default 0) in the log.
+// Every display and behaviour setting of the 3D view, with its default: the
+// camera, the display, the mouse, and what the host facade reads and writes
+// for tools and extensions. The view derives from this record (beside the
+// scene, which has its own, scene/QvSceneSettings.h), so the settings are
+// read as members (m_viewRef, m_pointSize, ...); the configuration language
+// writes them.
 #pragma once
 
 #include <string>
@@ -19,8 +17,6 @@ struct QvColour {
 };
 
 struct QvViewSettings {
-  int m_threadCount = 1;  // worker threads for conforming and the conform cache
-
   // ---- camera and viewport (keyword or command in quotes) ----------------------
   double m_rotX = 15.0;     // degrees about X
   double m_rotY = -45.0;    // degrees about Y
@@ -30,7 +26,6 @@ struct QvViewSettings {
   float m_fov = 20.0f;                            // "FOV", degrees
   int m_viewportWidth = 0, m_viewportHeight = 0;  // client size
   int m_viewportMargins[4] = {0, 0, 0, 0};        // "VIEWPORT": x, y, w, h in the main panel
-  int m_yUp = 1;                                  // "up_axis": 1 = Y is up, 0 = Z is up
   int m_navigationMode = 0;                       // navigation chosen at the last button press
 
   // ---- display --------------------------------------------------------------------
@@ -84,29 +79,15 @@ struct QvViewSettings {
   int m_showTips = 1;                                // "tips"
 
   // ---- behaviour --------------------------------------------------------------------
-  int m_symmetryOn = 0;  // "symmetry"
-  // "SYMTOLERANCE" and "SYMZEROSNAP", thousandths of a scene unit; set by the
-  // configuration, these stand in until it runs.
-  int m_symTolerance = 10;
-  int m_symZeroSnap = 5;
-  int m_snapDistance = 200;        // "SNAPDIST" n sets n ...
-  float m_weldTolerance = 0.005f;  // ... and 1 / n
-  int m_screenSelPointSize = 10;   // "SCREENSELPOINTSIZE", pixels
-  int m_exportGroups = 0;          // "export_groups"
-  int m_lazyMouse = 0;             // "lazy_mouse"
-  float m_lazyRadius = 100.0f;     // "LAZYRADIUS"
-  int m_mouseType = 1;             // "MOUSETYPE", 1..3
-  float m_panSpeed = 1.0f;         // "MOUSEPAN"
-  float m_zoomSpeed = 1.0f;        // "MOUSEZOOM"
-  float m_rotateSpeed = 1.0f;      // "MOUSEROTATE"
-  // Octree build parameters, set by the configuration; these stand in until
-  // it runs. The unitized reference spans -1..1, so the root is a little wider.
-  float m_octreeHalfWidth = 1.1f;      // "OCTREEHALFWIDTH" n / 1000
-  int m_octreeMaxLeaves = 128;         // "OCTREEMAXNUMLEAVES": the smallest leaf is 1 / n
-  int m_octreeMaxTris = 32;            // "OCTREEMAXNUMTRIS"
+  int m_snapDistance = 200;            // "SNAPDIST" n sets n (and the scene's weld tolerance 1 / n)
+  int m_screenSelPointSize = 10;       // "SCREENSELPOINTSIZE", pixels
+  int m_lazyMouse = 0;                 // "lazy_mouse"
+  float m_lazyRadius = 100.0f;         // "LAZYRADIUS"
+  int m_mouseType = 1;                 // "MOUSETYPE", 1..3
+  float m_panSpeed = 1.0f;             // "MOUSEPAN"
+  float m_zoomSpeed = 1.0f;            // "MOUSEZOOM"
+  float m_rotateSpeed = 1.0f;          // "MOUSEROTATE"
   std::string m_skinName = "default";  // first word of "USESKIN"
-  int m_startCount = 0;                // "NE"
-  int m_crashCount = 0;                // "NC"
 
   // ---- read and written by tools and extensions through the host facade ----------------
   std::string m_layoutFile;         // second word of "USESKIN": the skin's layout file
