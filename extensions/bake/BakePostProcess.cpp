@@ -137,6 +137,13 @@ BakeValueRange CoveredRange(const BakeMaps& maps, const std::vector<float>& map)
   return range;
 }
 
+// Whether the mask and the map cover the whole map size; a treatment does
+// nothing to a map whose buffers were never made.
+bool Holds(const BakeMaps& maps, const std::vector<float>& map, int channels) {
+  const size_t texels = maps.TexelCount();
+  return maps.mask.size() >= texels && map.size() >= texels * static_cast<size_t>(channels);
+}
+
 // Every value below 0 becomes 0.
 void ClampNegatives(std::vector<float>& map, size_t count) {
   for (size_t i = 0; i < count; ++i) {
@@ -291,6 +298,7 @@ void EncodeNormalMap(std::vector<float>& normal, size_t texels, const BakeMapOpt
 
 void FinishOcclusionMap(BakeMaps& maps, std::vector<float>& result, const BakeMapOptions& options,
                         BakeReport& report) {
+  if (!Holds(maps, result, 1)) return;
   const char* const text = "Post processing hardware occlusion...";
   report.SetProgress(0, text);
   report.Log("Post processing hardware occlusion...\n");
@@ -307,6 +315,7 @@ void FinishOcclusionMap(BakeMaps& maps, std::vector<float>& result, const BakeMa
 void FinishSoftOcclusionMap(BakeMaps& maps, const BakeMapOptions& options, BakeReport& report) {
   const char* const text = "Post processing software occlusion...";
   std::vector<float>& map = maps.softOcclusion;
+  if (!Holds(maps, map, 1)) return;
   const size_t texels = maps.TexelCount();
   report.SetProgress(0, text);
   report.Log("Post processing software occlusion...\n");
@@ -331,6 +340,7 @@ void FinishSoftOcclusionMap(BakeMaps& maps, const BakeMapOptions& options, BakeR
 }
 
 void FinishNormalMap(BakeMaps& maps, const BakeMapOptions& options, BakeReport& report) {
+  if (!Holds(maps, maps.normal, 3)) return;
   const char* const text = "Post processing normals...";
   report.Log("Post processing normals...\n");
   report.SetProgress(0, text);
@@ -381,6 +391,7 @@ BakeValueRange FinishDisplacementMap(BakeMaps& maps, const BakeMapOptions& optio
                                      BakeReport& report) {
   const char* const text = "Post processing displacement...";
   std::vector<float>& map = maps.displacement;
+  if (!Holds(maps, map, 1)) return BakeValueRange();
   const size_t texels = maps.TexelCount();
   report.Log("Post processing displacement...\n");
   report.SetProgress(0, text);
@@ -418,7 +429,7 @@ BakeValueRange FinishDisplacementMap(BakeMaps& maps, const BakeMapOptions& optio
 
 void NormalizeDisplacementMap(BakeMaps& maps, const BakeValueRange& range, BakeReport& report) {
   const float span = std::fabs(range.maximum - range.minimum);
-  if (span > 1e-7f) {
+  if (span > 1e-7f && maps.displacement.size() >= maps.TexelCount()) {
     const size_t texels = maps.TexelCount();
     for (size_t i = 0; i < texels; ++i)
       maps.displacement[i] = (maps.displacement[i] - range.minimum) / span;
@@ -429,6 +440,7 @@ void NormalizeDisplacementMap(BakeMaps& maps, const BakeValueRange& range, BakeR
 void FinishColourMap(BakeMaps& maps, const BakeMapOptions& options, BakeReport& report) {
   const char* const text = "Post processing color...";
   const int channels = maps.colourChannels;
+  if (channels <= 0 || !Holds(maps, maps.colour, channels)) return;
   const size_t count = maps.TexelCount() * static_cast<size_t>(channels);
   report.Log("Post processing color...\n");
   report.SetProgress(0, text);

@@ -81,7 +81,8 @@ void EncodeNormalMap(std::vector<float>& normal, size_t texels, const BakeMapOpt
 
 // Each map's treatment, with its log lines and progress, in the order a bake
 // runs them. They use the maps' size, mask and scratch buffer and the
-// options' edge extent, filters and switches.
+// options' edge extent, filters and switches; a map whose buffer (or the
+// mask) does not cover the map size is left alone.
 //
 // The graphics-card occlusion, whose result is the first width x height
 // floats of `result`.
