@@ -184,7 +184,10 @@ void QvExtFrameBase::OnClose(wxCloseEvent& event) {
   // The extension decides whether the window goes; only a close that
   // cannot be refused goes on.
   CloseRequested();
-  if (!event.CanVeto()) event.Skip();
+  if (event.CanVeto())
+    event.Veto();
+  else
+    event.Skip();
 }
 
 void QvExtFrameBase::OnEnterControl(wxMouseEvent& event) {
@@ -381,8 +384,15 @@ void QvExtFrameBase::AppendItem(const std::string& name, const std::string& text
 
 void QvExtFrameBase::RemoveItem(const std::string& name, int index) {
   wxItemContainer* items = Items(FindControlWindow(name));
-  if (items && index >= 0 && index < static_cast<int>(items->GetCount()))
-    items->Delete(static_cast<unsigned>(index));
+  if (!items || index < 0 || index >= static_cast<int>(items->GetCount())) return;
+  // The selection goes with its entry and stays on any other, which moves
+  // up when it came after: the same with every toolkit list.
+  const int selected = items->GetSelection();
+  items->Delete(static_cast<unsigned>(index));
+  if (selected == wxNOT_FOUND || selected == index)
+    items->SetSelection(wxNOT_FOUND);
+  else
+    items->SetSelection(selected > index ? selected - 1 : selected);
 }
 
 // ---- the window ----------------------------------------------------------------------------
