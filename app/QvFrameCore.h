@@ -333,12 +333,14 @@ class QvFrameCore : public QvSceneHost, public QvHost {
   int EnterText(std::string& value, const std::string& caption,
                 const std::string& message) override;
   int AskYesNoQuestion(const std::string& message, const std::string& caption) override;
-  // The window work; here no keys are held, nothing is picked and no window
-  // is made.
+  // The window work; here no keys are held, nothing is picked and the
+  // extension windows are what m_makeExtWindow makes (none without it).
   QvHeldKeys HeldModifierKeys() const override { return QvHeldKeys(); }
   int PickManipulatorWith(const std::function<void()>& drawForPicking, int x, int y,
                           int size) override;
   QvExtWindow* CreateExtWindow(QvExtension& owner, const QvExtWindowSpec& spec) override;
+  // Tests give the headless frame windows of their own (table windows).
+  std::function<QvExtWindow*(QvExtension&, const QvExtWindowSpec&)> m_makeExtWindow;
 
   // ==== fields ===================================================================
   // First, so that it outlives the tools and extensions that keep it.

@@ -48,4 +48,6 @@ int QvFrameCore::AskYesNoQuestion(const std::string& message, const std::string&
 
 int QvFrameCore::PickManipulatorWith(const std::function<void()>&, int, int, int) { return -1; }
 
-QvExtWindow* QvFrameCore::CreateExtWindow(QvExtension&, const QvExtWindowSpec&) { return nullptr; }
+QvExtWindow* QvFrameCore::CreateExtWindow(QvExtension& owner, const QvExtWindowSpec& spec) {
+  return m_makeExtWindow ? m_makeExtWindow(owner, spec) : nullptr;
+}

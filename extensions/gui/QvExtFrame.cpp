@@ -11,6 +11,8 @@
 #include <wx/tglbtn.h>
 #include <wx/xrc/xmlres.h>
 
+#include <utility>
+
 #include "view/QvExtension.h"
 #include "widgets/QvButton.h"
 #include "widgets/QvCheckBox.h"
@@ -50,6 +52,11 @@ bool PostsOwnTips(wxWindow* w) {
          wxDynamicCast(w, QvTextCtrl) || wxDynamicCast(w, wxFloatSpinCtrl);
 }
 
+QvExtWindowSpec WithScrolling(QvExtWindowSpec spec, bool scrolled) {
+  spec.scrolled = scrolled;
+  return spec;
+}
+
 // Choices, list boxes and combo boxes.
 wxItemContainer* Items(wxWindow* w) { return dynamic_cast<wxItemContainer*>(w); }
 
@@ -85,10 +92,10 @@ QvExtFrameBase::QvExtFrameBase(wxWindow* parent, QvExtension* owner, const QvExt
 }
 
 QvExtFrame::QvExtFrame(wxWindow* parent, QvExtension* owner, QvExtWindowSpec spec)
-    : QvExtFrameBase(parent, owner, (spec.scrolled = false, spec)) {}
+    : QvExtFrameBase(parent, owner, WithScrolling(std::move(spec), false)) {}
 
 QvScrolledExtFrame::QvScrolledExtFrame(wxWindow* parent, QvExtension* owner, QvExtWindowSpec spec)
-    : QvExtFrameBase(parent, owner, (spec.scrolled = true, spec)) {}
+    : QvExtFrameBase(parent, owner, WithScrolling(std::move(spec), true)) {}
 
 QvExtFrameBase* QvCreateExtFrame(wxWindow* parent, QvExtension& owner,
                                  const QvExtWindowSpec& spec) {

@@ -139,7 +139,7 @@ class WindowOwner : public QvExtension {
 
 TEST_F(ApiTest, ExtensionWindowsComeFromTheHostBuiltAndHidden) {
   WindowOwner owner;
-  host.panels["mainframe.xrc"] = [](QvTableExtWindow& w) { w.Add("symmetry", w.kCheck); };
+  host.windows.panels["mainframe.xrc"] = [](QvTableExtWindow& w) { w.Add("symmetry", w.kCheck); };
   QvExtWindow* window = api->CreateExtFrame("mainframe", &owner, "mainframe.xrc", "panel",
                                             "Symmetry Options", kQvExtToolStyle);
   ASSERT_NE(window, nullptr);

@@ -12,6 +12,7 @@
 #include "api/QvAPI.h"
 #include "app/QvDialogs.h"
 #include "app/QvFrameFixture.h"
+#include "fixtures/QvTableExtWindow.h"
 #include "tools/QvClassRegistry.h"
 #include "view/QvExtWindow.h"
 #include "view/QvExtension.h"
@@ -361,4 +362,14 @@ TEST_F(FrameHostTest, WindowWorkWithoutAWindowSide) {
   EXPECT_EQ(keys.alt + keys.ctrl + keys.shift, 0);
   QvExtension owner;
   EXPECT_EQ(api->CreateExtFrame("f", &owner, "f.xrc", "panel", "F", kQvExtToolStyle), nullptr);
+  // A test gives the frame table windows.
+  QvTableExtWindows tables;
+  tables.panels["f.xrc"] = [](QvTableExtWindow& w) { w.Add("radius", w.kBar); };
+  frame.m_makeExtWindow = [&tables](QvExtension& o, const QvExtWindowSpec& spec) {
+    return tables.Make(o, spec);
+  };
+  QvExtWindow* window = api->CreateExtFrame("f", &owner, "f.xrc", "panel", "F", kQvExtToolStyle);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->FindControl("radius"));
+  EXPECT_EQ(window->GetOwner(), &owner);
 }
