@@ -4,12 +4,14 @@
 
 #include <functional>
 
+#include "scene/QvEditStep.h"
 #include "view/QvView.h"
 
 inline void QvHandOverTool(QvView& view, const std::function<void(const char*)>& setActiveTool,
                            const char* name) {
+  QvEditStep step(view);
   if (setActiveTool) setActiveTool(name);
   view.UpdateStatusBar(nullptr);
-  view.UpdateDisplay(2);
-  view.Render();
+  // The new tool shows the records its own way: the display is rebuilt.
+  step.Changed(kQvEditSelection);
 }
