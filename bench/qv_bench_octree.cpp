@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fixtures/QvMeshFixtures.h"
+#include "fixtures/QvRaySets.h"
 #include "geometry/QvConformer.h"
 #include "geometry/QvOctree.h"
 #include "geometry/QvThreadPool.h"
@@ -58,37 +59,6 @@ Arrays Flatten(const QvObjModel* m) {
   a.positions = m->vertices.data() + 3;
   a.vertexCount = m->vertexCount;
   return a;
-}
-
-// Rays from a sphere of radius 2 aimed at points near the surface (hits,
-// many near edges and vertices), one in five in a random direction.
-void MakeRays(const QvObjModel* m, size_t count, unsigned seed, std::vector<float>& origins,
-              std::vector<float>& directions) {
-  QvTestRandom rnd(seed);
-  origins.resize(3 * count);
-  directions.resize(3 * count);
-  for (size_t i = 0; i < count; ++i) {
-    float o[3], d[3];
-    rnd.Direction(o);
-    for (float& c : o) c *= 2.0f;
-    if (i % 5 == 4) {
-      rnd.Direction(d);
-    } else {
-      const auto& tri = m->triangles[rnd.Next() % m->triangleCount];
-      const float* p = &m->vertices[3 * static_cast<size_t>(tri.vertexIndices[0])];
-      float l = 0.0f;
-      for (int k = 0; k < 3; ++k) {
-        d[k] = p[k] + rnd.Uniform(-0.002f, 0.002f) - o[k];
-        l += d[k] * d[k];
-      }
-      l = std::sqrt(l);
-      for (float& c : d) c /= l;
-    }
-    for (int k = 0; k < 3; ++k) {
-      origins[3 * i + k] = o[k];
-      directions[3 * i + k] = d[k];
-    }
-  }
 }
 
 // Points within 0.02 of the surface, on both sides.
@@ -164,9 +134,11 @@ void CheckOnRealScan(const std::string& path, QvThreadPool& pool) {
   std::vector<unsigned char> mask(m->triangleCount, 1);
   double seconds = 0.0;
   auto tree = BuildOctree(m.get(), mask, pool, &seconds);
-  std::vector<float> o, d, t1, t2;
+  const QvRaySet rays = QvOutsideRays(m.get(), 20000, 7);
+  const std::vector<float>& o = rays.origins;
+  const std::vector<float>& d = rays.directions;
+  std::vector<float> t1, t2;
   std::vector<int> i1, i2;
-  MakeRays(m.get(), 20000, 7, o, d);
   CastOurs(*tree, o, d, t1, i1);
   QvEmbreeScene* e =
       QvEmbreeCreate(a.positions, a.vertexCount, a.triangles.data(), m->triangleCount);
@@ -231,10 +203,12 @@ int main(int argc, char** argv) {
   const double buildRatio = ours / theirs;
 
   // ---- rays, one thread --------------------------------------------------------
-  std::vector<float> o, d, t1, t2;
-  std::vector<int> i1, i2;
   const size_t rayCount = 1000000;
-  MakeRays(m.get(), rayCount, 3, o, d);
+  const QvRaySet rays = QvOutsideRays(m.get(), rayCount, 3);
+  const std::vector<float>& o = rays.origins;
+  const std::vector<float>& d = rays.directions;
+  std::vector<float> t1, t2;
+  std::vector<int> i1, i2;
   t2.resize(rayCount);
   i2.resize(rayCount);
   const double oursRays = CastOurs(*tree, o, d, t1, i1);
