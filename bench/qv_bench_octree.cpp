@@ -2,10 +2,15 @@
 // reference of about a million triangles (a generated bumpy sphere, or the
 // file given), after a correctness check on a real scan:
 //   build of the octree (all cores, worker pool) vs Embree's BVH build;
-//   nearest-hit rays on one thread vs Embree's rtcIntersect1;
+//   nearest-hit rays on one thread vs Embree's rtcIntersect1, and on the
+//   same rays the any-hit query vs rtcOccluded1 and all hits vs Embree
+//   collecting them through an intersection filter;
+//   bake-like rays (near the surface, either side, within 0.1) vs two
+//   rtcIntersect1 casts each;
 //   nearest points near the surface on one thread vs CGAL's AABB tree,
 //   and the same through the pool on all cores.
-// Prints absolute times, then build_ratio_vs_embree, ray_ratio_vs_embree and,
+// Prints absolute times, then anyhit_ratio_vs_embree, allhits_ratio_vs_embree,
+// bake_ray_ratio_vs_embree, build_ratio_vs_embree, ray_ratio_vs_embree and,
 // last, nearest_ratio_vs_cgal (ours / theirs: below 1 is faster).
 #include <algorithm>
 #include <chrono>
@@ -215,11 +220,79 @@ int main(int argc, char** argv) {
   double c0 = ThreadSeconds();
   QvEmbreeCast(embree, o.data(), d.data(), rayCount, t2.data(), i2.data());
   const double theirRays = ThreadSeconds() - c0;
-  QvEmbreeDestroy(embree);
   CompareRays("generated", t1, i1, t2, i2);
   std::printf("octree_rays_seconds %.4f (%zu rays, one thread, processor time)\n", oursRays,
               rayCount);
   std::printf("embree_rays_seconds %.4f\n", theirRays);
+
+  // ---- any hit (occlusion) and all hits on the same rays, one thread ------------
+  QvRaySettings ahead;
+  ahead.rayMode = RAYMODE_AHEAD;
+  std::vector<int> occOurs(rayCount), occTheirs(rayCount);
+  c0 = ThreadSeconds();
+  for (size_t i = 0; i < rayCount; ++i) occOurs[i] = tree->RayCastAny(ahead, &o[3 * i], &d[3 * i]);
+  const double oursAny = ThreadSeconds() - c0;
+  c0 = ThreadSeconds();
+  QvEmbreeOcclude(embree, o.data(), d.data(), rayCount, occTheirs.data());
+  const double theirAny = ThreadSeconds() - c0;
+  size_t occluded = 0, occDisagree = 0;
+  for (size_t i = 0; i < rayCount; ++i) {
+    occluded += occOurs[i] ? 1 : 0;
+    occDisagree += occOurs[i] != occTheirs[i] ? 1 : 0;
+  }
+  std::printf("generated: %zu rays, %zu occluded, %zu disagreements with Embree's occlusion\n",
+              rayCount, occluded, occDisagree);
+  std::printf("octree_anyhit_seconds %.4f (one thread, processor time)\n", oursAny);
+  std::printf("embree_occluded_seconds %.4f\n", theirAny);
+
+  std::vector<QvOctreeHit> list;
+  size_t oursAll = 0;
+  c0 = ThreadSeconds();
+  for (size_t i = 0; i < rayCount; ++i) {
+    list.clear();
+    oursAll += static_cast<size_t>(tree->RayCastAll(ahead, &o[3 * i], &d[3 * i], list));
+  }
+  const double oursAllSeconds = ThreadSeconds() - c0;
+  QvEmbreeScene* collecting =
+      QvEmbreeCreate(a.positions, a.vertexCount, a.triangles.data(), m->triangleCount, true);
+  QvEmbreeCommit(collecting);
+  std::vector<int> theirCounts(rayCount);
+  c0 = ThreadSeconds();
+  QvEmbreeAllHits(collecting, o.data(), d.data(), rayCount, theirCounts.data());
+  const double theirAllSeconds = ThreadSeconds() - c0;
+  QvEmbreeDestroy(collecting);
+  size_t theirAll = 0;
+  for (int n : theirCounts) theirAll += static_cast<size_t>(n);
+  std::printf("generated: all hits ahead: ours %zu, Embree's %zu\n", oursAll, theirAll);
+  std::printf("octree_allhits_seconds %.4f (one thread, processor time)\n", oursAllSeconds);
+  std::printf("embree_allhits_seconds %.4f (an intersection filter records and rejects)\n",
+              theirAllSeconds);
+
+  // ---- bake-like rays, one thread --------------------------------------------
+  // From 0.02 off the surface, either side, within 0.1; Embree casts twice.
+  const QvRaySet bake = QvBakeRays(m.get(), rayCount, 5);
+  QvRaySettings either;
+  either.rayMode = RAYMODE_EITHER;
+  either.maxDistance = 0.1f;
+  std::vector<float> bt1(rayCount), bt2(rayCount);
+  std::vector<int> bi1(rayCount), bi2(rayCount);
+  c0 = ThreadSeconds();
+  for (size_t i = 0; i < rayCount; ++i) {
+    QvOctreeHit h;
+    tree->RayCastHit(either, &bake.origins[3 * i], &bake.directions[3 * i], &h);
+    bt1[i] = h.hit ? h.t : 0.0f;
+    bi1[i] = h.hit ? h.triangle : -1;
+  }
+  const double oursBake = ThreadSeconds() - c0;
+  c0 = ThreadSeconds();
+  QvEmbreeCastBothSides(embree, bake.origins.data(), bake.directions.data(), rayCount, 0.1f,
+                        bt2.data(), bi2.data());
+  const double theirBake = ThreadSeconds() - c0;
+  QvEmbreeDestroy(embree);
+  CompareRays("generated, bake-like", bt1, bi1, bt2, bi2);
+  std::printf("octree_bake_rays_seconds %.4f (%zu rays, one thread, processor time)\n", oursBake,
+              rayCount);
+  std::printf("embree_bake_rays_seconds %.4f (two casts a ray)\n", theirBake);
 
   // ---- nearest points ----------------------------------------------------------
   const size_t pointCount = 200000;
@@ -272,6 +345,9 @@ int main(int argc, char** argv) {
       oneThread, allCores, pool.ThreadCount(), oneThread / allCores);
   std::printf("nearest_cgal_seconds %.4f\n", theirNearest);
 
+  std::printf("anyhit_ratio_vs_embree %.3f\n", oursAny / theirAny);
+  std::printf("allhits_ratio_vs_embree %.3f\n", oursAllSeconds / theirAllSeconds);
+  std::printf("bake_ray_ratio_vs_embree %.3f\n", oursBake / theirBake);
   std::printf("build_ratio_vs_embree %.3f\n", buildRatio);
   std::printf("ray_ratio_vs_embree %.3f\n", oursRays / theirRays);
   std::printf("nearest_ratio_vs_cgal %.3f\n", oursNearest / theirNearest);

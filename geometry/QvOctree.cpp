@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "geometry/QvGeomTriangle.h"
 #include "geometry/QvObjModel.h"
@@ -259,21 +259,22 @@ void QvOctree::BuildLinks(QvThreadPool* pool) {
   if (!ran) fill(0, nodes);
 }
 
-QvOctree::QvOctree(const QvObjModel* model_, const unsigned char* includeMask_)
-    : model(model_), includeMask(includeMask_) {}
+QvOctree::QvOctree(const QvObjModel* model_, const unsigned char* includeMask_,
+                   QvOctreeLogTexts texts)
+    : model(model_), includeMask(includeMask_), m_texts(std::move(texts)) {}
 
 QvOctree::~QvOctree() {
-  Log("Deleting nodes...\n");
+  Log(m_texts.deleting);
   m_nodes.clear();
   m_entries.clear();
   m_tris.clear();
   m_leafTris.clear();
   m_leafBlocks.clear();
-  Log("Done deleting nodes\n");
+  Log(m_texts.deleted);
 }
 
-void QvOctree::Log(const char* text) const {
-  if (api) api->Log(text);
+void QvOctree::Log(const std::string& text) const {
+  if (api && !text.empty()) api->Log(text.c_str());
 }
 
 void QvOctree::GetTriangleCorners(int triangle, float* out) const {
@@ -312,7 +313,7 @@ bool QvOctree::Build(QvProgressSink* api_, unsigned triangleCount_, float halfWi
 
   // Only triangles the model really has, with corners it really has, enter:
   // a bad index in a file must not send a query outside the vertex array.
-  Log("Initializing triangle indices...\n");
+  Log(m_texts.indices);
   const unsigned modelTriangles = model ? model->triangleCount : 0;
   const unsigned count = std::min(triangleCount, modelTriangles);
   const size_t vertexCount = model ? model->vertexCount : 0;
@@ -326,11 +327,11 @@ bool QvOctree::Build(QvProgressSink* api_, unsigned triangleCount_, float halfWi
               3 * static_cast<size_t>(vi[k]) + 2 < model->vertices.size();
     if (valid) triangleIndices.push_back(static_cast<int>(i));
   }
-  Log("Done\n");
+  Log(m_texts.indicesDone);
 
-  Log("Init octree root...\n");
+  Log(m_texts.root);
   if (api) api->SetProgress(0, kBuildingText);
-  Log("Building octree...\n");
+  Log(m_texts.building);
 
   BuildState state;
   state.tree = this;
@@ -340,7 +341,7 @@ bool QvOctree::Build(QvProgressSink* api_, unsigned triangleCount_, float halfWi
   bool ok = true;
   if (!pool->StartError().empty()) {
     const std::string line = "Worker threads: " + pool->StartError() + "\n";
-    Log(line.c_str());
+    Log(line);
   }
 
   auto poll = [&] {
@@ -665,8 +666,7 @@ bool QvOctree::Build(QvProgressSink* api_, unsigned triangleCount_, float halfWi
 
   if (!ok) {
     // Leave an empty root so that queries find nothing rather than crash.
-    const std::string line = "Octree build failed: " + error + "\n";
-    Log(line.c_str());
+    Log("Octree build failed: " + error + "\n");
     m_nodes.clear();
     m_entries.clear();
     m_tris.clear();
@@ -681,9 +681,10 @@ bool QvOctree::Build(QvProgressSink* api_, unsigned triangleCount_, float halfWi
   BuildLinks(pool);
   m_progress.store(100, std::memory_order_relaxed);
   if (api) api->SetProgress(100, nullptr);
-  Log("Done\n");
-  char line[64];
-  std::snprintf(line, sizeof line, "QvOctree nodes: %d.\n", nodeCount);
+  Log(m_texts.done);
+  std::string line = m_texts.nodes;
+  const size_t at = line.find("%d");
+  if (at != std::string::npos) line.replace(at, 2, std::to_string(nodeCount));
   Log(line);
   return ok;
 }

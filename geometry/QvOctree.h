@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "geometry/QvLargeArrays.h"
@@ -66,6 +67,20 @@ struct QvOctreeNode {
   bool IsEmpty() const { return entryCount == 0; }
 };
 
+// The lines the build and the teardown log, chosen by the tree's owner (the
+// 3D view's tree and the bake's word them differently). "%d" in nodes stands
+// for the node count; an empty text logs no line.
+struct QvOctreeLogTexts {
+  std::string indices = "Initializing triangle indices...\n";
+  std::string indicesDone = "Done\n";
+  std::string root = "Init octree root...\n";
+  std::string building = "Building octree...\n";
+  std::string done = "Done\n";
+  std::string nodes = "QvOctree nodes: %d.\n";
+  std::string deleting = "Deleting nodes...\n";
+  std::string deleted = "Done deleting nodes\n";
+};
+
 // Result of a nearest-point query.
 struct QvNearestPoint {
   int triangle = -1;       // model triangle; -1 = none nearer than the bound
@@ -76,8 +91,10 @@ struct QvNearestPoint {
 class QvOctree {
  public:
   // Builds nothing yet. includeMask: one byte per model triangle, nonzero =
-  // enters the tree; read only by Build.
-  QvOctree(const QvObjModel* model, const unsigned char* includeMask);
+  // enters the tree; read only by Build. texts: the log lines of the build
+  // and the teardown (the view's by default).
+  QvOctree(const QvObjModel* model, const unsigned char* includeMask,
+           QvOctreeLogTexts texts = QvOctreeLogTexts());
   ~QvOctree();
   QvOctree(const QvOctree&) = delete;
   QvOctree& operator=(const QvOctree&) = delete;
@@ -105,6 +122,10 @@ class QvOctree {
   // lower triangle number. A maxDistance at most 1e-12 counts as 1e7.
   int RayCastHit(const QvRaySettings& settings, const float* origin, const float* direction,
                  QvOctreeHit* record) const;
+  // 1 when the ray has a hit of the mode closer than maxDistance (|t|), as
+  // RayCastHit would report one; the first such hit found ends the search.
+  // For occlusion rays: which hit was found is not told.
+  int RayCastAny(const QvRaySettings& settings, const float* origin, const float* direction) const;
   // Appends every hit triangle of the mode not yet in hits, in depth-first
   // cell order; returns the size of hits.
   int RayCastAll(const QvRaySettings& settings, const float* origin, const float* direction,
@@ -171,7 +192,10 @@ class QvOctree {
   };
   void BuildLinks(QvThreadPool* pool);
 
-  void Log(const char* text) const;
+  void Log(const std::string& text) const;
+  template <bool kAny>
+  int SearchCells(const QvRaySettings& settings, const float* origin, const float* direction,
+                  QvOctreeHit* record) const;
   void FillHit(QvOctreeHit* record, int triangle, float t, float u, float v, const float* origin,
                const float* direction) const;
 
@@ -184,4 +208,5 @@ class QvOctree {
   QvBigVector<Link> m_linkStore;
   const Link* m_links = nullptr;  // m_links[node], aligned within m_linkStore
   std::atomic<int> m_progress{0};
+  QvOctreeLogTexts m_texts;
 };

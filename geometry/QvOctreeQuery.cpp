@@ -131,15 +131,13 @@ void QvOctree::FillHit(QvOctreeHit* record, int triangle, float t, float u, floa
   for (int k = 0; k < 3; ++k) record->point[k] = origin[k] + t * direction[k];
 }
 
-int QvOctree::RayCastHit(const QvRaySettings& settings, const float* origin, const float* direction,
-                         QvOctreeHit* record) const {
-  record->hit = 0;
+// The nearest-hit search shared by RayCastHit and RayCastAny, which stops at
+// the first hit it accepts.
+template <bool kAny>
+int QvOctree::SearchCells(const QvRaySettings& settings, const float* origin,
+                          const float* direction, QvOctreeHit* record) const {
   const int mode = settings.rayMode;
   const float maxDist = settings.maxDistance <= 1e-12f ? 1e7f : settings.maxDistance;
-  if (mode < RAYMODE_BEHIND || mode > RAYMODE_EITHER) return 0;
-  record->t = maxDist;
-  if (m_nodes.empty()) return 0;
-
   const Ray ray(origin, direction);
   float best = std::fabs(maxDist);  // |t| a new hit must beat
   int bestTriangle = -1;
@@ -330,6 +328,10 @@ int QvOctree::RayCastHit(const QvRaySettings& settings, const float* origin, con
           continue;
         if (!ModeAccepts(mode, t)) continue;
         const float at = std::fabs(t);
+        if constexpr (kAny) {
+          if (at < best) return 1;
+          continue;
+        }
         const int triangle = block.triangle[lane];
         // Of equal distances the lower triangle number wins, whatever order
         // the cells were visited in.
@@ -345,10 +347,31 @@ int QvOctree::RayCastHit(const QvRaySettings& settings, const float* origin, con
       }
     }
   }
-  // The record is written once, for the winner: its colour and group come
-  // from the model, which the search itself never reads.
-  if (bestTriangle >= 0) FillHit(record, bestTriangle, bestT, bestU, bestV, origin, direction);
-  return record->hit;
+  if constexpr (kAny) {
+    return 0;
+  } else {
+    // The record is written once, for the winner: its colour and group come
+    // from the model, which the search itself never reads.
+    if (bestTriangle >= 0) FillHit(record, bestTriangle, bestT, bestU, bestV, origin, direction);
+    return record->hit;
+  }
+}
+
+int QvOctree::RayCastHit(const QvRaySettings& settings, const float* origin, const float* direction,
+                         QvOctreeHit* record) const {
+  record->hit = 0;
+  const int mode = settings.rayMode;
+  if (mode < RAYMODE_BEHIND || mode > RAYMODE_EITHER) return 0;
+  record->t = settings.maxDistance <= 1e-12f ? 1e7f : settings.maxDistance;
+  if (m_nodes.empty()) return 0;
+  return SearchCells<false>(settings, origin, direction, record);
+}
+
+int QvOctree::RayCastAny(const QvRaySettings& settings, const float* origin,
+                         const float* direction) const {
+  const int mode = settings.rayMode;
+  if (mode < RAYMODE_BEHIND || mode > RAYMODE_EITHER || m_nodes.empty()) return 0;
+  return SearchCells<true>(settings, origin, direction, nullptr);
 }
 
 int QvOctree::RayCastAll(const QvRaySettings& settings, const float* origin, const float* direction,
