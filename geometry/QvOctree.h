@@ -5,9 +5,17 @@
 // side by side; leaves point into one array of triangle records laid out in
 // depth-first order (children 0 to 7). Each record holds the triangle's three
 // corners and its number, copied into every leaf that lists it, so that a
-// query reads one run of memory per leaf and no model data. The ray search
-// reads the same triangles from blocks of four (corner and edges, one array
-// per coordinate) that it pre-tests in single precision, four at a time.
+// query reads one run of memory per leaf and no model data.
+//
+// Ray search tree: beside the cells, the build derives a bounding-volume
+// hierarchy four wide over the listed triangles, each once, grouped by the
+// cells that hold them, in blocks of four (corner and edges, one array per
+// coordinate) that the search pre-tests four at a time in single precision.
+// The nearest-hit and any-hit queries walk it nearest child first where that
+// gives the same answer as the walk through the cells (the ray's direction
+// at most of unit length, the cells it crosses within the reach of the cell
+// test, no triangle reaching outside the root), and walk the cells otherwise.
+// All hits are gathered from it and put in the order the cells list them.
 //
 // Queries: the tree is read-only after Build. The const queries that take a
 // QvRaySettings keep all their state on the caller's stack and may run on
@@ -18,6 +26,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -176,21 +185,77 @@ class QvOctree {
     float lo[3], hi[3];
   };
   struct BuildState;
-  // What the ray search reads of a node: child >= 0 is the first child and
+  // What the cell walks read of a node: child >= 0 is the first child and
   // info the mask of children that list triangles; in a leaf child is
-  // -1 - (its first block in m_leafBlocks) and info the number of entries. The eight links of a
-  // node's children fill one cache line.
+  // -1 - (its first record in m_leafTris) and info the number of records.
+  // The eight links of a node's children fill one cache line.
   struct Link {
     int child;
     int info;
   };
-  // The leaves' triangles again, four to a block (a leaf's last block padded)
-  // for the ray search's four-at-once pre-test, in the leaves' order.
-  struct TriBlock {
+  // The ray search tree lies in one array of cache lines: each node (four
+  // lines) is followed by the blocks of its leaf children (three lines each),
+  // so that what a walk reads next is mostly near. A reference counts lines:
+  // >= 0 a node, < 0 the block at line -1 - ref.
+  struct alignas(64) RayLine {
+    unsigned char bytes[64];
+  };
+  // A node: its children, filled from the front (kNoRayChild where unused),
+  // and their boxes in two halves of four (rows lo x, y, z, hi x, y, z; an
+  // unused child's box is empty), so that a node of at most four children is
+  // read from its first two lines.
+  static constexpr int kRayWidth = 8;
+  struct alignas(64) RayNode {
+    int child[kRayWidth];
+    float bounds[2][6][4];
+  };
+  // Four triangles, with what a hit on each reports; lanes without one hold
+  // triangle -1.
+  struct alignas(64) RayBlock {
     QvGeom::QvTriangle4 geometry;
     int triangle[4];
+    int groupOrdinal[4];
+    unsigned char colour[4][4];
   };
-  void BuildLinks(QvThreadPool* pool);
+  // A hit of the whole line, as the all-hits query gathers them.
+  struct LineHit {
+    float t, u, v;
+    int triangle;
+    long long order;  // the first record the cells list it at; -1: nowhere
+  };
+  // The hit a walk of the search tree found: triangle -1 when none.
+  struct TreeHit {
+    int triangle = -1;
+    float t = 0.0f, u = 0.0f, v = 0.0f;
+    const RayBlock* block = nullptr;
+    int lane = 0;
+  };
+  enum class RayPath { kNoHit, kTree, kCells };
+  const RayNode& Node(int ref) const {
+    return *std::launder(reinterpret_cast<const RayNode*>(&m_rayLines[static_cast<size_t>(ref)]));
+  }
+  const RayBlock& Block(int ref) const {
+    return *std::launder(
+        reinterpret_cast<const RayBlock*>(&m_rayLines[static_cast<size_t>(-1 - ref)]));
+  }
+  void BuildLinks();
+  bool BuildRayTree(QvThreadPool* pool);
+  RayPath ChoosePath(const float* origin, const float* direction) const;
+  bool CellsHold(const float* origin, const float* direction, float t, float maxDist) const;
+  TreeHit SearchRayTree(const QvRaySettings& settings, float maxDist, bool any, const float* origin,
+                        const float* direction) const;
+  template <int kMode, bool kAny, bool kZero>
+  TreeHit SearchRayTreeAs(const QvRaySettings& settings, float maxDist, const float* origin,
+                          const float* direction) const;
+  void CollectRayTree(const QvRaySettings& settings, const float* origin, const float* direction,
+                      std::vector<LineHit>& out) const;
+  template <int kMode, bool kZero>
+  void CollectRayTreeAs(const QvRaySettings& settings, const float* origin, const float* direction,
+                        std::vector<LineHit>& out) const;
+  long long FirstListing(int triangle, const float* origin, const float* direction,
+                         float maxDist) const;
+  int RayCastAllCells(const QvRaySettings& settings, const float* origin, const float* direction,
+                      std::vector<QvOctreeHit>& hits) const;
 
   void Log(const std::string& text) const;
   template <bool kAny>
@@ -204,9 +269,10 @@ class QvOctree {
   QvBigVector<Tri> m_tris;      // while building: one per included triangle
   QvBigVector<Tri> m_leafTris;  // the leaves' triangle records, depth first
   std::vector<Bounds> m_loose;  // bounds of nodes whose triangles leave the root
-  QvBigVector<TriBlock> m_leafBlocks;
   QvBigVector<Link> m_linkStore;
-  const Link* m_links = nullptr;  // m_links[node], aligned within m_linkStore
+  QvBigVector<RayLine> m_rayLines;  // the ray search tree; empty: not built
+  float m_minLeafHalf = 0.0f;       // the smallest half size of a leaf listing triangles
+  const Link* m_links = nullptr;    // m_links[node], aligned within m_linkStore
   std::atomic<int> m_progress{0};
   QvOctreeLogTexts m_texts;
 };

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "geometry/QvGeomTriangle.h"
 #include "geometry/QvObjModel.h"
 #include "geometry/QvOctree.h"
+#include "geometry/QvOctreeCells.h"
 
 namespace {
 
@@ -50,12 +52,13 @@ struct Ray {
     return true;
   }
   // The cell test of the queries: the line meets the cell within (-100, 100).
-  bool Cell(const QvOctreeNode& node, float* tNear, float* tFar) const {
-    const float lo[3] = {node.centre[0] - node.halfSize, node.centre[1] - node.halfSize,
-                         node.centre[2] - node.halfSize};
-    const float hi[3] = {node.centre[0] + node.halfSize, node.centre[1] + node.halfSize,
-                         node.centre[2] + node.halfSize};
+  bool Cell(const float* centre, float halfSize, float* tNear, float* tFar) const {
+    const float lo[3] = {centre[0] - halfSize, centre[1] - halfSize, centre[2] - halfSize};
+    const float hi[3] = {centre[0] + halfSize, centre[1] + halfSize, centre[2] + halfSize};
     return Slab(lo, hi, tNear, tFar) && *tNear < 100.0f && *tFar > -100.0f;
+  }
+  bool Cell(const QvOctreeNode& node, float* tNear, float* tFar) const {
+    return Cell(node.centre, node.halfSize, tNear, tFar);
   }
 };
 
@@ -283,8 +286,8 @@ int QvOctree::SearchCells(const QvRaySettings& settings, const float* origin,
           if (c.child >= 0) {
             __builtin_prefetch(m_links + c.child);
           } else {
-            const char* p = reinterpret_cast<const char*>(m_leafBlocks.data() + (-1 - c.child));
-            const char* end = p + sizeof(TriBlock) * static_cast<size_t>((c.info + 3) / 4);
+            const char* p = reinterpret_cast<const char*>(m_leafTris.data() + (-1 - c.child));
+            const char* end = p + sizeof(Tri) * static_cast<size_t>(c.info);
             for (; p < end; p += 64) __builtin_prefetch(p);
           }
         }
@@ -306,44 +309,32 @@ int QvOctree::SearchCells(const QvRaySettings& settings, const float* origin,
     const float dx = origin[0] - centre[0], dy = origin[1] - centre[1], dz = origin[2] - centre[2];
     const float reach = 4.0f * halfSize + leafReach;
     if (dx * dx + dy * dy + dz * dz > reach * reach) continue;
-    const TriBlock* blocks = m_leafBlocks.data() + (-1 - link.child);
+    const Tri* tris = m_leafTris.data() + (-1 - link.child);
     const int count = link.info;
-    for (int first = 0; first < count; first += 4) {
-      const TriBlock& block = blocks[first / 4];
-      // Only the lanes the pre-test keeps meet the exact test, in lane
-      // order, so the leaf's triangles are still taken in their order.
-      unsigned lanes =
-          QvGeom::RayTriangleCandidates4(origin, direction, block.geometry, settings.cull);
-      if (count - first < 4) lanes &= (1u << (count - first)) - 1u;
-      while (lanes) {
-        const int lane = __builtin_ctz(lanes);
-        lanes &= lanes - 1u;
-        const QvGeom::QvTriangle4& g = block.geometry;
-        const float p0[3] = {g.p0[0][lane], g.p0[1][lane], g.p0[2][lane]};
-        const float e1[3] = {g.e1[0][lane], g.e1[1][lane], g.e1[2][lane]};
-        const float e2[3] = {g.e2[0][lane], g.e2[1][lane], g.e2[2][lane]};
-        float t, u, v;
-        if (!QvGeom::RayTriangleEpsEdges(origin, direction, p0, e1, e2, &t, &u, &v, settings.cull,
-                                         settings.epsilon))
-          continue;
-        if (!ModeAccepts(mode, t)) continue;
-        const float at = std::fabs(t);
-        if constexpr (kAny) {
-          if (at < best) return 1;
-          continue;
-        }
-        const int triangle = block.triangle[lane];
-        // Of equal distances the lower triangle number wins, whatever order
-        // the cells were visited in.
-        if (at < best || (at == best && bestTriangle >= 0 && triangle < bestTriangle)) {
-          // The winner's model record is read at the end: start it now.
-          __builtin_prefetch(&model->triangles[static_cast<size_t>(triangle)]);
-          best = at;
-          bestTriangle = triangle;
-          bestT = t;
-          bestU = u;
-          bestV = v;
-        }
+    for (int e = 0; e < count; ++e) {
+      const Tri& tri = tris[e];
+      float t, u, v;
+      if (!QvGeom::RayTriangleEpsInline(origin, direction, tri.corners, tri.corners + 3,
+                                        tri.corners + 6, &t, &u, &v, settings.cull,
+                                        settings.epsilon))
+        continue;
+      if (!ModeAccepts(mode, t)) continue;
+      const float at = std::fabs(t);
+      if constexpr (kAny) {
+        if (at < best) return 1;
+        continue;
+      }
+      const int triangle = tri.triangle;
+      // Of equal distances the lower triangle number wins, whatever order
+      // the cells were visited in.
+      if (at < best || (at == best && bestTriangle >= 0 && triangle < bestTriangle)) {
+        // The winner's model record is read at the end: start it now.
+        __builtin_prefetch(&model->triangles[static_cast<size_t>(triangle)]);
+        best = at;
+        bestTriangle = triangle;
+        bestT = t;
+        bestU = u;
+        bestV = v;
       }
     }
   }
@@ -357,13 +348,71 @@ int QvOctree::SearchCells(const QvRaySettings& settings, const float* origin,
   }
 }
 
+QvOctree::RayPath QvOctree::ChoosePath(const float* origin, const float* direction) const {
+  const Ray ray(origin, direction);
+  float tn, tf;
+  if (!ray.Cell(m_nodes[0], &tn, &tf)) return RayPath::kNoHit;
+  return m_rayLines.empty() ? RayPath::kCells : RayPath::kTree;
+}
+
+// Whether the cell walk surely finds the hit at t that the search tree
+// found. The tree finds the hit of least |t| (or any hit) among all listed
+// triangles; the cell walk among the triangles of the leaves it admits, which
+// include that hit's triangle when the hit point lies well inside a leaf:
+// then the leaf lists the triangle, the line's stretch inside it holds t
+// whatever the rounding, and its sphere and window tests pass. Cell faces
+// lie on the grid of the smallest leaves (up to the rounding of the centres,
+// far below the margin); a hit point near one, as on a ray running along a
+// face, is left to the cell walk.
+bool QvOctree::CellsHold(const float* origin, const float* direction, float t,
+                         float maxDist) const {
+  if (!(std::fabs(t) < 99.0f)) return false;
+  const double halfWidth = m_nodes[0].halfSize;
+  const double step = 2.0 * static_cast<double>(m_minLeafHalf);
+  const double length = std::sqrt(static_cast<double>(direction[0]) * direction[0] +
+                                  static_cast<double>(direction[1]) * direction[1] +
+                                  static_cast<double>(direction[2]) * direction[2]);
+  const double along = std::fabs(static_cast<double>(t)) * length;
+  for (int k = 0; k < 3; ++k) {
+    const double x = static_cast<double>(origin[k]) + static_cast<double>(t) * direction[k];
+    const double margin = 4e-6 * (halfWidth + std::fabs(static_cast<double>(origin[k])) + along);
+    if (!(std::fabs(x) < halfWidth - margin)) return false;
+    const double plane = -halfWidth + std::nearbyint((x + halfWidth) / step) * step;
+    if (!(std::fabs(x - plane) > margin)) return false;
+  }
+  // The leaf's centre lies within its half diagonal of the hit point.
+  const double h = m_minLeafHalf;
+  const double reach = 4.0 * h + static_cast<double>(maxDist);
+  const double room = reach - (along + 1.7321 * h);
+  return room > 1e-6 * (reach + along);
+}
+
 int QvOctree::RayCastHit(const QvRaySettings& settings, const float* origin, const float* direction,
                          QvOctreeHit* record) const {
   record->hit = 0;
   const int mode = settings.rayMode;
   if (mode < RAYMODE_BEHIND || mode > RAYMODE_EITHER) return 0;
-  record->t = settings.maxDistance <= 1e-12f ? 1e7f : settings.maxDistance;
+  const float maxDist = settings.maxDistance <= 1e-12f ? 1e7f : settings.maxDistance;
+  record->t = maxDist;
   if (m_nodes.empty()) return 0;
+  const RayPath path = ChoosePath(origin, direction);
+  if (path == RayPath::kNoHit) return 0;
+  if (path == RayPath::kTree) {
+    const TreeHit h = SearchRayTree(settings, maxDist, false, origin, direction);
+    // No listed triangle is hit: the cells hold none either.
+    if (h.triangle < 0) return 0;
+    if (CellsHold(origin, direction, h.t, maxDist)) {
+      record->t = h.t;
+      record->hit = 1;
+      record->u = h.u;
+      record->v = h.v;
+      record->triangle = h.triangle;
+      std::memcpy(record->colour, h.block->colour[h.lane], sizeof record->colour);
+      record->groupOrdinal = h.block->groupOrdinal[h.lane];
+      for (int k = 0; k < 3; ++k) record->point[k] = origin[k] + h.t * direction[k];
+      return 1;
+    }
+  }
   return SearchCells<false>(settings, origin, direction, record);
 }
 
@@ -371,15 +420,111 @@ int QvOctree::RayCastAny(const QvRaySettings& settings, const float* origin,
                          const float* direction) const {
   const int mode = settings.rayMode;
   if (mode < RAYMODE_BEHIND || mode > RAYMODE_EITHER || m_nodes.empty()) return 0;
+  const float maxDist = settings.maxDistance <= 1e-12f ? 1e7f : settings.maxDistance;
+  const RayPath path = ChoosePath(origin, direction);
+  if (path == RayPath::kNoHit) return 0;
+  if (path == RayPath::kTree) {
+    const TreeHit h = SearchRayTree(settings, maxDist, true, origin, direction);
+    if (h.triangle < 0) return 0;
+    if (CellsHold(origin, direction, h.t, maxDist)) return 1;
+  }
   return SearchCells<true>(settings, origin, direction, nullptr);
+}
+
+// The first record, depth first, of a leaf that the cell walk of all hits
+// admits and that lists the triangle: the leaves the build dealt it to are
+// found again by the build's own rule, walking only cells the line meets.
+long long QvOctree::FirstListing(int triangle, const float* origin, const float* direction,
+                                 float maxDist) const {
+  const Ray ray(origin, direction);
+  float corners[9], lo[3], hi[3];
+  GetTriangleCorners(triangle, corners);
+  for (int a = 0; a < 3; ++a) {
+    const float x = corners[a], y = corners[3 + a], z = corners[6 + a];
+    lo[a] = std::min(x, std::min(y, z));
+    hi[a] = std::max(x, std::max(y, z));
+  }
+  struct Frame {
+    int node;
+    float centre[3];
+    float halfSize;
+  };
+  Frame stack[kStackSize];
+  int top = 0;
+  stack[top++] = Frame{
+      0, {m_nodes[0].centre[0], m_nodes[0].centre[1], m_nodes[0].centre[2]}, m_nodes[0].halfSize};
+  while (top > 0) {
+    const Frame f = stack[--top];
+    const Link link = m_links[f.node];
+    if (link.child < 0) {
+      const float dx = origin[0] - f.centre[0], dy = origin[1] - f.centre[1],
+                  dz = origin[2] - f.centre[2];
+      const float reach = 4.0f * f.halfSize + maxDist;
+      if (dx * dx + dy * dy + dz * dz > reach * reach) continue;
+      return -1 - link.child;
+    }
+    const QvOctreeCells::Cell cell(f.centre, f.halfSize);
+    unsigned wanted = 0;
+    for (unsigned i = 0; i < 8; ++i) {
+      if (!(static_cast<unsigned>(link.info) & (1u << i))) continue;
+      float tn, tf;
+      if (ray.Cell(cell.childCentre[i], cell.half3[0], &tn, &tf)) wanted |= 1u << i;
+    }
+    if (!wanted) continue;
+    const unsigned listed = QvOctreeCells::Octants(corners, lo, hi, cell, wanted);
+    for (int i = 7; i >= 0; --i) {
+      if (!(listed & (1u << i))) continue;
+      Frame& c = stack[top++];
+      c.node = link.child + i;
+      c.centre[0] = cell.childCentre[i][0];
+      c.centre[1] = cell.childCentre[i][1];
+      c.centre[2] = cell.childCentre[i][2];
+      c.halfSize = cell.half3[0];
+    }
+  }
+  return -1;
 }
 
 int QvOctree::RayCastAll(const QvRaySettings& settings, const float* origin, const float* direction,
                          std::vector<QvOctreeHit>& hits) const {
   const int mode = settings.rayMode;
-  const float maxDist = settings.maxDistance <= settings.epsilon ? 1e9f : settings.maxDistance;
   if (mode < RAYMODE_BEHIND || mode > RAYMODE_EITHER || m_nodes.empty())
     return static_cast<int>(hits.size());
+  if (m_rayLines.empty()) return RayCastAllCells(settings, origin, direction, hits);
+  const float maxDist = settings.maxDistance <= settings.epsilon ? 1e9f : settings.maxDistance;
+  {
+    const Ray ray(origin, direction);
+    float tn, tf;
+    if (!ray.Cell(m_nodes[0], &tn, &tf)) return static_cast<int>(hits.size());
+  }
+  // Every triangle the line meets, from the search tree; then, as the cell
+  // walk appends them, in the order of the first record of a leaf it admits
+  // that lists them (a leaf lists its triangles by ascending number).
+  std::vector<LineHit> line;
+  CollectRayTree(settings, origin, direction, line);
+  size_t kept = 0;
+  for (LineHit& h : line) {
+    h.order = FirstListing(h.triangle, origin, direction, maxDist);
+    if (h.order >= 0) line[kept++] = h;
+  }
+  line.resize(kept);
+  std::sort(line.begin(), line.end(), [](const LineHit& a, const LineHit& b) {
+    return a.order < b.order || (a.order == b.order && a.triangle < b.triangle);
+  });
+  for (const LineHit& h : line) {
+    if (HasHitOnTriangle(hits, h.triangle)) continue;
+    QvOctreeHit record;
+    FillHit(&record, h.triangle, h.t, h.u, h.v, origin, direction);
+    hits.push_back(record);
+  }
+  return static_cast<int>(hits.size());
+}
+
+// All hits through the cells, for a tree without its search tree.
+int QvOctree::RayCastAllCells(const QvRaySettings& settings, const float* origin,
+                              const float* direction, std::vector<QvOctreeHit>& hits) const {
+  const int mode = settings.rayMode;
+  const float maxDist = settings.maxDistance <= settings.epsilon ? 1e9f : settings.maxDistance;
   const Ray ray(origin, direction);
   int stack[kStackSize];
   int top = 0;

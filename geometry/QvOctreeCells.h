@@ -1,0 +1,79 @@
+// How the octree deals a triangle out to the eight octants of a cell. The
+// build lists triangles by it, and the all-hits query finds again by it in
+// which leaves the build listed a triangle, so both use this one code and
+// decide alike to the bit. Internal to the octree.
+#pragma once
+
+#include <cmath>
+
+#include "geometry/QvGeomTriangle.h"
+
+namespace QvOctreeCells {
+
+// Octant i of cell (c, h) lies on the high side of axis k when bit k of i is
+// set; its centre is c +- h / 2 on each axis and its half size h / 2.
+inline void ChildCentre(const float* c, float h, int i, float* out) {
+  const float hh = h * 0.5f;
+  out[0] = c[0] + ((i & 1) ? hh : -hh);
+  out[1] = c[1] + ((i & 2) ? hh : -hh);
+  out[2] = c[2] + ((i & 4) ? hh : -hh);
+}
+
+// A cell about to be split, with what the overlap tests need of it.
+struct Cell {
+  float c[3], h, eps[3], childCentre[8][3], half3[3];
+  Cell(const float* centre, float halfSize) {
+    h = halfSize;
+    for (int k = 0; k < 3; ++k) {
+      c[k] = centre[k];
+      eps[k] = 1e-5f * (std::fabs(c[k]) + 2.0f * h);
+      half3[k] = h * 0.5f;
+    }
+    for (int i = 0; i < 8; ++i) ChildCentre(c, h, i, childCentre[i]);
+  }
+};
+
+// The octants of cell that the triangle (corners: 9 floats; lo, hi: the box
+// of its corners) overlaps, as bits, asked only for the octants in interest.
+// The corner box settles most triangles: a box well inside one octant needs
+// no further test, a box well clear of an octant cannot overlap it; only the
+// rest take the exact overlap test. The margins are far above rounding, so
+// the answer is the exact test's.
+inline unsigned Octants(const float* corners, const float* lo, const float* hi, const Cell& cell,
+                        unsigned interest = 0xFFu) {
+  const float* c = cell.c;
+  const float h = cell.h;
+  unsigned lowMask = 0, highMask = 0, insideLow = 0, insideHigh = 0;
+  for (int k = 0; k < 3; ++k) {
+    const float eps = cell.eps[k];
+    if (lo[k] <= c[k] + eps && hi[k] >= c[k] - h - eps) lowMask |= 1u << k;
+    if (hi[k] >= c[k] - eps && lo[k] <= c[k] + h + eps) highMask |= 1u << k;
+    if (lo[k] >= c[k] - h + eps && hi[k] < c[k] - eps) insideLow |= 1u << k;
+    if (lo[k] > c[k] + eps && hi[k] <= c[k] + h - eps) insideHigh |= 1u << k;
+  }
+  if ((insideLow | insideHigh) == 7u) return (1u << insideHigh) & interest;
+  unsigned mask = 0;
+  // Octants that hold a corner well inside overlap the triangle for sure.
+  unsigned holdsCorner = 0;
+  for (int v = 0; v < 3; ++v) {
+    const float* p = corners + 3 * v;
+    unsigned side = 0;
+    bool clear = true;
+    for (int k = 0; k < 3; ++k) {
+      const float d = p[k] - c[k];
+      clear = clear && std::fabs(d) > cell.eps[k] && std::fabs(d) < h - cell.eps[k];
+      side |= (d > 0.0f ? 1u : 0u) << k;
+    }
+    if (clear) holdsCorner |= 1u << side;
+  }
+  for (unsigned i = 0; i < 8; ++i) {
+    if (!(interest & (1u << i))) continue;
+    if ((i & ~highMask) != 0 || ((~i & 7u) & ~lowMask) != 0) continue;
+    if ((holdsCorner & (1u << i)) ||
+        QvGeom::TriBoxOverlap(cell.childCentre[i], cell.half3, corners))
+      mask |= 1u << i;
+  }
+  return mask;
+}
+
+}  // namespace QvOctreeCells
