@@ -198,6 +198,7 @@ class QvOctree {
   // so that what a walk reads next is mostly near. A reference counts lines:
   // >= 0 a node, < 0 the block at line -1 - ref.
   struct alignas(64) RayLine {
+    RayLine() {}  // left unset: every line is written when laid out
     unsigned char bytes[64];
   };
   // A node: its children, filled from the front (kNoRayChild where unused),
@@ -209,19 +210,26 @@ class QvOctree {
     int child[kRayWidth];
     float bounds[2][6][4];
   };
-  // Four triangles, with what a hit on each reports; lanes without one hold
-  // triangle -1.
+  // Four triangles, with what a hit on each reports (the first three
+  // lines), and where the cells list each first, for the all-hits query (the
+  // last line): its first record in m_leafTris and the centre and depth of
+  // that record's leaf (depth in colour[lane][3]; kNoDepth: unknown). Lanes
+  // without a triangle hold triangle -1.
+  static constexpr unsigned char kNoDepth = 255;
   struct alignas(64) RayBlock {
     QvGeom::QvTriangle4 geometry;
     int triangle[4];
     int groupOrdinal[4];
     unsigned char colour[4][4];
+    uint32_t firstRecord[4];
+    float firstCentre[4][3];
   };
   // A hit of the whole line, as the all-hits query gathers them.
   struct LineHit {
     float t, u, v;
-    int triangle;
-    long long order;  // the first record the cells list it at; -1: nowhere
+    const RayBlock* block;
+    int lane;
+    long long order;  // where the cell walk of all hits appends it; -1: never
   };
   // The hit a walk of the search tree found: triangle -1 when none.
   struct TreeHit {
@@ -230,7 +238,44 @@ class QvOctree {
     const RayBlock* block = nullptr;
     int lane = 0;
   };
+  // The hits of one line, kept on the stack while they are few.
+  class LineHits {
+   public:
+    void Add(const LineHit& h) {
+      if (m_count < kInline)
+        m_inline[m_count] = h;
+      else
+        Spill(h);
+      ++m_count;
+    }
+    LineHit* begin() { return m_count <= kInline ? m_inline : m_more.data(); }
+    LineHit* end() { return begin() + m_count; }
+    void Resize(size_t count) { m_count = count; }
+
+   private:
+    static constexpr size_t kInline = 32;
+    void Spill(const LineHit& h) {
+      if (m_more.empty()) m_more.assign(m_inline, m_inline + kInline);
+      m_more.push_back(h);
+    }
+    LineHit m_inline[kInline];
+    std::vector<LineHit> m_more;
+    size_t m_count = 0;
+  };
   enum class RayPath { kNoHit, kTree, kCells };
+  // Starts loading a node's lines, or a block's: its first three, or all
+  // four for the all-hits query.
+  template <bool kWholeBlock = false>
+  void Prefetch(int ref) const {
+    const RayLine* p = &m_rayLines[static_cast<size_t>(ref >= 0 ? ref : -1 - ref)];
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 1);
+    __builtin_prefetch(p + 2);
+    if (ref >= 0 || kWholeBlock) __builtin_prefetch(p + 3);
+  }
+  // The hit record of a hit on a block's lane.
+  static void FillHitFrom(QvOctreeHit* record, const RayBlock& block, int lane, float t, float u,
+                          float v, const float* origin, const float* direction);
   const RayNode& Node(int ref) const {
     return *std::launder(reinterpret_cast<const RayNode*>(&m_rayLines[static_cast<size_t>(ref)]));
   }
@@ -239,6 +284,7 @@ class QvOctree {
         reinterpret_cast<const RayBlock*>(&m_rayLines[static_cast<size_t>(-1 - ref)]));
   }
   void BuildLinks();
+  struct RayTreeBuilder;
   bool BuildRayTree(QvThreadPool* pool);
   RayPath ChoosePath(const float* origin, const float* direction) const;
   bool CellsHold(const float* origin, const float* direction, float t, float maxDist) const;
@@ -248,11 +294,11 @@ class QvOctree {
   TreeHit SearchRayTreeAs(const QvRaySettings& settings, float maxDist, const float* origin,
                           const float* direction) const;
   void CollectRayTree(const QvRaySettings& settings, const float* origin, const float* direction,
-                      std::vector<LineHit>& out) const;
+                      LineHits& out) const;
   template <int kMode, bool kZero>
   void CollectRayTreeAs(const QvRaySettings& settings, const float* origin, const float* direction,
-                        std::vector<LineHit>& out) const;
-  long long FirstListing(int triangle, const float* origin, const float* direction,
+                        LineHits& out) const;
+  long long FirstListing(const LineHit& hit, const float* origin, const float* direction,
                          float maxDist) const;
   int RayCastAllCells(const QvRaySettings& settings, const float* origin, const float* direction,
                       std::vector<QvOctreeHit>& hits) const;

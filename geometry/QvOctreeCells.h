@@ -21,7 +21,7 @@ inline void ChildCentre(const float* c, float h, int i, float* out) {
 
 // A cell about to be split, with what the overlap tests need of it.
 struct Cell {
-  float c[3], h, eps[3], childCentre[8][3], half3[3];
+  float c[3], h, eps[3], half3[3];
   Cell(const float* centre, float halfSize) {
     h = halfSize;
     for (int k = 0; k < 3; ++k) {
@@ -29,18 +29,13 @@ struct Cell {
       eps[k] = 1e-5f * (std::fabs(c[k]) + 2.0f * h);
       half3[k] = h * 0.5f;
     }
-    for (int i = 0; i < 8; ++i) ChildCentre(c, h, i, childCentre[i]);
   }
 };
 
-// The octants of cell that the triangle (corners: 9 floats; lo, hi: the box
-// of its corners) overlaps, as bits, asked only for the octants in interest.
-// The corner box settles most triangles: a box well inside one octant needs
-// no further test, a box well clear of an octant cannot overlap it; only the
-// rest take the exact overlap test. The margins are far above rounding, so
-// the answer is the exact test's.
-inline unsigned Octants(const float* corners, const float* lo, const float* hi, const Cell& cell,
-                        unsigned interest = 0xFFu) {
+// The octants of cell that a triangle's corner box (lo, hi) may overlap, as
+// bits: a box well clear of an octant cannot overlap it. When the box lies
+// well inside one octant, that one alone, and *inside is set.
+inline unsigned BoxOctants(const float* lo, const float* hi, const Cell& cell, bool* inside) {
   const float* c = cell.c;
   const float h = cell.h;
   unsigned lowMask = 0, highMask = 0, insideLow = 0, insideHigh = 0;
@@ -51,9 +46,28 @@ inline unsigned Octants(const float* corners, const float* lo, const float* hi, 
     if (lo[k] >= c[k] - h + eps && hi[k] < c[k] - eps) insideLow |= 1u << k;
     if (lo[k] > c[k] + eps && hi[k] <= c[k] + h - eps) insideHigh |= 1u << k;
   }
-  if ((insideLow | insideHigh) == 7u) return (1u << insideHigh) & interest;
+  *inside = (insideLow | insideHigh) == 7u;
+  if (*inside) return 1u << insideHigh;
   unsigned mask = 0;
-  // Octants that hold a corner well inside overlap the triangle for sure.
+  // Octant i lies on the high side of axis k when bit k of i is set.
+  for (unsigned i = 0; i < 8; ++i)
+    if ((i & ~highMask) == 0 && ((~i & 7u) & ~lowMask) == 0) mask |= 1u << i;
+  return mask;
+}
+
+// The octants of cell that the triangle (corners: 9 floats; lo, hi: the box
+// of its corners) overlaps, as bits, asked only for the octants in interest.
+// The corner box settles most triangles (BoxOctants); an octant that holds a
+// corner well inside overlaps the triangle for sure; only the rest take the
+// exact overlap test. The margins are far above rounding, so the answer is
+// the exact test's.
+inline unsigned Octants(const float* corners, const float* lo, const float* hi, const Cell& cell,
+                        unsigned interest = 0xFFu) {
+  bool inside = false;
+  const unsigned candidates = BoxOctants(lo, hi, cell, &inside) & interest;
+  if (inside || !candidates) return candidates;
+  const float* c = cell.c;
+  const float h = cell.h;
   unsigned holdsCorner = 0;
   for (int v = 0; v < 3; ++v) {
     const float* p = corners + 3 * v;
@@ -66,12 +80,12 @@ inline unsigned Octants(const float* corners, const float* lo, const float* hi, 
     }
     if (clear) holdsCorner |= 1u << side;
   }
-  for (unsigned i = 0; i < 8; ++i) {
-    if (!(interest & (1u << i))) continue;
-    if ((i & ~highMask) != 0 || ((~i & 7u) & ~lowMask) != 0) continue;
-    if ((holdsCorner & (1u << i)) ||
-        QvGeom::TriBoxOverlap(cell.childCentre[i], cell.half3, corners))
-      mask |= 1u << i;
+  unsigned mask = candidates & holdsCorner;
+  for (unsigned rest = candidates & ~holdsCorner; rest; rest &= rest - 1u) {
+    const int i = __builtin_ctz(rest);
+    float centre[3];
+    ChildCentre(c, h, i, centre);
+    if (QvGeom::TriBoxOverlap(centre, cell.half3, corners)) mask |= 1u << i;
   }
   return mask;
 }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "geometry/QvGeomTriangle.h"
@@ -402,14 +401,7 @@ int QvOctree::RayCastHit(const QvRaySettings& settings, const float* origin, con
     // No listed triangle is hit: the cells hold none either.
     if (h.triangle < 0) return 0;
     if (CellsHold(origin, direction, h.t, maxDist)) {
-      record->t = h.t;
-      record->hit = 1;
-      record->u = h.u;
-      record->v = h.v;
-      record->triangle = h.triangle;
-      std::memcpy(record->colour, h.block->colour[h.lane], sizeof record->colour);
-      record->groupOrdinal = h.block->groupOrdinal[h.lane];
-      for (int k = 0; k < 3; ++k) record->point[k] = origin[k] + h.t * direction[k];
+      FillHitFrom(record, *h.block, h.lane, h.t, h.u, h.v, origin, direction);
       return 1;
     }
   }
@@ -431,14 +423,52 @@ int QvOctree::RayCastAny(const QvRaySettings& settings, const float* origin,
   return SearchCells<true>(settings, origin, direction, nullptr);
 }
 
-// The first record, depth first, of a leaf that the cell walk of all hits
-// admits and that lists the triangle: the leaves the build dealt it to are
-// found again by the build's own rule, walking only cells the line meets.
-long long QvOctree::FirstListing(int triangle, const float* origin, const float* direction,
+// Where the cell walk of all hits first appends the triangle: the first
+// record (depth first) of a leaf it admits that lists the triangle; -1 when
+// it admits none. Leaves list their triangles by ascending number, so
+// records order hits as the walk appends them.
+long long QvOctree::FirstListing(const LineHit& hit, const float* origin, const float* direction,
                                  float maxDist) const {
   const Ray ray(origin, direction);
-  float corners[9], lo[3], hi[3];
-  GetTriangleCorners(triangle, corners);
+  auto admits = [&](const float* centre, float halfSize) {
+    float tn, tf;
+    return ray.Cell(centre, halfSize, &tn, &tf);
+  };
+  auto inReach = [&](const float* centre, float halfSize) {
+    const float dx = origin[0] - centre[0], dy = origin[1] - centre[1], dz = origin[2] - centre[2];
+    const float reach = 4.0f * halfSize + maxDist;
+    return !(dx * dx + dy * dy + dz * dz > reach * reach);
+  };
+  // Mostly the first leaf of all that list the triangle is admitted: it is
+  // when it passes the cell test and the sphere test and the line runs well
+  // inside it, so that every cell above it, whose faces differ from its own
+  // by rounding at most, passes the cell test too.
+  const RayBlock& block = *hit.block;
+  const int triangle = block.triangle[hit.lane];
+  const uint32_t firstRecord = block.firstRecord[hit.lane];
+  if (block.colour[hit.lane][3] != kNoDepth) {
+    const float* centre = block.firstCentre[hit.lane];
+    const float halfSize = std::ldexp(m_nodes[0].halfSize, -block.colour[hit.lane][3]);
+    float tn, tf;
+    if (ray.Cell(centre, halfSize, &tn, &tf) && tn < 99.0f && tf > -99.0f &&
+        inReach(centre, halfSize)) {
+      const double mid = 0.5 * (static_cast<double>(tn) + tf);
+      const double halfWidth = m_nodes[0].halfSize;
+      bool well = std::isfinite(mid);
+      for (int k = 0; k < 3 && well; ++k) {
+        const double x = static_cast<double>(origin[k]) + mid * direction[k];
+        const double margin = 4e-6 * (halfWidth + std::fabs(static_cast<double>(origin[k])) +
+                                      std::fabs(mid * direction[k]));
+        well = std::fabs(x - centre[k]) < halfSize - margin;
+      }
+      if (well) return firstRecord;
+    }
+  }
+  // Otherwise the leaves the build dealt it to are found again by the
+  // build's own rule, walking only cells the line meets.
+  const Tri& tri = m_leafTris[firstRecord];
+  const float* corners = tri.corners;
+  float lo[3], hi[3];
   for (int a = 0; a < 3; ++a) {
     const float x = corners[a], y = corners[3 + a], z = corners[6 + a];
     lo[a] = std::min(x, std::min(y, z));
@@ -457,30 +487,30 @@ long long QvOctree::FirstListing(int triangle, const float* origin, const float*
     const Frame f = stack[--top];
     const Link link = m_links[f.node];
     if (link.child < 0) {
-      const float dx = origin[0] - f.centre[0], dy = origin[1] - f.centre[1],
-                  dz = origin[2] - f.centre[2];
-      const float reach = 4.0f * f.halfSize + maxDist;
-      if (dx * dx + dy * dy + dz * dz > reach * reach) continue;
-      return -1 - link.child;
+      if (!inReach(f.centre, f.halfSize)) continue;
+      // The triangle's own record in the leaf.
+      const Tri* records = m_leafTris.data() + (-1 - link.child);
+      for (int e = 0; e < link.info; ++e)
+        if (records[e].triangle == triangle) return -1 - link.child + e;
+      continue;
     }
+    // The children that may list the triangle and that the line meets.
     const QvOctreeCells::Cell cell(f.centre, f.halfSize);
-    unsigned wanted = 0;
-    for (unsigned i = 0; i < 8; ++i) {
-      if (!(static_cast<unsigned>(link.info) & (1u << i))) continue;
-      float tn, tf;
-      if (ray.Cell(cell.childCentre[i], cell.half3[0], &tn, &tf)) wanted |= 1u << i;
-    }
-    if (!wanted) continue;
-    const unsigned listed = QvOctreeCells::Octants(corners, lo, hi, cell, wanted);
-    for (int i = 7; i >= 0; --i) {
-      if (!(listed & (1u << i))) continue;
-      Frame& c = stack[top++];
+    bool inside = false;
+    unsigned wanted =
+        QvOctreeCells::BoxOctants(lo, hi, cell, &inside) & static_cast<unsigned>(link.info);
+    Frame children[8];
+    for (unsigned rest = wanted; rest; rest &= rest - 1u) {
+      const int i = __builtin_ctz(rest);
+      Frame& c = children[i];
       c.node = link.child + i;
-      c.centre[0] = cell.childCentre[i][0];
-      c.centre[1] = cell.childCentre[i][1];
-      c.centre[2] = cell.childCentre[i][2];
+      QvOctreeCells::ChildCentre(f.centre, f.halfSize, i, c.centre);
       c.halfSize = cell.half3[0];
+      if (!admits(c.centre, c.halfSize)) wanted &= ~(1u << i);
     }
+    const unsigned listed = QvOctreeCells::Octants(corners, lo, hi, cell, wanted);
+    for (int i = 7; i >= 0; --i)
+      if (listed & (1u << i)) stack[top++] = children[i];
   }
   return -1;
 }
@@ -500,21 +530,20 @@ int QvOctree::RayCastAll(const QvRaySettings& settings, const float* origin, con
   // Every triangle the line meets, from the search tree; then, as the cell
   // walk appends them, in the order of the first record of a leaf it admits
   // that lists them (a leaf lists its triangles by ascending number).
-  std::vector<LineHit> line;
+  LineHits line;
   CollectRayTree(settings, origin, direction, line);
   size_t kept = 0;
   for (LineHit& h : line) {
-    h.order = FirstListing(h.triangle, origin, direction, maxDist);
-    if (h.order >= 0) line[kept++] = h;
+    h.order = FirstListing(h, origin, direction, maxDist);
+    if (h.order >= 0) line.begin()[kept++] = h;
   }
-  line.resize(kept);
-  std::sort(line.begin(), line.end(), [](const LineHit& a, const LineHit& b) {
-    return a.order < b.order || (a.order == b.order && a.triangle < b.triangle);
-  });
+  line.Resize(kept);
+  std::sort(line.begin(), line.end(),
+            [](const LineHit& a, const LineHit& b) { return a.order < b.order; });
   for (const LineHit& h : line) {
-    if (HasHitOnTriangle(hits, h.triangle)) continue;
+    if (HasHitOnTriangle(hits, h.block->triangle[h.lane])) continue;
     QvOctreeHit record;
-    FillHit(&record, h.triangle, h.t, h.u, h.v, origin, direction);
+    FillHitFrom(&record, *h.block, h.lane, h.t, h.u, h.v, origin, direction);
     hits.push_back(record);
   }
   return static_cast<int>(hits.size());
