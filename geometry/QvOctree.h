@@ -25,6 +25,7 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <new>
 #include <string>
@@ -318,7 +319,17 @@ class QvOctree {
   QvBigVector<Link> m_linkStore;
   QvBigVector<RayLine> m_rayLines;  // the ray search tree; empty: not built
   float m_minLeafHalf = 0.0f;       // the smallest half size of a leaf listing triangles
-  const Link* m_links = nullptr;    // m_links[node], aligned within m_linkStore
+  // Cell faces lie on the grid of spacing 2 m_minLeafHalf from -root half
+  // size, off it by at most m_planeSlack (the centres' rounding).
+  double m_gridStep = 0.0, m_gridInverse = 0.0, m_planeSlack = 0.0;
+  // The margin by which a point must clear the cell faces on axis k for the
+  // cell tests of a line from origin reaching it `along` away to hold
+  // whatever the rounding.
+  double FaceMargin(float origin, double along) const {
+    return m_planeSlack + 4e-7 * (static_cast<double>(m_nodes[0].halfSize) +
+                                  std::fabs(static_cast<double>(origin)) + along);
+  }
+  const Link* m_links = nullptr;  // m_links[node], aligned within m_linkStore
   std::atomic<int> m_progress{0};
   QvOctreeLogTexts m_texts;
 };

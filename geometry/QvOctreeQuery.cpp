@@ -367,16 +367,15 @@ bool QvOctree::CellsHold(const float* origin, const float* direction, float t,
                          float maxDist) const {
   if (!(std::fabs(t) < 99.0f)) return false;
   const double halfWidth = m_nodes[0].halfSize;
-  const double step = 2.0 * static_cast<double>(m_minLeafHalf);
   const double length = std::sqrt(static_cast<double>(direction[0]) * direction[0] +
                                   static_cast<double>(direction[1]) * direction[1] +
                                   static_cast<double>(direction[2]) * direction[2]);
   const double along = std::fabs(static_cast<double>(t)) * length;
   for (int k = 0; k < 3; ++k) {
     const double x = static_cast<double>(origin[k]) + static_cast<double>(t) * direction[k];
-    const double margin = 4e-6 * (halfWidth + std::fabs(static_cast<double>(origin[k])) + along);
+    const double margin = FaceMargin(origin[k], along);
     if (!(std::fabs(x) < halfWidth - margin)) return false;
-    const double plane = -halfWidth + std::nearbyint((x + halfWidth) / step) * step;
+    const double plane = -halfWidth + std::nearbyint((x + halfWidth) * m_gridInverse) * m_gridStep;
     if (!(std::fabs(x - plane) > margin)) return false;
   }
   // The leaf's centre lies within its half diagonal of the hit point.
@@ -453,12 +452,10 @@ long long QvOctree::FirstListing(const LineHit& hit, const float* origin, const 
     if (ray.Cell(centre, halfSize, &tn, &tf) && tn < 99.0f && tf > -99.0f &&
         inReach(centre, halfSize)) {
       const double mid = 0.5 * (static_cast<double>(tn) + tf);
-      const double halfWidth = m_nodes[0].halfSize;
       bool well = std::isfinite(mid);
       for (int k = 0; k < 3 && well; ++k) {
         const double x = static_cast<double>(origin[k]) + mid * direction[k];
-        const double margin = 4e-6 * (halfWidth + std::fabs(static_cast<double>(origin[k])) +
-                                      std::fabs(mid * direction[k]));
+        const double margin = FaceMargin(origin[k], std::fabs(mid * direction[k]));
         well = std::fabs(x - centre[k]) < halfSize - margin;
       }
       if (well) return firstRecord;

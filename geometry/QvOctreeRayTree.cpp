@@ -98,10 +98,11 @@ struct TreeRay {
 
 // The stretches of the line inside the four boxes of a node, and which
 // boxes it meets within the rounding of the slab arithmetic (each t is off
-// by at most three roundings of its own size).
+// by at most three roundings of its own size; tolerance bounds that).
 // bounds: the six rows of four lanes of one half of a node.
 template <bool kZero>
-inline __m128 Stretches(const TreeRay& r, const float* bounds, __m128* tNear, __m128* tFar) {
+inline __m128 Stretches(const TreeRay& r, const float* bounds, __m128* tNear, __m128* tFar,
+                        __m128* tolerance) {
   constexpr int kRow = 4;
   __m128 tn = _mm_set1_ps(-kInf), tf = _mm_set1_ps(kInf);
   __m128 ok = _mm_castsi128_ps(_mm_set1_epi32(-1));
@@ -124,23 +125,22 @@ inline __m128 Stretches(const TreeRay& r, const float* bounds, __m128* tNear, __
   ok = _mm_and_ps(ok, _mm_cmple_ps(tn, _mm_add_ps(tf, tol)));
   *tNear = tn;
   *tFar = tf;
+  *tolerance = tol;
   return ok;
 }
 
 // The least |t| a hit of the mode can have in each stretch, and the boxes
 // where the mode can have none dropped from ok, as the cell walk judges it.
 template <int kMode>
-inline __m128 Keys(__m128 tn, __m128 tf, __m128* ok) {
+inline __m128 Keys(__m128 tn, __m128 tf, __m128 tol, __m128* ok) {
   const __m128 zero = _mm_setzero_ps(), signBit = _mm_set1_ps(-0.0f);
-  const __m128 scale = _mm_set1_ps(1e-5f), floor = _mm_set1_ps(1e-6f);
   if (kMode == RAYMODE_AHEAD) {
-    const __m128 slack = _mm_add_ps(_mm_mul_ps(scale, _mm_andnot_ps(signBit, tf)), floor);
-    *ok = _mm_andnot_ps(_mm_cmplt_ps(tf, _mm_sub_ps(zero, slack)), *ok);
+    // Wholly behind the origin: no hit ahead in the box.
+    *ok = _mm_and_ps(_mm_cmpge_ps(_mm_add_ps(tf, tol), zero), *ok);
     return _mm_max_ps(tn, zero);
   }
   if (kMode == RAYMODE_BEHIND) {
-    const __m128 slack = _mm_add_ps(_mm_mul_ps(scale, _mm_andnot_ps(signBit, tn)), floor);
-    *ok = _mm_andnot_ps(_mm_cmpgt_ps(tn, slack), *ok);
+    *ok = _mm_and_ps(_mm_cmple_ps(_mm_sub_ps(tn, tol), zero), *ok);
     return _mm_max_ps(_mm_sub_ps(zero, tf), zero);
   }
   const __m128 across = _mm_and_ps(_mm_cmple_ps(tn, zero), _mm_cmpge_ps(tf, zero));
@@ -487,6 +487,26 @@ bool QvOctree::BuildRayTree(QvThreadPool* pool) {
   for (const QvOctreeNode& node : m_nodes)
     if (node.IsLeaf() && node.entryCount > 0)
       m_minLeafHalf = std::min(m_minLeafHalf, node.halfSize);
+  // How far the cells' faces, as the cell tests compute them and exactly,
+  // lie off the grid of the smallest leaves.
+  const double halfWidth = m_nodes.empty() ? 0.0 : m_nodes[0].halfSize;
+  m_gridStep = 2.0 * static_cast<double>(m_minLeafHalf);
+  m_gridInverse = 1.0 / m_gridStep;
+  m_planeSlack = 0.0;
+  for (const QvOctreeNode& node : m_nodes) {
+    for (int k = 0; k < 3; ++k) {
+      const double c = node.centre[k], h = node.halfSize;
+      const double faces[4] = {c - h, c + h, node.centre[k] - node.halfSize,
+                               node.centre[k] + node.halfSize};
+      for (double x : faces) {
+        const double plane =
+            -halfWidth + std::nearbyint((x + halfWidth) * m_gridInverse) * m_gridStep;
+        m_planeSlack = std::max(m_planeSlack, std::fabs(x - plane));
+      }
+    }
+  }
+  // Rounding of the grid itself.
+  m_planeSlack += 1e-7 * halfWidth;
   const size_t records = m_leafTris.size();
   const size_t triangles = model ? model->triangleCount : 0;
   const size_t nodes = m_nodes.size();
@@ -711,9 +731,9 @@ QvOctree::TreeHit QvOctree::SearchRayTreeAs(const QvRaySettings& settings, float
       unsigned mask = 0;
       const int halves = node.child[4] == kNoChild ? 1 : 2;
       for (int half = 0; half < halves; ++half) {
-        __m128 tn, tf;
-        __m128 ok = Stretches<kZero>(ray, &node.bounds[half][0][0], &tn, &tf);
-        const __m128 key = Keys<kMode>(tn, tf, &ok);
+        __m128 tn, tf, tol;
+        __m128 ok = Stretches<kZero>(ray, &node.bounds[half][0][0], &tn, &tf, &tol);
+        const __m128 key = Keys<kMode>(tn, tf, tol, &ok);
         ok = _mm_and_ps(ok, _mm_cmple_ps(key, within));
         mask |= static_cast<unsigned>(_mm_movemask_ps(ok)) << (4 * half);
         _mm_store_ps(keys + 4 * half, key);
@@ -835,9 +855,9 @@ void QvOctree::CollectRayTreeAs(const QvRaySettings& settings, const float* orig
       unsigned mask = 0;
       const int halves = node.child[4] == kNoChild ? 1 : 2;
       for (int half = 0; half < halves; ++half) {
-        __m128 tn, tf;
-        __m128 ok = Stretches<kZero>(ray, &node.bounds[half][0][0], &tn, &tf);
-        Keys<kMode>(tn, tf, &ok);
+        __m128 tn, tf, tol;
+        __m128 ok = Stretches<kZero>(ray, &node.bounds[half][0][0], &tn, &tf, &tol);
+        Keys<kMode>(tn, tf, tol, &ok);
         mask |= static_cast<unsigned>(_mm_movemask_ps(ok)) << (4 * half);
       }
       while (mask) {
