@@ -267,8 +267,8 @@ class QvOctree {
   // Starts loading a node's lines, or a block's: its first three, or all
   // four for the all-hits query.
   template <bool kWholeBlock = false>
-  void Prefetch(int ref) const {
-    const RayLine* p = &m_rayLines[static_cast<size_t>(ref >= 0 ? ref : -1 - ref)];
+  static void Prefetch(const RayLine* lines, int ref) {
+    const RayLine* p = lines + (ref >= 0 ? ref : -1 - ref);
     __builtin_prefetch(p);
     __builtin_prefetch(p + 1);
     __builtin_prefetch(p + 2);
@@ -277,12 +277,11 @@ class QvOctree {
   // The hit record of a hit on a block's lane.
   static void FillHitFrom(QvOctreeHit* record, const RayBlock& block, int lane, float t, float u,
                           float v, const float* origin, const float* direction);
-  const RayNode& Node(int ref) const {
-    return *std::launder(reinterpret_cast<const RayNode*>(&m_rayLines[static_cast<size_t>(ref)]));
+  static const RayNode& Node(const RayLine* lines, int ref) {
+    return *std::launder(reinterpret_cast<const RayNode*>(lines + ref));
   }
-  const RayBlock& Block(int ref) const {
-    return *std::launder(
-        reinterpret_cast<const RayBlock*>(&m_rayLines[static_cast<size_t>(-1 - ref)]));
+  static const RayBlock& Block(const RayLine* lines, int ref) {
+    return *std::launder(reinterpret_cast<const RayBlock*>(lines + (-1 - ref)));
   }
   void BuildLinks();
   struct RayTreeBuilder;

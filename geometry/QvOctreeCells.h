@@ -48,11 +48,13 @@ inline unsigned BoxOctants(const float* lo, const float* hi, const Cell& cell, b
   }
   *inside = (insideLow | insideHigh) == 7u;
   if (*inside) return 1u << insideHigh;
-  unsigned mask = 0;
-  // Octant i lies on the high side of axis k when bit k of i is set.
-  for (unsigned i = 0; i < 8; ++i)
-    if ((i & ~highMask) == 0 && ((~i & 7u) & ~lowMask) == 0) mask |= 1u << i;
-  return mask;
+  // Octant i lies on the high side of axis k when bit k of i is set: it may
+  // be overlapped when each of its sides is, kHighs[high] holding the
+  // octants whose high sides are all in high, kLows[low] those whose low
+  // sides are all in low.
+  static constexpr unsigned char kHighs[8] = {0x01, 0x03, 0x05, 0x0F, 0x11, 0x33, 0x55, 0xFF};
+  static constexpr unsigned char kLows[8] = {0x80, 0xC0, 0xA0, 0xF0, 0x88, 0xCC, 0xAA, 0xFF};
+  return kHighs[highMask] & kLows[lowMask];
 }
 
 // The octants of cell that the triangle (corners: 9 floats; lo, hi: the box

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "geometry/QvGeomTriangle.h"
@@ -447,7 +448,12 @@ long long QvOctree::FirstListing(const LineHit& hit, const float* origin, const 
   const uint32_t firstRecord = block.firstRecord[hit.lane];
   if (block.colour[hit.lane][3] != kNoDepth) {
     const float* centre = block.firstCentre[hit.lane];
-    const float halfSize = std::ldexp(m_nodes[0].halfSize, -block.colour[hit.lane][3]);
+    // The root's half size halved depth times: times 2^-depth, exactly.
+    const int depth = block.colour[hit.lane][3];
+    const uint32_t bits = static_cast<uint32_t>(127 - depth) << 23;
+    float scale;
+    std::memcpy(&scale, &bits, sizeof scale);
+    const float halfSize = m_nodes[0].halfSize * scale;
     float tn, tf;
     if (ray.Cell(centre, halfSize, &tn, &tf) && tn < 99.0f && tf > -99.0f &&
         inReach(centre, halfSize)) {

@@ -81,7 +81,7 @@ struct TreeRay {
   int nearRow[3], farRow[3];
   bool zero[3];
   bool anyZero;
-  TreeRay(const float* origin, const float* direction) {
+  __attribute__((always_inline)) TreeRay(const float* origin, const float* direction) {
     anyZero = false;
     for (int k = 0; k < 3; ++k) {
       zero[k] = direction[k] == 0.0f;
@@ -156,7 +156,8 @@ inline bool ModeAccepts(float t) {
 }
 
 // How many halvings take a to b (normal floats of the same mantissa, as a
-// cell's half size comes from the root's), or none.
+// cell's half size comes from the root's), at most 126 so that 2^-depth is a
+// normal float, or none.
 inline int HalvingsOf(float a, float b, int none) {
   uint32_t ua, ub;
   std::memcpy(&ua, &a, sizeof ua);
@@ -164,7 +165,8 @@ inline int HalvingsOf(float a, float b, int none) {
   const int ea = static_cast<int>((ua >> 23) & 0xFFu), eb = static_cast<int>((ub >> 23) & 0xFFu);
   const bool normal = ea != 0 && ea != 0xFF && eb != 0;
   const int depth = ea - eb;
-  if (!normal || (ua & 0x807FFFFFu) != (ub & 0x807FFFFFu) || depth < 0 || depth >= none)
+  if (!normal || (ua & 0x807FFFFFu) != (ub & 0x807FFFFFu) || depth < 0 || depth > 126 ||
+      depth >= none)
     return none;
   return depth;
 }
@@ -713,6 +715,7 @@ template <int kMode, bool kAny, bool kZero>
 QvOctree::TreeHit QvOctree::SearchRayTreeAs(const QvRaySettings& settings, float maxDist,
                                             const float* origin, const float* direction) const {
   const TreeRay ray(origin, direction);
+  const RayLine* const lines = m_rayLines.data();
   float best = std::fabs(maxDist);
   float limit = best + Slack(best);  // keys beyond cannot beat best
   TreeHit found;
@@ -725,7 +728,7 @@ QvOctree::TreeHit QvOctree::SearchRayTreeAs(const QvRaySettings& settings, float
   int ref = 0;
   for (;;) {
     if (ref >= 0) {
-      const RayNode& node = Node(ref);
+      const RayNode& node = Node(lines, ref);
       const __m128 within = _mm_set1_ps(limit);
       alignas(16) float keys[kRayWidth];
       unsigned mask = 0;
@@ -744,19 +747,32 @@ QvOctree::TreeHit QvOctree::SearchRayTreeAs(const QvRaySettings& settings, float
         if (!mask) {
           // One child: straight on.
           ref = node.child[first];
-          Prefetch(ref);
+          Prefetch(lines, ref);
           continue;
         }
-        // Several: all start loading, the nearest goes on, the rest wait
-        // on the stack, nearer ones on top.
+        const int second = __builtin_ctz(mask);
+        mask &= mask - 1u;
+        Prefetch(lines, node.child[first]);
+        Prefetch(lines, node.child[second]);
+        if (!mask) {
+          // Two: the nearer goes on, the other waits.
+          const bool swap = keys[second] < keys[first];
+          const int nearer = swap ? second : first, farther = swap ? first : second;
+          stack[top++] = Entry{node.child[farther], keys[farther]};
+          ref = node.child[nearer];
+          continue;
+        }
+        // More: all start loading, the nearest goes on, the rest wait on the
+        // stack, nearer ones on top.
         Entry near[kRayWidth];
         near[0] = Entry{node.child[first], keys[first]};
-        Prefetch(near[0].ref);
-        int n = 1;
+        near[1] = Entry{node.child[second], keys[second]};
+        if (near[1].key < near[0].key) std::swap(near[0], near[1]);
+        int n = 2;
         while (mask) {
           const int i = __builtin_ctz(mask);
           mask &= mask - 1u;
-          Prefetch(node.child[i]);
+          Prefetch(lines, node.child[i]);
           int j = n++;
           while (j > 0 && near[j - 1].key > keys[i]) {
             near[j] = near[j - 1];
@@ -769,7 +785,7 @@ QvOctree::TreeHit QvOctree::SearchRayTreeAs(const QvRaySettings& settings, float
         continue;
       }
     } else {
-      const RayBlock& block = Block(ref);
+      const RayBlock& block = Block(lines, ref);
       unsigned lanes =
           QvGeom::RayTriangleCandidates4(origin, direction, block.geometry, settings.cull) &
           UsedLanes(block);
@@ -838,6 +854,7 @@ template <int kMode, bool kZero>
 void QvOctree::CollectRayTreeAs(const QvRaySettings& settings, const float* origin,
                                 const float* direction, LineHits& out) const {
   const TreeRay ray(origin, direction);
+  const RayLine* const lines = m_rayLines.data();
   // First in, first out: every child the line meets starts loading when it is
   // queued and is read only after those queued before it, so that many loads
   // are under way at once. The order of the hits does not matter here. A full
@@ -851,7 +868,7 @@ void QvOctree::CollectRayTreeAs(const QvRaySettings& settings, const float* orig
   while (head < tail || top > 0) {
     const int ref = top > 0 ? stack[--top] : queue[head++ % kQueue];
     if (ref >= 0) {
-      const RayNode& node = Node(ref);
+      const RayNode& node = Node(lines, ref);
       unsigned mask = 0;
       const int halves = node.child[4] == kNoChild ? 1 : 2;
       for (int half = 0; half < halves; ++half) {
@@ -863,7 +880,7 @@ void QvOctree::CollectRayTreeAs(const QvRaySettings& settings, const float* orig
       while (mask) {
         const int i = __builtin_ctz(mask);
         mask &= mask - 1u;
-        Prefetch<true>(node.child[i]);
+        Prefetch<true>(lines, node.child[i]);
         if (tail - head < kQueue)
           queue[tail++ % kQueue] = node.child[i];
         else
@@ -871,7 +888,7 @@ void QvOctree::CollectRayTreeAs(const QvRaySettings& settings, const float* orig
       }
       continue;
     }
-    const RayBlock& block = Block(ref);
+    const RayBlock& block = Block(lines, ref);
     unsigned lanes =
         QvGeom::RayTriangleCandidates4(origin, direction, block.geometry, settings.cull) &
         UsedLanes(block);
