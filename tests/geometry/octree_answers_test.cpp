@@ -3,7 +3,8 @@
 // in every ray mode with culling on and off, against digests stored in
 // tests/data/octree_ray_answers.txt. A digest covers every field of every
 // record a query writes (the nearest hit, and each all-hits list entry by
-// entry, in order), bit for bit.
+// entry, in order), bit for bit. The any-hit query, which has no captured
+// answers of its own, must report a hit exactly where the nearest hit does.
 //
 // QV_CAPTURE_OCTREE_ANSWERS=<file> writes the digests instead of checking
 // them. Do that only when an answer is meant to change, and say why.
@@ -115,6 +116,9 @@ void Answer(const char* mesh, const QvObjModel* model, const Config& config, Ans
             QvOctreeHit record;
             hits += tree.RayCastHit(s, o, d, &record);
             nearest.Hit(record);
+            EXPECT_EQ(tree.RayCastAny(s, o, d), record.hit)
+                << mesh << ' ' << config.name << ' ' << desc.name << " ray " << i << " mode "
+                << mode << " cull " << cull << ": any hit";
             std::vector<QvOctreeHit> list;
             const int n = tree.RayCastAll(s, o, d, list);
             listed += n;
