@@ -8,13 +8,14 @@
 // query reads one run of memory per leaf and no model data.
 //
 // Ray search tree: beside the cells, the build derives a bounding-volume
-// hierarchy four wide over the listed triangles, each once, grouped by the
+// hierarchy eight wide over the listed triangles, each once, grouped by the
 // cells that hold them, in blocks of four (corner and edges, one array per
 // coordinate) that the search pre-tests four at a time in single precision.
-// The nearest-hit and any-hit queries walk it nearest child first where that
-// gives the same answer as the walk through the cells (the ray's direction
-// at most of unit length, the cells it crosses within the reach of the cell
-// test, no triangle reaching outside the root), and walk the cells otherwise.
+// The nearest-hit and any-hit queries walk it nearest child first and keep
+// its answer where the walk through the cells surely gives the same one (the
+// hit point inside the root, clear of the cell faces by more than their
+// rounding, within the cell test's window and the leaves' reach); otherwise
+// they walk the cells.
 // All hits are gathered from it and put in the order the cells list them.
 //
 // Queries: the tree is read-only after Build. The const queries that take a

@@ -1,11 +1,11 @@
-// The ray search tree: a bounding-volume hierarchy four wide over the
+// The ray search tree: a bounding-volume hierarchy eight wide over the
 // triangles the cells list, each once, derived from the cells after the
 // build, and the walks of the nearest-hit, any-hit and all-hits queries on it.
 //
 // Each listed triangle is kept once, in the first leaf (depth first) that
 // lists it; the cells' split into octants gives the hierarchy (octants paired
 // off along the axis that leaves the smaller boxes), subtrees of at most four
-// such triangles become one block, and the binary hierarchy is folded four
+// such triangles become one block, and the binary hierarchy is folded eight
 // wide, opening the child of the largest box first.
 //
 // The boxes are the exact boxes of whole triangles, so a ray that meets a
