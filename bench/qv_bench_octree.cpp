@@ -2,10 +2,15 @@
 // reference of about a million triangles (a generated bumpy sphere, or the
 // file given), after a correctness check on a real scan:
 //   build of the octree (all cores, worker pool) vs Embree's BVH build;
-//   nearest-hit rays on one thread vs Embree's rtcIntersect1;
+//   nearest-hit rays on one thread vs Embree's rtcIntersect1, and on the
+//   same rays the any-hit query vs rtcOccluded1 and all hits vs Embree
+//   collecting them through an intersection filter;
+//   bake-like rays (near the surface, either side, within 0.1) vs two
+//   rtcIntersect1 casts each;
 //   nearest points near the surface on one thread vs CGAL's AABB tree,
 //   and the same through the pool on all cores.
-// Prints absolute times, then build_ratio_vs_embree, ray_ratio_vs_embree and,
+// Prints absolute times, then anyhit_ratio_vs_embree, allhits_ratio_vs_embree,
+// bake_ray_ratio_vs_embree, build_ratio_vs_embree, ray_ratio_vs_embree and,
 // last, nearest_ratio_vs_cgal (ours / theirs: below 1 is faster).
 #include <algorithm>
 #include <chrono>
@@ -17,6 +22,7 @@
 #include <vector>
 
 #include "fixtures/QvMeshFixtures.h"
+#include "fixtures/QvRaySets.h"
 #include "geometry/QvConformer.h"
 #include "geometry/QvOctree.h"
 #include "geometry/QvThreadPool.h"
@@ -58,37 +64,6 @@ Arrays Flatten(const QvObjModel* m) {
   a.positions = m->vertices.data() + 3;
   a.vertexCount = m->vertexCount;
   return a;
-}
-
-// Rays from a sphere of radius 2 aimed at points near the surface (hits,
-// many near edges and vertices), one in five in a random direction.
-void MakeRays(const QvObjModel* m, size_t count, unsigned seed, std::vector<float>& origins,
-              std::vector<float>& directions) {
-  QvTestRandom rnd(seed);
-  origins.resize(3 * count);
-  directions.resize(3 * count);
-  for (size_t i = 0; i < count; ++i) {
-    float o[3], d[3];
-    rnd.Direction(o);
-    for (float& c : o) c *= 2.0f;
-    if (i % 5 == 4) {
-      rnd.Direction(d);
-    } else {
-      const auto& tri = m->triangles[rnd.Next() % m->triangleCount];
-      const float* p = &m->vertices[3 * static_cast<size_t>(tri.vertexIndices[0])];
-      float l = 0.0f;
-      for (int k = 0; k < 3; ++k) {
-        d[k] = p[k] + rnd.Uniform(-0.002f, 0.002f) - o[k];
-        l += d[k] * d[k];
-      }
-      l = std::sqrt(l);
-      for (float& c : d) c /= l;
-    }
-    for (int k = 0; k < 3; ++k) {
-      origins[3 * i + k] = o[k];
-      directions[3 * i + k] = d[k];
-    }
-  }
 }
 
 // Points within 0.02 of the surface, on both sides.
@@ -164,9 +139,11 @@ void CheckOnRealScan(const std::string& path, QvThreadPool& pool) {
   std::vector<unsigned char> mask(m->triangleCount, 1);
   double seconds = 0.0;
   auto tree = BuildOctree(m.get(), mask, pool, &seconds);
-  std::vector<float> o, d, t1, t2;
+  const QvRaySet rays = QvOutsideRays(m.get(), 20000, 7);
+  const std::vector<float>& o = rays.origins;
+  const std::vector<float>& d = rays.directions;
+  std::vector<float> t1, t2;
   std::vector<int> i1, i2;
-  MakeRays(m.get(), 20000, 7, o, d);
   CastOurs(*tree, o, d, t1, i1);
   QvEmbreeScene* e =
       QvEmbreeCreate(a.positions, a.vertexCount, a.triangles.data(), m->triangleCount);
@@ -231,21 +208,91 @@ int main(int argc, char** argv) {
   const double buildRatio = ours / theirs;
 
   // ---- rays, one thread --------------------------------------------------------
-  std::vector<float> o, d, t1, t2;
-  std::vector<int> i1, i2;
   const size_t rayCount = 1000000;
-  MakeRays(m.get(), rayCount, 3, o, d);
+  const QvRaySet rays = QvOutsideRays(m.get(), rayCount, 3);
+  const std::vector<float>& o = rays.origins;
+  const std::vector<float>& d = rays.directions;
+  std::vector<float> t1, t2;
+  std::vector<int> i1, i2;
   t2.resize(rayCount);
   i2.resize(rayCount);
   const double oursRays = CastOurs(*tree, o, d, t1, i1);
   double c0 = ThreadSeconds();
   QvEmbreeCast(embree, o.data(), d.data(), rayCount, t2.data(), i2.data());
   const double theirRays = ThreadSeconds() - c0;
-  QvEmbreeDestroy(embree);
   CompareRays("generated", t1, i1, t2, i2);
   std::printf("octree_rays_seconds %.4f (%zu rays, one thread, processor time)\n", oursRays,
               rayCount);
   std::printf("embree_rays_seconds %.4f\n", theirRays);
+
+  // ---- any hit (occlusion) and all hits on the same rays, one thread ------------
+  QvRaySettings ahead;
+  ahead.rayMode = RAYMODE_AHEAD;
+  std::vector<int> occOurs(rayCount), occTheirs(rayCount);
+  c0 = ThreadSeconds();
+  for (size_t i = 0; i < rayCount; ++i) occOurs[i] = tree->RayCastAny(ahead, &o[3 * i], &d[3 * i]);
+  const double oursAny = ThreadSeconds() - c0;
+  c0 = ThreadSeconds();
+  QvEmbreeOcclude(embree, o.data(), d.data(), rayCount, occTheirs.data());
+  const double theirAny = ThreadSeconds() - c0;
+  size_t occluded = 0, occDisagree = 0;
+  for (size_t i = 0; i < rayCount; ++i) {
+    occluded += occOurs[i] ? 1 : 0;
+    occDisagree += occOurs[i] != occTheirs[i] ? 1 : 0;
+  }
+  std::printf("generated: %zu rays, %zu occluded, %zu disagreements with Embree's occlusion\n",
+              rayCount, occluded, occDisagree);
+  std::printf("octree_anyhit_seconds %.4f (one thread, processor time)\n", oursAny);
+  std::printf("embree_occluded_seconds %.4f\n", theirAny);
+
+  std::vector<QvOctreeHit> list;
+  size_t oursAll = 0;
+  c0 = ThreadSeconds();
+  for (size_t i = 0; i < rayCount; ++i) {
+    list.clear();
+    oursAll += static_cast<size_t>(tree->RayCastAll(ahead, &o[3 * i], &d[3 * i], list));
+  }
+  const double oursAllSeconds = ThreadSeconds() - c0;
+  QvEmbreeScene* collecting =
+      QvEmbreeCreate(a.positions, a.vertexCount, a.triangles.data(), m->triangleCount, true);
+  QvEmbreeCommit(collecting);
+  std::vector<int> theirCounts(rayCount);
+  c0 = ThreadSeconds();
+  QvEmbreeAllHits(collecting, o.data(), d.data(), rayCount, theirCounts.data());
+  const double theirAllSeconds = ThreadSeconds() - c0;
+  QvEmbreeDestroy(collecting);
+  size_t theirAll = 0;
+  for (int n : theirCounts) theirAll += static_cast<size_t>(n);
+  std::printf("generated: all hits ahead: ours %zu, Embree's %zu\n", oursAll, theirAll);
+  std::printf("octree_allhits_seconds %.4f (one thread, processor time)\n", oursAllSeconds);
+  std::printf("embree_allhits_seconds %.4f (an intersection filter records and rejects)\n",
+              theirAllSeconds);
+
+  // ---- bake-like rays, one thread --------------------------------------------
+  // From 0.02 off the surface, either side, within 0.1; Embree casts twice.
+  const QvRaySet bake = QvBakeRays(m.get(), rayCount, 5);
+  QvRaySettings either;
+  either.rayMode = RAYMODE_EITHER;
+  either.maxDistance = 0.1f;
+  std::vector<float> bt1(rayCount), bt2(rayCount);
+  std::vector<int> bi1(rayCount), bi2(rayCount);
+  c0 = ThreadSeconds();
+  for (size_t i = 0; i < rayCount; ++i) {
+    QvOctreeHit h;
+    tree->RayCastHit(either, &bake.origins[3 * i], &bake.directions[3 * i], &h);
+    bt1[i] = h.hit ? h.t : 0.0f;
+    bi1[i] = h.hit ? h.triangle : -1;
+  }
+  const double oursBake = ThreadSeconds() - c0;
+  c0 = ThreadSeconds();
+  QvEmbreeCastBothSides(embree, bake.origins.data(), bake.directions.data(), rayCount, 0.1f,
+                        bt2.data(), bi2.data());
+  const double theirBake = ThreadSeconds() - c0;
+  QvEmbreeDestroy(embree);
+  CompareRays("generated, bake-like", bt1, bi1, bt2, bi2);
+  std::printf("octree_bake_rays_seconds %.4f (%zu rays, one thread, processor time)\n", oursBake,
+              rayCount);
+  std::printf("embree_bake_rays_seconds %.4f (two casts a ray)\n", theirBake);
 
   // ---- nearest points ----------------------------------------------------------
   const size_t pointCount = 200000;
@@ -298,6 +345,9 @@ int main(int argc, char** argv) {
       oneThread, allCores, pool.ThreadCount(), oneThread / allCores);
   std::printf("nearest_cgal_seconds %.4f\n", theirNearest);
 
+  std::printf("anyhit_ratio_vs_embree %.3f\n", oursAny / theirAny);
+  std::printf("allhits_ratio_vs_embree %.3f\n", oursAllSeconds / theirAllSeconds);
+  std::printf("bake_ray_ratio_vs_embree %.3f\n", oursBake / theirBake);
   std::printf("build_ratio_vs_embree %.3f\n", buildRatio);
   std::printf("ray_ratio_vs_embree %.3f\n", oursRays / theirRays);
   std::printf("nearest_ratio_vs_cgal %.3f\n", oursNearest / theirNearest);

@@ -8,13 +8,26 @@
 // triangles: 3 0-based vertex numbers each).
 struct QvEmbreeScene;
 QvEmbreeScene* QvEmbreeCreate(const float* positions, size_t vertexCount, const int* triangles,
-                              size_t triangleCount);
+                              size_t triangleCount, bool allHits = false);
 // Builds the BVH (all cores, as Embree does by default); returns seconds.
 double QvEmbreeCommit(QvEmbreeScene* scene);
 // Nearest hit with t > 0 of each ray (origin, direction: 3 floats each), on
 // the calling thread; t[i] < 0 and triangle[i] = -1 on a miss.
 void QvEmbreeCast(QvEmbreeScene* scene, const float* origins, const float* directions, size_t count,
                   float* t, int* triangle);
+// The nearest hit with |t| < maxDistance on either side of the origin, as two
+// casts (forward and backward, each within maxDistance), the smaller |t| kept
+// (negative behind); t[i] = 0 and triangle[i] = -1 on a miss.
+void QvEmbreeCastBothSides(QvEmbreeScene* scene, const float* origins, const float* directions,
+                           size_t count, float maxDistance, float* t, int* triangle);
+// Occlusion (rtcOccluded1) of each ray for t > 0: occluded[i] 1 or 0.
+void QvEmbreeOcclude(QvEmbreeScene* scene, const float* origins, const float* directions,
+                     size_t count, int* occluded);
+// Every hit with t > 0 of each ray, gathered by an intersection filter that
+// records each hit and rejects it so that the search goes on; hits[i] is the
+// number found for ray i. The scene must have been made with allHits set.
+void QvEmbreeAllHits(QvEmbreeScene* scene, const float* origins, const float* directions,
+                     size_t count, int* hits);
 void QvEmbreeDestroy(QvEmbreeScene* scene);
 
 // CGAL: AABB tree with accelerated distance queries.

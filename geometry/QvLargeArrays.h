@@ -85,8 +85,13 @@ struct QvBigAllocator {
   template <typename U>
   QvBigAllocator(const QvBigAllocator<U>&) {}
 
+  // Records aligned beyond what plain new gives (cache-line sized ones).
+  static constexpr bool kOverAligned = alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+
   T* allocate(size_t n) {
     const size_t bytes = n * sizeof(T);
+    if (bytes < kHugePage && kOverAligned)
+      return static_cast<T*>(::operator new(bytes, std::align_val_t(alignof(T))));
     if (bytes < kHugePage) return static_cast<T*>(::operator new(bytes));
     const size_t rounded = (bytes + kHugePage - 1) & ~(kHugePage - 1);
     void* p = nullptr;
@@ -95,10 +100,12 @@ struct QvBigAllocator {
     return static_cast<T*>(p);
   }
   void deallocate(T* p, size_t n) {
-    if (n * sizeof(T) < kHugePage)
-      ::operator delete(p);
-    else
+    if (n * sizeof(T) >= kHugePage)
       std::free(p);
+    else if (kOverAligned)
+      ::operator delete(p, std::align_val_t(alignof(T)));
+    else
+      ::operator delete(p);
   }
 };
 

@@ -9,16 +9,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "geometry/QvGeomTriangle.h"
 #include "geometry/QvObjModel.h"
+#include "geometry/QvOctreeCells.h"
 #include "geometry/QvProgressSink.h"
 #include "geometry/QvThreadPool.h"
 
 namespace {
+
+using QvOctreeCells::ChildCentre;
 
 // Cells stop splitting at this depth whatever the settings say: more than
 // maxTriangles triangles through one point would otherwise halve the cell
@@ -36,13 +39,6 @@ void InitNode(QvOctreeNode& node, const float* c, float h) {
   node.firstEntry = 0;
   node.entryCount = 0;
   node.boundsIndex = -1;
-}
-
-void ChildCentre(const float* c, float h, int i, float* out) {
-  const float hh = h * 0.5f;
-  out[0] = c[0] + ((i & 1) ? hh : -hh);
-  out[1] = c[1] + ((i & 2) ? hh : -hh);
-  out[2] = c[2] + ((i & 4) ? hh : -hh);
 }
 
 struct Fragment {
@@ -73,59 +69,9 @@ struct QvOctree::BuildState {
            depth >= kMaxDepth;
   }
 
-  // The octants of cell (c, h) that triangle record id overlaps, as bits.
-  // The corner box settles most triangles: a box well inside one octant
-  // needs no further test, a box well clear of an octant cannot overlap it;
-  // only the rest take the exact overlap test. The margins are far above
-  // rounding, so the answer is the exact test's.
-  struct Cell {
-    float c[3], h, eps[3], childCentre[8][3], half3[3];
-    Cell(const float* centre, float halfSize) {
-      h = halfSize;
-      for (int k = 0; k < 3; ++k) {
-        c[k] = centre[k];
-        eps[k] = 1e-5f * (std::fabs(c[k]) + 2.0f * h);
-        half3[k] = h * 0.5f;
-      }
-      for (int i = 0; i < 8; ++i) ChildCentre(c, h, i, childCentre[i]);
-    }
-  };
+  using Cell = QvOctreeCells::Cell;
   unsigned Classify(uint32_t id, const Cell& cell) const {
-    const Bounds& b = boxes[id];
-    const float* c = cell.c;
-    const float h = cell.h;
-    unsigned lowMask = 0, highMask = 0, insideLow = 0, insideHigh = 0;
-    for (int k = 0; k < 3; ++k) {
-      const float eps = cell.eps[k];
-      if (b.lo[k] <= c[k] + eps && b.hi[k] >= c[k] - h - eps) lowMask |= 1u << k;
-      if (b.hi[k] >= c[k] - eps && b.lo[k] <= c[k] + h + eps) highMask |= 1u << k;
-      if (b.lo[k] >= c[k] - h + eps && b.hi[k] < c[k] - eps) insideLow |= 1u << k;
-      if (b.lo[k] > c[k] + eps && b.hi[k] <= c[k] + h - eps) insideHigh |= 1u << k;
-    }
-    if ((insideLow | insideHigh) == 7u) return 1u << insideHigh;
-    unsigned mask = 0;
-    const float* corners = tree->m_tris[id].corners;
-    // Octants that hold a corner well inside overlap the triangle for sure.
-    unsigned holdsCorner = 0;
-    for (int v = 0; v < 3; ++v) {
-      const float* p = corners + 3 * v;
-      unsigned side = 0;
-      bool clear = true;
-      for (int k = 0; k < 3; ++k) {
-        const float d = p[k] - c[k];
-        clear = clear && std::fabs(d) > cell.eps[k] && std::fabs(d) < h - cell.eps[k];
-        side |= (d > 0.0f ? 1u : 0u) << k;
-      }
-      if (clear) holdsCorner |= 1u << side;
-    }
-    for (unsigned i = 0; i < 8; ++i) {
-      // Octant i lies on the high side of axis k when bit k of i is set.
-      if ((i & ~highMask) != 0 || ((~i & 7u) & ~lowMask) != 0) continue;
-      if ((holdsCorner & (1u << i)) ||
-          QvGeom::TriBoxOverlap(cell.childCentre[i], cell.half3, corners))
-        mask |= 1u << i;
-    }
-    return mask;
+    return QvOctreeCells::Octants(tree->m_tris[id].corners, boxes[id].lo, boxes[id].hi, cell);
   }
 
   // Deals a list out to the octants, keeping its order in each.
@@ -203,7 +149,7 @@ struct SubtreeBuilder {
 
 }  // namespace
 
-void QvOctree::BuildLinks(QvThreadPool* pool) {
+void QvOctree::BuildLinks() {
   // Sibling blocks start at node numbers 1 mod 8 (the root, then blocks of
   // eight); the store is shifted so that each block fills one 64-byte line.
   m_linkStore.assign(m_nodes.size() + 16, Link{-1, 0});
@@ -212,68 +158,29 @@ void QvOctree::BuildLinks(QvThreadPool* pool) {
   while ((base + (shift + 1) * sizeof(Link)) % 64 != 0 && shift < 8) ++shift;
   m_links = m_linkStore.data() + shift;
   Link* links = m_linkStore.data() + shift;
-  size_t blockCount = 0;
   for (size_t i = 0; i < m_nodes.size(); ++i) {
     const QvOctreeNode& node = m_nodes[i];
-    if (node.firstChild >= 0) {
-      links[i].child = node.firstChild;
-    } else {
-      links[i].child = -1 - static_cast<int>(blockCount);
-      blockCount += static_cast<size_t>(node.entryCount + 3) / 4;
-    }
+    links[i].child = node.firstChild >= 0 ? node.firstChild : -1 - node.firstEntry;
     links[i].info = node.entryCount;
   }
-  m_leafBlocks.clear();
-  m_leafBlocks.resize(blockCount);
-  const size_t nodes = m_nodes.size();
-  auto fill = [&](size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i) {
-      const QvOctreeNode& node = m_nodes[i];
-      if (node.firstChild >= 0) continue;
-      TriBlock* block = m_leafBlocks.data() + (-1 - links[i].child);
-      for (int e = 0; e < node.entryCount; ++e) {
-        const Tri& tri = m_leafTris[static_cast<size_t>(node.firstEntry + e)];
-        TriBlock& b = block[e / 4];
-        const int lane = e % 4;
-        for (int k = 0; k < 3; ++k) {
-          b.geometry.p0[k][lane] = tri.corners[k];
-          b.geometry.e1[k][lane] = tri.corners[3 + k] - tri.corners[k];
-          b.geometry.e2[k][lane] = tri.corners[6 + k] - tri.corners[k];
-        }
-        b.triangle[lane] = tri.triangle;
-      }
-      // Unused lanes: a point triangle, masked off by the search anyway.
-      for (int e = node.entryCount; e % 4 != 0; ++e) {
-        TriBlock& b = block[e / 4];
-        for (int k = 0; k < 3; ++k)
-          b.geometry.p0[k][e % 4] = b.geometry.e1[k][e % 4] = b.geometry.e2[k][e % 4] = 0.0f;
-        b.triangle[e % 4] = -1;
-      }
-    }
-  };
-  const int parts = static_cast<int>(std::min<size_t>(nodes / 8192 + 1, 256));
-  const bool ran = pool && parts > 1 && pool->Run(parts, [&](int part) {
-    fill(nodes * static_cast<size_t>(part) / static_cast<size_t>(parts),
-         nodes * static_cast<size_t>(part + 1) / static_cast<size_t>(parts));
-  });
-  if (!ran) fill(0, nodes);
 }
 
-QvOctree::QvOctree(const QvObjModel* model_, const unsigned char* includeMask_)
-    : model(model_), includeMask(includeMask_) {}
+QvOctree::QvOctree(const QvObjModel* model_, const unsigned char* includeMask_,
+                   QvOctreeLogTexts texts)
+    : model(model_), includeMask(includeMask_), m_texts(std::move(texts)) {}
 
 QvOctree::~QvOctree() {
-  Log("Deleting nodes...\n");
+  Log(m_texts.deleting);
   m_nodes.clear();
   m_entries.clear();
   m_tris.clear();
   m_leafTris.clear();
-  m_leafBlocks.clear();
-  Log("Done deleting nodes\n");
+  m_rayLines.clear();
+  Log(m_texts.deleted);
 }
 
-void QvOctree::Log(const char* text) const {
-  if (api) api->Log(text);
+void QvOctree::Log(const std::string& text) const {
+  if (api && !text.empty()) api->Log(text.c_str());
 }
 
 void QvOctree::GetTriangleCorners(int triangle, float* out) const {
@@ -312,7 +219,7 @@ bool QvOctree::Build(QvProgressSink* api_, unsigned triangleCount_, float halfWi
 
   // Only triangles the model really has, with corners it really has, enter:
   // a bad index in a file must not send a query outside the vertex array.
-  Log("Initializing triangle indices...\n");
+  Log(m_texts.indices);
   const unsigned modelTriangles = model ? model->triangleCount : 0;
   const unsigned count = std::min(triangleCount, modelTriangles);
   const size_t vertexCount = model ? model->vertexCount : 0;
@@ -326,11 +233,11 @@ bool QvOctree::Build(QvProgressSink* api_, unsigned triangleCount_, float halfWi
               3 * static_cast<size_t>(vi[k]) + 2 < model->vertices.size();
     if (valid) triangleIndices.push_back(static_cast<int>(i));
   }
-  Log("Done\n");
+  Log(m_texts.indicesDone);
 
-  Log("Init octree root...\n");
+  Log(m_texts.root);
   if (api) api->SetProgress(0, kBuildingText);
-  Log("Building octree...\n");
+  Log(m_texts.building);
 
   BuildState state;
   state.tree = this;
@@ -340,7 +247,7 @@ bool QvOctree::Build(QvProgressSink* api_, unsigned triangleCount_, float halfWi
   bool ok = true;
   if (!pool->StartError().empty()) {
     const std::string line = "Worker threads: " + pool->StartError() + "\n";
-    Log(line.c_str());
+    Log(line);
   }
 
   auto poll = [&] {
@@ -665,8 +572,7 @@ bool QvOctree::Build(QvProgressSink* api_, unsigned triangleCount_, float halfWi
 
   if (!ok) {
     // Leave an empty root so that queries find nothing rather than crash.
-    const std::string line = "Octree build failed: " + error + "\n";
-    Log(line.c_str());
+    Log("Octree build failed: " + error + "\n");
     m_nodes.clear();
     m_entries.clear();
     m_tris.clear();
@@ -678,12 +584,23 @@ bool QvOctree::Build(QvProgressSink* api_, unsigned triangleCount_, float halfWi
     nodeCount = 1;
   }
 
-  BuildLinks(pool);
+  BuildLinks();
+  m_rayLines.clear();
+  if (ok) {
+    // Without its ray search tree the octree still answers every query,
+    // through the cells.
+    try {
+      if (!BuildRayTree(pool)) m_rayLines.clear();
+    } catch (const std::bad_alloc&) {
+      QvBigVector<RayLine>().swap(m_rayLines);
+    }
+  }
   m_progress.store(100, std::memory_order_relaxed);
   if (api) api->SetProgress(100, nullptr);
-  Log("Done\n");
-  char line[64];
-  std::snprintf(line, sizeof line, "QvOctree nodes: %d.\n", nodeCount);
+  Log(m_texts.done);
+  std::string line = m_texts.nodes;
+  const size_t at = line.find("%d");
+  if (at != std::string::npos) line.replace(at, 2, std::to_string(nodeCount));
   Log(line);
   return ok;
 }

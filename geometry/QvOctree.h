@@ -5,9 +5,18 @@
 // side by side; leaves point into one array of triangle records laid out in
 // depth-first order (children 0 to 7). Each record holds the triangle's three
 // corners and its number, copied into every leaf that lists it, so that a
-// query reads one run of memory per leaf and no model data. The ray search
-// reads the same triangles from blocks of four (corner and edges, one array
-// per coordinate) that it pre-tests in single precision, four at a time.
+// query reads one run of memory per leaf and no model data.
+//
+// Ray search tree: beside the cells, the build derives a bounding-volume
+// hierarchy eight wide over the listed triangles, each once, grouped by the
+// cells that hold them, in blocks of four (corner and edges, one array per
+// coordinate) that the search pre-tests four at a time in single precision.
+// The nearest-hit and any-hit queries walk it nearest child first and keep
+// its answer where the walk through the cells surely gives the same one (the
+// hit point inside the root, clear of the cell faces by more than their
+// rounding, within the cell test's window and the leaves' reach); otherwise
+// they walk the cells.
+// All hits are gathered from it and put in the order the cells list them.
 //
 // Queries: the tree is read-only after Build. The const queries that take a
 // QvRaySettings keep all their state on the caller's stack and may run on
@@ -17,7 +26,10 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "geometry/QvLargeArrays.h"
@@ -66,6 +78,20 @@ struct QvOctreeNode {
   bool IsEmpty() const { return entryCount == 0; }
 };
 
+// The lines the build and the teardown log, chosen by the tree's owner (the
+// 3D view's tree and the bake's word them differently). "%d" in nodes stands
+// for the node count; an empty text logs no line.
+struct QvOctreeLogTexts {
+  std::string indices = "Initializing triangle indices...\n";
+  std::string indicesDone = "Done\n";
+  std::string root = "Init octree root...\n";
+  std::string building = "Building octree...\n";
+  std::string done = "Done\n";
+  std::string nodes = "QvOctree nodes: %d.\n";
+  std::string deleting = "Deleting nodes...\n";
+  std::string deleted = "Done deleting nodes\n";
+};
+
 // Result of a nearest-point query.
 struct QvNearestPoint {
   int triangle = -1;       // model triangle; -1 = none nearer than the bound
@@ -76,8 +102,10 @@ struct QvNearestPoint {
 class QvOctree {
  public:
   // Builds nothing yet. includeMask: one byte per model triangle, nonzero =
-  // enters the tree; read only by Build.
-  QvOctree(const QvObjModel* model, const unsigned char* includeMask);
+  // enters the tree; read only by Build. texts: the log lines of the build
+  // and the teardown (the view's by default).
+  QvOctree(const QvObjModel* model, const unsigned char* includeMask,
+           QvOctreeLogTexts texts = QvOctreeLogTexts());
   ~QvOctree();
   QvOctree(const QvOctree&) = delete;
   QvOctree& operator=(const QvOctree&) = delete;
@@ -105,6 +133,10 @@ class QvOctree {
   // lower triangle number. A maxDistance at most 1e-12 counts as 1e7.
   int RayCastHit(const QvRaySettings& settings, const float* origin, const float* direction,
                  QvOctreeHit* record) const;
+  // 1 when the ray has a hit of the mode closer than maxDistance (|t|), as
+  // RayCastHit would report one; the first such hit found ends the search.
+  // For occlusion rays: which hit was found is not told.
+  int RayCastAny(const QvRaySettings& settings, const float* origin, const float* direction) const;
   // Appends every hit triangle of the mode not yet in hits, in depth-first
   // cell order; returns the size of hits.
   int RayCastAll(const QvRaySettings& settings, const float* origin, const float* direction,
@@ -155,23 +187,127 @@ class QvOctree {
     float lo[3], hi[3];
   };
   struct BuildState;
-  // What the ray search reads of a node: child >= 0 is the first child and
+  // What the cell walks read of a node: child >= 0 is the first child and
   // info the mask of children that list triangles; in a leaf child is
-  // -1 - (its first block in m_leafBlocks) and info the number of entries. The eight links of a
-  // node's children fill one cache line.
+  // -1 - (its first record in m_leafTris) and info the number of records.
+  // The eight links of a node's children fill one cache line.
   struct Link {
     int child;
     int info;
   };
-  // The leaves' triangles again, four to a block (a leaf's last block padded)
-  // for the ray search's four-at-once pre-test, in the leaves' order.
-  struct TriBlock {
+  // The ray search tree lies in one array of cache lines: each node (four
+  // lines) is followed by the blocks of its leaf children (three lines each),
+  // so that what a walk reads next is mostly near. A reference counts lines:
+  // >= 0 a node, < 0 the block at line -1 - ref.
+  struct alignas(64) RayLine {
+    RayLine() {}  // left unset: every line is written when laid out
+    unsigned char bytes[64];
+  };
+  // A node: its children, filled from the front (kNoRayChild where unused),
+  // and their boxes in two halves of four (rows lo x, y, z, hi x, y, z; an
+  // unused child's box is empty), so that a node of at most four children is
+  // read from its first two lines.
+  static constexpr int kRayWidth = 8;
+  struct alignas(64) RayNode {
+    int child[kRayWidth];
+    float bounds[2][6][4];
+  };
+  // Four triangles, with what a hit on each reports (the first three
+  // lines), and where the cells list each first, for the all-hits query (the
+  // last line): its first record in m_leafTris and the centre and depth of
+  // that record's leaf (depth in colour[lane][3]; kNoDepth: unknown). Lanes
+  // without a triangle hold triangle -1.
+  static constexpr unsigned char kNoDepth = 255;
+  struct alignas(64) RayBlock {
     QvGeom::QvTriangle4 geometry;
     int triangle[4];
+    int groupOrdinal[4];
+    unsigned char colour[4][4];
+    uint32_t firstRecord[4];
+    float firstCentre[4][3];
   };
-  void BuildLinks(QvThreadPool* pool);
+  // A hit of the whole line, as the all-hits query gathers them.
+  struct LineHit {
+    float t, u, v;
+    const RayBlock* block;
+    int lane;
+    long long order;  // where the cell walk of all hits appends it; -1: never
+  };
+  // The hit a walk of the search tree found: triangle -1 when none.
+  struct TreeHit {
+    int triangle = -1;
+    float t = 0.0f, u = 0.0f, v = 0.0f;
+    const RayBlock* block = nullptr;
+    int lane = 0;
+  };
+  // The hits of one line, kept on the stack while they are few.
+  class LineHits {
+   public:
+    void Add(const LineHit& h) {
+      if (m_count < kInline)
+        m_inline[m_count] = h;
+      else
+        Spill(h);
+      ++m_count;
+    }
+    LineHit* begin() { return m_count <= kInline ? m_inline : m_more.data(); }
+    LineHit* end() { return begin() + m_count; }
+    void Resize(size_t count) { m_count = count; }
 
-  void Log(const char* text) const;
+   private:
+    static constexpr size_t kInline = 32;
+    void Spill(const LineHit& h) {
+      if (m_more.empty()) m_more.assign(m_inline, m_inline + kInline);
+      m_more.push_back(h);
+    }
+    LineHit m_inline[kInline];
+    std::vector<LineHit> m_more;
+    size_t m_count = 0;
+  };
+  enum class RayPath { kNoHit, kTree, kCells };
+  // Starts loading a node's lines, or a block's: its first three, or all
+  // four for the all-hits query.
+  template <bool kWholeBlock = false>
+  static void Prefetch(const RayLine* lines, int ref) {
+    const RayLine* p = lines + (ref >= 0 ? ref : -1 - ref);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 1);
+    __builtin_prefetch(p + 2);
+    if (ref >= 0 || kWholeBlock) __builtin_prefetch(p + 3);
+  }
+  // The hit record of a hit on a block's lane.
+  static void FillHitFrom(QvOctreeHit* record, const RayBlock& block, int lane, float t, float u,
+                          float v, const float* origin, const float* direction);
+  static const RayNode& Node(const RayLine* lines, int ref) {
+    return *std::launder(reinterpret_cast<const RayNode*>(lines + ref));
+  }
+  static const RayBlock& Block(const RayLine* lines, int ref) {
+    return *std::launder(reinterpret_cast<const RayBlock*>(lines + (-1 - ref)));
+  }
+  void BuildLinks();
+  struct RayTreeBuilder;
+  bool BuildRayTree(QvThreadPool* pool);
+  RayPath ChoosePath(const float* origin, const float* direction) const;
+  bool CellsHold(const float* origin, const float* direction, float t, float maxDist) const;
+  TreeHit SearchRayTree(const QvRaySettings& settings, float maxDist, bool any, const float* origin,
+                        const float* direction) const;
+  template <int kMode, bool kAny, bool kZero>
+  TreeHit SearchRayTreeAs(const QvRaySettings& settings, float maxDist, const float* origin,
+                          const float* direction) const;
+  void CollectRayTree(const QvRaySettings& settings, const float* origin, const float* direction,
+                      LineHits& out) const;
+  template <int kMode, bool kZero>
+  void CollectRayTreeAs(const QvRaySettings& settings, const float* origin, const float* direction,
+                        LineHits& out) const;
+  long long FirstListing(const LineHit& hit, const float* origin, const float* direction,
+                         float maxDist) const;
+  int RayCastAllCells(const QvRaySettings& settings, const float* origin, const float* direction,
+                      std::vector<QvOctreeHit>& hits) const;
+
+  void Log(const std::string& text) const;
+  template <bool kAny>
+  int SearchCells(const QvRaySettings& settings, const float* origin, const float* direction,
+                  QvOctreeHit* record) const;
   void FillHit(QvOctreeHit* record, int triangle, float t, float u, float v, const float* origin,
                const float* direction) const;
 
@@ -180,8 +316,20 @@ class QvOctree {
   QvBigVector<Tri> m_tris;      // while building: one per included triangle
   QvBigVector<Tri> m_leafTris;  // the leaves' triangle records, depth first
   std::vector<Bounds> m_loose;  // bounds of nodes whose triangles leave the root
-  QvBigVector<TriBlock> m_leafBlocks;
   QvBigVector<Link> m_linkStore;
+  QvBigVector<RayLine> m_rayLines;  // the ray search tree; empty: not built
+  float m_minLeafHalf = 0.0f;       // the smallest half size of a leaf listing triangles
+  // Cell faces lie on the grid of spacing 2 m_minLeafHalf from -root half
+  // size, off it by at most m_planeSlack (the centres' rounding).
+  double m_gridStep = 0.0, m_gridInverse = 0.0, m_planeSlack = 0.0;
+  // The margin by which a point must clear the cell faces on axis k for the
+  // cell tests of a line from origin reaching it `along` away to hold
+  // whatever the rounding.
+  double FaceMargin(float origin, double along) const {
+    return m_planeSlack + 4e-7 * (static_cast<double>(m_nodes[0].halfSize) +
+                                  std::fabs(static_cast<double>(origin)) + along);
+  }
   const Link* m_links = nullptr;  // m_links[node], aligned within m_linkStore
   std::atomic<int> m_progress{0};
+  QvOctreeLogTexts m_texts;
 };

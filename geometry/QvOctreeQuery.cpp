@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "geometry/QvGeomTriangle.h"
 #include "geometry/QvObjModel.h"
 #include "geometry/QvOctree.h"
+#include "geometry/QvOctreeCells.h"
 
 namespace {
 
@@ -50,12 +52,13 @@ struct Ray {
     return true;
   }
   // The cell test of the queries: the line meets the cell within (-100, 100).
-  bool Cell(const QvOctreeNode& node, float* tNear, float* tFar) const {
-    const float lo[3] = {node.centre[0] - node.halfSize, node.centre[1] - node.halfSize,
-                         node.centre[2] - node.halfSize};
-    const float hi[3] = {node.centre[0] + node.halfSize, node.centre[1] + node.halfSize,
-                         node.centre[2] + node.halfSize};
+  bool Cell(const float* centre, float halfSize, float* tNear, float* tFar) const {
+    const float lo[3] = {centre[0] - halfSize, centre[1] - halfSize, centre[2] - halfSize};
+    const float hi[3] = {centre[0] + halfSize, centre[1] + halfSize, centre[2] + halfSize};
     return Slab(lo, hi, tNear, tFar) && *tNear < 100.0f && *tFar > -100.0f;
+  }
+  bool Cell(const QvOctreeNode& node, float* tNear, float* tFar) const {
+    return Cell(node.centre, node.halfSize, tNear, tFar);
   }
 };
 
@@ -131,15 +134,13 @@ void QvOctree::FillHit(QvOctreeHit* record, int triangle, float t, float u, floa
   for (int k = 0; k < 3; ++k) record->point[k] = origin[k] + t * direction[k];
 }
 
-int QvOctree::RayCastHit(const QvRaySettings& settings, const float* origin, const float* direction,
-                         QvOctreeHit* record) const {
-  record->hit = 0;
+// The nearest-hit search shared by RayCastHit and RayCastAny, which stops at
+// the first hit it accepts.
+template <bool kAny>
+int QvOctree::SearchCells(const QvRaySettings& settings, const float* origin,
+                          const float* direction, QvOctreeHit* record) const {
   const int mode = settings.rayMode;
   const float maxDist = settings.maxDistance <= 1e-12f ? 1e7f : settings.maxDistance;
-  if (mode < RAYMODE_BEHIND || mode > RAYMODE_EITHER) return 0;
-  record->t = maxDist;
-  if (m_nodes.empty()) return 0;
-
   const Ray ray(origin, direction);
   float best = std::fabs(maxDist);  // |t| a new hit must beat
   int bestTriangle = -1;
@@ -285,8 +286,8 @@ int QvOctree::RayCastHit(const QvRaySettings& settings, const float* origin, con
           if (c.child >= 0) {
             __builtin_prefetch(m_links + c.child);
           } else {
-            const char* p = reinterpret_cast<const char*>(m_leafBlocks.data() + (-1 - c.child));
-            const char* end = p + sizeof(TriBlock) * static_cast<size_t>((c.info + 3) / 4);
+            const char* p = reinterpret_cast<const char*>(m_leafTris.data() + (-1 - c.child));
+            const char* end = p + sizeof(Tri) * static_cast<size_t>(c.info);
             for (; p < end; p += 64) __builtin_prefetch(p);
           }
         }
@@ -308,55 +309,254 @@ int QvOctree::RayCastHit(const QvRaySettings& settings, const float* origin, con
     const float dx = origin[0] - centre[0], dy = origin[1] - centre[1], dz = origin[2] - centre[2];
     const float reach = 4.0f * halfSize + leafReach;
     if (dx * dx + dy * dy + dz * dz > reach * reach) continue;
-    const TriBlock* blocks = m_leafBlocks.data() + (-1 - link.child);
+    const Tri* tris = m_leafTris.data() + (-1 - link.child);
     const int count = link.info;
-    for (int first = 0; first < count; first += 4) {
-      const TriBlock& block = blocks[first / 4];
-      // Only the lanes the pre-test keeps meet the exact test, in lane
-      // order, so the leaf's triangles are still taken in their order.
-      unsigned lanes =
-          QvGeom::RayTriangleCandidates4(origin, direction, block.geometry, settings.cull);
-      if (count - first < 4) lanes &= (1u << (count - first)) - 1u;
-      while (lanes) {
-        const int lane = __builtin_ctz(lanes);
-        lanes &= lanes - 1u;
-        const QvGeom::QvTriangle4& g = block.geometry;
-        const float p0[3] = {g.p0[0][lane], g.p0[1][lane], g.p0[2][lane]};
-        const float e1[3] = {g.e1[0][lane], g.e1[1][lane], g.e1[2][lane]};
-        const float e2[3] = {g.e2[0][lane], g.e2[1][lane], g.e2[2][lane]};
-        float t, u, v;
-        if (!QvGeom::RayTriangleEpsEdges(origin, direction, p0, e1, e2, &t, &u, &v, settings.cull,
-                                         settings.epsilon))
-          continue;
-        if (!ModeAccepts(mode, t)) continue;
-        const float at = std::fabs(t);
-        const int triangle = block.triangle[lane];
-        // Of equal distances the lower triangle number wins, whatever order
-        // the cells were visited in.
-        if (at < best || (at == best && bestTriangle >= 0 && triangle < bestTriangle)) {
-          // The winner's model record is read at the end: start it now.
-          __builtin_prefetch(&model->triangles[static_cast<size_t>(triangle)]);
-          best = at;
-          bestTriangle = triangle;
-          bestT = t;
-          bestU = u;
-          bestV = v;
-        }
+    for (int e = 0; e < count; ++e) {
+      const Tri& tri = tris[e];
+      float t, u, v;
+      if (!QvGeom::RayTriangleEpsInline(origin, direction, tri.corners, tri.corners + 3,
+                                        tri.corners + 6, &t, &u, &v, settings.cull,
+                                        settings.epsilon))
+        continue;
+      if (!ModeAccepts(mode, t)) continue;
+      const float at = std::fabs(t);
+      if constexpr (kAny) {
+        if (at < best) return 1;
+        continue;
+      }
+      const int triangle = tri.triangle;
+      // Of equal distances the lower triangle number wins, whatever order
+      // the cells were visited in.
+      if (at < best || (at == best && bestTriangle >= 0 && triangle < bestTriangle)) {
+        // The winner's model record is read at the end: start it now.
+        __builtin_prefetch(&model->triangles[static_cast<size_t>(triangle)]);
+        best = at;
+        bestTriangle = triangle;
+        bestT = t;
+        bestU = u;
+        bestV = v;
       }
     }
   }
-  // The record is written once, for the winner: its colour and group come
-  // from the model, which the search itself never reads.
-  if (bestTriangle >= 0) FillHit(record, bestTriangle, bestT, bestU, bestV, origin, direction);
-  return record->hit;
+  if constexpr (kAny) {
+    return 0;
+  } else {
+    // The record is written once, for the winner: its colour and group come
+    // from the model, which the search itself never reads.
+    if (bestTriangle >= 0) FillHit(record, bestTriangle, bestT, bestU, bestV, origin, direction);
+    return record->hit;
+  }
+}
+
+QvOctree::RayPath QvOctree::ChoosePath(const float* origin, const float* direction) const {
+  const Ray ray(origin, direction);
+  float tn, tf;
+  if (!ray.Cell(m_nodes[0], &tn, &tf)) return RayPath::kNoHit;
+  return m_rayLines.empty() ? RayPath::kCells : RayPath::kTree;
+}
+
+// Whether the cell walk surely finds the hit at t that the search tree
+// found. The tree finds the hit of least |t| (or any hit) among all listed
+// triangles; the cell walk among the triangles of the leaves it admits, which
+// include that hit's triangle when the hit point lies well inside a leaf:
+// then the leaf lists the triangle, the line's stretch inside it holds t
+// whatever the rounding, and its sphere and window tests pass. Cell faces
+// lie on the grid of the smallest leaves (up to the rounding of the centres,
+// far below the margin); a hit point near one, as on a ray running along a
+// face, is left to the cell walk.
+bool QvOctree::CellsHold(const float* origin, const float* direction, float t,
+                         float maxDist) const {
+  if (!(std::fabs(t) < 99.0f)) return false;
+  const double halfWidth = m_nodes[0].halfSize;
+  const double length = std::sqrt(static_cast<double>(direction[0]) * direction[0] +
+                                  static_cast<double>(direction[1]) * direction[1] +
+                                  static_cast<double>(direction[2]) * direction[2]);
+  const double along = std::fabs(static_cast<double>(t)) * length;
+  for (int k = 0; k < 3; ++k) {
+    const double x = static_cast<double>(origin[k]) + static_cast<double>(t) * direction[k];
+    const double margin = FaceMargin(origin[k], along);
+    if (!(std::fabs(x) < halfWidth - margin)) return false;
+    const double plane = -halfWidth + std::nearbyint((x + halfWidth) * m_gridInverse) * m_gridStep;
+    if (!(std::fabs(x - plane) > margin)) return false;
+  }
+  // The leaf's centre lies within its half diagonal of the hit point.
+  const double h = m_minLeafHalf;
+  const double reach = 4.0 * h + static_cast<double>(maxDist);
+  const double room = reach - (along + 1.7321 * h);
+  return room > 1e-6 * (reach + along);
+}
+
+int QvOctree::RayCastHit(const QvRaySettings& settings, const float* origin, const float* direction,
+                         QvOctreeHit* record) const {
+  record->hit = 0;
+  const int mode = settings.rayMode;
+  if (mode < RAYMODE_BEHIND || mode > RAYMODE_EITHER) return 0;
+  const float maxDist = settings.maxDistance <= 1e-12f ? 1e7f : settings.maxDistance;
+  record->t = maxDist;
+  if (m_nodes.empty()) return 0;
+  const RayPath path = ChoosePath(origin, direction);
+  if (path == RayPath::kNoHit) return 0;
+  if (path == RayPath::kTree) {
+    const TreeHit h = SearchRayTree(settings, maxDist, false, origin, direction);
+    // No listed triangle is hit: the cells hold none either.
+    if (h.triangle < 0) return 0;
+    if (CellsHold(origin, direction, h.t, maxDist)) {
+      FillHitFrom(record, *h.block, h.lane, h.t, h.u, h.v, origin, direction);
+      return 1;
+    }
+  }
+  return SearchCells<false>(settings, origin, direction, record);
+}
+
+int QvOctree::RayCastAny(const QvRaySettings& settings, const float* origin,
+                         const float* direction) const {
+  const int mode = settings.rayMode;
+  if (mode < RAYMODE_BEHIND || mode > RAYMODE_EITHER || m_nodes.empty()) return 0;
+  const float maxDist = settings.maxDistance <= 1e-12f ? 1e7f : settings.maxDistance;
+  const RayPath path = ChoosePath(origin, direction);
+  if (path == RayPath::kNoHit) return 0;
+  if (path == RayPath::kTree) {
+    const TreeHit h = SearchRayTree(settings, maxDist, true, origin, direction);
+    if (h.triangle < 0) return 0;
+    if (CellsHold(origin, direction, h.t, maxDist)) return 1;
+  }
+  return SearchCells<true>(settings, origin, direction, nullptr);
+}
+
+// Where the cell walk of all hits first appends the triangle: the first
+// record (depth first) of a leaf it admits that lists the triangle; -1 when
+// it admits none. Leaves list their triangles by ascending number, so
+// records order hits as the walk appends them.
+long long QvOctree::FirstListing(const LineHit& hit, const float* origin, const float* direction,
+                                 float maxDist) const {
+  const Ray ray(origin, direction);
+  auto admits = [&](const float* centre, float halfSize) {
+    float tn, tf;
+    return ray.Cell(centre, halfSize, &tn, &tf);
+  };
+  auto inReach = [&](const float* centre, float halfSize) {
+    const float dx = origin[0] - centre[0], dy = origin[1] - centre[1], dz = origin[2] - centre[2];
+    const float reach = 4.0f * halfSize + maxDist;
+    return !(dx * dx + dy * dy + dz * dz > reach * reach);
+  };
+  // Mostly the first leaf of all that list the triangle is admitted: it is
+  // when it passes the cell test and the sphere test and the line runs well
+  // inside it, so that every cell above it, whose faces differ from its own
+  // by rounding at most, passes the cell test too.
+  const RayBlock& block = *hit.block;
+  const int triangle = block.triangle[hit.lane];
+  const uint32_t firstRecord = block.firstRecord[hit.lane];
+  if (block.colour[hit.lane][3] != kNoDepth) {
+    const float* centre = block.firstCentre[hit.lane];
+    // The root's half size halved depth times: times 2^-depth, exactly.
+    const int depth = block.colour[hit.lane][3];
+    const uint32_t bits = static_cast<uint32_t>(127 - depth) << 23;
+    float scale;
+    std::memcpy(&scale, &bits, sizeof scale);
+    const float halfSize = m_nodes[0].halfSize * scale;
+    float tn, tf;
+    if (ray.Cell(centre, halfSize, &tn, &tf) && tn < 99.0f && tf > -99.0f &&
+        inReach(centre, halfSize)) {
+      const double mid = 0.5 * (static_cast<double>(tn) + tf);
+      bool well = std::isfinite(mid);
+      for (int k = 0; k < 3 && well; ++k) {
+        const double x = static_cast<double>(origin[k]) + mid * direction[k];
+        const double margin = FaceMargin(origin[k], std::fabs(mid * direction[k]));
+        well = std::fabs(x - centre[k]) < halfSize - margin;
+      }
+      if (well) return firstRecord;
+    }
+  }
+  // Otherwise the leaves the build dealt it to are found again by the
+  // build's own rule, walking only cells the line meets.
+  const Tri& tri = m_leafTris[firstRecord];
+  const float* corners = tri.corners;
+  float lo[3], hi[3];
+  for (int a = 0; a < 3; ++a) {
+    const float x = corners[a], y = corners[3 + a], z = corners[6 + a];
+    lo[a] = std::min(x, std::min(y, z));
+    hi[a] = std::max(x, std::max(y, z));
+  }
+  struct Frame {
+    int node;
+    float centre[3];
+    float halfSize;
+  };
+  Frame stack[kStackSize];
+  int top = 0;
+  stack[top++] = Frame{
+      0, {m_nodes[0].centre[0], m_nodes[0].centre[1], m_nodes[0].centre[2]}, m_nodes[0].halfSize};
+  while (top > 0) {
+    const Frame f = stack[--top];
+    const Link link = m_links[f.node];
+    if (link.child < 0) {
+      if (!inReach(f.centre, f.halfSize)) continue;
+      // The triangle's own record in the leaf.
+      const Tri* records = m_leafTris.data() + (-1 - link.child);
+      for (int e = 0; e < link.info; ++e)
+        if (records[e].triangle == triangle) return -1 - link.child + e;
+      continue;
+    }
+    // The children that may list the triangle and that the line meets.
+    const QvOctreeCells::Cell cell(f.centre, f.halfSize);
+    bool inside = false;
+    unsigned wanted =
+        QvOctreeCells::BoxOctants(lo, hi, cell, &inside) & static_cast<unsigned>(link.info);
+    Frame children[8];
+    for (unsigned rest = wanted; rest; rest &= rest - 1u) {
+      const int i = __builtin_ctz(rest);
+      Frame& c = children[i];
+      c.node = link.child + i;
+      QvOctreeCells::ChildCentre(f.centre, f.halfSize, i, c.centre);
+      c.halfSize = cell.half3[0];
+      if (!admits(c.centre, c.halfSize)) wanted &= ~(1u << i);
+    }
+    const unsigned listed = QvOctreeCells::Octants(corners, lo, hi, cell, wanted);
+    for (int i = 7; i >= 0; --i)
+      if (listed & (1u << i)) stack[top++] = children[i];
+  }
+  return -1;
 }
 
 int QvOctree::RayCastAll(const QvRaySettings& settings, const float* origin, const float* direction,
                          std::vector<QvOctreeHit>& hits) const {
   const int mode = settings.rayMode;
-  const float maxDist = settings.maxDistance <= settings.epsilon ? 1e9f : settings.maxDistance;
   if (mode < RAYMODE_BEHIND || mode > RAYMODE_EITHER || m_nodes.empty())
     return static_cast<int>(hits.size());
+  if (m_rayLines.empty()) return RayCastAllCells(settings, origin, direction, hits);
+  const float maxDist = settings.maxDistance <= settings.epsilon ? 1e9f : settings.maxDistance;
+  {
+    const Ray ray(origin, direction);
+    float tn, tf;
+    if (!ray.Cell(m_nodes[0], &tn, &tf)) return static_cast<int>(hits.size());
+  }
+  // Every triangle the line meets, from the search tree; then, as the cell
+  // walk appends them, in the order of the first record of a leaf it admits
+  // that lists them (a leaf lists its triangles by ascending number).
+  LineHits line;
+  CollectRayTree(settings, origin, direction, line);
+  size_t kept = 0;
+  for (LineHit& h : line) {
+    h.order = FirstListing(h, origin, direction, maxDist);
+    if (h.order >= 0) line.begin()[kept++] = h;
+  }
+  line.Resize(kept);
+  std::sort(line.begin(), line.end(),
+            [](const LineHit& a, const LineHit& b) { return a.order < b.order; });
+  for (const LineHit& h : line) {
+    if (HasHitOnTriangle(hits, h.block->triangle[h.lane])) continue;
+    QvOctreeHit record;
+    FillHitFrom(&record, *h.block, h.lane, h.t, h.u, h.v, origin, direction);
+    hits.push_back(record);
+  }
+  return static_cast<int>(hits.size());
+}
+
+// All hits through the cells, for a tree without its search tree.
+int QvOctree::RayCastAllCells(const QvRaySettings& settings, const float* origin,
+                              const float* direction, std::vector<QvOctreeHit>& hits) const {
+  const int mode = settings.rayMode;
+  const float maxDist = settings.maxDistance <= settings.epsilon ? 1e9f : settings.maxDistance;
   const Ray ray(origin, direction);
   int stack[kStackSize];
   int top = 0;

@@ -25,8 +25,10 @@ struct alignas(16) QvTriangle4 {
 // wrong by more than a margin far above its rounding error (bounded by the
 // products of the 1-norms of its factors), so rounding never drops a hit,
 // grazing rays included. Overflow or NaN keeps the lane.
-inline unsigned RayTriangleCandidates4(const float* origin, const float* direction,
-                                       const QvTriangle4& tri, int cull) {
+__attribute__((always_inline)) inline unsigned RayTriangleCandidates4(const float* origin,
+                                                                      const float* direction,
+                                                                      const QvTriangle4& tri,
+                                                                      int cull) {
   const __m128 signBit = _mm_set1_ps(-0.0f);
   auto absv = [&](__m128 x) { return _mm_andnot_ps(signBit, x); };
   const __m128 dx = _mm_set1_ps(direction[0]), dy = _mm_set1_ps(direction[1]),

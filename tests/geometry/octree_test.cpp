@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fixtures/QvMeshFixtures.h"
+#include "fixtures/QvRaySets.h"
 #include "geometry/QvGeomTriangle.h"
 #include "geometry/QvOctree.h"
 #include "geometry/QvProgressSink.h"
@@ -353,9 +354,8 @@ class OctreeRays : public ::testing::TestWithParam<int> {};
 TEST_P(OctreeRays, NearestHitMatchesScanOverEveryTriangle) {
   const int threads = GetParam();
   for (int source = 0; source < 2; ++source) {
-    ModelPtr model(source == 0
-                       ? QvMakeBumpySphere(4)
-                       : QvLoadObjSurface(std::string(QV_SAMPLES_DIR) + "/bunny.obj"));
+    ModelPtr model(source == 0 ? QvMakeBumpySphere(4)
+                               : QvLoadObjSurface(std::string(QV_SAMPLES_DIR) + "/bunny.obj"));
     ASSERT_TRUE(model);
     auto mask = AllIncluded(model.get());
     QvThreadPool pool(threads);
@@ -522,6 +522,195 @@ TEST(OctreeQueries, RingCastKeepsTheHitNearestItsTarget) {
   EXPECT_EQ(best2, 1e10f);
 }
 
+// Triangles across the line x = 0.1, y = 0.05, one in each plane z = depth,
+// numbered in the order given.
+ModelPtr MakeLayers(const std::vector<float>& depths) {
+  std::vector<float> positions;
+  std::vector<int> triangles;
+  for (float z : depths) {
+    const int first = static_cast<int>(positions.size() / 3);
+    positions.insert(positions.end(), {-0.3f, -0.3f, z, 0.5f, -0.3f, z, 0.1f, 0.5f, z});
+    triangles.insert(triangles.end(), {first, first + 1, first + 2});
+  }
+  return ModelPtr(QvMakeModel(positions, triangles));
+}
+
+// The rules choose their side of the origin, and every query searches up to
+// its own maximum distance whatever the leaf sizes, the root of half size 1
+// that the bake builds included.
+TEST(OctreeQueries, RulesAndDistancesForAnyLeafSize) {
+  ModelPtr model = MakeLayers({-0.01f, 0.3f});
+  ModelPtr far = MakeLayers({0.9f});
+  auto mask = AllIncluded(model.get());
+  const float up[3] = {0, 0, 1};
+  const float o[3] = {0.1f, 0.05f, 0};
+  // One zero component: through (0.1, 0.05, 0.9) from below and aside.
+  const float slant[3] = {0.6f, 0, 0.8f};
+  const float slantOrigin[3] = {0.1f - 0.6f, 0.05f, 0.9f - 0.8f};
+  const float fromAfar[3] = {0.1f, 0.05f, -5.0f};
+  struct Case {
+    const char* what;
+    const QvObjModel* model;
+    const float *o, *d;
+    int mode;
+    float maxDistance;
+    int hit, triangle;
+    float t;
+  } cases[] = {
+      {"ahead takes the one in front", model.get(), o, up, RAYMODE_AHEAD, 1e9f, 1, 1, 0.3f},
+      {"behind takes the one behind", model.get(), o, up, RAYMODE_BEHIND, 1e9f, 1, 0, -0.01f},
+      {"either takes the nearer", model.get(), o, up, RAYMODE_EITHER, 1e9f, 1, 0, -0.01f},
+      {"0 searches to 1e7", model.get(), o, up, RAYMODE_AHEAD, 0.0f, 1, 1, 0.3f},
+      {"1e-12 searches to 1e7", model.get(), o, up, RAYMODE_AHEAD, 1e-12f, 1, 1, 0.3f},
+      {"closer than the distance only", model.get(), o, up, RAYMODE_AHEAD, 0.3f, 0, -1, 0},
+      {"behind within the distance only", model.get(), o, up, RAYMODE_BEHIND, 0.005f, 0, -1, 0},
+      {"far triangle within 1", far.get(), o, up, RAYMODE_AHEAD, 1.0f, 1, 0, 0.9f},
+      {"far triangle, either", far.get(), o, up, RAYMODE_EITHER, 1.0f, 1, 0, 0.9f},
+      {"far triangle not behind", far.get(), o, up, RAYMODE_BEHIND, 1.0f, 0, -1, 0},
+      {"far triangle beyond 0.85", far.get(), o, up, RAYMODE_AHEAD, 0.85f, 0, -1, 0},
+      {"one zero component", far.get(), slantOrigin, slant, RAYMODE_AHEAD, 2.0f, 1, 0, 1.0f},
+      {"from outside the root", far.get(), fromAfar, up, RAYMODE_AHEAD, 10.0f, 1, 0, 5.9f},
+  };
+  for (int maxTriangles : {1, 2, 8, 32}) {
+    for (int maxDivisions : {1, 2, 32, 1024}) {
+      std::vector<std::unique_ptr<QvOctree>> trees;
+      for (const QvObjModel* m : {model.get(), far.get()}) {
+        trees.push_back(std::make_unique<QvOctree>(m, mask.data()));
+        trees.back()->Build(nullptr, m->triangleCount, 1.0f, maxTriangles, 1.0f / maxDivisions);
+      }
+      for (const Case& c : cases) {
+        const QvOctree& tree = *trees[c.model == model.get() ? 0 : 1];
+        QvRaySettings s;
+        s.rayMode = c.mode;
+        s.maxDistance = c.maxDistance;
+        QvOctreeHit h;
+        const std::string what = std::string(c.what) + ", maxtris " + std::to_string(maxTriangles) +
+                                 ", divisions " + std::to_string(maxDivisions);
+        EXPECT_EQ(tree.RayCastHit(s, c.o, c.d, &h), c.hit) << what;
+        EXPECT_EQ(h.hit, c.hit) << what;
+        EXPECT_EQ(tree.RayCastAny(s, c.o, c.d), c.hit) << what;
+        if (c.hit) {
+          EXPECT_EQ(h.triangle, c.triangle) << what;
+          EXPECT_NEAR(h.t, c.t, 1e-6f) << what;
+        } else {
+          EXPECT_EQ(h.t, c.maxDistance) << what << ": a miss leaves the distance";
+        }
+      }
+    }
+  }
+}
+
+// Of hits at the same |t| the lower triangle number wins, whichever leaf
+// holds it and whichever side of the origin it lies on.
+TEST(OctreeQueries, EqualDistancesGoToTheLowerTriangle) {
+  const float o[3] = {0.1f, 0.05f, 0}, up[3] = {0, 0, 1};
+  struct Case {
+    const char* what;
+    std::vector<float> depths;
+    int mode;
+    int triangle;
+  } cases[] = {
+      {"coincident, ahead", {0.3f, 0.3f}, RAYMODE_AHEAD, 0},
+      {"coincident behind other", {0.6f, 0.3f, 0.3f}, RAYMODE_AHEAD, 1},
+      {"either side, lower ahead", {0.3f, -0.3f}, RAYMODE_EITHER, 0},
+      {"either side, lower behind", {-0.3f, 0.3f}, RAYMODE_EITHER, 0},
+      {"coincident, behind", {-0.7f, -0.7f}, RAYMODE_BEHIND, 0},
+  };
+  for (const Case& c : cases) {
+    ModelPtr model = MakeLayers(c.depths);
+    auto mask = AllIncluded(model.get());
+    for (int maxTriangles : {1, 4}) {
+      QvOctree tree(model.get(), mask.data());
+      tree.Build(nullptr, model->triangleCount, 1.0f, maxTriangles, 1.0f / 64);
+      QvRaySettings s;
+      s.rayMode = c.mode;
+      QvOctreeHit h;
+      ASSERT_EQ(tree.RayCastHit(s, o, up, &h), 1) << c.what;
+      EXPECT_EQ(h.triangle, c.triangle) << c.what << ", maxtris " << maxTriangles;
+    }
+  }
+}
+
+// 10k rays a rule on the bumpy sphere, from outside and as a bake casts them
+// near the surface, against a scan of every triangle: the nearest hit with
+// its triangle, the lower number on exact ties, and any-hit's hit or miss.
+TEST(OctreeQueries, EveryRuleAgreesWithAScanOnTenThousandRays) {
+  ModelPtr model(QvMakeBumpySphere(4));
+  auto mask = AllIncluded(model.get());
+  QvOctree tree(model.get(), mask.data());
+  ASSERT_TRUE(tree.Build(nullptr, model->triangleCount, 1.0f, 8, 1.0f / 256));
+  QvRaySet rays = QvOutsideRays(model.get(), 5000, 41);
+  const QvRaySet bake = QvBakeRays(model.get(), 5000, 42);
+  rays.origins.insert(rays.origins.end(), bake.origins.begin(), bake.origins.end());
+  rays.directions.insert(rays.directions.end(), bake.directions.begin(), bake.directions.end());
+  std::vector<float> corners(9 * model->triangleCount);
+  for (uint32_t i = 0; i < model->triangleCount; ++i)
+    tree.GetTriangleCorners(static_cast<int>(i), &corners[9 * i]);
+  for (size_t r = 0; r < rays.Count(); ++r) {
+    const float* o = &rays.origins[3 * r];
+    const float* d = &rays.directions[3 * r];
+    const float maxDistance = r < 5000 ? 1e9f : 0.1f;
+    // Every hit of the line, once, for all three rules.
+    struct LineHit {
+      float t;
+      int triangle;
+    };
+    std::vector<LineHit> line;
+    for (uint32_t i = 0; i < model->triangleCount; ++i) {
+      const float* c = &corners[9 * i];
+      float t, u, v;
+      if (QvGeom::RayTriangleEps(o, d, c, c + 3, c + 6, &t, &u, &v, 0, 1e-12f))
+        line.push_back({t, static_cast<int>(i)});
+    }
+    for (int mode : {RAYMODE_BEHIND, RAYMODE_AHEAD, RAYMODE_EITHER}) {
+      LineHit best{maxDistance, -1};
+      for (const LineHit& h : line) {
+        if ((mode == RAYMODE_AHEAD && !(h.t > 0)) || (mode == RAYMODE_BEHIND && !(h.t < 0)))
+          continue;
+        const float at = std::fabs(h.t), bestAt = std::fabs(best.t);
+        if (at < bestAt || (at == bestAt && best.triangle >= 0 && h.triangle < best.triangle))
+          best = h;
+      }
+      QvRaySettings s;
+      s.rayMode = mode;
+      s.maxDistance = maxDistance;
+      QvOctreeHit got;
+      tree.RayCastHit(s, o, d, &got);
+      const int want = best.triangle >= 0 ? 1 : 0;
+      ASSERT_EQ(got.hit, want) << "ray " << r << ", rule " << mode;
+      EXPECT_EQ(tree.RayCastAny(s, o, d), want) << "ray " << r << ", rule " << mode;
+      if (want) {
+        EXPECT_NEAR(got.t, best.t, 1e-6f) << "ray " << r << ", rule " << mode;
+        EXPECT_EQ(got.triangle, best.triangle) << "ray " << r << ", rule " << mode;
+      }
+      if (HasFailure()) return;
+    }
+  }
+}
+
+TEST(OctreeBuild, LogsTheLinesItsOwnerChooses) {
+  ModelPtr model(QvMakeBumpySphere(1));
+  auto mask = AllIncluded(model.get());
+  QvOctreeLogTexts bake;
+  bake.indicesDone = "done\n";
+  bake.done = "done\n";
+  bake.nodes = "Octree nodes: %d.\n";
+  bake.deleting = "";
+  bake.deleted = "";
+  RecordingReport report;
+  int nodes = 0;
+  {
+    QvOctree tree(model.get(), mask.data(), bake);
+    tree.Build(&report, model->triangleCount, 1.0f, 8, 1.0f / 32);
+    nodes = tree.nodeCount;
+  }
+  EXPECT_GT(nodes, 1);
+  EXPECT_EQ(report.log,
+            "Initializing triangle indices...\ndone\nInit octree root...\nBuilding octree...\n"
+            "done\nOctree nodes: " +
+                std::to_string(nodes) + ".\n");
+}
+
 TEST(OctreeQueries, ManyThreadsQueryOneTreeAtOnce) {
   ModelPtr model(QvMakeBumpySphere(4));
   auto mask = AllIncluded(model.get());
@@ -533,16 +722,21 @@ TEST(OctreeQueries, ManyThreadsQueryOneTreeAtOnce) {
   std::vector<QvOctreeHit> expected(rays.size());
   for (size_t i = 0; i < rays.size(); ++i) tree.RayCastHit(s, rays[i].o, rays[i].d, &expected[i]);
   std::vector<std::vector<QvOctreeHit>> got(6, std::vector<QvOctreeHit>(rays.size()));
+  std::vector<std::vector<int>> anyHits(6, std::vector<int>(rays.size()));
   std::vector<std::thread> threads;
   for (size_t k = 0; k < got.size(); ++k)
     threads.emplace_back([&, k] {
-      for (size_t i = 0; i < rays.size(); ++i) tree.RayCastHit(s, rays[i].o, rays[i].d, &got[k][i]);
+      for (size_t i = 0; i < rays.size(); ++i) {
+        tree.RayCastHit(s, rays[i].o, rays[i].d, &got[k][i]);
+        anyHits[k][i] = tree.RayCastAny(s, rays[i].o, rays[i].d);
+      }
     });
   for (std::thread& t : threads) t.join();
-  for (const auto& run : got)
+  for (size_t k = 0; k < got.size(); ++k)
     for (size_t i = 0; i < rays.size(); ++i) {
-      ASSERT_EQ(run[i].hit, expected[i].hit);
-      ASSERT_EQ(run[i].triangle, expected[i].triangle);
+      ASSERT_EQ(got[k][i].hit, expected[i].hit);
+      ASSERT_EQ(got[k][i].triangle, expected[i].triangle);
+      ASSERT_EQ(anyHits[k][i], expected[i].hit);
     }
 }
 

@@ -1,8 +1,8 @@
 // Built with ThreadSanitizer: the octree build on the worker pool, queries
-// from many threads at once, the conform cache fill, and conforming (the
-// index path and the scanning path) through the same pool. Exits non-zero
-// when a result differs from the single-threaded one; the sanitizer itself
-// fails the run on any data race.
+// (nearest, any and all hits, nearest points) from many threads at once,
+// the conform cache fill, and conforming (the index path and the scanning
+// path) through the same pool. Exits non-zero when a result differs from the
+// single-threaded one; the sanitizer itself fails the run on any data race.
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -54,7 +54,9 @@ int main() {
         std::vector<QvOctreeHit> all;
         tree.RayCastAll(settings, &origins[3 * i], &directions[3 * i], all);
         const QvNearestPoint p = tree.NearestPoint(&origins[3 * i], 1000.0);
-        if (hit.triangle != expected[i] || p.triangle < 0) ++wrong[k];
+        const int any = tree.RayCastAny(settings, &origins[3 * i], &directions[3 * i]);
+        if (hit.triangle != expected[i] || p.triangle < 0 || any != (expected[i] >= 0 ? 1 : 0))
+          ++wrong[k];
       }
     });
   for (std::thread& t : threads) t.join();

@@ -1,0 +1,925 @@
+// The ray search tree: a bounding-volume hierarchy eight wide over the
+// triangles the cells list, each once, derived from the cells after the
+// build, and the walks of the nearest-hit, any-hit and all-hits queries on it.
+//
+// Each listed triangle is kept once, in the first leaf (depth first) that
+// lists it; the cells' split into octants gives the hierarchy (octants paired
+// off along the axis that leaves the smaller boxes), subtrees of at most four
+// such triangles become one block, and the binary hierarchy is folded eight
+// wide, opening the child of the largest box first.
+//
+// The boxes are the exact boxes of whole triangles, so a ray that meets a
+// triangle meets every box above it; a box is passed over only when the
+// slab arithmetic says it is missed by more than its rounding error.
+#include <immintrin.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "geometry/QvGeomTriangle.h"
+#include "geometry/QvLargeArrays.h"
+#include "geometry/QvObjModel.h"
+#include "geometry/QvOctree.h"
+#include "geometry/QvThreadPool.h"
+
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr int kNoChild = std::numeric_limits<int>::min();
+// The deepest tree the searches' stacks allow; a deeper one is not used.
+constexpr int kMaxRayDepth = 160;
+constexpr int kRayStack = 7 * kMaxRayDepth + 8;
+constexpr int kBlockSize = 4;
+constexpr size_t kNodeLines = 4;   // lines of a node
+constexpr size_t kBlockLines = 4;  // lines of a block
+// Subtrees holding at most this many triangles are split by their triangles
+// rather than by their cells.
+constexpr int kSmallSubtree = 16;
+
+struct Box {
+  float lo[3] = {kInf, kInf, kInf};
+  float hi[3] = {-kInf, -kInf, -kInf};
+  void Add(const Box& b) {
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = std::min(lo[k], b.lo[k]);
+      hi[k] = std::max(hi[k], b.hi[k]);
+    }
+  }
+  void AddPoint(const float* p) {
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = std::min(lo[k], p[k]);
+      hi[k] = std::max(hi[k], p[k]);
+    }
+  }
+  // Half the surface area: what a ray's chance to meet the box goes by.
+  float Area() const {
+    const float dx = hi[0] - lo[0], dy = hi[1] - lo[1], dz = hi[2] - lo[2];
+    return dx * dy + dy * dz + dz * dx;
+  }
+};
+
+// Slack for comparing a box's parameter stretch with a hit's, as the cell
+// walk uses it.
+inline float Slack(float x) { return 1e-5f * std::fabs(x) + 1e-6f; }
+
+// The ray as the tree walks read it: per axis the origin, the reciprocal
+// direction and which bound row the ray meets first. A zero component has no
+// reciprocal; the walks test the origin against the slab instead. A
+// reciprocal too large for a float is held at the largest float, so that a
+// plane through the origin still gives t = 0.
+struct TreeRay {
+  __m128 o[3], inv[3];
+  int nearRow[3], farRow[3];
+  bool zero[3];
+  bool anyZero;
+  __attribute__((always_inline)) TreeRay(const float* origin, const float* direction) {
+    anyZero = false;
+    for (int k = 0; k < 3; ++k) {
+      zero[k] = direction[k] == 0.0f;
+      anyZero = anyZero || zero[k];
+      float inv1 = zero[k] ? 0.0f : 1.0f / direction[k];
+      if (std::isinf(inv1)) inv1 = std::copysign(std::numeric_limits<float>::max(), direction[k]);
+      o[k] = _mm_set1_ps(origin[k]);
+      inv[k] = _mm_set1_ps(inv1);
+      nearRow[k] = inv1 >= 0.0f ? k : 3 + k;
+      farRow[k] = inv1 >= 0.0f ? 3 + k : k;
+    }
+  }
+};
+
+// The stretches of the line inside the four boxes of a node, and which
+// boxes it meets within the rounding of the slab arithmetic (each t is off
+// by at most three roundings of its own size; tolerance bounds that).
+// bounds: the six rows of four lanes of one half of a node.
+template <bool kZero>
+inline __m128 Stretches(const TreeRay& r, const float* bounds, __m128* tNear, __m128* tFar,
+                        __m128* tolerance) {
+  constexpr int kRow = 4;
+  __m128 tn = _mm_set1_ps(-kInf), tf = _mm_set1_ps(kInf);
+  __m128 ok = _mm_castsi128_ps(_mm_set1_epi32(-1));
+  for (int k = 0; k < 3; ++k) {
+    if (kZero && r.zero[k]) {
+      ok = _mm_and_ps(ok, _mm_and_ps(_mm_cmple_ps(_mm_load_ps(bounds + kRow * k), r.o[k]),
+                                     _mm_cmple_ps(r.o[k], _mm_load_ps(bounds + kRow * (3 + k)))));
+      continue;
+    }
+    const __m128 a =
+        _mm_mul_ps(_mm_sub_ps(_mm_load_ps(bounds + kRow * r.nearRow[k]), r.o[k]), r.inv[k]);
+    const __m128 b =
+        _mm_mul_ps(_mm_sub_ps(_mm_load_ps(bounds + kRow * r.farRow[k]), r.o[k]), r.inv[k]);
+    tn = _mm_max_ps(tn, a);
+    tf = _mm_min_ps(tf, b);
+  }
+  const __m128 signBit = _mm_set1_ps(-0.0f);
+  const __m128 tol = _mm_mul_ps(_mm_set1_ps(1e-6f),
+                                _mm_add_ps(_mm_andnot_ps(signBit, tn), _mm_andnot_ps(signBit, tf)));
+  ok = _mm_and_ps(ok, _mm_cmple_ps(tn, _mm_add_ps(tf, tol)));
+  *tNear = tn;
+  *tFar = tf;
+  *tolerance = tol;
+  return ok;
+}
+
+// The least |t| a hit of the mode can have in each stretch, and the boxes
+// where the mode can have none dropped from ok, as the cell walk judges it.
+template <int kMode>
+inline __m128 Keys(__m128 tn, __m128 tf, __m128 tol, __m128* ok) {
+  const __m128 zero = _mm_setzero_ps(), signBit = _mm_set1_ps(-0.0f);
+  if (kMode == RAYMODE_AHEAD) {
+    // Wholly behind the origin: no hit ahead in the box.
+    *ok = _mm_and_ps(_mm_cmpge_ps(_mm_add_ps(tf, tol), zero), *ok);
+    return _mm_max_ps(tn, zero);
+  }
+  if (kMode == RAYMODE_BEHIND) {
+    *ok = _mm_and_ps(_mm_cmple_ps(_mm_sub_ps(tn, tol), zero), *ok);
+    return _mm_max_ps(_mm_sub_ps(zero, tf), zero);
+  }
+  const __m128 across = _mm_and_ps(_mm_cmple_ps(tn, zero), _mm_cmpge_ps(tf, zero));
+  const __m128 nearer = _mm_min_ps(_mm_andnot_ps(signBit, tn), _mm_andnot_ps(signBit, tf));
+  return _mm_andnot_ps(across, nearer);
+}
+
+template <int kMode>
+inline bool ModeAccepts(float t) {
+  if (kMode == RAYMODE_BEHIND) return t < 0.0f;
+  if (kMode == RAYMODE_AHEAD) return t > 0.0f;
+  return true;
+}
+
+// How many halvings take a to b (normal floats of the same mantissa, as a
+// cell's half size comes from the root's), at most 126 so that 2^-depth is a
+// normal float, or none.
+inline int HalvingsOf(float a, float b, int none) {
+  uint32_t ua, ub;
+  std::memcpy(&ua, &a, sizeof ua);
+  std::memcpy(&ub, &b, sizeof ub);
+  const int ea = static_cast<int>((ua >> 23) & 0xFFu), eb = static_cast<int>((ub >> 23) & 0xFFu);
+  const bool normal = ea != 0 && ea != 0xFF && eb != 0;
+  const int depth = ea - eb;
+  if (!normal || (ua & 0x807FFFFFu) != (ub & 0x807FFFFFu) || depth < 0 || depth > 126 ||
+      depth >= none)
+    return none;
+  return depth;
+}
+
+// The lanes of a block that hold a triangle.
+template <typename Block>
+inline unsigned UsedLanes(const Block& block) {
+  const __m128i ids = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block.triangle));
+  return static_cast<unsigned>(
+      _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(ids, _mm_set1_epi32(-1)))));
+}
+
+}  // namespace
+
+// The binary hierarchy (bins) over the home records of one part of the
+// cells. Bins are numbered within the part; MergeInto moves them into the
+// whole tree's numbering.
+struct QvOctree::RayTreeBuilder {
+  // A bin is a group of at most four records (group >= 0), a pair, or, in
+  // the cells above the parts, a part's root bin (part >= 0).
+  struct Bin {
+    Box box;
+    int left = -1, right = -1;
+    int group = -1;
+    uint32_t count = 0;
+    int part = -1, partBin = -1;
+  };
+  struct Group {
+    uint32_t record[kBlockSize];
+    int count = 0;
+  };
+  // The layout of this builder's lines, numbered from its first line.
+  struct PlannedNode {
+    int line;
+    int count;
+    Box box[kRayWidth];
+    int ref[kRayWidth];      // this builder's lines, or final where delegated
+    unsigned delegated = 0;  // children another part lays out, as bits
+  };
+  struct PlannedBlock {
+    int line;
+    int group;
+  };
+  // A subtree another part lays out: from its bin, for a slot of one of this
+  // builder's nodes; root receives that part's reference.
+  struct Delegated {
+    int bin;
+    int node, slot;  // in the asking builder
+    int asker;
+    int root = kNoChild;
+  };
+
+  RayTreeBuilder(const QvOctree& tree_, const QvBigVector<uint32_t>& homed_,
+                 const QvBigVector<uint32_t>& first_)
+      : tree(tree_), homed(homed_), first(first_) {}
+
+  const QvOctree& tree;
+  const QvBigVector<uint32_t>& homed;  // home records below each node
+  const QvBigVector<uint32_t>& first;  // each triangle's first record
+  std::vector<Bin> bins;
+  std::vector<Group> groups;
+  std::vector<PlannedNode> plannedNodes;
+  std::vector<PlannedBlock> plannedBlocks;
+  std::vector<Delegated> delegated;  // subtrees this part lays out for others
+  int lineCount = 0;
+  int deepest = 0;
+
+  bool IsHome(size_t record) const {
+    return first[static_cast<size_t>(tree.m_leafTris[record].triangle)] == record;
+  }
+  // Scratch of the record splits.
+  std::vector<uint32_t> recs;
+  std::vector<Box> recBox;
+  std::vector<std::array<float, 3>> recCentre;
+  std::vector<int> order;
+  std::vector<Box> suffix;
+  struct Keyed {
+    float key;
+    uint32_t record;
+    int index;
+  };
+  std::vector<Keyed> keyed;
+
+  int PairBin(int a, int b) {
+    Bin bin;
+    bin.left = a;
+    bin.right = b;
+    bin.box = bins[static_cast<size_t>(a)].box;
+    bin.box.Add(bins[static_cast<size_t>(b)].box);
+    bin.count = bins[static_cast<size_t>(a)].count + bins[static_cast<size_t>(b)].count;
+    bins.push_back(bin);
+    return static_cast<int>(bins.size() - 1);
+  }
+
+  // Records [first, first + n) of order split into blocks by surface-area
+  // heuristic: each cut sorts them by centre along an axis and divides where
+  // the boxes' areas weighted by the blocks they fill sum least.
+  int SplitRecords(int first, int n) {
+    int* idx = order.data() + first;
+    if (n <= kBlockSize) {
+      Group g;
+      Bin bin;
+      for (int k = 0; k < n; ++k) {
+        g.record[k] = recs[static_cast<size_t>(idx[k])];
+        bin.box.Add(recBox[static_cast<size_t>(idx[k])]);
+      }
+      g.count = n;
+      bin.group = static_cast<int>(groups.size());
+      bin.count = static_cast<uint32_t>(n);
+      groups.push_back(g);
+      bins.push_back(bin);
+      return static_cast<int>(bins.size() - 1);
+    }
+    auto blocks = [](int count) {
+      return static_cast<float>((count + kBlockSize - 1) / kBlockSize);
+    };
+    // Sorted by centre, ties by record, so that the split is the same on
+    // every run.
+    auto sortAlong = [&](int axis) {
+      keyed.resize(static_cast<size_t>(n));
+      for (int k = 0; k < n; ++k)
+        keyed[static_cast<size_t>(k)] = {
+            recCentre[static_cast<size_t>(idx[k])][static_cast<size_t>(axis)],
+            recs[static_cast<size_t>(idx[k])], idx[k]};
+      std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        return a.key < b.key || (a.key == b.key && a.record < b.record);
+      });
+      for (int k = 0; k < n; ++k) idx[k] = keyed[static_cast<size_t>(k)].index;
+    };
+    float bestCost = kInf;
+    int bestAxis = 0, bestLeft = n / 2;
+    if (suffix.size() < static_cast<size_t>(n) + 1) suffix.resize(static_cast<size_t>(n) + 1);
+    for (int axis = 0; axis < 3; ++axis) {
+      sortAlong(axis);
+      suffix[static_cast<size_t>(n)] = Box();
+      for (int k = n; k-- > 0;) {
+        suffix[static_cast<size_t>(k)] = suffix[static_cast<size_t>(k) + 1];
+        suffix[static_cast<size_t>(k)].Add(recBox[static_cast<size_t>(idx[k])]);
+      }
+      Box prefix;
+      for (int left = 1; left < n; ++left) {
+        prefix.Add(recBox[static_cast<size_t>(idx[left - 1])]);
+        const float cost = prefix.Area() * blocks(left) +
+                           suffix[static_cast<size_t>(left)].Area() * blocks(n - left);
+        if (cost < bestCost) {
+          bestCost = cost;
+          bestAxis = axis;
+          bestLeft = left;
+        }
+      }
+    }
+    sortAlong(bestAxis);
+    const int a = SplitRecords(first, bestLeft);
+    const int b = SplitRecords(first + bestLeft, n - bestLeft);
+    return PairBin(a, b);
+  }
+
+  void GatherHomes(size_t index) {
+    const QvOctreeNode& node = tree.m_nodes[index];
+    if (node.IsLeaf()) {
+      for (int e = 0; e < node.entryCount; ++e) {
+        const size_t r = static_cast<size_t>(node.firstEntry + e);
+        if (IsHome(r)) recs.push_back(static_cast<uint32_t>(r));
+      }
+      return;
+    }
+    for (int c = 0; c < 8; ++c)
+      if (homed[static_cast<size_t>(node.firstChild + c)])
+        GatherHomes(static_cast<size_t>(node.firstChild + c));
+  }
+
+  // The octants of a cell paired off: split along the axis whose two halves
+  // have the least summed area weighted by what they hold.
+  int GroupOctants(const int* child, unsigned set) {
+    if ((set & (set - 1)) == 0) return child[__builtin_ctz(set)];
+    static const unsigned kHigh[3] = {0xAAu, 0xCCu, 0xF0u};
+    float bestCost = kInf;
+    unsigned bestLow = 0, bestHigh = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+      const unsigned low = set & ~kHigh[axis], high = set & kHigh[axis];
+      if (!low || !high) continue;
+      Box lb, hb;
+      uint32_t ln = 0, hn = 0;
+      for (unsigned i = 0; i < 8; ++i) {
+        if (!(set & (1u << i))) continue;
+        const Bin& b = bins[static_cast<size_t>(child[i])];
+        (low & (1u << i) ? lb : hb).Add(b.box);
+        (low & (1u << i) ? ln : hn) += b.count;
+      }
+      const float cost = lb.Area() * static_cast<float>(ln) + hb.Area() * static_cast<float>(hn);
+      if (cost < bestCost) {
+        bestCost = cost;
+        bestLow = low;
+        bestHigh = high;
+      }
+    }
+    const int a = GroupOctants(child, bestLow);
+    const int b = GroupOctants(child, bestHigh);
+    return PairBin(a, b);
+  }
+
+  // The bins of the subtree at a node: small subtrees and leaves split by
+  // their records, larger ones by their octants. Above the parts (partRoot
+  // given), a part's root node stands as that part's root bin.
+  int MakeBins(size_t index, const std::function<bool(size_t, Bin*)>* partRoot) {
+    Bin external;
+    if (partRoot && (*partRoot)(index, &external)) {
+      bins.push_back(external);
+      return static_cast<int>(bins.size() - 1);
+    }
+    const QvOctreeNode& node = tree.m_nodes[index];
+    if (!partRoot && (homed[index] <= static_cast<uint32_t>(kSmallSubtree) || node.IsLeaf())) {
+      recs.clear();
+      GatherHomes(index);
+      const size_t n = recs.size();
+      recBox.resize(n);
+      recCentre.resize(n);
+      order.resize(n);
+      for (size_t k = 0; k < n; ++k) {
+        const float* c = tree.m_leafTris[recs[k]].corners;
+        Box b;
+        for (int v = 0; v < 3; ++v) b.AddPoint(c + 3 * v);
+        recBox[k] = b;
+        for (int a = 0; a < 3; ++a)
+          recCentre[k][static_cast<size_t>(a)] = c[a] + c[3 + a] + c[6 + a];
+        order[k] = static_cast<int>(k);
+      }
+      return SplitRecords(0, static_cast<int>(n));
+    }
+    int child[8];
+    unsigned set = 0;
+    for (int c = 0; c < 8; ++c) {
+      const size_t ci = static_cast<size_t>(node.firstChild + c);
+      child[c] = homed[ci] ? MakeBins(ci, partRoot) : -1;
+      if (child[c] >= 0) set |= 1u << c;
+    }
+    return GroupOctants(child, set);
+  }
+
+  // A bin as (builder, bin), seen through a part's root bin to the part's.
+  using BinRef = std::pair<int, int>;
+  static BinRef Resolve(const std::vector<RayTreeBuilder*>& all, BinRef r) {
+    const Bin& b = all[static_cast<size_t>(r.first)]->bins[static_cast<size_t>(r.second)];
+    return b.part >= 0 ? BinRef{b.part, b.partBin} : r;
+  }
+  static const Bin& At(const std::vector<RayTreeBuilder*>& all, BinRef r) {
+    return all[static_cast<size_t>(r.first)]->bins[static_cast<size_t>(r.second)];
+  }
+
+  // The children of a pair, the largest boxes opened until a node's worth
+  // are held.
+  static int Open(const std::vector<RayTreeBuilder*>& all, BinRef pair, BinRef* kids) {
+    const Bin& p = At(all, pair);
+    kids[0] = Resolve(all, {pair.first, p.left});
+    kids[1] = Resolve(all, {pair.first, p.right});
+    int count = 2;
+    while (count < kRayWidth) {
+      int widest = -1;
+      for (int k = 0; k < count; ++k) {
+        const Bin& c = At(all, kids[k]);
+        if (c.group >= 0) continue;
+        if (widest < 0 || c.box.Area() > At(all, kids[widest]).box.Area()) widest = k;
+      }
+      if (widest < 0) break;
+      const BinRef w = kids[widest];
+      const Bin& wb = At(all, w);
+      kids[count++] = Resolve(all, {w.first, wb.right});
+      kids[widest] = Resolve(all, {w.first, wb.left});
+    }
+    return count;
+  }
+
+  // Lays out, depth first, a node over kids: the node, the blocks of its
+  // group children, then its pair children; children in another part are
+  // handed to that part. Returns the node's line.
+  int PlanNode(const std::vector<RayTreeBuilder*>& all, int self, const BinRef* kids, int n,
+               int depth) {
+    deepest = std::max(deepest, depth);
+    const size_t at = plannedNodes.size();
+    plannedNodes.push_back(PlannedNode{lineCount, n, {}, {}, 0});
+    lineCount += static_cast<int>(kNodeLines);
+    for (int j = 0; j < n; ++j) {
+      const Bin& b = At(all, kids[j]);
+      plannedNodes[at].box[j] = b.box;
+      if (kids[j].first != self) {
+        all[static_cast<size_t>(kids[j].first)]->delegated.push_back(
+            Delegated{kids[j].second, static_cast<int>(at), j, self});
+        plannedNodes[at].ref[j] = kNoChild;
+        plannedNodes[at].delegated |= 1u << j;
+      } else if (b.group >= 0) {
+        plannedNodes[at].ref[j] = PlanBlock(b.group);
+      }
+    }
+    for (int j = 0; j < n; ++j) {
+      if (kids[j].first != self || At(all, kids[j]).group >= 0) continue;
+      BinRef grand[kRayWidth];
+      const int count = Open(all, kids[j], grand);
+      plannedNodes[at].ref[j] = PlanNode(all, self, grand, count, depth + 1);
+    }
+    return plannedNodes[at].line;
+  }
+  int PlanBlock(int group) {
+    plannedBlocks.push_back(PlannedBlock{lineCount, group});
+    lineCount += static_cast<int>(kBlockLines);
+    return -1 - plannedBlocks.back().line;
+  }
+  // The subtree at a bin of this part: its block, or a node over it.
+  int PlanRoot(const std::vector<RayTreeBuilder*>& all, int self, int bin, bool needNode) {
+    const Bin& b = bins[static_cast<size_t>(bin)];
+    if (b.group >= 0 && !needNode) return PlanBlock(b.group);
+    BinRef kids[kRayWidth] = {Resolve(all, {self, bin})};
+    const Bin& r = At(all, kids[0]);
+    const int n = r.group >= 0 ? 1 : Open(all, kids[0], kids);
+    return PlanNode(all, self, kids, n, 0);
+  }
+};
+
+bool QvOctree::BuildRayTree(QvThreadPool* pool) {
+  m_minLeafHalf = kInf;
+  for (const QvOctreeNode& node : m_nodes)
+    if (node.IsLeaf() && node.entryCount > 0)
+      m_minLeafHalf = std::min(m_minLeafHalf, node.halfSize);
+  // How far the cells' faces, as the cell tests compute them and exactly,
+  // lie off the grid of the smallest leaves.
+  const double halfWidth = m_nodes.empty() ? 0.0 : m_nodes[0].halfSize;
+  m_gridStep = 2.0 * static_cast<double>(m_minLeafHalf);
+  m_gridInverse = 1.0 / m_gridStep;
+  m_planeSlack = 0.0;
+  for (const QvOctreeNode& node : m_nodes) {
+    for (int k = 0; k < 3; ++k) {
+      const double c = node.centre[k], h = node.halfSize;
+      const double faces[4] = {c - h, c + h, node.centre[k] - node.halfSize,
+                               node.centre[k] + node.halfSize};
+      for (double x : faces) {
+        const double plane =
+            -halfWidth + std::nearbyint((x + halfWidth) * m_gridInverse) * m_gridStep;
+        m_planeSlack = std::max(m_planeSlack, std::fabs(x - plane));
+      }
+    }
+  }
+  // Rounding of the grid itself.
+  m_planeSlack += 1e-7 * halfWidth;
+  const size_t records = m_leafTris.size();
+  const size_t triangles = model ? model->triangleCount : 0;
+  const size_t nodes = m_nodes.size();
+  if (records == 0 || records >= UINT32_MAX || nodes == 0) return false;
+  auto run = [&](int count, const std::function<void(int)>& task) {
+    if (pool && count > 1) return pool->Run(count, task);
+    for (int i = 0; i < count; ++i) task(i);
+    return true;
+  };
+  auto ranges = [&](size_t n, size_t grain, const std::function<void(size_t, size_t)>& body) {
+    const int parts = static_cast<int>(std::min<size_t>(n / grain + 1, 256));
+    return run(parts, [&](int part) {
+      body(n * static_cast<size_t>(part) / static_cast<size_t>(parts),
+           n * static_cast<size_t>(part + 1) / static_cast<size_t>(parts));
+    });
+  };
+
+  // The first record (depth first) of each listed triangle: its home. The
+  // workers lower the entries atomically.
+  QvBigVector<uint32_t> first;
+  first.assign(triangles, UINT32_MAX);
+  bool ok = ranges(records, 1 << 16, [&](size_t begin, size_t end) {
+    for (size_t e = begin; e < end; ++e) {
+      uint32_t* f = &first[static_cast<size_t>(m_leafTris[e].triangle)];
+      uint32_t seen = __atomic_load_n(f, __ATOMIC_RELAXED);
+      while (e < seen && !__atomic_compare_exchange_n(f, &seen, static_cast<uint32_t>(e), true,
+                                                      __ATOMIC_RELAXED, __ATOMIC_RELAXED)) {
+      }
+    }
+  });
+  auto isHome = [&](size_t e) { return first[static_cast<size_t>(m_leafTris[e].triangle)] == e; };
+
+  // Home records below each node (children follow their parents in the
+  // array), and the leaf of each home record.
+  QvBigVector<uint32_t> homed;
+  homed.resize(nodes);
+  QvBigVector<uint32_t> leafOf;
+  leafOf.resize(records);
+  ok = ok && ranges(nodes, 1 << 14, [&](size_t begin, size_t end) {
+         for (size_t i = begin; i < end; ++i) {
+           const QvOctreeNode& node = m_nodes[i];
+           if (!node.IsLeaf()) continue;
+           uint32_t n = 0;
+           for (int e = 0; e < node.entryCount; ++e) {
+             const size_t r = static_cast<size_t>(node.firstEntry + e);
+             if (!isHome(r)) continue;
+             ++n;
+             leafOf[r] = static_cast<uint32_t>(i);
+           }
+           homed[i] = n;
+         }
+       });
+  if (!ok) return false;
+  for (size_t i = nodes; i-- > 0;) {
+    const QvOctreeNode& node = m_nodes[i];
+    if (!node.IsLeaf())
+      for (int c = 0; c < 8; ++c) homed[i] += homed[static_cast<size_t>(node.firstChild + c)];
+  }
+  if (homed[0] == 0) return false;
+
+  // Parts built side by side: the cells below which few enough triangles
+  // have their home. Then their bins in one numbering, and the cells above
+  // them over the parts' root bins.
+  const int threads = pool ? std::max(1, pool->ThreadCount()) : 1;
+  const uint32_t partSize = std::max<uint32_t>(256, homed[0] / static_cast<uint32_t>(16 * threads));
+  std::vector<size_t> partRoots;
+  {
+    std::vector<size_t> stack(1, 0);
+    while (!stack.empty()) {
+      const size_t index = stack.back();
+      stack.pop_back();
+      const QvOctreeNode& node = m_nodes[index];
+      if (homed[index] <= partSize || node.IsLeaf()) {
+        partRoots.push_back(index);
+        continue;
+      }
+      for (int c = 7; c >= 0; --c)
+        if (homed[static_cast<size_t>(node.firstChild + c)])
+          stack.push_back(static_cast<size_t>(node.firstChild + c));
+    }
+  }
+  const size_t partCount = partRoots.size();
+  std::vector<std::unique_ptr<RayTreeBuilder>> owned(partCount + 1);
+  std::vector<RayTreeBuilder*> all(partCount + 1);
+  std::vector<int> partRootBin(partCount);
+  ok = run(static_cast<int>(partCount), [&](int p) {
+    auto b = std::make_unique<RayTreeBuilder>(*this, homed, first);
+    const uint32_t count = homed[partRoots[static_cast<size_t>(p)]];
+    b->bins.reserve(count);
+    b->groups.reserve(count / 2 + 4);
+    partRootBin[static_cast<size_t>(p)] = b->MakeBins(partRoots[static_cast<size_t>(p)], nullptr);
+    all[static_cast<size_t>(p)] = b.get();
+    owned[static_cast<size_t>(p)] = std::move(b);
+  });
+  if (!ok) return false;
+
+  // The cells above the parts, over the parts' root bins; the top of the
+  // tree is laid out from there, handing subtrees to the parts.
+  owned[partCount] = std::make_unique<RayTreeBuilder>(*this, homed, first);
+  RayTreeBuilder& top = *owned[partCount];
+  all[partCount] = &top;
+  std::vector<int> partOfNode;
+  QvLargeArrays::Assign(partOfNode, nodes, -1);
+  for (size_t p = 0; p < partCount; ++p) partOfNode[partRoots[p]] = static_cast<int>(p);
+  const std::function<bool(size_t, RayTreeBuilder::Bin*)> partRoot = [&](size_t index,
+                                                                         RayTreeBuilder::Bin* out) {
+    const int p = partOfNode[index];
+    if (p < 0) return false;
+    const int bin = partRootBin[static_cast<size_t>(p)];
+    *out = all[static_cast<size_t>(p)]->bins[static_cast<size_t>(bin)];
+    out->part = p;
+    out->partBin = bin;
+    return true;
+  };
+  const int self = static_cast<int>(partCount);
+  top.PlanRoot(all, self, top.MakeBins(0, &partRoot), true);
+  ok = run(static_cast<int>(partCount), [&](int p) {
+    RayTreeBuilder& b = *all[static_cast<size_t>(p)];
+    for (RayTreeBuilder::Delegated& d : b.delegated) d.root = b.PlanRoot(all, p, d.bin, false);
+  });
+  if (!ok) return false;
+
+  // Each builder's lines in turn, the top's first.
+  std::vector<size_t> base(partCount + 1);
+  size_t lineTotal = static_cast<size_t>(top.lineCount);
+  int deepest = top.deepest;
+  base[partCount] = 0;
+  for (size_t p = 0; p < partCount; ++p) {
+    base[p] = lineTotal;
+    lineTotal += static_cast<size_t>(all[p]->lineCount);
+    deepest = std::max(deepest, top.deepest + 1 + all[p]->deepest);
+  }
+  if (lineTotal >= static_cast<size_t>(std::numeric_limits<int>::max()) || deepest >= kMaxRayDepth)
+    return false;
+  auto shifted = [](int ref, size_t by) {
+    return ref >= 0 ? ref + static_cast<int>(by) : -1 - (-1 - ref + static_cast<int>(by));
+  };
+  for (size_t p = 0; p < partCount; ++p)
+    for (const RayTreeBuilder::Delegated& d : all[p]->delegated)
+      all[static_cast<size_t>(d.asker)]->plannedNodes[static_cast<size_t>(d.node)].ref[d.slot] =
+          shifted(d.root, base[p]);
+
+  m_rayLines.clear();
+  m_rayLines.resize(lineTotal);
+  const float rootHalf = m_nodes[0].halfSize;
+  return run(static_cast<int>(partCount + 1), [&](int p) {
+    const RayTreeBuilder& b = *all[static_cast<size_t>(p)];
+    const size_t by = base[static_cast<size_t>(p)];
+    for (const RayTreeBuilder::PlannedNode& planned : b.plannedNodes) {
+      RayNode* node = new (&m_rayLines[by + static_cast<size_t>(planned.line)]) RayNode;
+      for (int j = 0; j < kRayWidth; ++j) {
+        const Box box = j < planned.count ? planned.box[j] : Box();
+        for (int k = 0; k < 3; ++k) {
+          node->bounds[j / 4][k][j % 4] = box.lo[k];
+          node->bounds[j / 4][3 + k][j % 4] = box.hi[k];
+        }
+        node->child[j] = j >= planned.count              ? kNoChild
+                         : planned.delegated & (1u << j) ? planned.ref[j]
+                                                         : shifted(planned.ref[j], by);
+      }
+    }
+    for (const RayTreeBuilder::PlannedBlock& planned : b.plannedBlocks) {
+      const RayTreeBuilder::Group& g = b.groups[static_cast<size_t>(planned.group)];
+      RayBlock* block = new (&m_rayLines[by + static_cast<size_t>(planned.line)]) RayBlock;
+      for (int lane = 0; lane < kBlockSize; ++lane) {
+        const bool used = lane < g.count;
+        const Tri* tri = used ? &m_leafTris[g.record[lane]] : nullptr;
+        const float* c = used ? tri->corners : nullptr;
+        for (int k = 0; k < 3; ++k) {
+          block->geometry.p0[k][lane] = used ? c[k] : 0.0f;
+          block->geometry.e1[k][lane] = used ? c[3 + k] - c[k] : 0.0f;
+          block->geometry.e2[k][lane] = used ? c[6 + k] - c[k] : 0.0f;
+        }
+        block->triangle[lane] = used ? tri->triangle : -1;
+        const QvObjTriangle* mt =
+            used ? &model->triangles[static_cast<size_t>(tri->triangle)] : nullptr;
+        block->groupOrdinal[lane] = used ? mt->groupOrdinal : 0;
+        for (int k = 0; k < 3; ++k) block->colour[lane][k] = used ? mt->colour[k] : 0;
+        // Where the cells list the triangle first: the home record's leaf,
+        // whose half size is the root's halved depth times.
+        block->firstRecord[lane] = used ? g.record[lane] : 0;
+        const QvOctreeNode* leaf = used ? &m_nodes[leafOf[g.record[lane]]] : nullptr;
+        block->colour[lane][3] = static_cast<unsigned char>(
+            leaf ? HalvingsOf(rootHalf, leaf->halfSize, kNoDepth) : kNoDepth);
+        for (int k = 0; k < 3; ++k) block->firstCentre[lane][k] = leaf ? leaf->centre[k] : 0.0f;
+      }
+    }
+  });
+}
+
+void QvOctree::FillHitFrom(QvOctreeHit* record, const RayBlock& block, int lane, float t, float u,
+                           float v, const float* origin, const float* direction) {
+  record->t = t;
+  record->hit = 1;
+  record->u = u;
+  record->v = v;
+  record->triangle = block.triangle[lane];
+  for (int k = 0; k < 3; ++k) record->colour[k] = block.colour[lane][k];
+  record->groupOrdinal = block.groupOrdinal[lane];
+  for (int k = 0; k < 3; ++k) record->point[k] = origin[k] + t * direction[k];
+}
+
+template <int kMode, bool kAny, bool kZero>
+QvOctree::TreeHit QvOctree::SearchRayTreeAs(const QvRaySettings& settings, float maxDist,
+                                            const float* origin, const float* direction) const {
+  const TreeRay ray(origin, direction);
+  const RayLine* const lines = m_rayLines.data();
+  float best = std::fabs(maxDist);
+  float limit = best + Slack(best);  // keys beyond cannot beat best
+  TreeHit found;
+  struct Entry {
+    int ref;
+    float key;
+  };
+  Entry stack[kRayStack];
+  int top = 0;
+  int ref = 0;
+  for (;;) {
+    if (ref >= 0) {
+      const RayNode& node = Node(lines, ref);
+      const __m128 within = _mm_set1_ps(limit);
+      alignas(16) float keys[kRayWidth];
+      unsigned mask = 0;
+      const int halves = node.child[4] == kNoChild ? 1 : 2;
+      for (int half = 0; half < halves; ++half) {
+        __m128 tn, tf, tol;
+        __m128 ok = Stretches<kZero>(ray, &node.bounds[half][0][0], &tn, &tf, &tol);
+        const __m128 key = Keys<kMode>(tn, tf, tol, &ok);
+        ok = _mm_and_ps(ok, _mm_cmple_ps(key, within));
+        mask |= static_cast<unsigned>(_mm_movemask_ps(ok)) << (4 * half);
+        _mm_store_ps(keys + 4 * half, key);
+      }
+      if (mask) {
+        const int first = __builtin_ctz(mask);
+        mask &= mask - 1u;
+        if (!mask) {
+          // One child: straight on.
+          ref = node.child[first];
+          Prefetch(lines, ref);
+          continue;
+        }
+        const int second = __builtin_ctz(mask);
+        mask &= mask - 1u;
+        Prefetch(lines, node.child[first]);
+        Prefetch(lines, node.child[second]);
+        if (!mask) {
+          // Two: the nearer goes on, the other waits.
+          const bool swap = keys[second] < keys[first];
+          const int nearer = swap ? second : first, farther = swap ? first : second;
+          stack[top++] = Entry{node.child[farther], keys[farther]};
+          ref = node.child[nearer];
+          continue;
+        }
+        // More: all start loading, the nearest goes on, the rest wait on the
+        // stack, nearer ones on top.
+        Entry near[kRayWidth];
+        near[0] = Entry{node.child[first], keys[first]};
+        near[1] = Entry{node.child[second], keys[second]};
+        if (near[1].key < near[0].key) std::swap(near[0], near[1]);
+        int n = 2;
+        while (mask) {
+          const int i = __builtin_ctz(mask);
+          mask &= mask - 1u;
+          Prefetch(lines, node.child[i]);
+          int j = n++;
+          while (j > 0 && near[j - 1].key > keys[i]) {
+            near[j] = near[j - 1];
+            --j;
+          }
+          near[j] = Entry{node.child[i], keys[i]};
+        }
+        for (int j = n - 1; j > 0; --j) stack[top++] = near[j];
+        ref = near[0].ref;
+        continue;
+      }
+    } else {
+      const RayBlock& block = Block(lines, ref);
+      unsigned lanes =
+          QvGeom::RayTriangleCandidates4(origin, direction, block.geometry, settings.cull) &
+          UsedLanes(block);
+      while (lanes) {
+        const int lane = __builtin_ctz(lanes);
+        lanes &= lanes - 1u;
+        const QvGeom::QvTriangle4& g = block.geometry;
+        const float p0[3] = {g.p0[0][lane], g.p0[1][lane], g.p0[2][lane]};
+        const float e1[3] = {g.e1[0][lane], g.e1[1][lane], g.e1[2][lane]};
+        const float e2[3] = {g.e2[0][lane], g.e2[1][lane], g.e2[2][lane]};
+        float t, u, v;
+        if (!QvGeom::RayTriangleEpsEdges(origin, direction, p0, e1, e2, &t, &u, &v, settings.cull,
+                                         settings.epsilon))
+          continue;
+        if (!ModeAccepts<kMode>(t)) continue;
+        const float at = std::fabs(t);
+        const int triangle = block.triangle[lane];
+        // Of equal distances the lower triangle number wins.
+        if (at < best || (at == best && found.triangle >= 0 && triangle < found.triangle)) {
+          best = at;
+          limit = best + Slack(best);
+          found.triangle = triangle;
+          found.t = t;
+          found.u = u;
+          found.v = v;
+          found.block = &block;
+          found.lane = lane;
+          if constexpr (kAny) return found;
+        }
+      }
+    }
+    // The next stacked child still near enough.
+    for (;;) {
+      if (top == 0) return found;
+      --top;
+      if (stack[top].key <= limit) break;
+    }
+    ref = stack[top].ref;
+  }
+}
+
+QvOctree::TreeHit QvOctree::SearchRayTree(const QvRaySettings& settings, float maxDist, bool any,
+                                          const float* origin, const float* direction) const {
+  const bool zero = direction[0] == 0.0f || direction[1] == 0.0f || direction[2] == 0.0f;
+  // One walk per mode, answer kind and zero component, each with its tests
+  // fixed at compile time.
+  using Walk = TreeHit (QvOctree::*)(const QvRaySettings&, float, const float*, const float*) const;
+  static constexpr Walk kWalks[3][2][2] = {
+      {{&QvOctree::SearchRayTreeAs<RAYMODE_BEHIND, false, false>,
+        &QvOctree::SearchRayTreeAs<RAYMODE_BEHIND, false, true>},
+       {&QvOctree::SearchRayTreeAs<RAYMODE_BEHIND, true, false>,
+        &QvOctree::SearchRayTreeAs<RAYMODE_BEHIND, true, true>}},
+      {{&QvOctree::SearchRayTreeAs<RAYMODE_AHEAD, false, false>,
+        &QvOctree::SearchRayTreeAs<RAYMODE_AHEAD, false, true>},
+       {&QvOctree::SearchRayTreeAs<RAYMODE_AHEAD, true, false>,
+        &QvOctree::SearchRayTreeAs<RAYMODE_AHEAD, true, true>}},
+      {{&QvOctree::SearchRayTreeAs<RAYMODE_EITHER, false, false>,
+        &QvOctree::SearchRayTreeAs<RAYMODE_EITHER, false, true>},
+       {&QvOctree::SearchRayTreeAs<RAYMODE_EITHER, true, false>,
+        &QvOctree::SearchRayTreeAs<RAYMODE_EITHER, true, true>}}};
+  const Walk walk = kWalks[settings.rayMode - RAYMODE_BEHIND][any ? 1 : 0][zero ? 1 : 0];
+  return (this->*walk)(settings, maxDist, origin, direction);
+}
+
+template <int kMode, bool kZero>
+void QvOctree::CollectRayTreeAs(const QvRaySettings& settings, const float* origin,
+                                const float* direction, LineHits& out) const {
+  const TreeRay ray(origin, direction);
+  const RayLine* const lines = m_rayLines.data();
+  // First in, first out: every child the line meets starts loading when it is
+  // queued and is read only after those queued before it, so that many loads
+  // are under way at once. The order of the hits does not matter here. A full
+  // queue takes the newest first instead, as a stack, whose depth is bounded.
+  constexpr int kQueue = 256;
+  int queue[kQueue];
+  int head = 0, tail = 0;  // queued: [head, tail)
+  int stack[kRayStack];
+  int top = 0;
+  queue[tail++ % kQueue] = 0;
+  while (head < tail || top > 0) {
+    const int ref = top > 0 ? stack[--top] : queue[head++ % kQueue];
+    if (ref >= 0) {
+      const RayNode& node = Node(lines, ref);
+      unsigned mask = 0;
+      const int halves = node.child[4] == kNoChild ? 1 : 2;
+      for (int half = 0; half < halves; ++half) {
+        __m128 tn, tf, tol;
+        __m128 ok = Stretches<kZero>(ray, &node.bounds[half][0][0], &tn, &tf, &tol);
+        Keys<kMode>(tn, tf, tol, &ok);
+        mask |= static_cast<unsigned>(_mm_movemask_ps(ok)) << (4 * half);
+      }
+      while (mask) {
+        const int i = __builtin_ctz(mask);
+        mask &= mask - 1u;
+        Prefetch<true>(lines, node.child[i]);
+        if (tail - head < kQueue)
+          queue[tail++ % kQueue] = node.child[i];
+        else
+          stack[top++] = node.child[i];
+      }
+      continue;
+    }
+    const RayBlock& block = Block(lines, ref);
+    unsigned lanes =
+        QvGeom::RayTriangleCandidates4(origin, direction, block.geometry, settings.cull) &
+        UsedLanes(block);
+    while (lanes) {
+      const int lane = __builtin_ctz(lanes);
+      lanes &= lanes - 1u;
+      const QvGeom::QvTriangle4& g = block.geometry;
+      const float p0[3] = {g.p0[0][lane], g.p0[1][lane], g.p0[2][lane]};
+      const float e1[3] = {g.e1[0][lane], g.e1[1][lane], g.e1[2][lane]};
+      const float e2[3] = {g.e2[0][lane], g.e2[1][lane], g.e2[2][lane]};
+      float t, u, v;
+      if (!QvGeom::RayTriangleEpsEdges(origin, direction, p0, e1, e2, &t, &u, &v, settings.cull,
+                                       settings.epsilon))
+        continue;
+      if (!ModeAccepts<kMode>(t)) continue;
+      out.Add(LineHit{t, u, v, &block, lane, -1});
+    }
+  }
+}
+
+void QvOctree::CollectRayTree(const QvRaySettings& settings, const float* origin,
+                              const float* direction, LineHits& out) const {
+  const bool zero = direction[0] == 0.0f || direction[1] == 0.0f || direction[2] == 0.0f;
+  using Walk =
+      void (QvOctree::*)(const QvRaySettings&, const float*, const float*, LineHits&) const;
+  static constexpr Walk kWalks[3][2] = {{&QvOctree::CollectRayTreeAs<RAYMODE_BEHIND, false>,
+                                         &QvOctree::CollectRayTreeAs<RAYMODE_BEHIND, true>},
+                                        {&QvOctree::CollectRayTreeAs<RAYMODE_AHEAD, false>,
+                                         &QvOctree::CollectRayTreeAs<RAYMODE_AHEAD, true>},
+                                        {&QvOctree::CollectRayTreeAs<RAYMODE_EITHER, false>,
+                                         &QvOctree::CollectRayTreeAs<RAYMODE_EITHER, true>}};
+  (this->*kWalks[settings.rayMode - RAYMODE_BEHIND][zero ? 1 : 0])(settings, origin, direction,
+                                                                   out);
+}
