@@ -187,6 +187,9 @@ TEST_F(SymPlanesDisplayTest, TheMeshMenuOpensTheWindowAndWarpsArePlacedWithTheMo
   EXPECT_EQ(view->m_toolInputOff, 0);
   EXPECT_EQ(view->m_usePlaneShading, 0);
   EXPECT_EQ(view->m_history.Count(), steps + 2);
+  view->Render();
+  QvWaitFor([] { return false; }, 300);
+  Screenshot("done");
 }
 
 }  // namespace
