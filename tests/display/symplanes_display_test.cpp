@@ -176,6 +176,27 @@ TEST_F(SymPlanesDisplayTest, TheMeshMenuOpensTheWindowAndWarpsArePlacedWithTheMo
   QvWaitFor([] { return false; }, 300);
   Screenshot("warp");
 
+  // ---- the centre handle dragged along the bunny: the warp follows, no step ----
+  const QvSymWarp placed = view->m_symPlanes[plane].warps[0];
+  const wxPoint away(to.x, to.y - 20);
+  view->PickSurfaceUnderCursor(away.x, away.y);
+  ASSERT_TRUE(view->m_brushHitValid) << "no bunny above the drag's end";
+  QvXdoWhileRunning("mousemove " + At(view->ClientToScreen(from)) + " sleep 0.3 mousedown 1" +
+                    " sleep 0.2 mousemove " + At(view->ClientToScreen((from + away) / 2)) +
+                    " sleep 0.1 mousemove " + At(view->ClientToScreen(away)) +
+                    " sleep 0.3 mouseup 1");
+  ASSERT_TRUE(QvWaitFor(
+      [&] { return view->m_symPlanes[plane].warps[0].centre[1] != placed.centre[1]; }, 10000))
+      << "the centre handle did not follow the drag";
+  QvWaitFor([] { return false; }, 500);
+  const QvSymWarp& moved = view->m_symPlanes[plane].warps[0];
+  float mirror[3];
+  view->GetWarpPosition(mirror, plane, 0);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(moved.target[k], mirror[k], 1e-5f);
+  EXPECT_EQ(moved.radius, placed.radius);
+  EXPECT_EQ(view->m_history.Count(), steps + 2) << "a handle drag recorded a step";
+  Screenshot("moved");
+
   // ---- Done ----
   // Without a window manager nothing keeps the window above the main frame
   // the drag went to: brought up again, as the user would.
