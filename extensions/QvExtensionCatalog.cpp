@@ -1,9 +1,11 @@
 #include "extensions/QvExtensionCatalog.h"
 
+#include "extensions/SymPlanes.h"
 #include "tools/QvClassRegistry.h"
 #include "view/QvExtension.h"
 
 void QvRegisterExtensions() {
   // One line per extension class, in start-up's order:
   // QvExtensionClasses::Register("Bake", [] { return new Bake(); });
+  QvExtensionClasses::Register("SymPlanes", [] { return new SymPlanes(); });
 }

@@ -6,6 +6,14 @@ pixels on screen and sampled without filtering, so it is made at exactly that
 size: a ring (the "Q") around a small quad net, with its tail, antialiased by
 supersampling. Written as an uncompressed 32-bit TGA, bottom row first.
 
+Data/Images/symplanes.tex: the texture of the active symmetry plane, which the
+"Symmetry Options" window shows as a 10 x 10 square through the plane's point,
+tinted orange and at most a tenth opaque: a measuring grid (a line every
+quarter unit, a stronger one every unit, the two axes through the plane's
+point strongest) over a faint fill, fading out towards a round rim so the
+square's corners never show. 512 x 512, anti-aliased analytically; the view
+makes its mipmaps. Also a 32-bit TGA.
+
 Run: python3 scripts/make_images.py
 """
 import math
@@ -78,10 +86,49 @@ def write_tga(path, width, height, pixels):
         f.write(header + bytes(body))
 
 
+PLANE_SIZE = 512
+PLANE_UNITS = 10.0  # the square's side in scene units
+
+
+def coverage(t, spacing, half_width):
+    """How much of a pixel at t (pixels) a line every `spacing` pixels covers."""
+    d = abs(t - round(t / spacing) * spacing)
+    return min(1.0, max(0.0, half_width + 0.5 - d))
+
+
+def smoothstep(e0, e1, x):
+    t = min(1.0, max(0.0, (x - e0) / (e1 - e0)))
+    return t * t * (3.0 - 2.0 * t)
+
+
+def draw_plane():
+    """The plane's grid: texel (r, g, b, a), bottom row first."""
+    px_per_unit = PLANE_SIZE / PLANE_UNITS
+    centre = PLANE_SIZE / 2.0
+    pixels = []
+    for row in range(PLANE_SIZE):
+        y = row + 0.5 - centre
+        for col in range(PLANE_SIZE):
+            x = col + 0.5 - centre
+            # Lines: minor every quarter unit, major every unit, the axes.
+            minor = max(coverage(x, px_per_unit / 4, 0.45), coverage(y, px_per_unit / 4, 0.45))
+            major = max(coverage(x, px_per_unit, 0.8), coverage(y, px_per_unit, 0.8))
+            axis = max(coverage(x, PLANE_SIZE, 1.4), coverage(y, PLANE_SIZE, 1.4))
+            line = max(0.45 * minor, 0.8 * major, axis)
+            # A faint fill, and a fade from well inside the rim to the rim.
+            r = math.hypot(x, y) / centre
+            fade = 1.0 - smoothstep(0.55, 0.98, r)
+            alpha = (0.28 + 0.72 * line) * fade
+            grey = int(round(170 + 85 * line))
+            pixels.append((grey, grey, grey, int(round(alpha * 255))))
+    return pixels
+
+
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-    out = os.path.join(root, "Data", "Images", "qv.tex")
-    write_tga(out, SIZE, SIZE, draw_logo())
+    images = os.path.join(root, "Data", "Images")
+    write_tga(os.path.join(images, "qv.tex"), SIZE, SIZE, draw_logo())
+    write_tga(os.path.join(images, "symplanes.tex"), PLANE_SIZE, PLANE_SIZE, draw_plane())
 
 
 if __name__ == "__main__":

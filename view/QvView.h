@@ -74,6 +74,10 @@ class QvView : public QvScene, public QvViewSettings {
   // Set by the symmetry extension while it shades the reference by plane; the
   // surface pick then keeps the mirrored hit too.
   int m_usePlaneShading = 0;
+  // Resamples the active warp's falloff curve into the table warps are
+  // evaluated with; the window also uploads it as the reference shader's
+  // texture.
+  virtual void RebuildFalloffTexture() { RebuildFalloffTable(); }
 
   // The current tool and the main frame's extensions (creation order). Mouse
   // events reach the tool unless m_toolInputOff, the extensions unless

@@ -1,9 +1,14 @@
 #include "extensions/gui/QvExtensionDisplay.h"
 
+#include "extensions/SymPlanes.h"
+#include "extensions/gui/SymPlanesDisplay.h"
 #include "view/QvExtension.h"
 
 void QvInstallExtensionDisplay(QvExtension& extension) {
   // One block per extension class with a drawing of its own, setting the
   // extension's m_startGL and m_render; the others draw nothing.
-  (void)extension;
+  if (auto* symPlanes = dynamic_cast<SymPlanes*>(&extension)) {
+    symPlanes->m_startGL = [symPlanes] { QvStartSymPlanesGL(*symPlanes); };
+    symPlanes->m_render = [symPlanes](int pass) { QvRenderSymPlanes(*symPlanes, pass); };
+  }
 }

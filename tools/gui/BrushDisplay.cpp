@@ -7,8 +7,11 @@
 
 #include "tools/Brush.h"
 #include "view/gui/Qv3DGLCanvas.h"
+#include "view/gui/QvGeomGL.h"
 
 namespace {
+
+using QvGeom::Smoothing;
 
 // Degrees to radians as the circle lists have always used it: 360 times
 // this is not exactly 2 pi, and the strip closes with the angle 0 again.
@@ -61,17 +64,6 @@ void DrawArc(float x, float y, float r, int from, int to, int step) {
              std::sin(static_cast<float>(hi) * kDegree));
   glEnd();
   glPopMatrix();
-}
-
-void Smoothing(bool on, bool antialias) {
-  if (!antialias) return;
-  if (on) {
-    glEnable(GL_POINT_SMOOTH);
-    glEnable(GL_LINE_SMOOTH);
-  } else {
-    glDisable(GL_POINT_SMOOTH);
-    glDisable(GL_LINE_SMOOTH);
-  }
 }
 
 void RenderVertices(Brush& tool, Qv3DGLCanvas* canvas) {

@@ -159,7 +159,7 @@ class Qv3DGLCanvas : public wxGLCanvas, public QvView {
   // ---- falloff texture -------------------------------------------------------------------
   void InitFalloffTexture();
   // Resamples the active warp's curve and uploads it when there is one.
-  void RebuildFalloffTexture();
+  void RebuildFalloffTexture() override;
 
   // ---- overlay, tips, status ------------------------------------------------------------------
   bool LoadLogo(const char* path);

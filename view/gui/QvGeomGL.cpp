@@ -20,6 +20,17 @@ void MultLookAtMatrix(const QvVertex& position, const QvVertex& target, const Qv
   glMultMatrixf(m);
 }
 
+void Smoothing(bool on, bool antialias) {
+  if (!antialias) return;
+  if (on) {
+    glEnable(GL_POINT_SMOOTH);
+    glEnable(GL_LINE_SMOOTH);
+  } else {
+    glDisable(GL_POINT_SMOOTH);
+    glDisable(GL_LINE_SMOOTH);
+  }
+}
+
 void DrawRoundedRect(float x, float y, float r, float width, float height, float red, float green,
                      float blue, float alpha) {
   glColor4f(red, green, blue, alpha);

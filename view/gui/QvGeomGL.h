@@ -15,5 +15,8 @@ void MultLookAtMatrix(const QvVertex& position, const QvVertex& target, const Qv
 // blending and the projection are the caller's.
 void DrawRoundedRect(float x, float y, float radius, float width, float height, float red,
                      float green, float blue, float alpha);
+// Point and line smoothing on or off, only when the "ANTIALIASING" setting
+// (antialias) asks for it.
+void Smoothing(bool on, bool antialias);
 
 }  // namespace QvGeom

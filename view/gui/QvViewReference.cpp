@@ -417,7 +417,9 @@ void Qv3DGLCanvas::InitFalloffTexture() {
 }
 
 void Qv3DGLCanvas::RebuildFalloffTexture() {
-  if (!MakeCurrent()) return;
+  // Warps are evaluated with the table: it follows the curve even while
+  // there is no context to upload it to.
+  if (!RebuildFalloffTable() || !MakeCurrent()) return;
   glBindTexture(GL_TEXTURE_2D, m_falloffTexture);
-  if (RebuildFalloffTable()) UploadFalloff(m_falloffTable);
+  UploadFalloff(m_falloffTable);
 }
