@@ -251,7 +251,7 @@ Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const
   // data tree on the first start and completed on later ones.
   m_dataFolder = QvUserDataFolder();
   // A crash from here on leaves a report with the log for the next start.
-  QvInstallCrashHandler(m_dataFolder + "/" + kQvLogFile, m_dataFolder + "/" + kQvReportsFolder);
+  QvInstallCrashHandler(m_dataFolder + "/" + kQvLogFileName, m_dataFolder + "/" + kQvReportsFolder);
   const std::string installed = InstalledDataTree();
   const QvProvisionReport provided = QvProvideDataTree(installed, m_dataFolder);
   if (provided.added || provided.updated) {
@@ -485,7 +485,7 @@ void Qv3DFrame::LogSystemReport() {
   Log("\n");
   std::snprintf(line, sizeof line, "Build no:%d\n", kQvBuildNumber);
   Log(line);
-  std::snprintf(line, sizeof line, "Build date: %s\n", kQvBuildDate);
+  std::snprintf(line, sizeof line, "Build date: %s\n", QvBuildDate().c_str());
   Log(line);
   Log("Operating System:\n");
   Log(ToUtf8(wxGetOsDescription()));
