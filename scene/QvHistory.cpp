@@ -149,6 +149,8 @@ void Qv3DHistory::Restore() {
   v.InvalidateTopologyCaches();
   v.UpdateGeometry(0, 0);
   v.RebuildDisplayData();
+  // The status bar counts the records, as the overlay does.
+  v.UpdateStatusBar(nullptr);
   m_saved = 0;
 }
 
