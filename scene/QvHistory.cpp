@@ -248,6 +248,12 @@ void QvHistory::MarkAllSaved() {
   Changed();
 }
 
+void QvHistory::MarkCurrentSaved() {
+  if (m_current < 0 || m_current >= Count()) return;
+  m_entries[m_current]->m_saved = 1;
+  Changed();
+}
+
 int QvHistory::IsCurrentSaved() const {
   if (m_entries.empty() || m_current < 0) return 1;
   return m_entries[m_current]->m_saved;

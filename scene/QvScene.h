@@ -325,6 +325,10 @@ class QvScene : public QvViewSettings,
   void MergeSceneDialog();
   void LoadSceneTextDialog();
   void ResetInvalidGroups();
+  // After a scene file loaded: it names the scene (the window title and the
+  // file a quick save writes), and the scene as loaded is its saved state,
+  // so leaving right away asks nothing.
+  void NameLoadedScene(const std::string& path);
 
   // The backup: OnIdle starts a writer when the scene is marked modified
   // (the view's idle handler calls it); WaitForBackup blocks until it is done.

@@ -39,9 +39,9 @@ bool QvOpenFileByExtension(Qv3DGLCanvas* view, const std::string& path) {
     return true;
   }
   if (ext == "qvs") {
-    view->LoadScene(path.c_str());
-    view->m_hasSceneFile = 1;
-    view->m_sceneFile = path;
+    // Named as the menu's Open names it, and only when it loaded: a file
+    // that is no scene must not become the file a quick save overwrites.
+    if (view->LoadScene(path.c_str())) view->NameLoadedScene(path);
     return true;
   }
   return false;

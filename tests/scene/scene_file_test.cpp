@@ -392,6 +392,36 @@ TEST_F(SceneFile, LoadDialogNamesOnlyAFileThatLoaded) {
   EXPECT_EQ(scene.m_sceneName, "Qorvane 2.00 Linux  - " + good);
 }
 
+// A scene file as loaded is its saved state: leaving at once asks nothing,
+// and the next edit is unsaved again. A backup, and a file that did not
+// load, leave the question as it was.
+TEST_F(SceneFile, AScenesOwnLoadCountsAsSaved) {
+  const std::string good = dir.Path("good.qvs");
+  ASSERT_EQ(scene.SaveScene(good.c_str()), 1);
+  const std::string bak = dir.Path("good.bak");
+  ASSERT_EQ(scene.SaveScene(bak.c_str()), 1);
+  const std::string bad = dir.Path("bad.qvs");
+  WriteFileText(bad, "any text");
+  scene.m_history.Start();
+  scene.AddHistoryStep("edit", 1);
+  ASSERT_EQ(scene.m_history.IsCurrentSaved(), 0);
+
+  EXPECT_EQ(scene.LoadSceneDialog(good.c_str()), 1);
+  EXPECT_EQ(scene.m_history.Name(scene.m_history.Current()), "load components");
+  EXPECT_EQ(scene.m_history.IsCurrentSaved(), 1);
+  // The steps before it keep their marks: the edit stays unsaved.
+  const int load = scene.m_history.Current();
+  ASSERT_GE(load, 2);
+  EXPECT_EQ(scene.m_history.Name(load - 2), "edit");
+  EXPECT_EQ(scene.m_history.Entry(load - 2).m_saved, 0);
+  scene.AddHistoryStep("edit", 1);
+  EXPECT_EQ(scene.m_history.IsCurrentSaved(), 0);
+  EXPECT_EQ(scene.LoadSceneDialog(bad.c_str()), 0);
+  EXPECT_EQ(scene.m_history.IsCurrentSaved(), 0);
+  EXPECT_EQ(scene.LoadSceneDialog(bak.c_str()), 1);
+  EXPECT_EQ(scene.m_history.IsCurrentSaved(), 0);
+}
+
 TEST_F(SceneFile, ABackupLoadsAsAnUnnamedScene) {
   const std::string bak = dir.Path("untitled.bak");
   ASSERT_EQ(scene.SaveScene(bak.c_str()), 1);
