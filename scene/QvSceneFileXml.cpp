@@ -30,7 +30,9 @@ QvSceneFileData QvScene::TakeSceneFileData(int referenceUnits) const {
   QvSceneFileData data;
   data.appVersion = kAppVersion;
   data.sceneVersion = kSceneVersion;
-  data.yUp = m_yUp;
+  // The axis the reference was read with: the one that reads it the same
+  // way again.
+  data.yUp = m_referenceYUp;
   data.refMesh = m_referencePath;
   for (const QvObjGroup* g : GroupsWithTriangles()) data.groupNames.push_back(g->name);
   for (const QvSymPlane& plane : m_symPlanes) {

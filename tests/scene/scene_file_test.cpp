@@ -99,6 +99,32 @@ TEST_F(SceneFile, SaveThenLoadGivesTheSameScene) {
   EXPECT_EQ(uvSets, 4 * loaded.m_numFaces);
 }
 
+// A scene records the axis its reference was read with, not the view's
+// setting: a scene over a Z-up reference, saved while the setting says Y,
+// opens again on the same turned reference with its vertices in place.
+TEST_F(SceneFile, TheFileKeepsTheAxisItsReferenceWasReadWith) {
+  QvFileTestScene zUp;
+  Prepare(zUp);
+  ASSERT_EQ(zUp.m_yUp, 1);
+  ASSERT_EQ(zUp.LoadReferenceMesh(reference.c_str(), 0), 1);
+  zUp.AddVertexAt(0.25f, 0.5f, -0.75f);
+  const std::string path = dir.Path("zup.qvs");
+  ASSERT_EQ(zUp.SaveScene(path.c_str()), 1);
+  EXPECT_NE(ReadFileText(path).find(" yup=\"0\" "), std::string::npos);
+
+  QvFileTestScene loaded;
+  Prepare(loaded);
+  ASSERT_EQ(loaded.LoadScene(path.c_str()), 1);
+  EXPECT_EQ(loaded.m_referenceYUp, 0);
+  ASSERT_EQ(loaded.m_numVertices, 1);
+  EXPECT_NEAR(loaded.m_vertices[0].x, 0.25f, 1e-5f);
+  EXPECT_NEAR(loaded.m_vertices[0].y, 0.5f, 1e-5f);
+  EXPECT_NEAR(loaded.m_vertices[0].z, -0.75f, 1e-5f);
+  // Saved again from there, it still says Z.
+  ASSERT_EQ(loaded.SaveScene(path.c_str()), 1);
+  EXPECT_NE(ReadFileText(path).find(" yup=\"0\" "), std::string::npos);
+}
+
 TEST_F(SceneFile, RenamedGroupsTravelWithTheFile) {
   scene.GroupsWithTriangles()[1]->name = "lid";
   const std::string path = dir.Path("s.qvs");
