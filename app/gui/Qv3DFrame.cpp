@@ -40,6 +40,7 @@
 #include "app/gui/QvHotkeysFrm.h"
 #include "app/gui/QvMenuBarView.h"
 #include "app/gui/QvModalExit.h"
+#include "app/gui/QvWindowStacking.h"
 #include "app/net/QvHttpForm.h"
 #include "tools/Bridge.h"
 #include "tools/Brush.h"
@@ -240,6 +241,8 @@ int g_eventKeysUsers = 0;
 }  // namespace
 
 void QvRequestTermination() { g_terminateRequested.store(true); }
+
+bool QvTerminationRequested() { return g_terminateRequested.load(); }
 
 Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const wxString& title,
                      const wxPoint& pos, const wxSize& size, long style)
@@ -634,7 +637,16 @@ void Qv3DFrame::RefreshFrame() {
   if (m_panel) m_panel->Refresh();
 }
 
-void Qv3DFrame::RaiseFrame() { Raise(); }
+void Qv3DFrame::RaiseFrame() {
+  // A modal dialog that is up keeps the keyboard: the frame then only moves
+  // up, and its own windows and the dialog go back above it.
+  if (QvOpenModalDialogs().empty()) {
+    Raise();
+  } else {
+    QvRaiseWithoutFocus(this);
+  }
+  QvRaiseOwnedWindows(this);
+}
 
 void Qv3DFrame::FocusFrame() { SetFocus(); }
 
@@ -652,6 +664,8 @@ void Qv3DFrame::ShowFloatingWindow(QvFloatingWindow which, int show) {
                                                 : static_cast<wxWindow*>(m_historyWindow);
   if (!window) return;
   window->Show(show != 0);
+  // Shown again, it comes above the frame, also when it was already shown.
+  if (show) QvRaiseWithoutFocus(window);
   // The log sits at the left edge, just above the bottom of the main window.
   if (which == kQvLogWindow) window->Move(0, GetSize().y - window->GetSize().y - 20);
 }
