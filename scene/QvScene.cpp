@@ -42,6 +42,13 @@ int QvScene::GetActiveGroup() { return QvActiveGroup(m_reference, m_referenceLoa
 
 void QvScene::ShowMessage(const char*, const char*) {}
 
+void QvScene::ShowFileFailure(const char* failure, const std::string& file,
+                              const std::string& reason, const char* caption) {
+  std::string text = std::string(failure) + "\n\n" + file;
+  if (!reason.empty()) text += "\n" + reason;
+  ShowMessage(text.c_str(), caption);
+}
+
 // ---- topology queries -----------------------------------------------------------
 
 int QvScene::FindEdge(int a, int b) const {

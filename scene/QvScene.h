@@ -410,6 +410,10 @@ class QvScene : public QvViewSettings,
   // toolkit's default caption without one; the headless scene has no one to
   // show.
   virtual void ShowMessage(const char* text, const char* caption = nullptr);
+  // A file that could not be read or written: the failure's own line, then
+  // the file and the reason, so the user knows which file and why.
+  void ShowFileFailure(const char* failure, const std::string& file, const std::string& reason,
+                       const char* caption = nullptr);
 
   // Seams the view fills: the status bar, the window title, a Yes/No box
   // (the headless scene answers No).

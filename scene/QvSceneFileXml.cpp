@@ -244,7 +244,7 @@ int QvScene::SaveScene(const char* path) {
   if (!written) {
     // The previous file, if any, is untouched; the scene is not saved.
     Log(std::string(kErrorSaving) + " " + file + ": " + error + "\n");
-    ShowMessage(kErrorSaving);
+    ShowFileFailure(kErrorSaving, file, error);
     return 0;
   }
   m_hasSceneFile = 1;
@@ -270,7 +270,7 @@ int QvScene::ReadSceneFileForLoad(const char* path, int merging, QvSceneFileData
   if (status == QvSceneReadStatus::kUnreadable || status == QvSceneReadStatus::kMalformed) {
     Log(std::string(failure) + " " + file + "\n");
     if (!error.empty()) Log(error + "\n");
-    ShowMessage(failure, caption);
+    ShowFileFailure(failure, file, error, caption);
     return 0;
   }
   m_toolChainMode = 3;

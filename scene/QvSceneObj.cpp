@@ -134,7 +134,7 @@ int QvScene::ExportOBJ(const char* path) {
   SetBusyCursor(0);
   if (!written) {
     Log(std::string(kErrorExporting) + " " + file + ": " + error + "\n");
-    ShowMessage(kErrorExporting);
+    ShowFileFailure(kErrorExporting, file, error);
     return 0;
   }
   BroadcastNotify(NOTIFY_OBJ_EXPORTED);
@@ -171,7 +171,7 @@ int QvScene::ImportOBJ(const char* path, int merge) {
     Log(std::string(kErrorImporting) + " " + file + ": " + error + "\n");
     SetBusyCursor(0);
     m_renderSuspended = 0;
-    ShowMessage(kErrorImporting);
+    ShowFileFailure(kErrorImporting, file, error);
     return 0;
   }
 

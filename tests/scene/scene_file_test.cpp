@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <filesystem>
 
 #include "fixtures/QvLocaleFixtures.h"
@@ -225,6 +227,11 @@ TEST_F(SceneFile, UnreadableFilesLeaveTheSceneAlone) {
   const std::string good = dir.Path("good.qvs");
   ASSERT_EQ(scene.SaveScene(good.c_str()), 1);
   const std::string text = ReadFileText(good);
+  // Each message box opens with its own line, then names the file and why.
+  auto names = [](const std::string& message, const std::string& first, const std::string& file) {
+    return message.rfind(first + "\n\n" + file + "\n", 0) == 0 &&
+           message.size() > first.size() + file.size() + 3;
+  };
   const struct {
     std::string content;
     const char* what;
@@ -241,16 +248,22 @@ TEST_F(SceneFile, UnreadableFilesLeaveTheSceneAlone) {
     EXPECT_EQ(scene.LoadScene(path.c_str()), 0) << c.what;
     EXPECT_EQ(scene.m_numVertices, vertices) << c.what;
     EXPECT_EQ(scene.m_numFaces, faces) << c.what;
-    EXPECT_EQ(scene.messages, std::vector<std::string>{"Error loading scene"}) << c.what;
+    ASSERT_EQ(scene.messages.size(), 1u) << c.what;
+    EXPECT_TRUE(names(scene.messages[0], "Error loading scene", path)) << scene.messages[0];
     EXPECT_EQ(scene.captions, std::vector<std::string>{"Load Scene"}) << c.what;
     scene.messages.clear();
     scene.captions.clear();
     EXPECT_EQ(scene.MergeScene(path.c_str()), 0) << c.what;
     EXPECT_EQ(scene.m_numVertices, vertices) << c.what;
-    EXPECT_EQ(scene.messages, std::vector<std::string>{"Error merging scene"}) << c.what;
+    ASSERT_EQ(scene.messages.size(), 1u) << c.what;
+    EXPECT_TRUE(names(scene.messages[0], "Error merging scene", path)) << scene.messages[0];
     EXPECT_EQ(scene.captions, std::vector<std::string>{"Merge Scene"}) << c.what;
   }
-  EXPECT_EQ(scene.LoadScene(dir.Path("missing.qvs").c_str()), 0);
+  scene.messages.clear();
+  const std::string missing = dir.Path("missing.qvs");
+  EXPECT_EQ(scene.LoadScene(missing.c_str()), 0);
+  ASSERT_EQ(scene.messages.size(), 1u);
+  EXPECT_EQ(scene.messages[0], "Error loading scene\n\n" + missing + "\n" + std::strerror(ENOENT));
 }
 
 TEST_F(SceneFile, TruncatedTextFilesAreRefusedWhole) {
@@ -310,7 +323,13 @@ TEST_F(SceneFile, AFailedSaveReportsFailureAndChangesNothing) {
     EXPECT_EQ(scene.m_hasSceneFile, 0) << path;
     EXPECT_FALSE(Sent(scene, NOTIFY_SCENE_SAVED)) << path;
     EXPECT_FALSE(Sent(scene, NOTIFY_OBJ_EXPORTED)) << path;
-    EXPECT_EQ(scene.messages.size(), 3u) << path;
+    ASSERT_EQ(scene.messages.size(), 3u) << path;
+    // Each names the file, and the system's reason after it.
+    for (const std::string& m : scene.messages) {
+      const size_t at = m.find("\n\n" + path + "\n");
+      ASSERT_NE(at, std::string::npos) << m;
+      EXPECT_GT(m.size(), at + path.size() + 3) << m;
+    }
     EXPECT_TRUE(scene.m_recentFiles.empty()) << path;
   }
 }
