@@ -8,7 +8,10 @@
 #     shows (it followed the undo); Ctrl+D leaves SimpleEdit's soft radius;
 #  3. a ".qvs" file that is no scene, on the command line: its message box
 #     stands above the main window, the window stays untitled, and once the
-#     box is answered Ctrl+O opens the Load Scene chooser.
+#     box is answered Ctrl+O opens the Load Scene chooser;
+#  4. a reference on the command line that does not exist: once its message
+#     and the chooser that follows are dismissed, with no reference loaded,
+#     a click in the view and Ctrl+O and Ctrl+Shift+O open their choosers.
 # Screenshots go to the output folder.
 #
 # usage: scene_window_test.sh <qorvane program> <box mesh> [output folder]
@@ -188,4 +191,27 @@ above "$QV_WINDOW" "$MAIN" || qv_fail "the chooser is under the main window"
 qv_answer "$QV_WINDOW" Escape || qv_fail "the chooser did not close on Escape"
 qv_stop 10 || qv_fail "the program did not end within 10 s"
 echo "3. not a scene: its message on top, untitled, Ctrl+O works"
+
+# ---- 4. a reference that does not exist ----
+start "$QV_SCRATCH/scenes/gone.obj"
+# The message box has the toolkit's default caption, which GTK leaves empty.
+qv_wait_dialog '^$' 30 || qv_fail "no message for the missing reference"
+qv_answer "$QV_WINDOW" Return || qv_fail "the message box did not close on Return"
+qv_wait_dialog '^Load Highres Reference Mesh$' 30 || qv_fail "no chooser after the message"
+qv_answer "$QV_WINDOW" Escape || qv_fail "the reference chooser did not close on Escape"
+started
+focus_view
+timeout 5 xdotool click 1
+sleep 0.5
+for pair in "ctrl+o:load_scene:Load Scene" "ctrl+shift+o:load_ref:Load Highres Reference Mesh"; do
+  IFS=: read -r key command caption <<<"$pair"
+  mark=$(qv_log_size)
+  keys "$key"
+  qv_wait_new_log "$mark" "^$command\$" 10 || qv_fail "$key ran nothing with no reference"
+  qv_wait_dialog "^$caption\$" 10 || qv_fail "$key opened no chooser"
+  qv_answer "$QV_WINDOW" Escape || qv_fail "the chooser of $key did not close on Escape"
+  focus_view
+done
+qv_stop 10 || qv_fail "the program did not end within 10 s"
+echo "4. missing reference: Ctrl+O and Ctrl+Shift+O work without a reference"
 echo "PASS"
