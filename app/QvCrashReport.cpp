@@ -6,6 +6,7 @@
 #include "app/QvBuildInfo.h"
 #include "app/QvStartupFiles.h"
 #include "scene/QvBackupWriter.h"
+#include "scene/QvSceneLog.h"
 #include "view/QvView.h"
 
 // The report server the program is built for; packagers set QV_REPORT_URL.
@@ -14,7 +15,6 @@
 #define QV_REPORT_URL "http://reports.qorvane.invalid"
 #endif
 
-const char* const kQvLogFile = "qorvane_log.txt";
 const char* const kQvCrashReportUrl = "/bugtrap.php";
 const char* const kQvBuildCheckUrl = "/checkbuild.php";
 const char* const kQvReportUrlVariable = "QORVANE_REPORT_URL";
@@ -80,7 +80,7 @@ std::string QvJoinUrl(const std::string& base, const std::string& path) {
 
 QvCrashReporter::QvCrashReporter()
     : serverUrl(QvReportServerUrl()),
-      logFile(kQvLogFile),
+      logFile(kQvLogFileName),
       reportsFolder(kQvReportsFolder),
       now(QvNowText) {}
 

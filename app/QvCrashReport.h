@@ -12,7 +12,6 @@
 
 class QvScene;
 
-extern const char* const kQvLogFile;            // "qorvane_log.txt"
 extern const char* const kQvCrashReportUrl;     // "/bugtrap.php"
 extern const char* const kQvBuildCheckUrl;      // "/checkbuild.php"
 extern const char* const kQvReportUrlVariable;  // "QORVANE_REPORT_URL"

@@ -373,7 +373,10 @@ class QvFrameCore : public QvHost {
   std::string m_skinDefault;      // ... and its default layout file
   std::string m_hotMenuNames[4];  // "HOTMENU"
   int m_tabLatch = 0;             // 1 from a Tab press until its release
-  int m_lastX = 0, m_lastY = 0;   // last pointer position (Space, margin drag)
+  // The keys down, each with the modifiers it went down with, until its
+  // release (the modifier keys themselves are not kept).
+  std::vector<QvKeyInput> m_keysDown;
+  int m_lastX = 0, m_lastY = 0;  // last pointer position (Space, margin drag)
   // The last pointer motion over the client area: where "Button last
   // command" puts its button.
   int m_lastMotionX = 0, m_lastMotionY = 0;

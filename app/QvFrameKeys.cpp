@@ -2,6 +2,8 @@
 // hot-menu state, and every other key goes to the active tool's hotkeys and
 // then to every extension's. Command bindings never pass through here: they
 // are the menu items' accelerators.
+#include <algorithm>
+
 #include "app/QvFrameCore.h"
 #include "scene/QvEditStep.h"
 #include "tools/QvToolBox.h"
@@ -20,6 +22,11 @@ constexpr int kKeyControl = 308;
 constexpr int kHotMenuWaitMs = 100;
 
 bool IsModifier(int code) { return code == kKeyShift || code == kKeyAlt || code == kKeyControl; }
+
+std::vector<QvKeyInput>::iterator FindKey(std::vector<QvKeyInput>& keys, int code) {
+  return std::find_if(keys.begin(), keys.end(),
+                      [code](const QvKeyInput& k) { return k.keyCode == code; });
+}
 
 }  // namespace
 
@@ -56,6 +63,12 @@ bool QvFrameCore::KeyDown(const QvKeyInput& key) {
   if (!IsModifier(key.keyCode)) {
     // What the hotkeys edit is shown and drawn once.
     QvOptionalEditStep step(m_scene);
+    const auto held = FindKey(m_keysDown, key.keyCode);
+    if (held != m_keysDown.end()) {
+      *held = key;
+    } else {
+      m_keysDown.push_back(key);
+    }
     QvTool* tool = m_scene ? m_scene->m_tool : nullptr;
     if (tool && tool->HandleKeyDown(key.keyCode, key.ctrl, key.alt, key.shift) != 0) passOn = true;
     // Every extension sees the key, whatever the tool did with it.
@@ -80,16 +93,26 @@ bool QvFrameCore::KeyUp(const QvKeyInput& key) {
     m_scene->Render();
     ShowHotMenu();
   }
+  // A key comes up with the modifiers it went down with: Ctrl+D released
+  // Ctrl first is still no plain D, whose hotkey must not act on it.
+  QvKeyInput up = key;
+  const auto held = IsModifier(key.keyCode) ? m_keysDown.end() : FindKey(m_keysDown, key.keyCode);
+  if (held != m_keysDown.end()) {
+    up.ctrl = held->ctrl;
+    up.alt = held->alt;
+    up.shift = held->shift;
+    m_keysDown.erase(held);
+  }
   {
     QvOptionalEditStep step(m_scene);
     QvTool* tool = m_scene ? m_scene->m_tool : nullptr;
-    if (tool && tool->HandleKeyUp(key.keyCode, key.ctrl, key.alt, key.shift) != 0) {
+    if (tool && tool->HandleKeyUp(up.keyCode, up.ctrl, up.alt, up.shift) != 0) {
       RefreshView();
       passOn = true;
     }
     if (!IsModifier(key.keyCode)) {
       for (QvExtension* extension : m_extensions)
-        extension->DispatchKeyUp(key.keyCode, key.ctrl, key.alt, key.shift);
+        extension->DispatchKeyUp(up.keyCode, up.ctrl, up.alt, up.shift);
     }
   }
   RestoreToolCursor(1);

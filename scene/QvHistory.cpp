@@ -149,6 +149,8 @@ void Qv3DHistory::Restore() {
   v.InvalidateTopologyCaches();
   v.UpdateGeometry(0, 0);
   v.RebuildDisplayData();
+  // The status bar counts the records, as the overlay does.
+  v.UpdateStatusBar(nullptr);
   m_saved = 0;
 }
 
@@ -243,6 +245,12 @@ void QvHistory::Reset() {
 
 void QvHistory::MarkAllSaved() {
   for (auto& entry : m_entries) entry->m_saved = 1;
+  Changed();
+}
+
+void QvHistory::MarkCurrentSaved() {
+  if (m_current < 0 || m_current >= Count()) return;
+  m_entries[m_current]->m_saved = 1;
   Changed();
 }
 

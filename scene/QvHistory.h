@@ -84,6 +84,8 @@ class QvHistory {
   // Empties the history and records the first entry anew (not saved).
   void Reset();
   void MarkAllSaved();
+  // The current entry only: a scene just loaded is its file.
+  void MarkCurrentSaved();
   // 1 when the current entry was saved, and when there is no entry.
   int IsCurrentSaved() const;
   // "HISTORYLEVELS". The entry just recorded must survive, so values below 1

@@ -185,6 +185,7 @@ void QvScene::InstallReferenceMesh(QvObjModel* model, const std::string& path, i
   if (m_reference) ReleaseReferenceFromView();
   ReleaseReference();
   m_reference = model;
+  m_referenceYUp = yUp ? 1 : 0;
   m_referenceName = QvFileNameOf(path);
   m_referencePath = path;
   m_toolChainMode = 3;

@@ -54,6 +54,13 @@ void QvScene::UpdateDisplay(int mode) {
   }
 }
 
+void QvScene::ShowFileFailure(const char* failure, const std::string& file,
+                              const std::string& reason, const char* caption) {
+  std::string text = std::string(failure) + "\n\n" + file;
+  if (!reason.empty()) text += "\n" + reason;
+  ShowMessage(text.c_str(), caption);
+}
+
 // ---- topology queries -----------------------------------------------------------
 
 int QvScene::FindEdge(int a, int b) const {

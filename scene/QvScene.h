@@ -329,6 +329,10 @@ class QvScene : public QvSceneSettings,
   void MergeSceneDialog();
   void LoadSceneTextDialog();
   void ResetInvalidGroups();
+  // After a scene file loaded: it names the scene (the window title and the
+  // file a quick save writes), and the scene as loaded is its saved state,
+  // so leaving right away asks nothing.
+  void NameLoadedScene(const std::string& path);
 
   // The backup: OnIdle starts a writer when the scene is marked modified
   // (the view's idle handler calls it); WaitForBackup blocks until it is done.
@@ -417,6 +421,10 @@ class QvScene : public QvSceneSettings,
   void ShowMessage(const char* text, const char* caption = nullptr) {
     if (m_host) m_host->ShowMessage(text, caption);
   }
+  // A file that could not be read or written: the failure's own line, then
+  // the file and the reason, so the user knows which file and why.
+  void ShowFileFailure(const char* failure, const std::string& file, const std::string& reason,
+                       const char* caption = nullptr);
   // The status bar, the scene's name in the window title, a Yes/No box
   // (1 for Yes; without a host the answer is No).
   void UpdateStatusBar(const char* text) {

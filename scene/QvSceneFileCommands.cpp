@@ -105,9 +105,7 @@ int QvScene::LoadByExtension(const std::string& path, int allowBackup) {
     // A file that did not load names nothing and enters no list, so a later
     // quick save cannot overwrite it with the scene still on screen.
     if (LoadScene(path.c_str())) {
-      m_hasSceneFile = 1;
-      m_sceneFile = path;
-      SetSceneName(m_sceneFile.c_str());
+      NameLoadedScene(path);
       Log("Loaded " + path + ".\n");
       AddToFileHistory(path);
       return 1;
@@ -165,8 +163,7 @@ void QvScene::LoadSceneTextDialog() {
       if (LoadOBJAsScene(chosen.c_str())) Log("Loaded " + chosen + " as scene.\n");
     } else if (ext == "qvs") {
       if (LoadSceneText(chosen.c_str())) {
-        m_hasSceneFile = 1;
-        m_sceneFile = chosen;
+        NameLoadedScene(chosen);
         Log("Loaded " + chosen + ".\n");
       }
     }
@@ -174,6 +171,13 @@ void QvScene::LoadSceneTextDialog() {
   UpdateStatusBar("");
   BroadcastNotify(NOTIFY_SCENE_OPENED);
   Render();
+}
+
+void QvScene::NameLoadedScene(const std::string& path) {
+  m_hasSceneFile = 1;
+  m_sceneFile = path;
+  SetSceneName(m_sceneFile.c_str());
+  m_history.MarkCurrentSaved();
 }
 
 void QvScene::ResetInvalidGroups() {

@@ -27,7 +27,7 @@ int QvScene::SaveSceneText(const char* path) {
   SetBusyCursor(0);
   if (!written) {
     Log(std::string(kErrorSavingText) + " " + file + ": " + error + "\n");
-    ShowMessage(kErrorSavingText);
+    ShowFileFailure(kErrorSavingText, file, error);
     return 0;
   }
   m_hasSceneFile = 1;
@@ -48,7 +48,7 @@ int QvScene::LoadSceneText(const char* path) {
   }
   if (status != QvSceneReadStatus::kOk) {
     Log(std::string(kErrorLoadingText) + " " + file + ": " + error + "\n");
-    ShowMessage(kErrorLoadingText);
+    ShowFileFailure(kErrorLoadingText, file, error);
     return 0;
   }
   Log("file version is " + std::to_string(data.textVersion) + "\n");

@@ -30,7 +30,9 @@ QvSceneFileData QvScene::TakeSceneFileData(int referenceUnits) const {
   QvSceneFileData data;
   data.appVersion = kAppVersion;
   data.sceneVersion = kSceneVersion;
-  data.yUp = m_yUp;
+  // The axis the reference was read with: the one that reads it the same
+  // way again.
+  data.yUp = m_referenceYUp;
   data.refMesh = m_referencePath;
   for (const QvObjGroup* g : GroupsWithTriangles()) data.groupNames.push_back(g->name);
   for (const QvSymPlane& plane : m_symPlanes) {
@@ -242,7 +244,7 @@ int QvScene::SaveScene(const char* path) {
   if (!written) {
     // The previous file, if any, is untouched; the scene is not saved.
     Log(std::string(kErrorSaving) + " " + file + ": " + error + "\n");
-    ShowMessage(kErrorSaving);
+    ShowFileFailure(kErrorSaving, file, error);
     return 0;
   }
   m_hasSceneFile = 1;
@@ -268,7 +270,7 @@ int QvScene::ReadSceneFileForLoad(const char* path, int merging, QvSceneFileData
   if (status == QvSceneReadStatus::kUnreadable || status == QvSceneReadStatus::kMalformed) {
     Log(std::string(failure) + " " + file + "\n");
     if (!error.empty()) Log(error + "\n");
-    ShowMessage(failure, caption);
+    ShowFileFailure(failure, file, error, caption);
     return 0;
   }
   m_toolChainMode = 3;

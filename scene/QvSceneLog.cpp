@@ -4,19 +4,23 @@
 #include <ctime>
 #include <fstream>
 
-std::string QvNowText() {
+std::string QvAsctimeText(const std::tm& time) {
   // The C locale's asctime form: "Sat Dec 12 06:50:25 2026", 24 characters.
   static const char* const kDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
   static const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  char text[64];
+  std::snprintf(text, sizeof text, "%s %s %2d %02d:%02d:%02d %04d", kDays[time.tm_wday % 7],
+                kMonths[time.tm_mon % 12], time.tm_mday, time.tm_hour, time.tm_min, time.tm_sec,
+                time.tm_year + 1900);
+  return text;
+}
+
+std::string QvNowText() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  char text[64];
-  std::snprintf(text, sizeof text, "%s %s %2d %02d:%02d:%02d %04d", kDays[local.tm_wday % 7],
-                kMonths[local.tm_mon % 12], local.tm_mday, local.tm_hour, local.tm_min,
-                local.tm_sec, local.tm_year + 1900);
-  return text;
+  return QvAsctimeText(local);
 }
 
 void QvSceneLog::StartLog() {

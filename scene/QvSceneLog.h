@@ -4,6 +4,7 @@
 // holds the scene logs through it.
 #pragma once
 
+#include <ctime>
 #include <string>
 
 #include "scene/QvSceneServices.h"
@@ -35,3 +36,5 @@ class QvSceneLog {
 bool QvLogShowsCrashedRun(const std::string& path);
 // The local time in the form "Sat Dec 12 06:50:25 2026" (24 characters).
 std::string QvNowText();
+// A broken-down time in that form; the weekday is taken from tm_wday.
+std::string QvAsctimeText(const std::tm& time);

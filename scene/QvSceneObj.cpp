@@ -1,6 +1,7 @@
 // OBJ export of the new mesh, and OBJ import as topology (replacing the scene
-// or appended to it). Exported positions are in the reference's own units;
-// imported ones are brought into the view's unit space.
+// or appended to it). Exported positions are in the reference file's own
+// units and axes; imported ones are brought into the view's unit space.
+#include <algorithm>
 #include <cstdio>
 
 #include "geometry/QvObjModel.h"
@@ -30,6 +31,20 @@ void AppendFace(std::string& out, const QvFace& f, int numUVs) {
   out += '\n';
 }
 
+// A Z-up reference is turned as it is read, (x, y, z) -> (x, z, -y); these
+// take a point or a direction out of that turn and back into it, so that an
+// OBJ file has the axes of the reference file it was built on.
+void TurnBackToFile(double p[3]) {
+  const double y = p[1];
+  p[1] = -p[2];
+  p[2] = y;
+}
+void TurnFromFile(float p[3]) {
+  const float y = p[1];
+  p[1] = p[2];
+  p[2] = -y;
+}
+
 }  // namespace
 
 std::string QvScene::BuildObjText() {
@@ -39,13 +54,16 @@ std::string QvScene::BuildObjText() {
       "#  \n#  \n# Exported by Qorvane 2.00\n# Retopology mesh in the reference's units\n#  \n\n";
   const double scale = m_unitScale;
   const double c[3] = {m_referenceCentre.x, m_referenceCentre.y, m_referenceCentre.z};
+  const bool zUp = m_referenceYUp == 0;
   for (const QvVertex& v : m_vertices) {
+    double p[3] = {v.x / scale + c[0], v.y / scale + c[1], v.z / scale + c[2]};
+    if (zUp) TurnBackToFile(p);
     out += "v ";
-    QvAppendFixed(out, v.x / scale + c[0]);
+    QvAppendFixed(out, p[0]);
     out += ' ';
-    QvAppendFixed(out, v.y / scale + c[1]);
+    QvAppendFixed(out, p[1]);
     out += ' ';
-    QvAppendFixed(out, v.z / scale + c[2]);
+    QvAppendFixed(out, p[2]);
     out += '\n';
   }
   for (const QvUV& uv : m_uvs) {
@@ -116,7 +134,7 @@ int QvScene::ExportOBJ(const char* path) {
   SetBusyCursor(0);
   if (!written) {
     Log(std::string(kErrorExporting) + " " + file + ": " + error + "\n");
-    ShowMessage(kErrorExporting);
+    ShowFileFailure(kErrorExporting, file, error);
     return 0;
   }
   BroadcastNotify(NOTIFY_OBJ_EXPORTED);
@@ -153,7 +171,7 @@ int QvScene::ImportOBJ(const char* path, int merge) {
     Log(std::string(kErrorImporting) + " " + file + ": " + error + "\n");
     SetBusyCursor(0);
     m_renderSuspended = 0;
-    ShowMessage(kErrorImporting);
+    ShowFileFailure(kErrorImporting, file, error);
     return 0;
   }
 
@@ -173,8 +191,11 @@ int QvScene::ImportOBJ(const char* path, int merge) {
   const double scale = m_unitScale;
   const float cx = m_referenceCentre.x, cy = m_referenceCentre.y, cz = m_referenceCentre.z;
   m_vertices.reserve(m_vertices.size() + polygons->vertexCount);
+  const bool zUp = m_referenceYUp == 0;
   for (int i = 1; i <= vertexCount; ++i) {
-    const float* p = &polygons->vertices[3 * static_cast<size_t>(i)];
+    float p[3];
+    std::copy_n(&polygons->vertices[3 * static_cast<size_t>(i)], 3, p);
+    if (zUp) TurnFromFile(p);
     m_brushHit.x = static_cast<float>(static_cast<float>(p[0] - cx) * scale);
     m_brushHit.y = static_cast<float>(static_cast<float>(p[1] - cy) * scale);
     m_brushHit.z = static_cast<float>(static_cast<float>(p[2] - cz) * scale);
@@ -242,7 +263,9 @@ int QvScene::ImportOBJ(const char* path, int merge) {
   Log("Adding normals...\n");
   const int normalCount = static_cast<int>(triangles->normalCount);
   for (int i = 0; i < vertexCount && i < normalCount; ++i) {
-    const float* n = &triangles->normals[3 * static_cast<size_t>(i + 1)];
+    float n[3];
+    std::copy_n(&triangles->normals[3 * static_cast<size_t>(i + 1)], 3, n);
+    if (zUp) TurnFromFile(n);
     QvVertex& v = m_vertices[baseVertex + i];
     v.nx = n[0];
     v.ny = n[1];

@@ -26,6 +26,10 @@ class QvSceneReference {
   std::string m_referenceName;                   // file name of the reference
   std::string m_referencePath = QvHomeFolder();  // full path of the reference
   int m_reloadingReference = 0;
+  // The up axis the reference was read with (1: Y is up, as m_yUp), which
+  // scene files record; a scene file may read its reference with an axis
+  // other than the view's setting.
+  int m_referenceYUp = 1;
   // The unitizing of the reference: scene = (reference - centre) x scale.
   QvVertex m_referenceCentre;
   double m_unitScale = 1.0;

@@ -259,7 +259,8 @@ void SimpleCreate::OnLMouseDown(int x, int y) {
   // Chain edges.
   auto mirrored = [&]() { return sym && pm != -1 && v.m_lastMirrorVertex != -1; };
   // The blocks below may join the same two vertices again (closing a loop
-  // with Ctrl): the scene keeps one edge, and the log tells of it once.
+  // with Ctrl): the scene keeps one edge, and the log and the chain's edge
+  // counts tell of it once.
   bool logged = false, symLogged = false;
   if (v.m_numVertices > 1 && connect && v.m_chainVertsAdded > 1) {
     v.Log(Format("end=%d lastvertadded=%d\n", p, v.m_lastVertex));
@@ -291,13 +292,17 @@ void SimpleCreate::OnLMouseDown(int x, int y) {
   if (v.m_numVertices > 1 && connect && v.m_chainVertsReused >= 1 && v.m_chainVertsAdded > 0) {
     v.AddEdge(p, v.m_lastVertex, 1);
     v.m_chainVertsReused = 0;
-    ++v.m_chainEdgesAdded;
-    if (!logged) v.Log(Format("Added edge between %d and %d\n", p, v.m_lastVertex));
+    if (!logged) {
+      ++v.m_chainEdgesAdded;
+      v.Log(Format("Added edge between %d and %d\n", p, v.m_lastVertex));
+    }
     if (mirrored()) {
       v.AddEdge(pm, v.m_lastMirrorVertex, 1);
-      ++v.m_chainEdgesAdded;
-      if (!symLogged) v.Log(Format("Added sym edge between %d and %d\n", pm, v.m_lastMirrorVertex));
-      ++v.m_chainSymEdgesAdded;
+      if (!symLogged) {
+        ++v.m_chainEdgesAdded;
+        ++v.m_chainSymEdgesAdded;
+        v.Log(Format("Added sym edge between %d and %d\n", pm, v.m_lastMirrorVertex));
+      }
     }
   }
 

@@ -28,14 +28,19 @@ const Toggle kToggles[] = {{"backfaces", "backfaces"}, {"selverts", "selverts"},
                            {"symtrans", "symtrans"},   {"symsel", "symselect"},
                            {"soft", "soft"},           {"excludesym", "excludesym"}};
 
-// Hotkeys that choose one element type: selverts, seledges, selfaces.
+// Hotkeys that choose one element type. Each sets the three options in the
+// order of its own row, and their log lines come in that order.
 struct ElementMode {
   const char* hotkey;
-  bool verts, edges, faces;
+  struct {
+    const char* option;
+    bool on;
+  } steps[3];
 };
-const ElementMode kElementModes[] = {{"vertexmode", true, false, false},
-                                     {"edgemode", false, true, false},
-                                     {"facemode", false, false, true}};
+const ElementMode kElementModes[] = {
+    {"vertexmode", {{"selverts", true}, {"seledges", false}, {"selfaces", false}}},
+    {"edgemode", {{"seledges", true}, {"selverts", false}, {"selfaces", false}}},
+    {"facemode", {{"seledges", false}, {"selverts", false}, {"selfaces", true}}}};
 
 struct MarqueeKey {
   const char* hotkey;
@@ -115,9 +120,7 @@ int SimpleEdit::OnHotkeyDown(const std::string& name) {
   }
   for (const ElementMode& e : kElementModes) {
     if (name != e.hotkey) continue;
-    SetBool("selverts", e.verts);
-    SetBool("seledges", e.edges);
-    SetBool("selfaces", e.faces);
+    for (const auto& step : e.steps) SetBool(step.option, step.on);
     return 1;
   }
   for (const MarqueeKey& k : kMarqueeKeys) {
@@ -147,6 +150,9 @@ int SimpleEdit::OnHotkeyUp(const std::string& name) {
     return 1;
   }
   if (name == "brushradius") {
+    // Only the release of a drag this key began writes the radius back: the
+    // key may have gone down with Ctrl held for a command and come up alone.
+    if (!m_radiusDrag) return 1;
     if (m_marqueeMode == 4) {
       SetInt("brushsize", m_brushRadius);
     } else {

@@ -3,10 +3,13 @@
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/snglinst.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include "app/QvStartupFiles.h"
 #include "app/gui/Qv3DFrame.h"
+#include "app/gui/QvModalExit.h"
+#include "app/gui/QvWindowStacking.h"
 #include "scene/QvFileIo.h"
 #include "scene/QvNotifyCodes.h"
 #include "view/gui/Qv3DGLCanvas.h"
@@ -19,6 +22,9 @@ std::string ToUtf8(const wxString& text) {
   const wxScopedCharBuffer utf8 = text.utf8_str();
   return std::string(utf8.data(), utf8.length());
 }
+
+// How often the refusal's box looks for a termination signal.
+constexpr int kTerminateCheckMilliseconds = 100;
 
 // The frame's style: the toolkit's default frame style without clipping of
 // children.
@@ -39,9 +45,9 @@ bool QvOpenFileByExtension(Qv3DGLCanvas* view, const std::string& path) {
     return true;
   }
   if (ext == "qvs") {
-    view->LoadScene(path.c_str());
-    view->m_hasSceneFile = 1;
-    view->m_sceneFile = path;
+    // Named as the menu's Open names it, and only when it loaded: a file
+    // that is no scene must not become the file a quick save overwrites.
+    if (view->LoadScene(path.c_str())) view->NameLoadedScene(path);
     return true;
   }
   return false;
@@ -64,7 +70,17 @@ bool QorvaneFrmApp::OnInit() {
   m_checker = new wxSingleInstanceChecker(name, wxEmptyString);
   const bool refused = m_checker->IsAnotherRunning();
   if (refused) {
+    // No main frame polls for a termination signal yet: a timer of its own
+    // ends the box when one comes, and the refused start ends as it would.
+    QvWatchModalDialogs();
+    wxTimer terminate;
+    terminate.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+      if (QvTerminationRequested()) QvEndModalDialogs();
+    });
+    terminate.Start(kTerminateCheckMilliseconds);
     wxMessageBox("Multiple Qorvane instances detected!", "Qorvane", wxOK | wxCENTRE);
+    terminate.Stop();
+    QvStopWatchingModalDialogs();
   }
   delete m_checker;
   m_checker = nullptr;
@@ -81,6 +97,8 @@ bool QorvaneFrmApp::OnInit() {
   if (m_frame->StartupFailed()) return false;
   SetTopWindow(m_frame);
   m_frame->Show();
+  // The frame was mapped last: its floating windows go back above it.
+  QvRaiseOwnedWindows(m_frame);
   if (!m_frame->StartGL()) return false;
 
   Qv3DGLCanvas* view = m_frame->GetCanvas();

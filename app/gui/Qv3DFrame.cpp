@@ -40,6 +40,7 @@
 #include "app/gui/QvHotkeysFrm.h"
 #include "app/gui/QvMenuBarView.h"
 #include "app/gui/QvModalExit.h"
+#include "app/gui/QvWindowStacking.h"
 #include "app/net/QvHttpForm.h"
 #include "extensions/QvExtensionCatalog.h"
 #include "extensions/gui/QvExtFrame.h"
@@ -244,6 +245,8 @@ int g_eventKeysUsers = 0;
 
 void QvRequestTermination() { g_terminateRequested.store(true); }
 
+bool QvTerminationRequested() { return g_terminateRequested.load(); }
+
 Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const wxString& title,
                      const wxPoint& pos, const wxSize& size, long style)
     : wxFrame(parent, id, title, pos, size, style), m_terminateCheck(this) {
@@ -254,7 +257,7 @@ Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const
   // data tree on the first start and completed on later ones.
   m_dataFolder = QvUserDataFolder();
   // A crash from here on leaves a report with the log for the next start.
-  QvInstallCrashHandler(m_dataFolder + "/" + kQvLogFile, m_dataFolder + "/" + kQvReportsFolder);
+  QvInstallCrashHandler(m_dataFolder + "/" + kQvLogFileName, m_dataFolder + "/" + kQvReportsFolder);
   const std::string installed = InstalledDataTree();
   const QvProvisionReport provided = QvProvideDataTree(installed, m_dataFolder);
   if (provided.added || provided.updated) {
@@ -494,7 +497,7 @@ void Qv3DFrame::LogSystemReport() {
   Log("\n");
   std::snprintf(line, sizeof line, "Build no:%d\n", kQvBuildNumber);
   Log(line);
-  std::snprintf(line, sizeof line, "Build date: %s\n", kQvBuildDate);
+  std::snprintf(line, sizeof line, "Build date: %s\n", QvBuildDate().c_str());
   Log(line);
   Log("Operating System:\n");
   Log(ToUtf8(wxGetOsDescription()));
@@ -644,7 +647,16 @@ void Qv3DFrame::RefreshFrame() {
   if (m_panel) m_panel->Refresh();
 }
 
-void Qv3DFrame::RaiseFrame() { Raise(); }
+void Qv3DFrame::RaiseFrame() {
+  // A modal dialog that is up keeps the keyboard: the frame then only moves
+  // up, and its own windows and the dialog go back above it.
+  if (QvOpenModalDialogs().empty()) {
+    Raise();
+  } else {
+    QvRaiseWithoutFocus(this);
+  }
+  QvRaiseOwnedWindows(this);
+}
 
 void Qv3DFrame::FocusFrame() { SetFocus(); }
 
@@ -662,6 +674,8 @@ void Qv3DFrame::ShowFloatingWindow(QvFloatingWindow which, int show) {
                                                 : static_cast<wxWindow*>(m_historyWindow);
   if (!window) return;
   window->Show(show != 0);
+  // Shown again, it comes above the frame, also when it was already shown.
+  if (show) QvRaiseWithoutFocus(window);
   // The log sits at the left edge, just above the bottom of the main window.
   if (which == kQvLogWindow) window->Move(0, GetSize().y - window->GetSize().y - 20);
 }

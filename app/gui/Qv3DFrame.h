@@ -224,3 +224,5 @@ class Qv3DFrame : public wxFrame, public QvFrameCore, public QvFileChooser {
 // Asks the main frame, from a signal handler, to close as if its close box
 // had been used. Only sets an atomic flag.
 void QvRequestTermination();
+// Whether a termination was asked for and has not been carried out yet.
+bool QvTerminationRequested();

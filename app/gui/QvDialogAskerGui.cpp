@@ -1,11 +1,23 @@
 #include "app/gui/QvDialogAskerGui.h"
 
+#include <wx/app.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
 
 #include "app/gui/Qv3DFrame.h"
+
+namespace {
+
+// The main window once it is on screen: the dialogs belong to it, so that
+// they open above it and stay there.
+wxWindow* MainWindow() {
+  wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+  return top && top->IsShown() ? top : nullptr;
+}
+
+}  // namespace
 
 QvDialogAnswer QvDialogAskerGui::AskTextEntry(QvFrameCore* frame, const std::string& caption,
                                               const std::string& message, std::string& text) {
@@ -21,13 +33,14 @@ QvDialogAnswer QvDialogAskerGui::AskTextEntry(QvFrameCore* frame, const std::str
 }
 
 bool QvDialogAskerGui::AskYesNoBox(const std::string& message, const std::string& caption) {
-  return wxMessageBox(wxString::FromUTF8(message), wxString::FromUTF8(caption), wxYES_NO) == wxYES;
+  return wxMessageBox(wxString::FromUTF8(message), wxString::FromUTF8(caption), wxYES_NO,
+                      MainWindow()) == wxYES;
 }
 
 bool QvDialogAskerGui::AskOpenFile(const std::string& message, const std::string& wildcard,
                                    std::string& path) {
-  wxFileDialog dialog(nullptr, wxString::FromUTF8(message), "", "", wxString::FromUTF8(wildcard),
-                      wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+  wxFileDialog dialog(MainWindow(), wxString::FromUTF8(message), "", "",
+                      wxString::FromUTF8(wildcard), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
   if (dialog.ShowModal() != wxID_OK) return false;
   path = dialog.GetPath().utf8_string();
   return !path.empty();

@@ -40,6 +40,7 @@ class QvModalWatcher : public wxModalDialogHook {
     }
     return true;
   }
+  const std::vector<wxDialog*>& Open() const { return m_open; }
 
  protected:
   int Enter(wxDialog* dialog) override {
@@ -78,3 +79,7 @@ void QvStopWatchingModalDialogs() {
 }
 
 bool QvEndModalDialogs() { return g_watcher && g_watcher->EndInnermost(); }
+
+std::vector<wxDialog*> QvOpenModalDialogs() {
+  return g_watcher ? g_watcher->Open() : std::vector<wxDialog*>();
+}

@@ -5,6 +5,10 @@
 // new ones from opening; then the frame closes the orderly way.
 #pragma once
 
+#include <vector>
+
+class wxDialog;
+
 // Starts watching the modal dialogs the toolkit shows; the main frame calls
 // it once at its construction, on the GUI thread, and stops at its end.
 void QvWatchModalDialogs();
@@ -16,3 +20,7 @@ void QvStopWatchingModalDialogs();
 // again a moment later (a loop returns only once its caller gets control
 // back); false when none is open and the program can close.
 bool QvEndModalDialogs();
+
+// The modal dialogs open now, innermost last (empty before the watching
+// starts).
+std::vector<wxDialog*> QvOpenModalDialogs();

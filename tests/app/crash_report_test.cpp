@@ -15,6 +15,7 @@
 #include "app/QvStartupFiles.h"
 #include "fixtures/QvFixtures.h"
 #include "fixtures/QvSceneFileFixtures.h"
+#include "scene/QvSceneLog.h"
 
 namespace fs = std::filesystem;
 
@@ -89,6 +90,24 @@ TEST_F(CrashOffer, TheQuestionNamesTheServersHostAndNoSendsNothing) {
             "data sent is confidential.");
   EXPECT_TRUE(sent.empty());
   EXPECT_TRUE(told.empty());
+}
+
+// The next start looks at the file the log writes, both named relative to
+// the working folder: a run that stopped after its first lines is found.
+TEST_F(CrashOffer, TheNextStartReadsTheFileTheLogWrites) {
+  const fs::path before = fs::current_path();
+  fs::current_path(dir.Dir());
+  QvSceneLog log;
+  log.StartLog();
+  log.Log("Welding 12 vertices\n");
+  QvCrashReporter fresh;
+  fresh.reportsFolder = reporter.reportsFolder;
+  fresh.dialogs = reporter.dialogs;
+  yes = false;
+  const int offered = fresh.OfferCrashReport();
+  fs::current_path(before);
+  EXPECT_EQ(offered, 1);
+  EXPECT_EQ(questions.size(), 1u);
 }
 
 TEST_F(CrashOffer, TheFormCarriesTheAnswersInItsOrder) {

@@ -158,6 +158,30 @@ TEST_F(FrameKeysTest, AKeyTheToolTakesStillReachesEveryExtension) {
                                                    "SimpleEdit Up a", "Options Up a"}));
 }
 
+// A key comes up with the modifiers it went down with, whatever was let go
+// first: Ctrl+A with Ctrl released first is no plain A at its release, and a
+// plain A is still plain A when Ctrl comes down before its release.
+TEST_F(FrameKeysTest, AKeyComesUpWithTheModifiersItWentDownWith) {
+  frame.KeyDown(Key(kControl, 1));
+  frame.KeyDown(Key('A', 1));
+  frame.KeyUp(Key(kControl, 0));
+  frame.KeyUp(Key('A', 0));
+  EXPECT_EQ(calls.calls, std::vector<std::string>({"SimpleEdit Up control"}));
+  calls.Clear();
+  frame.KeyDown(Key('A', 0));
+  frame.KeyDown(Key('A', 0));  // auto-repeat
+  frame.KeyDown(Key(kControl, 1));
+  frame.KeyUp(Key('A', 1));
+  EXPECT_EQ(calls.calls,
+            std::vector<std::string>({"SimpleEdit Down a", "Options Down a", "SimpleEdit Down a",
+                                      "Options Down a", "SimpleEdit Up a", "Options Up a"}));
+  EXPECT_TRUE(frame.m_keysDown.empty());
+  // A release whose press the frame never saw goes by what is held now.
+  calls.Clear();
+  frame.KeyUp(Key('A', 0));
+  EXPECT_EQ(calls.calls, std::vector<std::string>({"SimpleEdit Up a", "Options Up a"}));
+}
+
 TEST_F(FrameKeysTest, SpaceKeepsTheHotMenuUntilAnyKeyIsReleased) {
   frame.AddMenu("file_menu", "&File");
   frame.InsertMenuAt(0, "edit_menu", "&Edit");

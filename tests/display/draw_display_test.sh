@@ -6,7 +6,13 @@
 #  3. three horizontal drags draw line strokes, the "drawloft" key switches
 #     to loft strokes and one vertical drag crosses the three lines;
 #  4. the "evaluate" key builds the patch: the next backup holds 15
-#     vertices, 22 edges and 8 quads.
+#     vertices, 22 edges and 8 quads;
+#  5. Ctrl+Z takes the patch back and Shift+C ("clearall") clears every
+#     stroke, loft strokes included: the next stroke is line 0 again;
+#  6. three lines a few pixels apart and a loft across them evaluate into a
+#     patch whose rows the merge welds together (fewer than 15 vertices):
+#     the view right after the evaluation, its counts included, is the
+#     picture a later redraw gives.
 # Screenshots are left in the output folder.
 #
 # usage: draw_display_test.sh PROGRAM [OUTPUT_FOLDER]
@@ -108,6 +114,53 @@ qv_screenshot root "$out/patch.png" || qv_fail "screenshot failed"
 echo "backup: $vertices vertices, $edges edges, $quads quads"
 [ "$vertices" -eq 15 ] && [ "$edges" -eq 22 ] && [ "$quads" -eq 8 ] ||
   qv_fail "the patch is $vertices vertices, $edges edges, $quads quads, not 15, 22 and 8"
+
+# 5. Back to the empty scene, and every stroke cleared.
+mark=$(qv_log_size)
+version=$(qv_file_version "$backup")
+key ctrl+z
+qv_wait_new_log "$mark" '^undo$' 10 || qv_fail "Ctrl+Z ran nothing"
+timeout 5 xdotool mousemove 800 620
+key shift+c
+mark=$(qv_log_size)
+key 1
+drag 760 600 900 600
+qv_wait_new_log "$mark" '^Start line 0$' 10 || qv_fail "Shift+C left strokes behind"
+
+# 6. Rows closer than the merge distance.
+drag 760 606 900 606
+drag 760 612 900 612
+key 2
+drag 830 570 830 640
+qv_wait_new_log "$mark" '^Start loft line 3$' 10 || qv_fail "the close strokes were not drawn"
+mark=$(qv_log_size)
+timeout 5 xdotool mousemove 1300 300
+key v
+qv_wait_new_log "$mark" '^Done Stitching Results$' 20 || qv_fail "the second evaluation did not run"
+qv_wait_backup "$mark" "$backup" "$version" 20 || qv_fail "no backup after the second evaluation"
+sleep 1
+patch_counts
+echo "welded patch: $vertices vertices, $edges edges"
+[ "$vertices" -gt 0 ] && [ "$vertices" -lt 15 ] ||
+  qv_fail "the close rows gave $vertices vertices: nothing was welded"
+# The overlay's counts and the patch, now and after a redraw.
+view_parts() {
+  qv_screenshot root "$QV_SCRATCH/view.png" || return 1
+  convert "$QV_SCRATCH/view.png" -crop 260x130+40+70 +repage "$QV_SCRATCH/counts_$1.png" &&
+    convert "$QV_SCRATCH/view.png" -crop 500x400+580+420 +repage "$QV_SCRATCH/patch_$1.png" &&
+    cp "$QV_SCRATCH/view.png" "$out/welded_$1.png"
+}
+view_parts after_evaluation || qv_fail "screenshot failed"
+timeout 5 xdotool mousemove 1300 1150
+sleep 0.5
+timeout 5 xdotool mousemove 1300 300
+sleep 1
+view_parts redrawn || qv_fail "screenshot failed"
+for part in counts patch; do
+  differ=$(compare -metric AE "$QV_SCRATCH/${part}_after_evaluation.png" \
+    "$QV_SCRATCH/${part}_redrawn.png" null: 2>&1 | cut -d' ' -f1)
+  [ "$differ" = "0" ] || qv_fail "the $part drawn after the evaluation differ from a redraw ($differ pixels)"
+done
 
 qv_stop 20 || qv_fail "the program did not end"
 echo "PASS"

@@ -48,7 +48,7 @@ expected=(
   '^Version: 2\.00$'
   '^Target: L64$'
   '^Build no:13647$'
-  '^Build date: Wed Sep 12 09:26:15 2012$'
+  '^Build date: (Mon|Tue|Wed|Thu|Fri|Sat|Sun) [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} 20[0-9]{2}$'
   '^Operating System:$'
   '^Linux'
   '^Application Data folder:$'

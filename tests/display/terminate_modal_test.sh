@@ -4,7 +4,9 @@
 # status 0 and the log ends with its shutdown line. Two modal windows are
 # tried, both reached by naming a missing reference on the command line:
 # the message "Could not open ... Please locate it." and, after it is
-# answered, the file chooser that follows. Every wait is bounded and the
+# answered, the file chooser that follows. A third comes before the main
+# window exists: "Multiple Qorvane instances detected!", for a start while
+# another holds the single-instance lock; the signal ends that start too. Every wait is bounded and the
 # program is ended on any way out (qv_display_lib.sh).
 #
 # usage: terminate_modal_test.sh <qorvane program> [output folder for screenshots]
@@ -62,4 +64,22 @@ qv_wait_dialog '^Load Highres Reference Mesh$' 30 ||
   qv_fail "file chooser: no chooser after the message box"
 shot file_chooser
 terminate_within_a_second "file chooser"
+
+# 3. The refused start's message. The toolkit's lock in the home folder,
+# private to the user, names a process that runs: another instance in the
+# middle of its own test.
+sleep 600 &
+holder=$!
+qv_at_exit qv_end_process "$holder" 1
+lock="$HOME/QORVANE1.0-$(id -un)"
+echo "$holder" >"$lock"
+chmod 600 "$lock"
+log_before=$(qv_log_size)
+qv_start "$program" "$missing"
+qv_wait_dialog '^Qorvane$' 60 || qv_fail "instances: no message for the refused start"
+shot instances
+qv_signal_end TERM 1000 || qv_fail "instances: the program still runs a second after SIGTERM"
+echo "instances: ended $QV_END_MS ms after SIGTERM (status $QV_STATUS)"
+[ "$(qv_log_size)" = "$log_before" ] || qv_fail "instances: the refused start wrote to the log"
+rm -f "$lock"
 echo "PASS"

@@ -78,6 +78,15 @@ void ExpectSceneEquals(const QvScene& s, const Qv3DHistory& want) {
   }
 }
 
+// The counts the scene held at each rewrite of the status bar.
+class StatusScene : public QvEditScene {
+ public:
+  void UpdateStatusBar(const char*) override {
+    counts.push_back({m_numVertices, m_numEdges, m_numFaces});
+  }
+  std::vector<std::vector<int>> counts;
+};
+
 // A history started as the window starts it, with a few named edits.
 class HistorySteps : public ::testing::Test {
  protected:
@@ -105,7 +114,7 @@ class HistorySteps : public ::testing::Test {
     scene.AddHistoryStep(name, 1);
     expected.emplace_back(&scene, name);
   }
-  QvEditScene scene;
+  StatusScene scene;
   std::vector<Qv3DHistory> expected;  // the scene at each step, taken apart
 };
 
@@ -158,6 +167,24 @@ TEST_F(HistorySteps, RestoringRedrivesGeometryButRecordsNothing) {
   EXPECT_TRUE(scene.recorder.steps.empty());
   EXPECT_EQ(scene.m_modified, 0);
   EXPECT_EQ(scene.m_history.Count(), 5);
+}
+
+// Every restore rewrites the status bar once, with the counts restored.
+TEST_F(HistorySteps, TheStatusBarFollowsUndoRedoAndJumps) {
+  scene.counts.clear();
+  scene.m_history.Undo();
+  scene.m_history.Undo();
+  scene.m_history.Redo();
+  scene.m_history.Select(0);
+  scene.m_history.RevertTo(2);
+  const int steps[] = {3, 2, 3, 0, 2};
+  ASSERT_EQ(scene.counts.size(), 5u);
+  for (size_t i = 0; i < 5; ++i) {
+    const Qv3DHistory& want = expected[steps[i]];
+    EXPECT_EQ(scene.counts[i],
+              (std::vector<int>{want.m_counts[0], want.m_counts[1], want.m_counts[2]}))
+        << "restore " << i;
+  }
 }
 
 TEST_F(HistorySteps, ANewStepAfterUndoingDropsTheUndoneSteps) {

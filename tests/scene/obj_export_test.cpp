@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "fixtures/QvSceneFileFixtures.h"
+#include "geometry/QvObjModel.h"
 #include "scene/QvSceneFileDialogs.h"
 
 namespace {
@@ -144,6 +145,52 @@ TEST_F(ObjFiles, ExportThenImportGivesTheSameMesh) {
   for (int k = 0; k < 4; ++k) EXPECT_EQ(imported.m_faces[0].uv[k], k);
   for (int k = 0; k < 3; ++k) EXPECT_EQ(imported.m_faces[2].uv[k], -1);
   EXPECT_TRUE(imported.TopologyCachesConsistent());
+}
+
+// On a reference read Z-up the mesh is written in the reference file's own
+// axes: a vertex on a corner of the reference is written as that corner's
+// "v" line, whatever the view's up-axis setting. Importing the file brings
+// it back to the same place in the view, with its normals turned too.
+TEST_F(ObjFiles, AZUpReferencesMeshIsWrittenInTheFilesAxes) {
+  const std::string wide = dir.Path("wide.obj");
+  WriteFileText(wide,
+                "v 0 0 0\nv 8 0 0\nv 8 4 0\nv 0 4 0\nv 0 0 4\nv 8 0 4\nv 8 4 4\nv 0 4 4\n"
+                "f 1 4 3 2\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\nf 5 6 7 8\n");
+  QvFileTestScene zUp;
+  zUp.m_historyPath = dir.Path("h3.cfg");
+  zUp.m_countersPath = dir.Path("d3.cfg");
+  zUp.AddDefaultSymPlanes();
+  ASSERT_EQ(zUp.m_yUp, 1);  // the setting stays; the reference is read Z-up
+  ASSERT_EQ(zUp.LoadReferenceMesh(wide.c_str(), 0), 1);
+  // Corners 7 (8, 4, 4) and 2 (8, 0, 0) of the file, where the view has them.
+  for (int corner : {7, 2}) {
+    const float* p = &zUp.m_reference->vertices[3 * static_cast<size_t>(corner)];
+    zUp.AddVertexAt(p[0], p[1], p[2]);
+  }
+  zUp.AddEdge(0, 1, 1);
+  const std::string path = dir.Path("zup.obj");
+  ASSERT_EQ(zUp.ExportOBJ(path.c_str()), 1);
+  std::istringstream in(ReadFileText(path));
+  std::vector<std::vector<float>> written;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string tag;
+    float x, y, z;
+    if (words >> tag && tag == "v" && words >> x >> y >> z) written.push_back({x, y, z});
+  }
+  ASSERT_EQ(written.size(), 2u);
+  const std::vector<float> corners[2] = {{8, 4, 4}, {8, 0, 0}};
+  for (size_t i = 0; i < 2; ++i)
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(written[i][k], corners[i][k], 1e-5f) << i << " " << k;
+
+  ASSERT_EQ(zUp.LoadOBJAsScene(path.c_str()), 1);
+  ASSERT_EQ(zUp.m_numVertices, 2);
+  for (int i = 0; i < 2; ++i) {
+    const float* p = &zUp.m_reference->vertices[3 * static_cast<size_t>(i == 0 ? 7 : 2)];
+    EXPECT_NEAR(zUp.m_vertices[i].x, p[0], 1e-5f);
+    EXPECT_NEAR(zUp.m_vertices[i].y, p[1], 1e-5f);
+    EXPECT_NEAR(zUp.m_vertices[i].z, p[2], 1e-5f);
+  }
 }
 
 TEST_F(ObjFiles, MergeShiftsVerticesAndUVs) {

@@ -116,7 +116,16 @@ TEST_F(ReferenceLoad, AFailedLoadKeepsThePreviousReference) {
                {text, "not an OBJ or PLY file"}};
   for (const auto& c : cases) {
     scene.messages.clear();
+    const size_t logBefore = scene.LogText().size();
     EXPECT_EQ(scene.LoadReferenceMesh(c.path.c_str(), 1), 0) << c.path;
+    // The log keeps its own line for a file named by path, whatever the
+    // failure, and the reader's reason follows it.
+    const std::string logged = scene.LogText().substr(logBefore);
+    const std::string line =
+        "Read error: file does not exist, parameter defined\n" + c.path + "\nNot Ready\n";
+    const size_t at = logged.find(line);
+    ASSERT_NE(at, std::string::npos) << logged;
+    EXPECT_EQ(logged.substr(at + line.size(), c.reasonStart.size()), c.reasonStart) << logged;
     EXPECT_EQ(scene.m_reference, model);
     EXPECT_EQ(scene.m_octree, octree);
     EXPECT_EQ(scene.m_referenceLoaded, 1);

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <filesystem>
 
 #include "fixtures/QvLocaleFixtures.h"
@@ -97,6 +99,32 @@ TEST_F(SceneFile, SaveThenLoadGivesTheSameScene) {
   const long uvSets =
       std::count(loaded.recorder.codes.begin(), loaded.recorder.codes.end(), NOTIFY_FACE_UV_SET);
   EXPECT_EQ(uvSets, 4 * loaded.m_numFaces);
+}
+
+// A scene records the axis its reference was read with, not the view's
+// setting: a scene over a Z-up reference, saved while the setting says Y,
+// opens again on the same turned reference with its vertices in place.
+TEST_F(SceneFile, TheFileKeepsTheAxisItsReferenceWasReadWith) {
+  QvFileTestScene zUp;
+  Prepare(zUp);
+  ASSERT_EQ(zUp.m_yUp, 1);
+  ASSERT_EQ(zUp.LoadReferenceMesh(reference.c_str(), 0), 1);
+  zUp.AddVertexAt(0.25f, 0.5f, -0.75f);
+  const std::string path = dir.Path("zup.qvs");
+  ASSERT_EQ(zUp.SaveScene(path.c_str()), 1);
+  EXPECT_NE(ReadFileText(path).find(" yup=\"0\" "), std::string::npos);
+
+  QvFileTestScene loaded;
+  Prepare(loaded);
+  ASSERT_EQ(loaded.LoadScene(path.c_str()), 1);
+  EXPECT_EQ(loaded.m_referenceYUp, 0);
+  ASSERT_EQ(loaded.m_numVertices, 1);
+  EXPECT_NEAR(loaded.m_vertices[0].x, 0.25f, 1e-5f);
+  EXPECT_NEAR(loaded.m_vertices[0].y, 0.5f, 1e-5f);
+  EXPECT_NEAR(loaded.m_vertices[0].z, -0.75f, 1e-5f);
+  // Saved again from there, it still says Z.
+  ASSERT_EQ(loaded.SaveScene(path.c_str()), 1);
+  EXPECT_NE(ReadFileText(path).find(" yup=\"0\" "), std::string::npos);
 }
 
 TEST_F(SceneFile, RenamedGroupsTravelWithTheFile) {
@@ -199,6 +227,11 @@ TEST_F(SceneFile, UnreadableFilesLeaveTheSceneAlone) {
   const std::string good = dir.Path("good.qvs");
   ASSERT_EQ(scene.SaveScene(good.c_str()), 1);
   const std::string text = ReadFileText(good);
+  // Each message box opens with its own line, then names the file and why.
+  auto names = [](const std::string& message, const std::string& first, const std::string& file) {
+    return message.rfind(first + "\n\n" + file + "\n", 0) == 0 &&
+           message.size() > first.size() + file.size() + 3;
+  };
   const struct {
     std::string content;
     const char* what;
@@ -215,16 +248,22 @@ TEST_F(SceneFile, UnreadableFilesLeaveTheSceneAlone) {
     EXPECT_EQ(scene.LoadScene(path.c_str()), 0) << c.what;
     EXPECT_EQ(scene.m_numVertices, vertices) << c.what;
     EXPECT_EQ(scene.m_numFaces, faces) << c.what;
-    EXPECT_EQ(scene.messages, std::vector<std::string>{"Error loading scene"}) << c.what;
+    ASSERT_EQ(scene.messages.size(), 1u) << c.what;
+    EXPECT_TRUE(names(scene.messages[0], "Error loading scene", path)) << scene.messages[0];
     EXPECT_EQ(scene.captions, std::vector<std::string>{"Load Scene"}) << c.what;
     scene.messages.clear();
     scene.captions.clear();
     EXPECT_EQ(scene.MergeScene(path.c_str()), 0) << c.what;
     EXPECT_EQ(scene.m_numVertices, vertices) << c.what;
-    EXPECT_EQ(scene.messages, std::vector<std::string>{"Error merging scene"}) << c.what;
+    ASSERT_EQ(scene.messages.size(), 1u) << c.what;
+    EXPECT_TRUE(names(scene.messages[0], "Error merging scene", path)) << scene.messages[0];
     EXPECT_EQ(scene.captions, std::vector<std::string>{"Merge Scene"}) << c.what;
   }
-  EXPECT_EQ(scene.LoadScene(dir.Path("missing.qvs").c_str()), 0);
+  scene.messages.clear();
+  const std::string missing = dir.Path("missing.qvs");
+  EXPECT_EQ(scene.LoadScene(missing.c_str()), 0);
+  ASSERT_EQ(scene.messages.size(), 1u);
+  EXPECT_EQ(scene.messages[0], "Error loading scene\n\n" + missing + "\n" + std::strerror(ENOENT));
 }
 
 TEST_F(SceneFile, TruncatedTextFilesAreRefusedWhole) {
@@ -284,7 +323,13 @@ TEST_F(SceneFile, AFailedSaveReportsFailureAndChangesNothing) {
     EXPECT_EQ(scene.m_hasSceneFile, 0) << path;
     EXPECT_FALSE(Sent(scene, NOTIFY_SCENE_SAVED)) << path;
     EXPECT_FALSE(Sent(scene, NOTIFY_OBJ_EXPORTED)) << path;
-    EXPECT_EQ(scene.messages.size(), 3u) << path;
+    ASSERT_EQ(scene.messages.size(), 3u) << path;
+    // Each names the file, and the system's reason after it.
+    for (const std::string& m : scene.messages) {
+      const size_t at = m.find("\n\n" + path + "\n");
+      ASSERT_NE(at, std::string::npos) << m;
+      EXPECT_GT(m.size(), at + path.size() + 3) << m;
+    }
     EXPECT_TRUE(scene.m_recentFiles.empty()) << path;
   }
 }
@@ -390,6 +435,36 @@ TEST_F(SceneFile, LoadDialogNamesOnlyAFileThatLoaded) {
   EXPECT_EQ(scene.m_sceneFile, good);
   EXPECT_EQ(scene.m_recentFiles.back(), good);
   EXPECT_EQ(scene.m_sceneName, "Qorvane 2.00 Linux  - " + good);
+}
+
+// A scene file as loaded is its saved state: leaving at once asks nothing,
+// and the next edit is unsaved again. A backup, and a file that did not
+// load, leave the question as it was.
+TEST_F(SceneFile, AScenesOwnLoadCountsAsSaved) {
+  const std::string good = dir.Path("good.qvs");
+  ASSERT_EQ(scene.SaveScene(good.c_str()), 1);
+  const std::string bak = dir.Path("good.bak");
+  ASSERT_EQ(scene.SaveScene(bak.c_str()), 1);
+  const std::string bad = dir.Path("bad.qvs");
+  WriteFileText(bad, "any text");
+  scene.m_history.Start();
+  scene.AddHistoryStep("edit", 1);
+  ASSERT_EQ(scene.m_history.IsCurrentSaved(), 0);
+
+  EXPECT_EQ(scene.LoadSceneDialog(good.c_str()), 1);
+  EXPECT_EQ(scene.m_history.Name(scene.m_history.Current()), "load components");
+  EXPECT_EQ(scene.m_history.IsCurrentSaved(), 1);
+  // The steps before it keep their marks: the edit stays unsaved.
+  const int load = scene.m_history.Current();
+  ASSERT_GE(load, 2);
+  EXPECT_EQ(scene.m_history.Name(load - 2), "edit");
+  EXPECT_EQ(scene.m_history.Entry(load - 2).m_saved, 0);
+  scene.AddHistoryStep("edit", 1);
+  EXPECT_EQ(scene.m_history.IsCurrentSaved(), 0);
+  EXPECT_EQ(scene.LoadSceneDialog(bad.c_str()), 0);
+  EXPECT_EQ(scene.m_history.IsCurrentSaved(), 0);
+  EXPECT_EQ(scene.LoadSceneDialog(bak.c_str()), 1);
+  EXPECT_EQ(scene.m_history.IsCurrentSaved(), 0);
 }
 
 TEST_F(SceneFile, ABackupLoadsAsAnUnnamedScene) {

@@ -159,7 +159,8 @@ TEST_F(SimpleCreateTest, LeavingTheToolBeforeTheReleaseRecordsTheClick) {
 }
 
 // A Ctrl click on the chain's first vertex closes the loop with one edge,
-// and the log tells of it once (with symmetry, the mirrored edge too).
+// and the log and the chain's edge counts tell of it once (with symmetry,
+// the mirrored edge too).
 TEST_F(SimpleCreateTest, ClosingALoopLogsItsEdgeOnce) {
   auto count = [](const std::string& text, const std::string& line) {
     int n = 0;
@@ -177,6 +178,8 @@ TEST_F(SimpleCreateTest, ClosingALoopLogsItsEdgeOnce) {
       ClickAt(c);
     const int stride = symmetry ? 2 : 1;
     EXPECT_EQ(fx.scene.m_numEdges, 4 * stride);
+    EXPECT_EQ(fx.scene.m_chainEdgesAdded, 4);
+    EXPECT_EQ(fx.scene.m_chainSymEdgesAdded, symmetry ? 4 : 0);
     const std::string log = SceneLog().substr(logStart);
     const int last = 3 * stride;
     EXPECT_EQ(count(log, "Added edge between " + std::to_string(last) + " and 0\n"), 1) << log;

@@ -66,6 +66,22 @@ TEST_F(SimpleEditTest, HotkeyTogglesLogAsTheCheckBoxDoes) {
   }
 }
 
+// Each element mode sets the three options in the order of its own row of
+// the tool's hotkey table.
+TEST_F(SimpleEditTest, ElementModesLogTheirOptionsInTheirOwnOrder) {
+  const struct {
+    const char* hotkey;
+    const char* log;
+  } cases[] = {{"vertexmode", "selverts=1\nseledges=0\nselfaces=0\n"},
+               {"edgemode", "seledges=1\nselverts=0\nselfaces=0\n"},
+               {"facemode", "seledges=0\nselverts=0\nselfaces=1\n"}};
+  for (const auto& c : cases) {
+    fx.log.clear();
+    EXPECT_EQ(Key(c.hotkey), 1) << c.hotkey;
+    EXPECT_EQ(fx.LogText(), c.log) << c.hotkey;
+  }
+}
+
 TEST_F(SimpleEditTest, ElementModesSetAllThreeFlags) {
   Key("facemode");
   EXPECT_FALSE(edit->m_selVerts);
@@ -131,6 +147,21 @@ TEST_F(SimpleEditTest, RadiusDrag) {
     EXPECT_EQ(Key("brushradius", true), 1) << c.name;
     EXPECT_EQ(edit->GetInt(c.option), c.expected) << c.name;
     EXPECT_FALSE(edit->m_radiusDrag) << c.name;
+  }
+}
+
+// The release of the radius key without its press (the key went down with
+// Ctrl for a command) leaves both radii as they are.
+TEST_F(SimpleEditTest, ARadiusKeyReleaseWithoutItsPressWritesNothing) {
+  for (const char* mode : {"selrect", "selbrush"}) {
+    edit->SetInt("softsize", 50);
+    edit->SetInt("brushsize", 30);
+    Key(mode);
+    fx.log.clear();
+    EXPECT_EQ(Key("brushradius", true), 1) << mode;
+    EXPECT_EQ(edit->GetInt("softsize"), 50) << mode;
+    EXPECT_EQ(edit->GetInt("brushsize"), 30) << mode;
+    EXPECT_EQ(fx.LogText(), "") << mode;
   }
 }
 

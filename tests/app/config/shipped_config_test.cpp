@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -79,6 +80,55 @@ TEST_F(ShippedConfigTest, EveryRegisteredCommandHasAMenuItem) {
   for (int i = 0; i < kQvBuiltinCommandCount; ++i)
     EXPECT_NE(frame.FindMenuItem(kQvBuiltinCommands[i].name), nullptr)
         << kQvBuiltinCommands[i].name;
+}
+
+// The help page names menu items two ways: "Menu › Item" in the text, and
+// in each menu's card "Item <code>command</code>". Every one of them is an
+// item of the shipped menus, with that command.
+TEST_F(ShippedConfigTest, TheHelpPageNamesOnlyItemsTheMenusHave) {
+  const std::string page = ReadFileText((kData / "Top" / "Docs" / "index.htm").string());
+  ASSERT_FALSE(page.empty());
+  auto findItem = [this](const std::string& menuTitle,
+                         const std::string& label) -> const QvMenuItem* {
+    for (int m = 0; m < frame.GetMenuCount(); ++m) {
+      const QvMenu* menu = frame.GetBarMenu(m);
+      if (QvStripMenuLabel(menu->m_title) != menuTitle) continue;
+      for (int i = 0; i < menu->GetItemCount(); ++i) {
+        const QvMenuItem* item = menu->GetItem(i);  // null: a separator
+        if (item && item->GetLabelText() == label) return item;
+      }
+    }
+    return nullptr;
+  };
+  int paths = 0;
+  for (size_t at = page.find("<em>"); at != std::string::npos; at = page.find("<em>", at + 1)) {
+    const size_t end = page.find("</em>", at);
+    const std::string text = page.substr(at + 4, end - at - 4);
+    const size_t arrow = text.find(" &rsaquo; ");
+    if (arrow == std::string::npos) continue;
+    ++paths;
+    EXPECT_NE(findItem(text.substr(0, arrow), text.substr(arrow + 10)), nullptr) << text;
+  }
+  EXPECT_GE(paths, 10);
+
+  // Each card: "<div class="card"><h3>Menu</h3> ... </div>".
+  const std::regex entry("([A-Z][A-Za-z. ]*?) <code>([a-z_0-9]+)</code>");
+  int entries = 0;
+  for (size_t at = page.find("<div class=\"card\">"); at != std::string::npos;
+       at = page.find("<div class=\"card\">", at + 1)) {
+    const size_t h3 = page.find("<h3>", at) + 4;
+    const size_t h3End = page.find("</h3>", h3);
+    const size_t cardEnd = page.find("</div>", h3End);
+    ASSERT_NE(cardEnd, std::string::npos);
+    const std::string menu = page.substr(h3, h3End - h3);
+    const std::string body = page.substr(h3End, cardEnd - h3End);
+    for (std::sregex_iterator e(body.begin(), body.end(), entry), end; e != end; ++e, ++entries) {
+      const QvMenuItem* item = findItem(menu, (*e)[1]);
+      ASSERT_NE(item, nullptr) << menu << " > " << (*e)[1];
+      EXPECT_EQ(item->m_commandName, (*e)[2]) << menu << " > " << (*e)[1];
+    }
+  }
+  EXPECT_GE(entries, 50);
 }
 
 TEST_F(ShippedConfigTest, TheBarRunsFromFileToHelp) {

@@ -1,0 +1,15 @@
+// Keeps a window's own windows above it. Without a window manager, or under
+// one that does not stack a window's dialogs and tool windows over it, a
+// raised main frame would cover its floating windows, and a modal box hidden
+// under it would make the program look frozen.
+#pragma once
+
+class wxWindow;
+
+// Raises a top-level window above the others without giving it the focus.
+void QvRaiseWithoutFocus(wxWindow* window);
+
+// Raises every shown top-level window that `owner` owns (directly or through
+// another of its windows), in the order they were made, and then the modal
+// dialogs open now, innermost last; none takes the focus.
+void QvRaiseOwnedWindows(wxWindow* owner);
