@@ -263,18 +263,23 @@ struct QvObjReader::Source {
       if (p == lineEnd || *p == '#') break;
       const char* start = p;
       RawCorner raw;
-      bool ok = QvTextNumbers::ParseInt(p, lineEnd, raw.vertex);
+      bool tooLarge = false;
+      bool ok = QvTextNumbers::ParseInt(p, lineEnd, raw.vertex, &tooLarge);
       if (ok && p < lineEnd && *p == '/') {
         ++p;
         if (p < lineEnd && *p != '/' && !IsBlank(*p)) {
-          ok = raw.hasTexCoord = QvTextNumbers::ParseInt(p, lineEnd, raw.texCoord);
+          ok = raw.hasTexCoord = QvTextNumbers::ParseInt(p, lineEnd, raw.texCoord, &tooLarge);
         }
         if (ok && p < lineEnd && *p == '/') {
           ++p;
           if (p < lineEnd && !IsBlank(*p)) {
-            ok = raw.hasNormal = QvTextNumbers::ParseInt(p, lineEnd, raw.normal);
+            ok = raw.hasNormal = QvTextNumbers::ParseInt(p, lineEnd, raw.normal, &tooLarge);
           }
         }
+      }
+      if (tooLarge) {
+        return Fail("face corner \"" + std::string(start, SkipWord(start, lineEnd)) +
+                    "\" holds an index too large to be read");
       }
       if (!ok || (p < lineEnd && !IsBlank(*p))) {
         return Fail("face corner \"" + std::string(start, SkipWord(start, lineEnd)) +

@@ -360,9 +360,14 @@ int ply_read_header(PlyFile* file) {
         haveFormat = true;
       } else if (keyword == "element") {
         long long count = 0;
+        bool tooLarge = false;
         const char* p = words.size() == 3 ? words[2].data() : nullptr;
-        if (!p || !QvTextNumbers::ParseInt(p, words[2].data() + words[2].size(), count) ||
-            p != words[2].data() + words[2].size() || count < 0 || count >= INT_MAX) {
+        const bool read =
+            p && QvTextNumbers::ParseInt(p, words[2].data() + words[2].size(), count, &tooLarge);
+        if (tooLarge || (read && count >= INT_MAX)) {
+          return file->Fail("element count too large in \"" + line + "\"");
+        }
+        if (!read || p != words[2].data() + words[2].size() || count < 0) {
           return file->Fail("malformed element line \"" + line + "\"");
         }
         PlyElement element;

@@ -60,6 +60,13 @@ std::string QvWriteSceneXml(const QvSceneFileData& data, bool withSelected);
 QvSceneReadStatus QvReadSceneXml(const std::string& path, QvSceneFileData& data,
                                  std::string* error = nullptr);
 
+// Runs one of the readers below with a failed allocation (a file too large
+// for memory) turned into kUnreadable with its reason; data is then empty.
+using QvSceneReader = QvSceneReadStatus (*)(const std::string& path, QvSceneFileData& data,
+                                            std::string* error);
+QvSceneReadStatus QvReadSceneGuarded(QvSceneReader read, const std::string& path,
+                                     QvSceneFileData& data, std::string* error);
+
 // The text scene form, written as version 3; versions 2 and 3 are read.
 std::string QvWriteSceneText(const QvSceneFileData& data);
 QvSceneReadStatus QvReadSceneText(const std::string& path, QvSceneFileData& data,

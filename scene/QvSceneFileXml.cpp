@@ -1,6 +1,10 @@
 // The XML scene file operations of the scene: save, load and merge, and the
 // copy of the scene that the file writers and the backup work from.
+#include <climits>
+#include <cmath>
 #include <cstdio>
+#include <new>
+#include <stdexcept>
 
 #include "geometry/QvObjModel.h"
 #include "scene/QvFileIo.h"
@@ -138,6 +142,15 @@ void QvScene::AppendSceneFileData(const QvSceneFileData& data, int referenceUnit
     m_brushHit.nx = v.nx;
     m_brushHit.ny = v.ny;
     m_brushHit.nz = v.nz;
+    // The file's values are finite; brought into the unit space of a very
+    // small reference they may not be. Such a vertex keeps its place in the
+    // list (edges and faces count on it) but not its position.
+    if (!std::isfinite(m_brushHit.x) || !std::isfinite(m_brushHit.y) ||
+        !std::isfinite(m_brushHit.z)) {
+      Log("Vertex " + std::to_string(m_numVertices - baseVertex) +
+          " lies beyond the reference's range: put at the origin\n");
+      m_brushHit.x = m_brushHit.y = m_brushHit.z = 0.0f;
+    }
     AddVertexAtPick(0);
     m_vertices.back().group = v.group;
     m_vertices.back().dirty = 0;
@@ -163,7 +176,13 @@ void QvScene::AppendSceneFileData(const QvSceneFileData& data, int referenceUnit
   for (size_t i = 0; i < data.edges.size(); ++i) {
     const QvSceneFileEdge& e = data.edges[i];
     const int before = m_numEdges;
-    AddEdge(e.v1 + baseVertex, e.v2 + baseVertex, 0);
+    // Shifted in a wider type: an index near the int limit would overflow,
+    // and one that leaves the int range is no vertex (AddEdge refuses -1).
+    auto shifted = [&](int v) {
+      const long long w = static_cast<long long>(v) + baseVertex;
+      return w >= 0 && w <= INT_MAX ? static_cast<int>(w) : -1;
+    };
+    AddEdge(shifted(e.v1), shifted(e.v2), 0);
     // Only a record this element added takes its group: a refused, repeated
     // or degenerate edge leaves the edges before it alone.
     if (m_numEdges > before) m_edges.back().group = e.group;
@@ -254,6 +273,29 @@ int QvScene::SaveScene(const char* path) {
 }
 
 namespace {
+
+// Room for the file's records next to those the scene keeps, taken before
+// the scene changes: a file too large for memory is then refused, with the
+// load's or merge's message, and the scene as it was.
+bool MakeRoomFor(QvScene& s, const QvSceneFileData& data, const char* path, bool merging) {
+  try {
+    const size_t keep = merging ? 1 : 0;
+    s.m_vertices.reserve(keep * s.m_vertices.size() + data.vertices.size());
+    s.m_edges.reserve(keep * s.m_edges.size() + data.edges.size());
+    s.m_faces.reserve(keep * s.m_faces.size() + data.faces.size());
+    s.m_uvs.reserve(keep * s.m_uvs.size() + data.uvs.size());
+    return true;
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  const char* failure = merging ? kErrorMerging : kErrorLoading;
+  s.Log(std::string(failure) + " " + (path ? path : "") + ": not enough memory\n");
+  s.SetProgress(100, "");
+  s.SetBusyCursor(0);
+  s.ShowMessage(failure, merging ? kQvMergeSceneTitle : kQvLoadSceneTitle);
+  return false;
+}
+
 const char* const kReadingTexts[4] = {"Reading vertices...", "Reading uv's...", "Reading edges...",
                                       "Reading faces..."};
 }  // namespace
@@ -289,6 +331,7 @@ int QvScene::ReadSceneFileForLoad(const char* path, int merging, QvSceneFileData
 int QvScene::LoadScene(const char* path) {
   QvSceneFileData data;
   if (!ReadSceneFileForLoad(path, 0, data)) return 0;
+  if (!MakeRoomFor(*this, data, path, false)) return 0;
   // The reference is read before the scene is cleared, so a scene whose
   // reference is missing leaves the user's work and reference as they were.
   std::string refPath = data.refMesh;
@@ -332,6 +375,7 @@ int QvScene::LoadScene(const char* path) {
 int QvScene::MergeScene(const char* path) {
   QvSceneFileData data;
   if (!ReadSceneFileForLoad(path, 1, data)) return 0;
+  if (!MakeRoomFor(*this, data, path, true)) return 0;
   if (!m_referenceLoaded || !m_reference) {
     std::string refPath = data.refMesh;
     QvObjModel* model = ReadReferenceOrLocate(refPath);
