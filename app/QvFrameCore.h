@@ -14,6 +14,7 @@
 #include "app/QvCommand.h"
 #include "app/QvMenuModel.h"
 #include "app/QvSkinButton.h"
+#include "scene/QvFileIo.h"
 #include "scene/QvSceneServices.h"
 
 class QvAPI;
@@ -371,7 +372,11 @@ class QvFrameCore : public QvSceneHost {
   std::unique_ptr<QvToolBox> m_ownToolBox;
   QvToolBox* m_toolBox = nullptr;
   std::string m_shownTip = "none";
-  std::vector<std::string> m_configRuns;  // files being executed, outermost first
+  // The files being executed, outermost first, and what the outermost run
+  // has executed so far.
+  std::vector<QvFileIdentity> m_configRuns;
+  int m_configFilesRun = 0;
+  size_t m_configBytesRun = 0;
   std::vector<std::unique_ptr<QvSkinButton>> m_ownedButtons;  // headless buttons
 };
 

@@ -70,20 +70,41 @@ void AppBackground(QvConfigRun& run, QvFrameCore& frame, QvScene*) {
   frame.SetAppBackground(QvFrameColour{c.r, c.g, c.b});
 }
 
-void OctreeHalfWidth(QvConfigRun& run, QvFrameCore&, QvScene* scene) {
-  int n;
-  if (run.ReadInt(n) && scene) scene->m_octreeHalfWidth = static_cast<float>(n) / 1000.0f;
+// The octree's settings decide how far its build splits cells, and so how
+// much memory it takes: each is held to a range in which the build stays
+// sensible, with a line saying what was used instead.
+int ClampSetting(QvFrameCore& frame, const char* keyword, int n, int low, int high) {
+  if (n >= low && n <= high) return n;
+  const int used = n < low ? low : high;
+  frame.Log(std::string(keyword) + " " + std::to_string(n) +
+            " is out of range: " + std::to_string(used) + " is used (" + std::to_string(low) +
+            " to " + std::to_string(high) + ")\n");
+  return used;
 }
 
-// Below 1 a leaf size of 1/n makes no sense: the setting stays.
+constexpr int kMaxOctreeSetting = 65536;
+
+// A root from a thousandth of a unit to a thousand units across (the
+// reference is scaled to unit size).
+void OctreeHalfWidth(QvConfigRun& run, QvFrameCore& frame, QvScene* scene) {
+  int n;
+  if (!run.ReadInt(n) || !scene) return;
+  n = ClampSetting(frame, "OCTREEHALFWIDTH", n, 1, 1000000);
+  scene->m_octreeHalfWidth = static_cast<float>(n) / 1000.0f;
+}
+
+// The smallest leaf is 1/n: below 1 that makes no sense.
 void OctreeMaxLeaves(QvConfigRun& run, QvFrameCore& frame, QvScene* scene) {
   int n;
   if (!run.ReadInt(n) || !scene) return;
-  if (n < 1) {
-    LogValue(frame, "OCTREEMAXNUMLEAVES %d ignored: it must be at least 1\n", n);
-    return;
-  }
-  scene->m_octreeMaxLeaves = n;
+  scene->m_octreeMaxLeaves = ClampSetting(frame, "OCTREEMAXNUMLEAVES", n, 1, kMaxOctreeSetting);
+}
+
+// A leaf of fewer than one triangle would split cells without end.
+void OctreeMaxTriangles(QvConfigRun& run, QvFrameCore& frame, QvScene* scene) {
+  int n;
+  if (!run.ReadInt(n) || !scene) return;
+  scene->m_octreeMaxTris = ClampSetting(frame, "OCTREEMAXNUMTRIS", n, 1, kMaxOctreeSetting);
 }
 
 void StartCounter(QvConfigRun& run, QvFrameCore& frame, QvScene* scene) {
@@ -259,7 +280,13 @@ void MenuItem(QvConfigRun& run, QvFrameCore& frame, QvScene*) {
     frame.Log("found checkbutton " + command + "\n");
     frame.SetCheckButtonState(command, checked);
   }
-  // The command copies the item's state into its setting.
+  // A toggle copies the item's state into its setting: running it applies
+  // the initial state. Any other command would act (quit, clear the scene)
+  // merely because a menu file was read.
+  if (!QvIsToggleCommand(command)) {
+    frame.Log("Not running " + command + " for its check item: it is no toggle\n");
+    return;
+  }
   frame.ExecuteCommand(command);
 }
 
@@ -321,7 +348,7 @@ const Keyword kKeywords[] = {
     {"MOUSEPAN", SetFloatFromInt<&S::m_panSpeed>},
     {"OCTREEHALFWIDTH", OctreeHalfWidth},
     {"OCTREEMAXNUMLEAVES", OctreeMaxLeaves},
-    {"OCTREEMAXNUMTRIS", SetInt<&S::m_octreeMaxTris>},
+    {"OCTREEMAXNUMTRIS", OctreeMaxTriangles},
     {"BATCHSIZE", SetInt<&S::m_batchSize>},
     {"NE", StartCounter},
     {"NC", CrashCounter},
