@@ -5,8 +5,8 @@
 
 #include <chrono>
 
+#include "api/QvAPI.h"
 #include "app/QvStartupFiles.h"
-#include "app/api/QvAPI.h"
 #include "tools/Bridge.h"
 #include "tools/Brush.h"
 #include "tools/Draw.h"

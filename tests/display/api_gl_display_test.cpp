@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "api/QvAPI.h"
+#include "api/gui/QvAPIGraphicsGL.h"
 #include "app/QvDialogs.h"
 #include "app/QvFrameCore.h"
-#include "app/api/QvAPI.h"
-#include "app/api/gui/QvAPIGraphicsGL.h"
 #include "display/QvFreshFolder.h"
 #include "view/gui/Qv3DGLCanvas.h"
 

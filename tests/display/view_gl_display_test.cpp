@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "api/QvAPI.h"
 #include "app/QvFrameCore.h"
-#include "app/api/QvAPI.h"
 #include "display/QvFreshFolder.h"
 #include "geometry/QvObjModel.h"
 #include "view/gui/Qv3DGLCanvas.h"

@@ -2,8 +2,8 @@
 // frame's start-up makes it.
 #pragma once
 
+#include "api/QvAPI.h"
 #include "app/QvFrameFixture.h"
-#include "app/api/QvAPI.h"
 
 class ApiTest : public FrameTest {
  protected:

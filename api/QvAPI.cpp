@@ -1,11 +1,11 @@
 // The facade's lifetime and its settings mirror.
-#include "app/api/QvAPI.h"
+#include "api/QvAPI.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "api/QvAPIGraphics.h"
 #include "app/QvFrameCore.h"
-#include "app/api/QvAPIGraphics.h"
 #include "view/QvView.h"
 
 namespace {

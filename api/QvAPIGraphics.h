@@ -6,7 +6,7 @@
 // program (all names 0), nothing drawn.
 #pragma once
 
-#include "app/api/QvAPIRecords.h"
+#include "api/QvAPIRecords.h"
 
 class QvAPIGraphics {
  public:

@@ -7,15 +7,15 @@
 #include <chrono>
 #include <thread>
 
+#include "api/QvAPI.h"
+#include "api/QvAPIGraphics.h"
 #include "app/QvDialogs.h"
 #include "app/QvFrameCore.h"
-#include "app/api/QvAPI.h"
-#include "app/api/QvAPIGraphics.h"
 #include "geometry/QvProgressChannel.h"
 #include "geometry/QvProgressSink.h"
 #include "geometry/QvThreadPool.h"
-#include "view/QvView.h"
 #include "scene/QvSceneFileDialogs.h"
+#include "view/QvView.h"
 
 namespace {
 

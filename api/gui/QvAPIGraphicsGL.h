@@ -5,7 +5,7 @@
 // Before the view has its context every call fails as it does headless.
 #pragma once
 
-#include "app/api/QvAPIGraphics.h"
+#include "api/QvAPIGraphics.h"
 
 class QvAPI;
 class Qv3DGLCanvas;

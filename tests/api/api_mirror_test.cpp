@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "app/api/QvApiFixture.h"
+#include "api/QvApiFixture.h"
 #include "fixtures/QvEditFixtures.h"
 #include "tools/QvClassRegistry.h"
 

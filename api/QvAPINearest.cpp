@@ -1,6 +1,6 @@
 // Nearest vertices and faces, conforming onto the reference, and placing
 // vertices on the surface under their window positions.
-#include "app/api/QvAPI.h"
+#include "api/QvAPI.h"
 #include "view/QvView.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // against it; the work is the headless form's.
 #include <wx/string.h>
 
-#include "app/api/QvAPI.h"
+#include "api/QvAPI.h"
 
 int QvAPI::TextEntryDialog(wxString* value, const char* caption, const char* message,
                            const char* initial) {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/api/QvApiFixture.h"
+#include "api/QvApiFixture.h"
 #include "fixtures/QvMeshFixtures.h"
 #include "geometry/QvOctree.h"
 

@@ -7,12 +7,12 @@
 #include <thread>
 #include <vector>
 
+#include "api/QvApiFixture.h"
 #include "app/QvDialogs.h"
-#include "app/api/QvApiFixture.h"
-#include "view/QvExtension.h"
 #include "geometry/QvProgressChannel.h"
 #include "scene/QvSceneFileDialogs.h"
 #include "tools/QvClassRegistry.h"
+#include "view/QvExtension.h"
 
 namespace {
 

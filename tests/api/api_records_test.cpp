@@ -1,7 +1,7 @@
 // Record views: the scene's records copied to and from the facade's records.
 #include <gtest/gtest.h>
 
-#include "app/api/QvApiFixture.h"
+#include "api/QvApiFixture.h"
 #include "fixtures/QvEditFixtures.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <string>
 #include <thread>
 
-#include "app/api/QvAPIRecords.h"
+#include "api/QvAPIRecords.h"
 
 class QvAPIGraphics;
 class QvFrameCore;

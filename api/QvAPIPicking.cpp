@@ -5,8 +5,8 @@
 // render pass.
 #include <cmath>
 
-#include "app/api/QvAPI.h"
-#include "app/api/QvAPIGraphics.h"
+#include "api/QvAPI.h"
+#include "api/QvAPIGraphics.h"
 #include "geometry/QvObjModel.h"
 #include "geometry/QvOctree.h"
 #include "view/QvView.h"

@@ -1,6 +1,6 @@
-#include "app/api/gui/QvAPIGraphicsGL.h"
+#include "api/gui/QvAPIGraphicsGL.h"
 
-#include "app/api/QvAPI.h"
+#include "api/QvAPI.h"
 #include "view/gui/Qv3DGLCanvas.h"
 #include "view/gui/QvGeomGL.h"
 

@@ -3,8 +3,8 @@
 // their own refusals.
 #include <algorithm>
 
+#include "api/QvAPI.h"
 #include "app/QvFrameCore.h"
-#include "app/api/QvAPI.h"
 #include "view/QvView.h"
 
 // ---- history -----------------------------------------------------------------------

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/api/QvApiFixture.h"
+#include "api/QvApiFixture.h"
 #include "fixtures/QvMeshFixtures.h"
 
 namespace {

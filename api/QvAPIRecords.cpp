@@ -1,6 +1,6 @@
 // Record views: the scene's vertices, edges, faces and UVs copied field by
 // field to and from the plain records of the facade.
-#include "app/api/QvAPI.h"
+#include "api/QvAPI.h"
 #include "view/QvView.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/api/QvAPI.h"
+#include "api/QvAPI.h"
 #include "geometry/QvGeom.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // facade.
 #include <gtest/gtest.h>
 
-#include "app/api/QvApiFixture.h"
+#include "api/QvApiFixture.h"
 #include "fixtures/QvEditFixtures.h"
 #include "fixtures/QvMeshFixtures.h"
 #include "fixtures/QvSceneFileFixtures.h"
