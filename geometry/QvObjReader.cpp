@@ -1,5 +1,8 @@
 #include "geometry/QvObjReader.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <climits>
@@ -108,8 +111,14 @@ struct QvObjReader::Source {
       error = "Cannot open " + path + ": " + std::strerror(errno);
       return false;
     }
-    buffer.reset(new char[kBlockSize]);
+    // A small file needs no block of the full size (a longer line grows
+    // the buffer as it would anyway).
+    struct stat st {};
     capacity = kBlockSize;
+    if (::fstat(::fileno(file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+        static_cast<unsigned long long>(st.st_size) < kBlockSize)
+      capacity = std::max<size_t>(static_cast<size_t>(st.st_size) + 1, 4096);
+    buffer.reset(new char[capacity]);
     return true;
   }
 

@@ -16,6 +16,7 @@
 
 #include "scene/QvFileIo.h"
 #include "scene/QvSceneFileData.h"
+#include "scene/QvXmlMarkup.h"
 
 namespace {
 
@@ -231,79 +232,6 @@ constexpr int kMaxDepth = 16;
 
 // Stored values beyond this cannot be a position, normal or size of a scene.
 constexpr double kMaxReal = 1.0e30;
-
-// The line of a position in the text, for messages. Positions are asked for
-// in increasing order, so the counting is linear over a whole scan.
-class QvLineCounter {
- public:
-  explicit QvLineCounter(const std::string& text) : m_text(text) {}
-  long LineAt(size_t pos) {
-    for (; m_pos < pos && m_pos < m_text.size(); ++m_pos)
-      if (m_text[m_pos] == '\n') ++m_line;
-    return m_line;
-  }
-
- private:
-  const std::string& m_text;
-  size_t m_pos = 0;
-  long m_line = 1;
-};
-
-bool IsNameStart(unsigned char c) { return std::isalpha(c) || c == '_' || c == ':' || c >= 0x80; }
-
-// Checks the shape of the markup before the XML parser sees any of it, in
-// one pass: no NUL byte (the parser would take it for the end of the text),
-// every '<' opens a comment, declaration, end tag or element whose name
-// follows at once, every tag closes before the text ends, and elements nest
-// at most kMaxDepth deep. Empty when the text passes, else the reason.
-std::string CheckMarkup(const std::string& text, size_t start) {
-  QvLineCounter lines(text);
-  auto at = [&](size_t pos) { return " at line " + std::to_string(lines.LineAt(pos)); };
-  const size_t nul = text.find('\0', start);
-  if (nul != std::string::npos) return "a NUL byte" + at(nul);
-  int depth = 0;
-  size_t i = start;
-  while ((i = text.find('<', i)) != std::string::npos) {
-    if (i + 1 >= text.size()) return "the file ends with '<'";
-    const char next = text[i + 1];
-    if (text.compare(i, 4, "<!--") == 0) {
-      const size_t end = text.find("-->", i + 4);
-      if (end == std::string::npos) return "a comment that is never closed" + at(i);
-      i = end + 3;
-      continue;
-    }
-    if (next == '?' || next == '!') {
-      const size_t end = text.find(next == '?' ? "?>" : ">", i + 2);
-      if (end == std::string::npos) return "a declaration that is never closed" + at(i);
-      i = end + (next == '?' ? 2 : 1);
-      continue;
-    }
-    const bool endTag = next == '/';
-    if (!IsNameStart(static_cast<unsigned char>(text[i + (endTag ? 2 : 1)])))
-      return "a '<' that starts no element" + at(i);
-    // The tag's end, past '>' inside quoted attribute values.
-    size_t j = i + 1;
-    char quote = 0;
-    for (; j < text.size(); ++j) {
-      const char c = text[j];
-      if (quote) {
-        if (c == quote) quote = 0;
-      } else if (c == '"' || c == '\'') {
-        quote = c;
-      } else if (c == '>') {
-        break;
-      }
-    }
-    if (j >= text.size()) return "a tag that is never closed" + at(i);
-    if (endTag) {
-      if (--depth < 0) return "an end tag that closes no element" + at(i);
-    } else if (text[j - 1] != '/' && ++depth > kMaxDepth) {
-      return "elements nested more than " + std::to_string(kMaxDepth) + " deep" + at(i);
-    }
-    i = j + 1;
-  }
-  return std::string();
-}
 
 // The attributes of one record ("vertex 12"), read with the first problem
 // kept: a number beyond the range of its field is refused, not wrapped or
@@ -533,7 +461,7 @@ QvSceneReadStatus ReadSceneXml(const std::string& path, QvSceneFileData& data, s
   if (!QvReadRegularFile(path, text, static_cast<size_t>(-1), &why)) return Unreadable(error, why);
   // A UTF-8 byte order mark is not part of the document.
   size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-  const std::string shape = CheckMarkup(text, start);
+  const std::string shape = QvCheckXmlMarkup(text, start, kMaxDepth);
   if (!shape.empty()) return Unreadable(error, shape);
   QvXmlWalker walker(text.c_str() + start);
   if (!walker.SkipToTag() || walker.AtEndTag()) return Unreadable(error, "no root element");
