@@ -60,6 +60,15 @@ std::string QvWriteSceneXml(const QvSceneFileData& data, bool withSelected);
 QvSceneReadStatus QvReadSceneXml(const std::string& path, QvSceneFileData& data,
                                  std::string* error = nullptr);
 
+class QvScene;
+
+// Reserves room for that many more records (beside those the scene keeps when
+// keep is set, else in place of them) before a loader changes the scene, so
+// that a file too large for memory is refused with the scene unchanged.
+// False when the memory cannot be had.
+bool QvReserveSceneRecords(QvScene& scene, size_t vertices, size_t edges, size_t faces, size_t uvs,
+                           bool keep);
+
 // Runs one of the readers below with a failed allocation (a file too large
 // for memory) turned into kUnreadable with its reason; data is then empty.
 using QvSceneReader = QvSceneReadStatus (*)(const std::string& path, QvSceneFileData& data,

@@ -21,6 +21,21 @@ const char* const kErrorSaving = "Error saving scene";
 const char* const kInvalidVersion = "Error: Invalid file version";
 }  // namespace
 
+bool QvReserveSceneRecords(QvScene& s, size_t vertices, size_t edges, size_t faces, size_t uvs,
+                           bool keep) {
+  try {
+    const size_t k = keep ? 1 : 0;
+    s.m_vertices.reserve(k * s.m_vertices.size() + vertices);
+    s.m_edges.reserve(k * s.m_edges.size() + edges);
+    s.m_faces.reserve(k * s.m_faces.size() + faces);
+    s.m_uvs.reserve(k * s.m_uvs.size() + uvs);
+    return true;
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  return false;
+}
+
 std::vector<QvObjGroup*> QvScene::GroupsWithTriangles() const {
   std::vector<QvObjGroup*> groups;
   if (!m_reference) return groups;
@@ -274,20 +289,12 @@ int QvScene::SaveScene(const char* path) {
 
 namespace {
 
-// Room for the file's records next to those the scene keeps, taken before
-// the scene changes: a file too large for memory is then refused, with the
-// load's or merge's message, and the scene as it was.
+// Room for the file's records, or the load's or merge's refusal with the
+// scene as it was.
 bool MakeRoomFor(QvScene& s, const QvSceneFileData& data, const char* path, bool merging) {
-  try {
-    const size_t keep = merging ? 1 : 0;
-    s.m_vertices.reserve(keep * s.m_vertices.size() + data.vertices.size());
-    s.m_edges.reserve(keep * s.m_edges.size() + data.edges.size());
-    s.m_faces.reserve(keep * s.m_faces.size() + data.faces.size());
-    s.m_uvs.reserve(keep * s.m_uvs.size() + data.uvs.size());
+  if (QvReserveSceneRecords(s, data.vertices.size(), data.edges.size(), data.faces.size(),
+                            data.uvs.size(), merging))
     return true;
-  } catch (const std::bad_alloc&) {
-  } catch (const std::length_error&) {
-  }
   const char* failure = merging ? kErrorMerging : kErrorLoading;
   s.Log(std::string(failure) + " " + (path ? path : "") + ": not enough memory\n");
   s.SetProgress(100, "");

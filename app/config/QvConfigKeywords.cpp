@@ -2,6 +2,7 @@
 // sets. Most settings belong to the 3D view; the window ones go through the
 // frame's window operations. A keyword whose numbers cannot all be read
 // leaves its settings as they were.
+#include <climits>
 #include <cstdio>
 
 #include "app/QvFrameCore.h"
@@ -107,17 +108,20 @@ void OctreeMaxTriangles(QvConfigRun& run, QvFrameCore& frame, QvScene* scene) {
   scene->m_octreeMaxTris = ClampSetting(frame, "OCTREEMAXNUMTRIS", n, 1, kMaxOctreeSetting);
 }
 
+// One more, except at the top of the int range, where the counter stays.
+int CountedOnce(int n) { return n < INT_MAX ? n + 1 : n; }
+
 void StartCounter(QvConfigRun& run, QvFrameCore& frame, QvScene* scene) {
   int n;
   if (!run.ReadInt(n) || !scene) return;
-  scene->m_startCount = n + 1;
+  scene->m_startCount = CountedOnce(n);
   LogValue(frame, "NE=%d\n", scene->m_startCount);
 }
 
 void CrashCounter(QvConfigRun& run, QvFrameCore& frame, QvScene* scene) {
   int n;
   if (!run.ReadInt(n) || !scene) return;
-  scene->m_crashCount = frame.m_previousRunCrashed ? n + 1 : n;
+  scene->m_crashCount = frame.m_previousRunCrashed ? CountedOnce(n) : n;
   LogValue(frame, "NC=%d\n", scene->m_crashCount);
 }
 

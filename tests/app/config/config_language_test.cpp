@@ -329,7 +329,9 @@ INSTANTIATE_TEST_SUITE_P(Table, ConfigNumbers,
                              // An unknown keyword's numbers are unknown words too.
                              NumberCase{"ZOOMLEVEL 7 FOV 8", 8.0f, 1, ""},
                              NumberCase{"NE 4", 20.0f, 1, "NE=5\n"},
-                             NumberCase{"NE x", 20.0f, 1, ""}));
+                             NumberCase{"NE x", 20.0f, 1, ""},
+                             // The counter stays at the top of the int range.
+                             NumberCase{"NE 2147483647", 20.0f, 1, "NE=2147483647\n"}));
 
 TEST_F(ConfigTest, ColoursKeepTheirLowEightBits) {
   RunQuiet("APPBACKGROUND 256 0 300\nVIEWPORTBACKGROUND 10 20 30");
@@ -443,6 +445,7 @@ TEST_F(ConfigTest, CrashCounterCountsACrashedRun) {
   frame.m_previousRunCrashed = 1;
   EXPECT_EQ(RunQuiet("NC 2"), "NC=3\n");
   EXPECT_EQ(scene.m_crashCount, 3);
+  EXPECT_EQ(RunQuiet("NC 99999999999"), "NC=2147483647\n");
 }
 
 TEST_F(ConfigTest, CrashReportSwitchesReachTheFrame) {
