@@ -21,6 +21,10 @@ class QvLineCounter {
   long m_line = 1;
 };
 
+// No element of the program's files has more than 14; the parser's cost
+// grows with the square of their number.
+constexpr int kMaxAttributes = 64;
+
 bool IsNameStart(unsigned char c) { return std::isalpha(c) || c == '_' || c == ':' || c >= 0x80; }
 
 }  // namespace
@@ -41,6 +45,12 @@ std::string QvCheckXmlMarkup(const std::string& text, size_t start, int maxDepth
       i = end + 3;
       continue;
     }
+    if (text.compare(i, 9, "<![CDATA[") == 0) {
+      const size_t end = text.find("]]>", i + 9);
+      if (end == std::string::npos) return "a character data section that is never closed" + at(i);
+      i = end + 3;
+      continue;
+    }
     if (next == '?' || next == '!') {
       const size_t end = text.find(next == '?' ? "?>" : ">", i + 2);
       if (end == std::string::npos) return "a declaration that is never closed" + at(i);
@@ -50,20 +60,27 @@ std::string QvCheckXmlMarkup(const std::string& text, size_t start, int maxDepth
     const bool endTag = next == '/';
     if (!IsNameStart(static_cast<unsigned char>(text[i + (endTag ? 2 : 1)])))
       return "a '<' that starts no element" + at(i);
-    // The tag's end, past '>' inside quoted attribute values.
+    // The tag's end, past '>' inside quoted attribute values, and its
+    // attributes (the parser looks each new one up among those before it).
     size_t j = i + 1;
     char quote = 0;
+    int attributes = 0;
     for (; j < text.size(); ++j) {
       const char c = text[j];
       if (quote) {
         if (c == quote) quote = 0;
       } else if (c == '"' || c == '\'') {
         quote = c;
+      } else if (c == '=') {
+        ++attributes;
       } else if (c == '>') {
         break;
       }
     }
     if (j >= text.size()) return "a tag that is never closed" + at(i);
+    if (attributes > kMaxAttributes) {
+      return "a tag of more than " + std::to_string(kMaxAttributes) + " attributes" + at(i);
+    }
     if (endTag) {
       if (--depth < 0) return "an end tag that closes no element" + at(i);
     } else if (text[j - 1] != '/' && ++depth > maxDepth) {

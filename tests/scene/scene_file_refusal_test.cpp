@@ -70,6 +70,12 @@ class SceneFileRefusal : public QvSmallSceneTest {
 
 // ---- markup ---------------------------------------------------------------------------
 
+std::string ManyAttributes(int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += " a" + std::to_string(i) + "=\"1\"";
+  return text;
+}
+
 TEST_F(SceneFileRefusal, MarkupThatWouldBreakTheParserIsRefusedBeforeIt) {
   const struct {
     std::string content;
@@ -83,6 +89,10 @@ TEST_F(SceneFileRefusal, MarkupThatWouldBreakTheParserIsRefusedBeforeIt) {
       {"<qorvanescene>\n<vertices a=\"1>2\"", "a tag that is never closed at line 2"},
       {"<qorvanescene><!-- open", "a comment that is never closed at line 1"},
       {"<qorvanescene></vertices></qorvanescene>", "an end tag that closes no element"},
+      {"<qorvanescene>\n<![CDATA[ <", "a character data section that is never closed at line 2"},
+      // The parser's time grows with the square of a tag's attributes.
+      {"<qorvanescene>\n<vertices><vertex" + ManyAttributes(65) + "/>",
+       "a tag of more than 64 attributes at line 2"},
   };
   for (const auto& c : cases) ExpectRefused(c.content, c.reason);
 }
