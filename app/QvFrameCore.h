@@ -126,6 +126,11 @@ class QvFrameCore : public QvSceneHost {
   // the working folder. Runs nest through "EXEC"; rendering stays suspended
   // until the outermost run ends.
   void ExecuteConfigFile(const char* path);
+  // Whether the running file may make one more button, menu, menu item or
+  // key binding: an outermost run makes at most 10 000 (each is looked up
+  // among those before it), and a line says so the first time one is passed
+  // over.
+  bool TakeConfigBlock();
 
   // ==== keyboard (QvFrameKeys.cpp) ===============================================
   // The frame's key handlers; true when the event is to be passed on.
@@ -377,6 +382,7 @@ class QvFrameCore : public QvSceneHost {
   std::vector<QvFileIdentity> m_configRuns;
   int m_configFilesRun = 0;
   size_t m_configBytesRun = 0;
+  int m_configBlocksRun = 0;  // buttons, menus, items and bindings made
   std::vector<std::unique_ptr<QvSkinButton>> m_ownedButtons;  // headless buttons
 };
 

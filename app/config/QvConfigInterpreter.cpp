@@ -29,6 +29,9 @@ constexpr int kMaxFilesPerRun = 1000;               // files of one outermost ru
 // A block keeps at most this many characters of its words; the rest of it
 // is read to its closing word and passed over.
 constexpr size_t kMaxBlockChars = 64 * 1024;
+// Buttons, menus, menu items and key bindings one outermost run makes (the
+// shipped files make about 200); each is looked up among those before it.
+constexpr int kMaxBlocksPerRun = 10000;
 
 }  // namespace
 
@@ -145,6 +148,7 @@ void QvFrameCore::ExecuteConfigFile(const char* path) {
   if (outermost) {
     m_configFilesRun = 0;
     m_configBytesRun = 0;
+    m_configBlocksRun = 0;
   }
   auto refuse = [&](const std::string& why) { Log("Not executing " + name + ": " + why + "\n"); };
   // A file is known by its device and inode, so that no other name or link
@@ -193,4 +197,13 @@ void QvFrameCore::ExecuteConfigFile(const char* path) {
     m_configRuns.pop_back();
   }
   if (outermost && m_scene) m_scene->m_renderSuspended = 0;
+}
+
+bool QvFrameCore::TakeConfigBlock() {
+  if (m_configBlocksRun == kMaxBlocksPerRun) {
+    Log("More than " + std::to_string(kMaxBlocksPerRun) +
+        " buttons, menus, menu items and key bindings in one run: the rest are passed over\n");
+  }
+  if (m_configBlocksRun > kMaxBlocksPerRun) return false;
+  return ++m_configBlocksRun <= kMaxBlocksPerRun;
 }

@@ -231,7 +231,7 @@ void SkinButton(QvConfigRun& run, QvFrameCore& frame, QvScene*) {
   std::string name;
   if (!run.NextWord(name, QvConfigRun::kWordLength)) return;
   std::vector<std::string> words;
-  if (!run.ReadBlock(Check ? "CHECKBUTTON>" : "BUTTON>", words)) return;
+  if (!run.ReadBlock(Check ? "CHECKBUTTON>" : "BUTTON>", words) || !frame.TakeConfigBlock()) return;
   frame.SkinButtonBlock(Check, name, words, run.Prefix());
 }
 
@@ -246,7 +246,7 @@ void Menu(QvConfigRun& run, QvFrameCore& frame, QvScene*) {
   if (!run.NextWord(name, QvConfigRun::kWordLength)) return;
   std::vector<std::string> words;
   // A block the file never closes makes nothing.
-  if (!run.ReadBlock("MENU>", words)) return;
+  if (!run.ReadBlock("MENU>", words) || !frame.TakeConfigBlock()) return;
   if (!frame.FindMenu(name)) frame.AddMenu(name, QvJoinWords(words));
 }
 
@@ -256,7 +256,7 @@ void MenuItem(QvConfigRun& run, QvFrameCore& frame, QvScene*) {
       !run.NextWord(command, QvConfigRun::kWordLength))
     return;
   std::vector<std::string> words;
-  if (!run.ReadBlock("MENUITEM>", words)) return;
+  if (!run.ReadBlock("MENUITEM>", words) || !frame.TakeConfigBlock()) return;
   std::vector<std::string> label, buttonLabel;
   bool inButtonLabel = false;
   int kind = kQvMenuNormal;
@@ -306,7 +306,7 @@ void Bind(QvConfigRun& run, QvFrameCore& frame, QvScene*) {
   std::string name;
   if (!run.NextWord(name, QvConfigRun::kWordLength)) return;
   int v[4];
-  if (!run.ReadInts(v, 4)) return;
+  if (!run.ReadInts(v, 4) || !frame.TakeConfigBlock()) return;
   QvCommand* command = frame.FindCommand(name);
   if (!command) return;
   command->SetHotkey(v[0], v[1], v[2], v[3]);

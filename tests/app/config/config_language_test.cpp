@@ -252,6 +252,25 @@ TEST_F(ConfigTest, FilesThatRunEachOtherManyTimesOverAreBounded) {
   EXPECT_EQ(NewLog(), "Executing " + dir.Path("fan4.cfg") + "\n");
 }
 
+TEST_F(ConfigTest, ARunMakesABoundedNumberOfMenusItemsButtonsAndBindings) {
+  // Each is looked up among those before it: 50 000 menu items in a 1.7 MB
+  // file took minutes.
+  std::string text = "<MENU m &M MENU>\n";
+  for (int i = 0; i < 10005; ++i) text += "<MENUITEM m c" + std::to_string(i) + " L MENUITEM>\n";
+  text += "BIND save_scene 83 0 1 0\nFOV 12\n";
+  EXPECT_EQ(RunQuiet(text),
+            "More than 10000 buttons, menus, menu items and key bindings in one run: the rest "
+            "are passed over\n");
+  const QvMenu* menu = frame.FindMenu("m");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->GetItemCount(), 9999);  // the menu itself was the first
+  EXPECT_EQ(frame.FindCommand("save_scene")->m_hasHotkey, 0);
+  EXPECT_EQ(scene.m_fov, 12.0f);
+  // The next run starts afresh.
+  RunQuiet("BIND save_scene 83 0 1 0");
+  EXPECT_EQ(frame.FindCommand("save_scene")->m_hasHotkey, 1);
+}
+
 TEST_F(ConfigTest, ABlockKeepsABoundedPartOfItsWords) {
   // A menu title of 200 000 words: kept up to 64 KiB, the rest passed over
   // to the closing word.
