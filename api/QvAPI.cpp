@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "api/QvAPIGraphics.h"
-#include "app/QvFrameCore.h"
 #include "view/QvView.h"
 
 namespace {
@@ -46,13 +45,13 @@ QvAPI::QvAPI() : m_graphics(std::make_unique<QvAPIGraphics>()) {}
 
 QvAPI::~QvAPI() = default;
 
-void QvAPI::SetFrame(QvFrameCore* frame) { m_frame = frame; }
+void QvAPI::SetHost(QvHost* host) { m_host = host; }
 
 void QvAPI::SetGraphics(std::unique_ptr<QvAPIGraphics> graphics) {
   m_graphics = graphics ? std::move(graphics) : std::make_unique<QvAPIGraphics>();
 }
 
-QvView* QvAPI::GetScene() const { return m_frame ? m_frame->GetScene() : nullptr; }
+QvView* QvAPI::GetScene() const { return m_host ? m_host->GetScene() : nullptr; }
 
 void QvAPI::PullSettings() {
   const QvView* s = GetScene();

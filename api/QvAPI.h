@@ -1,6 +1,7 @@
 // The host facade: the one object every tool and extension receives. It owns
-// nothing of the scene; each operation reaches the main frame and, through
-// it, the 3D view at the moment of the call, so no other pointer is cached.
+// nothing of the scene; each operation reaches the host (the main frame,
+// QvHost.h) and, through it, the 3D view at the moment of the call, so no
+// other pointer is cached.
 // Besides the forwarders it keeps a mirror of the view's settings, which an
 // extension refreshes with PullSettings at the start of every handler that
 // reads it.
@@ -8,21 +9,25 @@
 // Conventions: records travel by value, out-records are caller-owned
 // pointers, scene elements are 0-based indices (-1 = none) and booleans are
 // ints. An index outside its range never reaches the scene: getters then give
-// a zeroed record and setters do nothing. Without a frame or a view every
+// a zeroed record and setters do nothing. Without a host or a view every
 // operation does nothing and gives 0.
 //
 // Operations are grouped by family, one source file each (QvAPI*.cpp).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "api/QvAPIRecords.h"
+#include "api/QvHost.h"
 
 class QvAPIGraphics;
-class QvFrameCore;
+class QvExtWindow;
+class QvExtension;
 class QvView;
+struct QvExtWindowSpec;
 class Qv3DGLCanvas;
 class wxString;
 
@@ -48,9 +53,9 @@ class QvAPI {
   QvAPI& operator=(const QvAPI&) = delete;
 
   // ==== lifetime and settings mirror (QvAPI.cpp) =================================
-  void SetFrame(QvFrameCore* frame);
-  QvFrameCore* GetFrame() const { return m_frame; }
-  // The frame's view at the time of the call (defined with the windows);
+  void SetHost(QvHost* host);
+  QvHost* GetHost() const { return m_host; }
+  // The host's view at the time of the call (defined with the windows);
   // GetScene is its headless half.
   Qv3DGLCanvas* GetCanvas() const;
   QvView* GetScene() const;
@@ -91,7 +96,7 @@ class QvAPI {
   QvVertexView GetVertexNeighbourCentre(int vertex) const;
 
   // ==== editing, topology, history and scene files (QvAPIEditing.cpp) ===========
-  // History, through the main frame.
+  // History, through the host.
   void AddHistoryStep(const char* name, int markModified);
   int Undo();  // 1 when the history had an entry and the undo ran
   int Redo();
@@ -294,11 +299,37 @@ class QvAPI {
   void InsertMenuSeparatorAt(const char* menuName, int position, const char* separatorName);
 
   int RunCommand(const char* name);
+  // A configuration file (relative names in the working folder); rendering
+  // is suspended while it runs, so its commands reach no extension.
+  void ExecuteConfigFile(const char* path);
   int GetCheckState(const char* name);  // 0 without a check button or item of that name
   int SetCheckState(const char* name, int state);
   void SetActiveTool(const char* toolName);
   void AddTool(const char* className);
   void AddExtension(const char* className);
+
+  // An extension's window from a panel file of its data folder (QvExtWindow.h);
+  // the owner has had OnFrameCreated when it returns. The window lives as
+  // long as the program; null without a host that makes windows.
+  QvExtWindow* CreateExtWindow(QvExtension* owner, const QvExtWindowSpec& spec);
+  // The same in the order of the window classes' own arguments: a plain
+  // window, and one whose panel scrolls (its setters always echo).
+  QvExtWindow* CreateExtFrame(const char* frameName, QvExtension* owner, const char* xrcFile,
+                              const char* panelName, const char* title, int style);
+  QvExtWindow* CreateScrolledExtFrame(const char* frameName, QvExtension* owner,
+                                      const char* xrcFile, const char* panelName, const char* title,
+                                      int style);
+
+  // The modifier keys held at the input event being handled.
+  QvHeldKeys GetHeldKeys();
+  // The index of the handle nearest the eye inside a size x size box around
+  // the window point, drawing the handles in their picking form (any type
+  // with DrawForPicking, such as Manipulator); -1 for none.
+  template <class Handles>
+  int PickManipulator(Handles& handles, int x, int y, int size) {
+    return PickManipulatorWith([&handles] { handles.DrawForPicking(); }, x, y, size);
+  }
+  int PickManipulatorWith(const std::function<void()>& drawForPicking, int x, int y, int size);
 
   // The view's OpenGL context must be current (inside Init and the render
   // handlers); without the display a texture has name -1 and a program is 0.
@@ -317,6 +348,7 @@ class QvAPI {
   float GetTabletPressure();
   int IsNavigating();
   static int GetProcessorCount();
+  static int GetCPUCount() { return GetProcessorCount(); }
   static void Sleep(int milliseconds);
   void EmptyHookA() {}
   void EmptyHookB() {}
@@ -418,7 +450,7 @@ class QvAPI {
   float m_draftSize = 0.0f;
 
  private:
-  QvFrameCore* m_frame = nullptr;
+  QvHost* m_host = nullptr;
   std::unique_ptr<QvAPIGraphics> m_graphics;
   // The facade is made on the GUI thread; other threads only publish progress.
   std::thread::id m_guiThread = std::this_thread::get_id();

@@ -1,24 +1,23 @@
 // Editing, topology queries, history and scene files: each operation hands
-// its arguments to the view or the main frame, which check them and log
+// its arguments to the view or the host, which check them and log
 // their own refusals.
 #include <algorithm>
 
 #include "api/QvAPI.h"
-#include "app/QvFrameCore.h"
 #include "view/QvView.h"
 
 // ---- history -----------------------------------------------------------------------
 
 void QvAPI::AddHistoryStep(const char* name, int markModified) {
-  if (m_frame) m_frame->AddHistoryStepByName(name ? name : "", markModified);
+  if (m_host) m_host->AddHistoryStepByName(name ? name : "", markModified);
 }
 
-int QvAPI::Undo() { return m_frame ? m_frame->Undo() : 0; }
+int QvAPI::Undo() { return m_host ? m_host->Undo() : 0; }
 
-int QvAPI::Redo() { return m_frame ? m_frame->Redo() : 0; }
+int QvAPI::Redo() { return m_host ? m_host->Redo() : 0; }
 
 void QvAPI::SetHistoryEnabled(int enabled) {
-  if (m_frame) m_frame->SetHistoryEnabled(enabled);
+  if (m_host) m_host->SetHistoryEnabled(enabled);
 }
 
 // ---- adding and removing -----------------------------------------------------------

@@ -1,7 +1,7 @@
 // The facade's user-interface services: log, progress, redraws, dialogs,
 // menus and their commands, command execution and check states, tools and
-// extensions, textures and shaders (through the GL seam), and a few small
-// services. Everything forwards to the main frame or to the view.
+// extensions and their windows, textures and shaders (through the GL seam),
+// and a few small services. Everything forwards to the host or to the view.
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -9,12 +9,12 @@
 
 #include "api/QvAPI.h"
 #include "api/QvAPIGraphics.h"
-#include "app/QvDialogs.h"
-#include "app/QvFrameCore.h"
+#include "api/QvHost.h"
 #include "geometry/QvProgressChannel.h"
 #include "geometry/QvProgressSink.h"
 #include "geometry/QvThreadPool.h"
 #include "scene/QvSceneFileDialogs.h"
+#include "view/QvExtWindow.h"
 #include "view/QvView.h"
 
 namespace {
@@ -85,7 +85,7 @@ void QvAPI::SetRenderSuspended(int suspended) {
 }
 
 void QvAPI::UpdateToolCursor() {
-  if (m_frame) m_frame->RestoreToolCursor(1);
+  if (m_host) m_host->RestoreToolCursor(1);
 }
 
 void QvAPI::DrawText(const char* text, float x, float y) {
@@ -107,13 +107,13 @@ void QvAPI::MessageBox(const char* text, const char* caption) {
 }
 
 int QvAPI::AskYesNo(const char* message, const char* caption) {
-  return ::AskYesNo(Text(message), Text(caption)) ? 1 : 0;
+  return m_host && m_host->AskYesNoQuestion(Text(message), Text(caption)) ? 1 : 0;
 }
 
 int QvAPI::TextEntryDialog(std::string* value, const char* caption, const char* message,
                            const char*) {
-  if (!value) return 0;
-  return AskText(m_frame, *value, Text(caption), Text(message)) ? 1 : 0;
+  if (!value || !m_host) return 0;
+  return m_host->EnterText(*value, Text(caption), Text(message)) ? 1 : 0;
 }
 
 int QvAPI::FileSaveDialog(QvFileDialogArgs args) {
@@ -127,129 +127,166 @@ int QvAPI::FileOpenDialog(QvFileDialogArgs args) {
 // ---- menus -------------------------------------------------------------------------------------
 
 void QvAPI::AddMenu(const char* menuName, const char* title) {
-  if (m_frame) m_frame->AddMenu(Text(menuName), Text(title));
+  if (m_host) m_host->AppendBarMenu(Text(menuName), Text(title));
 }
 
 void QvAPI::InsertMenuBefore(const char* beforeMenuName, const char* menuName, const char* title) {
-  if (m_frame) m_frame->InsertMenuBefore(Text(beforeMenuName), Text(menuName), Text(title));
+  if (m_host) m_host->InsertBarMenuBefore(Text(beforeMenuName), Text(menuName), Text(title));
 }
 
 void QvAPI::InsertMenuAt(int position, const char* menuName, const char* title) {
-  if (m_frame) m_frame->InsertMenuAt(position, Text(menuName), Text(title));
+  if (m_host) m_host->InsertBarMenuAt(position, Text(menuName), Text(title));
 }
 
-int QvAPI::GetMenuCount() { return m_frame ? m_frame->GetMenuCount() : 0; }
+int QvAPI::GetMenuCount() { return m_host ? m_host->GetMenuCount() : 0; }
 
 int QvAPI::GetMenuItemCount(const char* menuName) {
-  return m_frame ? m_frame->GetMenuItemCount(Text(menuName)) : -1;
+  return m_host ? m_host->GetMenuItemCount(Text(menuName)) : -1;
 }
 
 namespace {
 
-// The command first, so that it exists even when the menu does not; no
-// callback, so that choosing the item offers the name to the extensions.
-void AddItem(QvFrameCore* frame, const char* menuName, const char* beforeLabel, int position,
+void AddItem(QvHost* host, const char* menuName, const char* beforeLabel, int position,
              const char* commandName, const char* label, int kind) {
-  if (!frame) return;
-  frame->AddCommand(Text(commandName), Text(label), nullptr);
-  if (beforeLabel)
-    frame->InsertMenuItemBefore(Text(menuName), beforeLabel, Text(commandName), Text(label),
-                                Text(label), kind);
-  else if (position >= 0)
-    frame->InsertMenuItemAt(Text(menuName), position, Text(commandName), Text(label), Text(label),
-                            kind);
-  else
-    frame->AppendMenuItem(Text(menuName), Text(commandName), Text(label), Text(label), kind);
+  if (host)
+    host->AddCommandItem(Text(menuName), beforeLabel, position, Text(commandName), Text(label),
+                         kind);
 }
 
 }  // namespace
 
 void QvAPI::AddMenuItem(const char* menuName, const char* commandName, const char* label) {
-  AddItem(m_frame, menuName, nullptr, -1, commandName, label, kQvMenuNormal);
+  AddItem(m_host, menuName, nullptr, -1, commandName, label, kQvHostItemNormal);
 }
 
 void QvAPI::AddCheckMenuItem(const char* menuName, const char* commandName, const char* label) {
-  AddItem(m_frame, menuName, nullptr, -1, commandName, label, kQvMenuCheck);
+  AddItem(m_host, menuName, nullptr, -1, commandName, label, kQvHostItemCheck);
 }
 
 void QvAPI::AddRadioMenuItem(const char* menuName, const char* commandName, const char* label) {
-  AddItem(m_frame, menuName, nullptr, -1, commandName, label, kQvMenuRadio);
+  AddItem(m_host, menuName, nullptr, -1, commandName, label, kQvHostItemRadio);
 }
 
 void QvAPI::InsertMenuItemBefore(const char* menuName, const char* beforeLabel,
                                  const char* commandName, const char* label) {
-  AddItem(m_frame, menuName, beforeLabel ? beforeLabel : "", -1, commandName, label, kQvMenuNormal);
+  AddItem(m_host, menuName, beforeLabel ? beforeLabel : "", -1, commandName, label,
+          kQvHostItemNormal);
 }
 
 void QvAPI::InsertCheckMenuItemBefore(const char* menuName, const char* beforeLabel,
                                       const char* commandName, const char* label) {
-  AddItem(m_frame, menuName, beforeLabel ? beforeLabel : "", -1, commandName, label, kQvMenuCheck);
+  AddItem(m_host, menuName, beforeLabel ? beforeLabel : "", -1, commandName, label,
+          kQvHostItemCheck);
 }
 
 void QvAPI::InsertRadioMenuItemBefore(const char* menuName, const char* beforeLabel,
                                       const char* commandName, const char* label) {
-  AddItem(m_frame, menuName, beforeLabel ? beforeLabel : "", -1, commandName, label, kQvMenuRadio);
+  AddItem(m_host, menuName, beforeLabel ? beforeLabel : "", -1, commandName, label,
+          kQvHostItemRadio);
 }
 
 void QvAPI::InsertMenuItemAt(const char* menuName, int position, const char* commandName,
                              const char* label) {
-  AddItem(m_frame, menuName, nullptr, std::max(0, position), commandName, label, kQvMenuNormal);
+  AddItem(m_host, menuName, nullptr, std::max(0, position), commandName, label, kQvHostItemNormal);
 }
 
 void QvAPI::InsertCheckMenuItemAt(const char* menuName, int position, const char* commandName,
                                   const char* label) {
-  AddItem(m_frame, menuName, nullptr, std::max(0, position), commandName, label, kQvMenuCheck);
+  AddItem(m_host, menuName, nullptr, std::max(0, position), commandName, label, kQvHostItemCheck);
 }
 
 void QvAPI::InsertRadioMenuItemAt(const char* menuName, int position, const char* commandName,
                                   const char* label) {
-  AddItem(m_frame, menuName, nullptr, std::max(0, position), commandName, label, kQvMenuRadio);
+  AddItem(m_host, menuName, nullptr, std::max(0, position), commandName, label, kQvHostItemRadio);
 }
 
 void QvAPI::AddMenuSeparator(const char* menuName, const char* separatorName) {
-  if (m_frame) m_frame->AppendMenuSeparator(Text(menuName), Text(separatorName));
+  if (m_host) m_host->AppendMenuSeparator(Text(menuName), Text(separatorName));
 }
 
 void QvAPI::InsertMenuSeparatorBefore(const char* menuName, const char* beforeLabel,
                                       const char* separatorName) {
-  if (m_frame)
-    m_frame->InsertMenuSeparatorBefore(Text(menuName), Text(beforeLabel), Text(separatorName));
+  if (m_host)
+    m_host->InsertMenuSeparatorBefore(Text(menuName), Text(beforeLabel), Text(separatorName));
 }
 
 void QvAPI::InsertMenuSeparatorAt(const char* menuName, int position, const char* separatorName) {
-  if (m_frame) m_frame->InsertMenuSeparatorAt(Text(menuName), position, Text(separatorName));
+  if (m_host) m_host->InsertMenuSeparatorAt(Text(menuName), position, Text(separatorName));
 }
 
 // ---- commands, tools and extensions ------------------------------------------------------------
 
 int QvAPI::RunCommand(const char* name) {
-  return m_frame && name ? m_frame->ExecuteCommand(name) : 0;
+  return m_host && name ? m_host->ExecuteCommand(name) : 0;
+}
+
+void QvAPI::ExecuteConfigFile(const char* path) {
+  if (m_host && path) m_host->ExecuteConfigFile(path);
 }
 
 int QvAPI::GetCheckState(const char* name) {
   int state = 0;
-  if (m_frame && name) m_frame->GetCheckState(name, state);
+  if (m_host && name) m_host->GetCheckState(name, state);
   return state;
 }
 
 int QvAPI::SetCheckState(const char* name, int state) {
-  return m_frame && name ? m_frame->SetCheckState(name, state) : 0;
+  return m_host && name ? m_host->SetCheckState(name, state) : 0;
 }
 
 void QvAPI::SetActiveTool(const char* toolName) {
-  if (m_frame) m_frame->SetActiveTool(Text(toolName));
+  if (m_host) m_host->SetActiveTool(Text(toolName));
 }
 
 void QvAPI::AddTool(const char* className) {
-  if (m_frame) m_frame->AddTool(Text(className));
+  if (m_host) m_host->AddTool(Text(className));
 }
 
 void QvAPI::AddExtension(const char* className) {
-  if (m_frame) m_frame->AddExtension(Text(className));
+  if (m_host) m_host->AddExtension(Text(className));
 }
 
-// ---- textures and shaders (the GL seam)
-// -----------------------------------------------------------
+// ---- extension windows and the window work ---------------------------------------------------
+
+QvExtWindow* QvAPI::CreateExtWindow(QvExtension* owner, const QvExtWindowSpec& spec) {
+  return m_host && owner ? m_host->CreateExtWindow(*owner, spec) : nullptr;
+}
+
+namespace {
+
+QvExtWindowSpec WindowSpec(const char* frameName, const char* xrcFile, const char* panelName,
+                           const char* title, int style, bool scrolled) {
+  QvExtWindowSpec spec;
+  spec.frameName = Text(frameName);
+  spec.xrcFile = Text(xrcFile);
+  spec.panelName = Text(panelName);
+  spec.title = Text(title);
+  spec.style = style;
+  spec.scrolled = scrolled;
+  return spec;
+}
+
+}  // namespace
+
+QvExtWindow* QvAPI::CreateExtFrame(const char* frameName, QvExtension* owner, const char* xrcFile,
+                                   const char* panelName, const char* title, int style) {
+  return CreateExtWindow(owner, WindowSpec(frameName, xrcFile, panelName, title, style, false));
+}
+
+QvExtWindow* QvAPI::CreateScrolledExtFrame(const char* frameName, QvExtension* owner,
+                                           const char* xrcFile, const char* panelName,
+                                           const char* title, int style) {
+  return CreateExtWindow(owner, WindowSpec(frameName, xrcFile, panelName, title, style, true));
+}
+
+QvHeldKeys QvAPI::GetHeldKeys() { return m_host ? m_host->HeldModifierKeys() : QvHeldKeys(); }
+
+int QvAPI::PickManipulatorWith(const std::function<void()>& drawForPicking, int x, int y,
+                               int size) {
+  return m_host && drawForPicking ? m_host->PickManipulatorWith(drawForPicking, x, y, size) : -1;
+}
+
+// ---- textures and shaders (the GL seam) ------------------------------------------------------
 
 QvTextureView QvAPI::LoadTexture(const char* path) { return Graphics().LoadTexture(path); }
 
@@ -281,8 +318,7 @@ void QvAPI::UseShader(const QvShaderProgram* program) {
   Graphics().UseShader(program ? program->program : 0);
 }
 
-// ---- other services
-// ---------------------------------------------------------------------------------
+// ---- other services ------------------------------------------------------------------------
 
 float QvAPI::GetTabletPressure() {
   const QvView* s = GetScene();

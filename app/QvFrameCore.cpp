@@ -77,7 +77,7 @@ void QvFrameCore::SetScene(QvView* scene) {
 QvAPI* QvFrameCore::CreateHostFacade() {
   if (!m_ownedApi) {
     m_ownedApi = std::make_unique<QvAPI>();
-    m_ownedApi->SetFrame(this);
+    m_ownedApi->SetHost(this);
   }
   m_api = m_ownedApi.get();
   if (m_scene) m_scene->m_api = m_api;
@@ -162,10 +162,19 @@ void QvFrameCore::AddExtension(const std::string& className) {
   if (!extension) return;
   m_ownedExtensions.emplace_back(extension);
   Log("Add extension " + className + "\n");
+  // An extension never starts without its facade.
+  if (!m_api) CreateHostFacade();
   extension->m_log = [this](const std::string& text) { Log(text); };
   extension->SetAPIAndName(m_api, className.c_str());
+  ExtensionCreated(extension);
   extension->Init();
   m_extensions.push_back(extension);
+  if (m_extensionsGLStarted) extension->StartGL();
+}
+
+void QvFrameCore::StartExtensionsGL() {
+  m_extensionsGLStarted = true;
+  for (QvExtension* extension : m_extensions) extension->StartGL();
 }
 
 // ---- the active tool ---------------------------------------------------------------

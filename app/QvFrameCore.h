@@ -3,7 +3,8 @@
 // Qv3DFrame derives from it as the 3D view derives from QvView; what needs
 // a window (cursors, redraws, raising, the help tip, dialogs) goes through
 // the virtual operations below, which do nothing here, so every rule of
-// this class runs and is tested without a display.
+// this class runs and is tested without a display. It is the host of the
+// facade (api/QvHost.h): the facade reaches the frame only through that.
 #pragma once
 
 #include <functional>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "api/QvHost.h"
 #include "app/QvCommand.h"
 #include "app/QvMenuModel.h"
 #include "app/QvSkinButton.h"
@@ -46,7 +48,7 @@ enum QvFloatingWindow {
   kQvToolOptionsWindow
 };
 
-class QvFrameCore : public QvSceneHost {
+class QvFrameCore : public QvSceneHost, public QvHost {
  public:
   QvFrameCore();
   ~QvFrameCore() override;
@@ -234,6 +236,12 @@ class QvFrameCore : public QvSceneHost {
   virtual void MoveToolOptionsWindow() {}
   // After a tool's Create, before its Init: the window side loads its cursor.
   virtual void ToolCreated(QvTool* tool) { (void)tool; }
+  // After an extension has its facade and name, before its Init: the window
+  // side installs the GL start and the drawing of the extension's class.
+  virtual void ExtensionCreated(QvExtension* extension) { (void)extension; }
+  // Every extension's GL start in creation order, once the view has its GL
+  // context; an extension added afterwards starts at once.
+  void StartExtensionsGL();
   // Around each extension's render pass: the window side saves and restores
   // the GL attribute state.
   virtual void SaveRenderState() {}
@@ -318,6 +326,28 @@ class QvFrameCore : public QvSceneHost {
   // tools and extensions added afterwards receive it.
   QvAPI* CreateHostFacade();
 
+  // ==== the facade's host (QvFrameHost.cpp) ==========================================
+  // The rest of QvHost is implemented by the members of the same names above
+  // (GetScene, the menu counts and separators, ExecuteCommand, the check
+  // states, ExecuteConfigFile, hosting, the history, RestoreToolCursor).
+  void AppendBarMenu(const std::string& name, const std::string& title) override;
+  void InsertBarMenuAt(int position, const std::string& name, const std::string& title) override;
+  void InsertBarMenuBefore(const std::string& beforeName, const std::string& name,
+                           const std::string& title) override;
+  void AddCommandItem(const std::string& menuName, const char* beforeLabel, int position,
+                      const std::string& commandName, const std::string& label, int kind) override;
+  int EnterText(std::string& value, const std::string& caption,
+                const std::string& message) override;
+  int AskYesNoQuestion(const std::string& message, const std::string& caption) override;
+  // The window work; here no keys are held, nothing is picked and the
+  // extension windows are what m_makeExtWindow makes (none without it).
+  QvHeldKeys HeldModifierKeys() const override { return QvHeldKeys(); }
+  int PickManipulatorWith(const std::function<void()>& drawForPicking, int x, int y,
+                          int size) override;
+  QvExtWindow* CreateExtWindow(QvExtension& owner, const QvExtWindowSpec& spec) override;
+  // Tests give the headless frame windows of their own (table windows).
+  std::function<QvExtWindow*(QvExtension&, const QvExtWindowSpec&)> m_makeExtWindow;
+
   // ==== fields ===================================================================
   // First, so that it outlives the tools and extensions that keep it.
   std::unique_ptr<QvAPI> m_ownedApi;
@@ -384,6 +414,7 @@ class QvFrameCore : public QvSceneHost {
   size_t m_configBytesRun = 0;
   int m_configBlocksRun = 0;  // buttons, menus, items and bindings made
   std::vector<std::unique_ptr<QvSkinButton>> m_ownedButtons;  // headless buttons
+  bool m_extensionsGLStarted = false;
 };
 
 // ==== the one main frame, for the view, the commands and the plug-ins ==========

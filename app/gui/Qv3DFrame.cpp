@@ -41,6 +41,9 @@
 #include "app/gui/QvMenuBarView.h"
 #include "app/gui/QvModalExit.h"
 #include "app/net/QvHttpForm.h"
+#include "extensions/QvExtensionCatalog.h"
+#include "extensions/gui/QvExtFrame.h"
+#include "extensions/gui/QvExtensionDisplay.h"
 #include "tools/Bridge.h"
 #include "tools/Brush.h"
 #include "tools/Draw.h"
@@ -303,6 +306,7 @@ Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const
   QvRegisterTools();
   for (const char* tool : kStartupTools) AddTool(tool);
   SetActiveTool("SimpleEdit");
+  QvRegisterExtensions();
   for (const char* extension : kStartupExtensions) AddExtension(extension);
   ExecuteConfigFile(kQvHotkeysFile);
 
@@ -359,6 +363,8 @@ Qv3DFrame::~Qv3DFrame() {
     m_canvas->m_fileChooser = nullptr;
     m_canvas->m_host = nullptr;
   }
+  // The extensions go before their windows, which the toolkit deletes last.
+  for (QvExtFrameBase* window : m_extWindows) window->ForgetOwner();
   delete m_popupMenu;
   delete m_menuBarView;
 }
@@ -558,6 +564,7 @@ bool Qv3DFrame::StartGL() {
 
   m_canvas->LoadViewShaders();
   m_canvas->m_shadersOn = 1;
+  StartExtensionsGL();
   if (m_progress) m_progress->SetBackground(m_appBackground);
   m_canvas->Refresh(false);
   return true;
@@ -737,6 +744,23 @@ void Qv3DFrame::ToolCreated(QvTool* tool) {
     brush->m_render = QvRenderBrush;
     brush->m_releaseDisplay = QvReleaseBrushDisplay;
   }
+}
+
+void Qv3DFrame::ExtensionCreated(QvExtension* extension) {
+  if (extension) QvInstallExtensionDisplay(*extension);
+}
+
+QvHeldKeys Qv3DFrame::HeldModifierKeys() const { return HeldKeys<QvHeldKeys>(); }
+
+int Qv3DFrame::PickManipulatorWith(const std::function<void()>& drawForPicking, int x, int y,
+                                   int size) {
+  return m_canvas ? m_canvas->PickManipulatorWith(drawForPicking, x, y, size) : -1;
+}
+
+QvExtWindow* Qv3DFrame::CreateExtWindow(QvExtension& owner, const QvExtWindowSpec& spec) {
+  QvExtFrameBase* window = QvCreateExtFrame(this, owner, spec);
+  m_extWindows.push_back(window);
+  return window;
 }
 
 void Qv3DFrame::MoveToolPalette(int x, int y) {

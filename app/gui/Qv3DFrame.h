@@ -11,11 +11,13 @@
 #include <wx/timer.h>
 
 #include <string>
+#include <vector>
 
 #include "app/QvFrameCore.h"
 #include "scene/QvSceneFileDialogs.h"
 
 class LogFrame;
+class QvExtFrameBase;
 class QV3DHistoryFrame;
 class Qv3DGLCanvas;
 class Qv3DGroupsFrame;
@@ -91,6 +93,13 @@ class Qv3DFrame : public wxFrame, public QvFrameCore, public QvFileChooser {
   // Queued, so the palette finishes its own handling first.
   void PostToolEvent(QvTool* tool) override;
   void ToolCreated(QvTool* tool) override;
+  void ExtensionCreated(QvExtension* extension) override;
+  // The facade's window work: the keys of the input event being handled,
+  // the view's manipulator pick, the extensions' windows over this frame.
+  QvHeldKeys HeldModifierKeys() const override;
+  int PickManipulatorWith(const std::function<void()>& drawForPicking, int x, int y,
+                          int size) override;
+  QvExtWindow* CreateExtWindow(QvExtension& owner, const QvExtWindowSpec& spec) override;
   void MoveToolPalette(int x, int y) override;
   void WaitMilliseconds(int ms) override;
   // The toolkit's menu bar follows the frame core's menus.
@@ -193,6 +202,7 @@ class Qv3DFrame : public wxFrame, public QvFrameCore, public QvFileChooser {
   QvSplash* m_aboutWindow = nullptr;
   QvToolOptionsFrame* m_toolOptions = nullptr;  // "Tool Options"
   QvToolPalette* m_palette = nullptr;           // "QV", the tool buttons
+  std::vector<QvExtFrameBase*> m_extWindows;    // children of the frame
 
   // The user's data folder, which is the working folder for the whole run.
   std::string m_dataFolder;

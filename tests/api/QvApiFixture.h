@@ -1,13 +1,28 @@
-// A headless main frame over a test scene, with the host facade made as the
-// frame's start-up makes it.
+// The facade over a test scene, its host a recording one (the main frame's
+// side of the facade is tested with the frame, tests/app/frame_host_test.cpp).
 #pragma once
 
-#include "api/QvAPI.h"
-#include "app/QvFrameFixture.h"
+#include <gtest/gtest.h>
 
-class ApiTest : public FrameTest {
+#include <string>
+
+#include "api/QvAPI.h"
+#include "fixtures/QvFixtures.h"
+#include "fixtures/QvRecordingApiHost.h"
+
+class ApiTest : public ::testing::Test {
  protected:
-  ApiTest() : api(frame.CreateHostFacade()) {}
+  ApiTest() : host(&scene), api(&facade) {
+    api->SetHost(&host);
+    scene.m_api = api;
+    NewLog();
+  }
+  // What was logged since the last call.
+  std::string NewLog() { return scene.NewLogText(); }
+
+  QvTestScene scene;
+  QvRecordingApiHost host;
+  QvAPI facade;
   QvAPI* api;
 };
 

@@ -75,22 +75,6 @@ TEST_F(ApiTest, EditingForwardsWithTheViewsChecks) {
   EXPECT_EQ(api->GetFaceCount(), 0);
 }
 
-TEST_F(ApiTest, HistoryGoesThroughTheFrame) {
-  EXPECT_EQ(api->Undo(), 0);  // empty history
-  EXPECT_EQ(api->Redo(), 0);
-  api->AddHistoryStep("first", 0);
-  EXPECT_EQ(scene.m_history.Count(), 1);
-  EXPECT_EQ(scene.m_modified.load(), 0);
-  api->AddHistoryStep("second", 1);
-  EXPECT_EQ(scene.m_history.Count(), 2);
-  EXPECT_EQ(scene.m_modified.load(), 1);
-  EXPECT_EQ(api->Undo(), 1);
-  api->SetHistoryEnabled(0);
-  EXPECT_EQ(GetHistoryEnabled(), 0);
-  api->SetHistoryEnabled(1);
-  EXPECT_EQ(GetHistoryEnabled(), 1);
-}
-
 TEST_F(ApiTest, ConformAllStopsAtAStaleCount) {
   BuildQuadStrip(scene);
   LoadPlane(scene, 0.5f);

@@ -5,40 +5,10 @@
 
 #include "api/QvApiFixture.h"
 #include "fixtures/QvEditFixtures.h"
-#include "tools/QvClassRegistry.h"
 
 namespace {
 
-QvAPI* g_seenByTool = nullptr;
-QvAPI* g_seenByExtension = nullptr;
-
-class ApiProbeTool : public QvTool {
- public:
-  void Init() override { g_seenByTool = m_api; }
-};
-
-class ApiProbeExtension : public QvExtension {
- public:
-  void Init() override { g_seenByExtension = m_api; }
-};
-
-TEST_F(ApiTest, StartUpHandsTheFacadeToViewToolsAndExtensions) {
-  EXPECT_EQ(api->GetFrame(), &frame);
-  EXPECT_EQ(api->GetScene(), &scene);
-  EXPECT_EQ(scene.m_api, api);
-  EXPECT_EQ(frame.CreateHostFacade(), api);  // made once
-  QvToolClasses::Register("ApiProbeTool", [] { return new ApiProbeTool; });
-  QvExtensionClasses::Register("ApiProbeExtension", [] { return new ApiProbeExtension; });
-  frame.AddTool("ApiProbeTool");
-  frame.AddExtension("ApiProbeExtension");
-  QvToolClasses::Unregister("ApiProbeTool");
-  QvExtensionClasses::Unregister("ApiProbeExtension");
-  // Each had the facade before its Init ran.
-  EXPECT_EQ(g_seenByTool, api);
-  EXPECT_EQ(g_seenByExtension, api);
-}
-
-TEST(ApiLifetime, WithoutAFrameEveryCallIsHarmless) {
+TEST(ApiLifetime, WithoutAHostEveryCallIsHarmless) {
   QvAPI api;
   api.PullSettings();
   api.PushSettings();

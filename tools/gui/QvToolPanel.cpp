@@ -1,14 +1,10 @@
 #include "tools/gui/QvToolPanel.h"
 
-#include <wx/checkbox.h>
 #include <wx/clrpicker.h>
 #include <wx/cursor.h>
 #include <wx/image.h>
 #include <wx/panel.h>
-#include <wx/radiobut.h>
 #include <wx/sizer.h>
-#include <wx/slider.h>
-#include <wx/spinctrl.h>
 #include <wx/xrc/xmlres.h>
 
 #include <cstdio>
@@ -17,11 +13,8 @@
 
 #include "view/QvTool.h"
 #include "view/gui/QvCursorGui.h"
-#include "widgets/QvCheckBox.h"
 #include "widgets/QvColorButton.h"
-#include "widgets/QvRadioButton.h"
-#include "widgets/QvSlider.h"
-#include "widgets/QvSpinCtrl.h"
+#include "widgets/QvControlValues.h"
 
 namespace {
 
@@ -41,63 +34,19 @@ wxWindow* QvToolPanelOptions::Find(const std::string& name) const {
 }
 
 bool QvToolPanelOptions::GetBool(const std::string& name, bool& value) {
-  wxWindow* w = Find(name);
-  if (auto* c = wxDynamicCast(w, QvCheckBox))
-    value = c->GetValue();
-  else if (auto* c = wxDynamicCast(w, wxCheckBox))
-    value = c->GetValue();
-  else if (auto* r = wxDynamicCast(w, QvRadioButton))
-    value = r->GetValue();
-  else if (auto* r = wxDynamicCast(w, wxRadioButton))
-    value = r->GetValue();
-  else
-    return false;
-  return true;
+  return QvReadBoolControl(Find(name), value);
 }
 
 bool QvToolPanelOptions::SetBool(const std::string& name, bool value) {
-  wxWindow* w = Find(name);
-  if (auto* c = wxDynamicCast(w, QvCheckBox))
-    c->SetValue(value);
-  else if (auto* c = wxDynamicCast(w, wxCheckBox))
-    c->SetValue(value);
-  else if (auto* r = wxDynamicCast(w, QvRadioButton))
-    r->SetValue(value);
-  else if (auto* r = wxDynamicCast(w, wxRadioButton))
-    r->SetValue(value);
-  else
-    return false;
-  return true;
+  return QvWriteBoolControl(Find(name), value);
 }
 
 bool QvToolPanelOptions::GetInt(const std::string& name, int& value) {
-  wxWindow* w = Find(name);
-  if (auto* s = wxDynamicCast(w, QvSlider))
-    value = s->GetValue();
-  else if (auto* s = wxDynamicCast(w, QvSpinCtrl))
-    value = s->GetValue();
-  else if (auto* s = wxDynamicCast(w, wxSlider))
-    value = s->GetValue();
-  else if (auto* s = wxDynamicCast(w, wxSpinCtrl))
-    value = s->GetValue();
-  else
-    return false;
-  return true;
+  return QvReadIntControl(Find(name), value);
 }
 
 bool QvToolPanelOptions::SetInt(const std::string& name, int value) {
-  wxWindow* w = Find(name);
-  if (auto* s = wxDynamicCast(w, QvSlider))
-    s->SetValue(value);
-  else if (auto* s = wxDynamicCast(w, QvSpinCtrl))
-    s->SetValue(value);
-  else if (auto* s = wxDynamicCast(w, wxSlider))
-    s->SetValue(value);
-  else if (auto* s = wxDynamicCast(w, wxSpinCtrl))
-    s->SetValue(value);
-  else
-    return false;
-  return true;
+  return QvWriteIntControl(Find(name), value);
 }
 
 bool QvToolPanelOptions::GetColour(const std::string& name, QvOptionColour& value) {

@@ -1,0 +1,9 @@
+#include "extensions/QvExtensionCatalog.h"
+
+#include "tools/QvClassRegistry.h"
+#include "view/QvExtension.h"
+
+void QvRegisterExtensions() {
+  // One line per extension class, in start-up's order:
+  // QvExtensionClasses::Register("Bake", [] { return new Bake(); });
+}

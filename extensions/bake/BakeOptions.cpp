@@ -1,0 +1,236 @@
+#include "extensions/bake/BakeOptions.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+using Kind = BakeControlKind;
+
+// One control: its name, how it is read, and what its value becomes.
+struct ControlRule {
+  BakeControl control;
+  void (*takeInt)(BakeMapOptions& o, int value);
+  void (*takeText)(BakeMapOptions& o, const std::string& text);
+};
+
+// The window's map controls in the order the bake reads them.
+const ControlRule kRules[] = {
+    {{"nmfilter", Kind::kChoiceIndex},
+     [](BakeMapOptions& o, int v) { o.filter[kBakeNormalMap] = v; },
+     nullptr},
+    {{"dispfilter", Kind::kChoiceIndex},
+     [](BakeMapOptions& o, int v) { o.filter[kBakeDisplacementMap] = v; },
+     nullptr},
+    {{"aofilter", Kind::kChoiceIndex},
+     [](BakeMapOptions& o, int v) { o.filter[kBakeOcclusionMap] = v; },
+     nullptr},
+    {{"saofilter", Kind::kChoiceIndex},
+     [](BakeMapOptions& o, int v) { o.filter[kBakeSoftOcclusionMap] = v; },
+     nullptr},
+    {{"clfilter", Kind::kChoiceIndex},
+     [](BakeMapOptions& o, int v) { o.filter[kBakeColourMap] = v; },
+     nullptr},
+    {{"cvfilter", Kind::kChoiceIndex},
+     [](BakeMapOptions& o, int v) { o.filter[kBakeCavityMap] = v; },
+     nullptr},
+    {{"nmfilterpower", Kind::kInt},
+     [](BakeMapOptions& o, int v) { o.filterBlend[kBakeNormalMap] = BakeFilterBlend(v); },
+     nullptr},
+    {{"dispfilterpower", Kind::kInt},
+     [](BakeMapOptions& o, int v) { o.filterBlend[kBakeDisplacementMap] = BakeFilterBlend(v); },
+     nullptr},
+    {{"aofilterpower", Kind::kInt},
+     [](BakeMapOptions& o, int v) { o.filterBlend[kBakeOcclusionMap] = BakeFilterBlend(v); },
+     nullptr},
+    {{"saofilterpower", Kind::kInt},
+     [](BakeMapOptions& o, int v) { o.filterBlend[kBakeSoftOcclusionMap] = BakeFilterBlend(v); },
+     nullptr},
+    {{"clfilterpower", Kind::kInt},
+     [](BakeMapOptions& o, int v) { o.filterBlend[kBakeColourMap] = BakeFilterBlend(v); },
+     nullptr},
+    {{"cvfilterpower", Kind::kInt},
+     [](BakeMapOptions& o, int v) { o.filterBlend[kBakeCavityMap] = BakeFilterBlend(v); },
+     nullptr},
+    {{"exaggeratedetails", Kind::kInt},
+     [](BakeMapOptions& o, int v) { o.exaggerateDetails = v; },
+     nullptr},
+    {{"generatenormalmap", Kind::kBool},
+     [](BakeMapOptions& o, int v) { o.generate[kBakeNormalMap] = v; },
+     nullptr},
+    {{"generatedisplacementmap", Kind::kBool},
+     [](BakeMapOptions& o, int v) { o.generate[kBakeDisplacementMap] = v; },
+     nullptr},
+    {{"generateambientoclusionmap", Kind::kBool},
+     [](BakeMapOptions& o, int v) { o.generate[kBakeOcclusionMap] = v; },
+     nullptr},
+    {{"generatesoftwareambientoclusionmap", Kind::kBool},
+     [](BakeMapOptions& o, int v) { o.generate[kBakeSoftOcclusionMap] = v; },
+     nullptr},
+    {{"generatecolormap", Kind::kBool},
+     [](BakeMapOptions& o, int v) { o.generate[kBakeColourMap] = v; },
+     nullptr},
+    {{"generatecavitymap", Kind::kBool},
+     [](BakeMapOptions& o, int v) { o.generate[kBakeCavityMap] = v; },
+     nullptr},
+    {{"saosamples", Kind::kInt},
+     [](BakeMapOptions& o, int v) { o.softOcclusionSamples = v; },
+     nullptr},
+    {{"saospread", Kind::kInt},
+     [](BakeMapOptions& o, int v) { o.softOcclusionSpread = v; },
+     nullptr},
+    {{"saohemisphere", Kind::kBool},
+     [](BakeMapOptions& o, int v) { o.softOcclusionHemisphere = v; },
+     nullptr},
+    {{"saolambertian", Kind::kBool},
+     [](BakeMapOptions& o, int v) { o.softOcclusionLambertian = v; },
+     nullptr},
+    {{"saonormalize", Kind::kBool},
+     [](BakeMapOptions& o, int v) { o.softOcclusionNormalize = v; },
+     nullptr},
+    {{"saosearchdistance", Kind::kInt},
+     [](BakeMapOptions& o, int v) { o.softOcclusionDistance = BakeSoftOcclusionDistance(v); },
+     nullptr},
+    {{"rendergroups", Kind::kBool},
+     [](BakeMapOptions& o, int v) {
+       if (v) o.colourSource = kBakeColourGroups;
+     },
+     nullptr},
+    {{"rendervcolors", Kind::kBool},
+     [](BakeMapOptions& o, int v) {
+       if (v) o.colourSource = kBakeColourVertex;
+     },
+     nullptr},
+    {{"rendertexture", Kind::kBool},
+     [](BakeMapOptions& o, int v) {
+       if (v) o.colourSource = kBakeColourTexture;
+     },
+     nullptr},
+    {{"normalmapfile", Kind::kText},
+     nullptr,
+     [](BakeMapOptions& o, const std::string& t) { o.outputPath[kBakeNormalMap] = t; }},
+    {{"displacementmapfile", Kind::kText},
+     nullptr,
+     [](BakeMapOptions& o, const std::string& t) { o.outputPath[kBakeDisplacementMap] = t; }},
+    {{"ambientocclusionmapfile", Kind::kText},
+     nullptr,
+     [](BakeMapOptions& o, const std::string& t) { o.outputPath[kBakeOcclusionMap] = t; }},
+    {{"sambientocclusionmapfile", Kind::kText},
+     nullptr,
+     [](BakeMapOptions& o, const std::string& t) { o.outputPath[kBakeSoftOcclusionMap] = t; }},
+    {{"colormapfile", Kind::kText},
+     nullptr,
+     [](BakeMapOptions& o, const std::string& t) { o.outputPath[kBakeColourMap] = t; }},
+    {{"cavitymapfile", Kind::kText},
+     nullptr,
+     [](BakeMapOptions& o, const std::string& t) { o.outputPath[kBakeCavityMap] = t; }},
+    {{"flipred", Kind::kBool}, [](BakeMapOptions& o, int v) { o.flipRed = v; }, nullptr},
+    {{"flipgreen", Kind::kBool}, [](BakeMapOptions& o, int v) { o.flipGreen = v; }, nullptr},
+    {{"swapredgreen", Kind::kBool}, [](BakeMapOptions& o, int v) { o.swapRedGreen = v; }, nullptr},
+    {{"searchdist", Kind::kInt},
+     [](BakeMapOptions& o, int v) { o.searchDistance = BakeSearchDistance(v); },
+     nullptr},
+    {{"width", Kind::kChoiceText},
+     nullptr,
+     [](BakeMapOptions& o, const std::string& t) {
+       if (const int s = BakeMapSizeFromText(t)) o.width = s;
+     }},
+    {{"height", Kind::kChoiceText},
+     nullptr,
+     [](BakeMapOptions& o, const std::string& t) {
+       if (const int s = BakeMapSizeFromText(t)) o.height = s;
+     }},
+    {{"cosine", Kind::kBool}, [](BakeMapOptions& o, int v) { o.cosine = v; }, nullptr},
+    {{"multithreading", Kind::kBool},
+     [](BakeMapOptions& o, int v) { o.multithreading = v; },
+     nullptr},
+    {{"sampleoffset", Kind::kInt},
+     [](BakeMapOptions& o, int v) { o.sampleOffset = BakeSampleOffset(v); },
+     nullptr},
+    {{"tangentspacenormalmap", Kind::kBool},
+     [](BakeMapOptions& o, int v) { o.tangentSpace = v; },
+     nullptr},
+    {{"edgeextent", Kind::kInt}, [](BakeMapOptions& o, int v) { o.edgeExtent = v; }, nullptr},
+    {{"samples", Kind::kChoiceText},
+     nullptr,
+     [](BakeMapOptions& o, const std::string& t) {
+       if (BakeSamplingFromText(t) >= 0) o.sampling = BakeSamplingFromText(t);
+     }},
+    {{"precision", Kind::kChoiceIndex},
+     [](BakeMapOptions& o, int v) { o.shadowMapSize = BakeShadowMapSize(v); },
+     nullptr},
+};
+
+constexpr int kRuleCount = static_cast<int>(sizeof kRules / sizeof kRules[0]);
+
+const ControlRule* FindRule(const std::string& name) {
+  for (const ControlRule& rule : kRules) {
+    if (name == rule.control.name) return &rule;
+  }
+  return nullptr;
+}
+
+const char* const kSizeTexts[] = {"32", "64", "128", "256", "512", "1024", "2048", "4096", "8192"};
+const char* const kSamplingTexts[] = {"LOW", "MEDIUM", "HIGH"};
+
+}  // namespace
+
+int BakeMapSizeCount() { return static_cast<int>(sizeof kSizeTexts / sizeof kSizeTexts[0]); }
+
+const char* BakeMapSizeText(int index) { return kSizeTexts[index]; }
+
+int BakeMapControlCount() { return kRuleCount; }
+
+BakeControl BakeMapControlAt(int index) { return kRules[index].control; }
+
+bool BakeMapOptions::Take(const std::string& control, int value) {
+  const ControlRule* rule = FindRule(control);
+  if (!rule || !rule->takeInt) return false;
+  rule->takeInt(*this, value);
+  return true;
+}
+
+bool BakeMapOptions::Take(const std::string& control, const std::string& text) {
+  const ControlRule* rule = FindRule(control);
+  if (!rule || !rule->takeText) return false;
+  rule->takeText(*this, text);
+  return true;
+}
+
+bool BakeMapOptions::AnyMapSelected() const {
+  for (int k = 0; k < kBakeMapKindCount; ++k) {
+    if (generate[k]) return true;
+  }
+  return false;
+}
+
+float BakeSearchDistance(int searchdist) { return static_cast<float>(searchdist) / 1000.0f; }
+
+float BakeSoftOcclusionDistance(int saosearchdistance) {
+  const float distance = static_cast<float>(saosearchdistance) * 0.001f;
+  return std::fabs(distance) < 1e-7f ? 10000.0f : distance;
+}
+
+float BakeSampleOffset(int sampleoffset) { return static_cast<float>(sampleoffset) / 100.0f; }
+
+float BakeFilterBlend(int power) { return static_cast<float>(power) / 100.0f; }
+
+int BakeMapSizeFromText(const std::string& text) {
+  for (const char* size : kSizeTexts) {
+    if (text == size) return std::atoi(size);
+  }
+  return 0;
+}
+
+int BakeSamplingFromText(const std::string& text) {
+  for (int level = 0; level < 3; ++level) {
+    if (text == kSamplingTexts[level]) return level;
+  }
+  return -1;
+}
+
+int BakeShadowMapSize(int precision) {
+  if (precision == 1) return 512;
+  if (precision == 2) return 1024;
+  return 256;
+}

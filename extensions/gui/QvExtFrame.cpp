@@ -1,0 +1,419 @@
+#include "extensions/gui/QvExtFrame.h"
+
+#include <wx/bookctrl.h>
+#include <wx/ctrlsub.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/panel.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+#include <wx/xrc/xmlres.h>
+
+#include <utility>
+
+#include "view/QvExtension.h"
+#include "widgets/QvButton.h"
+#include "widgets/QvCheckBox.h"
+#include "widgets/QvColorButton.h"
+#include "widgets/QvControlValues.h"
+#include "widgets/QvEvents.h"
+#include "widgets/QvFalloff.h"
+#include "widgets/QvRadioButton.h"
+#include "widgets/QvSlider.h"
+#include "widgets/QvSpinCtrl.h"
+#include "widgets/QvStaticText.h"
+#include "widgets/wxFloatSpinCtrl.h"
+
+namespace {
+
+std::string ToUtf8(const wxString& text) {
+  const wxScopedCharBuffer utf8 = text.utf8_str();
+  return std::string(utf8.data(), utf8.length());
+}
+
+long FrameStyle(int style) {
+  long flags = 0;
+  if (style & kQvExtCaption) flags |= wxCAPTION;
+  if (style & kQvExtFloatOnParent) flags |= wxFRAME_FLOAT_ON_PARENT;
+  if (style & kQvExtToolWindow) flags |= wxFRAME_TOOL_WINDOW;
+  if (style & kQvExtNoTaskbar) flags |= wxFRAME_NO_TASKBAR;
+  if (style & kQvExtResizeBorder) flags |= wxRESIZE_BORDER;
+  return flags;
+}
+
+// The controls that post their own tips when the pointer enters them.
+bool PostsOwnTips(wxWindow* w) {
+  return wxDynamicCast(w, QvButton) || wxDynamicCast(w, QvCheckBox) ||
+         wxDynamicCast(w, QvColorButton) || wxDynamicCast(w, QvFalloff) ||
+         wxDynamicCast(w, QvRadioButton) || wxDynamicCast(w, QvSlider) ||
+         wxDynamicCast(w, QvSpinCtrl) || wxDynamicCast(w, QvStaticText) ||
+         wxDynamicCast(w, QvTextCtrl) || wxDynamicCast(w, wxFloatSpinCtrl);
+}
+
+QvExtWindowSpec WithScrolling(QvExtWindowSpec spec, bool scrolled) {
+  spec.scrolled = scrolled;
+  return spec;
+}
+
+// Choices, list boxes and combo boxes.
+wxItemContainer* Items(wxWindow* w) { return dynamic_cast<wxItemContainer*>(w); }
+
+}  // namespace
+
+// ---- construction ------------------------------------------------------------------
+
+QvExtFrameBase::QvExtFrameBase(wxWindow* parent, QvExtension* owner, const QvExtWindowSpec& spec)
+    : wxFrame(parent, wxID_ANY, wxString::FromUTF8(spec.title), wxDefaultPosition, wxDefaultSize,
+              FrameStyle(spec.style)),
+      QvExtWindow(owner, spec),
+      m_xrcFile(spec.xrcFile),
+      m_panelName(spec.panelName) {
+  if (spec.scrolled) {
+    m_scrolledWindow =
+        new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL, "panel");
+    m_scrollX = m_scrollY = 1;
+  }
+  for (wxEventType type :
+       {wxEVT_BUTTON, wxEVT_TOGGLEBUTTON, wxEVT_CHECKBOX, wxEVT_CHOICE, wxEVT_COMBOBOX,
+        wxEVT_LISTBOX, wxEVT_RADIOBOX, wxEVT_RADIOBUTTON, wxEVT_TEXT, wxEVT_SLIDER})
+    Bind(wxEventTypeTag<wxCommandEvent>(type), &QvExtFrameBase::OnControlEvent, this);
+  Bind(wxEVT_SPINCTRL, &QvExtFrameBase::OnControlEvent, this);
+  Bind(wxEVT_CLOSE_WINDOW, &QvExtFrameBase::OnClose, this);
+  Bind(wxEVT_ENTER_WINDOW, &QvExtFrameBase::OnEnterControl, this);
+  Bind(wxEVT_LEAVE_WINDOW, &QvExtFrameBase::OnLeave, this);
+  Bind(wxEVT_MOTION, &QvExtFrameBase::OnMotion, this);
+
+  CreateControls();
+  Hide();
+  PlaceAsAsked(spec);
+  Built();
+}
+
+QvExtFrame::QvExtFrame(wxWindow* parent, QvExtension* owner, QvExtWindowSpec spec)
+    : QvExtFrameBase(parent, owner, WithScrolling(std::move(spec), false)) {}
+
+QvScrolledExtFrame::QvScrolledExtFrame(wxWindow* parent, QvExtension* owner, QvExtWindowSpec spec)
+    : QvExtFrameBase(parent, owner, WithScrolling(std::move(spec), true)) {}
+
+QvExtFrameBase* QvCreateExtFrame(wxWindow* parent, QvExtension& owner,
+                                 const QvExtWindowSpec& spec) {
+  if (spec.scrolled) return new QvScrolledExtFrame(parent, &owner, spec);
+  return new QvExtFrame(parent, &owner, spec);
+}
+
+wxWindow* QvExtFrameBase::PanelHost() {
+  return m_scrolledWindow ? static_cast<wxWindow*>(m_scrolledWindow) : this;
+}
+
+void QvExtFrameBase::CreateControls() {
+  m_sizer = new wxFlexGridSizer(1, 1, 0, 0);
+  PanelHost()->SetSizer(m_sizer);
+  if (m_scrolledWindow)
+    SetSize(8, 8, 192, 215);
+  else
+    SetSize(8, 8, 10, 10);
+  Centre(wxBOTH);
+  SetIcon(wxNullIcon);
+  SetWindowStyleFlag(GetWindowStyleFlag() & ~wxTAB_TRAVERSAL);
+  if (m_panel) return;
+
+  m_panel = LoadPanel(PanelHost());
+  m_panel->Show();
+  m_sizer->Add(m_panel, 0, 0, 0);
+  m_sizer->Layout();
+  if (wxSizer* own = m_panel->GetSizer()) {
+    own->SetSizeHints(PanelHost());
+  } else if (m_scrolledWindow) {
+    // A panel without a sizer of its own keeps the size its file gives.
+    m_scrolledWindow->SetMinSize(m_panel->GetSize());
+    m_scrolledWindow->SetVirtualSize(m_panel->GetSize());
+  } else {
+    SetClientSize(m_panel->GetSize());
+  }
+  m_panel->Show();
+  m_panel->Update();
+  Update();
+  ConnectTips();
+}
+
+wxWindow* QvExtFrameBase::LoadPanel(wxWindow* parent) {
+  QvExtension* owner = GetOwner();
+  const std::string path = (owner ? owner->GetDataFolder() : std::string()) + m_xrcFile;
+  const wxString file = wxString::FromUTF8(path);
+  wxWindow* panel = nullptr;
+  std::string missing;
+  if (!wxFileExists(file)) {
+    missing = "No panel file " + path;
+  } else {
+    // What is wrong is told once, in the log, rather than by the toolkit.
+    wxLogNull quiet;
+    wxXmlResource* resources = wxXmlResource::Get();
+    if (resources->Load(file)) {
+      panel = resources->LoadPanel(parent, wxString::FromUTF8(m_panelName));
+      resources->Unload(file);
+    }
+    if (!panel) missing = "No panel " + m_panelName + " in " + path;
+  }
+  if (panel) return panel;
+  if (owner) owner->Log(missing + " for " + owner->GetName() + "\n");
+  auto* empty = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(160, 20), 0,
+                            wxString::FromUTF8(m_panelName));
+  empty->SetSizer(new wxBoxSizer(wxVERTICAL));
+  empty->GetSizer()->SetMinSize(160, 20);
+  return empty;
+}
+
+void QvExtFrameBase::ConnectTips() {
+  // The pointer over the panel's background clears the tip; entering a
+  // control shows its own.
+  m_panel->Bind(wxEVT_MOTION, &QvExtFrameBase::OnLeave, this);
+  for (wxWindow* child : m_panel->GetChildren()) {
+    child->Bind(wxEVT_ENTER_WINDOW, &QvExtFrameBase::OnEnterControl, this);
+    auto* book = wxDynamicCast(child, wxBookCtrlBase);
+    if (!book) continue;
+    for (size_t page = 0; page < book->GetPageCount(); ++page)
+      for (wxWindow* control : book->GetPage(page)->GetChildren())
+        if (!PostsOwnTips(control))
+          control->Bind(wxEVT_ENTER_WINDOW, &QvExtFrameBase::OnEnterControl, this);
+  }
+}
+
+// ---- events ----------------------------------------------------------------------------
+
+void QvExtFrameBase::OnControlEvent(wxCommandEvent& event) {
+  const wxWindow* control = wxDynamicCast(event.GetEventObject(), wxWindow);
+  ControlChanged(control ? ToUtf8(control->GetName()) : std::string());
+}
+
+void QvExtFrameBase::OnClose(wxCloseEvent& event) {
+  // The extension decides whether the window goes; only a close that
+  // cannot be refused goes on.
+  CloseRequested();
+  if (event.CanVeto())
+    event.Veto();
+  else
+    event.Skip();
+}
+
+void QvExtFrameBase::OnEnterControl(wxMouseEvent& event) {
+  wxWindow* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+  if (window) PostTip(window->GetName());
+  event.Skip();
+  if (window) window->Refresh();
+}
+
+void QvExtFrameBase::OnLeave(wxMouseEvent& event) {
+  PostTip("none");
+  if (wxWindow* window = wxDynamicCast(event.GetEventObject(), wxWindow)) window->Refresh();
+  event.Skip();
+}
+
+void QvExtFrameBase::OnMotion(wxMouseEvent& event) {
+  if (wxWindow* window = wxDynamicCast(event.GetEventObject(), wxWindow))
+    PostTip(window->GetName());
+}
+
+// ---- controls by name ------------------------------------------------------------------
+
+wxWindow* QvExtFrameBase::FindControlWindow(const std::string& name) const {
+  // Below the panel only: never a search of every window of the program.
+  return m_panel ? wxWindow::FindWindowByName(wxString::FromUTF8(name), m_panel) : nullptr;
+}
+
+void QvExtFrameBase::Repaint() {
+  if (!m_panel) return;
+  m_panel->Update();
+  m_panel->Refresh();
+}
+
+bool QvExtFrameBase::FindControl(const std::string& name) {
+  return FindControlWindow(name) != nullptr;
+}
+
+bool QvExtFrameBase::GetBool(const std::string& name) {
+  bool value = false;
+  return QvReadBoolControl(FindControlWindow(name), value) && value;
+}
+
+void QvExtFrameBase::SetBool(const std::string& name, bool value) {
+  if (QvWriteBoolControl(FindControlWindow(name), value)) Echo(name);
+}
+
+int QvExtFrameBase::GetInt(const std::string& name) {
+  int value = 0;
+  return QvReadIntControl(FindControlWindow(name), value) ? value : 0;
+}
+
+void QvExtFrameBase::SetInt(const std::string& name, int value) {
+  if (QvWriteIntControl(FindControlWindow(name), value)) Echo(name);
+  Repaint();
+}
+
+float QvExtFrameBase::GetFloat(const std::string& name) {
+  if (auto* f = wxDynamicCast(FindControlWindow(name), wxFloatSpinCtrl)) return f->GetValue();
+  return 0.0f;
+}
+
+void QvExtFrameBase::SetFloat(const std::string& name, float value) {
+  if (auto* f = wxDynamicCast(FindControlWindow(name), wxFloatSpinCtrl)) {
+    f->SetValue(value);
+    Echo(name);
+  }
+  Repaint();
+}
+
+QvOptionColour QvExtFrameBase::GetColour(const std::string& name) {
+  // wxColorButton is a QvColorButton under its other class name.
+  if (auto* b = wxDynamicCast(FindControlWindow(name), QvColorButton)) {
+    const wxColour c = b->GetColour();
+    return {c.Red(), c.Green(), c.Blue(), c.Alpha()};
+  }
+  return QvOptionColour();
+}
+
+void QvExtFrameBase::SetColour(const std::string& name, const QvOptionColour& value) {
+  auto* b = wxDynamicCast(FindControlWindow(name), QvColorButton);
+  if (!b) return;
+  b->SetColour(wxColour(static_cast<unsigned char>(value.r), static_cast<unsigned char>(value.g),
+                        static_cast<unsigned char>(value.b), static_cast<unsigned char>(value.a)));
+  Echo(name);
+}
+
+bool QvExtFrameBase::GetFalloff(const std::string& name, float p1[2], float p2[2]) {
+  auto* f = wxDynamicCast(FindControlWindow(name), QvFalloff);
+  if (!f) return false;
+  f->GetControlPoints(&p1[0], &p1[1], &p2[0], &p2[1]);
+  return true;
+}
+
+void QvExtFrameBase::SetFalloff(const std::string& name, const float p1[2], const float p2[2]) {
+  if (auto* f = wxDynamicCast(FindControlWindow(name), QvFalloff))
+    f->SetControlPoints(p1[0], p1[1], p2[0], p2[1]);
+}
+
+std::string QvExtFrameBase::GetString(const std::string& name) {
+  wxWindow* w = FindControlWindow(name);
+  if (!w) return kNoText;
+  if (auto* text = dynamic_cast<wxTextEntry*>(w)) return ToUtf8(text->GetValue());
+  return ToUtf8(w->GetLabel());
+}
+
+void QvExtFrameBase::SetString(const std::string& name, const std::string& value) {
+  wxWindow* w = FindControlWindow(name);
+  if (!w) return;
+  // A text field sends its text-changed event at once.
+  if (auto* text = dynamic_cast<wxTextEntry*>(w))
+    text->SetValue(wxString::FromUTF8(value));
+  else
+    w->SetLabel(wxString::FromUTF8(value));
+}
+
+void QvExtFrameBase::EnableControl(const std::string& name, bool enable) {
+  if (wxWindow* w = FindControlWindow(name)) w->Enable(enable);
+  Repaint();
+}
+
+void QvExtFrameBase::ShowControl(const std::string& name, bool show) {
+  if (wxWindow* w = FindControlWindow(name))
+    w->Show(show);
+  else
+    wxMessageBox(wxString::FromUTF8(MissingControlMessage(name)), kMissingControlCaption,
+                 wxOK | wxCENTRE, this);
+  if (m_sizer) m_sizer->Layout();
+  if (m_panel) {
+    if (wxSizer* own = m_panel->GetSizer()) {
+      own->Layout();
+      own->SetSizeHints(PanelHost());
+    }
+    m_panel->Show();
+  }
+  if (m_scrolledWindow) m_scrolledWindow->FitInside();
+  Repaint();
+}
+
+void QvExtFrameBase::SetScrollbars(int ppuX, int ppuY, int unitsX, int unitsY) {
+  if (!m_scrolledWindow) return;
+  const wxSize virtualSize = m_scrolledWindow->GetVirtualSize();
+  const wxSize frameSize = GetSize();
+  if (wxSizer* own = m_panel ? m_panel->GetSizer() : nullptr) own->Fit(this);
+  if (ppuX == 0 && unitsX == 0) {
+    SetSize(virtualSize.x + 20, frameSize.y + 20);
+    m_scrollX = 0;
+  }
+  if (ppuY == 0 && unitsY == 0) {
+    SetSize(frameSize.x + 20, virtualSize.y + 20);
+    m_scrollY = 0;
+  }
+  m_scrolledWindow->SetScrollbars(ppuX, ppuY, unitsX, unitsY, 0, 0, false);
+  Update();
+  m_scrolledWindow->Update();
+}
+
+// ---- choices and list boxes ------------------------------------------------------------
+
+int QvExtFrameBase::GetItemCount(const std::string& name) {
+  wxItemContainer* items = Items(FindControlWindow(name));
+  return items ? static_cast<int>(items->GetCount()) : 0;
+}
+
+std::string QvExtFrameBase::GetItemText(const std::string& name, int index) {
+  wxItemContainer* items = Items(FindControlWindow(name));
+  if (!items || index < 0 || index >= static_cast<int>(items->GetCount())) return std::string();
+  return ToUtf8(items->GetString(static_cast<unsigned>(index)));
+}
+
+int QvExtFrameBase::GetSelection(const std::string& name) {
+  wxItemContainer* items = Items(FindControlWindow(name));
+  return items ? items->GetSelection() : -1;
+}
+
+std::string QvExtFrameBase::GetSelectionText(const std::string& name) {
+  wxItemContainer* items = Items(FindControlWindow(name));
+  return items ? ToUtf8(items->GetStringSelection()) : std::string();
+}
+
+void QvExtFrameBase::SetSelection(const std::string& name, int index) {
+  wxItemContainer* items = Items(FindControlWindow(name));
+  if (!items || index >= static_cast<int>(items->GetCount())) return;
+  items->SetSelection(index < 0 ? wxNOT_FOUND : index);
+}
+
+void QvExtFrameBase::ClearItems(const std::string& name) {
+  if (wxItemContainer* items = Items(FindControlWindow(name))) items->Clear();
+}
+
+void QvExtFrameBase::AppendItem(const std::string& name, const std::string& text) {
+  if (wxItemContainer* items = Items(FindControlWindow(name)))
+    items->Append(wxString::FromUTF8(text));
+}
+
+void QvExtFrameBase::RemoveItem(const std::string& name, int index) {
+  wxItemContainer* items = Items(FindControlWindow(name));
+  if (!items || index < 0 || index >= static_cast<int>(items->GetCount())) return;
+  // The selection goes with its entry and stays on any other, which moves
+  // up when it came after: the same with every toolkit list.
+  const int selected = items->GetSelection();
+  items->Delete(static_cast<unsigned>(index));
+  if (selected == wxNOT_FOUND || selected == index)
+    items->SetSelection(wxNOT_FOUND);
+  else
+    items->SetSelection(selected > index ? selected - 1 : selected);
+}
+
+// ---- the window ----------------------------------------------------------------------------
+
+void QvExtFrameBase::ShowWindow(bool show) { Show(show); }
+
+bool QvExtFrameBase::IsWindowShown() const { return IsShown(); }
+
+void QvExtFrameBase::CentreWindowOnScreen() { CentreOnScreen(wxBOTH); }
+
+void QvExtFrameBase::MoveWindow(int x, int y) { Move(x, y); }
+
+void QvExtFrameBase::SizeWindow(int width, int height) { SetSize(width, height); }
+
+void QvExtFrameBase::GetWindowPosition(int& x, int& y) const { GetPosition(&x, &y); }
+
+void QvExtFrameBase::GetWindowSize(int& width, int& height) const { GetSize(&width, &height); }

@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BakeRecordingReport.h"
+#include "extensions/bake/BakeMapFiles.h"
+#include "fixtures/QvFixtures.h"
+#include "geometry/QvTgaCodec.h"
+
+namespace {
+
+struct ImageDeleter {
+  void operator()(QvTgaImage* image) const { QvTgaDestroy(image); }
+};
+using ImagePtr = std::unique_ptr<QvTgaImage, ImageDeleter>;
+
+ImagePtr LoadTga(const std::string& path) { return ImagePtr(QvTgaLoad(path.c_str())); }
+
+// Map value of texel (x, y): distinct per texel, inside 0..1.
+float Ramp(int x, int y, int width, int height) {
+  return (static_cast<float>(y * width + x) + 0.5f) / static_cast<float>(width * height);
+}
+
+TEST(BakeMapFiles, BytesClampBeforeTruncating) {
+  struct Case {
+    float value;
+    int byte;
+  };
+  const Case cases[] = {{-1.0f, 0},    {0.0f, 0},          {0.5f, 127},
+                        {0.999f, 254}, {1.0f, 255},        {1.01f, 255},
+                        {1.3f, 255},   {std::nanf(""), 0}, {200.0f / 255.0f, 200}};
+  for (const Case& c : cases) EXPECT_EQ(BakeMapByte(c.value), c.byte) << c.value;
+  // Every colour level survives the division by 255 and back.
+  for (int level = 0; level < 256; ++level)
+    EXPECT_EQ(BakeMapByte(static_cast<float>(level) / 255.0f), level);
+}
+
+TEST(BakeMapFiles, FloatTiffHasNineTagsOneStripAndRowZeroAtTheBottom) {
+  QvTempDir dir;
+  const std::string path = dir.Path("map.tif");
+  const int width = 256, height = 128;
+  std::vector<float> map(width * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) map[y * width + x] = Ramp(x, y, width, height);
+  ASSERT_EQ(WriteTiffFloatRGB(path, width, height, map.data()), 1);
+
+  // "c": read the file's own strips, without libtiff's virtual chopping of
+  // large uncompressed strips.
+  TIFF* tiff = TIFFOpen(path.c_str(), "rc");
+  ASSERT_NE(tiff, nullptr);
+  uint32_t w = 0, h = 0, rows = 0;
+  uint16_t orientation = 0, bits = 0, format = 0, planar = 0, samples = 0, photometric = 0,
+           compression = 0;
+  EXPECT_TRUE(TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &w));
+  EXPECT_TRUE(TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &h));
+  EXPECT_TRUE(TIFFGetField(tiff, TIFFTAG_ORIENTATION, &orientation));
+  EXPECT_TRUE(TIFFGetField(tiff, TIFFTAG_BITSPERSAMPLE, &bits));
+  EXPECT_TRUE(TIFFGetField(tiff, TIFFTAG_ROWSPERSTRIP, &rows));
+  EXPECT_TRUE(TIFFGetField(tiff, TIFFTAG_SAMPLEFORMAT, &format));
+  EXPECT_TRUE(TIFFGetField(tiff, TIFFTAG_PLANARCONFIG, &planar));
+  EXPECT_TRUE(TIFFGetField(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples));
+  EXPECT_TRUE(TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric));
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+  EXPECT_EQ(w, 256u);
+  EXPECT_EQ(h, 128u);
+  EXPECT_EQ(orientation, ORIENTATION_TOPLEFT);
+  EXPECT_EQ(bits, 32);
+  EXPECT_EQ(rows, 128u);
+  EXPECT_EQ(format, SAMPLEFORMAT_IEEEFP);
+  EXPECT_EQ(planar, PLANARCONFIG_CONTIG);
+  EXPECT_EQ(samples, 3);
+  EXPECT_EQ(photometric, PHOTOMETRIC_RGB);
+  EXPECT_EQ(compression, COMPRESSION_NONE);
+  ASSERT_EQ(TIFFNumberOfStrips(tiff), 1u);
+  uint64_t* byteCounts = nullptr;
+  ASSERT_TRUE(TIFFGetField(tiff, TIFFTAG_STRIPBYTECOUNTS, &byteCounts));
+  EXPECT_EQ(byteCounts[0], 393216u);
+
+  std::vector<float> strip(width * height * 3);
+  ASSERT_EQ(TIFFReadEncodedStrip(tiff, 0, strip.data(), 393216), 393216);
+  TIFFClose(tiff);
+  for (int r : {0, 1, 127}) {
+    const int mapRow = height - 1 - r;
+    for (int x : {0, 17, 255}) {
+      for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(strip[(r * width + x) * 3 + k], map[mapRow * width + x]) << r << " " << x;
+    }
+  }
+}
+
+TEST(BakeMapFiles, FloatTiffInAMissingFolderFails) {
+  QvTempDir dir;
+  const float value = 1.0f;
+  EXPECT_EQ(WriteTiffFloatRGB(dir.Path("missing/map.tif"), 1, 1, &value), 0);
+  EXPECT_EQ(WriteTiffFloatRGB(dir.Path("empty.tif"), 0, 1, &value), 0);
+}
+
+// A 4 x 3 bake whose maps hold the ramp.
+BakeMaps RampMaps(int channels, std::vector<float>& target) {
+  BakeMaps maps;
+  maps.width = 4;
+  maps.height = 3;
+  target.assign(maps.TexelCount() * channels, 0.0f);
+  for (int y = 0; y < maps.height; ++y)
+    for (int x = 0; x < maps.width; ++x)
+      for (int k = 0; k < channels; ++k)
+        target[(y * maps.width + x) * channels + k] =
+            Ramp(x, y, maps.width, maps.height) * (k + 1) / channels;
+  return maps;
+}
+
+TEST(BakeMapFiles, NormalMapTgaKeepsRowZeroAtTheBottom) {
+  QvTempDir dir;
+  std::vector<float> normal;
+  BakeMaps maps = RampMaps(3, normal);
+  maps.normal = normal;
+  BakeMapOptions options;
+  options.outputPath[kBakeNormalMap] = dir.Path("normal.tga");
+  BakeRecordingReport report;
+  EXPECT_TRUE(WriteNormalMapFile(maps, options, report));
+  EXPECT_EQ(report.log,
+            "Free normal map buffer...\ndone\n"
+            "Write normal map file...\ndone\n"
+            "Free normal map image...\ndone\n");
+  EXPECT_TRUE(maps.normal.empty());
+
+  ImagePtr image = LoadTga(options.outputPath[kBakeNormalMap]);
+  ASSERT_EQ(image->status, kQvTgaOk);
+  EXPECT_EQ(image->depth, 24);
+  ASSERT_EQ(image->width, 4);
+  ASSERT_EQ(image->height, 3);
+  // The loader keeps file order, bottom row first: its row 0 is map row 0.
+  for (int i = 0; i < 12; ++i)
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(image->pixels[3 * i + k], BakeMapByte(normal[3 * i + k]));
+}
+
+TEST(BakeMapFiles, OcclusionMapByTypeClampsTheTgaOnly) {
+  QvTempDir dir;
+  struct Case {
+    int type;
+    const char* file;
+    const char* log;
+    bool written;
+  };
+  const Case cases[] = {
+      {kBakeOutputTga, "ao.tga",
+       "Write hardware ambient occlusion map file...\ndone\n"
+       "Free hardware ambient occlusion map image...\ndone\n"
+       "Free hardware ambient occlusion map buffer...\ndone\n",
+       true},
+      {kBakeOutputTiff, "ao.tif",
+       "Write hardware ambient occlusion map file...\ndone\n"
+       "Free hardware ambient occlusion map buffer...\ndone\n",
+       true},
+      {3, "ao.none", "Free hardware ambient occlusion map buffer...\ndone\n", false},
+  };
+  for (const Case& c : cases) {
+    BakeMaps maps;
+    maps.width = 2;
+    maps.height = 1;
+    ASSERT_TRUE(maps.AllocateOcclusion());
+    maps.occlusionNormals[0] = -1.0f;  // uncovered
+    maps.occlusionNormals[1] = 1.3f;
+    BakeMapOptions options;
+    options.occlusionType = c.type;
+    options.outputPath[kBakeOcclusionMap] = dir.Path(c.file);
+    BakeRecordingReport report;
+    EXPECT_EQ(WriteOcclusionMapFile(maps, options, report), c.written) << c.file;
+    EXPECT_EQ(report.log, c.log) << c.file;
+    EXPECT_TRUE(maps.occlusionNormals.empty());
+    EXPECT_TRUE(maps.occlusionSamples.empty());
+    if (c.type == kBakeOutputTga) {
+      ImagePtr image = LoadTga(dir.Path(c.file));
+      ASSERT_EQ(image->status, kQvTgaOk);
+      const unsigned char expected[6] = {0, 0, 0, 255, 255, 255};
+      for (int i = 0; i < 6; ++i) EXPECT_EQ(image->pixels[i], expected[i]);
+    }
+    if (c.type == kBakeOutputTiff) {
+      TIFF* tiff = TIFFOpen(dir.Path(c.file).c_str(), "r");
+      ASSERT_NE(tiff, nullptr);
+      float strip[6];
+      ASSERT_EQ(TIFFReadEncodedStrip(tiff, 0, strip, sizeof strip), 24);
+      TIFFClose(tiff);
+      EXPECT_EQ(strip[0], -1.0f);
+      EXPECT_EQ(strip[5], 1.3f);
+    }
+  }
+}
+
+TEST(BakeMapFiles, WriteErrorIsLoggedAndTheNextMapStillWritten) {
+  QvTempDir dir;
+  BakeMaps maps;
+  maps.width = 2;
+  maps.height = 2;
+  maps.softOcclusion.assign(4, 0.5f);
+  maps.cavity.assign(4, 0.25f);
+  BakeMapOptions options;
+  options.outputPath[kBakeSoftOcclusionMap] = dir.Path("missing/sao.tga");
+  options.outputPath[kBakeCavityMap] = dir.Path("cavity.tga");
+  BakeRecordingReport report;
+  EXPECT_FALSE(WriteSoftOcclusionMapFile(maps, options, report));
+  EXPECT_EQ(report.log,
+            "Write software ambient occlusion map file...\n"
+            "Error: Couldn't write software ambient occlusion map file.\n"
+            "Free software ambient occlusion map image...\ndone\n"
+            "Free software ambient occlusion map buffer...\ndone\n");
+  report.log.clear();
+  EXPECT_TRUE(WriteCavityMapFile(maps, options, report));
+  EXPECT_EQ(report.log,
+            "Free cavity map buffer...\ndone\n"
+            "Write cavity map file...\ndone\n"
+            "Free cavity map image...\ndone\n"
+            "done\n");
+  EXPECT_EQ(report.progress.back().first, 100);
+  ImagePtr image = LoadTga(dir.Path("cavity.tga"));
+  ASSERT_EQ(image->status, kQvTgaOk);
+  EXPECT_EQ(image->pixels[0], 63);
+}
+
+TEST(BakeMapFiles, DisplacementTiffComesBeforeTheNormalisedImage) {
+  QvTempDir dir;
+  BakeMaps maps;
+  maps.width = 2;
+  maps.height = 1;
+  maps.displacement = {0.02f, -0.01f};
+  BakeMapOptions options;
+  options.outputPath[kBakeDisplacementMap] = dir.Path("disp.tif");
+  BakeRecordingReport report;
+
+  options.displacementType = kBakeOutputTiff;
+  EXPECT_TRUE(WriteDisplacementTiff(maps, options, report));
+  EXPECT_EQ(report.log, "Write displacement map file...\ndone\n");
+  report.log.clear();
+  EXPECT_FALSE(WriteDisplacementMapFile(maps, options, report));  // no 8-bit file for TIFF
+  EXPECT_EQ(report.log,
+            "Free displacement map buffer...\ndone\n"
+            "Free displacement map image...\ndone\n");
+  EXPECT_TRUE(maps.displacement.empty());
+
+  TIFF* tiff = TIFFOpen(dir.Path("disp.tif").c_str(), "r");
+  ASSERT_NE(tiff, nullptr);
+  float strip[6];
+  ASSERT_EQ(TIFFReadEncodedStrip(tiff, 0, strip, sizeof strip), 24);
+  TIFFClose(tiff);
+  EXPECT_EQ(strip[0], 0.02f);
+  EXPECT_EQ(strip[1], 0.02f);
+  EXPECT_EQ(strip[2], 0.02f);
+  EXPECT_EQ(strip[3], -0.01f);
+
+  // TGA: no float file, and the image written.
+  maps.displacement = {1.0f, 0.0f};
+  options.displacementType = kBakeOutputTga;
+  options.outputPath[kBakeDisplacementMap] = dir.Path("disp.tga");
+  report.log.clear();
+  EXPECT_TRUE(WriteDisplacementTiff(maps, options, report));
+  EXPECT_EQ(report.log, "");
+  EXPECT_TRUE(WriteDisplacementMapFile(maps, options, report));
+  EXPECT_EQ(report.log,
+            "Free displacement map buffer...\ndone\n"
+            "Write displacement map file...\ndone\n"
+            "Free displacement map image...\ndone\n");
+}
+
+TEST(BakeMapFiles, ColourDepthFollowsItsChannels) {
+  QvTempDir dir;
+  for (int channels : {3, 4, 1}) {
+    std::vector<float> colour;
+    BakeMaps maps = RampMaps(channels, colour);
+    maps.colour = colour;
+    maps.colourChannels = channels;
+    BakeMapOptions options;
+    options.outputPath[kBakeColourMap] = dir.Path("colour" + std::to_string(channels) + ".tga");
+    BakeRecordingReport report;
+    EXPECT_TRUE(WriteColourMapFile(maps, options, report));
+    EXPECT_EQ(report.log,
+              "Free color map buffer...\ndone\n"
+              "Write color map file...\ndone\n"
+              "Free color map image...\ndone\n");
+    ImagePtr image = LoadTga(options.outputPath[kBakeColourMap]);
+    ASSERT_EQ(image->status, kQvTgaOk);
+    EXPECT_EQ(image->depth, 8 * channels);
+    for (size_t i = 0; i < colour.size(); ++i)
+      EXPECT_EQ(image->pixels[i], BakeMapByte(colour[i])) << channels << " " << i;
+  }
+}
+
+TEST(BakeMapFiles, ImageThatCannotBeMadeLogsItsLine) {
+  BakeMaps maps;
+  maps.width = 4;
+  maps.height = 4;
+  maps.colour.assign(5, 0.5f);  // shorter than the map: no image can be made from it
+  maps.normal.assign(5, 0.5f);
+  BakeMapOptions options;
+  BakeRecordingReport report;
+  EXPECT_FALSE(WriteColourMapFile(maps, options, report));
+  EXPECT_EQ(report.log,
+            "Error: Couldn't allocate color map image.\n"
+            "Free color map buffer...\ndone\n");
+  EXPECT_TRUE(maps.colour.empty());
+  report.log.clear();
+  EXPECT_FALSE(WriteNormalMapFile(maps, options, report));
+  EXPECT_EQ(report.log, "Error: Couldn't allocate normal map image.\n");
+}
+
+TEST(BakeMapFiles, TextureLoadStatusesHaveTheirLogTexts) {
+  EXPECT_STREQ(BakeTgaLoadErrorText(kQvTgaOk), "");
+  EXPECT_STREQ(BakeTgaLoadErrorText(kQvTgaUnsupportedType), "COMPRESSED FILE\n");
+  EXPECT_STREQ(BakeTgaLoadErrorText(kQvTgaNoMemory), "MEMORY ERROR\n");
+  EXPECT_STREQ(BakeTgaLoadErrorText(kQvTgaColourMapped), "INDEXED COLOR\n");
+  EXPECT_STREQ(BakeTgaLoadErrorText(kQvTgaReadError), "FILE READ ERROR\n");
+  EXPECT_STREQ(BakeTgaLoadErrorText(kQvTgaCannotOpen), "FILE OPEN ERROR\n");
+  EXPECT_STREQ(BakeTgaLoadErrorText(kQvTgaBadImage), "BAD IMAGE\n");
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+#include "view/QvExtWindow.h"
+
+#include "view/QvExtension.h"
+
+const char* const QvExtWindow::kNoText = "NONE";
+const char* const QvExtWindow::kMissingControlCaption = "Couldn't find control!";
+
+std::string QvExtWindow::MissingControlMessage(const std::string& name) {
+  return "Couldn't find control:" + name;
+}
+
+QvExtWindow::QvExtWindow(QvExtension* owner, const QvExtWindowSpec& spec)
+    : m_owner(owner), m_frameName(spec.frameName), m_scrolled(spec.scrolled) {}
+
+void QvExtWindow::Echo(const std::string& name) {
+  if (m_owner && (m_scrolled || m_suppressEcho == 0)) m_owner->OnControlEvent(name);
+}
+
+void QvExtWindow::ControlChanged(const std::string& name) {
+  if (!m_owner) return;
+  m_owner->Log("Extension frame interface event: " + name + "\n");
+  m_owner->OnControlEvent(name);
+}
+
+void QvExtWindow::CloseRequested() {
+  if (m_owner) m_owner->OnFrameClosed(m_frameName);
+}
+
+void QvExtWindow::Built() {
+  if (m_owner) m_owner->OnFrameCreated(m_frameName);
+}
+
+void QvExtWindow::PlaceAsAsked(const QvExtWindowSpec& spec) {
+  if (spec.x != -1 || spec.y != -1) {
+    int x = 0, y = 0;
+    GetWindowPosition(x, y);
+    MoveWindow(spec.x != -1 ? spec.x : x, spec.y != -1 ? spec.y : y);
+  }
+  if (spec.width != -1 || spec.height != -1) {
+    int w = 0, h = 0;
+    GetWindowSize(w, h);
+    SizeWindow(spec.width != -1 ? spec.width : w, spec.height != -1 ? spec.height : h);
+  }
+}
