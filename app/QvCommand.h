@@ -62,6 +62,9 @@ struct QvCommandRow {
 // The built-in commands in registration order.
 extern const QvCommandRow kQvBuiltinCommands[];
 extern const int kQvBuiltinCommandCount;
+// Whether the built-in command of that name is a toggle: its callback reads
+// the check state of its own name into its setting.
+bool QvIsToggleCommand(const std::string& name);
 
 // Callbacks built so far.
 void cmd_repeat(QvFrameCore* frame);

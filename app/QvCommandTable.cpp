@@ -130,3 +130,23 @@ const QvCommandRow kQvBuiltinCommands[] = {
 
 const int kQvBuiltinCommandCount =
     static_cast<int>(sizeof(kQvBuiltinCommands) / sizeof(kQvBuiltinCommands[0]));
+
+namespace {
+
+// The commands whose callback copies the check state of their own name into
+// a setting: their check item or button applies the initial state by running
+// them.
+const char* const kToggleCommands[] = {
+    "symmetry",     "show_borders", "reject_inner",    "lazy_mouse",   "view_mesh", "view_net",
+    "view_ref",     "up_axis",      "view_groups",     "view_history", "view_log",  "show_grid",
+    "show_normals", "smooth_shade", "show_texture",    "cull",         "refwire",   "export_groups",
+    "draftrender",  "see_through",  "colorize_groups", "use_vcolors",  "tips",
+};
+
+}  // namespace
+
+bool QvIsToggleCommand(const std::string& name) {
+  for (const char* toggle : kToggleCommands)
+    if (name == toggle) return true;
+  return false;
+}

@@ -15,7 +15,13 @@
 #include "api/QvHost.h"
 #include "app/QvCommand.h"
 #include "app/QvMenuModel.h"
+<<<<<<< HEAD
 #include "view/QvSkinButton.h"
+=======
+#include "app/QvSkinButton.h"
+#include "scene/QvFileIo.h"
+#include "scene/QvSceneServices.h"
+>>>>>>> hostile
 
 class QvAPI;
 class QvExtension;
@@ -132,6 +138,11 @@ class QvFrameCore : public QvHost {
   // the working folder. Runs nest through "EXEC"; rendering stays suspended
   // until the outermost run ends.
   void ExecuteConfigFile(const char* path);
+  // Whether the running file may make one more button, menu, menu item or
+  // key binding: an outermost run makes at most 10 000 (each is looked up
+  // among those before it), and a line says so the first time one is passed
+  // over.
+  bool TakeConfigBlock();
 
   // ==== keyboard (QvFrameKeys.cpp) ===============================================
   // The frame's key handlers; true when the event is to be passed on.
@@ -416,7 +427,12 @@ class QvFrameCore : public QvHost {
   std::unique_ptr<QvToolBox> m_ownToolBox;
   QvToolBox* m_toolBox = nullptr;
   std::string m_shownTip = "none";
-  std::vector<std::string> m_configRuns;  // files being executed, outermost first
+  // The files being executed, outermost first, and what the outermost run
+  // has executed so far.
+  std::vector<QvFileIdentity> m_configRuns;
+  int m_configFilesRun = 0;
+  size_t m_configBytesRun = 0;
+  int m_configBlocksRun = 0;  // buttons, menus, items and bindings made
   std::vector<std::unique_ptr<QvSkinButton>> m_ownedButtons;  // headless buttons
   bool m_extensionsGLStarted = false;
 };

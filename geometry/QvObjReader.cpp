@@ -1,5 +1,8 @@
 #include "geometry/QvObjReader.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <climits>
@@ -108,8 +111,14 @@ struct QvObjReader::Source {
       error = "Cannot open " + path + ": " + std::strerror(errno);
       return false;
     }
-    buffer.reset(new char[kBlockSize]);
+    // A small file needs no block of the full size (a longer line grows
+    // the buffer as it would anyway).
+    struct stat st {};
     capacity = kBlockSize;
+    if (::fstat(::fileno(file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+        static_cast<unsigned long long>(st.st_size) < kBlockSize)
+      capacity = std::max<size_t>(static_cast<size_t>(st.st_size) + 1, 4096);
+    buffer.reset(new char[capacity]);
     return true;
   }
 
@@ -263,18 +272,23 @@ struct QvObjReader::Source {
       if (p == lineEnd || *p == '#') break;
       const char* start = p;
       RawCorner raw;
-      bool ok = QvTextNumbers::ParseInt(p, lineEnd, raw.vertex);
+      bool tooLarge = false;
+      bool ok = QvTextNumbers::ParseInt(p, lineEnd, raw.vertex, &tooLarge);
       if (ok && p < lineEnd && *p == '/') {
         ++p;
         if (p < lineEnd && *p != '/' && !IsBlank(*p)) {
-          ok = raw.hasTexCoord = QvTextNumbers::ParseInt(p, lineEnd, raw.texCoord);
+          ok = raw.hasTexCoord = QvTextNumbers::ParseInt(p, lineEnd, raw.texCoord, &tooLarge);
         }
         if (ok && p < lineEnd && *p == '/') {
           ++p;
           if (p < lineEnd && !IsBlank(*p)) {
-            ok = raw.hasNormal = QvTextNumbers::ParseInt(p, lineEnd, raw.normal);
+            ok = raw.hasNormal = QvTextNumbers::ParseInt(p, lineEnd, raw.normal, &tooLarge);
           }
         }
+      }
+      if (tooLarge) {
+        return Fail("face corner \"" + std::string(start, SkipWord(start, lineEnd)) +
+                    "\" holds an index too large to be read");
       }
       if (!ok || (p < lineEnd && !IsBlank(*p))) {
         return Fail("face corner \"" + std::string(start, SkipWord(start, lineEnd)) +

@@ -28,6 +28,13 @@ using QvOctreeCells::ChildCentre;
 // until its size underflows.
 constexpr int kMaxDepth = 30;
 
+// The splitting budget of a build (see BuildState::budget): per included
+// triangle, and for any reference. The shipped settings spend about 10 per
+// triangle, leaves of 8 triangles about 17; settings that would split
+// without end stop at about 100 bytes per unit.
+constexpr long long kSplitBudgetPerTriangle = 24;
+constexpr long long kSplitBudgetBase = 1 << 18;
+
 const char kBuildingText[] = "Building octree...";
 
 void InitNode(QvOctreeNode& node, const float* c, float h) {
@@ -63,10 +70,21 @@ struct QvOctree::BuildState {
   unsigned maxTriangles = 0;
   float minHalfSize = 0.0f;
   std::atomic<unsigned> placed{0};
+  // What splitting may still cost: a split costs the cell's triangles and
+  // its eight children, which bounds the nodes and leaf entries the build
+  // makes by a multiple of the triangle count. Settings that would split
+  // on and on (leaves of one triangle and cells of any size) then cost
+  // memory in proportion to the reference: once this is spent, cells stay
+  // leaves. Sensible settings spend a fraction of it.
+  mutable std::atomic<long long> budget{0};
 
   bool IsLeaf(size_t count, float halfSize, int depth) const {
-    return static_cast<unsigned>(count) < maxTriangles || halfSize < minHalfSize ||
-           depth >= kMaxDepth;
+    // An empty cell has nothing to split, whatever maxTriangles says.
+    if (count == 0 || static_cast<unsigned>(count) < maxTriangles || halfSize < minHalfSize ||
+        depth >= kMaxDepth)
+      return true;
+    const long long cost = static_cast<long long>(count) + 8;
+    return budget.fetch_sub(cost, std::memory_order_relaxed) < cost;
   }
 
   using Cell = QvOctreeCells::Cell;
@@ -243,6 +261,8 @@ bool QvOctree::Build(QvProgressSink* api_, unsigned triangleCount_, float halfWi
   state.tree = this;
   state.maxTriangles = static_cast<unsigned>(maxTriangles);
   state.minHalfSize = minHalfSize;
+  state.budget =
+      kSplitBudgetPerTriangle * static_cast<long long>(triangleIndices.size()) + kSplitBudgetBase;
   std::string error;
   bool ok = true;
   if (!pool->StartError().empty()) {

@@ -1,5 +1,8 @@
 #include "geometry/QvPlyFile.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -153,6 +156,7 @@ struct PlyFile {
   bool headerRead = false;
   long long bytesLeft = 0;         // of the file behind the header
   std::unique_ptr<char[]> buffer;  // not zeroed: only what is read is touched
+  size_t capacity = kBufferSize;
   size_t pos = 0, end = 0;
   bool atEof = false;
   bool swapBytes = false;
@@ -173,7 +177,7 @@ struct PlyFile {
       pos = 0;
     }
     while (end < n && !atEof) {
-      const size_t got = std::fread(buffer.get() + end, 1, kBufferSize - end, file);
+      const size_t got = std::fread(buffer.get() + end, 1, capacity - end, file);
       end += got;
       if (got == 0) atEof = true;
     }
@@ -312,8 +316,13 @@ PlyFile* ply_open(const char* path, PlyErrorCallback errorCallback, void* errorU
     delete file;
     return nullptr;
   }
+  // A small file needs no buffer of the full size.
+  struct stat st {};
+  if (::fstat(::fileno(file->file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+      static_cast<unsigned long long>(st.st_size) < kBufferSize)
+    file->capacity = std::max<size_t>(static_cast<size_t>(st.st_size) + 1, 4096);
   try {
-    file->buffer.reset(new char[kBufferSize]);
+    file->buffer.reset(new char[file->capacity]);
   } catch (const std::bad_alloc&) {
     file->Fail("not enough memory");
     ply_close(file);
@@ -360,9 +369,14 @@ int ply_read_header(PlyFile* file) {
         haveFormat = true;
       } else if (keyword == "element") {
         long long count = 0;
+        bool tooLarge = false;
         const char* p = words.size() == 3 ? words[2].data() : nullptr;
-        if (!p || !QvTextNumbers::ParseInt(p, words[2].data() + words[2].size(), count) ||
-            p != words[2].data() + words[2].size() || count < 0 || count >= INT_MAX) {
+        const bool read =
+            p && QvTextNumbers::ParseInt(p, words[2].data() + words[2].size(), count, &tooLarge);
+        if (tooLarge || (read && count >= INT_MAX)) {
+          return file->Fail("element count too large in \"" + line + "\"");
+        }
+        if (!read || p != words[2].data() + words[2].size() || count < 0) {
           return file->Fail("malformed element line \"" + line + "\"");
         }
         PlyElement element;

@@ -170,8 +170,12 @@ QvObjModel* QvPlyReader::ReadPly(const std::string& path, const LogFunction& log
     const long ys = qvply::ply_set_read_cb(file.get(), "vertex", "y", OnVertexY, &context, 0);
     const long zs = qvply::ply_set_read_cb(file.get(), "vertex", "z", OnVertexZ, &context, 0);
     const long reds = qvply::ply_set_read_cb(file.get(), "vertex", "red", OnVertexRed, &context, 0);
-    qvply::ply_set_read_cb(file.get(), "vertex", "green", OnVertexGreen, &context, 0);
-    qvply::ply_set_read_cb(file.get(), "vertex", "blue", OnVertexBlue, &context, 0);
+    // Colours are kept only when there is a red channel: without one there
+    // is no colour array for green and blue to go into.
+    if (reds != 0) {
+      qvply::ply_set_read_cb(file.get(), "vertex", "green", OnVertexGreen, &context, 0);
+      qvply::ply_set_read_cb(file.get(), "vertex", "blue", OnVertexBlue, &context, 0);
+    }
     // Some writers name the face list "vertex_index"; without the fallback
     // such files would silently load without a single triangle.
     if (!qvply::ply_set_read_cb(file.get(), "face", "vertex_indices", OnFace, &context, 0)) {

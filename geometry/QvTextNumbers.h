@@ -13,8 +13,11 @@ namespace QvTextNumbers {
 inline bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
 // Parses an optionally signed decimal integer at p (no leading blanks). On
-// success advances p past it. Fails on no digits or on overflow of long long.
-inline bool ParseInt(const char*& p, const char* end, long long& out) {
+// success advances p past it. Fails on no digits or on a value beyond long
+// long; overflow, when given, then tells the second case from the first (the
+// digits are there, the number is too large), so a caller can name it.
+inline bool ParseInt(const char*& p, const char* end, long long& out, bool* overflow = nullptr) {
+  if (overflow) *overflow = false;
   const char* s = p;
   bool negative = false;
   if (s < end && (*s == '-' || *s == '+')) negative = *s++ == '-';
@@ -23,8 +26,14 @@ inline bool ParseInt(const char*& p, const char* end, long long& out) {
   const unsigned long long limit =
       static_cast<unsigned long long>(std::numeric_limits<long long>::max());
   while (s < end && IsDigit(*s)) {
-    value = value * 10 + static_cast<unsigned>(*s - '0');
-    if (value > limit) return false;
+    const unsigned digit = static_cast<unsigned>(*s - '0');
+    // Tested before the step: value * 10 + digit must stay within limit, or
+    // the product would wrap and a huge number read as a small one.
+    if (value > (limit - digit) / 10) {
+      if (overflow) *overflow = true;
+      return false;
+    }
+    value = value * 10 + digit;
     ++s;
   }
   out = negative ? -static_cast<long long>(value) : static_cast<long long>(value);

@@ -22,6 +22,9 @@ constexpr int kQvGLRGBA = 0x1908;
 
 // Reads the file into pixels (width x height x bits / 8 bytes). True on
 // success. The header's width, height, depth and format are stored in info
-// as soon as the header is read, also when the image is then refused.
+// as soon as the header is read, also when the image is then refused. A file
+// that holds fewer pixels than its header declares, or more than
+// kQvTgaMaxPixelBytes of them, is refused before anything is allocated;
+// error, when given, receives a one-line reason naming the file.
 bool QvDecodeTextureTga(const std::string& path, QvTextureInfo& info,
-                        std::vector<unsigned char>& pixels);
+                        std::vector<unsigned char>& pixels, std::string* error = nullptr);

@@ -1,5 +1,7 @@
 #include "geometry/QvTgaCodec.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <new>
 #include <utility>
@@ -27,6 +29,15 @@ void WriteInt16(unsigned char* p, int16_t value) {
 }
 
 }  // namespace
+
+long long QvTgaBytesLeft(FILE* file) {
+  struct stat st {};
+  if (!file || ::fstat(::fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  const long position = std::ftell(file);
+  if (position < 0) return -1;
+  const long long left = static_cast<long long>(st.st_size) - position;
+  return left > 0 ? left : 0;
+}
 
 QvTgaImage* QvTgaLoad(const char* path) {
   QvTgaImage* image = new (std::nothrow) QvTgaImage;
@@ -78,6 +89,19 @@ QvTgaImage* QvTgaLoad(const char* path) {
   const int bytesPerPixel = image->depth / 8;
   const size_t bytes = static_cast<size_t>(image->width) * static_cast<size_t>(image->height) *
                        static_cast<size_t>(bytesPerPixel);
+  // The header is only a claim: the pixels must be in the file before
+  // anything is allocated for them.
+  if (bytes > kQvTgaMaxPixelBytes) {
+    image->status = kQvTgaTooLarge;
+    std::fclose(file);
+    return image;
+  }
+  const long long left = QvTgaBytesLeft(file);
+  if (left < 0 || static_cast<unsigned long long>(left) < bytes) {
+    image->status = kQvTgaReadError;
+    std::fclose(file);
+    return image;
+  }
   image->pixels = new (std::nothrow) unsigned char[bytes];
   if (!image->pixels) {
     image->status = kQvTgaNoMemory;
@@ -137,11 +161,14 @@ const char* QvTgaStatusText(int status) {
     case kQvTgaColourMapped:
       return "colour-mapped TGA images are not supported";
     case kQvTgaReadError:
-      return "the TGA file could not be read or written completely";
+      return "the TGA file could not be read or written completely, or holds fewer pixels than "
+             "its header declares";
     case kQvTgaCannotOpen:
       return "the TGA file cannot be opened";
     case kQvTgaBadImage:
       return "the TGA image has no pixels or an unsupported pixel depth";
+    case kQvTgaTooLarge:
+      return "the TGA image is larger than this program reads (1 GiB of pixels)";
     default:
       return "unknown TGA status";
   }

@@ -4,7 +4,9 @@
 // blue-green-red(-alpha) on file; 8- and 16-bit pixels are left as stored.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 // Status codes of QvTgaImage::status and results of QvTgaSave.
 enum QvTgaStatus : int {
@@ -15,7 +17,17 @@ enum QvTgaStatus : int {
   kQvTgaReadError = -4,     // read or write error, or a file that ends early
   kQvTgaCannotOpen = -5,
   kQvTgaBadImage = -6,  // width or height not positive, or depth not 8/16/24/32
+  kQvTgaTooLarge = -7,  // more pixel bytes than kQvTgaMaxPixelBytes
 };
+
+// The most pixel bytes either TGA reader takes in (a 16384 x 16384 image of
+// 32 bits). A header is believed only after the file has been found to hold
+// its pixels, and never beyond this.
+constexpr size_t kQvTgaMaxPixelBytes = size_t(1) << 30;
+
+// The bytes from the file's position to its end; -1 when the file is not a
+// regular file (its length is then unknown).
+long long QvTgaBytesLeft(FILE* file);
 
 struct QvTgaImage {
   int status = kQvTgaOk;

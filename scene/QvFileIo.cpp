@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 void QvAppendFixed(std::string& out, double value) {
@@ -81,6 +83,70 @@ bool QvReadWholeFile(const std::string& path, std::string& out, std::string* err
   const bool ok = !std::ferror(f);
   if (!ok && error) *error = std::strerror(errno);
   std::fclose(f);
+  return ok;
+}
+
+bool QvReadRegularFile(const std::string& path, std::string& out, size_t maxBytes,
+                       std::string* error, QvFileIdentity* identity) {
+  out.clear();
+  auto refuse = [&](const std::string& why) {
+    if (error) *error = why;
+    out.clear();
+    return false;
+  };
+  // Opened without waiting: a pipe would otherwise block the open itself
+  // until some writer came.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return refuse(std::strerror(errno));
+  struct stat st {};
+  const bool statted = ::fstat(fd, &st) == 0;
+  if (!statted || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return refuse(statted && S_ISDIR(st.st_mode) ? "is a folder" : "not a regular file");
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  FILE* f = ::fdopen(fd, "rb");
+  if (!f) {
+    ::close(fd);
+    return refuse(std::strerror(errno));
+  }
+  if (identity) {
+    identity->device = static_cast<unsigned long long>(st.st_dev);
+    identity->inode = static_cast<unsigned long long>(st.st_ino);
+  }
+  if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+    std::fclose(f);
+    return refuse("larger than " + std::to_string(maxBytes) + " bytes");
+  }
+  bool ok = true;
+  try {
+    out.resize(static_cast<size_t>(st.st_size));
+    out.resize(std::fread(&out[0], 1, out.size(), f));
+    // A file that grew since: what fits under the limit is read, more is
+    // refused.
+    char buf[1 << 16];
+    size_t n;
+    while (ok && (n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+      if (out.size() + n > maxBytes) {
+        ok = false;
+        if (error) *error = "larger than " + std::to_string(maxBytes) + " bytes";
+      } else {
+        out.append(buf, n);
+      }
+    }
+    if (ok && std::ferror(f)) {
+      ok = false;
+      if (error) *error = std::strerror(errno);
+    }
+  } catch (const std::bad_alloc&) {
+    ok = false;
+    if (error) *error = "not enough memory to read it";
+  } catch (const std::length_error&) {
+    ok = false;
+    if (error) *error = "not enough memory to read it";
+  }
+  std::fclose(f);
+  if (!ok) out.clear();
   return ok;
 }
 

@@ -22,6 +22,21 @@ double QvParseDouble(const char* text);
 // Reads a whole file. False, with a reason in error, when it cannot be read.
 bool QvReadWholeFile(const std::string& path, std::string& out, std::string* error = nullptr);
 
+// Which file a path named: its device and inode, the same for every name and
+// link of one file.
+struct QvFileIdentity {
+  unsigned long long device = 0, inode = 0;
+  bool operator==(const QvFileIdentity& o) const { return device == o.device && inode == o.inode; }
+};
+
+// Reads a whole regular file of at most maxBytes bytes, for the files a user
+// may hand the program from anywhere. False, with a reason in error, when it
+// cannot be read, is no regular file (a device, pipe or folder, which might
+// never end), is larger than maxBytes, or the memory for it cannot be had.
+// identity, when given, receives the file's identity as it was opened.
+bool QvReadRegularFile(const std::string& path, std::string& out, size_t maxBytes,
+                       std::string* error = nullptr, QvFileIdentity* identity = nullptr);
+
 // Writes data to path so that a failure leaves the previous file as it was:
 // a regular file is written to a temporary file beside it, flushed to disk
 // and renamed over the old one; a device or pipe (nothing to rename over) is

@@ -60,6 +60,22 @@ std::string QvWriteSceneXml(const QvSceneFileData& data, bool withSelected);
 QvSceneReadStatus QvReadSceneXml(const std::string& path, QvSceneFileData& data,
                                  std::string* error = nullptr);
 
+class QvScene;
+
+// Reserves room for that many more records (beside those the scene keeps when
+// keep is set, else in place of them) before a loader changes the scene, so
+// that a file too large for memory is refused with the scene unchanged.
+// False when the memory cannot be had.
+bool QvReserveSceneRecords(QvScene& scene, size_t vertices, size_t edges, size_t faces, size_t uvs,
+                           bool keep);
+
+// Runs one of the readers below with a failed allocation (a file too large
+// for memory) turned into kUnreadable with its reason; data is then empty.
+using QvSceneReader = QvSceneReadStatus (*)(const std::string& path, QvSceneFileData& data,
+                                            std::string* error);
+QvSceneReadStatus QvReadSceneGuarded(QvSceneReader read, const std::string& path,
+                                     QvSceneFileData& data, std::string* error);
+
 // The text scene form, written as version 3; versions 2 and 3 are read.
 std::string QvWriteSceneText(const QvSceneFileData& data);
 QvSceneReadStatus QvReadSceneText(const std::string& path, QvSceneFileData& data,

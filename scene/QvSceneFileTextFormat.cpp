@@ -5,6 +5,7 @@
 #include <locale.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -97,16 +98,19 @@ class QvNumberReader {
     m_p = end;
     return static_cast<int>(v);
   }
+  // Read as single precision; a value that is not finite there, or beyond
+  // any position or normal, fails like a missing one.
   double Real() {
     if (!m_ok) return 0.0;
     char* end = nullptr;
     const double v = ::strtod_l(m_p, &end, CLocale());
-    if (end == m_p) {
+    const float f = static_cast<float>(v);
+    if (end == m_p || !std::isfinite(v) || std::fabs(v) > 1.0e30 || !std::isfinite(f)) {
       m_ok = false;
       return 0.0;
     }
     m_p = end;
-    return static_cast<float>(v);  // read as single precision
+    return f;
   }
   bool Ok() const { return m_ok; }
   // Whether at least n more tokens could follow (a cheap bound that keeps a
@@ -141,11 +145,13 @@ QvSceneReadStatus Malformed(std::string* error, const char* what) {
 
 }  // namespace
 
-QvSceneReadStatus QvReadSceneText(const std::string& path, QvSceneFileData& data,
-                                  std::string* error) {
-  data = QvSceneFileData();
+namespace {
+
+QvSceneReadStatus ReadSceneText(const std::string& path, QvSceneFileData& data,
+                                std::string* error) {
   std::string text;
-  if (!QvReadWholeFile(path, text, error)) return QvSceneReadStatus::kUnreadable;
+  if (!QvReadRegularFile(path, text, static_cast<size_t>(-1), error))
+    return QvSceneReadStatus::kUnreadable;
   size_t pos = 0;
   std::string line;
   if (!NextLine(text, pos, line)) return Malformed(error, "empty file");
@@ -181,8 +187,15 @@ QvSceneReadStatus QvReadSceneText(const std::string& path, QvSceneFileData& data
       !in.CouldHold(numFaces, 6)) {
     return Malformed(error, "counts larger than the file");
   }
+  // Each record is checked as it is read, so that a refusal names it.
+  std::string record;
+  auto bad = [&](const char* what, size_t index) {
+    if (!in.Ok() && record.empty()) record = std::string(what) + " " + std::to_string(index);
+    return !in.Ok();
+  };
   data.vertices.resize(static_cast<size_t>(numVertices));
-  for (QvSceneFileVertex& v : data.vertices) {
+  for (size_t i = 0; i < data.vertices.size() && in.Ok(); ++i) {
+    QvSceneFileVertex& v = data.vertices[i];
     in.Int();
     v.group = in.Int();
     v.x = in.Real();
@@ -191,28 +204,46 @@ QvSceneReadStatus QvReadSceneText(const std::string& path, QvSceneFileData& data
     v.nx = static_cast<float>(in.Real());
     v.ny = static_cast<float>(in.Real());
     v.nz = static_cast<float>(in.Real());
+    bad("vertex", i);
   }
   data.uvs.resize(static_cast<size_t>(numUVs));
-  for (QvSceneFileUV& uv : data.uvs) {
-    uv.u = static_cast<float>(in.Real());
-    uv.v = static_cast<float>(in.Real());
+  for (size_t i = 0; i < data.uvs.size() && in.Ok(); ++i) {
+    data.uvs[i].u = static_cast<float>(in.Real());
+    data.uvs[i].v = static_cast<float>(in.Real());
+    bad("uv", i);
   }
   data.edges.resize(static_cast<size_t>(numEdges));
-  for (QvSceneFileEdge& e : data.edges) {
+  for (size_t i = 0; i < data.edges.size() && in.Ok(); ++i) {
+    QvSceneFileEdge& e = data.edges[i];
     in.Int();
     e.group = in.Int();
     e.v1 = in.Int();
     e.v2 = in.Int();
+    bad("edge", i);
   }
   data.faces.resize(static_cast<size_t>(numFaces));
-  for (QvSceneFileFace& f : data.faces) {
+  for (size_t i = 0; i < data.faces.size() && in.Ok(); ++i) {
+    QvSceneFileFace& f = data.faces[i];
     f.numVerts = in.Int();
     f.group = in.Int();
     for (int& v : f.v) v = in.Int();
     if (version == 3) {
       for (int& uv : f.uv) uv = in.Int();
     }
+    bad("face", i);
   }
-  if (!in.Ok()) return Malformed(error, "records cut short");
+  if (!in.Ok()) {
+    if (error) {
+      *error = record + ": cut short, or a number that is not one, out of range or not finite";
+    }
+    return QvSceneReadStatus::kMalformed;
+  }
   return QvSceneReadStatus::kOk;
+}
+
+}  // namespace
+
+QvSceneReadStatus QvReadSceneText(const std::string& path, QvSceneFileData& data,
+                                  std::string* error) {
+  return QvReadSceneGuarded(ReadSceneText, path, data, error);
 }

@@ -1,6 +1,10 @@
 // The XML scene file operations of the scene: save, load and merge, and the
 // copy of the scene that the file writers and the backup work from.
+#include <climits>
+#include <cmath>
 #include <cstdio>
+#include <new>
+#include <stdexcept>
 
 #include "geometry/QvObjModel.h"
 #include "scene/QvFileIo.h"
@@ -16,6 +20,21 @@ const char* const kErrorMerging = "Error merging scene";
 const char* const kErrorSaving = "Error saving scene";
 const char* const kInvalidVersion = "Error: Invalid file version";
 }  // namespace
+
+bool QvReserveSceneRecords(QvScene& s, size_t vertices, size_t edges, size_t faces, size_t uvs,
+                           bool keep) {
+  try {
+    const size_t k = keep ? 1 : 0;
+    s.m_vertices.reserve(k * s.m_vertices.size() + vertices);
+    s.m_edges.reserve(k * s.m_edges.size() + edges);
+    s.m_faces.reserve(k * s.m_faces.size() + faces);
+    s.m_uvs.reserve(k * s.m_uvs.size() + uvs);
+    return true;
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  return false;
+}
 
 std::vector<QvObjGroup*> QvScene::GroupsWithTriangles() const {
   std::vector<QvObjGroup*> groups;
@@ -140,6 +159,15 @@ void QvScene::AppendSceneFileData(const QvSceneFileData& data, int referenceUnit
     m_brushHit.nx = v.nx;
     m_brushHit.ny = v.ny;
     m_brushHit.nz = v.nz;
+    // The file's values are finite; brought into the unit space of a very
+    // small reference they may not be. Such a vertex keeps its place in the
+    // list (edges and faces count on it) but not its position.
+    if (!std::isfinite(m_brushHit.x) || !std::isfinite(m_brushHit.y) ||
+        !std::isfinite(m_brushHit.z)) {
+      Log("Vertex " + std::to_string(m_numVertices - baseVertex) +
+          " lies beyond the reference's range: put at the origin\n");
+      m_brushHit.x = m_brushHit.y = m_brushHit.z = 0.0f;
+    }
     AddVertexAtPick(0);
     m_vertices.back().group = v.group;
     m_vertices.back().dirty = 0;
@@ -165,7 +193,13 @@ void QvScene::AppendSceneFileData(const QvSceneFileData& data, int referenceUnit
   for (size_t i = 0; i < data.edges.size(); ++i) {
     const QvSceneFileEdge& e = data.edges[i];
     const int before = m_numEdges;
-    AddEdge(e.v1 + baseVertex, e.v2 + baseVertex, 0);
+    // Shifted in a wider type: an index near the int limit would overflow,
+    // and one that leaves the int range is no vertex (AddEdge refuses -1).
+    auto shifted = [&](int v) {
+      const long long w = static_cast<long long>(v) + baseVertex;
+      return w >= 0 && w <= INT_MAX ? static_cast<int>(w) : -1;
+    };
+    AddEdge(shifted(e.v1), shifted(e.v2), 0);
     // Only a record this element added takes its group: a refused, repeated
     // or degenerate edge leaves the edges before it alone.
     if (m_numEdges > before) m_edges.back().group = e.group;
@@ -256,6 +290,21 @@ int QvScene::SaveScene(const char* path) {
 }
 
 namespace {
+
+// Room for the file's records, or the load's or merge's refusal with the
+// scene as it was.
+bool MakeRoomFor(QvScene& s, const QvSceneFileData& data, const char* path, bool merging) {
+  if (QvReserveSceneRecords(s, data.vertices.size(), data.edges.size(), data.faces.size(),
+                            data.uvs.size(), merging))
+    return true;
+  const char* failure = merging ? kErrorMerging : kErrorLoading;
+  s.Log(std::string(failure) + " " + (path ? path : "") + ": not enough memory\n");
+  s.SetProgress(100, "");
+  s.SetBusyCursor(0);
+  s.ShowMessage(failure, merging ? kQvMergeSceneTitle : kQvLoadSceneTitle);
+  return false;
+}
+
 const char* const kReadingTexts[4] = {"Reading vertices...", "Reading uv's...", "Reading edges...",
                                       "Reading faces..."};
 }  // namespace
@@ -291,6 +340,7 @@ int QvScene::ReadSceneFileForLoad(const char* path, int merging, QvSceneFileData
 int QvScene::LoadScene(const char* path) {
   QvSceneFileData data;
   if (!ReadSceneFileForLoad(path, 0, data)) return 0;
+  if (!MakeRoomFor(*this, data, path, false)) return 0;
   // The reference is read before the scene is cleared, so a scene whose
   // reference is missing leaves the user's work and reference as they were.
   std::string refPath = data.refMesh;
@@ -330,6 +380,7 @@ int QvScene::LoadScene(const char* path) {
 int QvScene::MergeScene(const char* path) {
   QvSceneFileData data;
   if (!ReadSceneFileForLoad(path, 1, data)) return 0;
+  if (!MakeRoomFor(*this, data, path, true)) return 0;
   if (!m_referenceLoaded || !m_reference) {
     std::string refPath = data.refMesh;
     QvObjModel* model = ReadReferenceOrLocate(refPath);

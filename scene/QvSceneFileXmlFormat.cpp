@@ -6,10 +6,17 @@
 #include <tinyxml.h>
 
 #include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 #include "scene/QvFileIo.h"
 #include "scene/QvSceneFileData.h"
+#include "scene/QvXmlMarkup.h"
 
 namespace {
 
@@ -217,18 +224,72 @@ std::string QvWriteSceneXml(const QvSceneFileData& data, bool withSelected) {
 
 namespace {
 
-int IntAttr(const TiXmlElement* e, const char* name) {
-  return static_cast<int>(QvParseLong(e->Attribute(name)));
-}
+// Elements of the scene file nest five deep (the root, "symplanes",
+// "symplane", "warps", "warp"). Others' elements are passed over, but never
+// to a depth at which the XML parser's recursion would exhaust the stack or
+// its time grow out of bounds.
+constexpr int kMaxDepth = 16;
 
-float RealAttr(const TiXmlElement* e, const char* name) {
-  return static_cast<float>(QvParseDouble(e->Attribute(name)));
-}
+// Stored values beyond this cannot be a position, normal or size of a scene.
+constexpr double kMaxReal = 1.0e30;
 
-std::string TextAttr(const TiXmlElement* e, const char* name) {
-  const char* text = e->Attribute(name);
-  return text ? std::string(text) : std::string();
-}
+// The attributes of one record ("vertex 12"), read with the first problem
+// kept: a number beyond the range of its field is refused, not wrapped or
+// taken as infinite. A missing attribute, or text without a number, reads
+// as 0 as it always has.
+class QvRecordReader {
+ public:
+  QvRecordReader(const TiXmlElement* e, const char* what, size_t index, std::string& error)
+      : m_e(e), m_what(what), m_index(index), m_error(error) {}
+
+  int Int(const char* name) {
+    const char* text = m_e->Attribute(name);
+    if (!text) return 0;
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(text, &end, 10);
+    if (end == text) return 0;
+    if (errno == ERANGE || v < INT_MIN || v > INT_MAX) {
+      Refuse(name, text, "is out of range");
+      return 0;
+    }
+    return static_cast<int>(v);
+  }
+
+  float Real(const char* name) {
+    const char* text = m_e->Attribute(name);
+    const double v = QvParseDouble(text);
+    const float f = static_cast<float>(v);
+    if (!std::isfinite(v) || std::fabs(v) > kMaxReal || !std::isfinite(f)) {
+      Refuse(name, text, "is not a finite number of a sensible size");
+      return 0.0f;
+    }
+    return f;
+  }
+
+  std::string Text(const char* name) {
+    const char* text = m_e->Attribute(name);
+    return text ? std::string(text) : std::string();
+  }
+
+ private:
+  void Refuse(const char* name, const char* text, const char* why) {
+    if (!m_error.empty()) return;
+    std::string value(text ? text : "");
+    if (value.size() > 40) value = value.substr(0, 40) + "...";
+    m_error = std::string(m_what) + (m_index != kNoIndex ? " " + std::to_string(m_index) : "") +
+              ": " + name + " \"" + value + "\" " + why;
+  }
+
+ public:
+  static constexpr size_t kNoIndex = static_cast<size_t>(-1);
+
+ private:
+  const TiXmlElement* m_e;
+  const char* m_what;
+  size_t m_index;
+  std::string& m_error;
+};
 
 // Walks the document between elements and has TinyXML parse each element.
 // A scene of 50 000 faces holds millions of attributes: built as one TinyXML
@@ -353,34 +414,33 @@ bool WalkList(QvXmlWalker& walker, const std::string& listName, const char* chil
   return walker.Fail("the file ends inside <" + listName + ">");
 }
 
-QvSymPlane ReadPlane(const TiXmlElement* e) {
+QvSymPlane ReadPlane(const TiXmlElement* e, size_t index, std::string& error) {
+  QvRecordReader r(e, "symplane", index, error);
   QvSymPlane plane;
-  plane.selected = IntAttr(e, Xml::kSelected);
-  plane.name = TextAttr(e, Xml::kName);
-  plane.point[0] = RealAttr(e, Xml::kPos[0]);
-  plane.point[1] = RealAttr(e, Xml::kPos[1]);
-  plane.point[2] = RealAttr(e, Xml::kPos[2]);
-  plane.normal[0] = RealAttr(e, Xml::kNormal[0]);
-  plane.normal[1] = RealAttr(e, Xml::kNormal[1]);
-  plane.normal[2] = RealAttr(e, Xml::kNormal[2]);
+  plane.selected = r.Int(Xml::kSelected);
+  plane.name = r.Text(Xml::kName);
+  for (int k = 0; k < 3; ++k) {
+    plane.point[k] = r.Real(Xml::kPos[k]);
+    plane.normal[k] = r.Real(Xml::kNormal[k]);
+  }
   if (const TiXmlElement* warps = e->FirstChildElement(Xml::kWarps)) {
+    size_t n = 0;
     for (const TiXmlElement* we = warps->FirstChildElement(Xml::kWarp); we;
-         we = we->NextSiblingElement(Xml::kWarp)) {
-      QvSymWarp w;
-      w.name = TextAttr(we, Xml::kName);
-      w.radius = RealAttr(we, Xml::kRadius);
-      w.handle1[0] = RealAttr(we, Xml::kHandle1[0]);
-      w.handle1[1] = RealAttr(we, Xml::kHandle1[1]);
-      w.handle2[0] = RealAttr(we, Xml::kHandle2[0]);
-      w.handle2[1] = RealAttr(we, Xml::kHandle2[1]);
-      w.centre[0] = RealAttr(we, Xml::kXYZ[0]);
-      w.centre[1] = RealAttr(we, Xml::kXYZ[1]);
-      w.centre[2] = RealAttr(we, Xml::kXYZ[2]);
-      w.target[0] = RealAttr(we, Xml::kWarpTarget[0]);
-      w.target[1] = RealAttr(we, Xml::kWarpTarget[1]);
-      w.target[2] = RealAttr(we, Xml::kWarpTarget[2]);
-      w.enabled = IntAttr(we, Xml::kEnabled);
-      plane.warps.push_back(w);
+         we = we->NextSiblingElement(Xml::kWarp), ++n) {
+      QvRecordReader w(we, "warp", n, error);
+      QvSymWarp warp;
+      warp.name = w.Text(Xml::kName);
+      warp.radius = w.Real(Xml::kRadius);
+      warp.handle1[0] = w.Real(Xml::kHandle1[0]);
+      warp.handle1[1] = w.Real(Xml::kHandle1[1]);
+      warp.handle2[0] = w.Real(Xml::kHandle2[0]);
+      warp.handle2[1] = w.Real(Xml::kHandle2[1]);
+      for (int k = 0; k < 3; ++k) {
+        warp.centre[k] = w.Real(Xml::kXYZ[k]);
+        warp.target[k] = w.Real(Xml::kWarpTarget[k]);
+      }
+      warp.enabled = w.Int(Xml::kEnabled);
+      plane.warps.push_back(warp);
     }
   }
   return plane;
@@ -393,13 +453,16 @@ QvSceneReadStatus Unreadable(std::string* error, const std::string& why) {
 
 }  // namespace
 
-QvSceneReadStatus QvReadSceneXml(const std::string& path, QvSceneFileData& data,
-                                 std::string* error) {
-  data = QvSceneFileData();
+namespace {
+
+QvSceneReadStatus ReadSceneXml(const std::string& path, QvSceneFileData& data, std::string* error) {
   std::string text;
-  if (!QvReadWholeFile(path, text, error)) return QvSceneReadStatus::kUnreadable;
+  std::string why;
+  if (!QvReadRegularFile(path, text, static_cast<size_t>(-1), &why)) return Unreadable(error, why);
   // A UTF-8 byte order mark is not part of the document.
   size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  const std::string shape = QvCheckXmlMarkup(text, start, kMaxDepth);
+  if (!shape.empty()) return Unreadable(error, shape);
   QvXmlWalker walker(text.c_str() + start);
   if (!walker.SkipToTag() || walker.AtEndTag()) return Unreadable(error, "no root element");
   if (walker.TagName() != Xml::kRoot) return Unreadable(error, "no qorvanescene element");
@@ -407,10 +470,13 @@ QvSceneReadStatus QvReadSceneXml(const std::string& path, QvSceneFileData& data,
   TiXmlElement root("");
   bool open = false;
   if (!walker.StartTag(root, open)) return Unreadable(error, walker.Error());
-  data.appVersion = TextAttr(&root, Xml::kAppVersion);
-  data.sceneVersion = TextAttr(&root, Xml::kSceneVersion);
-  data.refMesh = TextAttr(&root, Xml::kRefMesh);
-  data.yUp = IntAttr(&root, Xml::kYUp);
+  // The first record that holds a number out of range refuses the file.
+  std::string bad;
+  QvRecordReader r(&root, Xml::kRoot, QvRecordReader::kNoIndex, bad);
+  data.appVersion = r.Text(Xml::kAppVersion);
+  data.sceneVersion = r.Text(Xml::kSceneVersion);
+  data.refMesh = r.Text(Xml::kRefMesh);
+  data.yUp = r.Int(Xml::kYUp);
 
   bool closed = !open;
   while (open && walker.SkipToTag()) {
@@ -420,41 +486,52 @@ QvSceneReadStatus QvReadSceneXml(const std::string& path, QvSceneFileData& data,
     }
     const std::string name = walker.TagName();
     if (name == Xml::kGroups) {
-      WalkList(walker, name, Xml::kGroupElement,
-               [&](const TiXmlElement* e) { data.groupNames.push_back(TextAttr(e, Xml::kName)); });
+      WalkList(walker, name, Xml::kGroupElement, [&](const TiXmlElement* e) {
+        data.groupNames.push_back(
+            QvRecordReader(e, "group", data.groupNames.size(), bad).Text(Xml::kName));
+      });
     } else if (name == Xml::kSymPlanes) {
-      WalkList(walker, name, Xml::kSymPlane,
-               [&](const TiXmlElement* e) { data.planes.push_back(ReadPlane(e)); });
+      WalkList(walker, name, Xml::kSymPlane, [&](const TiXmlElement* e) {
+        data.planes.push_back(ReadPlane(e, data.planes.size(), bad));
+      });
     } else if (name == Xml::kVertices) {
       WalkList(walker, name, Xml::kVertex, [&](const TiXmlElement* e) {
-        QvSceneFileVertex v;
-        v.group = IntAttr(e, Xml::kGroup);
+        QvRecordReader v(e, Xml::kVertex, data.vertices.size(), bad);
+        QvSceneFileVertex vertex;
+        vertex.group = v.Int(Xml::kGroup);
         // Stored positions are read in single precision, as they were held.
-        v.x = RealAttr(e, Xml::kXYZ[0]);
-        v.y = RealAttr(e, Xml::kXYZ[1]);
-        v.z = RealAttr(e, Xml::kXYZ[2]);
-        v.nx = RealAttr(e, Xml::kNXYZ[0]);
-        v.ny = RealAttr(e, Xml::kNXYZ[1]);
-        v.nz = RealAttr(e, Xml::kNXYZ[2]);
-        data.vertices.push_back(v);
+        vertex.x = v.Real(Xml::kXYZ[0]);
+        vertex.y = v.Real(Xml::kXYZ[1]);
+        vertex.z = v.Real(Xml::kXYZ[2]);
+        vertex.nx = v.Real(Xml::kNXYZ[0]);
+        vertex.ny = v.Real(Xml::kNXYZ[1]);
+        vertex.nz = v.Real(Xml::kNXYZ[2]);
+        data.vertices.push_back(vertex);
       });
     } else if (name == Xml::kUVs) {
       WalkList(walker, name, Xml::kUVElement, [&](const TiXmlElement* e) {
-        data.uvs.push_back(QvSceneFileUV{RealAttr(e, Xml::kU), RealAttr(e, Xml::kV)});
+        QvRecordReader uv(e, Xml::kUVElement, data.uvs.size(), bad);
+        const float u = uv.Real(Xml::kU);
+        data.uvs.push_back(QvSceneFileUV{u, uv.Real(Xml::kV)});
       });
     } else if (name == Xml::kEdges) {
       WalkList(walker, name, Xml::kEdge, [&](const TiXmlElement* e) {
-        data.edges.push_back(QvSceneFileEdge{IntAttr(e, Xml::kGroup), IntAttr(e, Xml::kCorner[0]),
-                                             IntAttr(e, Xml::kCorner[1])});
+        QvRecordReader rec(e, Xml::kEdge, data.edges.size(), bad);
+        QvSceneFileEdge edge;
+        edge.group = rec.Int(Xml::kGroup);
+        edge.v1 = rec.Int(Xml::kCorner[0]);
+        edge.v2 = rec.Int(Xml::kCorner[1]);
+        data.edges.push_back(edge);
       });
     } else if (name == Xml::kFaces) {
       WalkList(walker, name, Xml::kFace, [&](const TiXmlElement* e) {
+        QvRecordReader rec(e, Xml::kFace, data.faces.size(), bad);
         QvSceneFileFace f;
-        f.numVerts = IntAttr(e, Xml::kNumVerts);
-        f.group = IntAttr(e, Xml::kGroup);
+        f.numVerts = rec.Int(Xml::kNumVerts);
+        f.group = rec.Int(Xml::kGroup);
         for (int k = 0; k < 4; ++k) {
-          f.v[k] = IntAttr(e, Xml::kCorner[k]);
-          f.uv[k] = IntAttr(e, Xml::kCornerUV[k]);
+          f.v[k] = rec.Int(Xml::kCorner[k]);
+          f.uv[k] = rec.Int(Xml::kCornerUV[k]);
         }
         data.faces.push_back(f);
       });
@@ -462,13 +539,37 @@ QvSceneReadStatus QvReadSceneXml(const std::string& path, QvSceneFileData& data,
       TiXmlElement other("");
       walker.Element(other);  // an element this program does not read
     }
-    if (walker.Failed()) break;
+    if (walker.Failed() || !bad.empty()) break;
   }
   if (walker.Failed()) return Unreadable(error, walker.Error());
+  if (!bad.empty()) {
+    if (error) *error = bad;
+    return QvSceneReadStatus::kMalformed;
+  }
   if (!closed) return Unreadable(error, "the file ends inside <qorvanescene>");
   if (data.sceneVersion != "1.0") {
     if (error) *error = "scene version \"" + data.sceneVersion + "\"";
     return QvSceneReadStatus::kBadVersion;
   }
   return QvSceneReadStatus::kOk;
+}
+
+}  // namespace
+
+QvSceneReadStatus QvReadSceneGuarded(QvSceneReader read, const std::string& path,
+                                     QvSceneFileData& data, std::string* error) {
+  data = QvSceneFileData();
+  try {
+    return read(path, data, error);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  data = QvSceneFileData();
+  if (error) *error = "not enough memory to read the file";
+  return QvSceneReadStatus::kUnreadable;
+}
+
+QvSceneReadStatus QvReadSceneXml(const std::string& path, QvSceneFileData& data,
+                                 std::string* error) {
+  return QvReadSceneGuarded(ReadSceneXml, path, data, error);
 }

@@ -8,6 +8,7 @@
 #include "geometry/QvObjReader.h"
 #include "scene/QvFileIo.h"
 #include "scene/QvScene.h"
+#include "scene/QvSceneFileData.h"
 
 namespace {
 
@@ -165,7 +166,16 @@ int QvScene::ImportOBJ(const char* path, int merge) {
   QvObjModel* polygons = QvObjReader::ReadObjPolygons(file, &error);
   QvObjModel* triangles = polygons ? QvObjReader::ReadObj(file, nullptr, &error) : nullptr;
   Log("Done\n");
-  if (!polygons || !triangles) {
+  // Room for the records before the scene changes: a file too large for
+  // memory is refused like one that cannot be read.
+  bool read = polygons && triangles;
+  if (read &&
+      !QvReserveSceneRecords(*this, polygons->vertexCount, 2 * size_t(polygons->polygonCount),
+                             polygons->polygonCount, triangles->texCoordCount, merge != 0)) {
+    read = false;
+    error = "not enough memory";
+  }
+  if (!read) {
     QvObjModel::Delete(polygons);
     QvObjModel::Delete(triangles);
     Log(std::string(kErrorImporting) + " " + file + ": " + error + "\n");

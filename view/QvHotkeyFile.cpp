@@ -9,10 +9,22 @@ namespace {
 // Names and descriptions longer than this are not hotkey records.
 constexpr size_t kMaxField = 999;
 
+// Lines longer than this are no record (a name and a description are at
+// most kMaxField each); of such a line only this much plus one is kept, so
+// that the file's size never decides an allocation.
+constexpr size_t kMaxLine = 4 * kMaxField;
+
+// The next line without its line break (and a carriage return before it).
 bool NextLine(std::istream& in, std::string& line) {
-  if (!std::getline(in, line)) return false;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return true;
+  line.clear();
+  bool any = false;
+  for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
+    any = true;
+    if (c == '\n') break;
+    if (line.size() <= kMaxLine + 1) line.push_back(static_cast<char>(c));
+  }
+  if (!line.empty() && line.back() == '\r' && line.size() <= kMaxLine + 1) line.pop_back();
+  return any;
 }
 
 bool ParseHeader(const std::string& line, std::string& name, int values[5]) {
@@ -47,7 +59,8 @@ bool QvReadHotkeysFile(const std::string& path, QvHotkeyArray& hotkeys, const Qv
     ++lineNo;
     std::string name;
     int v[5] = {0, 0, 0, 0, 0};
-    if (!ParseHeader(header, name, v) || !haveDescription || description.size() > kMaxField) {
+    if (header.size() > kMaxLine || !ParseHeader(header, name, v) || !haveDescription ||
+        description.size() > kMaxField) {
       if (log) log("Skipping a bad hotkey record at line " + std::to_string(lineNo - 1) + "\n");
       continue;
     }

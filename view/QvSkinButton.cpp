@@ -3,14 +3,27 @@
 // its image.
 #include "view/QvSkinButton.h"
 
+namespace {
+
+// A layout file may hold any number. Window places are worked out in a
+// wider type and held within this many pixels of the origin, far beyond
+// any screen, so that no sum of them overflows.
+constexpr long long kMaxPlace = 1 << 24;
+
+int HeldPlace(long long v) {
+  return static_cast<int>(v < -kMaxPlace ? -kMaxPlace : v > kMaxPlace ? kMaxPlace : v);
+}
+
+}  // namespace
+
 int QvAnchoredCoordinate(int anchor, int offset, int size, int current) {
   switch (anchor) {
     case -1:
-      return offset;
+      return HeldPlace(offset);
     case 0:
-      return size / 2 + offset;
+      return HeldPlace(static_cast<long long>(size / 2) + offset);
     case 1:
-      return size - offset;
+      return HeldPlace(static_cast<long long>(size) - offset);
     default:
       return current;
   }
@@ -19,11 +32,11 @@ int QvAnchoredCoordinate(int anchor, int offset, int size, int current) {
 int QvAnchorOffset(int anchor, int position, int size) {
   switch (anchor) {
     case -1:
-      return position;
+      return HeldPlace(position);
     case 0:
-      return position - size / 2;
+      return HeldPlace(static_cast<long long>(position) - size / 2);
     case 1:
-      return size - position;
+      return HeldPlace(static_cast<long long>(size) - position);
     default:
       return position;
   }
@@ -31,10 +44,11 @@ int QvAnchorOffset(int anchor, int position, int size) {
 
 int QvDragCoordinate(int gridStep, int pointer, int press, int current) {
   // A grid step of 0 or less (a layout file may say so) means no snapping.
-  const int g = gridStep > 0 ? gridStep : 1;
+  const long long g = gridStep > 0 ? gridStep : 1;
   // Integer division truncates toward zero, so places past the origin snap
   // toward it.
-  return g * ((pointer - press + current) / g);
+  const long long place = static_cast<long long>(pointer) - press + current;
+  return HeldPlace(g * (HeldPlace(place) / g));
 }
 
 QvSkinButton::QvSkinButton(const std::string& name, int check, int checked)

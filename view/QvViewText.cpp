@@ -6,9 +6,17 @@
 #include <cstdio>
 
 #include "geometry/QvObjModel.h"
+#include "scene/QvFileIo.h"
 #include "scene/QvScene.h"
+#include "scene/QvXmlMarkup.h"
 
 const char* const kQvTipsFile = "tips.xml";
+
+namespace {
+// The shipped tips are 22 KB, three elements deep.
+constexpr size_t kMaxTipsBytes = size_t(16) << 20;
+constexpr int kMaxTipsDepth = 16;
+}  // namespace
 
 int QvVisibleReferenceTriangles(const QvObjModel* model) {
   int visible = 0;
@@ -33,8 +41,15 @@ std::string QvStatusStatistics(const QvScene& scene, const std::string& referenc
 
 QvTipsResult QvReadTips(const std::string& path, std::vector<QvTip>& tips) {
   tips.clear();
+  // The file sits in the user's folder: read whole (bounded), checked before
+  // the XML parser sees it.
+  std::string text;
+  if (!QvReadRegularFile(path, text, kMaxTipsBytes)) return QvTipsResult::kNoDocument;
+  const size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  if (!QvCheckXmlMarkup(text, start, kMaxTipsDepth).empty()) return QvTipsResult::kNoDocument;
   TiXmlDocument doc;
-  if (!doc.LoadFile(path.c_str())) return QvTipsResult::kNoDocument;
+  doc.Parse(text.c_str() + start, nullptr, TIXML_ENCODING_UTF8);
+  if (doc.Error()) return QvTipsResult::kNoDocument;
   const TiXmlElement* root = TiXmlHandle(&doc).FirstChild("qorvanetips").ToElement();
   if (!root) return QvTipsResult::kNoRoot;
   for (const TiXmlElement* tip = root->FirstChildElement("tip"); tip;

@@ -200,9 +200,12 @@ std::vector<std::vector<int>> QvWeldClusters(const QvScene& s, const std::vector
     return static_cast<int64_t>(std::max(-1e15, std::min(1e15, k)));
   };
   struct Hash {
+    // Unsigned products wrap by definition; the keys of infinite or huge
+    // coordinates (held at 1e15) would overflow signed ones.
     size_t operator()(const std::array<int64_t, 3>& k) const {
-      return static_cast<size_t>(k[0] * 73856093) ^ static_cast<size_t>(k[1] * 19349663) ^
-             static_cast<size_t>(k[2] * 83492791);
+      return static_cast<size_t>(static_cast<uint64_t>(k[0]) * 73856093u) ^
+             static_cast<size_t>(static_cast<uint64_t>(k[1]) * 19349663u) ^
+             static_cast<size_t>(static_cast<uint64_t>(k[2]) * 83492791u);
     }
   };
   std::unordered_map<std::array<int64_t, 3>, std::vector<int>, Hash> cells;

@@ -2,6 +2,7 @@
 // sets. Most settings belong to the 3D view; the window ones go through the
 // frame's window operations. A keyword whose numbers cannot all be read
 // leaves its settings as they were.
+#include <climits>
 #include <cstdio>
 
 #include "app/QvFrameCore.h"
@@ -70,33 +71,57 @@ void AppBackground(QvConfigRun& run, QvFrameCore& frame, QvView*) {
   frame.SetAppBackground(QvFrameColour{c.r, c.g, c.b});
 }
 
-void OctreeHalfWidth(QvConfigRun& run, QvFrameCore&, QvView* scene) {
-  int n;
-  if (run.ReadInt(n) && scene) scene->m_octreeHalfWidth = static_cast<float>(n) / 1000.0f;
+// The octree's settings decide how far its build splits cells, and so how
+// much memory it takes: each is held to a range in which the build stays
+// sensible, with a line saying what was used instead.
+int ClampSetting(QvFrameCore& frame, const char* keyword, int n, int low, int high) {
+  if (n >= low && n <= high) return n;
+  const int used = n < low ? low : high;
+  frame.Log(std::string(keyword) + " " + std::to_string(n) +
+            " is out of range: " + std::to_string(used) + " is used (" + std::to_string(low) +
+            " to " + std::to_string(high) + ")\n");
+  return used;
 }
 
-// Below 1 a leaf size of 1/n makes no sense: the setting stays.
+constexpr int kMaxOctreeSetting = 65536;
+
+// A root from a thousandth of a unit to a thousand units across (the
+// reference is scaled to unit size).
+void OctreeHalfWidth(QvConfigRun& run, QvFrameCore& frame, QvView* scene) {
+  int n;
+  if (!run.ReadInt(n) || !scene) return;
+  n = ClampSetting(frame, "OCTREEHALFWIDTH", n, 1, 1000000);
+  scene->m_octreeHalfWidth = static_cast<float>(n) / 1000.0f;
+}
+
+// The smallest leaf is 1/n: below 1 that makes no sense.
 void OctreeMaxLeaves(QvConfigRun& run, QvFrameCore& frame, QvView* scene) {
   int n;
   if (!run.ReadInt(n) || !scene) return;
-  if (n < 1) {
-    LogValue(frame, "OCTREEMAXNUMLEAVES %d ignored: it must be at least 1\n", n);
-    return;
-  }
-  scene->m_octreeMaxLeaves = n;
+  scene->m_octreeMaxLeaves = ClampSetting(frame, "OCTREEMAXNUMLEAVES", n, 1, kMaxOctreeSetting);
 }
+
+// A leaf of fewer than one triangle would split cells without end.
+void OctreeMaxTriangles(QvConfigRun& run, QvFrameCore& frame, QvView* scene) {
+  int n;
+  if (!run.ReadInt(n) || !scene) return;
+  scene->m_octreeMaxTris = ClampSetting(frame, "OCTREEMAXNUMTRIS", n, 1, kMaxOctreeSetting);
+}
+
+// One more, except at the top of the int range, where the counter stays.
+int CountedOnce(int n) { return n < INT_MAX ? n + 1 : n; }
 
 void StartCounter(QvConfigRun& run, QvFrameCore& frame, QvView* scene) {
   int n;
   if (!run.ReadInt(n) || !scene) return;
-  scene->m_startCount = n + 1;
+  scene->m_startCount = CountedOnce(n);
   LogValue(frame, "NE=%d\n", scene->m_startCount);
 }
 
 void CrashCounter(QvConfigRun& run, QvFrameCore& frame, QvView* scene) {
   int n;
   if (!run.ReadInt(n) || !scene) return;
-  scene->m_crashCount = frame.m_previousRunCrashed ? n + 1 : n;
+  scene->m_crashCount = frame.m_previousRunCrashed ? CountedOnce(n) : n;
   LogValue(frame, "NC=%d\n", scene->m_crashCount);
 }
 
@@ -206,7 +231,7 @@ void SkinButton(QvConfigRun& run, QvFrameCore& frame, QvView*) {
   std::string name;
   if (!run.NextWord(name, QvConfigRun::kWordLength)) return;
   std::vector<std::string> words;
-  if (!run.ReadBlock(Check ? "CHECKBUTTON>" : "BUTTON>", words)) return;
+  if (!run.ReadBlock(Check ? "CHECKBUTTON>" : "BUTTON>", words) || !frame.TakeConfigBlock()) return;
   frame.SkinButtonBlock(Check, name, words, run.Prefix());
 }
 
@@ -221,7 +246,7 @@ void Menu(QvConfigRun& run, QvFrameCore& frame, QvView*) {
   if (!run.NextWord(name, QvConfigRun::kWordLength)) return;
   std::vector<std::string> words;
   // A block the file never closes makes nothing.
-  if (!run.ReadBlock("MENU>", words)) return;
+  if (!run.ReadBlock("MENU>", words) || !frame.TakeConfigBlock()) return;
   if (!frame.FindMenu(name)) frame.AddMenu(name, QvJoinWords(words));
 }
 
@@ -231,7 +256,7 @@ void MenuItem(QvConfigRun& run, QvFrameCore& frame, QvView*) {
       !run.NextWord(command, QvConfigRun::kWordLength))
     return;
   std::vector<std::string> words;
-  if (!run.ReadBlock("MENUITEM>", words)) return;
+  if (!run.ReadBlock("MENUITEM>", words) || !frame.TakeConfigBlock()) return;
   std::vector<std::string> label, buttonLabel;
   bool inButtonLabel = false;
   int kind = kQvMenuNormal;
@@ -259,7 +284,13 @@ void MenuItem(QvConfigRun& run, QvFrameCore& frame, QvView*) {
     frame.Log("found checkbutton " + command + "\n");
     frame.SetCheckButtonState(command, checked);
   }
-  // The command copies the item's state into its setting.
+  // A toggle copies the item's state into its setting: running it applies
+  // the initial state. Any other command would act (quit, clear the scene)
+  // merely because a menu file was read.
+  if (!QvIsToggleCommand(command)) {
+    frame.Log("Not running " + command + " for its check item: it is no toggle\n");
+    return;
+  }
   frame.ExecuteCommand(command);
 }
 
@@ -275,7 +306,7 @@ void Bind(QvConfigRun& run, QvFrameCore& frame, QvView*) {
   std::string name;
   if (!run.NextWord(name, QvConfigRun::kWordLength)) return;
   int v[4];
-  if (!run.ReadInts(v, 4)) return;
+  if (!run.ReadInts(v, 4) || !frame.TakeConfigBlock()) return;
   QvCommand* command = frame.FindCommand(name);
   if (!command) return;
   command->SetHotkey(v[0], v[1], v[2], v[3]);
@@ -322,7 +353,7 @@ const Keyword kKeywords[] = {
     {"MOUSEPAN", SetFloatFromInt<&S::m_panSpeed>},
     {"OCTREEHALFWIDTH", OctreeHalfWidth},
     {"OCTREEMAXNUMLEAVES", OctreeMaxLeaves},
-    {"OCTREEMAXNUMTRIS", SetInt<&S::m_octreeMaxTris>},
+    {"OCTREEMAXNUMTRIS", OctreeMaxTriangles},
     {"BATCHSIZE", SetInt<&S::m_batchSize>},
     {"NE", StartCounter},
     {"NC", CrashCounter},

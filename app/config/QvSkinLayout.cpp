@@ -152,11 +152,11 @@ void QvFrameCore::SkinButtonBlock(int check, const std::string& name,
       // file makes after the layout; the number is only read.
       run.ReadInt(v[0]);
     }
-    if (collected) {
-      tip += word + " ";
-      button->SetTip(tip);
-    }
+    if (collected) tip += word + " ";
   }
+  // Set once the block is read, not after every word: a long tip would
+  // otherwise be copied over and over.
+  if (!tip.empty()) button->SetTip(tip);
 }
 
 void QvFrameCore::PlaceSkinButtons(int w, int h) {

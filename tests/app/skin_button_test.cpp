@@ -49,6 +49,21 @@ TEST(SkinButtonPlacement, ACtrlDragSnapsToTheGridTowardZero) {
   }
 }
 
+TEST(SkinButtonPlacement, PlacesNearTheIntLimitsAreHeldNotOverflowed) {
+  // A layout file may say anything; 16 777 216 pixels is past any screen.
+  const int big = 2147483647, small = -2147483647 - 1, held = 1 << 24;
+  EXPECT_EQ(QvAnchoredCoordinate(0, big, big, 0), held);
+  EXPECT_EQ(QvAnchoredCoordinate(1, small, big, 0), held);
+  EXPECT_EQ(QvAnchoredCoordinate(1, big, small, 0), -held);
+  EXPECT_EQ(QvAnchoredCoordinate(-1, small, 800, 0), -held);
+  EXPECT_EQ(QvAnchorOffset(0, small, big), -held);
+  EXPECT_EQ(QvAnchorOffset(1, small, big), held);
+  EXPECT_EQ(QvDragCoordinate(5, big, small, big), held - held % 5);
+  EXPECT_EQ(QvDragCoordinate(big, small, big, small), 0);
+  // Ordinary places are exact as before.
+  EXPECT_EQ(QvAnchoredCoordinate(0, -40, 800, 7), 360);
+}
+
 QvSkinButton& Shown(QvSkinButton& b, int x, int y, int pw, int ph) {
   b.MoveButton(x, y);
   b.m_parentWidth = pw;

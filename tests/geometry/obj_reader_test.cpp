@@ -274,7 +274,11 @@ TEST_F(ObjReaderTest, MalformedFilesAreRefusedWithAMessage) {
       {"infinite coordinate", q + "v 1e40 0 0\nf 1 2 3\n", "out of range"},
       {"huge coordinate", q + "v 0 -5e31 0\nf 1 2 3\n", "out of range"},
       {"NaN normal", q + "vn 0 nan 1\nf 1 2 3\n", "is not a number"},
-      {"index beyond int", q + "f 1 2 99999999999999999999\n", "not of the form"},
+      {"index beyond long long", q + "f 1 2 99999999999999999999\n", "too large"},
+      // 2^64 + 3: a product that wraps would read it as vertex 3.
+      {"index that wraps past 64 bits", q + "f 1 2 18446744073709551619\n", "too large"},
+      {"texture index that wraps", q + "vt 0 0\nf 1/18446744073709551617 2/1 3/1\n", "too large"},
+      {"index beyond int", q + "f 1 2 4294967299\n", "vertex index 4294967299"},
   };
   for (const BadObj& c : cases) {
     std::string error;
@@ -285,6 +289,14 @@ TEST_F(ObjReaderTest, MalformedFilesAreRefusedWithAMessage) {
     EXPECT_FALSE(ReadPolygons(c.text, &polygonError)) << c.name;
     EXPECT_FALSE(polygonError.empty()) << c.name;
   }
+}
+
+TEST_F(ObjReaderTest, AnIndexTooLargeNamesItsLine) {
+  std::string error;
+  EXPECT_FALSE(Read(std::string(kQuad) + "f 1 2 3\nf 1 2 18446744073709551619\n", &error));
+  EXPECT_NE(error.find(".obj:6: face corner \"18446744073709551619\" holds an index too large"),
+            std::string::npos)
+      << error;
 }
 
 TEST_F(ObjReaderTest, ErrorNamesTheLine) {

@@ -163,6 +163,20 @@ TEST_F(PlyReaderTest, MissingChannelsStayWhiteAndNoRedMeansNoColours) {
   EXPECT_TRUE(plain->colours.empty());
 }
 
+TEST_F(PlyReaderTest, GreenAndBlueWithoutRedGiveNoColours) {
+  // Nine lines: green and blue arrive, but without red there is no colour
+  // array for them to go into.
+  ModelPtr model = Read(
+      "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+      "property float z\nproperty uchar green\nproperty uchar blue\nend_header\n"
+      "0 0 0 1 2\n1 0 0 1 2\n0 1 0 1 2\n");
+  ASSERT_TRUE(model);
+  EXPECT_EQ(model->vertexCount, 3u);
+  EXPECT_EQ(model->hasColours, 0);
+  EXPECT_TRUE(model->colours.empty());
+  EXPECT_EQ(model->vertices[3 * 2 + 0], 1.0f);
+}
+
 TEST_F(PlyReaderTest, FileWithoutFacesGivesVerticesAndAnEmptyWorld) {
   std::string log;
   ModelPtr model = Read(
@@ -357,6 +371,17 @@ TEST_F(PlyReaderTest, MalformedFilesAreRefusedWithAMessage) {
       {"NaN coordinate", nan.Text(), "not a number"},
       {"huge coordinate", huge.Text(), "too large"},
       {"length value beyond its type", ascii + vertices + "300 0 1 2\n", "malformed value"},
+      // 2^64 + 3: a product that wraps would read it as 3 vertices.
+      {"element count that wraps past 64 bits",
+       Header("ascii",
+              "element vertex 18446744073709551619\nproperty float x\n"
+              "property float y\nproperty float z\n") +
+           vertices,
+       "element count too large in \"element vertex 18446744073709551619\""},
+      {"element count beyond int", Header("ascii", "element vertex 4294967299\nproperty float x\n"),
+       "element count too large"},
+      {"index that wraps past 64 bits", ascii + vertices + "3 0 1 18446744073709551617\n",
+       "malformed value"},
   };
   for (const BadPly& c : cases) {
     std::string error;

@@ -63,6 +63,34 @@ TEST(TextureTga, RunLengthDecodesLikeItsUncompressedForm) {
   EXPECT_EQ(pb[3], 40);
 }
 
+TEST(TextureTga, AHeaderIsBelievedOnlyAsFarAsTheFileHoldsItsPixels) {
+  QvTempDir dir;
+  struct Case {
+    const char* name;
+    std::string data;
+    const char* message;
+  };
+  // Each 22 bytes or so, declaring from megabytes to 17 GB of pixels.
+  const Case cases[] = {
+      {"huge.tga", Header(2, 32767, 32767, 32) + "abcd", "more than this program reads"},
+      {"huger.tga", Header(10, 65535, 65535, 32) + "abcd", "more than this program reads"},
+      {"short.tga", Header(2, 1000, 1000, 24) + "abcd",
+       "declares 1000 x 1000 pixels of 24 bits but the file holds only 4 bytes"},
+      {"shortrle.tga", Header(10, 4096, 4096, 32) + Bytes({255, 1, 2, 3, 4}),
+       "declares 4096 x 4096 pixels of 32 bits but the file holds only 5 bytes"},
+  };
+  for (const Case& c : cases) {
+    Write(dir.Path(c.name), c.data);
+    QvTextureInfo info;
+    std::vector<unsigned char> px;
+    std::string error;
+    EXPECT_FALSE(QvDecodeTextureTga(dir.Path(c.name), info, px, &error)) << c.name;
+    EXPECT_TRUE(px.empty()) << c.name;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_NE(error.find(c.name), std::string::npos) << error;
+  }
+}
+
 TEST(TextureTga, RefusedFilesKeepTheHeaderValues) {
   QvTempDir dir;
   struct Case {

@@ -99,6 +99,11 @@ TEST(TgaCodec, BadFilesGiveTheirStatusAndNoPixels) {
       {"header cut short", HeaderBytes(2, 4, 4, 24).substr(0, 10), kQvTgaReadError},
       {"pixels cut short", HeaderBytes(2, 4, 4, 24) + pixels24.substr(0, 47), kQvTgaReadError},
       {"no pixels at all", HeaderBytes(3, 4, 4, 8), kQvTgaReadError},
+      // 22 bytes that declare 4 GiB of pixels, and 3 MB in the same 22.
+      {"declares more than is read at all", HeaderBytes(2, 32767, 32767, 32) + "abcd",
+       kQvTgaTooLarge},
+      {"declares more than the file holds", HeaderBytes(2, 1000, 1000, 24) + "abcd",
+       kQvTgaReadError},
   };
   for (const Case& c : cases) {
     const std::string path = dir.Path("bad.tga");

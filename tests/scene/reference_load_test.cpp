@@ -107,13 +107,23 @@ TEST_F(ReferenceLoad, AFailedLoadKeepsThePreviousReference) {
   WriteFileText(broken, "v 0 0 0\nf 1 2 3\n");
   const std::string text = dir.Path("ref.txt");
   WriteFileText(text, "v 0 0 0\n");
+  // 2^64 + 3, which a wrapping product read as vertex 3 and as 3 vertices.
+  const std::string wrapping = dir.Path("wrapping.obj");
+  WriteFileText(wrapping, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 18446744073709551619\n");
+  const std::string wrappingPly = dir.Path("wrapping.ply");
+  WriteFileText(wrappingPly,
+                "ply\nformat ascii 1.0\nelement vertex 18446744073709551619\nproperty float x\n"
+                "property float y\nproperty float z\nend_header\n0 0 0\n1 0 0\n0 1 0\n");
   // The message keeps its first line and adds the reader's reason, with the
   // line of the file where it stopped.
   const struct {
     std::string path, reasonStart;
-  } cases[] = {{dir.Path("missing.obj"), "file does not exist"},
-               {broken, broken + ":2: vertex index 2"},
-               {text, "not an OBJ or PLY file"}};
+  } cases[] = {
+      {dir.Path("missing.obj"), "file does not exist"},
+      {broken, broken + ":2: vertex index 2"},
+      {text, "not an OBJ or PLY file"},
+      {wrapping, wrapping + ":4: face corner \"18446744073709551619\" holds an index too large"},
+      {wrappingPly, wrappingPly + ": element count too large"}};
   for (const auto& c : cases) {
     scene.messages.clear();
     const size_t logBefore = scene.LogText().size();
@@ -140,8 +150,8 @@ TEST_F(ReferenceLoad, AFailedLoadKeepsThePreviousReference) {
   }
   // Each failure offered the dialog to locate the file, in the file's own
   // folder, showing OBJ and PLY files together and, last, all files.
-  ASSERT_EQ(chooser.titles.size(), 3u);
-  for (size_t i = 0; i < 3; ++i) {
+  ASSERT_EQ(chooser.titles.size(), 5u);
+  for (size_t i = 0; i < 5; ++i) {
     EXPECT_EQ(chooser.titles[i], "Load Highres Reference Mesh");
     EXPECT_EQ(chooser.folders[i], dir.Dir());
     EXPECT_EQ(chooser.wildcards[i],
@@ -152,8 +162,8 @@ TEST_F(ReferenceLoad, AFailedLoadKeepsThePreviousReference) {
   // project's mesh folder instead.
   scene.m_projectFolder = dir.Dir();
   EXPECT_EQ(scene.LoadReferenceMesh(dir.Path("gone/head.obj").c_str(), 1), 0);
-  ASSERT_EQ(chooser.folders.size(), 4u);
-  EXPECT_EQ(chooser.folders[3], dir.Path("Meshes"));
+  ASSERT_EQ(chooser.folders.size(), 6u);
+  EXPECT_EQ(chooser.folders[5], dir.Path("Meshes"));
 }
 
 TEST_F(ReferenceLoad, TheOctreeIsBuiltOnceOnDemand) {

@@ -149,6 +149,10 @@ TEST_F(ToolProtocol, FileFormsThatMustRead) {
       {"bad record skipped", "second 1 x 0 0 0\nbad\nsecond 1 70 0 0 0\ngood\n", 70, "good"},
       {"overlong name skipped", std::string(1200, 'n') + " 1 2 0 0 0\nz\nsecond 1 71 0 0 0\nok\n",
        71, "ok"},
+      // Read a bounded part at a time: the line's length decides no allocation.
+      {"megabyte line skipped",
+       "second 1 2 0 0 0\n" + std::string(1 << 20, 'd') + "\nsecond 1 72 0 0 0\nfine\n", 72,
+       "fine"},
   };
   const std::string path = fx.ToolDir("Probe") + "hotkeys";
   for (const Case& c : cases) {

@@ -111,6 +111,21 @@ TEST(Tips, ReportsMissingFileAndMissingRoot) {
   EXPECT_TRUE(tips.empty());
 }
 
+TEST(Tips, MarkupThatWouldBreakTheParserIsRefusedBeforeIt) {
+  QvTempDir dir;
+  std::string deep = "<qorvanetips>";
+  for (int i = 0; i < 40000; ++i) deep += "<tip>";
+  for (const std::string& text :
+       {std::string("<qorvanetips><"), std::string("<qorvanetips>\0<", 16), deep}) {
+    WriteFileText(dir.Path("tips.xml"), text);
+    std::vector<QvTip> tips(1);
+    EXPECT_EQ(QvReadTips(dir.Path("tips.xml"), tips), QvTipsResult::kNoDocument) << text.size();
+    EXPECT_TRUE(tips.empty());
+  }
+  std::vector<QvTip> tips;
+  EXPECT_EQ(QvReadTips("/dev/zero", tips), QvTipsResult::kNoDocument);
+}
+
 TEST(Tips, ShippedTipsAreNamedUniqueAndWritten) {
   std::vector<QvTip> tips;
   ASSERT_EQ(QvReadTips(std::string(QV_SOURCE_DIR) + "/Data/Top/tips.xml", tips), QvTipsResult::kOk);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <numeric>
 
 #include "app/QvDialogs.h"
@@ -306,6 +307,20 @@ TEST_F(JoinCommandTest, WeldClustersAgreeWithThePairwiseVersion) {
     const float t = random.Uniform(0.005f, 0.05f);
     EXPECT_EQ(QvWeldClusters(scene, sel, t), PairwiseClusters(scene, sel, t));
   }
+}
+
+TEST_F(JoinCommandTest, WeldClustersOfInfiniteAndHugeCoordinatesStayDefined) {
+  // Their cell keys are held at 1e15, whose hash products overflow a
+  // signed type.
+  const float inf = std::numeric_limits<float>::infinity();
+  scene.AddVertexAt(inf, 0, 0);
+  scene.AddVertexAt(inf, 0, 0);
+  scene.AddVertexAt(-3e38f, 1e38f, 0);
+  scene.AddVertexAt(-3e38f, 1e38f, 0);
+  scene.AddVertexAt(0, 0, 0);
+  const std::vector<int> sel = {0, 1, 2, 3, 4};
+  // Infinities are no distance apart from nothing; the huge pair is.
+  EXPECT_EQ(QvWeldClusters(scene, sel, 0.01f), std::vector<std::vector<int>>({{2, 3}}));
 }
 
 // ---- merge_verts and grab_verts -----------------------------------------------------

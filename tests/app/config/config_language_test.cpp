@@ -25,6 +25,8 @@ class ConfigFrame : public QvTestFrame {
     windows.push_back(Text("history", {x, y, w, h}));
   }
   void MoveToolPalette(int x, int y) override { windows.push_back(Text("tools", {x, y})); }
+  void CloseFrame() override { ++closes; }
+  int closes = 0;
   void SkinButtonBlock(int check, const std::string& name, const std::vector<std::string>& words,
                        const std::string& prefix) override {
     std::string text = (check ? "check " : "button ") + name + " in '" + prefix + "':";
@@ -126,9 +128,10 @@ TEST_F(ConfigTest, TheCallerHasTheLastWordAfterANestedFile) {
 }
 
 TEST_F(ConfigTest, DrawingStaysSuspendedUntilTheOutermostFileEnds) {
-  frame.AddCommand("probe", "Probe", cmd_probe);
+  // A toggle's check item runs it: the probe stands in for its callback.
+  frame.FindCommand("show_grid")->m_callback = cmd_probe;
   const std::string inner = Write("inner.cfg", "FOV 10\n");
-  RunQuiet("<MENU m M MENU>\nEXEC " + inner + "\n<MENUITEM m probe Probe CHECK MENUITEM>\n");
+  RunQuiet("<MENU m M MENU>\nEXEC " + inner + "\n<MENUITEM m show_grid Probe CHECK MENUITEM>\n");
   EXPECT_EQ(g_probeRuns, 1);
   EXPECT_EQ(g_probeSuspended, 1);
   EXPECT_EQ(scene.m_renderSuspended, 0);
@@ -148,6 +151,138 @@ TEST_F(ConfigTest, AFileAlreadyRunningIsNotEnteredAgain) {
   // Once ended, the file may run again.
   RunQuiet("EXEC " + b);
   EXPECT_EQ(scene.m_startCount, 1);
+}
+
+// ---- files that are no configuration files ----------------------------------------
+
+TEST_F(ConfigTest, ADeviceOrAFolderIsNotExecuted) {
+  // /dev/zero was read without end.
+  EXPECT_EQ(RunQuiet("EXEC /dev/zero FOV 33"),
+            "Not executing /dev/zero: it is not a regular file\n");
+  EXPECT_EQ(RunQuiet("EXEC " + dir.Dir() + " MOUSETYPE 3"),
+            "Not executing " + dir.Dir() + ": it is not a regular file\n");
+  EXPECT_EQ(scene.m_fov, 33.0f);
+  EXPECT_EQ(scene.m_mouseType, 3);
+  EXPECT_EQ(scene.m_renderSuspended, 0);
+}
+
+TEST_F(ConfigTest, AFileLargerThanAConfigurationFileIsNotExecuted) {
+  const std::string big = dir.Path("big.cfg");
+  WriteFileText(big, "FOV 5\n");
+  std::filesystem::resize_file(big, (size_t(16) << 20) + 1);  // sparse, quick
+  EXPECT_EQ(RunQuiet("EXEC " + big + " MOUSETYPE 2"),
+            "Not executing " + big + ": it is larger than 16 MiB\n");
+  EXPECT_EQ(scene.m_fov, 20.0f);
+  EXPECT_EQ(scene.m_mouseType, 2);
+}
+
+TEST_F(ConfigTest, NoLinkOfARunningFileEntersItAgain) {
+  // Eight hard links to one file: it ran 13 700 times when files were
+  // told apart by name.
+  const std::string a = dir.Path("a.cfg");
+  std::string text;
+  for (int i = 0; i < 8; ++i) {
+    const std::string link = dir.Path("link" + std::to_string(i) + ".cfg");
+    text += "EXEC " + link + "\n";
+  }
+  WriteFileText(a, text + "NE 0\n");
+  for (int i = 0; i < 8; ++i)
+    std::filesystem::create_hard_link(a, dir.Path("link" + std::to_string(i) + ".cfg"));
+  NewLog();
+  frame.ExecuteConfigFile(a.c_str());
+  const std::string log = NewLog();
+  std::string expected = "Executing " + a + "\n";
+  for (int i = 0; i < 8; ++i) {
+    expected += "Not executing " + dir.Path("link" + std::to_string(i) + ".cfg") +
+                ": it is running already\n";
+  }
+  EXPECT_EQ(log, expected + "NE=1\n");
+  // A symbolic link is the same file too.
+  std::filesystem::create_symlink(a, dir.Path("sym.cfg"));
+  WriteFileText(dir.Path("b.cfg"), "EXEC " + dir.Path("sym.cfg") + "\n");
+  WriteFileText(a, "EXEC " + dir.Path("b.cfg") + "\n");
+  NewLog();
+  frame.ExecuteConfigFile(a.c_str());
+  EXPECT_NE(NewLog().find("Not executing " + dir.Path("sym.cfg") + ": it is running already\n"),
+            std::string::npos);
+}
+
+TEST_F(ConfigTest, NestingIsBoundedWithALine) {
+  // A chain of 40 files, each executing the next.
+  for (int i = 0; i < 40; ++i) {
+    Write("chain" + std::to_string(i) + ".cfg",
+          "EXEC " + dir.Path("chain" + std::to_string(i + 1) + ".cfg") + "\nNE " +
+              std::to_string(i) + "\n");
+  }
+  NewLog();
+  frame.ExecuteConfigFile(dir.Path("chain0.cfg").c_str());
+  const std::string log = NewLog();
+  EXPECT_NE(log.find("Executing " + dir.Path("chain31.cfg") + "\n"), std::string::npos);
+  EXPECT_EQ(log.find("Executing " + dir.Path("chain32.cfg")), std::string::npos);
+  EXPECT_NE(log.find("Not executing " + dir.Path("chain32.cfg") +
+                     ": files are nested more than 32 deep\n"),
+            std::string::npos);
+  // The 32 files that ran finished their own lines.
+  EXPECT_EQ(scene.m_startCount, 1);
+  EXPECT_EQ(scene.m_renderSuspended, 0);
+}
+
+TEST_F(ConfigTest, FilesThatRunEachOtherManyTimesOverAreBounded) {
+  // Four levels of files each running the next ten times: 11 111 runs.
+  for (int level = 0; level < 4; ++level) {
+    std::string text;
+    for (int k = 0; k < 10; ++k)
+      text += "EXEC " + dir.Path("fan" + std::to_string(level + 1) + ".cfg") + "\n";
+    Write("fan" + std::to_string(level) + ".cfg", text);
+  }
+  Write("fan4.cfg", "FOV 9\n");
+  NewLog();
+  frame.ExecuteConfigFile(dir.Path("fan0.cfg").c_str());
+  const std::string log = NewLog();
+  size_t runs = 0;
+  for (size_t at = log.find("Executing "); at != std::string::npos;
+       at = log.find("Executing ", at + 1))
+    ++runs;
+  EXPECT_EQ(runs, 1000u);
+  EXPECT_NE(log.find(": this run has executed 1000 files already\n"), std::string::npos);
+  EXPECT_EQ(scene.m_fov, 9.0f);
+  // The next run starts its count afresh.
+  NewLog();
+  frame.ExecuteConfigFile(dir.Path("fan4.cfg").c_str());
+  EXPECT_EQ(NewLog(), "Executing " + dir.Path("fan4.cfg") + "\n");
+}
+
+TEST_F(ConfigTest, ARunMakesABoundedNumberOfMenusItemsButtonsAndBindings) {
+  // Each is looked up among those before it: 50 000 menu items in a 1.7 MB
+  // file took minutes.
+  std::string text = "<MENU m &M MENU>\n";
+  for (int i = 0; i < 10005; ++i) text += "<MENUITEM m c" + std::to_string(i) + " L MENUITEM>\n";
+  text += "BIND save_scene 83 0 1 0\nFOV 12\n";
+  EXPECT_EQ(RunQuiet(text),
+            "More than 10000 buttons, menus, menu items and key bindings in one run: the rest "
+            "are passed over\n");
+  const QvMenu* menu = frame.FindMenu("m");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->GetItemCount(), 9999);  // the menu itself was the first
+  EXPECT_EQ(frame.FindCommand("save_scene")->m_hasHotkey, 0);
+  EXPECT_EQ(scene.m_fov, 12.0f);
+  // The next run starts afresh.
+  RunQuiet("BIND save_scene 83 0 1 0");
+  EXPECT_EQ(frame.FindCommand("save_scene")->m_hasHotkey, 1);
+}
+
+TEST_F(ConfigTest, ABlockKeepsABoundedPartOfItsWords) {
+  // A menu title of 200 000 words: kept up to 64 KiB, the rest passed over
+  // to the closing word.
+  std::string words;
+  for (int i = 0; i < 200000; ++i) words += "word ";
+  EXPECT_EQ(RunQuiet("<MENU m " + words + "MENU> FOV 44"),
+            "A block closed by MENU> is longer than 65536 characters: the rest is passed over\n");
+  const QvMenu* menu = frame.FindMenu("m");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_LE(menu->m_title.size(), 65536u);
+  EXPECT_GE(menu->m_title.size(), 65000u);
+  EXPECT_EQ(scene.m_fov, 44.0f);
 }
 
 TEST_F(ConfigTest, NamesAreUtf8Paths) {
@@ -213,7 +348,9 @@ INSTANTIATE_TEST_SUITE_P(Table, ConfigNumbers,
                              // An unknown keyword's numbers are unknown words too.
                              NumberCase{"ZOOMLEVEL 7 FOV 8", 8.0f, 1, ""},
                              NumberCase{"NE 4", 20.0f, 1, "NE=5\n"},
-                             NumberCase{"NE x", 20.0f, 1, ""}));
+                             NumberCase{"NE x", 20.0f, 1, ""},
+                             // The counter stays at the top of the int range.
+                             NumberCase{"NE 2147483647", 20.0f, 1, "NE=2147483647\n"}));
 
 TEST_F(ConfigTest, ColoursKeepTheirLowEightBits) {
   RunQuiet("APPBACKGROUND 256 0 300\nVIEWPORTBACKGROUND 10 20 30");
@@ -254,14 +391,49 @@ TEST_F(ConfigTest, OctreeAndSnapSettings) {
   EXPECT_FLOAT_EQ(scene.m_weldTolerance, 0.02f);
 }
 
-TEST_F(ConfigTest, SnapDistanceAndLeafCountBelowOneKeepTheirValues) {
-  RunQuiet("SNAPDIST 50 OCTREEMAXNUMLEAVES 64");
-  EXPECT_EQ(RunQuiet("SNAPDIST 0\nOCTREEMAXNUMLEAVES -3\n"),
-            "SNAPDIST 0 ignored: it must be at least 1\n"
-            "OCTREEMAXNUMLEAVES -3 ignored: it must be at least 1\n");
+TEST_F(ConfigTest, SnapDistanceBelowOneKeepsItsValue) {
+  RunQuiet("SNAPDIST 50");
+  EXPECT_EQ(RunQuiet("SNAPDIST 0\n"), "SNAPDIST 0 ignored: it must be at least 1\n");
   EXPECT_EQ(scene.m_snapDistance, 50);
   EXPECT_FLOAT_EQ(scene.m_weldTolerance, 0.02f);
-  EXPECT_EQ(scene.m_octreeMaxLeaves, 64);
+}
+
+TEST_F(ConfigTest, OctreeSettingsAreHeldToTheirRangesWithALine) {
+  // Settings that made the build of a 12-triangle reference take all memory.
+  struct Case {
+    const char* text;
+    const char* log;
+    int maxTris, maxLeaves;
+    float halfWidth;
+  };
+  const Case cases[] = {
+      {"OCTREEMAXNUMTRIS 0", "OCTREEMAXNUMTRIS 0 is out of range: 1 is used (1 to 65536)\n", 1, 128,
+       1.1f},
+      {"OCTREEMAXNUMTRIS -7 OCTREEMAXNUMLEAVES 2147483647",
+       "OCTREEMAXNUMTRIS -7 is out of range: 1 is used (1 to 65536)\n"
+       "OCTREEMAXNUMLEAVES 2147483647 is out of range: 65536 is used (1 to 65536)\n",
+       1, 65536, 1.1f},
+      {"OCTREEMAXNUMLEAVES -3", "OCTREEMAXNUMLEAVES -3 is out of range: 1 is used (1 to 65536)\n",
+       32, 1, 1.1f},
+      {"OCTREEMAXNUMTRIS 100000",
+       "OCTREEMAXNUMTRIS 100000 is out of range: 65536 is used (1 to 65536)\n", 65536, 128, 1.1f},
+      {"OCTREEHALFWIDTH 0", "OCTREEHALFWIDTH 0 is out of range: 1 is used (1 to 1000000)\n", 32,
+       128, 0.001f},
+      {"OCTREEHALFWIDTH 2000000000",
+       "OCTREEHALFWIDTH 2000000000 is out of range: 1000000 is used (1 to 1000000)\n", 32, 128,
+       1000.0f},
+      {"OCTREEMAXNUMTRIS 1 OCTREEMAXNUMLEAVES 65536 OCTREEHALFWIDTH 1000000", "", 1, 65536,
+       1000.0f},
+  };
+  for (const Case& c : cases) {
+    scene.m_octreeMaxTris = 32;
+    scene.m_octreeMaxLeaves = 128;
+    scene.m_octreeHalfWidth = 1.1f;
+    EXPECT_EQ(RunQuiet(c.text), c.log) << c.text;
+    EXPECT_EQ(scene.m_octreeMaxTris, c.maxTris) << c.text;
+    EXPECT_EQ(scene.m_octreeMaxLeaves, c.maxLeaves) << c.text;
+    EXPECT_FLOAT_EQ(scene.m_octreeHalfWidth, c.halfWidth) << c.text;
+  }
 }
 
 TEST_F(ConfigTest, LineWidthsTakeFractionsWhateverTheUsersLocale) {
@@ -292,6 +464,7 @@ TEST_F(ConfigTest, CrashCounterCountsACrashedRun) {
   frame.m_previousRunCrashed = 1;
   EXPECT_EQ(RunQuiet("NC 2"), "NC=3\n");
   EXPECT_EQ(scene.m_crashCount, 3);
+  EXPECT_EQ(RunQuiet("NC 99999999999"), "NC=2147483647\n");
 }
 
 TEST_F(ConfigTest, CrashReportSwitchesReachTheFrame) {
@@ -334,19 +507,41 @@ TEST_F(ConfigTest, AProjectFolderKeepsSingleBlanks) {
 
 // ---- menus and key bindings ----------------------------------------------------------
 
-TEST_F(ConfigTest, ACheckItemTakesItsStateAndRunsItsCommandOnce) {
-  // A name of its own: the built-in toggles have callbacks of their own.
-  frame.AddCommand("probe_window", "Log", cmd_probe);
+TEST_F(ConfigTest, ACheckItemTakesItsStateAndRunsItsToggleOnce) {
+  // The probe stands in for the toggle's own callback.
+  frame.FindCommand("view_log")->m_callback = cmd_probe;
   RunQuiet(
       "<MENU view_menu &View MENU>\n"
-      "<MENUITEM view_menu probe_window Log Window BLABEL Log CHECK CHECKED MENUITEM>\n");
-  const QvMenuItem* item = frame.FindMenuItem("probe_window");
+      "<MENUITEM view_menu view_log Log Window BLABEL Log CHECK CHECKED MENUITEM>\n");
+  const QvMenuItem* item = frame.FindMenuItem("view_log");
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->m_kind, kQvMenuCheck);
   EXPECT_EQ(item->m_label, "Log Window");
   EXPECT_EQ(item->m_buttonLabel, "Log CHECK CHECKED");
-  EXPECT_EQ(frame.GetMenuItemCheck("probe_window"), 1);
+  EXPECT_EQ(frame.GetMenuItemCheck("view_log"), 1);
   EXPECT_EQ(g_probeRuns, 1);
+}
+
+TEST_F(ConfigTest, ACheckItemOfACommandThatIsNoToggleIsMadeButNotRun) {
+  // Reading a menu file must not quit, clear the scene or run a plug-in's
+  // command merely because its item is declared a check item.
+  frame.AddCommand("probe_window", "Log", cmd_probe);
+  scene.AddVertexAt(0, 0, 0);
+  const std::string log = RunQuiet(
+      "<MENU m &M MENU>\n"
+      "<MENUITEM m clear_scene Clear CHECK CHECKED MENUITEM>\n"
+      "<MENUITEM m quit Quit CHECK MENUITEM>\n"
+      "<MENUITEM m probe_window Probe CHECK MENUITEM>\n");
+  EXPECT_EQ(log,
+            "Not running clear_scene for its check item: it is no toggle\n"
+            "Not running quit for its check item: it is no toggle\n"
+            "Not running probe_window for its check item: it is no toggle\n");
+  EXPECT_EQ(scene.m_numVertices, 1);
+  EXPECT_EQ(frame.closes, 0);
+  EXPECT_EQ(g_probeRuns, 0);
+  // The items are there, in their state.
+  EXPECT_EQ(frame.GetMenuItemCheck("clear_scene"), 1);
+  EXPECT_EQ(frame.GetMenuItemCheck("quit"), 0);
 }
 
 TEST_F(ConfigTest, ASkinCheckButtonFollowsItsCheckItem) {
@@ -380,12 +575,12 @@ TEST_F(ConfigTest, ItemsAreMadeOncePerCommandAndOnlyInMenusThatExist) {
   EXPECT_EQ(frame.FindCommand("my_plugin_command"), nullptr);
 }
 
-TEST_F(ConfigTest, ACheckItemRunsAnyNameTheDispatcherResolves) {
+TEST_F(ConfigTest, ACheckItemDoesNotRunANameTheDispatcherResolvesItself) {
   scene.m_recentFiles = {"old.qvs", "new.qvs"};
-  RunQuiet(
-      "<MENU file_menu &File MENU> "
-      "<MENUITEM file_menu filehistory_0 Recent CHECK MENUITEM>");
-  EXPECT_EQ(frame.loaded, std::vector<std::string>({"new.qvs"}));
+  EXPECT_EQ(RunQuiet("<MENU file_menu &File MENU> "
+                     "<MENUITEM file_menu filehistory_0 Recent CHECK MENUITEM>"),
+            "Not running filehistory_0 for its check item: it is no toggle\n");
+  EXPECT_TRUE(frame.loaded.empty());
 }
 
 TEST_F(ConfigTest, ABindingLabelsTheCommandsMenuItem) {

@@ -10,8 +10,24 @@
 
 namespace {
 
+// A headless button that counts how often its tip is set.
+class TipCountingButton : public QvSkinButton {
+ public:
+  using QvSkinButton::QvSkinButton;
+  void SetTip(const std::string& tip) override {
+    ++tipSets;
+    QvSkinButton::SetTip(tip);
+  }
+  int tipSets = 0;
+};
+
 class LayoutFrame : public QvTestFrame {
  public:
+  QvSkinButton* CreateSkinButton(const std::string& name, int check, int state) override {
+    buttons.push_back(std::make_unique<TipCountingButton>(name, check, state));
+    return buttons.back().get();
+  }
+  std::vector<std::unique_ptr<TipCountingButton>> buttons;
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
   void LayoutClientArea(int w, int h) override { laidOut.push_back({w, h}); }
   void LowerView() override { ++lowered; }
@@ -95,6 +111,32 @@ TEST_F(SkinLayoutTest, TheToolTipTakesEveryWordAfterItsKeyword) {
     EXPECT_EQ(b->m_buttonX, c.x) << c.block;
     EXPECT_EQ(b->m_buttonY, 20) << c.block;
   }
+}
+
+TEST_F(SkinLayoutTest, ALongToolTipIsSetOnceAndBounded) {
+  // A 2 MB tip took 27 s when it was set again after every word.
+  std::string words;
+  for (int i = 0; i < 400000; ++i) words += "tip ";
+  Run("<BUTTON save_scene POS 1 2 TOOLTIP " + words + "BUTTON> FOV 31");
+  ASSERT_EQ(frame->buttons.size(), 1u);
+  const TipCountingButton& b = *frame->buttons[0];
+  EXPECT_EQ(b.tipSets, 2);  // its name when made, the tip when the block is read
+  EXPECT_LE(b.m_tip.size(), 65536u);
+  EXPECT_EQ(b.m_tip.compare(0, 8, "tip tip "), 0);
+  EXPECT_EQ(scene.m_fov, 31.0f);
+}
+
+TEST_F(SkinLayoutTest, PlacesNearTheIntLimitsAreHeld) {
+  Run("<BUTTON a POS 2147483647 -2147483648 STICKYH STICKYB BUTTON> "
+      "<CHECKBUTTON c POS -2147483648 2147483647 STICKYR STICKYV CHECKBUTTON>");
+  frame->ClientResized(2147483647, 2147483647, 0);
+  const QvSkinButton* a = frame->FindButton("a");
+  const QvSkinButton* c = frame->FindCheckButton("c");
+  ASSERT_TRUE(a && c);
+  EXPECT_EQ(a->m_buttonX, 1 << 24);
+  EXPECT_EQ(a->m_buttonY, 1 << 24);
+  EXPECT_EQ(c->m_buttonX, 1 << 24);
+  EXPECT_EQ(c->m_buttonY, 1 << 24);
 }
 
 TEST_F(SkinLayoutTest, ACheckButtonBlockIgnoresCheckedAndLoadsTheCheckedTwins) {

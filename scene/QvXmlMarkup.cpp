@@ -1,0 +1,92 @@
+#include "scene/QvXmlMarkup.h"
+
+#include <cctype>
+
+namespace {
+
+// The line of a position in the text, for messages. Positions are asked for
+// in increasing order, so the counting is linear over a whole scan.
+class QvLineCounter {
+ public:
+  explicit QvLineCounter(const std::string& text) : m_text(text) {}
+  long LineAt(size_t pos) {
+    for (; m_pos < pos && m_pos < m_text.size(); ++m_pos)
+      if (m_text[m_pos] == '\n') ++m_line;
+    return m_line;
+  }
+
+ private:
+  const std::string& m_text;
+  size_t m_pos = 0;
+  long m_line = 1;
+};
+
+// No element of the program's files has more than 14; the parser's cost
+// grows with the square of their number.
+constexpr int kMaxAttributes = 64;
+
+bool IsNameStart(unsigned char c) { return std::isalpha(c) || c == '_' || c == ':' || c >= 0x80; }
+
+}  // namespace
+
+std::string QvCheckXmlMarkup(const std::string& text, size_t start, int maxDepth) {
+  QvLineCounter lines(text);
+  auto at = [&](size_t pos) { return " at line " + std::to_string(lines.LineAt(pos)); };
+  const size_t nul = text.find('\0', start);
+  if (nul != std::string::npos) return "a NUL byte" + at(nul);
+  int depth = 0;
+  size_t i = start;
+  while ((i = text.find('<', i)) != std::string::npos) {
+    if (i + 1 >= text.size()) return "the file ends with '<'";
+    const char next = text[i + 1];
+    if (text.compare(i, 4, "<!--") == 0) {
+      const size_t end = text.find("-->", i + 4);
+      if (end == std::string::npos) return "a comment that is never closed" + at(i);
+      i = end + 3;
+      continue;
+    }
+    if (text.compare(i, 9, "<![CDATA[") == 0) {
+      const size_t end = text.find("]]>", i + 9);
+      if (end == std::string::npos) return "a character data section that is never closed" + at(i);
+      i = end + 3;
+      continue;
+    }
+    if (next == '?' || next == '!') {
+      const size_t end = text.find(next == '?' ? "?>" : ">", i + 2);
+      if (end == std::string::npos) return "a declaration that is never closed" + at(i);
+      i = end + (next == '?' ? 2 : 1);
+      continue;
+    }
+    const bool endTag = next == '/';
+    if (!IsNameStart(static_cast<unsigned char>(text[i + (endTag ? 2 : 1)])))
+      return "a '<' that starts no element" + at(i);
+    // The tag's end, past '>' inside quoted attribute values, and its
+    // attributes (the parser looks each new one up among those before it).
+    size_t j = i + 1;
+    char quote = 0;
+    int attributes = 0;
+    for (; j < text.size(); ++j) {
+      const char c = text[j];
+      if (quote) {
+        if (c == quote) quote = 0;
+      } else if (c == '"' || c == '\'') {
+        quote = c;
+      } else if (c == '=') {
+        ++attributes;
+      } else if (c == '>') {
+        break;
+      }
+    }
+    if (j >= text.size()) return "a tag that is never closed" + at(i);
+    if (attributes > kMaxAttributes) {
+      return "a tag of more than " + std::to_string(kMaxAttributes) + " attributes" + at(i);
+    }
+    if (endTag) {
+      if (--depth < 0) return "an end tag that closes no element" + at(i);
+    } else if (text[j - 1] != '/' && ++depth > maxDepth) {
+      return "elements nested more than " + std::to_string(maxDepth) + " deep" + at(i);
+    }
+    i = j + 1;
+  }
+  return std::string();
+}
