@@ -15,13 +15,9 @@
 #include "api/QvHost.h"
 #include "app/QvCommand.h"
 #include "app/QvMenuModel.h"
-<<<<<<< HEAD
-#include "view/QvSkinButton.h"
-=======
-#include "app/QvSkinButton.h"
 #include "scene/QvFileIo.h"
 #include "scene/QvSceneServices.h"
->>>>>>> hostile
+#include "view/QvSkinButton.h"
 
 class QvAPI;
 class QvExtension;
