@@ -1,9 +1,11 @@
 #include "extensions/QvExtensionCatalog.h"
 
+#include "extensions/Options.h"
 #include "tools/QvClassRegistry.h"
 #include "view/QvExtension.h"
 
 void QvRegisterExtensions() {
   // One line per extension class, in start-up's order:
   // QvExtensionClasses::Register("Bake", [] { return new Bake(); });
+  QvExtensionClasses::Register("Options", [] { return new Options(); });
 }
