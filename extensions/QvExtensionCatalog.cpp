@@ -1,5 +1,7 @@
 #include "extensions/QvExtensionCatalog.h"
 
+#include "extensions/Morpher.h"
+#include "extensions/Options.h"
 #include "extensions/SymPlanes.h"
 #include "tools/QvClassRegistry.h"
 #include "view/QvExtension.h"
@@ -7,5 +9,7 @@
 void QvRegisterExtensions() {
   // One line per extension class, in start-up's order:
   // QvExtensionClasses::Register("Bake", [] { return new Bake(); });
+  QvExtensionClasses::Register("Morpher", [] { return new Morpher(); });
+  QvExtensionClasses::Register("Options", [] { return new Options(); });
   QvExtensionClasses::Register("SymPlanes", [] { return new SymPlanes(); });
 }

@@ -378,3 +378,17 @@ qv_answer() {
   done
   return 1
 }
+
+# Opens a menu of the menu bar with its mnemonic (alt+e, say), waits at most
+# 10 s for it to come up, types the keys into it and waits until it has
+# closed; non-zero when it never opened or stayed open.
+qv_menu_bar() {
+  local before menu
+  before=$(qv_visible_windows)
+  timeout 5 xdotool key --clearmodifiers "$1" || return 1
+  qv_wait_new_window "$before" 10 || return 1
+  menu=$QV_NEW_WINDOW
+  shift
+  timeout 5 xdotool key --clearmodifiers "$@" || return 1
+  qv_wait_window_gone "$menu" 10
+}
