@@ -2,6 +2,7 @@
 // whether it comes from a menu, a skin button, a key binding, a
 // configuration file or a plug-in.
 #include <cctype>
+#include <utility>
 
 #include "app/QvFrameCore.h"
 #include "scene/QvFileIo.h"
@@ -48,7 +49,9 @@ void QvFrameCore::LogStopwatch(long start) {
   Log("\n");
 }
 
-int QvFrameCore::ExecuteCommand(std::string name) {
+int QvFrameCore::ExecuteCommand(std::string name) { return DispatchCommand(std::move(name), 1); }
+
+int QvFrameCore::DispatchCommand(std::string name, int reportUnhandled) {
   // A tool drag still under way (the button held while a key or a menu runs
   // a command) ends first, as its release would end it: its edit keeps an
   // undo step of its own, ahead of the command's.
@@ -135,7 +138,7 @@ int QvFrameCore::ExecuteCommand(std::string name) {
     }
   }
 
-  if (!handled) Log("Error: " + name + " not found.\n");
+  if (!handled && reportUnhandled) Log("Error: " + name + " not found.\n");
   FocusFrame();
   return handled;
 }
@@ -190,7 +193,12 @@ int QvFrameCore::SetCheckState(const std::string& name, int state) {
     found = 1;
   }
   RefreshFrame();
-  ExecuteCommand(name);
+  // The command runs so that whoever handles it sees the new state. A menu
+  // command an extension registered that no extension takes is not an
+  // unknown name: an extension sets its own items' marks during its Init,
+  // before it is asked about commands.
+  const QvCommand* command = FindCommand(name);
+  DispatchCommand(name, command && !command->m_hasCallback ? 0 : 1);
   return found;
 }
 
