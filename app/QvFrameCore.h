@@ -409,6 +409,9 @@ class QvFrameCore : public QvHost {
   // Puts an item (null: a separator) into the menu and tells the window side.
   void InsertEntry(QvMenu* menu, int position, QvMenuItem* item);
   void CommandHooks();
+  // ExecuteCommand; reportUnhandled 0 leaves out the line for a name nobody
+  // handled.
+  int DispatchCommand(std::string name, int reportUnhandled);
   // Before a command runs: the current tool's drag ends (QvTool::EndDrag).
   void EndToolDrag();
   void ShowFloatingWindows();

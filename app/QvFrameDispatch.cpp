@@ -2,6 +2,7 @@
 // whether it comes from a menu, a skin button, a key binding, a
 // configuration file or a plug-in.
 #include <cctype>
+#include <utility>
 
 #include "app/QvFrameCore.h"
 #include "scene/QvEditStep.h"
@@ -49,7 +50,9 @@ void QvFrameCore::LogStopwatch(long start) {
   Log("\n");
 }
 
-int QvFrameCore::ExecuteCommand(std::string name) {
+int QvFrameCore::ExecuteCommand(std::string name) { return DispatchCommand(std::move(name), 1); }
+
+int QvFrameCore::DispatchCommand(std::string name, int reportUnhandled) {
   // Whatever the command edits is shown and drawn once, at the end; the
   // redraws below only ask for that frame.
   QvOptionalEditStep step(m_scene);
@@ -139,7 +142,7 @@ int QvFrameCore::ExecuteCommand(std::string name) {
     }
   }
 
-  if (!handled) Log("Error: " + name + " not found.\n");
+  if (!handled && reportUnhandled) Log("Error: " + name + " not found.\n");
   FocusFrame();
   return handled;
 }
@@ -206,7 +209,12 @@ int QvFrameCore::SetCheckState(const std::string& name, int state) {
     found = 1;
   }
   RefreshFrame();
-  ExecuteCommand(name);
+  // The command runs so that whoever handles it sees the new state. A menu
+  // command an extension registered that no extension takes is not an
+  // unknown name: an extension sets its own items' marks during its Init,
+  // before it is asked about commands.
+  const QvCommand* command = FindCommand(name);
+  DispatchCommand(name, command && !command->m_hasCallback ? 0 : 1);
   return found;
 }
 

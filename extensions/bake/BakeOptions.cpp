@@ -1,11 +1,33 @@
 #include "extensions/bake/BakeOptions.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 
 namespace {
 
 using Kind = BakeControlKind;
+
+// Per map, in BakeMapKind order.
+constexpr BakeMapControlNames kMapControls[kBakeMapKindCount] = {
+    {"generatenormalmap", "normalmapfile", "setnormalmapfile", "nmfilter", "nmfilterpower",
+     "normalmap.tga"},
+    {"generatedisplacementmap", "displacementmapfile", "setdisplacementmapfile", "dispfilter",
+     "dispfilterpower", "dispmap.tga"},
+    {"generateambientoclusionmap", "ambientocclusionmapfile", "setambientocclusionmapfile",
+     "aofilter", "aofilterpower", "aomap.tga"},
+    {"generatesoftwareambientoclusionmap", "sambientocclusionmapfile",
+     "setsambientocclusionmapfile", "saofilter", "saofilterpower", "saomap.tga"},
+    {"generatecolormap", "colormapfile", "setcolormapfile", "clfilter", "clfilterpower",
+     "colormap.tga"},
+    {"generatecavitymap", "cavitymapfile", "setcavitymapfile", "cvfilter", "cvfilterpower",
+     "cavitymap.tga"},
+};
+
+constexpr const char* Filter(int map) { return kMapControls[map].filter; }
+constexpr const char* Power(int map) { return kMapControls[map].filterPower; }
+constexpr const char* Generate(int map) { return kMapControls[map].generate; }
+constexpr const char* Path(int map) { return kMapControls[map].outputPath; }
 
 // One control: its name, how it is read, and what its value becomes.
 struct ControlRule {
@@ -16,61 +38,61 @@ struct ControlRule {
 
 // The window's map controls in the order the bake reads them.
 const ControlRule kRules[] = {
-    {{"nmfilter", Kind::kChoiceIndex},
+    {{Filter(kBakeNormalMap), Kind::kChoiceIndex},
      [](BakeMapOptions& o, int v) { o.filter[kBakeNormalMap] = v; },
      nullptr},
-    {{"dispfilter", Kind::kChoiceIndex},
+    {{Filter(kBakeDisplacementMap), Kind::kChoiceIndex},
      [](BakeMapOptions& o, int v) { o.filter[kBakeDisplacementMap] = v; },
      nullptr},
-    {{"aofilter", Kind::kChoiceIndex},
+    {{Filter(kBakeOcclusionMap), Kind::kChoiceIndex},
      [](BakeMapOptions& o, int v) { o.filter[kBakeOcclusionMap] = v; },
      nullptr},
-    {{"saofilter", Kind::kChoiceIndex},
+    {{Filter(kBakeSoftOcclusionMap), Kind::kChoiceIndex},
      [](BakeMapOptions& o, int v) { o.filter[kBakeSoftOcclusionMap] = v; },
      nullptr},
-    {{"clfilter", Kind::kChoiceIndex},
+    {{Filter(kBakeColourMap), Kind::kChoiceIndex},
      [](BakeMapOptions& o, int v) { o.filter[kBakeColourMap] = v; },
      nullptr},
-    {{"cvfilter", Kind::kChoiceIndex},
+    {{Filter(kBakeCavityMap), Kind::kChoiceIndex},
      [](BakeMapOptions& o, int v) { o.filter[kBakeCavityMap] = v; },
      nullptr},
-    {{"nmfilterpower", Kind::kInt},
+    {{Power(kBakeNormalMap), Kind::kInt},
      [](BakeMapOptions& o, int v) { o.filterBlend[kBakeNormalMap] = BakeFilterBlend(v); },
      nullptr},
-    {{"dispfilterpower", Kind::kInt},
+    {{Power(kBakeDisplacementMap), Kind::kInt},
      [](BakeMapOptions& o, int v) { o.filterBlend[kBakeDisplacementMap] = BakeFilterBlend(v); },
      nullptr},
-    {{"aofilterpower", Kind::kInt},
+    {{Power(kBakeOcclusionMap), Kind::kInt},
      [](BakeMapOptions& o, int v) { o.filterBlend[kBakeOcclusionMap] = BakeFilterBlend(v); },
      nullptr},
-    {{"saofilterpower", Kind::kInt},
+    {{Power(kBakeSoftOcclusionMap), Kind::kInt},
      [](BakeMapOptions& o, int v) { o.filterBlend[kBakeSoftOcclusionMap] = BakeFilterBlend(v); },
      nullptr},
-    {{"clfilterpower", Kind::kInt},
+    {{Power(kBakeColourMap), Kind::kInt},
      [](BakeMapOptions& o, int v) { o.filterBlend[kBakeColourMap] = BakeFilterBlend(v); },
      nullptr},
-    {{"cvfilterpower", Kind::kInt},
+    {{Power(kBakeCavityMap), Kind::kInt},
      [](BakeMapOptions& o, int v) { o.filterBlend[kBakeCavityMap] = BakeFilterBlend(v); },
      nullptr},
     {{"exaggeratedetails", Kind::kInt},
      [](BakeMapOptions& o, int v) { o.exaggerateDetails = v; },
      nullptr},
-    {{"generatenormalmap", Kind::kBool},
+    {{Generate(kBakeNormalMap), Kind::kBool},
      [](BakeMapOptions& o, int v) { o.generate[kBakeNormalMap] = v; },
      nullptr},
-    {{"generatedisplacementmap", Kind::kBool},
+    {{Generate(kBakeDisplacementMap), Kind::kBool},
      [](BakeMapOptions& o, int v) { o.generate[kBakeDisplacementMap] = v; },
      nullptr},
-    {{"generateambientoclusionmap", Kind::kBool},
+    {{Generate(kBakeOcclusionMap), Kind::kBool},
      [](BakeMapOptions& o, int v) { o.generate[kBakeOcclusionMap] = v; },
      nullptr},
-    {{"generatesoftwareambientoclusionmap", Kind::kBool},
+    {{Generate(kBakeSoftOcclusionMap), Kind::kBool},
      [](BakeMapOptions& o, int v) { o.generate[kBakeSoftOcclusionMap] = v; },
      nullptr},
-    {{"generatecolormap", Kind::kBool},
+    {{Generate(kBakeColourMap), Kind::kBool},
      [](BakeMapOptions& o, int v) { o.generate[kBakeColourMap] = v; },
      nullptr},
-    {{"generatecavitymap", Kind::kBool},
+    {{Generate(kBakeCavityMap), Kind::kBool},
      [](BakeMapOptions& o, int v) { o.generate[kBakeCavityMap] = v; },
      nullptr},
     {{"saosamples", Kind::kInt},
@@ -106,22 +128,22 @@ const ControlRule kRules[] = {
        if (v) o.colourSource = kBakeColourTexture;
      },
      nullptr},
-    {{"normalmapfile", Kind::kText},
+    {{Path(kBakeNormalMap), Kind::kText},
      nullptr,
      [](BakeMapOptions& o, const std::string& t) { o.outputPath[kBakeNormalMap] = t; }},
-    {{"displacementmapfile", Kind::kText},
+    {{Path(kBakeDisplacementMap), Kind::kText},
      nullptr,
      [](BakeMapOptions& o, const std::string& t) { o.outputPath[kBakeDisplacementMap] = t; }},
-    {{"ambientocclusionmapfile", Kind::kText},
+    {{Path(kBakeOcclusionMap), Kind::kText},
      nullptr,
      [](BakeMapOptions& o, const std::string& t) { o.outputPath[kBakeOcclusionMap] = t; }},
-    {{"sambientocclusionmapfile", Kind::kText},
+    {{Path(kBakeSoftOcclusionMap), Kind::kText},
      nullptr,
      [](BakeMapOptions& o, const std::string& t) { o.outputPath[kBakeSoftOcclusionMap] = t; }},
-    {{"colormapfile", Kind::kText},
+    {{Path(kBakeColourMap), Kind::kText},
      nullptr,
      [](BakeMapOptions& o, const std::string& t) { o.outputPath[kBakeColourMap] = t; }},
-    {{"cavitymapfile", Kind::kText},
+    {{Path(kBakeCavityMap), Kind::kText},
      nullptr,
      [](BakeMapOptions& o, const std::string& t) { o.outputPath[kBakeCavityMap] = t; }},
     {{"flipred", Kind::kBool}, [](BakeMapOptions& o, int v) { o.flipRed = v; }, nullptr},
@@ -172,12 +194,38 @@ const ControlRule* FindRule(const std::string& name) {
 
 const char* const kSizeTexts[] = {"32", "64", "128", "256", "512", "1024", "2048", "4096", "8192"};
 const char* const kSamplingTexts[] = {"LOW", "MEDIUM", "HIGH"};
+const char* const kFilterTexts[] = {"NONE", "GAUSSIAN BLUR", "SHARPEN"};
+const char* const kPrecisionTexts[] = {"LOW", "NORMAL", "HIGH"};
+const char* const kIntersectRuleTexts[] = {"INSIDE CAGE", "OUTSIDE CAGE", "BOTH SIDES"};
+
+template <size_t N>
+constexpr int CountOf(const char* const (&)[N]) {
+  return static_cast<int>(N);
+}
 
 }  // namespace
 
-int BakeMapSizeCount() { return static_cast<int>(sizeof kSizeTexts / sizeof kSizeTexts[0]); }
+int BakeMapSizeCount() { return CountOf(kSizeTexts); }
 
 const char* BakeMapSizeText(int index) { return kSizeTexts[index]; }
+
+const BakeMapControlNames& BakeMapControlsOf(int map) { return kMapControls[map]; }
+
+int BakeFilterChoiceCount() { return CountOf(kFilterTexts); }
+
+const char* BakeFilterChoiceText(int filter) { return kFilterTexts[filter]; }
+
+int BakeSamplingChoiceCount() { return CountOf(kSamplingTexts); }
+
+const char* BakeSamplingText(int level) { return kSamplingTexts[level]; }
+
+int BakePrecisionChoiceCount() { return CountOf(kPrecisionTexts); }
+
+const char* BakePrecisionText(int precision) { return kPrecisionTexts[precision]; }
+
+int BakeIntersectRuleChoiceCount() { return CountOf(kIntersectRuleTexts); }
+
+const char* BakeIntersectRuleText(int item) { return kIntersectRuleTexts[item]; }
 
 int BakeMapControlCount() { return kRuleCount; }
 
@@ -223,7 +271,7 @@ int BakeMapSizeFromText(const std::string& text) {
 }
 
 int BakeSamplingFromText(const std::string& text) {
-  for (int level = 0; level < 3; ++level) {
+  for (int level = 0; level < CountOf(kSamplingTexts); ++level) {
     if (text == kSamplingTexts[level]) return level;
   }
   return -1;

@@ -63,6 +63,31 @@ BakeControl BakeMapControlAt(int index);
 int BakeMapSizeCount();
 const char* BakeMapSizeText(int index);
 
+// The window's controls of one map, and the file it is written to when no
+// other is chosen.
+struct BakeMapControlNames {
+  const char* generate;     // check box: bake this map
+  const char* outputPath;   // text: the file
+  const char* pickFile;     // button: the file dialog
+  const char* filter;       // choice: BakeFilterChoice by item number
+  const char* filterPower;  // bar: the filter's blend in percent
+  const char* defaultFile;  // "normalmap.tga" ...
+};
+const BakeMapControlNames& BakeMapControlsOf(int map);  // BakeMapKind
+
+// The entries of the window's other choice lists, in list order: the item
+// number is the value read (a filter, a sampling level, a "precision").
+int BakeFilterChoiceCount();
+const char* BakeFilterChoiceText(int filter);  // "NONE", "GAUSSIAN BLUR", "SHARPEN"
+int BakeSamplingChoiceCount();
+const char* BakeSamplingText(int level);  // "LOW", "MEDIUM", "HIGH"
+int BakePrecisionChoiceCount();
+const char* BakePrecisionText(int precision);  // "LOW", "NORMAL", "HIGH"
+// The intersection rules 1 to 3 by item number 0 to 2: "INSIDE CAGE",
+// "OUTSIDE CAGE", "BOTH SIDES".
+int BakeIntersectRuleChoiceCount();
+const char* BakeIntersectRuleText(int item);
+
 struct BakeMapOptions {
   int filter[kBakeMapKindCount] = {};         // BakeFilterChoice
   float filterBlend[kBakeMapKindCount] = {};  // power / 100

@@ -347,6 +347,10 @@ void QvExtFrameBase::SetScrollbars(int ppuX, int ppuY, int unitsX, int unitsY) {
     m_scrollY = 0;
   }
   m_scrolledWindow->SetScrollbars(ppuX, ppuY, unitsX, unitsY, 0, 0, false);
+  // The scroll bars' setup takes units x pixels per unit as the extent to
+  // scroll through (one pixel for "a pixel per unit"); the panel's own
+  // extent is what there is to scroll, so all of it stays reachable.
+  m_scrolledWindow->FitInside();
   Update();
   m_scrolledWindow->Update();
 }

@@ -4,6 +4,8 @@
 #include "extensions/gui/QvMorpherDisplay.h"
 #include "extensions/SymPlanes.h"
 #include "extensions/gui/SymPlanesDisplay.h"
+#include "extensions/bake/Bake.h"
+#include "extensions/bake/gui/BakeDisplay.h"
 #include "view/QvExtension.h"
 
 void QvInstallExtensionDisplay(QvExtension& extension) {
@@ -15,4 +17,5 @@ void QvInstallExtensionDisplay(QvExtension& extension) {
     symPlanes->m_startGL = [symPlanes] { QvStartSymPlanesGL(*symPlanes); };
     symPlanes->m_render = [symPlanes](int pass) { QvRenderSymPlanes(*symPlanes, pass); };
   }
+  if (auto* bake = dynamic_cast<Bake*>(&extension)) QvInstallBakeDisplay(*bake);
 }

@@ -319,6 +319,8 @@ TEST_F(ExtensionHostTest, CheckItemSetDuringInitRunsItsCommandOnceReachingNoExte
   const std::string log = scene.LogText().substr(logStart);
   EXPECT_EQ(log.find("ext_toggle\n"), log.rfind("ext_toggle\n"));
   EXPECT_NE(log.find("ext_toggle\n"), std::string::npos);
+  // A command of the extension's own menu is not an unknown name.
+  EXPECT_EQ(log.find("not found"), std::string::npos) << log;
   for (const std::string& call : calls) EXPECT_EQ(call.find("OnCommand"), std::string::npos);
   // Once made, it is asked.
   calls.clear();

@@ -1,0 +1,246 @@
+// The Bake extension: Catmull-Clark subdivision of the scene (preview,
+// conforming onto the reference, OBJ export) and the baking of texture maps
+// from the reference mesh through a cage (normal, displacement, two ambient
+// occlusions, colour and cavity maps). It adds the "Subdivision" and "Bake"
+// menus, owns four windows built from the panel files of its data folder,
+// and keeps the state its commands share.
+//
+// The state is kept in one record per area, each owned by this object (a
+// program has one Bake; tests make several): the settings of the Advanced
+// Parameters window, the windows, then the cage, the reference the rays hit,
+// the maps, the subdivision working lists and what is drawn. The work of
+// each area lives in source files of its own (Bake<Area>*.cpp here, the GL
+// side in gui/), each adding its operations to its section below.
+//
+// Bake reaches the program through its facade (m_api) and the view the
+// facade gives; the kernels it runs report through it as a BakeReport. All
+// of it runs on the GUI thread; workers it starts only read its records.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "api/QvAPIRecords.h"
+#include "extensions/bake/BakeOptions.h"
+#include "extensions/bake/BakeReport.h"
+#include "extensions/bake/BakeTangentSpace.h"
+#include "extensions/bake/BakeTriangle.h"
+#include "extensions/bake/QvSubdivMesh.h"
+#include "extensions/bake/QvSubdivRecords.h"
+#include "geometry/QvObjModel.h"
+#include "view/QvExtension.h"
+
+class BakeOctree;
+class DummyOctree;
+class QvExtWindow;
+class QvView;
+
+// ==== the names the menus and windows know Bake's parts by ===============================
+
+// Menus, inserted before the help menu.
+inline constexpr char kBakeSubdivisionMenu[] = "subdmenu";
+inline constexpr char kBakeMenu[] = "bakemenu";
+
+// Commands of the menus (handled by OnCommand).
+inline constexpr char kBakeCmdSubdPreview[] = "subdpreview";
+inline constexpr char kBakeCmdSubdWire[] = "subdwire";
+inline constexpr char kBakeCmdSubdSave[] = "subdsave";
+inline constexpr char kBakeCmdSubdParams[] = "subdparams";
+inline constexpr char kBakeCmdGenerateMaps[] = "genmaps";
+inline constexpr char kBakeCmdOctreeParams[] = "octreeparams";
+inline constexpr char kBakeCmdTangentParams[] = "tsparams";
+inline constexpr char kBakeCmdShowTangents[] = "showvt";
+inline constexpr char kBakeCmdShowCage[] = "showtris";
+inline constexpr char kBakeCmdShowCageWire[] = "showwire";
+inline constexpr char kBakeCmdShowDummies[] = "showdummies";
+
+// The windows' frame names (OnFrameCreated, OnFrameClosed).
+inline constexpr char kBakeGenerateMapsFrame[] = "mainframe";
+inline constexpr char kBakeOctreeFrame[] = "octreeparams";
+inline constexpr char kBakeSubdivisionFrame[] = "subdparams";
+inline constexpr char kBakeAdvancedFrame[] = "tsframe";
+
+// ==== the records Bake owns ================================================================
+
+// The settings of the Advanced Parameters window, which the bake
+// configuration files (".qbc") save and load, and the two choices "generate"
+// takes from the Generate Maps window for the ray casts.
+struct BakeSettings {
+  BakeTangentSettings tangent;      // axis 1 ("tangenttonormal"), no flips, no swap
+  int triangleMode = 1;             // how quads split: "tri1" to "tri4"; line 6 of a ".qbc"
+  int intersectRule = 3;            // 1 inside the cage, 2 outside, 3 both sides ("intersectrule")
+  int sampling = kBakeSamplingLow;  // BakeSampling ("samples")
+};
+
+// The four windows, made by Init in this order and hidden; the main frame
+// owns them. Null where the host makes no windows.
+struct BakeWindows {
+  QvExtWindow* generateMaps = nullptr;           // "mainframe", scrolled
+  QvExtWindow* octreeParameters = nullptr;       // "octreeparams"
+  QvExtWindow* subdivisionParameters = nullptr;  // "subdparams"
+  QvExtWindow* advancedParameters = nullptr;     // "tsframe"
+};
+
+// ---- cage state: the triangles the maps are baked through ---------------------------------
+struct BakeCageState {
+  std::vector<BakeTriangle> cageTriangles;
+  std::vector<BakeVec3> cageUvPositions;  // a position per working texture coordinate
+  std::vector<int> uvVertexIndex;         // the working vertex of each working texture coordinate
+  std::vector<BakeVec3> cageNormals;      // the normals of a custom cage
+  int cageValid = 0;                      // 1 when the last gathering can be baked
+  float cageDistance = 0.0f;              // "cagedist" / 1000, taken when the bake window opens
+  std::string customCagePath;             // the file chosen with "setcagefile"
+  // The cage subdivision's options from the Generate Maps window ("subdiv",
+  // "subdivlevels", "smoothuvs", "keepuvborder"; "keepborder" goes to the
+  // subdivision state's subdKeepMeshBorder).
+  int cageSubdivide = 0;
+  int cageSubdivLevels = 0;
+  int cageSmoothUvs = 0;
+  int cageKeepUvBorder = 0;
+};
+
+// ---- reference state: what the bake's rays hit -------------------------------------------
+struct BakeReferenceState {
+  // The model the bake reads: the view's own reference (borrowed) or
+  // customReference. Null until a bake or a preview prepares it.
+  QvObjModel* referenceModel = nullptr;
+  std::unique_ptr<QvObjModel> customReference;  // a custom reference while loaded
+  int useCustomReference = 0;                   // mirror of "usecustomref"
+  std::string customReferencePath;              // the file chosen with "setreffile"
+  int referenceTriangleCount = 0;
+  int referenceHasColours = 0;  // the prepared reference has vertex colours
+  // The octrees over the prepared reference and over the occlusion dummies;
+  // null means built before their next use.
+  std::shared_ptr<BakeOctree> referenceOctree;
+  std::shared_ptr<DummyOctree> dummyOctree;
+};
+
+// ---- map state: what the Generate Maps window asks for ------------------------------------
+struct BakeMapState {
+  // The map options as the window gave them last; the output paths (set at
+  // start-up from the project and by the file pickers), the output types and
+  // the cage distance of a bake are kept here too.
+  BakeMapOptions options;
+  int quality = 0;     // mirror of "quality": quality x 100 + 1 sky directions
+  int hemisphere = 0;  // mirror of "hemisphere"
+  std::vector<BakeVec3> skylightDirections;
+};
+
+// ---- subdivision state: the working lists of the last level ---------------------------------
+// Filled by the preview, the OBJ export and the cage subdivision alike (each
+// empties them first), from the working mesh of each level.
+struct BakeSubdivisionState {
+  std::vector<QvSubdivVertex> subdVertices;
+  std::vector<QvSubdivUv> subdUvs;
+  std::vector<QvSubdivFace> subdFaces;
+  std::vector<BakeVec3> subdFaceNormals;    // a unit normal per face
+  std::vector<BakeVec3> subdVertexNormals;  // a unit normal per vertex
+  std::vector<QvSubdivEdge> subdWireEdges;  // the preview's wire
+  std::unique_ptr<QvSubdivMesh> subdMesh;   // the level being computed
+  // The Subdivision Parameters window's options, copied at the start of a
+  // preview or an export.
+  int subdKeepMeshBorder = 0;
+  int subdSmoothShade = 0;
+  int subdConform = 0;
+  int subdEnhancedConform = 0;
+  int subdMultithreading = 0;
+  int subdThreadCount = 1;
+  int subdCompatSelection = 0;  // "subd_compat": 0 MUD, 1 ZTL
+  std::string subdObjPath;
+  int subdSaveUvs = 0;
+  int previewShown = 0;  // check state of "subdpreview"
+  int previewWire = 1;   // check state of "subdwire"
+  // The view's "view_net", "view_mesh" and "view_ref" while the preview hides them.
+  int savedViewNet = 0, savedViewMesh = 0, savedViewRef = 0;
+};
+
+// ---- display state: what is drawn and the GL objects drawing it ---------------------------
+// GL names are kept as plain numbers; only the GL side (gui/) makes and
+// releases them, in the view's context.
+struct BakeDisplayState {
+  int showVertexTangents = 0;  // "showvt"
+  int showCage = 1;            // "showtris"
+  int showCageWire = 1;        // "showwire"
+  int showDummies = 1;         // "showdummies"
+  int bakeWindowOpen = 0;      // from "genmaps" to "close": cage and dummies are drawn
+  unsigned int cageList = 0, cageWireList = 0, cageFramesList = 0;
+  int cageListsExist = 0;
+  unsigned int dummyList = 0;
+  int dummyListExists = 0;
+  // The graphics-card occlusion's programs; 0 when they did not load.
+  QvShaderProgram occlusionProgram;     // "QVAO"
+  QvShaderProgram accumulationProgram;  // "QVAccum"
+  // The preview's buffer batches: positions, normals, 16-bit indices.
+  std::vector<unsigned int> previewVertexBuffers;
+  std::vector<unsigned int> previewNormalBuffers;
+  std::vector<unsigned int> previewIndexBuffers;
+  std::vector<int> previewTriangleCounts;
+  int previewBatchCount = 0;
+};
+
+// ==== the extension =========================================================================
+
+class Bake : public QvExtension, public BakeReport {
+ public:
+  Bake();
+  ~Bake() override;
+  Bake(const Bake&) = delete;
+  Bake& operator=(const Bake&) = delete;
+
+  // ==== the extension protocol (Bake.cpp) ==================================================
+  // The menus, the windows with their lists and default paths, the render
+  // mode line. The occlusion programs wait for the GL start.
+  void Init() override;
+  // Loads the occlusion programs, then runs the GL side's start.
+  void StartGL() override;
+  void OnControlEvent(const std::string& name) override;
+  void OnFrameCreated(const std::string&) override {}
+  void OnFrameClosed(const std::string&) override {}
+  // True for Bake's own commands once they are handled; false otherwise.
+  bool OnCommand(const std::string& name) override;
+  // Bake registers no hotkeys; both answer true.
+  bool OnHotkeyDown(const std::string&) override { return true; }
+  bool OnHotkeyUp(const std::string&) override { return true; }
+  // Picks the reference surface under the pointer (the view's brush hit),
+  // unless Alt is held (the camera's button) or no reference is loaded.
+  void OnMMouseUp(int x, int y) override;
+
+  // ==== the log and progress of the bake's kernels (BakeReport), through the facade =========
+  void Log(const char* text) override;
+  void Log(const std::string& text) { Log(text.c_str()); }
+  void LogVerbose(int level, const char* text) override;
+  void SetProgress(int percent, const char* text) override;
+
+  // ==== settings and windows (Bake.cpp) ======================================================
+  BakeSettings m_settings;
+  BakeWindows m_windows;
+  QvView* m_view = nullptr;  // the facade's view, taken by Init
+
+  // ==== cage ===================================================================================
+  BakeCageState m_cage;
+
+  // ==== reference and octrees ==================================================================
+  BakeReferenceState m_reference;
+
+  // ==== maps ===================================================================================
+  BakeMapState m_maps;
+
+  // ==== subdivision ============================================================================
+  BakeSubdivisionState m_subdivision;
+
+  // ==== display ================================================================================
+  BakeDisplayState m_display;
+
+ private:
+  // Init's steps.
+  void AddMenus();
+  void CreateWindows();
+  void FillChoiceLists();
+  void SetDefaultMapPaths();
+  void LoadOcclusionPrograms();
+  // Empties the choice, fills it and selects the entry; a panel without
+  // that choice is reported in the log and passed over.
+  void FillChoice(QvExtWindow* window, const char* panelFile, const char* control,
+                  const std::vector<std::string>& entries, int selected);
+};
