@@ -150,7 +150,9 @@ void Morpher::ClearData(const char* announce) {
 void Morpher::StepRedraw(int percent, int& shown) {
   if (m_display != 1 || percent < shown + 1) return;
   shown = percent;
-  if (QvView* view = View()) view->Render();
+  // The store runs inside the command's edit step, whose Render only asks
+  // for a frame at its end: the progress is drawn now.
+  if (QvView* view = View()) view->RenderNow();
 }
 
 bool Morpher::MakeRecord(QvView& view, int i, float offset, QvMorphRecord& record) {

@@ -9,11 +9,10 @@
 #include "view/QvView.h"
 
 // A scene over the fuzz folder: its log, recent files and counters go
-// nowhere a user would see, and nothing is shown.
+// nowhere a user would see; a scene without a window shows nothing.
 class QvFuzzScene : public QvView {
  public:
   QvFuzzScene();
-  void ShowMessage(const char*, const char* = nullptr) override {}
 };
 
 // A main frame with every built-in command, over its own scene, made the

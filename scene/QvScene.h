@@ -439,6 +439,11 @@ class QvScene : public QvSceneSettings,
   // While an edit step is open, Render only asks it for the one frame it
   // draws at its end.
   void Render();
+  // One frame now, also while an edit step is open: a long edit showing its
+  // progress as it goes.
+  void RenderNow() {
+    if (m_host) m_host->Render();
+  }
   void SetBusyCursor(int busy) {
     if (m_host) m_host->SetBusyCursor(busy);
   }

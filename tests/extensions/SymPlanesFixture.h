@@ -41,12 +41,11 @@ class SymPlanesScene : public QvTestScene {
     m_brushHit.nx = 0.0f, m_brushHit.ny = 0.0f, m_brushHit.nz = 1.0f;
     m_brushHitValid = 1;
   }
-  void ShowMessage(const char* text, const char* caption) override {
+  void OnShowMessage(const char* text, const char* caption) override {
     messages.push_back(std::string(caption ? caption : "") + ": " + text);
   }
-  int Render() override {
+  void OnRender() override {
     if (!m_renderSuspended) ++frames;
-    return 0;
   }
   void RebuildFalloffTexture() override {
     ++falloffRebuilds;

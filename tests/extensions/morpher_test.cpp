@@ -26,13 +26,10 @@ namespace {
 // The scene as the main frame's view: its messages and redraws counted.
 class MorphScene : public QvTestScene {
  public:
-  void ShowMessage(const char* text, const char* caption) override {
+  void OnShowMessage(const char* text, const char* caption) override {
     messages.push_back(std::string(caption ? caption : "") + ": " + text);
   }
-  int Render() override {
-    ++renders;
-    return 1;
-  }
+  void OnRender() override { ++renders; }
   std::vector<std::string> messages;
   int renders = 0;
 };

@@ -105,13 +105,13 @@ void FillFromPanelFile(QvTableExtWindow& w) {
 // render boost each ran under.
 class PrefsScene : public QvTestScene {
  public:
-  void ShowMessage(const char* text, const char* caption) override {
+  void OnShowMessage(const char* text, const char* caption) override {
     messages.push_back(std::string(caption ? caption : "") + ": " + text);
   }
-  void UploadReferenceToView() override {
+  void OnUploadReference() override {
     uploads.push_back("upload " + std::to_string(m_renderBoost));
   }
-  void ReleaseReferenceFromView() override {
+  void OnReleaseReference() override {
     uploads.push_back("release " + std::to_string(m_renderBoost));
   }
   std::vector<std::string> messages, uploads;

@@ -81,7 +81,7 @@ void ExpectSceneEquals(const QvScene& s, const Qv3DHistory& want) {
 // The counts the scene held at each rewrite of the status bar.
 class StatusScene : public QvEditScene {
  public:
-  void UpdateStatusBar(const char*) override {
+  void OnStatusBar(const char*) override {
     counts.push_back({m_numVertices, m_numEdges, m_numFaces});
   }
   std::vector<std::vector<int>> counts;

@@ -57,8 +57,10 @@ class SceneFileRefusal : public QvSmallSceneTest {
       EXPECT_EQ(scene.m_symPlanes.size(), planes) << reason;
       EXPECT_EQ(scene.m_vertices[1].x, x) << reason;
       EXPECT_EQ(scene.m_recentFiles, recent) << reason;
-      EXPECT_EQ(scene.messages,
-                std::vector<std::string>{merge ? "Error merging scene" : "Error loading scene"});
+      // The message's own first line, then the file and the reason.
+      ASSERT_EQ(scene.messages.size(), 1u) << reason;
+      const std::string failure = merge ? "Error merging scene" : "Error loading scene";
+      EXPECT_EQ(scene.messages[0].rfind(failure + "\n\n" + path + "\n", 0), 0u) << scene.messages[0];
       const std::string log = scene.LogText().substr(logStart);
       const std::string first = merge ? "Error merging scene " : "Error loading scene ";
       EXPECT_NE(log.find(first + path + "\n" + reason), std::string::npos) << log;
