@@ -167,7 +167,9 @@ void QvFrameCore::AddExtension(const std::string& className) {
   extension->m_log = [this](const std::string& text) { Log(text); };
   extension->SetAPIAndName(m_api, className.c_str());
   ExtensionCreated(extension);
+  m_extensionStarting = true;
   extension->Init();
+  m_extensionStarting = false;
   m_extensions.push_back(extension);
   if (m_extensionsGLStarted) extension->StartGL();
 }

@@ -404,6 +404,10 @@ class QvFrameCore : public QvSceneHost, public QvHost {
   std::vector<std::string> m_configRuns;  // files being executed, outermost first
   std::vector<std::unique_ptr<QvSkinButton>> m_ownedButtons;  // headless buttons
   bool m_extensionsGLStarted = false;
+  // True while an extension's Init runs: the extension is not yet among
+  // those a command is offered to, so the check states it sets on its own
+  // menu items run commands that nothing takes, and that is no error.
+  bool m_extensionStarting = false;
 };
 
 // ==== the one main frame, for the view, the commands and the plug-ins ==========

@@ -1,6 +1,7 @@
 // The command dispatcher: every named command runs through ExecuteCommand,
 // whether it comes from a menu, a skin button, a key binding, a
 // configuration file or a plug-in.
+#include <algorithm>
 #include <cctype>
 
 #include "app/QvFrameCore.h"
@@ -135,7 +136,13 @@ int QvFrameCore::ExecuteCommand(std::string name) {
     }
   }
 
-  if (!handled) Log("Error: " + name + " not found.\n");
+  // An extension's own menu command run while it starts (its check state
+  // set in Init) reaches no extension yet: not an unknown name.
+  const bool starting = m_extensionStarting &&
+                        std::any_of(CommandList.begin(), CommandList.end(), [&](const auto& c) {
+                          return c->m_name == name && !c->m_hasCallback;
+                        });
+  if (!handled && !starting) Log("Error: " + name + " not found.\n");
   FocusFrame();
   return handled;
 }
