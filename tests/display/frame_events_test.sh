@@ -114,7 +114,7 @@ timeout 5 xdotool keyup Control_L
 expect "$MAIN" dragged background_at 60 60 || qv_fail "the view did not move away from client (60, 60)"
 expect "$MAIN" dragged not background_at 100 90 || qv_fail "the view is not at its new corner"
 mark=$(log_size)
-menu_bar alt+e Up Up Return
+menu_bar alt+e Up Up Up Return
 wait_new_log "$mark" '^save_layout$' 10 || qv_fail "the Edit menu did not run \"save_layout\""
 # The command is logged before it runs: the file follows.
 qv_until 10 grep -q -E '^VIEWPORT 84 74 44 4$' "$LAYOUT" ||

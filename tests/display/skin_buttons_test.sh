@@ -183,10 +183,10 @@ timeout 5 xdotool windowsize "$QV_WINDOW" 1300 1000
 expect narrower key_at $((1300 - 94)) 50 || qv_fail "the button stuck right did not keep its distance from the right edge"
 background_at 6 338 || qv_fail "the hidden button is still shown"
 
-# ---- 6. save_layout (Edit, the last but one item), then a restart ----
+# ---- 6. save_layout (Edit, the third item from the end, before Reset Layout and Preferences), then a restart ----
 mark=$(log_size)
 version=$(qv_file_version "$LAYOUT")
-menu_bar alt+e Up Up Return
+menu_bar alt+e Up Up Up Return
 wait_new_log "$mark" '^save_layout$' 10 || qv_fail "the Edit menu did not run \"save_layout\""
 # The command is logged before it runs.
 qv_until 10 eval '[ "$(qv_file_version "$LAYOUT")" != "$version" ]' ||

@@ -73,7 +73,7 @@ class MorpherTest : public ::testing::Test {
     QvRegisterExtensions();
     frame.AddExtension("Morpher");
     morpher = dynamic_cast<Morpher*>(frame.GetExtensions().back());
-    NewLog();
+    startLog = NewLog();
   }
   ~MorpherTest() override {
     scene.m_progress = nullptr;
@@ -92,6 +92,7 @@ class MorpherTest : public ::testing::Test {
   ProgressRecorder progress;
   QvAPI* api = nullptr;
   Morpher* morpher = nullptr;
+  std::string startLog;
 };
 
 void ExpectNear3(const QvVertex& v, float x, float y, float z, float tolerance = 1e-5f) {
@@ -132,6 +133,10 @@ TEST_F(MorpherTest, MenuStandsRightBeforeHelpAndItsCommandsAreTaken) {
   EXPECT_EQ(frame.FindMenu("morphermenu")->m_title, "Morpher");
   EXPECT_EQ(frame.GetMenuItemCheck("morpher_auto_apply"), 1);
   EXPECT_EQ(frame.GetMenuItemCheck("morpher_display"), 1);
+  // Checking its own items at the start runs their commands, which reach
+  // no extension yet: that is no error.
+  EXPECT_NE(startLog.find("morpher_auto_apply\nmorpher_display\n"), std::string::npos) << startLog;
+  EXPECT_EQ(startLog.find("Error"), std::string::npos) << startLog;
   // Unchecking "Display Morph Data" reaches the mirror.
   api->SetCheckState("morpher_display", 0);
   EXPECT_EQ(morpher->m_display, 0);
