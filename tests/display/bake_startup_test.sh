@@ -4,8 +4,9 @@
 #  1. the log reads "Add extension Bake", then "Bake renderboost ON" (the
 #     shipped RENDERBOOST 1), and after the OpenGL start-up line the two
 #     occlusion programs, QVAO before QVAccum, each created;
-#  2. the Bake menu, opened from the keyboard, stands between Subdivision
-#     and Help (a screenshot of it is left in the output folder);
+#  2. the Bake menu, opened from the keyboard, stands two to the left of
+#     Help, the Morpher's menu between them (a screenshot of it is left in
+#     the output folder);
 #  3. with RENDERBOOST 0 in the configuration, after a restart, the log reads
 #     "Bake renderboost OFF".
 #
@@ -51,7 +52,7 @@ done
 grep -q -E '^Error|has no choice list|^No panel' "$QV_LOG" && qv_fail "an error at start-up: $(grep -E '^Error|has no choice list|^No panel' "$QV_LOG" | head -1)"
 grep -q -i 'xrc' "$QV_OUTPUT" && qv_fail "the resource loader complained: $(grep -i xrc "$QV_OUTPUT" | head -1)"
 
-# ---- 2. the Bake menu, from the keyboard: Help, then one to the left ----
+# ---- 2. the Bake menu, from the keyboard: Help, then two to the left ----
 # A menu is a visible window that was not there before the first key.
 new_window_except() {
   local id
@@ -81,6 +82,9 @@ help=$MENU
 steady_shot "$help" "$out/help_menu.png" || qv_fail "screenshot of the Help menu failed"
 keys Left
 qv_until 10 new_window_except "$help" || qv_fail "Left from Help opened no other menu"
+morpher=$MENU
+keys Left
+qv_until 10 new_window_except "$morpher" || qv_fail "Left from the Morpher's menu opened no other menu"
 steady_shot "$MENU" "$out/bake_menu.png" || qv_fail "screenshot of the Bake menu failed"
 # Eight entries against Help's few: the Bake menu is the taller.
 eval "$(timeout 5 xdotool getwindowgeometry --shell "$help" 2>/dev/null | sed 's/^/HELP_/')"

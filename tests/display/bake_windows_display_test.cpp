@@ -6,6 +6,7 @@
 // occlusion programs load at the GL start, and the Generate Maps window
 // takes the panel's width plus the scroll bar's room by 820. Each window is
 // shown once for a screenshot (build/tests/display/bake/<frame>.png).
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 #include <wx/app.h>
@@ -194,9 +195,12 @@ TEST_F(BakeWindowsDisplayTest, MenuBarReadsSubdivisionThenBakeBeforeHelp) {
   std::vector<std::string> titles;
   for (size_t i = 0; i < bar->GetMenuCount(); ++i)
     titles.push_back(bar->GetMenuLabelText(i).ToStdString());
-  ASSERT_GE(titles.size(), 3u);
-  EXPECT_EQ(titles[titles.size() - 3], "Subdivision");
-  EXPECT_EQ(titles[titles.size() - 2], "Bake");
+  // Bake's two menus side by side; extensions started after it put theirs
+  // between them and Help.
+  const auto subdivision = std::find(titles.begin(), titles.end(), "Subdivision");
+  ASSERT_NE(subdivision, titles.end());
+  ASSERT_NE(subdivision + 1, titles.end());
+  EXPECT_EQ(*(subdivision + 1), "Bake");
   EXPECT_EQ(titles.back(), "Help");
   QvAPI* api = s_frame->m_api;
   const std::pair<const char*, int> checks[] = {{"subdpreview", 0}, {"subdwire", 1},
