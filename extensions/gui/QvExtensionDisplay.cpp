@@ -1,11 +1,11 @@
 #include "extensions/gui/QvExtensionDisplay.h"
 
 #include "extensions/Morpher.h"
-#include "extensions/gui/QvMorpherDisplay.h"
 #include "extensions/SymPlanes.h"
-#include "extensions/gui/SymPlanesDisplay.h"
 #include "extensions/bake/Bake.h"
 #include "extensions/bake/gui/BakeDisplay.h"
+#include "extensions/gui/QvMorpherDisplay.h"
+#include "extensions/gui/SymPlanesDisplay.h"
 #include "view/QvExtension.h"
 
 void QvInstallExtensionDisplay(QvExtension& extension) {

@@ -6,7 +6,6 @@
 // occlusion programs load at the GL start, and the Generate Maps window
 // takes the panel's width plus the scroll bar's room by 820. Each window is
 // shown once for a screenshot (build/tests/display/bake/<frame>.png).
-#include <algorithm>
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 #include <wx/app.h>
@@ -15,6 +14,7 @@
 #include <wx/scrolwin.h>
 #include <wx/xrc/xmlres.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>

@@ -60,7 +60,8 @@ class SceneFileRefusal : public QvSmallSceneTest {
       // The message's own first line, then the file and the reason.
       ASSERT_EQ(scene.messages.size(), 1u) << reason;
       const std::string failure = merge ? "Error merging scene" : "Error loading scene";
-      EXPECT_EQ(scene.messages[0].rfind(failure + "\n\n" + path + "\n", 0), 0u) << scene.messages[0];
+      EXPECT_EQ(scene.messages[0].rfind(failure + "\n\n" + path + "\n", 0), 0u)
+          << scene.messages[0];
       const std::string log = scene.LogText().substr(logStart);
       const std::string first = merge ? "Error merging scene " : "Error loading scene ";
       EXPECT_NE(log.find(first + path + "\n" + reason), std::string::npos) << log;
