@@ -144,6 +144,31 @@ TEST_F(BakeReferenceTest, CustomReferenceCoincidesWithTheViewsLoad) {
   }
 }
 
+// Normals given by the file are turned with the positions, never mirrored.
+TEST_F(BakeReferenceTest, CustomNormalsTurnWithTheView) {
+  const std::string path =
+      Write("normals.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0.6 0.8\nf 1//1 2//1 3//1\n");
+  struct Case {
+    int yUp;
+    float normal[3];
+    int firstCorner;
+  };
+  const Case cases[] = {{1, {0.0f, 0.6f, 0.8f}, 1}, {0, {0.0f, 0.8f, -0.6f}, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.yUp);
+    ASSERT_EQ(scene.LoadReferenceMesh(path.c_str(), c.yUp), 1);
+    bake.m_reference.referenceOctree.reset();
+    UseCustomReference(path);
+    scene.NewLogText();
+    ASSERT_TRUE(bake.PrepareReference());
+    const QvObjModel& custom = *bake.m_reference.customReference;
+    EXPECT_EQ(scene.NewLogText().find("no normals"), std::string::npos);
+    EXPECT_EQ(custom.triangles[0].vertexIndices[0], c.firstCorner);
+    const float* n = &custom.normals[3 * static_cast<size_t>(custom.triangles[0].normalIndices[0])];
+    for (int a = 0; a < 3; ++a) EXPECT_FLOAT_EQ(n[a], c.normal[a]);
+  }
+}
+
 TEST_F(BakeReferenceTest, CustomReferenceWithColoursSetsTheFlag) {
   ASSERT_EQ(scene.LoadReferenceMesh(kHead.c_str(), 1), 1);
   UseCustomReference(Write("coloured.ply",
