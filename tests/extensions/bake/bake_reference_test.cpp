@@ -193,6 +193,13 @@ TEST_F(BakeReferenceTest, CustomReferenceLoadedAgainFreesTheFirst) {
   ASSERT_TRUE(bake.PrepareReference());
   EXPECT_EQ(bake.m_reference.referenceTriangleCount, 4);
   EXPECT_EQ(scene.NewLogText().rfind("Free custom reference mesh...\ndone\n", 0), 0u);
+
+  // Switched off, the view's reference is taken and the custom one let go.
+  bake.m_reference.referenceOctree.reset();
+  Maps().SetBool("usecustomref", false);
+  ASSERT_TRUE(bake.PrepareReference());
+  EXPECT_EQ(bake.m_reference.referenceModel, scene.m_reference);
+  EXPECT_FALSE(bake.m_reference.customReference);
 }
 
 TEST_F(BakeReferenceTest, MissingCustomFileFallsBackToTheViewsReference) {
