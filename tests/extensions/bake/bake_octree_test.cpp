@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -293,6 +294,40 @@ TEST(BakeOctree, BumpySphereAgreesWithAScan) {
         }
       }
     }
+}
+
+// Workers cast at once, each counting into its own counter: every one gets
+// the answers a single caller gets.
+TEST(BakeOctree, ConcurrentCallersGetTheSameAnswers) {
+  const ModelPtr sphere(QvMakeBumpySphere(3));
+  BakeOctree octree(sphere.get(), nullptr);
+  ASSERT_TRUE(octree.Build(nullptr, sphere->triangleCount, 1.0f, 8, 1.0f / 64.0f));
+  const QvRaySet rays = QvBakeRays(sphere.get(), 2000, 11);
+  std::vector<int> alone(rays.Count());
+  for (size_t r = 0; r < rays.Count(); ++r) {
+    QvOctreeHit hit;
+    octree.CastRay(&rays.origins[3 * r], &rays.directions[3 * r], 0.1f, RULE_BOTH_SIDES, &hit,
+                   nullptr);
+    alone[r] = hit.hit ? hit.triangle : -1;
+  }
+  constexpr int kWorkers = 4;
+  std::vector<uint64_t> fired(kWorkers, 0);
+  std::vector<int> mismatches(kWorkers, 0);
+  std::vector<std::thread> workers;
+  for (int w = 0; w < kWorkers; ++w)
+    workers.emplace_back([&, w] {
+      for (size_t r = 0; r < rays.Count(); ++r) {
+        QvOctreeHit hit;
+        octree.CastRay(&rays.origins[3 * r], &rays.directions[3 * r], 0.1f, RULE_BOTH_SIDES, &hit,
+                       &fired[static_cast<size_t>(w)]);
+        mismatches[static_cast<size_t>(w)] += (hit.hit ? hit.triangle : -1) != alone[r];
+      }
+    });
+  for (std::thread& t : workers) t.join();
+  for (int w = 0; w < kWorkers; ++w) {
+    EXPECT_EQ(fired[static_cast<size_t>(w)], rays.Count());
+    EXPECT_EQ(mismatches[static_cast<size_t>(w)], 0);
+  }
 }
 
 struct LimitsCase {
