@@ -250,8 +250,8 @@ class Bake : public QvExtension, public BakeReport {
   // control is missing); the window's values become the mirrors.
   BakeCageOptions ReadCageOptions();
   // Rebuilds the cage from the custom cage file or the scene, with normals,
-  // uvs and tangent frames; 1 when it can be baked (the caller keeps it in
-  // cageValid). Without options it reads them from the windows.
+  // uvs and tangent frames; 1 when it can be baked, which cageValid keeps
+  // too. Without options it reads them from the windows.
   int GatherCage();
   int GatherCage(const BakeCageOptions& options);
   // Fills the working lists (vertices, uvs, faces, uvVertexIndex) from the

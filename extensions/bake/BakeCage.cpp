@@ -119,7 +119,7 @@ int Bake::GatherCage(const BakeCageOptions& given) {
   const bool referenceLoaded = view && view->m_referenceLoaded && view->m_reference;
 
   if (options.useCustomCage && referenceLoaded) {
-    if (LoadCustomCage(options)) return 1;
+    if (LoadCustomCage(options)) return m_cage.cageValid = 1;
     // The box reports its change to the control handler, which gathers the
     // scene's cage at once; this call then builds the same cage again.
     m_cage.useCustomCage = 0;
@@ -129,13 +129,13 @@ int Bake::GatherCage(const BakeCageOptions& given) {
     m_api->MessageBox(kCustomCageFallback, "Error");
   }
 
-  if (!referenceLoaded || view->m_numFaces < 1) return 0;
+  if (!referenceLoaded || view->m_numFaces < 1) return m_cage.cageValid = 0;
 
   m_cage.cageTriangles.clear();
   m_cage.cageUvPositions.clear();
   SetProgress(0, kGatheringSceneData);
   Log(std::string(kGatheringSceneData) + "\n");
-  if (!SubdivideCage(options)) return 0;
+  if (!SubdivideCage(options)) return m_cage.cageValid = 0;
 
   Log("Gathering positions...\n");
   CacheCageUvPositions();
@@ -187,7 +187,7 @@ int Bake::GatherCage(const BakeCageOptions& given) {
 
   const int result = AssignCageUvs(0);
   FinishCage(options.tangent);
-  return result;
+  return m_cage.cageValid = result;
 }
 
 // ---- the working lists from the scene

@@ -416,7 +416,9 @@ TEST_F(BakeCageTest, FacesWithoutUvsAreSkippedAndHiddenGroupsAreNotTested) {
 
 TEST_F(BakeCageTest, NothingIsGatheredWithoutAReferenceOrFaces) {
   SetMesh(scene, kCube, PlanarUvs(kCube), {});
+  bake.m_cage.cageValid = 1;
   EXPECT_EQ(bake.GatherCage(options), 0);
+  EXPECT_EQ(bake.m_cage.cageValid, 0) << "the result is kept";
   SetMesh(scene, kCube, PlanarUvs(kCube), kCubeFaces);
   scene.m_referenceLoaded = 0;
   EXPECT_EQ(bake.GatherCage(options), 0);
@@ -578,6 +580,7 @@ TEST_F(BakeCageTest, AnUnreadableCustomCageFallsBackToTheScene) {
   scene.NewLogText();
   scene.messages.clear();
   EXPECT_EQ(bake.GatherCage(), 1);
+  EXPECT_EQ(bake.m_cage.cageValid, 1);
   EXPECT_EQ(scene.messages, (std::vector<std::string>{
                                 "Couldn't load the cage file",
                                 "Couldn't load the custom cage file, using the scene as cage."}));
