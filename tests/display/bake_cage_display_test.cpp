@@ -17,6 +17,7 @@
 #include "api/gui/QvAPIGraphicsGL.h"
 #include "app/QvFrameCore.h"
 #include "display/QvFreshFolder.h"
+#include "display/QvTestViewWindow.h"
 #include "extensions/bake/Bake.h"
 #include "view/gui/Qv3DGLCanvas.h"
 
@@ -25,10 +26,6 @@ namespace {
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
 using Pixel = std::array<int, 3>;
-
-void LetEventsThrough() {
-  for (int i = 0; i < 10; ++i) wxTheApp->Yield(true);
-}
 
 // A square from (-0.5, -0.5) to (0.5, 0.5) in the plane z = 0, facing +z,
 // as two cage triangles.
@@ -57,18 +54,11 @@ class BakeCageDisplayTest : public testing::Test {
   void SetUp() override {
     m_dir = QvFreshFolder("qv_bake_cage_");
     ASSERT_FALSE(m_dir.empty());
-    m_frame = new wxFrame(nullptr, wxID_ANY, "bake cage under test");
-    m_frame->SetClientSize(kWidth, kHeight);
-    m_view = new Qv3DGLCanvas(m_frame, kQvViewWindowId, wxDefaultPosition, wxSize(kWidth, kHeight));
-    m_view->m_logPath = m_dir + "/log.txt";
-    m_view->m_historyPath = m_dir + "/qv_history.cfg";
-    m_view->m_countersPath = m_dir + "/qv_dynamic.cfg";
-    m_view->StartLog();
+    m_view = QvMakeTestView(m_frame, m_dir, kWidth, kHeight, "bake cage under test");
     m_core.SetScene(m_view);
     m_api = m_core.CreateHostFacade();
     m_api->SetGraphics(std::make_unique<QvAPIGraphicsGL>(m_api));
-    m_frame->Show();
-    for (int i = 0; i < 50 && !m_view->InitGL(); ++i) LetEventsThrough();
+    QvStartTestViewGL(m_frame, m_view);
     ASSERT_TRUE(m_view->GLReady());
     ASSERT_EQ(m_view->InitGLExtensions(), 0);
     m_bake.SetAPIAndName(m_api, "Bake");
@@ -80,7 +70,7 @@ class BakeCageDisplayTest : public testing::Test {
   void TearDown() override {
     m_core.SetScene(nullptr);
     delete m_frame;
-    LetEventsThrough();
+    QvLetEventsThrough();
     std::error_code ec;
     std::filesystem::remove_all(m_dir, ec);
   }
