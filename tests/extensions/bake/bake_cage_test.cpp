@@ -406,6 +406,13 @@ TEST_F(BakeCageTest, FacesWithoutUvsAreSkippedAndHiddenGroupsAreNotTested) {
   EXPECT_EQ(log.find("Skipping face"), std::string::npos);
   EXPECT_EQ(bake.m_subdivision.subdFaces.size(), 1u);
 
+  // Every face hidden: the test passes, nothing is taken.
+  QvGroupNamed(scene.m_reference, "g1")->visible = 0;
+  EXPECT_EQ(bake.GatherCage(options), 1);
+  EXPECT_TRUE(bake.m_subdivision.subdFaces.empty());
+  EXPECT_TRUE(bake.m_cage.cageTriangles.empty());
+  QvGroupNamed(scene.m_reference, "g1")->visible = 1;
+
   // No usable face at all.
   QvGroupNamed(scene.m_reference, "g0")->visible = 1;
   SetMesh(scene, vertices, PlanarUvs(vertices), {faces[1]});
