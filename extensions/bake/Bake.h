@@ -254,6 +254,10 @@ class Bake : public QvExtension, public BakeReport {
   // too. Without options it reads them from the windows.
   int GatherCage();
   int GatherCage(const BakeCageOptions& options);
+  // The gathering itself; it throws when memory runs out, and the cage is
+  // then dropped whole, with a message.
+  int BuildCage(const BakeCageOptions& options);
+  void DropCageForMemory();
   // Fills the working lists (vertices, uvs, faces, uvVertexIndex) from the
   // scene's faces that have uvs, copied or subdivided; 1 when filled.
   int SubdivideCage(const BakeCageOptions& options);
@@ -272,8 +276,7 @@ class Bake : public QvExtension, public BakeReport {
   void CutCageTriangles(int triangleMode, bool customNormals);
   int AssignCageUvs(int invalidUvResult);
   void FinishCage(const BakeTangentSettings& tangent);
-  // The levels of SubdivideCage on the scene's usable faces; throws when a
-  // level runs out of memory.
+  // The levels of SubdivideCage on the scene's usable faces.
   void SubdivideCageLevels(const BakeCageOptions& options, int faceCount, int vertexCount,
                            int uvCount, int usableFaces);
   // Retires the cage's display lists so the next drawing compiles new ones.

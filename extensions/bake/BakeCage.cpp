@@ -79,7 +79,7 @@ double Seconds(std::chrono::steady_clock::time_point& start) {
 
 }  // namespace
 
-// ---- options ----------------------------------------------------------------------------------
+// ---- options ------------------------------------------------------------------------------------
 
 BakeCageOptions Bake::ReadCageOptions() {
   QvExtWindow* w = m_windows.generateMaps;
@@ -106,12 +106,38 @@ BakeCageOptions Bake::ReadCageOptions() {
   return options;
 }
 
-// ---- the gathering
-// --------------------------------------------------------------------------------
+// ---- the gathering ------------------------------------------------------------------------------
 
 int Bake::GatherCage() { return GatherCage(ReadCageOptions()); }
 
-int Bake::GatherCage(const BakeCageOptions& given) {
+int Bake::GatherCage(const BakeCageOptions& options) {
+  // A cage too large for the memory left (or for int indices) is dropped
+  // whole; the scene and the working lists' owners are untouched.
+  try {
+    m_cage.cageValid = BuildCage(options);
+  } catch (const std::bad_alloc&) {
+    DropCageForMemory();
+  } catch (const std::length_error&) {
+    DropCageForMemory();
+  }
+  return m_cage.cageValid;
+}
+
+void Bake::DropCageForMemory() {
+  m_subdivision.subdMesh.reset();
+  std::vector<QvSubdivVertex>().swap(m_subdivision.subdVertices);
+  std::vector<QvSubdivUv>().swap(m_subdivision.subdUvs);
+  std::vector<QvSubdivFace>().swap(m_subdivision.subdFaces);
+  std::vector<BakeTriangle>().swap(m_cage.cageTriangles);
+  m_cage.cageUvPositions.clear();
+  m_cage.uvVertexIndex.clear();
+  m_cage.cageValid = 0;
+  SetProgress(100, "");
+  Log("Error: not enough memory for the cage.\n");
+  if (m_api) m_api->MessageBox("Not enough memory for the cage.", "Error");
+}
+
+int Bake::BuildCage(const BakeCageOptions& given) {
   // A copy: switching the custom cage off below gathers again from inside,
   // and that gathering re-reads the windows.
   const BakeCageOptions options = given;
@@ -119,7 +145,7 @@ int Bake::GatherCage(const BakeCageOptions& given) {
   const bool referenceLoaded = view && view->m_referenceLoaded && view->m_reference;
 
   if (options.useCustomCage && referenceLoaded) {
-    if (LoadCustomCage(options)) return m_cage.cageValid = 1;
+    if (LoadCustomCage(options)) return 1;
     // The box reports its change to the control handler, which gathers the
     // scene's cage at once; this call then builds the same cage again.
     m_cage.useCustomCage = 0;
@@ -129,13 +155,13 @@ int Bake::GatherCage(const BakeCageOptions& given) {
     m_api->MessageBox(kCustomCageFallback, "Error");
   }
 
-  if (!referenceLoaded || view->m_numFaces < 1) return m_cage.cageValid = 0;
+  if (!referenceLoaded || view->m_numFaces < 1) return 0;
 
   m_cage.cageTriangles.clear();
   m_cage.cageUvPositions.clear();
   SetProgress(0, kGatheringSceneData);
   Log(std::string(kGatheringSceneData) + "\n");
-  if (!SubdivideCage(options)) return m_cage.cageValid = 0;
+  if (!SubdivideCage(options)) return 0;
 
   Log("Gathering positions...\n");
   CacheCageUvPositions();
@@ -187,11 +213,10 @@ int Bake::GatherCage(const BakeCageOptions& given) {
 
   const int result = AssignCageUvs(0);
   FinishCage(options.tangent);
-  return m_cage.cageValid = result;
+  return result;
 }
 
-// ---- the working lists from the scene
-// ---------------------------------------------------------------
+// ---- the working lists from the scene -----------------------------------------------------------
 
 int Bake::SubdivideCage(const BakeCageOptions& options) {
   BakeSubdivisionState& sub = m_subdivision;
@@ -256,26 +281,7 @@ int Bake::SubdivideCage(const BakeCageOptions& options) {
       if (InMask(mask, view->m_faces[d].group) && view->m_faces[d].deleteMark == 1)
         sub.subdFaces.push_back(WorkingFace(view->m_faces[d]));
   } else {
-    // A level that runs out of memory (or of int indices) throws; the
-    // working lists are then dropped.
-    bool subdivided = true;
-    try {
-      SubdivideCageLevels(options, faceCount, vertexCount, uvCount, usable);
-    } catch (const std::bad_alloc&) {
-      subdivided = false;
-    } catch (const std::length_error&) {
-      subdivided = false;
-    }
-    if (!subdivided) {
-      sub.subdMesh.reset();
-      sub.subdFaces.clear();
-      sub.subdVertices.clear();
-      sub.subdUvs.clear();
-      SetProgress(100, "");
-      Log("Error: not enough memory to subdivide the cage.\n");
-      m_api->MessageBox("Not enough memory to subdivide the cage.", "Error");
-      return 0;
-    }
+    SubdivideCageLevels(options, faceCount, vertexCount, uvCount, usable);
   }
 
   Log("Final vertex count:" + Int(static_cast<long>(sub.subdVertices.size())) + "\n");
@@ -345,8 +351,7 @@ void Bake::SubdivideCageLevels(const BakeCageOptions& options, int faceCount, in
   SetProgress(100, "");
 }
 
-// ---- the steps both gatherings share
-// -----------------------------------------------------------------
+// ---- the steps both gatherings share ------------------------------------------------------------
 
 void Bake::IndexCageUvVertices() {
   // The last corner naming a uv decides its vertex; a uv no corner names
