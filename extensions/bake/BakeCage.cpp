@@ -149,6 +149,7 @@ int Bake::BuildCage(const BakeCageOptions& given) {
     // The box reports its change to the control handler, which gathers the
     // scene's cage at once; this call then builds the same cage again.
     m_cage.useCustomCage = 0;
+    SetProgress(100, "");  // "Loading cage..." would stay up if no scene cage follows
     if (QvExtWindow* w = m_windows.generateMaps)
       if (w->FindControl("usecustomcage")) w->SetBool("usecustomcage", false);
     Log(std::string(kCustomCageFallback) + "\n");

@@ -604,6 +604,16 @@ TEST_F(BakeCageTest, AnUnreadableCustomCageFallsBackToTheScene) {
   EXPECT_FALSE(window.GetBool("usecustomcage"));
   EXPECT_EQ(bake.m_cage.useCustomCage, 0);
   EXPECT_TRUE(SameTriangles(sceneCage, bake.m_cage.cageTriangles));
+
+  // Without scene faces to fall back to, the progress window is not left
+  // at "Loading cage...".
+  SetMesh(scene, kCube, PlanarUvs(kCube), {});
+  window.SetBool("usecustomcage", true);
+  progress.calls.clear();
+  EXPECT_EQ(bake.GatherCage(), 0);
+  ASSERT_FALSE(progress.calls.empty());
+  EXPECT_EQ(progress.calls.front(), std::make_pair(0, std::string("Loading cage...")));
+  EXPECT_EQ(progress.calls.back(), std::make_pair(100, std::string()));
 }
 
 TEST_F(BakeCageTest, AZUpCustomCageLinesUpWithTheSceneCage) {
