@@ -23,22 +23,15 @@
 
 namespace {
 
-constexpr int kInside = 1;  // rays may hit behind the cage point
-constexpr int kBoth = 3;
+constexpr int kInside = RULE_INSIDE_CAGE;
+constexpr int kBoth = RULE_BOTH_SIDES;
 constexpr float kDegrees = 57.29577951f;
 
 struct ModelDeleter {
   void operator()(QvObjModel* m) const { QvObjModel::Delete(m); }
 };
 using ModelPtr = std::unique_ptr<QvObjModel, ModelDeleter>;
-
-// A reference with its ray target.
-struct Reference {
-  explicit Reference(QvObjModel* m, float rootHalfSize = 2.0f)
-      : model(m), target(new QvOctreeBakeTarget(m, rootHalfSize)) {}
-  ModelPtr model;
-  std::unique_ptr<QvOctreeBakeTarget> target;
-};
+using Reference = QvBakeReference;
 
 // Options for a size x size map of the given maps, LOW sampling.
 BakeMapOptions Options(int size, std::initializer_list<BakeMapKind> maps) {
@@ -90,7 +83,7 @@ struct Baker {
   BakeWorkerResult Run(const BakeMapOptions& o, BakeMaps& maps) const {
     BakeWorkerInput in;
     in.cage = cage;
-    in.model = reference->model.get();
+    in.model = reference->model;
     in.reference = reference->target.get();
     in.dummies = dummies;
     in.options = &o;
@@ -246,11 +239,11 @@ TEST_P(SquareAbovePlane, OcclusionUnderTheCentreIsOneMinusTheViewFactor) {
   ModelPtr box(QvMakeBoxReference(c.ratio * c.height, c.height, c.height + 0.1f));
   const Reference reference(c.asDummy ? QvMakePlaneReference(4, 1.5f, 0.0f)
                                       : QvMergeModels(*plane, *box));
-  const QvOctreeBakeTarget dummies(box.get(), 2.0f);
+  const QvBakeDummies dummies(*box);
   BakeMapOptions o = OcclusionOptions(180, 0);
   BakeMaps maps = Buffers(o);
   Baker bake(cage, reference, kInside);
-  if (c.asDummy) bake.dummies = &dummies;
+  if (c.asDummy) bake.dummies = dummies.occluder.get();
   bake.Run(o, maps);
   ASSERT_EQ(maps.mask[kCentreTexel], kBakeCovered);
   EXPECT_NEAR(maps.softOcclusion[kCentreTexel], c.expected, 0.03f);
@@ -351,7 +344,7 @@ void ExpectSameMaps(const BakeMaps& a, const BakeMaps& b) {
 TEST(BakeWorkers, OneWorkerAndAllWorkersGiveTheSameBytes) {
   const std::vector<BakeTriangle> cage = OverlappingCage();
   const Reference reference(QvMakeBumpySphere(3));
-  QvObjModel::VertexNormals(reference.model.get());
+  QvObjModel::VertexNormals(reference.model);
   const BakeMapOptions o = AllMaps(96);
 
   BakeMaps one = Buffers(o);
@@ -601,7 +594,7 @@ TEST(BakeWorkers, RefusesARunWithoutMaskOrSampling) {
   const BakeMapOptions o = Options(8, {kBakeNormalMap});
   BakeWorkerInput in;
   in.cage = &cage;
-  in.model = reference.model.get();
+  in.model = reference.model;
   in.reference = reference.target.get();
   in.options = &o;
   BakeMaps noMask;
