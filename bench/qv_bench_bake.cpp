@@ -73,6 +73,21 @@ BakeMapOptions NormalMapOptions(int size) {
   return o;
 }
 
+// The workers over the cage on every worker of the pool, rays on both sides.
+BakeWorkerResult Bake(const std::vector<BakeTriangle>& cage, const BakeOctree& octree,
+                      const BakeMapOptions& options, BakeMaps& maps, QvThreadPool& pool) {
+  const BakeTreeTarget<BakeOctree> target(octree);
+  BakeWorkerInput in;
+  in.cage = &cage;
+  in.model = &octree.Model();
+  in.reference = &target;
+  in.options = &options;
+  in.rule = RULE_BOTH_SIDES;
+  in.threads = pool.ThreadCount();
+  in.pool = &pool;
+  return BakeRunWorkers(in, maps);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -127,16 +142,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     BakeSetSampling(nullptr, options, maps);
-    const BakeTreeTarget<BakeOctree> target(octree);
-    BakeWorkerInput in;
-    in.cage = &cage;
-    in.model = reference.get();
-    in.reference = &target;
-    in.options = &options;
-    in.rule = RULE_BOTH_SIDES;
-    in.threads = threads;
-    in.pool = &pool;
-    const BakeWorkerResult result = BakeRunWorkers(in, maps);
+    const BakeWorkerResult result = Bake(cage, octree, options, maps, pool);
     const Clock::time_point t3 = Clock::now();
     if (!result.ok) {
       std::fprintf(stderr, "bake failed: %s\n", result.error.c_str());
@@ -170,17 +176,8 @@ int main(int argc, char** argv) {
     maps.AllocateMask();
     maps.AllocateSoftOcclusion();
     BakeSetSampling(nullptr, options, maps);
-    const BakeTreeTarget<BakeOctree> target(octree);
-    BakeWorkerInput in;
-    in.cage = &cage;
-    in.model = reference.get();
-    in.reference = &target;
-    in.options = &options;
-    in.rule = RULE_BOTH_SIDES;
-    in.threads = threads;
-    in.pool = &pool;
     const Clock::time_point t0 = Clock::now();
-    const BakeWorkerResult result = BakeRunWorkers(in, maps);
+    const BakeWorkerResult result = Bake(cage, octree, options, maps, pool);
     const double seconds = Seconds(t0, Clock::now());
     const size_t covered =
         static_cast<size_t>(std::count(maps.mask.begin(), maps.mask.end(), kBakeCovered));
