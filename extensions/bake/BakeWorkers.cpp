@@ -80,21 +80,61 @@ float Wrap(float w) {
   return f < 1.0f ? f : 0.0f;
 }
 
-// Visits the texels the raster walk of the triangle covers on rows
-// [rowBegin, rowEnd), the same texels RasterVisitTexels visits there.
+// Whether any sample of texel (x, y) lies in the closed triangle.
+bool AnySampleInside(const TriangleSetup& s, const std::vector<BakeJitterOffset>& offsets, int x,
+                     int y) {
+  for (const BakeJitterOffset& offset : offsets) {
+    float b[3];
+    RasterBarycentric(s.x, s.y, s.area, static_cast<float>(x) + offset.dx,
+                      static_cast<float>(y) + offset.dy, b);
+    if (RasterInside(b)) return true;
+  }
+  return false;
+}
+
+// Visits, row by row, every texel of rows [rowBegin, rowEnd) with a sample
+// in the closed triangle: the texels whose rays the triangle casts. The
+// candidates come from the triangle's exact extent on each row, widened by
+// the samples' reach; the barycentric test decides. (A scanline walk from
+// rounded corners can miss a texel on an edge that two triangles share,
+// leaving a hole that neither fills.)
 template <class Visit>
-void VisitTexelsInRows(const BakeTriangle& triangle, int width, int height, int rowBegin,
-                       int rowEnd, Visit&& visit) {
-  RasterEdge edges[3];
-  RasterSetupTriangle(triangle, width, height, edges);
-  const int last = std::min(std::min(RasterLastRow(edges), height - 1), rowEnd - 1);
-  if (edges[0].topRow > last) return;
-  for (int y = edges[0].topRow; y <= last; ++y) {
-    const RasterSpan span = RasterStepRow(edges, y);
-    if (y < rowBegin || y < 0) continue;
-    const int start = std::max(span.start, 0);
-    const int end = std::min(span.end, width - 1);
-    for (int x = start; x <= end; ++x) visit(x, y);
+void VisitCoveredTexels(const TriangleSetup& s, const std::vector<BakeJitterOffset>& offsets,
+                        int width, int height, int rowBegin, int rowEnd, Visit&& visit) {
+  float reach = 0.0f;
+  for (const BakeJitterOffset& offset : offsets)
+    reach = std::max(reach, std::max(std::fabs(offset.dx), std::fabs(offset.dy)));
+  reach += 1e-3f;  // a superset: rounding never drops a candidate
+  const float top = std::min(s.y[0], std::min(s.y[1], s.y[2]));
+  const float bottom = std::max(s.y[0], std::max(s.y[1], s.y[2]));
+  const float first = std::max(std::ceil(top - reach), static_cast<float>(rowBegin));
+  const float last =
+      std::min(std::floor(bottom + reach), static_cast<float>(std::min(rowEnd, height) - 1));
+  if (!(first <= last)) return;
+  for (int y = static_cast<int>(first); y <= static_cast<int>(last); ++y) {
+    // The triangle's columns within the slab [y - reach, y + reach]: its
+    // corners inside the slab and its edges' crossings of the slab's sides.
+    const float lo = static_cast<float>(y) - reach, hi = static_cast<float>(y) + reach;
+    float left = 1e30f, right = -1e30f;
+    for (int k = 0; k < 3; ++k) {
+      const int n = (k + 1) % 3;
+      const float ya = s.y[k], yb = s.y[n], xa = s.x[k], xb = s.x[n];
+      if (ya >= lo && ya <= hi) {
+        left = std::min(left, xa);
+        right = std::max(right, xa);
+      }
+      for (const float line : {lo, hi}) {
+        if ((ya - line) * (yb - line) > 0.0f || ya == yb) continue;
+        const float x = xa + (xb - xa) * ((line - ya) / (yb - ya));
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+    }
+    if (!(left <= right)) continue;
+    const int start = static_cast<int>(std::max(std::ceil(left - reach), 0.0f));
+    const float end = std::min(std::floor(right + reach), static_cast<float>(width - 1));
+    for (int x = start; x <= static_cast<int>(end); ++x)
+      if (AnySampleInside(s, offsets, x, y)) visit(x, y);
   }
 }
 
@@ -399,8 +439,9 @@ BakeWorkerResult BakeRunWorkers(const BakeWorkerInput& in, BakeMaps& maps) {
       for (int j = 0; j < triangles; ++j) {
         if (run.setups[static_cast<size_t>(j)].degenerate) continue;
         bool any = false;
-        VisitTexelsInRows(
-            (*in.cage)[static_cast<size_t>(j)], width, height, rowBegin, rowEnd, [&](int x, int y) {
+        VisitCoveredTexels(
+            run.setups[static_cast<size_t>(j)], maps.offsets, width, height, rowBegin, rowEnd,
+            [&](int x, int y) {
               const size_t t = static_cast<size_t>(y) * width + x;
               if (first ? mask[t] == kTexelFree : mask[t] == kTexelOpen && j > offer[t]) {
                 mask[t] = kTexelOffered;
@@ -439,7 +480,8 @@ BakeWorkerResult BakeRunWorkers(const BakeWorkerInput& in, BakeMaps& maps) {
       const int j = offered[static_cast<size_t>(task)];
       uint64_t rays = 0;
       bool anyMissed = false;
-      RasterVisitTexels((*in.cage)[static_cast<size_t>(j)], width, height, [&](int x, int y) {
+      const TriangleSetup& setup = run.setups[static_cast<size_t>(j)];
+      VisitCoveredTexels(setup, maps.offsets, width, height, 0, height, [&](int x, int y) {
         const size_t t = static_cast<size_t>(y) * width + x;
         if (offer[t] != j || mask[t] != kTexelOffered) return;
         if (!BakeTexel(run, j, x, y, &rays)) {

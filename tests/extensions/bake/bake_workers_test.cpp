@@ -448,6 +448,49 @@ TEST(BakeWorkers, ATexelOutsideItsTriangleButInItsWalkStaysEmptyWithLowSampling)
   EXPECT_GT(inside, 0);
 }
 
+struct HoleCase {
+  int width, height;
+};
+
+class SharedEdges : public testing::TestWithParam<HoleCase> {};
+
+TEST_P(SharedEdges, EveryTexelInsideTheCageIsCovered) {
+  // A cage over part of texture space: the texels along the diagonals its
+  // triangles share must go to one of the two, whatever the map's shape.
+  const HoleCase c = GetParam();
+  std::vector<BakeTriangle> cage = QvMakePlaneCage(3, 0.5f, 0.0f);
+  for (BakeTriangle& t : cage)
+    for (BakeUv& uv : t.uv) {
+      uv.u = 0.1f + 0.8f * uv.u;
+      uv.v = 0.25f + 0.5f * uv.v;
+    }
+  const Reference reference(QvMakePlaneReference(2, 0.8f, -0.05f));
+  BakeMapOptions o = Options(c.width, {kBakeDisplacementMap});
+  o.height = c.height;
+  BakeMaps maps = Buffers(o);
+  Baker bake(cage, reference);
+  bake.Run(o, maps);
+  for (int y = 0; y < c.height; ++y) {
+    const float v = static_cast<float>(y) / static_cast<float>(c.height - 1);
+    for (int x = 0; x < c.width; ++x) {
+      const float u = static_cast<float>(x) / static_cast<float>(c.width - 1);
+      const bool inside = u > 0.1001f && u < 0.8999f && v > 0.2501f && v < 0.7499f;
+      const bool outside = u < 0.0999f || u > 0.9001f || v < 0.2499f || v > 0.7501f;
+      const size_t t = static_cast<size_t>(y) * c.width + x;
+      if (inside) {
+        ASSERT_EQ(maps.mask[t], kBakeCovered) << x << " " << y;
+      }
+      if (outside) {
+        ASSERT_EQ(maps.mask[t], 0) << x << " " << y;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SharedEdges,
+                         testing::Values(HoleCase{256, 128}, HoleCase{33, 17}, HoleCase{64, 64},
+                                         HoleCase{128, 512}));
+
 // ---- exaggeration and colours ------------------------------------------------------------------
 
 struct ExaggerationCase {
