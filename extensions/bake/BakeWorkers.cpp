@@ -130,7 +130,10 @@ void VisitCoveredTexels(const TriangleSetup& s, const std::vector<BakeJitterOffs
         right = std::max(right, x);
       }
     }
-    if (!(left <= right)) continue;
+    // Nothing on the map (or corners too far to count on): no columns.
+    if (!(left <= right) || !(left - reach <= static_cast<float>(width - 1)) ||
+        !(right + reach >= 0.0f))
+      continue;
     const int start = static_cast<int>(std::max(std::ceil(left - reach), 0.0f));
     const float end = std::min(std::floor(right + reach), static_cast<float>(width - 1));
     for (int x = start; x <= static_cast<int>(end); ++x)

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -490,6 +491,29 @@ TEST_P(SharedEdges, EveryTexelInsideTheCageIsCovered) {
 INSTANTIATE_TEST_SUITE_P(Cases, SharedEdges,
                          testing::Values(HoleCase{256, 128}, HoleCase{33, 17}, HoleCase{64, 64},
                                          HoleCase{128, 512}));
+
+TEST(BakeWorkers, TexturePositionsFarOffOrNotNumbersCoverNothing) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const BakeUv corners[][3] = {{{1e20f, 0.0f}, {2e20f, 1.0f}, {1e20f, 1.0f}},
+                               {{-1e20f, -1e20f}, {1e20f, -1e20f}, {0.0f, -1e19f}},
+                               {{0.0f, 0.0f}, {inf, 0.5f}, {0.5f, 1.0f}},
+                               {{nan, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}}};
+  std::vector<BakeTriangle> cage;
+  for (const auto& uv : corners) {
+    BakeTriangle t = QvMakePlaneCage(1, 0.5f, 0.0f)[0];
+    for (int k = 0; k < 3; ++k) t.uv[k] = uv[k];
+    cage.push_back(t);
+  }
+  const Reference reference(QvMakePlaneReference(2, 0.8f, -0.05f));
+  BakeMapOptions o = Options(16, {kBakeDisplacementMap});
+  o.sampling = kBakeSamplingHigh;
+  BakeMaps maps = Buffers(o);
+  Baker bake(cage, reference);
+  const BakeWorkerResult r = bake.Run(o, maps);
+  EXPECT_EQ(Covered(maps), 0u);
+  EXPECT_EQ(r.raysFired, 0u);
+}
 
 // ---- exaggeration and colours ------------------------------------------------------------------
 
