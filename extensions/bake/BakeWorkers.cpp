@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <exception>
 #include <functional>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 
@@ -478,6 +479,7 @@ BakeWorkerResult BakeRunWorkers(const BakeWorkerInput& in, BakeMaps& maps) {
     std::atomic<bool> missed{false};
     std::atomic<int> done{0};
     std::atomic<float> lastProgress{0.0f};
+    std::mutex progressLock;
     const int taskCount = static_cast<int>(offered.size());
     auto castTriangle = [&](int task) {
       const int j = offered[static_cast<size_t>(task)];
@@ -496,12 +498,12 @@ BakeWorkerResult BakeRunWorkers(const BakeWorkerInput& in, BakeMaps& maps) {
       if (anyMissed) missed.store(true, std::memory_order_relaxed);
       if (!first) return;
       const float f = static_cast<float>(done.fetch_add(1) + 1) / static_cast<float>(taskCount);
-      float last = lastProgress.load();
-      while (f - last > kProgressStep) {
-        if (lastProgress.compare_exchange_weak(last, f)) {
-          channel->Publish(static_cast<int>(f * 100.0f), kBakeGeneratingText);
-          break;
-        }
+      if (f - lastProgress.load(std::memory_order_relaxed) <= kProgressStep) return;
+      // Under the lock, so that the published values only grow.
+      std::lock_guard<std::mutex> lock(progressLock);
+      if (f - lastProgress.load(std::memory_order_relaxed) > kProgressStep) {
+        lastProgress.store(f, std::memory_order_relaxed);
+        channel->Publish(static_cast<int>(f * 100.0f), kBakeGeneratingText);
       }
     };
     if (!RunTasks(pool, taskCount, castTriangle, poll, &result.error)) return result;
