@@ -311,6 +311,10 @@ class Bake : public QvExtension, public BakeReport {
 
   // ==== maps ===================================================================================
   BakeMapState m_maps;
+  // One bake from m_maps.options, the cage and the prepared reference to the
+  // written map files, with the log lines and progress of a bake
+  // (BakeGenerate.cpp). Needs PrepareReference and a valid cage first.
+  void GenerateMaps();
 
   // ==== subdivision ============================================================================
   BakeSubdivisionState m_subdivision;
