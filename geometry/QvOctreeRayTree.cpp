@@ -179,6 +179,35 @@ inline unsigned UsedLanes(const Block& block) {
       _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(ids, _mm_set1_epi32(-1)))));
 }
 
+// Each lane of a block whose triangle the line hits in the mode, in lane
+// order: the four are pre-tested at once in single precision, the exact test
+// decides the survivors. onHit(lane, t, u, v) returning true ends the visit,
+// and the visit then returns true.
+template <int kMode, typename Block, typename OnHit>
+__attribute__((always_inline)) inline bool VisitBlockHits(const Block& block,
+                                                          const QvRaySettings& settings,
+                                                          const float* origin,
+                                                          const float* direction, OnHit&& onHit) {
+  unsigned lanes =
+      QvGeom::RayTriangleCandidates4(origin, direction, block.geometry, settings.cull) &
+      UsedLanes(block);
+  while (lanes) {
+    const int lane = __builtin_ctz(lanes);
+    lanes &= lanes - 1u;
+    const QvGeom::QvTriangle4& g = block.geometry;
+    const float p0[3] = {g.p0[0][lane], g.p0[1][lane], g.p0[2][lane]};
+    const float e1[3] = {g.e1[0][lane], g.e1[1][lane], g.e1[2][lane]};
+    const float e2[3] = {g.e2[0][lane], g.e2[1][lane], g.e2[2][lane]};
+    float t, u, v;
+    if (!QvGeom::RayTriangleEpsEdges(origin, direction, p0, e1, e2, &t, &u, &v, settings.cull,
+                                     settings.epsilon))
+      continue;
+    if (!ModeAccepts<kMode>(t)) continue;
+    if (onHit(lane, t, u, v)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // The binary hierarchy (bins) over the home records of one part of the
@@ -833,36 +862,24 @@ QvOctree::TreeHit QvOctree::SearchRayTreeAs(const QvRaySettings& settings, float
       }
     } else {
       const RayBlock& block = Block(lines, ref);
-      unsigned lanes =
-          QvGeom::RayTriangleCandidates4(origin, direction, block.geometry, settings.cull) &
-          UsedLanes(block);
-      while (lanes) {
-        const int lane = __builtin_ctz(lanes);
-        lanes &= lanes - 1u;
-        const QvGeom::QvTriangle4& g = block.geometry;
-        const float p0[3] = {g.p0[0][lane], g.p0[1][lane], g.p0[2][lane]};
-        const float e1[3] = {g.e1[0][lane], g.e1[1][lane], g.e1[2][lane]};
-        const float e2[3] = {g.e2[0][lane], g.e2[1][lane], g.e2[2][lane]};
-        float t, u, v;
-        if (!QvGeom::RayTriangleEpsEdges(origin, direction, p0, e1, e2, &t, &u, &v, settings.cull,
-                                         settings.epsilon))
-          continue;
-        if (!ModeAccepts<kMode>(t)) continue;
-        const float at = std::fabs(t);
-        const int triangle = block.triangle[lane];
-        // Of equal distances the lower triangle number wins.
-        if (at < best || (at == best && found.triangle >= 0 && triangle < found.triangle)) {
-          best = at;
-          limit = best + Slack(best);
-          found.triangle = triangle;
-          found.t = t;
-          found.u = u;
-          found.v = v;
-          found.block = &block;
-          found.lane = lane;
-          if constexpr (kAny) return found;
-        }
-      }
+      const bool stop = VisitBlockHits<kMode>(
+          block, settings, origin, direction, [&](int lane, float t, float u, float v) {
+            const float at = std::fabs(t);
+            const int triangle = block.triangle[lane];
+            // Of equal distances the lower triangle number wins.
+            if (!(at < best || (at == best && found.triangle >= 0 && triangle < found.triangle)))
+              return false;
+            best = at;
+            limit = best + Slack(best);
+            found.triangle = triangle;
+            found.t = t;
+            found.u = u;
+            found.v = v;
+            found.block = &block;
+            found.lane = lane;
+            return kAny;
+          });
+      if (kAny && stop) return found;
     }
     // The next stacked child still near enough.
     for (;;) {
@@ -936,23 +953,11 @@ void QvOctree::CollectRayTreeAs(const QvRaySettings& settings, const float* orig
       continue;
     }
     const RayBlock& block = Block(lines, ref);
-    unsigned lanes =
-        QvGeom::RayTriangleCandidates4(origin, direction, block.geometry, settings.cull) &
-        UsedLanes(block);
-    while (lanes) {
-      const int lane = __builtin_ctz(lanes);
-      lanes &= lanes - 1u;
-      const QvGeom::QvTriangle4& g = block.geometry;
-      const float p0[3] = {g.p0[0][lane], g.p0[1][lane], g.p0[2][lane]};
-      const float e1[3] = {g.e1[0][lane], g.e1[1][lane], g.e1[2][lane]};
-      const float e2[3] = {g.e2[0][lane], g.e2[1][lane], g.e2[2][lane]};
-      float t, u, v;
-      if (!QvGeom::RayTriangleEpsEdges(origin, direction, p0, e1, e2, &t, &u, &v, settings.cull,
-                                       settings.epsilon))
-        continue;
-      if (!ModeAccepts<kMode>(t)) continue;
-      out.Add(LineHit{t, u, v, &block, lane, -1});
-    }
+    VisitBlockHits<kMode>(block, settings, origin, direction,
+                          [&](int lane, float t, float u, float v) {
+                            out.Add(LineHit{t, u, v, &block, lane, -1});
+                            return false;
+                          });
   }
 }
 
