@@ -1,18 +1,20 @@
-// A normal-map bake the way "genmaps" and "generate" run it: the reference
-// octree build, the cage and the map generator (the ray-cast workers, the
-// finishing of the map and its TGA file).
+// A normal-map bake the way "genmaps" and "generate" run it, through the
+// Bake extension on a headless scene: the reference preparation with its
+// octree (Bake::PrepareReference), the cage gathering from the scene
+// (Bake::GatherCage) and the map generator to the written file
+// (Bake::GenerateMaps: the ray-cast workers, the finishing of the map and
+// its TGA file).
 //
 //   qv_bench_bake [--runs N]
 //
 // Reference: the bumpy sphere of the fixtures at 8 levels (1,310,720
-// triangles), unit-sized as the view does. Cage: a latitude-longitude grid
+// triangles), unit-sized as the view does. Scene: a latitude-longitude grid
 // of 64 x 32 cells (triangles at the poles) whose vertices lie on the same
-// bumpy surface, texture coordinates around and along, with its smooth
-// normals and tangent frames. Map: 2048 x 2048 tangent-space normals,
-// sampling LOW, rays on both sides, cage distance 0.02, search distance
-// 0.1, every worker of the pool, written to a TGA file in a temporary
-// folder. Making the meshes is not timed; the cage stage times building the
-// cage triangles with their frames. Best of N runs (3 by default) by total.
+// bumpy surface, texture coordinates around and along. Map: 2048 x 2048
+// tangent-space normals, sampling LOW, rays on both sides, cage distance
+// 0.02, search distance 0.1, every worker of the pool, written to a TGA file
+// in a temporary folder. Making the meshes is not timed. Best of N runs (3
+// by default) by total.
 //
 // Then, for information, the ray-cast ambient occlusion alone: 64 samples
 // per texel on a 512 x 512 map of the same cage and reference.
@@ -36,12 +38,14 @@
 #include <string>
 #include <vector>
 
-#include "extensions/bake/BakeGenerate.h"
+#include "api/QvAPI.h"
+#include "extensions/bake/Bake.h"
 #include "extensions/bake/BakeOctree.h"
-#include "extensions/bake/BakeReport.h"
 #include "extensions/bake/BakeWorkers.h"
 #include "fixtures/QvBakeFixtures.h"
+#include "fixtures/QvFixtures.h"
 #include "fixtures/QvMeshFixtures.h"
+#include "fixtures/QvRecordingApiHost.h"
 #include "geometry/QvObjModel.h"
 #include "geometry/QvThreadPool.h"
 
@@ -51,9 +55,6 @@ constexpr double kAnchorSeconds = 10.5;
 constexpr int kMapSize = 2048;
 constexpr int kOcclusionMapSize = 512;
 constexpr int kOcclusionSamples = 64;
-// The octree window's defaults: "maxtris" 50, "maxdivs" 10000.
-constexpr int kMaxTrianglesPerLeaf = 50;
-constexpr float kMinHalfSize = 1.0f / 10000.0f;
 
 using Clock = std::chrono::steady_clock;
 
@@ -69,51 +70,51 @@ struct Stages {
   double Total() const { return octree + cage + bake; }
 };
 
-BakeMapOptions NormalMapOptions(int size) {
-  BakeMapOptions o;
-  o.width = o.height = size;
-  o.generate[kBakeNormalMap] = 1;
-  o.tangentSpace = 1;
-  o.sampling = kBakeSamplingLow;
-  o.cageDistance = 0.02f;
-  o.searchDistance = 0.1f;
-  return o;
-}
-
-// The workers over the cage on every worker of the pool, rays on both sides.
-BakeWorkerResult Bake(const std::vector<BakeTriangle>& cage, const BakeOctree& octree,
-                      const BakeMapOptions& options, BakeMaps& maps, QvThreadPool& pool) {
-  const BakeTreeTarget<BakeOctree> target(octree);
-  BakeWorkerInput in;
-  in.cage = &cage;
-  in.model = &octree.Model();
-  in.reference = &target;
-  in.options = &options;
-  in.rule = RULE_BOTH_SIDES;
-  in.threads = pool.ThreadCount();
-  in.pool = &pool;
-  return BakeRunWorkers(in, maps);
-}
-
-// Keeps the log and notes when the workers are done and the finishing of
-// the map begins, and whether its file was written.
-class TimingReport : public BakeReport {
+// The extension, noting when the workers are done and the finishing of the
+// map begins, the rays fired and whether the map's file was written.
+class TimedBake : public Bake {
  public:
-  using BakeReport::Log;
+  using Bake::Log;
   void Log(const char* text) override {
-    log += text;
+    Bake::Log(text);
     const std::string line = text;
     if (line == "Post processing normals...\n") finishing = Clock::now();
     if (line == "Write normal map file...\n") writing = true;
     if (writing && line == "done\n") written = true;
     if (line.rfind("Error", 0) == 0) writing = false;
+    if (line.rfind("Rays fired: ", 0) == 0) rays = std::strtoull(text + 12, nullptr, 10);
   }
-  void LogVerbose(int, const char*) override {}
-  void SetProgress(int, const char*) override {}
-  std::string log;
   Clock::time_point finishing = Clock::now();
   bool writing = false, written = false;
+  uint64_t rays = 0;
 };
+
+// The scene's records: the mesh's points, uvs and faces, nothing derived.
+void SetSceneMesh(QvView& scene, const QvLatLongMesh& mesh) {
+  scene.m_vertices.clear();
+  for (const BakeVec3& p : mesh.points) scene.m_vertices.emplace_back(p.x, p.y, p.z);
+  scene.m_numVertices = static_cast<int>(scene.m_vertices.size());
+  scene.m_uvs.clear();
+  for (const BakeUv& t : mesh.uvs) {
+    QvUV uv;
+    uv.u = t.u;
+    uv.v = t.v;
+    scene.m_uvs.push_back(uv);
+  }
+  scene.m_numUVs = static_cast<int>(scene.m_uvs.size());
+  scene.m_faces.clear();
+  for (const QvLatLongMesh::Face& face : mesh.faces) {
+    QvFace f;
+    f.numVerts = face.corners;
+    for (int k = 0; k < face.corners; ++k) {
+      f.v[k] = face.point[k];
+      f.uv[k] = face.uv[k];
+    }
+    if (f.numVerts == 3) f.v[3] = f.v[2];
+    scene.m_faces.push_back(f);
+  }
+  scene.m_numFaces = static_cast<int>(scene.m_faces.size());
+}
 
 }  // namespace
 
@@ -129,14 +130,24 @@ int main(int argc, char** argv) {
   }
 
   // The reference as the view keeps it: unit-sized, with facet and vertex
-  // normals.
-  std::unique_ptr<QvObjModel> reference(QvMakeBumpySphere(8));
+  // normals; the scene on the same surface.
+  QvObjModel* reference = QvMakeBumpySphere(8);
   float centre[3];
-  const float scale = QvObjModel::Unitize(reference.get(), centre);
-  QvObjModel::FacetNormals(reference.get());
-  QvObjModel::VertexNormals(reference.get());
-  std::vector<unsigned char> include(reference->triangleCount, 1);
+  const float scale = QvObjModel::Unitize(reference, centre);
+  QvObjModel::FacetNormals(reference);
+  QvObjModel::VertexNormals(reference);
   auto bumps = [](float x, float y, float z) { return QvBumpySphereRadius(x, y, z); };
+  const QvLatLongMesh mesh = QvMakeLatLongMesh(64, 32, bumps, centre, scale);
+
+  QvTestScene scene;
+  QvRecordingApiHost host(&scene);
+  QvAPI facade;
+  facade.SetHost(&host);
+  scene.m_api = &facade;
+  scene.ReleaseReference();
+  scene.m_reference = reference;
+  scene.m_referenceLoaded = 1;
+  SetSceneMesh(scene, mesh);
 
   // The map goes to a folder of its own, removed at the end.
   char folder[] = "/tmp/qv_bench_bake_XXXXXX";
@@ -156,62 +167,81 @@ int main(int argc, char** argv) {
 
   Stages best;
   for (int run = 0; run < runs; ++run) {
+    TimedBake bake;
+    bake.SetAPIAndName(&facade, "Bake");
+    BakeMapOptions& o = bake.m_maps.options;
+    o.width = o.height = kMapSize;
+    o.generate[kBakeNormalMap] = 1;
+    o.outputPath[kBakeNormalMap] = outputPath;
+    o.tangentSpace = 1;
+    o.sampling = kBakeSamplingLow;
+    o.searchDistance = 0.1f;
+    o.multithreading = 1;
+    bake.m_settings.intersectRule = RULE_BOTH_SIDES;
+
     Stages s;
     const Clock::time_point t0 = Clock::now();
-    BakeOctree octree(reference.get(), include.data());
-    if (!octree.Build(nullptr, reference->triangleCount, 1.0f, kMaxTrianglesPerLeaf,
-                      kMinHalfSize)) {
-      std::fprintf(stderr, "octree build failed\n");
+    if (!bake.PrepareReference()) {
+      std::fprintf(stderr, "reference preparation failed\n");
       return 1;
     }
     const Clock::time_point t1 = Clock::now();
-    const std::vector<BakeTriangle> cage = QvMakeLatLongCage(64, 32, bumps, centre, scale);
-    const Clock::time_point t2 = Clock::now();
-
-    BakeGenerateInput in;
-    in.options = NormalMapOptions(kMapSize);
-    in.options.outputPath[kBakeNormalMap] = outputPath;
-    in.cage = &cage;
-    in.reference = &octree;
-    in.rule = RULE_BOTH_SIDES;
-    in.pool = &pool;
-    TimingReport report;
-    const BakeGenerateResult result = BakeGenerateMaps(in, report);
-    const Clock::time_point t3 = Clock::now();
-    if (!result.ran || !report.written) {
-      std::fprintf(stderr, "bake failed:\n%s", report.log.c_str());
+    if (!bake.GatherCage(BakeCageOptions())) {
+      std::fprintf(stderr, "cage gathering failed\n");
       return 1;
     }
+    bake.m_cage.cageDistance = 0.02f;
+    const Clock::time_point t2 = Clock::now();
+    bake.GenerateMaps();
+    const Clock::time_point t3 = Clock::now();
+    if (!bake.written) {
+      std::fprintf(stderr, "bake failed:\n%s", scene.NewLogText().c_str());
+      return 1;
+    }
+    scene.NewLogText();
     s.octree = Seconds(t0, t1);
     s.cage = Seconds(t1, t2);
     s.bake = Seconds(t2, t3);
-    s.finish = Seconds(report.finishing, t3);
-    s.rays = result.raysFired;
-    s.cageTriangles = cage.size();
+    s.finish = Seconds(bake.finishing, t3);
+    s.rays = bake.rays;
+    s.cageTriangles = bake.m_cage.cageTriangles.size();
     std::printf("run %d: octree %.3f s, cage %.3f s, bake %.3f s (finishing and writing %.3f s)\n",
                 run + 1, s.octree, s.cage, s.bake, s.finish);
     if (run == 0 || s.Total() < best.Total()) best = s;
   }
 
-  // The ray-cast occlusion alone, on a smaller map.
+  // The ray-cast occlusion alone, on a smaller map, with the workers
+  // straight over the fixtures' cage.
   double occlusionRaysPerSecond = 0.0;
   {
-    BakeOctree octree(reference.get(), include.data());
-    octree.Build(nullptr, reference->triangleCount, 1.0f, kMaxTrianglesPerLeaf, kMinHalfSize);
+    std::vector<unsigned char> include(reference->triangleCount, 1);
+    BakeOctree octree(reference, include.data());
+    octree.Build(nullptr, reference->triangleCount, 1.0f, 50, 1.0f / 10000.0f);
     const std::vector<BakeTriangle> cage = QvMakeLatLongCage(64, 32, bumps, centre, scale);
-    BakeMapOptions options = NormalMapOptions(kOcclusionMapSize);
-    options.generate[kBakeNormalMap] = 0;
+    BakeMapOptions options;
+    options.width = options.height = kOcclusionMapSize;
     options.generate[kBakeSoftOcclusionMap] = 1;
     options.softOcclusionSamples = kOcclusionSamples;
     options.softOcclusionSpread = 180;
     options.softOcclusionDistance = 0.2f;
+    options.cageDistance = 0.02f;
+    options.searchDistance = 0.1f;
     BakeMaps maps;
     maps.width = maps.height = kOcclusionMapSize;
     maps.AllocateMask();
     maps.AllocateSoftOcclusion();
     BakeSetSampling(nullptr, options, maps);
+    const BakeTreeTarget<BakeOctree> target(octree);
+    BakeWorkerInput in;
+    in.cage = &cage;
+    in.model = reference;
+    in.reference = &target;
+    in.options = &options;
+    in.rule = RULE_BOTH_SIDES;
+    in.threads = threads;
+    in.pool = &pool;
     const Clock::time_point t0 = Clock::now();
-    const BakeWorkerResult result = Bake(cage, octree, options, maps, pool);
+    const BakeWorkerResult result = BakeRunWorkers(in, maps);
     const double seconds = Seconds(t0, Clock::now());
     const size_t covered =
         static_cast<size_t>(std::count(maps.mask.begin(), maps.mask.end(), kBakeCovered));
