@@ -115,6 +115,17 @@ BakeTriangle GetReferenceTriangle(const QvObjModel& model, int index) {
   return out;
 }
 
+void GetReferenceNormals(const QvObjModel& model, int index, BakeVec3 normals[3]) {
+  for (int k = 0; k < 3; ++k) normals[k] = BakeVec3();
+  if (index < 0 || static_cast<size_t>(index) >= model.triangles.size()) return;
+  const QvObjTriangle& triangle = model.triangles[index];
+  for (int k = 0; k < 3; ++k) {
+    float p[3];
+    if (ReadEntry(model.normals, triangle.normalIndices[k], 3, p))
+      normals[k] = BakeVec3{p[0], p[1], p[2]};
+  }
+}
+
 void SampleTextureBilinear(float u, float v, const unsigned char* pixels, int width, int height,
                            int channels, float* out) {
   if (!pixels || width <= 0 || height <= 0) {

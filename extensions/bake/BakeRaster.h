@@ -146,6 +146,9 @@ inline void NormalizeOrX(BakeVec3& v) {
 // coordinates when it has them (else (0, 0)). An index outside the model, or
 // a corner index outside its array, leaves those entries 0.
 BakeTriangle GetReferenceTriangle(const QvObjModel& model, int index);
+// Only the corner normals of that triangle, as GetReferenceTriangle gives
+// them: what a hit needs when no colour is baked.
+void GetReferenceNormals(const QvObjModel& model, int index, BakeVec3 normals[3]);
 
 // n float channels (0 to 255) of an 8-bit image at (u, v): pixels row by row,
 // n bytes each, pixel (i, j) at the integer position i = floor(W u),

@@ -189,11 +189,12 @@ bool BakeTexel(const Run& run, int j, int x, int y, uint64_t* raysFired) {
       continue;
     tSum += hit.t;
     const BakeVec3 point = Add(origin, Scale(direction, hit.t));
-    const BakeTriangle r = GetReferenceTriangle(model, hit.triangle);
-    BakeVec3 hitNormal =
-        InterpolateBarycentric(r.normal[0], r.normal[1], r.normal[2], hit.u, hit.v);
+    BakeVec3 normals[3];
+    GetReferenceNormals(model, hit.triangle, normals);
+    BakeVec3 hitNormal = InterpolateBarycentric(normals[0], normals[1], normals[2], hit.u, hit.v);
     NormalizeOrX(hitNormal);
     if (run.writes.colour) {
+      const BakeTriangle r = GetReferenceTriangle(model, hit.triangle);
       const BakeUv uv = InterpolateBarycentricUv(r.uv[0], r.uv[1], r.uv[2], hit.u, hit.v);
       uvSum[0] += uv.u;
       uvSum[1] += uv.v;

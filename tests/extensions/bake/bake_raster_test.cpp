@@ -275,4 +275,21 @@ TEST(BakeRaster, ReferenceTriangleCarriesCornersNormalsColoursAndUvs) {
   EXPECT_EQ(outside.position[1].x, 0.0f);
 }
 
+TEST(BakeRaster, ReferenceNormalsAreThoseOfTheReferenceTriangle) {
+  std::unique_ptr<QvObjModel, void (*)(QvObjModel*)> model(QvMakeBumpySphere(1),
+                                                           QvObjModel::Delete);
+  QvObjModel::VertexNormals(model.get());
+  model->triangles[3].normalIndices[1] = 100000;  // a bad index reads as 0
+  for (int i : {-1, 0, 3, 7, 79, 80, 1000}) {
+    const BakeTriangle t = GetReferenceTriangle(*model, i);
+    BakeVec3 normals[3];
+    GetReferenceNormals(*model, i, normals);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(normals[k].x, t.normal[k].x) << i;
+      EXPECT_EQ(normals[k].y, t.normal[k].y) << i;
+      EXPECT_EQ(normals[k].z, t.normal[k].z) << i;
+    }
+  }
+}
+
 }  // namespace
