@@ -138,6 +138,9 @@ struct BakeReferenceState {
   // null means built before their next use.
   std::shared_ptr<BakeOctree> referenceOctree;
   std::shared_ptr<DummyOctree> dummyOctree;
+  // Counts the loads of the occlusion dummies; the drawing remakes their
+  // display list when it was made from another load.
+  unsigned dummyRevision = 0;
 };
 
 // ---- map state: what the Generate Maps window asks for ------------------------------------
@@ -192,6 +195,7 @@ struct BakeDisplayState {
   int cageListsExist = 0;
   unsigned int dummyList = 0;
   int dummyListExists = 0;
+  unsigned dummyListRevision = 0;  // the load of the dummies dummyList was made from
   // The graphics-card occlusion's programs; 0 when they did not load.
   QvShaderProgram occlusionProgram;     // "QVAO"
   QvShaderProgram accumulationProgram;  // "QVAccum"
@@ -288,8 +292,29 @@ class Bake : public QvExtension, public BakeReport {
   // ==== reference and octrees ==================================================================
   BakeReferenceState m_reference;
 
+  // Prepares what the bake's rays hit (BakeReference.cpp): the view's
+  // reference, or the custom OBJ or PLY file of "reffile" while
+  // "usecustomref" is on (given normals when it has none, turned and moved
+  // into the view reference's space); the triangles of its shown groups,
+  // coloured with their group's colour; and the reference octree over them,
+  // with the limits of the octree window. True when the octree was built;
+  // false, with no octree, when the view has no reference or the custom file
+  // cannot be read.
+  bool PrepareReference();
+  // Loads the occlusion dummies listed in "dummylist" (BakeDummies.cpp):
+  // their triangles in the reference's space and the dummy octree over them,
+  // in place of those loaded before; none when no file could be read. The
+  // display list is made again by the drawing before its next use.
+  void LoadOcclusionDummies();
+  // The occlusion dummies' triangles in list order; empty when none.
+  const std::vector<BakeTriangle>& DummyTriangles() const;
+
   // ==== maps ===================================================================================
   BakeMapState m_maps;
+  // One bake from m_maps.options, the cage and the prepared reference to the
+  // written map files, with the log lines and progress of a bake
+  // (BakeGenerate.cpp). Needs PrepareReference and a valid cage first.
+  void GenerateMaps();
 
   // ==== subdivision ============================================================================
   BakeSubdivisionState m_subdivision;
