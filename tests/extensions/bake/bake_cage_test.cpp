@@ -528,6 +528,20 @@ TEST_F(BakeCageTest, CustomCubeKeepsTheFilesNormals) {
   EXPECT_TRUE(SameTriangles(absolute, cage));
 }
 
+TEST_F(BakeCageTest, CustomPolygonsOfMoreThanFourCornersMakeNothing) {
+  // A pentagon on uvs 1 to 5 and a triangle on uv 6 alone.
+  options.customCagePath =
+      WriteFile("pentagon.obj",
+                "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0.5 2 0\nv 0 1 0\nv 2 2 0\n"
+                "vt 0 0\nvt 1 0\nvt 1 1\nvt 0.5 1\nvt 0 1\nvt 0.5 0.5\nvn 0 0 1\n"
+                "f 1/1/1 2/2/1 3/3/1 4/4/1 5/5/1\nf 3/6/1 6/6/1 4/6/1\n");
+  ASSERT_EQ(bake.LoadCustomCage(options), 1);
+  EXPECT_EQ(bake.m_subdivision.subdFaces.size(), 2u);
+  ASSERT_EQ(bake.m_cage.cageTriangles.size(), 1u);
+  EXPECT_EQ(bake.m_cage.cageTriangles[0].faceIndex, 1);
+  EXPECT_EQ(bake.m_cage.uvVertexIndex, (std::vector<int>{0, 0, 0, 0, 0, 3}));
+}
+
 TEST_F(BakeCageTest, CustomCageRefusalsShowTheirMessage) {
   struct Case {
     const char* name;
