@@ -191,6 +191,9 @@ struct BakeSteps {
   std::function<void()> generateMaps;          // one bake from m_maps.options
   std::function<void()> deleteCageLists;       // the cage's display lists (window side)
   std::function<void()> deletePreviewBuffers;  // the preview's buffers (window side)
+  std::function<void()> drawCage;              // render pass 1 (window side)
+  std::function<void()> drawPreview;           // render pass 1 (window side)
+  std::function<void()> drawPreviewCounts;     // render pass 5 (window side)
   std::function<void(const std::string&)> subdivisionCommand;  // "subdpreview" ...
   std::function<void(const std::string&)> subdivisionControl;  // the Subdivision Parameters'
 };

@@ -21,27 +21,14 @@
 #include "app/QvDialogs.h"
 #include "app/QvFrameCore.h"
 #include "display/QvFreshFolder.h"
+#include "display/QvGLViewFixture.h"
 #include "view/gui/Qv3DGLCanvas.h"
 
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 240;
-
-void LetEventsThrough() {
-  for (int i = 0; i < 10; ++i) wxTheApp->Yield(true);
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Width and height from a TGA header.
 void TgaSize(const std::string& path, int& width, int& height) {
-  const std::string bytes = ReadAll(path);
+  const std::string bytes = QvGLViewTest::ReadAll(path);
   ASSERT_GE(bytes.size(), 18u);
   auto word = [&](size_t at) {
     return static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8;
@@ -50,41 +37,7 @@ void TgaSize(const std::string& path, int& width, int& height) {
   height = word(14);
 }
 
-class ApiGLTest : public testing::Test {
- protected:
-  void SetUp() override {
-    m_dir = QvFreshFolder("qv_api_gl_");
-    ASSERT_FALSE(m_dir.empty());
-    m_frame = new wxFrame(nullptr, wxID_ANY, "facade under test");
-    m_frame->SetClientSize(kWidth, kHeight);
-    m_view = new Qv3DGLCanvas(m_frame, kQvViewWindowId, wxDefaultPosition, wxSize(kWidth, kHeight));
-    m_view->m_logPath = m_dir + "/log.txt";
-    m_view->m_historyPath = m_dir + "/qv_history.cfg";
-    m_view->m_countersPath = m_dir + "/qv_dynamic.cfg";
-    m_view->StartLog();
-    m_core.SetScene(m_view);
-    m_api = m_core.CreateHostFacade();
-    m_api->SetGraphics(std::make_unique<QvAPIGraphicsGL>(m_api));
-    m_frame->Show();
-    for (int i = 0; i < 50 && !m_view->InitGL(); ++i) LetEventsThrough();
-    ASSERT_TRUE(m_view->GLReady());
-    ASSERT_EQ(m_view->InitGLExtensions(), 0);
-  }
-  void TearDown() override {
-    m_core.SetScene(nullptr);
-    delete m_frame;
-    LetEventsThrough();
-    std::error_code ec;
-    std::filesystem::remove_all(m_dir, ec);
-  }
-  std::string Log() const { return ReadAll(m_view->m_logPath); }
-
-  std::string m_dir;
-  wxFrame* m_frame = nullptr;
-  Qv3DGLCanvas* m_view = nullptr;
-  QvFrameCore m_core;
-  QvAPI* m_api = nullptr;
-};
+using ApiGLTest = QvGLViewTest;
 
 }  // namespace
 
