@@ -130,6 +130,20 @@ TEST_F(BakeOcclusionGLTest, TheRoofShadowsTheGroundByItsViewFactor) {
   EXPECT_EQ(program, 0);
 }
 
+TEST_F(BakeOcclusionGLTest, TheViewsBufferBatchesShadowAsItsDisplayLists) {
+  m_bake.m_maps.skylightDirections = GenerateSkylightSamples(301, 10.0f, 0, 100, m_bake);
+  BakeMaps lists = Maps();
+  ASSERT_EQ(BakeTraceHardwareOcclusion(m_bake, lists, 512), 1);
+  m_view->ReleaseReferenceGL();
+  m_view->m_renderBoost = 1;
+  m_view->UploadReferenceGL();
+  ASSERT_FALSE(m_view->m_reference->groups->batchTables.empty());
+  BakeMaps batches = Maps();
+  ASSERT_EQ(BakeTraceHardwareOcclusion(m_bake, batches, 512), 1) << Log();
+  for (size_t t = 0; t < 3; ++t)
+    EXPECT_NEAR(batches.occlusionNormals[t], lists.occlusionNormals[t], 1e-6) << t;
+}
+
 TEST_F(BakeOcclusionGLTest, EveryDirectionCountsWhateverTheirNumber) {
   // 150 directions: 101 read back at direction 100, the other 49 after the
   // last. Were they lost the open roof would read about 101/150 of its value.
@@ -139,6 +153,33 @@ TEST_F(BakeOcclusionGLTest, EveryDirectionCountsWhateverTheirNumber) {
   BakeMaps maps = Maps();
   ASSERT_EQ(BakeTraceHardwareOcclusion(m_bake, maps, 256), 1) << Log();
   EXPECT_NEAR(maps.occlusionNormals[1], OpenValue(directions), 0.01);
+}
+
+TEST_F(BakeOcclusionGLTest, AnIncompleteFramebufferReleasesEverythingAndGivesNoMap) {
+  m_bake.m_maps.skylightDirections = GenerateSkylightSamples(101, 10.0f, 0, 100, m_bake);
+  GLint depthBefore = 0;
+  glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &depthBefore);
+  // Names after this one are the pass's.
+  GLuint first = 0;
+  glGenTextures(1, &first);
+  glDeleteTextures(1, &first);
+  BakeMaps maps = Maps();
+  // A depth map of no size cannot be drawn into.
+  EXPECT_EQ(BakeTraceHardwareOcclusion(m_bake, maps, 0), 0);
+  const std::string log = Log();
+  EXPECT_NE(log.find("Framebuffer incomplete"), std::string::npos) << log;
+  EXPECT_NE(log.find("FBO error.\n"), std::string::npos) << log;
+  GLint depthAfter = -1, framebuffer = -1;
+  glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &depthAfter);
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &framebuffer);
+  EXPECT_EQ(depthAfter, depthBefore);
+  EXPECT_EQ(framebuffer, 0);
+  EXPECT_EQ(maps.occlusionSamples[4 + 1], kRoofY);  // the buffers as they were
+  // The textures made before the failure are gone.
+  for (GLuint name = first; name < first + 8; ++name) EXPECT_FALSE(glIsTexture(name)) << name;
+  // A good pass afterwards still works.
+  BakeMaps again = Maps();
+  EXPECT_EQ(BakeTraceHardwareOcclusion(m_bake, again, 256), 1);
 }
 
 TEST_F(BakeOcclusionGLTest, WithoutProgramsOrDirectionsThereIsNoMap) {

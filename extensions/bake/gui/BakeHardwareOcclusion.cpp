@@ -9,6 +9,7 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -220,7 +221,7 @@ int BakeTraceHardwareOcclusion(Bake& bake, BakeMaps& maps, int shadowMapSize) {
     return 0;
   };
 
-  // 3. The inputs; the sample buffer becomes the sums.
+  // 3. The inputs.
   bake.Log("Create samples texture...\n");
   objects.samples =
       MakeTexture(GL_RGBA32F_ARB, w, h, GL_RGBA, GL_FLOAT, maps.occlusionSamples.data());
@@ -228,7 +229,6 @@ int BakeTraceHardwareOcclusion(Bake& bake, BakeMaps& maps, int shadowMapSize) {
   bake.Log("Create normals texture...\n");
   objects.normals = MakeTexture(GL_RGB, w, h, GL_RGB, GL_UNSIGNED_BYTE, normalBytes.data());
   bake.Log("Done\n");
-  std::fill(maps.occlusionSamples.begin(), maps.occlusionSamples.begin() + texels * 4, 0.0f);
 
   // 4. The depth map, drawn off-screen whatever the view's size.
   bake.Log("Create sm texture...\n");
@@ -263,6 +263,8 @@ int BakeTraceHardwareOcclusion(Bake& bake, BakeMaps& maps, int shadowMapSize) {
     if (!CheckFramebufferStatus(bake)) return fail();
     bake.Log("Done\n");
   }
+  // The sample buffer becomes the sums (only now: a failure leaves it whole).
+  std::fill(maps.occlusionSamples.begin(), maps.occlusionSamples.begin() + texels * 4, 0.0f);
   // The sum starts at 0.
   glDrawBuffer(GL_COLOR_ATTACHMENT2_EXT);
   glClearColor(0, 0, 0, 0);

@@ -14,7 +14,7 @@ void QvInstallBakeHardwareOcclusion(Bake& bake);
 // buffers (the texels' surface points and normals), with a shadowMapSize
 // square depth map: 1 when done, the result in the first width x height
 // floats of maps.occlusionNormals; 0, with a log line and the buffers as
-// they were or unusable for this map, when the view has no framebuffer
+// they were, when the view has no framebuffer
 // objects or programs, there are no directions, or a framebuffer is
 // incomplete ("FBO error.").
 int BakeTraceHardwareOcclusion(Bake& bake, BakeMaps& maps, int shadowMapSize);
