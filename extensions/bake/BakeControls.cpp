@@ -115,12 +115,22 @@ const char kErrorCaption[] = "Error";
 
 void Bake::OnControlEvent(const std::string& name) {
   if (!m_api) return;
+  // The Subdivision Parameters window belongs to the subdivision.
+  if (name.rfind("subd_", 0) == 0 || name == "donesubdparams" || name == "defaultsubdparams") {
+    RunSubdivisionControl(name);
+    return;
+  }
+  // The bars and radio buttons of a window announce their first values
+  // while it is built and still hidden; those events are the program's, not
+  // the user's, and change nothing (they would empty the map paths and
+  // gather a cage at start-up).
+  for (QvExtWindow* window :
+       {m_windows.generateMaps, m_windows.advancedParameters, m_windows.octreeParameters})
+    if (window && window->FindControl(name) && !window->IsWindowShown()) return;
   if (OnMapFileControl(name) || OnCageOrReferenceControl(name) || OnCageSettingControl(name) ||
       OnGenerateMapsControl(name) || OnParameterWindowControl(name))
     return;
-  // The Subdivision Parameters window belongs to the subdivision.
-  if (name.rfind("subd_", 0) == 0 || name == "donesubdparams" || name == "defaultsubdparams")
-    RunSubdivisionControl(name);
+  // Other names are not Bake's concern.
 }
 
 // ---- output files ----------------------------------------------------------------------------

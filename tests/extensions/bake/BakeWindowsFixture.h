@@ -64,6 +64,10 @@ class BakeWindowsTest : public ::testing::Test {
     bake.SetAPIAndName(&facade, "Bake");
     bake.m_extensionsDir = std::string(QV_SOURCE_DIR) + "/Data/Extensions/";
     bake.Init();
+    // Open, as the user sees them; a hidden window's events change nothing.
+    for (QvExtWindow* w : {bake.m_windows.generateMaps, bake.m_windows.advancedParameters,
+                           bake.m_windows.octreeParameters})
+      w->ShowWindow(true);
     BakeSteps& s = bake.m_steps;
     s.gatherCage = [this] {
       steps.push_back("GatherCage");

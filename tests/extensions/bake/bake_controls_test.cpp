@@ -134,6 +134,24 @@ TEST_F(BakeControlsTest, PickersStartInTheProjectsFolders) {
             "open Load ambient occlusion dummy [" + project.Path("Meshes") + "] [] " + kObj);
 }
 
+TEST_F(BakeControlsTest, EventsOfAHiddenWindowChangeNothing) {
+  // As at start-up: the radio buttons and bars announce their first values.
+  Maps()->HideWindow();
+  Advanced()->HideWindow();
+  for (const char* name : {"displacementtype1", "aotype1", "saotype1", "quality", "cagedist"})
+    Maps()->UserChanged(name);
+  for (const char* name : {"tri1", "tangenttonormal"}) Advanced()->UserChanged(name);
+  EXPECT_EQ(Maps()->GetString("displacementmapfile"), "dispmap.tga");
+  EXPECT_EQ(Maps()->GetString("ambientocclusionmapfile"), "aomap.tga");
+  EXPECT_EQ(Maps()->GetString("sambientocclusionmapfile"), "saomap.tga");
+  EXPECT_TRUE(bake.m_maps.skylightDirections.empty());
+  EXPECT_TRUE(TakeSteps().empty());
+  // Shown, the same events act.
+  Maps()->ShowWindow(true);
+  Maps()->UserChanged("aotype1");
+  EXPECT_EQ(Maps()->GetString("ambientocclusionmapfile"), "");
+}
+
 // ---- cage and reference files -----------------------------------------------------------------
 
 TEST_F(BakeControlsTest, ACustomCageFileGathersTheCageThroughItsText) {
