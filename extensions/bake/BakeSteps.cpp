@@ -1,34 +1,43 @@
 // The steps the Bake windows and commands start that other parts of the bake
 // provide: the cage gathering, the reference preparation, the occlusion
 // dummies, the map generator, the cage's display lists and the subdivision
-// commands. A hook in m_steps, when set, runs instead of the step.
+// commands. A hook in m_steps, when set, runs instead of the step (tests
+// watch the windows' work through them).
 //
-// Wired at merge: each default below becomes the call of the step itself
-// (GatherCage(), PrepareReference(), LoadOcclusionDummies(), GenerateMaps(),
-// DeleteCageLists(), DeletePreviewBuffers(), the subdivision's command and
-// control handlers).
+// Still lent through hooks until the subdivision is here: the preview's
+// buffers and its commands and controls (DeletePreviewBuffers(),
+// OnSubdivisionCommand(), OnSubdivisionControl()).
 #include "extensions/bake/Bake.h"
 
 int Bake::RunGatherCage() {
   if (m_steps.gatherCage) return m_steps.gatherCage();
-  return m_cage.cageValid;
+  return GatherCage();
 }
 
 bool Bake::RunPrepareReference() {
   if (m_steps.prepareReference) return m_steps.prepareReference();
-  return m_reference.referenceOctree != nullptr;
+  return PrepareReference();
 }
 
 void Bake::RunLoadOcclusionDummies() {
-  if (m_steps.loadOcclusionDummies) m_steps.loadOcclusionDummies();
+  if (m_steps.loadOcclusionDummies)
+    m_steps.loadOcclusionDummies();
+  else
+    LoadOcclusionDummies();
 }
 
 void Bake::RunGenerateMaps() {
-  if (m_steps.generateMaps) m_steps.generateMaps();
+  if (m_steps.generateMaps)
+    m_steps.generateMaps();
+  else
+    GenerateMaps();
 }
 
 void Bake::RunDeleteCageLists() {
-  if (m_steps.deleteCageLists) m_steps.deleteCageLists();
+  if (m_steps.deleteCageLists)
+    m_steps.deleteCageLists();
+  else
+    DeleteCageLists();
 }
 
 void Bake::RunSubdivisionCommand(const std::string& name) {

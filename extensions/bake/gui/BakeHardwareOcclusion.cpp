@@ -18,6 +18,7 @@
 #include "extensions/bake/Bake.h"
 #include "extensions/bake/BakeHardwareOcclusion.h"
 #include "extensions/bake/BakeSkylight.h"
+#include "extensions/bake/gui/BakeDummyDisplay.h"
 #include "view/QvExtWindow.h"
 #include "view/gui/Qv3DGLCanvas.h"
 
@@ -197,6 +198,8 @@ int BakeTraceHardwareOcclusion(Bake& bake, BakeMaps& maps, int shadowMapSize) {
       maps.occlusionNormals.size() < texels * 4 || maps.mask.size() < texels)
     return 0;
   const int directionCount = static_cast<int>(directions.size());
+  // The dummies' list as loaded now, drawn into every depth map.
+  BakeSyncDummyList(bake);
   QvExtWindow* window = bake.m_windows.generateMaps;
   const bool normalize = window && window->GetBool("normalize");
 
