@@ -404,3 +404,60 @@ TEST_F(BakeControlsTest, GenerateLogsTheDefaultRule) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole road with the real steps: a uv quad just above a flat reference,
+// "generate" from the window, the normal map written.
+TEST_F(BakeControlsTest, GenerateBakesTheNormalMapOfAQuadOverAPlane) {
+  bake.m_steps = BakeSteps();  // the real gathering, preparation and generator
+  scene.ReleaseReference();
+  scene.m_reference = QvMakeGridModel(2, 2);
+  scene.m_referenceLoaded = 1;
+  const float corners[4][2] = {{0.5f, 0.5f}, {1.5f, 0.5f}, {1.5f, 1.5f}, {0.5f, 1.5f}};
+  scene.m_vertices.clear();
+  scene.m_uvs.clear();
+  for (const auto& c : corners) {
+    scene.m_vertices.emplace_back(c[0], c[1], 0.01f);
+    QvUV uv;
+    uv.u = c[0] - 0.5f;
+    uv.v = c[1] - 0.5f;
+    scene.m_uvs.push_back(uv);
+  }
+  QvFace face;
+  face.numVerts = 4;
+  for (int k = 0; k < 4; ++k) face.v[k] = face.uv[k] = k;
+  scene.m_faces = {face};
+  scene.m_numVertices = 4;
+  scene.m_numUVs = 4;
+  scene.m_numFaces = 1;
+  QvTempDir dir;
+  const std::string normalMap = dir.Path("normal.tga");
+  Maps()->SetString("normalmapfile", normalMap);
+  Maps()->SetSelection("width", 0);  // 32
+  Maps()->SetSelection("height", 0);
+  ASSERT_TRUE(bake.OnCommand("genmaps"));
+  EXPECT_EQ(bake.m_cage.cageValid, 1) << scene.LogText();
+  scene.NewLogText();
+  Maps()->SetSelection("width", 0);
+  Maps()->SetSelection("height", 0);
+  Maps()->UserChanged("generate");
+  const std::string log = scene.NewLogText();
+  const size_t rule = log.find(
+      "Intersection rule: BOTH SIDES\nSampling: LOW\nMesh is valid...\n"
+      "Generating maps...\n");
+  EXPECT_NE(rule, std::string::npos) << log;
+  EXPECT_NE(log.find("Maps created in  ", rule), std::string::npos) << log;
+  EXPECT_TRUE(std::filesystem::is_regular_file(normalMap)) << log;
+  EXPECT_TRUE(scene.messages.empty());
+  // A flat reference under the cage: the centre texel points straight out,
+  // (127, 127, 255), stored blue first after the 18-byte header.
+  const std::string tga = ReadFileText(normalMap);
+  const size_t centre = 18 + (16 * 32 + 16) * 3;
+  ASSERT_GE(tga.size(), centre + 3);
+  EXPECT_NEAR(static_cast<unsigned char>(tga[centre + 2]), 127, 1);
+  EXPECT_NEAR(static_cast<unsigned char>(tga[centre + 1]), 127, 1);
+  EXPECT_NEAR(static_cast<unsigned char>(tga[centre]), 255, 1);
+}
+
+}  // namespace
