@@ -123,8 +123,6 @@ const char kAccumulationShader[] = "QVAccum";
 
 Bake::Bake() = default;
 
-Bake::~Bake() = default;
-
 // ---- Init
 // ------------------------------------------------------------------------------------------
 
@@ -241,10 +239,6 @@ void Bake::LoadOcclusionPrograms() {
 
 // ---- the protocol
 // ------------------------------------------------------------------------------------
-
-void Bake::OnControlEvent(const std::string&) {}
-
-bool Bake::OnCommand(const std::string&) { return false; }
 
 void Bake::OnMMouseUp(int x, int y) {
   if (!m_api || m_api->GetHeldKeys().alt) return;

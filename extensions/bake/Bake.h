@@ -18,6 +18,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "view/QvExtension.h"
 
 class BakeOctree;
+struct BakeMaps;
 class DummyOctree;
 class QvExtWindow;
 class QvView;
@@ -207,6 +209,33 @@ struct BakeDisplayState {
   int previewBatchCount = 0;
 };
 
+// ---- the steps the windows and commands start that other parts of the bake provide ----------
+// Each runs through Bake::Run<Step> (BakeSteps.cpp), which calls the hook when one is set and
+// otherwise the default there. Tests set hooks to see a step start.
+struct BakeSteps {
+  std::function<int()> gatherCage;             // the cage's validity (cageValid)
+  std::function<bool()> prepareReference;      // true when the reference octree is ready
+  std::function<void()> loadOcclusionDummies;  // the files of "dummylist"
+  std::function<void()> generateMaps;          // one bake from m_maps.options
+  std::function<void()> deleteCageLists;       // the cage's display lists (window side)
+  std::function<void()> deletePreviewBuffers;  // the preview's buffers (window side)
+  std::function<void()> drawCage;              // render pass 1 (window side)
+  std::function<void()> drawPreview;           // render pass 1 (window side)
+  std::function<void()> drawPreviewCounts;     // render pass 5 (window side)
+  std::function<void(const std::string&)> subdivisionCommand;  // "subdpreview" ...
+  std::function<void(const std::string&)> subdivisionControl;  // the Subdivision Parameters'
+};
+
+// What the window side lends the bake: the graphics-card occlusion pass over
+// the maps' occlusion buffers (1 when done) and the largest texture the card
+// takes. Unset without a display.
+struct BakeGraphicsCard {
+  std::function<int(BakeMaps& maps, int shadowMapSize)> traceOcclusion;
+  std::function<int()> maxTextureSize;
+  // The window side's GL objects, released with the bake (the dummies' list).
+  std::function<void()> releaseDisplayObjects;
+};
+
 // ==== the extension =========================================================================
 
 class Bake : public QvExtension, public BakeReport {
@@ -230,6 +259,8 @@ class Bake : public QvExtension, public BakeReport {
   // Bake registers no hotkeys; both answer true.
   bool OnHotkeyDown(const std::string&) override { return true; }
   bool OnHotkeyUp(const std::string&) override { return true; }
+  // Reference, group and project changes (BakeNotifications.cpp).
+  void OnNotify(int code) override;
   // Picks the reference surface under the pointer (the view's brush hit),
   // unless Alt is held (the camera's button) or no reference is loaded.
   void OnMMouseUp(int x, int y) override;
@@ -244,6 +275,24 @@ class Bake : public QvExtension, public BakeReport {
   BakeSettings m_settings;
   BakeWindows m_windows;
   QvView* m_view = nullptr;  // the facade's view, taken by Init
+
+  // ==== window controls, menu commands, configuration files (BakeControls.cpp,
+  // BakeCommands.cpp, BakeConfiguration.cpp, BakeNotifications.cpp, BakeSteps.cpp) ==========
+  // The Advanced Parameters window's settings to and from a ".qbc" file
+  // chosen in a dialog; the file halves without dialogs.
+  void SaveConfiguration();
+  void LoadConfiguration();
+  bool WriteConfiguration(const std::string& path);
+  bool ReadConfiguration(const std::string& path);
+  // The graphics-card occlusion of one bake, for the map generator: 1 when
+  // the pass ran; 0, with a log line, when the window side lends none.
+  int TraceHardwareOcclusion(BakeMaps& maps, int shadowMapSize);
+  // The card's largest texture side; 0 without a display.
+  int MaxTextureSize();
+  // The window's map controls read into m_maps.options.
+  void ReadMapOptions();
+  BakeSteps m_steps;
+  BakeGraphicsCard m_graphicsCard;
 
   // ==== cage ===================================================================================
   // The gathering (BakeCage.cpp), the custom cage (BakeCustomCage.cpp) and
@@ -323,6 +372,32 @@ class Bake : public QvExtension, public BakeReport {
   BakeDisplayState m_display;
 
  private:
+  // ---- the windows' controls, the commands (BakeControls.cpp, BakeCommands.cpp)
+  bool OnMapFileControl(const std::string& name);
+  bool OnCageOrReferenceControl(const std::string& name);
+  bool OnCageSettingControl(const std::string& name);
+  bool OnGenerateMapsControl(const std::string& name);
+  bool OnParameterWindowControl(const std::string& name);
+  void PickMapFile(int map);
+  void PickCageFile();
+  void PickReferenceFile();
+  void LoadDummy();
+  void DeleteDummy();
+  void FreeCustomReference();
+  void RegenerateSkylights();
+  void Generate();
+  void OpenGenerateMaps();
+  // ---- the other parts' steps (BakeSteps.cpp)
+  int RunGatherCage();
+  bool RunPrepareReference();
+  void RunLoadOcclusionDummies();
+  void RunGenerateMaps();
+  void RunDeleteCageLists();
+  void RunSubdivisionCommand(const std::string& name);
+  void RunDeletePreviewBuffers();
+  void RunSubdivisionControl(const std::string& name);
+  void Regather() { m_cage.cageValid = RunGatherCage(); }
+
   // Init's steps.
   void AddMenus();
   void CreateWindows();

@@ -216,9 +216,11 @@ BakeGenerateResult BakeGenerateMaps(const BakeGenerateInput& in, BakeReport& rep
     report.Log(IntLine("Generated %lld hardware ambient occlusion shooting directions.\n",
                        static_cast<long long>(directions)));
     report.Log("Tracing hardware ambient occlusion...\n");
-    in.traceOcclusion(maps, o.shadowMapSize);
-    FinishOcclusionMap(maps, maps.occlusionNormals, o, report);
-    WriteOcclusionMapFile(maps, o, report);
+    // A pass that did not run leaves no map to finish or write.
+    if (in.traceOcclusion(maps, o.shadowMapSize)) {
+      FinishOcclusionMap(maps, maps.occlusionNormals, o, report);
+      WriteOcclusionMapFile(maps, o, report);
+    }
   }
   if (o.generate[kBakeSoftOcclusionMap]) {
     FinishSoftOcclusionMap(maps, o, report);
@@ -274,5 +276,12 @@ void Bake::GenerateMaps() {
     };
   }
   if (m_view && m_view->m_progress) in.channel = m_view->m_progress->WorkerChannel();
+  // The graphics-card pass where the window side lends one.
+  if (m_graphicsCard.traceOcclusion) {
+    in.traceOcclusion = [this](BakeMaps& maps, int size) {
+      return TraceHardwareOcclusion(maps, size);
+    };
+    in.maxTextureSize = [this] { return MaxTextureSize(); };
+  }
   BakeGenerateMaps(in, *this);
 }

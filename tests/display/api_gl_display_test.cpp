@@ -21,24 +21,14 @@
 #include "app/QvDialogs.h"
 #include "app/QvFrameCore.h"
 #include "display/QvFreshFolder.h"
-#include "display/QvTestViewWindow.h"
+#include "display/QvGLViewFixture.h"
 #include "view/gui/Qv3DGLCanvas.h"
 
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 240;
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Width and height from a TGA header.
 void TgaSize(const std::string& path, int& width, int& height) {
-  const std::string bytes = ReadAll(path);
+  const std::string bytes = QvGLViewTest::ReadAll(path);
   ASSERT_GE(bytes.size(), 18u);
   auto word = [&](size_t at) {
     return static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8;
@@ -47,34 +37,7 @@ void TgaSize(const std::string& path, int& width, int& height) {
   height = word(14);
 }
 
-class ApiGLTest : public testing::Test {
- protected:
-  void SetUp() override {
-    m_dir = QvFreshFolder("qv_api_gl_");
-    ASSERT_FALSE(m_dir.empty());
-    m_view = QvMakeTestView(m_frame, m_dir, kWidth, kHeight, "facade under test");
-    m_core.SetScene(m_view);
-    m_api = m_core.CreateHostFacade();
-    m_api->SetGraphics(std::make_unique<QvAPIGraphicsGL>(m_api));
-    QvStartTestViewGL(m_frame, m_view);
-    ASSERT_TRUE(m_view->GLReady());
-    ASSERT_EQ(m_view->InitGLExtensions(), 0);
-  }
-  void TearDown() override {
-    m_core.SetScene(nullptr);
-    delete m_frame;
-    QvLetEventsThrough();
-    std::error_code ec;
-    std::filesystem::remove_all(m_dir, ec);
-  }
-  std::string Log() const { return ReadAll(m_view->m_logPath); }
-
-  std::string m_dir;
-  wxFrame* m_frame = nullptr;
-  Qv3DGLCanvas* m_view = nullptr;
-  QvFrameCore m_core;
-  QvAPI* m_api = nullptr;
-};
+using ApiGLTest = QvGLViewTest;
 
 }  // namespace
 

@@ -323,4 +323,33 @@ TEST_F(BakeWindowsDisplayTest, ScreenshotsOfTheFourWindows) {
   for (const WindowCase& c : kWindows) Window(c)->MoveWindow(200, 50);
 }
 
+TEST_F(BakeWindowsDisplayTest, GenerateMapsOpensTheBakeWindowAndItsCloseButtonEndsIt) {
+  if (!QvHaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  QvExtFrameBase* window = Window(kWindows[0]);
+  ASSERT_NE(window, nullptr);
+  s_bake->m_windows.generateMaps->SetSelection("width", 7);  // 4096
+  ASSERT_EQ(s_frame->ExecuteCommand("genmaps"), 1);
+  ASSERT_TRUE(QvWaitFor([window] { return window->IsShownOnScreen(); }));
+  EXPECT_EQ(s_bake->m_display.bakeWindowOpen, 1);
+  EXPECT_EQ(s_bake->m_windows.generateMaps->GetSelectionText("width"), "1024");
+  EXPECT_EQ(s_bake->m_maps.skylightDirections.size(), 301u);  // quality 3 as shipped
+  EXPECT_NE(ReadAll(kLogFile).find("Cage distance: 0.020000\n"), std::string::npos);
+  // The user scrolls to the end and presses "close".
+  window->Raise();
+  wxScrolledWindow* scrolled = window->GetScrolledWindow();
+  ASSERT_NE(scrolled, nullptr);
+  scrolled->Scroll(0, window->GetPanel()->GetSize().y);
+  QvWaitFor([] { return false; }, 300);
+  wxWindow* close = window->FindControlWindow("close");
+  ASSERT_NE(close, nullptr);
+  const wxRect r = close->GetScreenRect();
+  EXPECT_TRUE(QvXdo("mousemove --sync " + std::to_string(r.x + r.width / 2) + " " +
+                    std::to_string(r.y + r.height / 2) + " click 1"));
+  EXPECT_TRUE(QvWaitFor([window] { return !window->IsShown(); }));
+  EXPECT_EQ(s_bake->m_display.bakeWindowOpen, 0);
+  EXPECT_EQ(s_bake->m_cage.cageValid, 0);
+  EXPECT_TRUE(s_bake->m_cage.cageTriangles.empty());
+  scrolled->Scroll(0, 0);
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BakePanelTables.h"
 #include "api/QvAPI.h"
 #include "api/QvAPIGraphics.h"
 #include "extensions/bake/Bake.h"
@@ -19,76 +20,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Table = QvTableExtWindow;
-
-const std::string kBakeFolder = std::string(QV_SOURCE_DIR) + "/Data/Extensions/Bake/";
-const char* const kPanelFiles[] = {"mainframe.xrc", "octreeparams.xrc", "subdparams.xrc",
-                                   "advancedparams.xrc"};
-
-// ---- panel files ------------------------------------------------------------------------
-
-struct PanelControl {
-  std::string name, cls;
-  int min = 0, max = 0, value = 0;  // bars: range and start; check boxes, radios: on/off
-};
-
-int IntChild(const TiXmlElement* e, const char* child, int otherwise) {
-  const TiXmlElement* c = e->FirstChildElement(child);
-  return c && c->GetText() ? std::stoi(c->GetText()) : otherwise;
-}
-
-void CollectControls(const TiXmlElement* e, std::vector<PanelControl>& out) {
-  for (const TiXmlElement* c = e->FirstChildElement("object"); c;
-       c = c->NextSiblingElement("object")) {
-    const char* name = c->Attribute("name");
-    if (name && std::string(name) != "panel") {
-      PanelControl control;
-      control.name = name;
-      control.cls = c->Attribute("class") ? c->Attribute("class") : "";
-      control.min = IntChild(c, "min", 0);
-      control.max = IntChild(c, "max", 100);
-      control.value = IntChild(c, "value", IntChild(c, "checked", 0));
-      out.push_back(control);
-    }
-    CollectControls(c, out);
-  }
-}
-
-// Every named object of a panel file, in file order.
-std::vector<PanelControl> PanelControls(const std::string& file) {
-  TiXmlDocument doc;
-  if (!doc.LoadFile((kBakeFolder + file).c_str()) || !doc.RootElement()) return {};
-  std::vector<PanelControl> controls;
-  CollectControls(doc.RootElement(), controls);
-  return controls;
-}
-
-// The table kind that stands for a class of the panel files.
-bool KindOf(const std::string& cls, Table::Kind& kind) {
-  const std::pair<const char*, Table::Kind> kinds[] = {
-      {"QvCheckBox", Table::kCheck},  {"QvRadioButton", Table::kRadio},
-      {"QvSlider", Table::kBar},      {"QvSpinCtrl", Table::kBar},
-      {"QvTextCtrl", Table::kText},   {"wxChoice", Table::kChoice},
-      {"wxListBox", Table::kList},    {"QvButton", Table::kButton},
-      {"QvStaticText", Table::kLabel}};
-  for (const auto& k : kinds)
-    if (cls == k.first) {
-      kind = k.second;
-      return true;
-    }
-  return false;
-}
-
-// Fills a table window with the panel file's controls, leaving out `omit`.
-void FillFromPanelFile(Table& window, const std::string& file, const std::string& omit = "") {
-  for (const PanelControl& c : PanelControls(file)) {
-    Table::Kind kind;
-    if (c.name == omit || !KindOf(c.cls, kind)) continue;
-    Table::Control& control = kind == Table::kBar ? window.AddBar(c.name, c.value, c.min, c.max)
-                                                  : window.Add(c.name, kind);
-    if (kind == Table::kCheck || kind == Table::kRadio) control.value = c.value;
-  }
-}
+using namespace bake_panels;
 
 // ---- the facade's GL side, writing down the programs asked for ---------------------------
 
@@ -371,15 +303,6 @@ TEST_F(BakeExtensionTest, AProgramThatFailsToLoadStaysZero) {
 }
 
 // ---- the protocol ------------------------------------------------------------------------------
-
-TEST_F(BakeExtensionTest, CommandsAreNotYetHandledAndHotkeysAnswerTrue) {
-  bake.Init();
-  for (const char* name : {"genmaps", "subdpreview", "showvt", "nothing"})
-    EXPECT_FALSE(bake.OnCommand(name)) << name;
-  EXPECT_TRUE(bake.OnHotkeyDown("any"));
-  EXPECT_TRUE(bake.OnHotkeyUp("any"));
-  EXPECT_TRUE(bake.m_hotkeys.empty());
-}
 
 // Looking down -z onto a square of half size 1 at z = 0, 800 x 600.
 class BakePickTest : public BakeExtensionTest {

@@ -1,0 +1,463 @@
+// What the controls of the Bake windows do: the map file pickers, the cage
+// and reference files, the settings that gather the cage again, the sky and
+// the dummies, the buttons of the parameter windows, and "generate".
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BakeWindowsFixture.h"
+#include "fixtures/QvMeshFixtures.h"
+
+namespace {
+
+using namespace bake_windows;
+
+const char kTga[] = "Targa image files (*.tga)|*.tga";
+const char kTiff[] = "Tiff image files (*.tiff)|*.tiff";
+const char kObj[] = "Alias OBJ files (*.obj)|*.obj";
+
+class BakeControlsTest : public BakeWindowsTest {
+ protected:
+  void LoadReference() {
+    scene.ReleaseReference();
+    scene.m_reference = QvMakeModel({-1, -1, 0, 1, -1, 0, 1, 1, 0}, {0, 1, 2});
+    scene.m_referenceLoaded = 1;
+  }
+};
+
+// ---- output files ------------------------------------------------------------------------------
+
+TEST_F(BakeControlsTest, EachMapButtonAsksForItsFileWithItsTitleAndLogsTheChoice) {
+  struct Case {
+    const char* button;
+    const char* pathControl;
+    const char* title;
+    const char* logLine;
+    int map;
+  };
+  const Case cases[] = {
+      {"setnormalmapfile", "normalmapfile", "Save normal map as", "Save normalmap as \n",
+       kBakeNormalMap},
+      {"setcolormapfile", "colormapfile", "Save color map as", "Save colormap as \n",
+       kBakeColourMap},
+      {"setcavitymapfile", "cavitymapfile", "Save cavity map as", "Save cavitymap as \n",
+       kBakeCavityMap},
+      {"setdisplacementmapfile", "displacementmapfile", "Save displacement map as",
+       "Save dispmap as \n", kBakeDisplacementMap},
+      {"setambientocclusionmapfile", "ambientocclusionmapfile", "Save ambient occlusion map as",
+       "Save aomap as \n", kBakeOcclusionMap},
+      {"setsambientocclusionmapfile", "sambientocclusionmapfile", "Save ambient occlusion map as",
+       "Save aomap as \n", kBakeSoftOcclusionMap},
+  };
+  for (const Case& c : cases) {
+    const std::string before = Maps()->GetString(c.pathControl);
+    const std::string chosen = std::string("/maps/") + c.button + ".tga";
+    chooser.asked.clear();
+    chooser.answers = {chosen};
+    scene.NewLogText();
+    Maps()->UserChanged(c.button);
+    // No project: no folder; the path shown is the default file.
+    EXPECT_EQ(chooser.asked, std::vector<std::string>(
+                                 {"save " + std::string(c.title) + " [] [" + before + "] " + kTga}))
+        << c.button;
+    EXPECT_EQ(Maps()->GetString(c.pathControl), chosen);
+    EXPECT_EQ(bake.m_maps.options.outputPath[c.map], chosen);
+    const std::string log = scene.NewLogText();
+    EXPECT_NE(log.find(std::string(c.logLine) + chosen + "\n"), std::string::npos) << log;
+  }
+}
+
+TEST_F(BakeControlsTest, ATiffRadioOffersTiffAndSetsTheOutputType) {
+  Maps()->SetBool("displacementtype2", true);
+  EXPECT_EQ(Maps()->GetString("displacementmapfile"), "");  // emptied by the radio's event
+  chooser.answers = {"/maps/disp.tiff"};
+  Maps()->UserChanged("setdisplacementmapfile");
+  ASSERT_EQ(chooser.asked.size(), 1u);
+  EXPECT_EQ(chooser.asked[0], std::string("save Save displacement map as [] [] ") + kTiff);
+  EXPECT_EQ(bake.m_maps.options.displacementType, kBakeOutputTiff);
+  EXPECT_EQ(Maps()->GetString("displacementmapfile"), "/maps/disp.tiff");
+  // Back to TGA: the path empties again, the dialog offers TGA and type 1.
+  Maps()->SetBool("displacementtype1", true);
+  EXPECT_EQ(Maps()->GetString("displacementmapfile"), "");
+  chooser.answers = {"/maps/disp.tga"};
+  Maps()->UserChanged("setdisplacementmapfile");
+  EXPECT_EQ(chooser.asked.back(), std::string("save Save displacement map as [] [] ") + kTga);
+  EXPECT_EQ(bake.m_maps.options.displacementType, kBakeOutputTga);
+}
+
+TEST_F(BakeControlsTest, TheSoftwareOcclusionPickerLeavesTheOcclusionPathAlone) {
+  chooser.answers = {"/maps/soft.tga"};
+  Maps()->UserChanged("setsambientocclusionmapfile");
+  EXPECT_EQ(Maps()->GetString("ambientocclusionmapfile"), "aomap.tga");
+  EXPECT_EQ(bake.m_maps.options.outputPath[kBakeOcclusionMap], "aomap.tga");
+  EXPECT_EQ(Maps()->GetString("sambientocclusionmapfile"), "/maps/soft.tga");
+}
+
+TEST_F(BakeControlsTest, ATypedRadioEmptiesOnlyItsPathText) {
+  Maps()->UserChanged("aotype1");
+  EXPECT_EQ(Maps()->GetString("ambientocclusionmapfile"), "");
+  EXPECT_EQ(Maps()->GetString("sambientocclusionmapfile"), "saomap.tga");
+  // The member keeps its path; the generator reads the window.
+  EXPECT_EQ(bake.m_maps.options.outputPath[kBakeOcclusionMap], "aomap.tga");
+}
+
+TEST_F(BakeControlsTest, ACancelledPickerChangesNothingAndNoRadioOnAsksNothing) {
+  chooser.answers = {""};
+  Maps()->UserChanged("setnormalmapfile");
+  EXPECT_EQ(Maps()->GetString("normalmapfile"), "normalmap.tga");
+  EXPECT_EQ(bake.m_maps.options.outputPath[kBakeNormalMap], "normalmap.tga");
+  Maps()->Find("saotype1")->value = 0;
+  Maps()->Find("saotype2")->value = 0;
+  chooser.asked.clear();
+  Maps()->UserChanged("setsambientocclusionmapfile");
+  EXPECT_TRUE(chooser.asked.empty());
+}
+
+TEST_F(BakeControlsTest, PickersStartInTheProjectsFolders) {
+  QvTempDir project;
+  std::filesystem::create_directories(project.Path("Textures"));
+  std::filesystem::create_directories(project.Path("Meshes"));
+  scene.m_projectFolder = project.Dir();
+  Maps()->UserChanged("setnormalmapfile");
+  Maps()->UserChanged("setreffile");
+  Maps()->UserChanged("setcagefile");  // no "Scenes" folder
+  Maps()->UserChanged("loadaodummy");
+  ASSERT_EQ(chooser.asked.size(), 4u);
+  EXPECT_NE(chooser.asked[0].find("[" + project.Path("Textures") + "]"), std::string::npos);
+  EXPECT_EQ(chooser.asked[1], "open Use custom reference mesh [" + project.Path("Meshes") +
+                                  "] [] Alias OBJ files (*.obj)|*.obj|PLY files (*.ply)|*.ply");
+  EXPECT_EQ(chooser.asked[2], std::string("open Use custom cage [] [] ") + kObj);
+  EXPECT_EQ(chooser.asked[3],
+            "open Load ambient occlusion dummy [" + project.Path("Meshes") + "] [] " + kObj);
+}
+
+TEST_F(BakeControlsTest, EventsOfAHiddenWindowChangeNothing) {
+  // As at start-up: the radio buttons and bars announce their first values.
+  Maps()->HideWindow();
+  Advanced()->HideWindow();
+  for (const char* name : {"displacementtype1", "aotype1", "saotype1", "quality", "cagedist"})
+    Maps()->UserChanged(name);
+  for (const char* name : {"tri1", "tangenttonormal"}) Advanced()->UserChanged(name);
+  EXPECT_EQ(Maps()->GetString("displacementmapfile"), "dispmap.tga");
+  EXPECT_EQ(Maps()->GetString("ambientocclusionmapfile"), "aomap.tga");
+  EXPECT_EQ(Maps()->GetString("sambientocclusionmapfile"), "saomap.tga");
+  EXPECT_TRUE(bake.m_maps.skylightDirections.empty());
+  EXPECT_TRUE(TakeSteps().empty());
+  // Shown, the same events act.
+  Maps()->ShowWindow(true);
+  Maps()->UserChanged("aotype1");
+  EXPECT_EQ(Maps()->GetString("ambientocclusionmapfile"), "");
+}
+
+// ---- cage and reference files -----------------------------------------------------------------
+
+TEST_F(BakeControlsTest, ACustomCageFileGathersTheCageThroughItsText) {
+  chooser.answers = {"/cages/low.obj"};
+  Maps()->UserChanged("setcagefile");
+  EXPECT_EQ(bake.m_cage.customCagePath, "/cages/low.obj");
+  EXPECT_EQ(Maps()->GetString("cagefile"), "/cages/low.obj");
+  EXPECT_EQ(TakeSteps(), std::vector<std::string>({"GatherCage"}));
+  EXPECT_NE(scene.NewLogText().find("Use custom cage: \n/cages/low.obj\n"), std::string::npos);
+  // With "usecustomref" on the button gathers once more, also on cancel.
+  Maps()->Find("usecustomref")->value = 1;
+  chooser.answers = {""};
+  Maps()->UserChanged("setcagefile");
+  EXPECT_EQ(TakeSteps(), std::vector<std::string>({"GatherCage"}));
+  EXPECT_EQ(bake.m_cage.customCagePath, "/cages/low.obj");
+}
+
+TEST_F(BakeControlsTest, ACustomReferenceFileDropsTheOctreeAndAnyLoadedCustomModel) {
+  Maps()->Find("usecustomref")->value = 1;
+  bake.m_reference.customReference.reset(new QvObjModel());
+  bake.m_reference.referenceModel = bake.m_reference.customReference.get();
+  chooser.answers = {"/meshes/ref.ply"};
+  Maps()->UserChanged("setreffile");
+  EXPECT_EQ(bake.m_reference.customReferencePath, "/meshes/ref.ply");
+  EXPECT_EQ(Maps()->GetString("reffile"), "/meshes/ref.ply");
+  EXPECT_EQ(bake.m_reference.customReference, nullptr);
+  EXPECT_EQ(bake.m_reference.referenceModel, nullptr);
+  EXPECT_EQ(bake.m_reference.useCustomReference, 1);
+  EXPECT_NE(scene.NewLogText().find("Use custom reference: \n/meshes/ref.ply\n"
+                                    "Free custom reference mesh...\ndone\n"),
+            std::string::npos);
+}
+
+TEST_F(BakeControlsTest, TurningTheCustomReferenceOffFreesIt) {
+  bake.m_reference.customReference.reset(new QvObjModel());
+  bake.m_reference.referenceModel = bake.m_reference.customReference.get();
+  Maps()->UserChanged("usecustomref");  // off
+  EXPECT_EQ(bake.m_reference.customReference, nullptr);
+  EXPECT_EQ(bake.m_reference.referenceModel, nullptr);
+  EXPECT_NE(scene.NewLogText().find("Free custom reference mesh...\ndone\n"), std::string::npos);
+  // On, nothing loaded: nothing to free, nothing logged.
+  Maps()->SetBool("usecustomref", true);
+  EXPECT_EQ(bake.m_reference.useCustomReference, 1);
+  EXPECT_EQ(scene.NewLogText().find("Free custom"), std::string::npos);
+}
+
+// ---- settings that shape the cage
+// -------------------------------------------------------------------
+
+TEST_F(BakeControlsTest, CageSettingsStoreTheirValueAndGatherTheCage) {
+  struct Case {
+    const char* control;
+    bool advanced;
+    int BakeTangentSettings::*flag;
+  };
+  const Case flags[] = {{"fliptangent", true, &BakeTangentSettings::flipTangent},
+                        {"flipbitangent", true, &BakeTangentSettings::flipBitangent},
+                        {"flipnormal", true, &BakeTangentSettings::flipNormal},
+                        {"swaptangentbitangent", true, &BakeTangentSettings::swapTangentBitangent}};
+  for (const Case& c : flags) {
+    Advanced()->Find(c.control)->value = 1;
+    Advanced()->UserChanged(c.control);
+    EXPECT_EQ(bake.m_settings.tangent.*(c.flag), 1) << c.control;
+    EXPECT_EQ(TakeSteps(), std::vector<std::string>({"GatherCage"})) << c.control;
+  }
+  Advanced()->UserChanged("bitangenttonormal");
+  EXPECT_EQ(bake.m_settings.tangent.axis, 2);
+  Advanced()->UserChanged("tangenttonormal");
+  EXPECT_EQ(bake.m_settings.tangent.axis, 1);
+  for (int mode = 1; mode <= 4; ++mode) {
+    Advanced()->UserChanged("tri" + std::to_string(mode));
+    EXPECT_EQ(bake.m_settings.triangleMode, mode);
+  }
+  EXPECT_EQ(TakeSteps().size(), 6u);
+  // The result is the cage's validity.
+  gatherResult = 0;
+  bake.m_cage.cageValid = 1;
+  Maps()->UserChanged("subdiv");
+  EXPECT_EQ(bake.m_cage.cageValid, 0);
+}
+
+TEST_F(BakeControlsTest, CageSubdivisionOptionsGatherOnlyWhileSubdivisionIsOn) {
+  for (const char* option : {"smoothuvs", "keepborder", "keepuvborder", "subdivlevels"}) {
+    Maps()->UserChanged(option);
+    EXPECT_TRUE(TakeSteps().empty()) << option;
+    Maps()->Find("subdiv")->value = 1;
+    Maps()->UserChanged(option);
+    EXPECT_EQ(TakeSteps(), std::vector<std::string>({"GatherCage"})) << option;
+    Maps()->Find("subdiv")->value = 0;
+  }
+}
+
+// ---- the rest of the Generate Maps window
+// -------------------------------------------------------------
+
+TEST_F(BakeControlsTest, TheCageDistanceIsThousandthsAndRedrawsTheCage) {
+  Maps()->SetInt("cagedist", 35);
+  Maps()->DeliverQueuedEvents();
+  EXPECT_FLOAT_EQ(bake.m_cage.cageDistance, 0.035f);
+  EXPECT_FLOAT_EQ(bake.m_maps.options.cageDistance, 0.035f);
+  EXPECT_EQ(Count(TakeSteps(), "DeleteCageLists"), 2u);  // the echo and the bar's own event
+  EXPECT_GT(scene.renders, 0);
+}
+
+TEST_F(BakeControlsTest, TheSkySettingsMakeQualityTimesHundredAndOneDirections) {
+  Maps()->Find("quality")->value = 2;
+  Maps()->UserChanged("quality");
+  EXPECT_EQ(bake.m_maps.quality, 2);
+  EXPECT_EQ(bake.m_maps.skylightDirections.size(), 201u);
+  Maps()->Find("generateambientoclusionmap")->value = 1;
+  Maps()->UserChanged("generateambientoclusionmap");
+  EXPECT_EQ(bake.m_maps.options.generate[kBakeOcclusionMap], 1);
+  Maps()->Find("hemisphere")->value = 1;
+  Maps()->Find("coverage")->value = 0;
+  Maps()->UserChanged("coverage");
+  EXPECT_EQ(bake.m_maps.hemisphere, 1);
+  EXPECT_TRUE(bake.m_maps.skylightDirections.empty());
+}
+
+TEST_F(BakeControlsTest, DummiesAreListedAndReloaded) {
+  chooser.answers = {"/meshes/a.obj", "/meshes/b.obj"};
+  Maps()->UserChanged("loadaodummy");
+  Maps()->UserChanged("loadaodummy");
+  EXPECT_EQ(Maps()->Find("dummylist")->items,
+            std::vector<std::string>({"/meshes/a.obj", "/meshes/b.obj"}));
+  EXPECT_EQ(Maps()->GetSelection("dummylist"), 0);
+  EXPECT_EQ(TakeSteps(), std::vector<std::string>(2, "LoadOcclusionDummies"));
+  EXPECT_NE(scene.NewLogText().find("Load aodummy from \n/meshes/a.obj\n"), std::string::npos);
+  // The selected entry goes; the first is selected again.
+  Maps()->SetSelection("dummylist", 1);
+  Maps()->UserChanged("deleteaodummy");
+  EXPECT_EQ(Maps()->Find("dummylist")->items, std::vector<std::string>({"/meshes/a.obj"}));
+  EXPECT_EQ(Maps()->GetSelection("dummylist"), 0);
+  // None selected: nothing removed, the dummies reloaded.
+  Maps()->SetSelection("dummylist", -1);
+  Maps()->UserChanged("deleteaodummy");
+  EXPECT_EQ(Maps()->Find("dummylist")->items.size(), 1u);
+  EXPECT_EQ(TakeSteps(), std::vector<std::string>(2, "LoadOcclusionDummies"));
+  // An empty list: nothing at all.
+  Maps()->SetSelection("dummylist", 0);
+  Maps()->UserChanged("deleteaodummy");
+  TakeSteps();
+  Maps()->UserChanged("deleteaodummy");
+  EXPECT_TRUE(TakeSteps().empty());
+  // A cancelled dialog adds nothing.
+  Maps()->UserChanged("loadaodummy");
+  EXPECT_TRUE(Maps()->Find("dummylist")->items.empty());
+}
+
+TEST_F(BakeControlsTest, CloseEndsTheBakeWindow) {
+  Maps()->ShowWindow(true);
+  bake.m_display.bakeWindowOpen = 1;
+  bake.m_cage.cageValid = 1;
+  bake.m_cage.cageTriangles.resize(3);
+  Maps()->UserChanged("close");
+  EXPECT_FALSE(Maps()->shown);
+  EXPECT_EQ(bake.m_display.bakeWindowOpen, 0);
+  EXPECT_EQ(bake.m_cage.cageValid, 0);
+  EXPECT_TRUE(bake.m_cage.cageTriangles.empty());
+}
+
+TEST_F(BakeControlsTest, ParameterWindowButtons) {
+  Advanced()->ShowWindow(true);
+  Advanced()->UserChanged("tsdone");
+  EXPECT_FALSE(Advanced()->shown);
+  Octree()->ShowWindow(true);
+  Octree()->Find("maxtris")->value = 7;
+  Octree()->Find("maxdivs")->value = 9;
+  Octree()->UserChanged("defaultoctreeparams");
+  EXPECT_EQ(Octree()->GetInt("maxtris"), 50);
+  EXPECT_EQ(Octree()->GetInt("maxdivs"), 10000);
+  EXPECT_TRUE(Octree()->shown);
+  Octree()->UserChanged("doneoctreeparams");
+  EXPECT_FALSE(Octree()->shown);
+}
+
+TEST_F(BakeControlsTest, SubdivisionParametersGoToTheSubdivision) {
+  Table* subd = static_cast<Table*>(bake.m_windows.subdivisionParameters);
+  subd->UserChanged("subd_smoothshade");
+  subd->UserChanged("donesubdparams");
+  EXPECT_EQ(TakeSteps(),
+            std::vector<std::string>({"control subd_smoothshade", "control donesubdparams"}));
+  Maps()->UserChanged("nothing_of_ours");
+  EXPECT_TRUE(TakeSteps().empty());
+}
+
+// ---- "generate"
+// --------------------------------------------------------------------------------------
+
+TEST_F(BakeControlsTest, GenerateWithoutAReferenceSaysSoAndStops) {
+  Maps()->UserChanged("generate");
+  EXPECT_EQ(scene.messages, std::vector<std::string>({"Error: No reference mesh loaded."}));
+  EXPECT_NE(scene.NewLogText().find("No reference mesh loaded.\n"), std::string::npos);
+  EXPECT_TRUE(TakeSteps().empty());
+}
+
+TEST_F(BakeControlsTest, GenerateWithAnInvalidCagePreparesTheReferenceThenRefuses) {
+  LoadReference();
+  gatherResult = 0;
+  Maps()->UserChanged("generate");
+  EXPECT_EQ(TakeSteps(), std::vector<std::string>({"PrepareReference", "GatherCage"}));
+  EXPECT_EQ(scene.messages, std::vector<std::string>({"Error: Mesh is NOT valid.\n"}));
+  EXPECT_NE(scene.NewLogText().find("Mesh is NOT valid...\n"), std::string::npos);
+}
+
+TEST_F(BakeControlsTest, GenerateStopsWhenTheReferenceCannotBePrepared) {
+  LoadReference();
+  prepareResult = false;
+  Maps()->UserChanged("generate");
+  EXPECT_EQ(TakeSteps(), std::vector<std::string>({"PrepareReference"}));
+  EXPECT_TRUE(scene.messages.empty());
+}
+
+TEST_F(BakeControlsTest, GenerateGathersTakesTheRuleAndSamplingAndBakes) {
+  LoadReference();
+  Maps()->SetSelection("intersectrule", 1);
+  Maps()->SetSelection("samples", 2);
+  Maps()->Find("generatecavitymap")->value = 1;
+  Maps()->SetString("normalmapfile", "/maps/n.tga");
+  bake.m_cage.cageDistance = 0.02f;
+  Maps()->UserChanged("generate");
+  EXPECT_EQ(TakeSteps(),
+            std::vector<std::string>({"PrepareReference", "GatherCage", "GenerateMaps"}));
+  EXPECT_EQ(bake.m_settings.intersectRule, 2);
+  EXPECT_EQ(bake.m_settings.sampling, kBakeSamplingHigh);
+  const std::string log = scene.NewLogText();
+  const size_t rule = log.find(
+      "Intersection rule: OUTSIDE CAGE\nSampling: HIGH\n"
+      "Mesh is valid...\nGenerating maps...\nMaps created in  ");
+  EXPECT_NE(rule, std::string::npos) << log;
+  EXPECT_NE(log.find(" seconds \ndone\n", rule), std::string::npos) << log;
+  // The options are the window's.
+  EXPECT_EQ(bake.m_maps.options.generate[kBakeCavityMap], 1);
+  EXPECT_EQ(bake.m_maps.options.outputPath[kBakeNormalMap], "/maps/n.tga");
+  EXPECT_FLOAT_EQ(bake.m_maps.options.cageDistance, 0.02f);
+  EXPECT_EQ(bake.m_maps.options.sampling, kBakeSamplingHigh);
+  // A second bake with the octree in place gathers again but prepares nothing.
+  bake.m_reference.referenceOctree =
+      std::shared_ptr<BakeOctree>(reinterpret_cast<BakeOctree*>(&bake), [](BakeOctree*) {});
+  Maps()->UserChanged("generate");
+  EXPECT_EQ(TakeSteps(), std::vector<std::string>({"GatherCage", "GenerateMaps"}));
+  bake.m_reference.referenceOctree.reset();
+}
+
+TEST_F(BakeControlsTest, GenerateLogsTheDefaultRule) {
+  LoadReference();
+  Maps()->UserChanged("generate");
+  const std::string log = scene.NewLogText();
+  EXPECT_NE(log.find("Intersection rule: BOTH SIDES\nSampling: LOW\n"), std::string::npos) << log;
+}
+
+}  // namespace
+
+namespace {
+
+// The whole road with the real steps: a uv quad just above a flat reference,
+// "generate" from the window, the normal map written.
+TEST_F(BakeControlsTest, GenerateBakesTheNormalMapOfAQuadOverAPlane) {
+  bake.m_steps = BakeSteps();  // the real gathering, preparation and generator
+  scene.ReleaseReference();
+  scene.m_reference = QvMakeGridModel(2, 2);
+  scene.m_referenceLoaded = 1;
+  const float corners[4][2] = {{0.5f, 0.5f}, {1.5f, 0.5f}, {1.5f, 1.5f}, {0.5f, 1.5f}};
+  scene.m_vertices.clear();
+  scene.m_uvs.clear();
+  for (const auto& c : corners) {
+    scene.m_vertices.emplace_back(c[0], c[1], 0.01f);
+    QvUV uv;
+    uv.u = c[0] - 0.5f;
+    uv.v = c[1] - 0.5f;
+    scene.m_uvs.push_back(uv);
+  }
+  QvFace face;
+  face.numVerts = 4;
+  for (int k = 0; k < 4; ++k) face.v[k] = face.uv[k] = k;
+  scene.m_faces = {face};
+  scene.m_numVertices = 4;
+  scene.m_numUVs = 4;
+  scene.m_numFaces = 1;
+  QvTempDir dir;
+  const std::string normalMap = dir.Path("normal.tga");
+  Maps()->SetString("normalmapfile", normalMap);
+  Maps()->SetSelection("width", 0);  // 32
+  Maps()->SetSelection("height", 0);
+  ASSERT_TRUE(bake.OnCommand("genmaps"));
+  EXPECT_EQ(bake.m_cage.cageValid, 1) << scene.LogText();
+  scene.NewLogText();
+  Maps()->SetSelection("width", 0);
+  Maps()->SetSelection("height", 0);
+  Maps()->UserChanged("generate");
+  const std::string log = scene.NewLogText();
+  const size_t rule = log.find(
+      "Intersection rule: BOTH SIDES\nSampling: LOW\nMesh is valid...\n"
+      "Generating maps...\n");
+  EXPECT_NE(rule, std::string::npos) << log;
+  EXPECT_NE(log.find("Maps created in  ", rule), std::string::npos) << log;
+  EXPECT_TRUE(std::filesystem::is_regular_file(normalMap)) << log;
+  EXPECT_TRUE(scene.messages.empty());
+  // A flat reference under the cage: the centre texel points straight out,
+  // (127, 127, 255), stored blue first after the 18-byte header.
+  const std::string tga = ReadFileText(normalMap);
+  const size_t centre = 18 + (16 * 32 + 16) * 3;
+  ASSERT_GE(tga.size(), centre + 3);
+  EXPECT_NEAR(static_cast<unsigned char>(tga[centre + 2]), 127, 1);
+  EXPECT_NEAR(static_cast<unsigned char>(tga[centre + 1]), 127, 1);
+  EXPECT_NEAR(static_cast<unsigned char>(tga[centre]), 255, 1);
+}
+
+}  // namespace
