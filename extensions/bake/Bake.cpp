@@ -123,7 +123,7 @@ const char kAccumulationShader[] = "QVAccum";
 
 Bake::Bake() = default;
 
-Bake::~Bake() = default;
+Bake::~Bake() { DeletePreviewBuffers(); }
 
 // ---- Init
 // ------------------------------------------------------------------------------------------
@@ -242,9 +242,14 @@ void Bake::LoadOcclusionPrograms() {
 // ---- the protocol
 // ------------------------------------------------------------------------------------
 
-void Bake::OnControlEvent(const std::string&) {}
+void Bake::OnControlEvent(const std::string& name) {
+  if (OnSubdivisionControl(name)) return;
+}
 
-bool Bake::OnCommand(const std::string&) { return false; }
+bool Bake::OnCommand(const std::string& name) {
+  if (OnSubdivisionCommand(name)) return true;
+  return false;
+}
 
 void Bake::OnMMouseUp(int x, int y) {
   if (!m_api || m_api->GetHeldKeys().alt) return;

@@ -1,15 +1,16 @@
 #include "extensions/bake/gui/BakeDisplay.h"
 
 #include "extensions/bake/Bake.h"
+#include "extensions/bake/gui/BakePreviewDisplay.h"
 
 void QvInstallBakeDisplay(Bake& bake) {
   bake.m_render = [&bake](int pass) { BakeRender(bake, pass); };
+  QvInstallBakePreviewDisplay(bake);
 }
 
 void BakeRender(Bake& bake, int pass) {
   // Pass 1 draws the subdivision preview, then, while the bake window is
   // open, the occlusion dummies and the cage; pass 5 the preview's counts.
   // Nothing of them exists before the bake has made it.
-  (void)bake;
-  (void)pass;
+  BakeRenderPreview(bake, pass);
 }

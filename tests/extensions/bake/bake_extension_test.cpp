@@ -374,7 +374,7 @@ TEST_F(BakeExtensionTest, AProgramThatFailsToLoadStaysZero) {
 
 TEST_F(BakeExtensionTest, CommandsAreNotYetHandledAndHotkeysAnswerTrue) {
   bake.Init();
-  for (const char* name : {"genmaps", "subdpreview", "showvt", "nothing"})
+  for (const char* name : {"genmaps", "showvt", "nothing"})
     EXPECT_FALSE(bake.OnCommand(name)) << name;
   EXPECT_TRUE(bake.OnHotkeyDown("any"));
   EXPECT_TRUE(bake.OnHotkeyUp("any"));
