@@ -283,6 +283,9 @@ class Bake : public QvExtension, public BakeReport {
   // with "subd_conformonraymiss" a used vertex that missed goes to the
   // nearest point of the view's reference.
   void ConformSubdivision();
+  // The rays of the conforming, on the shared worker pool; with
+  // selectedOnly only the vertices the selection takes.
+  void CastSubdivisionRays(bool selectedOnly);
   // The export (BakeSubdivisionExport.cpp): asks for a file, subdivides in
   // the "subd_compat" order, with the scene's uvs when asked, and writes it.
   void SaveSubdivision();

@@ -10,6 +10,7 @@
 
 #include "api/QvAPI.h"
 #include "extensions/bake/Bake.h"
+#include "extensions/bake/BakeOctree.h"
 #include "extensions/bake/BakeVectorMath.h"
 #include "geometry/QvThreadPool.h"
 #include "scene/QvFileIo.h"
@@ -22,6 +23,8 @@ const char kSubdividing[] = "Subdividing..";
 const char kViewNet[] = "view_net";
 const char kViewMesh[] = "view_mesh";
 const char kViewRef[] = "view_ref";
+// How far a conforming ray looks, either way along the vertex normal.
+constexpr float kSubdivisionRayReach = 10.0f;
 
 std::string Number(long n) { return QvIntText(n); }
 
@@ -364,6 +367,7 @@ void Bake::ConformSubdivision() {
   Log("projecting " + Number(s.subdVertexNormals.size()) + " verts\n");
   s.subdHit.assign(n, 0);
   s.subdHitGroup.assign(n, 0);
+  CastSubdivisionRays(o.useSelection != 0);
 
   if (o.conformOnRayMiss && m_view) {
     // The view's conformer, vertex by vertex on this thread. It lets
@@ -387,6 +391,44 @@ void Bake::ConformSubdivision() {
     }
     m_view->m_renderSuspended = suspended;
   }
+}
+
+void Bake::CastSubdivisionRays(bool selectedOnly) {
+  BakeSubdivisionState& s = m_subdivision;
+  const BakeOctree* octree = m_reference.referenceOctree.get();
+  const size_t n = std::min(s.subdVertices.size(), s.subdVertexNormals.size());
+  if (!octree || n == 0) return;
+  // A vertex no face uses has no normal of its own: it casts nothing.
+  std::vector<unsigned char> used(n, 0);
+  for (const QvSubdivFace& f : s.subdFaces)
+    for (int k = 0; k < f.count; ++k)
+      if (f.vertices[k] >= 0 && static_cast<size_t>(f.vertices[k]) < n)
+        used[static_cast<size_t>(f.vertices[k])] = 1;
+  // Worker k of N takes the vertices i with i mod N = k; each writes only
+  // its own vertices' records.
+  const int workers = QvThreadPool::ClampThreadCount(s.subdThreadCount);
+  const auto cast = [&](int k) {
+    uint64_t rays = 0;
+    for (size_t i = static_cast<size_t>(k); i < n; i += static_cast<size_t>(workers)) {
+      if (!used[i] || (selectedOnly && !s.subdConformSelected[i])) continue;
+      QvSubdivVertex& v = s.subdVertices[i];
+      const BakeVec3& d = s.subdVertexNormals[i];
+      const float origin[3] = {v.x, v.y, v.z};
+      const float direction[3] = {d.x, d.y, d.z};
+      QvOctreeHit hit;
+      if (!octree->CastRay(origin, direction, kSubdivisionRayReach, RULE_BOTH_SIDES, &hit, &rays) ||
+          !hit.hit)
+        continue;
+      v.x = origin[0] + hit.t * direction[0];
+      v.y = origin[1] + hit.t * direction[1];
+      v.z = origin[2] + hit.t * direction[2];
+      s.subdHit[i] = 1;
+      s.subdHitGroup[i] = hit.groupOrdinal;
+    }
+  };
+  std::string error;
+  if (!QvThreadPool::Shared().Run(workers, cast, &error))
+    Log("Error: the projection stopped (" + error + ")\n");
 }
 
 // ---- commands and controls ---------------------------------------------------------------------

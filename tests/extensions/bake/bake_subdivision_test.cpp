@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -13,10 +14,12 @@
 
 #include "api/QvAPI.h"
 #include "extensions/bake/Bake.h"
+#include "extensions/bake/BakeOctree.h"
 #include "fixtures/QvFixtures.h"
 #include "fixtures/QvLocaleFixtures.h"
 #include "fixtures/QvMeshFixtures.h"
 #include "fixtures/QvRecordingApiHost.h"
+#include "geometry/QvConformer.h"
 #include "scene/QvSceneFileDialogs.h"
 
 namespace {
@@ -296,6 +299,152 @@ TEST_F(SubdivisionTest, AFaceOfZeroAreaGetsTheUpNormal) {
   ASSERT_EQ(s.subdFaceNormals.size(), 4u);
   for (const BakeVec3& n : s.subdFaceNormals) EXPECT_EQ(n.z, 1.0f);
   for (const BakeVec3& n : s.subdVertexNormals) EXPECT_EQ(n.z, 1.0f);
+}
+
+// ---- conforming --------------------------------------------------------------------------------
+
+// A bumpy sphere of radius about 0.9 as the view's reference, with the bake
+// octree over it.
+class SubdivisionConformTest : public SubdivisionTest {
+ protected:
+  SubdivisionConformTest() {
+    scene.ReleaseReference();
+    scene.m_reference = QvMakeBumpySphere(3);
+    scene.m_referenceLoaded = 1;
+    auto octree = std::make_shared<BakeOctree>(scene.m_reference, nullptr);
+    EXPECT_TRUE(octree->Build(nullptr, scene.m_reference->triangleCount, 1.0f, 8, 1.0f / 64.0f));
+    bake.m_reference.referenceOctree = octree;
+    nearest = std::make_unique<QvConformIndex>(scene.m_reference);
+    EXPECT_TRUE(nearest->Build());
+    Set("subd_conform", 1);
+  }
+  float SurfaceDistance(const QvSubdivVertex& v) const {
+    const float p[3] = {v.x, v.y, v.z};
+    return static_cast<float>(std::sqrt(nearest->Nearest(p, 1e6).distance2));
+  }
+  std::vector<QvSubdivVertex> Preview() {
+    bake.PreviewSubdivision();
+    return bake.m_subdivision.subdVertices;
+  }
+  std::unique_ptr<QvConformIndex> nearest;
+};
+
+bool SamePositions(const std::vector<QvSubdivVertex>& a, const std::vector<QvSubdivVertex>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].z != b[i].z) return false;
+  return true;
+}
+
+TEST_F(SubdivisionConformTest, ACubeInsideASphereEndsOnItsSurfaceWhateverTheWorkers) {
+  BuildCube(0.0f, 0.0f, 0.0f, 0.3f);
+  for (int perLevel : {0, 1}) {
+    Set("subd_enhancedconform", perLevel);
+    Set("subd_multithreading", 1);
+    scene.NewLogText();
+    const std::vector<QvSubdivVertex> all = Preview();
+    const std::string log = scene.NewLogText();
+    ASSERT_EQ(all.size(), 98u);
+    for (size_t i = 0; i < all.size(); ++i)
+      EXPECT_LT(SurfaceDistance(all[i]), 1e-5f) << perLevel << " " << i;
+    EXPECT_EQ(Occurrences(log, "projecting "), perLevel ? 2u : 1u) << log;
+    for (unsigned char hit : bake.m_subdivision.subdHit) EXPECT_EQ(hit, 1);
+    // The final normals are those of the projected surface.
+    for (size_t i = 0; i < all.size(); ++i) {
+      const BakeVec3& n = bake.m_subdivision.subdVertexNormals[i];
+      EXPECT_GT(n.x * all[i].x + n.y * all[i].y + n.z * all[i].z, 0.5f * 0.8f) << i;
+    }
+    Set("subd_multithreading", 0);
+    EXPECT_TRUE(SamePositions(Preview(), all)) << perLevel;
+    EXPECT_EQ(bake.m_subdivision.subdThreadCount, 1);
+  }
+}
+
+TEST_F(SubdivisionConformTest, WithoutAnOctreeNothingMoves) {
+  BuildCube(0.0f, 0.0f, 0.0f, 0.3f);
+  Set("subd_conform", 0);
+  const std::vector<QvSubdivVertex> plain = Preview();
+  bake.m_reference.referenceOctree.reset();
+  Set("subd_conform", 1);
+  EXPECT_TRUE(SamePositions(Preview(), plain));
+}
+
+TEST_F(SubdivisionConformTest, AMissedVertexStaysUnlessTheFallBackTakesIt) {
+  // A quad beside the sphere, facing +z: its rays pass the sphere by. Four
+  // more vertices, used by no face, are handed to the first level.
+  BuildQuad();
+  for (QvVertex& v : scene.m_vertices) v.x += 3.0f;
+  for (int i = 0; i < 4; ++i) AddVertex(-3.0f + (i == 1 || i == 2), 3.0f + (i >= 2), 0.0f);
+  Set("subd_levels", 1);
+  Set("subd_conform", 0);
+  const std::vector<QvSubdivVertex> plain = Preview();
+  Set("subd_conform", 1);
+  EXPECT_TRUE(SamePositions(Preview(), plain));
+  for (unsigned char hit : bake.m_subdivision.subdHit) EXPECT_EQ(hit, 0);
+
+  Set("subd_conformonraymiss", 1);
+  const std::vector<QvSubdivVertex> moved = Preview();
+  ASSERT_EQ(moved.size(), plain.size());
+  for (size_t i = 0; i < moved.size(); ++i) {
+    if (i >= 4 && i < 8) {
+      EXPECT_EQ(moved[i].x, plain[i].x) << i;
+      EXPECT_EQ(moved[i].y, plain[i].y) << i;
+      EXPECT_EQ(moved[i].z, plain[i].z) << i;
+    } else {
+      EXPECT_LT(SurfaceDistance(moved[i]), 1e-5f) << i;
+    }
+  }
+}
+
+TEST_F(SubdivisionConformTest, TheExportsFallBackLeavesTheScenesVerticesAlone) {
+  BuildQuad();
+  for (QvVertex& v : scene.m_vertices) v.x += 3.0f;
+  QvTempDir dir;
+  chooser.answer = dir.Path("out.obj");
+  bake.m_subdivision.previewShown = 1;  // so the lists stay to be looked at
+  Set("subd_levels", 1);
+  Set("subd_conform", 0);
+  bake.SaveSubdivision();
+  const std::vector<QvSubdivVertex> plain = bake.m_subdivision.subdVertices;
+  Set("subd_conform", 1);
+  Set("subd_conformonraymiss", 1);
+  bake.SaveSubdivision();
+  const std::vector<QvSubdivVertex>& moved = bake.m_subdivision.subdVertices;
+  ASSERT_EQ(moved.size(), 9u);
+  for (size_t i = 0; i < moved.size(); ++i) {
+    if (i < 4) {
+      EXPECT_EQ(moved[i].x, plain[i].x) << i;
+      EXPECT_EQ(moved[i].z, plain[i].z) << i;
+    } else {
+      EXPECT_LT(SurfaceDistance(moved[i]), 1e-5f) << i;
+    }
+  }
+}
+
+TEST_F(SubdivisionConformTest, TheSelectionLimitsTheProjectionToItsFaces) {
+  BuildCube(0.0f, 0.0f, 0.0f, 0.3f);
+  scene.m_faces[0].selected = 1;
+  Set("subd_levels", 1);
+  Set("subd_conform", 0);
+  const std::vector<QvSubdivVertex> plain = Preview();
+  Set("subd_conform", 1);
+  Set("subd_useselection", 1);
+  const std::vector<QvSubdivVertex> moved = Preview();
+  const BakeSubdivisionState& s = bake.m_subdivision;
+  int projected = 0;
+  for (size_t i = 0; i < moved.size(); ++i) {
+    if (s.subdConformSelected[i]) {
+      ++projected;
+      EXPECT_LT(SurfaceDistance(moved[i]), 1e-5f) << i;
+    } else {
+      EXPECT_EQ(moved[i].x, plain[i].x) << i;
+      EXPECT_EQ(s.subdHit[i], 0) << i;
+    }
+  }
+  // The four quads of the selected face; the vertices they share with
+  // later faces in face order take those faces' flag.
+  EXPECT_GT(projected, 0);
+  EXPECT_LT(projected, 9);
 }
 
 // ---- commands and controls -------------------------------------------------------------------
