@@ -174,6 +174,12 @@ void Bake::ChooseSubdivisionThreads(const BakeSubdivisionOptions& options) {
 
 namespace {
 
+// A count of the scene's, never beyond its records.
+template <class T>
+int SceneCount(int count, const std::vector<T>& records) {
+  return std::max(0, std::min(count, static_cast<int>(records.size())));
+}
+
 // A working mesh of the kept lists: their vertices with their flags, their
 // uvs (or the single (0, 0)), their faces.
 void FillFromLists(QvSubdivMesh& mesh, const BakeSubdivisionState& s, bool withUvs) {
@@ -245,9 +251,9 @@ void Bake::SubdivideLevels(const BakeSubdivisionRun& run) {
     s.subdMesh = std::make_unique<QvSubdivMesh>();
     QvSubdivMesh& mesh = *s.subdMesh;
     mesh.compatMode = run.compatMode;
-    const int vertexCount = m_view ? m_view->m_numVertices : 0;
-    const int faceCount = m_view ? m_view->m_numFaces : 0;
-    const int uvCount = m_view && run.withUvs ? m_view->m_numUVs : 0;
+    const int vertexCount = m_view ? SceneCount(m_view->m_numVertices, m_view->m_vertices) : 0;
+    const int faceCount = m_view ? SceneCount(m_view->m_numFaces, m_view->m_faces) : 0;
+    const int uvCount = m_view && run.withUvs ? SceneCount(m_view->m_numUVs, m_view->m_uvs) : 0;
     mesh.Reserve(vertexCount, run.withUvs ? uvCount : 1, faceCount);
     for (int i = 0; i < vertexCount; ++i) {
       const QvVertex& v = m_view->m_vertices[static_cast<size_t>(i)];

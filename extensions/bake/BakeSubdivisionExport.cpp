@@ -83,12 +83,14 @@ void Bake::SaveSubdivision() {
   PrepareSubdivisionReference();
 
   // A face of a shown group with a corner lacking its uv: no uvs are saved.
-  for (int i = 0; i < m_view->m_numFaces; ++i) {
+  const int faceCount = std::min(m_view->m_numFaces, static_cast<int>(m_view->m_faces.size()));
+  const int uvCount = std::min(m_view->m_numUVs, static_cast<int>(m_view->m_uvs.size()));
+  for (int i = 0; i < faceCount; ++i) {
     const QvFace& f = m_view->m_faces[static_cast<size_t>(i)];
     if (!SubdivisionGroupShown(f.group)) continue;
     const int* end = f.uv + std::max(0, std::min(f.numVerts, 4));
     const bool invalid =
-        std::any_of(f.uv, end, [this](int uv) { return uv < 0 || uv >= m_view->m_numUVs; });
+        std::any_of(f.uv, end, [uvCount](int uv) { return uv < 0 || uv >= uvCount; });
     if (invalid) {
       Log("Error: UV coordinates are invalid. Not saving UVS.\n");
       s.subdSaveUvs = 0;
