@@ -371,16 +371,18 @@ TEST_F(SubdivisionConformTest, WithoutAnOctreeNothingMoves) {
 
 TEST_F(SubdivisionConformTest, AMissedVertexStaysUnlessTheFallBackTakesIt) {
   // A quad beside the sphere, facing +z: its rays pass the sphere by. Four
-  // more vertices, used by no face, are handed to the first level.
+  // more vertices inside the sphere, used by no face, are handed to the
+  // first level: they cast nothing.
   BuildQuad();
   for (QvVertex& v : scene.m_vertices) v.x += 3.0f;
-  for (int i = 0; i < 4; ++i) AddVertex(-3.0f + (i == 1 || i == 2), 3.0f + (i >= 2), 0.0f);
+  for (int i = 0; i < 4; ++i) AddVertex(0.1f * (i == 1 || i == 2), 0.1f * (i >= 2), 0.0f);
   Set("subd_levels", 1);
   Set("subd_conform", 0);
   const std::vector<QvSubdivVertex> plain = Preview();
   Set("subd_conform", 1);
   EXPECT_TRUE(SamePositions(Preview(), plain));
   for (unsigned char hit : bake.m_subdivision.subdHit) EXPECT_EQ(hit, 0);
+  for (size_t i = 4; i < 8; ++i) EXPECT_TRUE(std::isfinite(plain[i].x)) << i;
 
   Set("subd_conformonraymiss", 1);
   const std::vector<QvSubdivVertex> moved = Preview();
