@@ -48,6 +48,19 @@ void InitNode(QvOctreeNode& node, const float* c, float h) {
   node.boundsIndex = -1;
 }
 
+// The box of a triangle's corners, and whether it lies inside the root.
+template <typename Box>
+bool CornerBox(const float* corners, float halfWidth, Box* b) {
+  bool inside = true;
+  for (int a = 0; a < 3; ++a) {
+    const float x = corners[a], y = corners[3 + a], z = corners[6 + a];
+    b->lo[a] = std::min(x, std::min(y, z));
+    b->hi[a] = std::max(x, std::max(y, z));
+    inside = inside && b->lo[a] >= -halfWidth && b->hi[a] <= halfWidth;
+  }
+  return inside;
+}
+
 struct Fragment {
   QvBigVector<QvOctreeNode> nodes;  // nodes[0] is the cell the fragment was started for
   QvBigVector<int> entries;         // leaf lists, depth first
@@ -65,8 +78,7 @@ struct Pending {
 
 struct QvOctree::BuildState {
   const QvOctree* tree = nullptr;
-  QvBigVector<Bounds> boxes;     // per triangle record: its corners' box
-  std::vector<char> leavesRoot;  // per triangle record: 1 when its box is not inside the root
+  QvBigVector<Bounds> boxes;  // per triangle record: its corners' box
   unsigned maxTriangles = 0;
   float minHalfSize = 0.0f;
   std::atomic<unsigned> placed{0};
@@ -190,7 +202,6 @@ QvOctree::QvOctree(const QvObjModel* model_, const unsigned char* includeMask_,
 QvOctree::~QvOctree() {
   Log(m_texts.deleting);
   m_nodes.clear();
-  m_entries.clear();
   m_tris.clear();
   m_leafTris.clear();
   m_rayLines.clear();
@@ -228,7 +239,6 @@ bool QvOctree::Build(QvProgressSink* api_, unsigned triangleCount_, float halfWi
   placedCount = 0;
   m_progress.store(0, std::memory_order_relaxed);
   m_nodes.clear();
-  m_entries.clear();
   m_tris.clear();
   m_leafTris.clear();
   m_loose.clear();
@@ -290,7 +300,6 @@ bool QvOctree::Build(QvProgressSink* api_, unsigned triangleCount_, float halfWi
     const size_t n = triangleIndices.size();
     m_tris.resize(n);
     state.boxes.resize(n);
-    state.leavesRoot.resize(n);
     std::atomic<size_t> outside{0};
     const int chunks = static_cast<int>(std::min<size_t>(n / 4096 + 1, 256));
     ok = pool->Run(
@@ -303,17 +312,7 @@ bool QvOctree::Build(QvProgressSink* api_, unsigned triangleCount_, float halfWi
             Tri& tri = m_tris[k];
             tri.triangle = triangleIndices[k];
             GetTriangleCorners(tri.triangle, tri.corners);
-            Bounds& b = state.boxes[k];
-            for (int a = 0; a < 3; ++a) {
-              const float x = tri.corners[a], y = tri.corners[3 + a], z = tri.corners[6 + a];
-              b.lo[a] = std::min(x, std::min(y, z));
-              b.hi[a] = std::max(x, std::max(y, z));
-            }
-            bool inside = true;
-            for (int a = 0; a < 3; ++a)
-              inside = inside && b.lo[a] >= -halfWidth && b.hi[a] <= halfWidth;
-            state.leavesRoot[k] = inside ? 0 : 1;
-            out += inside ? 0 : 1;
+            out += CornerBox(tri.corners, halfWidth, &state.boxes[k]) ? 0 : 1;
           }
           outside.fetch_add(out, std::memory_order_relaxed);
         },
@@ -444,7 +443,9 @@ bool QvOctree::Build(QvProgressSink* api_, unsigned triangleCount_, float halfWi
       // Layout: the fragments' nodes follow the top levels, each fragment's
       // first node taking the place of its cell; the leaf lists of the top
       // leaves and of the fragments are laid out in depth-first order of the
-      // cells they belong to.
+      // cells they belong to. Each leaf gets its own copies of its triangle
+      // records, side by side: a query then reads one run of memory per leaf
+      // instead of following an index into a shared array.
       std::vector<int> fragmentOf(m_nodes.size(), -1);
       for (size_t c = 0; c < level.size(); ++c)
         fragmentOf[static_cast<size_t>(level[c].node)] = static_cast<int>(c);
@@ -475,13 +476,15 @@ bool QvOctree::Build(QvProgressSink* api_, unsigned triangleCount_, float halfWi
       }
       const size_t topCount = m_nodes.size();
       m_nodes.resize(nodes);
-      m_entries.resize(entries);
+      m_leafTris.resize(entries);
+      auto copyRecords = [&](const auto& list, size_t at) {
+        for (size_t k = 0; k < list.size(); ++k)
+          m_leafTris[at + k] = m_tris[static_cast<size_t>(list[k])];
+      };
       for (size_t index = 0; index < topCount; ++index) {
         const int t = topLeafOf[index];
         if (t < 0) continue;
-        const QvBigVector<uint32_t>& list = topLeaves[static_cast<size_t>(t)];
-        std::copy(list.begin(), list.end(),
-                  m_entries.begin() + static_cast<long>(topEntryOffset[static_cast<size_t>(t)]));
+        copyRecords(topLeaves[static_cast<size_t>(t)], topEntryOffset[static_cast<size_t>(t)]);
         m_nodes[index].firstEntry = static_cast<int>(topEntryOffset[static_cast<size_t>(t)]);
       }
       ok = pool->Run(
@@ -500,7 +503,7 @@ bool QvOctree::Build(QvProgressSink* api_, unsigned triangleCount_, float halfWi
                                            : static_cast<size_t>(shift) + k;
               m_nodes[target] = node;
             }
-            std::copy(frag.entries.begin(), frag.entries.end(), m_entries.begin() + entryShift);
+            copyRecords(frag.entries, static_cast<size_t>(entryShift));
             QvBigVector<QvOctreeNode>().swap(frag.nodes);
             QvBigVector<int>().swap(frag.entries);
           },
@@ -522,7 +525,7 @@ bool QvOctree::Build(QvProgressSink* api_, unsigned triangleCount_, float halfWi
       if (ok && outside.load() > 0) {
         struct Walker {
           QvOctree& tree;
-          BuildState& state;
+          float halfWidth;
           bool Walk(int index, Bounds* out) {
             const QvOctreeNode node = tree.m_nodes[static_cast<size_t>(index)];
             Bounds b;
@@ -540,9 +543,9 @@ bool QvOctree::Build(QvProgressSink* api_, unsigned triangleCount_, float halfWi
             };
             if (node.firstChild < 0) {
               for (int e = 0; e < node.entryCount; ++e) {
-                const size_t id =
-                    static_cast<size_t>(tree.m_entries[static_cast<size_t>(node.firstEntry + e)]);
-                if (state.leavesRoot[id]) widen(state.boxes[id]);
+                Bounds box;
+                const Tri& tri = tree.m_leafTris[static_cast<size_t>(node.firstEntry + e)];
+                if (!CornerBox(tri.corners, halfWidth, &box)) widen(box);
               }
             } else {
               for (int i = 0; i < 8; ++i) {
@@ -559,29 +562,11 @@ bool QvOctree::Build(QvProgressSink* api_, unsigned triangleCount_, float halfWi
             return loose;
           }
         };
-        Walker walker{*this, state};
+        Walker walker{*this, halfWidth};
         Bounds rootBounds;
         walker.Walk(0, &rootBounds);
       }
-      // Each leaf gets its own copies of its triangle records, side by side
-      // in depth-first order: a query then reads one run of memory per leaf
-      // instead of following an index into a shared array.
-      if (ok) {
-        m_leafTris.resize(m_entries.size());
-        const size_t total = m_entries.size();
-        const int parts = static_cast<int>(std::min<size_t>(total / 16384 + 1, 256));
-        ok = pool->Run(
-            parts,
-            [&](int part) {
-              const size_t begin = total * static_cast<size_t>(part) / static_cast<size_t>(parts);
-              const size_t end = total * static_cast<size_t>(part + 1) / static_cast<size_t>(parts);
-              for (size_t k = begin; k < end; ++k)
-                m_leafTris[k] = m_tris[static_cast<size_t>(m_entries[k])];
-            },
-            &error);
-        QvBigVector<int>().swap(m_entries);
-        QvBigVector<Tri>().swap(m_tris);
-      }
+      QvBigVector<Tri>().swap(m_tris);
       nodeCount = static_cast<int>(m_nodes.size());
       placedCount = state.placed.load(std::memory_order_relaxed);
     }
@@ -594,7 +579,6 @@ bool QvOctree::Build(QvProgressSink* api_, unsigned triangleCount_, float halfWi
     // Leave an empty root so that queries find nothing rather than crash.
     Log("Octree build failed: " + error + "\n");
     m_nodes.clear();
-    m_entries.clear();
     m_tris.clear();
     m_leafTris.clear();
     m_loose.clear();

@@ -179,11 +179,15 @@ class QvOctree {
   const unsigned char* includeMask = nullptr;
 
  private:
+  // Both left unset when made: the build fills its large arrays of them in
+  // parallel, which also touches their memory first there.
   struct Tri {
+    Tri() {}
     float corners[9];
     int triangle;  // model triangle
   };
   struct Bounds {
+    Bounds() {}
     float lo[3], hi[3];
   };
   struct BuildState;
@@ -312,7 +316,6 @@ class QvOctree {
                const float* direction) const;
 
   QvBigVector<QvOctreeNode> m_nodes;
-  QvBigVector<int> m_entries;   // while building: leaf entries as indices into m_tris
   QvBigVector<Tri> m_tris;      // while building: one per included triangle
   QvBigVector<Tri> m_leafTris;  // the leaves' triangle records, depth first
   std::vector<Bounds> m_loose;  // bounds of nodes whose triangles leave the root

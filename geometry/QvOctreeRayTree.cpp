@@ -179,6 +179,35 @@ inline unsigned UsedLanes(const Block& block) {
       _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(ids, _mm_set1_epi32(-1)))));
 }
 
+// Each lane of a block whose triangle the line hits in the mode, in lane
+// order: the four are pre-tested at once in single precision, the exact test
+// decides the survivors. onHit(lane, t, u, v) returning true ends the visit,
+// and the visit then returns true.
+template <int kMode, typename Block, typename OnHit>
+__attribute__((always_inline)) inline bool VisitBlockHits(const Block& block,
+                                                          const QvRaySettings& settings,
+                                                          const float* origin,
+                                                          const float* direction, OnHit&& onHit) {
+  unsigned lanes =
+      QvGeom::RayTriangleCandidates4(origin, direction, block.geometry, settings.cull) &
+      UsedLanes(block);
+  while (lanes) {
+    const int lane = __builtin_ctz(lanes);
+    lanes &= lanes - 1u;
+    const QvGeom::QvTriangle4& g = block.geometry;
+    const float p0[3] = {g.p0[0][lane], g.p0[1][lane], g.p0[2][lane]};
+    const float e1[3] = {g.e1[0][lane], g.e1[1][lane], g.e1[2][lane]};
+    const float e2[3] = {g.e2[0][lane], g.e2[1][lane], g.e2[2][lane]};
+    float t, u, v;
+    if (!QvGeom::RayTriangleEpsEdges(origin, direction, p0, e1, e2, &t, &u, &v, settings.cull,
+                                     settings.epsilon))
+      continue;
+    if (!ModeAccepts<kMode>(t)) continue;
+    if (onHit(lane, t, u, v)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // The binary hierarchy (bins) over the home records of one part of the
@@ -220,12 +249,12 @@ struct QvOctree::RayTreeBuilder {
   };
 
   RayTreeBuilder(const QvOctree& tree_, const QvBigVector<uint32_t>& homed_,
-                 const QvBigVector<uint32_t>& first_)
-      : tree(tree_), homed(homed_), first(first_) {}
+                 const QvBigVector<unsigned char>& home_)
+      : tree(tree_), homed(homed_), home(home_) {}
 
   const QvOctree& tree;
-  const QvBigVector<uint32_t>& homed;  // home records below each node
-  const QvBigVector<uint32_t>& first;  // each triangle's first record
+  const QvBigVector<uint32_t>& homed;      // home records below each node
+  const QvBigVector<unsigned char>& home;  // per record: 1 where it is its triangle's first
   std::vector<Bin> bins;
   std::vector<Group> groups;
   std::vector<PlannedNode> plannedNodes;
@@ -234,21 +263,14 @@ struct QvOctree::RayTreeBuilder {
   int lineCount = 0;
   int deepest = 0;
 
-  bool IsHome(size_t record) const {
-    return first[static_cast<size_t>(tree.m_leafTris[record].triangle)] == record;
-  }
   // Scratch of the record splits.
   std::vector<uint32_t> recs;
   std::vector<Box> recBox;
   std::vector<std::array<float, 3>> recCentre;
-  std::vector<int> order;
+  std::vector<int> byAxis[3];
+  std::vector<char> goesLeft;
+  std::vector<int> rightScratch;
   std::vector<Box> suffix;
-  struct Keyed {
-    float key;
-    uint32_t record;
-    int index;
-  };
-  std::vector<Keyed> keyed;
 
   int PairBin(int a, int b) {
     Bin bin;
@@ -261,46 +283,38 @@ struct QvOctree::RayTreeBuilder {
     return static_cast<int>(bins.size() - 1);
   }
 
-  // Records [first, first + n) of order split into blocks by surface-area
-  // heuristic: each cut sorts them by centre along an axis and divides where
-  // the boxes' areas weighted by the blocks they fill sum least.
-  int SplitRecords(int first, int n) {
-    int* idx = order.data() + first;
-    if (n <= kBlockSize) {
-      Group g;
-      Bin bin;
-      for (int k = 0; k < n; ++k) {
-        g.record[k] = recs[static_cast<size_t>(idx[k])];
-        bin.box.Add(recBox[static_cast<size_t>(idx[k])]);
-      }
-      g.count = n;
-      bin.group = static_cast<int>(groups.size());
-      bin.count = static_cast<uint32_t>(n);
-      groups.push_back(g);
-      bins.push_back(bin);
-      return static_cast<int>(bins.size() - 1);
+  // The records of positions idx[0, n) as one block's group.
+  int MakeGroup(const int* idx, int n) {
+    Group g;
+    Bin bin;
+    for (int k = 0; k < n; ++k) {
+      g.record[k] = recs[static_cast<size_t>(idx[k])];
+      bin.box.Add(recBox[static_cast<size_t>(idx[k])]);
     }
+    g.count = n;
+    bin.group = static_cast<int>(groups.size());
+    bin.count = static_cast<uint32_t>(n);
+    groups.push_back(g);
+    bins.push_back(bin);
+    return static_cast<int>(bins.size() - 1);
+  }
+
+  // Records [first, first + n) split into blocks by surface-area heuristic:
+  // each cut takes them sorted by centre along an axis (ties by record, so
+  // that the split is the same on every run) and divides where the boxes'
+  // areas weighted by the blocks they fill sum least. byAxis[a] holds the
+  // positions [first, first + n) sorted along axis a; a cut keeps each part
+  // sorted. A group takes its records in the order of the cut above it.
+  int SplitRecords(int first, int n, int cutAxis) {
+    if (n <= kBlockSize) return MakeGroup(byAxis[cutAxis].data() + first, n);
     auto blocks = [](int count) {
       return static_cast<float>((count + kBlockSize - 1) / kBlockSize);
-    };
-    // Sorted by centre, ties by record, so that the split is the same on
-    // every run.
-    auto sortAlong = [&](int axis) {
-      keyed.resize(static_cast<size_t>(n));
-      for (int k = 0; k < n; ++k)
-        keyed[static_cast<size_t>(k)] = {
-            recCentre[static_cast<size_t>(idx[k])][static_cast<size_t>(axis)],
-            recs[static_cast<size_t>(idx[k])], idx[k]};
-      std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        return a.key < b.key || (a.key == b.key && a.record < b.record);
-      });
-      for (int k = 0; k < n; ++k) idx[k] = keyed[static_cast<size_t>(k)].index;
     };
     float bestCost = kInf;
     int bestAxis = 0, bestLeft = n / 2;
     if (suffix.size() < static_cast<size_t>(n) + 1) suffix.resize(static_cast<size_t>(n) + 1);
     for (int axis = 0; axis < 3; ++axis) {
-      sortAlong(axis);
+      const int* idx = byAxis[axis].data() + first;
       suffix[static_cast<size_t>(n)] = Box();
       for (int k = n; k-- > 0;) {
         suffix[static_cast<size_t>(k)] = suffix[static_cast<size_t>(k) + 1];
@@ -318,10 +332,57 @@ struct QvOctree::RayTreeBuilder {
         }
       }
     }
-    sortAlong(bestAxis);
-    const int a = SplitRecords(first, bestLeft);
-    const int b = SplitRecords(first + bestLeft, n - bestLeft);
+    // The other axes' orders split alike, each part keeping its order.
+    const int* cut = byAxis[bestAxis].data() + first;
+    for (int k = 0; k < n; ++k) goesLeft[static_cast<size_t>(cut[k])] = k < bestLeft;
+    for (int axis = 0; axis < 3; ++axis) {
+      if (axis == bestAxis) continue;
+      int* idx = byAxis[axis].data() + first;
+      int left = 0, right = 0;
+      for (int k = 0; k < n; ++k) {
+        if (goesLeft[static_cast<size_t>(idx[k])])
+          idx[left++] = idx[k];
+        else
+          rightScratch[static_cast<size_t>(right++)] = idx[k];
+      }
+      std::copy(rightScratch.begin(), rightScratch.begin() + right, idx + left);
+    }
+    const int a = SplitRecords(first, bestLeft, bestAxis);
+    const int b = SplitRecords(first + bestLeft, n - bestLeft, bestAxis);
     return PairBin(a, b);
+  }
+
+  // The records of recs as blocks: their boxes and centres, each axis's
+  // order, then the cuts.
+  int SplitAllRecords() {
+    const size_t n = recs.size();
+    recBox.resize(n);
+    recCentre.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+      const float* c = tree.m_leafTris[recs[k]].corners;
+      Box b;
+      for (int v = 0; v < 3; ++v) b.AddPoint(c + 3 * v);
+      recBox[k] = b;
+      for (int a = 0; a < 3; ++a) recCentre[k][static_cast<size_t>(a)] = c[a] + c[3 + a] + c[6 + a];
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+      std::vector<int>& idx = byAxis[axis];
+      idx.resize(n);
+      for (size_t k = 0; k < n; ++k) idx[k] = static_cast<int>(k);
+    }
+    if (n <= static_cast<size_t>(kBlockSize))
+      return MakeGroup(byAxis[0].data(), static_cast<int>(n));
+    for (int axis = 0; axis < 3; ++axis) {
+      const size_t a = static_cast<size_t>(axis);
+      std::sort(byAxis[axis].begin(), byAxis[axis].end(), [&](int x, int y) {
+        const float kx = recCentre[static_cast<size_t>(x)][a],
+                    ky = recCentre[static_cast<size_t>(y)][a];
+        return kx < ky || (kx == ky && recs[static_cast<size_t>(x)] < recs[static_cast<size_t>(y)]);
+      });
+    }
+    goesLeft.resize(n);
+    rightScratch.resize(n);
+    return SplitRecords(0, static_cast<int>(n), 0);
   }
 
   void GatherHomes(size_t index) {
@@ -329,7 +390,7 @@ struct QvOctree::RayTreeBuilder {
     if (node.IsLeaf()) {
       for (int e = 0; e < node.entryCount; ++e) {
         const size_t r = static_cast<size_t>(node.firstEntry + e);
-        if (IsHome(r)) recs.push_back(static_cast<uint32_t>(r));
+        if (home[r]) recs.push_back(static_cast<uint32_t>(r));
       }
       return;
     }
@@ -381,20 +442,7 @@ struct QvOctree::RayTreeBuilder {
     if (!partRoot && (homed[index] <= static_cast<uint32_t>(kSmallSubtree) || node.IsLeaf())) {
       recs.clear();
       GatherHomes(index);
-      const size_t n = recs.size();
-      recBox.resize(n);
-      recCentre.resize(n);
-      order.resize(n);
-      for (size_t k = 0; k < n; ++k) {
-        const float* c = tree.m_leafTris[recs[k]].corners;
-        Box b;
-        for (int v = 0; v < 3; ++v) b.AddPoint(c + 3 * v);
-        recBox[k] = b;
-        for (int a = 0; a < 3; ++a)
-          recCentre[k][static_cast<size_t>(a)] = c[a] + c[3 + a] + c[6 + a];
-        order[k] = static_cast<int>(k);
-      }
-      return SplitRecords(0, static_cast<int>(n));
+      return SplitAllRecords();
     }
     int child[8];
     unsigned set = 0;
@@ -485,52 +533,75 @@ struct QvOctree::RayTreeBuilder {
 };
 
 bool QvOctree::BuildRayTree(QvThreadPool* pool) {
-  m_minLeafHalf = kInf;
-  for (const QvOctreeNode& node : m_nodes)
-    if (node.IsLeaf() && node.entryCount > 0)
-      m_minLeafHalf = std::min(m_minLeafHalf, node.halfSize);
-  // How far the cells' faces, as the cell tests compute them and exactly,
-  // lie off the grid of the smallest leaves.
-  const double halfWidth = m_nodes.empty() ? 0.0 : m_nodes[0].halfSize;
-  m_gridStep = 2.0 * static_cast<double>(m_minLeafHalf);
-  m_gridInverse = 1.0 / m_gridStep;
-  m_planeSlack = 0.0;
-  for (const QvOctreeNode& node : m_nodes) {
-    for (int k = 0; k < 3; ++k) {
-      const double c = node.centre[k], h = node.halfSize;
-      const double faces[4] = {c - h, c + h, node.centre[k] - node.halfSize,
-                               node.centre[k] + node.halfSize};
-      for (double x : faces) {
-        const double plane =
-            -halfWidth + std::nearbyint((x + halfWidth) * m_gridInverse) * m_gridStep;
-        m_planeSlack = std::max(m_planeSlack, std::fabs(x - plane));
-      }
-    }
-  }
-  // Rounding of the grid itself.
-  m_planeSlack += 1e-7 * halfWidth;
   const size_t records = m_leafTris.size();
   const size_t triangles = model ? model->triangleCount : 0;
   const size_t nodes = m_nodes.size();
-  if (records == 0 || records >= UINT32_MAX || nodes == 0) return false;
   auto run = [&](int count, const std::function<void(int)>& task) {
     if (pool && count > 1) return pool->Run(count, task);
     for (int i = 0; i < count; ++i) task(i);
     return true;
   };
-  auto ranges = [&](size_t n, size_t grain, const std::function<void(size_t, size_t)>& body) {
-    const int parts = static_cast<int>(std::min<size_t>(n / grain + 1, 256));
+  // [0, n) in parts of about grain elements, side by side: body(part,
+  // begin, end) for part < partsOf(n, grain).
+  auto partsOf = [](size_t n, size_t grain) {
+    return static_cast<int>(std::min<size_t>(n / grain + 1, 256));
+  };
+  auto ranges = [&](size_t n, size_t grain, const std::function<void(int, size_t, size_t)>& body) {
+    const int parts = partsOf(n, grain);
     return run(parts, [&](int part) {
-      body(n * static_cast<size_t>(part) / static_cast<size_t>(parts),
+      body(part, n * static_cast<size_t>(part) / static_cast<size_t>(parts),
            n * static_cast<size_t>(part + 1) / static_cast<size_t>(parts));
     });
   };
+  constexpr size_t kNodeGrain = 1 << 14;
+  const int nodeParts = partsOf(nodes, kNodeGrain);
+
+  // The smallest leaf listing triangles, then how far the cells' faces, as
+  // the cell tests compute them and exactly, lie off the grid of the
+  // smallest leaves: each part's extreme, then the extreme of the parts.
+  std::vector<float> partLeafHalf(static_cast<size_t>(nodeParts), kInf);
+  bool ok = ranges(nodes, kNodeGrain, [&](int part, size_t begin, size_t end) {
+    float least = kInf;
+    for (size_t i = begin; i < end; ++i) {
+      const QvOctreeNode& node = m_nodes[i];
+      if (node.IsLeaf() && node.entryCount > 0) least = std::min(least, node.halfSize);
+    }
+    partLeafHalf[static_cast<size_t>(part)] = least;
+  });
+  m_minLeafHalf = kInf;
+  for (float h : partLeafHalf) m_minLeafHalf = std::min(m_minLeafHalf, h);
+  const double halfWidth = m_nodes.empty() ? 0.0 : m_nodes[0].halfSize;
+  m_gridStep = 2.0 * static_cast<double>(m_minLeafHalf);
+  m_gridInverse = 1.0 / m_gridStep;
+  std::vector<double> partSlack(static_cast<size_t>(nodeParts), 0.0);
+  ok = ok && ranges(nodes, kNodeGrain, [&](int part, size_t begin, size_t end) {
+         double slack = 0.0;
+         for (size_t i = begin; i < end; ++i) {
+           const QvOctreeNode& node = m_nodes[i];
+           for (int k = 0; k < 3; ++k) {
+             const double c = node.centre[k], h = node.halfSize;
+             const double faces[4] = {c - h, c + h, node.centre[k] - node.halfSize,
+                                      node.centre[k] + node.halfSize};
+             for (double x : faces) {
+               const double plane =
+                   -halfWidth + std::nearbyint((x + halfWidth) * m_gridInverse) * m_gridStep;
+               slack = std::max(slack, std::fabs(x - plane));
+             }
+           }
+         }
+         partSlack[static_cast<size_t>(part)] = slack;
+       });
+  m_planeSlack = 0.0;
+  for (double slack : partSlack) m_planeSlack = std::max(m_planeSlack, slack);
+  // Rounding of the grid itself.
+  m_planeSlack += 1e-7 * halfWidth;
+  if (!ok || records == 0 || records >= UINT32_MAX || nodes == 0) return false;
 
   // The first record (depth first) of each listed triangle: its home. The
   // workers lower the entries atomically.
   QvBigVector<uint32_t> first;
   first.assign(triangles, UINT32_MAX);
-  bool ok = ranges(records, 1 << 16, [&](size_t begin, size_t end) {
+  ok = ranges(records, 1 << 16, [&](int, size_t begin, size_t end) {
     for (size_t e = begin; e < end; ++e) {
       uint32_t* f = &first[static_cast<size_t>(m_leafTris[e].triangle)];
       uint32_t seen = __atomic_load_n(f, __ATOMIC_RELAXED);
@@ -541,20 +612,23 @@ bool QvOctree::BuildRayTree(QvThreadPool* pool) {
   });
   auto isHome = [&](size_t e) { return first[static_cast<size_t>(m_leafTris[e].triangle)] == e; };
 
-  // Home records below each node (children follow their parents in the
-  // array), and the leaf of each home record.
+  // Which records are homes, home records below each node (children follow
+  // their parents in the array), and the leaf of each home record.
+  QvBigVector<unsigned char> home;
+  home.resize(records);
   QvBigVector<uint32_t> homed;
   homed.resize(nodes);
   QvBigVector<uint32_t> leafOf;
   leafOf.resize(records);
-  ok = ok && ranges(nodes, 1 << 14, [&](size_t begin, size_t end) {
+  ok = ok && ranges(nodes, kNodeGrain, [&](int, size_t begin, size_t end) {
          for (size_t i = begin; i < end; ++i) {
            const QvOctreeNode& node = m_nodes[i];
            if (!node.IsLeaf()) continue;
            uint32_t n = 0;
            for (int e = 0; e < node.entryCount; ++e) {
              const size_t r = static_cast<size_t>(node.firstEntry + e);
-             if (!isHome(r)) continue;
+             home[r] = isHome(r) ? 1 : 0;
+             if (!home[r]) continue;
              ++n;
              leafOf[r] = static_cast<uint32_t>(i);
            }
@@ -595,10 +669,12 @@ bool QvOctree::BuildRayTree(QvThreadPool* pool) {
   std::vector<RayTreeBuilder*> all(partCount + 1);
   std::vector<int> partRootBin(partCount);
   ok = run(static_cast<int>(partCount), [&](int p) {
-    auto b = std::make_unique<RayTreeBuilder>(*this, homed, first);
+    auto b = std::make_unique<RayTreeBuilder>(*this, homed, home);
     const uint32_t count = homed[partRoots[static_cast<size_t>(p)]];
     b->bins.reserve(count);
     b->groups.reserve(count / 2 + 4);
+    b->plannedNodes.reserve(count / 8 + 4);
+    b->plannedBlocks.reserve(count / 3 + 4);
     partRootBin[static_cast<size_t>(p)] = b->MakeBins(partRoots[static_cast<size_t>(p)], nullptr);
     all[static_cast<size_t>(p)] = b.get();
     owned[static_cast<size_t>(p)] = std::move(b);
@@ -607,7 +683,7 @@ bool QvOctree::BuildRayTree(QvThreadPool* pool) {
 
   // The cells above the parts, over the parts' root bins; the top of the
   // tree is laid out from there, handing subtrees to the parts.
-  owned[partCount] = std::make_unique<RayTreeBuilder>(*this, homed, first);
+  owned[partCount] = std::make_unique<RayTreeBuilder>(*this, homed, home);
   RayTreeBuilder& top = *owned[partCount];
   all[partCount] = &top;
   std::vector<int> partOfNode;
@@ -786,36 +862,24 @@ QvOctree::TreeHit QvOctree::SearchRayTreeAs(const QvRaySettings& settings, float
       }
     } else {
       const RayBlock& block = Block(lines, ref);
-      unsigned lanes =
-          QvGeom::RayTriangleCandidates4(origin, direction, block.geometry, settings.cull) &
-          UsedLanes(block);
-      while (lanes) {
-        const int lane = __builtin_ctz(lanes);
-        lanes &= lanes - 1u;
-        const QvGeom::QvTriangle4& g = block.geometry;
-        const float p0[3] = {g.p0[0][lane], g.p0[1][lane], g.p0[2][lane]};
-        const float e1[3] = {g.e1[0][lane], g.e1[1][lane], g.e1[2][lane]};
-        const float e2[3] = {g.e2[0][lane], g.e2[1][lane], g.e2[2][lane]};
-        float t, u, v;
-        if (!QvGeom::RayTriangleEpsEdges(origin, direction, p0, e1, e2, &t, &u, &v, settings.cull,
-                                         settings.epsilon))
-          continue;
-        if (!ModeAccepts<kMode>(t)) continue;
-        const float at = std::fabs(t);
-        const int triangle = block.triangle[lane];
-        // Of equal distances the lower triangle number wins.
-        if (at < best || (at == best && found.triangle >= 0 && triangle < found.triangle)) {
-          best = at;
-          limit = best + Slack(best);
-          found.triangle = triangle;
-          found.t = t;
-          found.u = u;
-          found.v = v;
-          found.block = &block;
-          found.lane = lane;
-          if constexpr (kAny) return found;
-        }
-      }
+      const bool stop = VisitBlockHits<kMode>(
+          block, settings, origin, direction, [&](int lane, float t, float u, float v) {
+            const float at = std::fabs(t);
+            const int triangle = block.triangle[lane];
+            // Of equal distances the lower triangle number wins.
+            if (!(at < best || (at == best && found.triangle >= 0 && triangle < found.triangle)))
+              return false;
+            best = at;
+            limit = best + Slack(best);
+            found.triangle = triangle;
+            found.t = t;
+            found.u = u;
+            found.v = v;
+            found.block = &block;
+            found.lane = lane;
+            return kAny;
+          });
+      if (kAny && stop) return found;
     }
     // The next stacked child still near enough.
     for (;;) {
@@ -889,23 +953,11 @@ void QvOctree::CollectRayTreeAs(const QvRaySettings& settings, const float* orig
       continue;
     }
     const RayBlock& block = Block(lines, ref);
-    unsigned lanes =
-        QvGeom::RayTriangleCandidates4(origin, direction, block.geometry, settings.cull) &
-        UsedLanes(block);
-    while (lanes) {
-      const int lane = __builtin_ctz(lanes);
-      lanes &= lanes - 1u;
-      const QvGeom::QvTriangle4& g = block.geometry;
-      const float p0[3] = {g.p0[0][lane], g.p0[1][lane], g.p0[2][lane]};
-      const float e1[3] = {g.e1[0][lane], g.e1[1][lane], g.e1[2][lane]};
-      const float e2[3] = {g.e2[0][lane], g.e2[1][lane], g.e2[2][lane]};
-      float t, u, v;
-      if (!QvGeom::RayTriangleEpsEdges(origin, direction, p0, e1, e2, &t, &u, &v, settings.cull,
-                                       settings.epsilon))
-        continue;
-      if (!ModeAccepts<kMode>(t)) continue;
-      out.Add(LineHit{t, u, v, &block, lane, -1});
-    }
+    VisitBlockHits<kMode>(block, settings, origin, direction,
+                          [&](int lane, float t, float u, float v) {
+                            out.Add(LineHit{t, u, v, &block, lane, -1});
+                            return false;
+                          });
   }
 }
 

@@ -17,6 +17,7 @@
 // of it runs on the GUI thread; workers it starts only read its records.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -99,6 +100,29 @@ struct BakeCageState {
   int cageSubdivLevels = 0;
   int cageSmoothUvs = 0;
   int cageKeepUvBorder = 0;
+  int useCustomCage = 0;  // "usecustomcage"
+  // Per working face of a custom cage, the normal (into cageNormals) of
+  // each of its four corners; -1 past a triangle's third corner.
+  std::vector<std::array<int, 4>> cageFaceNormals;
+  // Display lists of an older cage, released by the drawing in the view's
+  // context (a gathering may run where no GL context is current).
+  std::vector<unsigned int> retiredCageLists;
+};
+
+// What a cage gathering works from: the cage's controls of the Generate Maps
+// window, the custom cage file, and the tangent settings and quad split of
+// the Advanced Parameters window. Bake fills it from its windows
+// (ReadCageOptions); tests fill it directly.
+struct BakeCageOptions {
+  int useCustomCage = 0;       // "usecustomcage"
+  std::string customCagePath;  // the file chosen with "setcagefile"
+  BakeTangentSettings tangent;
+  int triangleMode = 1;  // 1 diagonal 0-2, 2 diagonal 1-3, 3 the longer, 4 the shorter
+  int subdivide = 0;     // "subdiv"
+  int subdivLevels = 0;  // "subdivlevels"; below 1 the scene is copied
+  int smoothUvs = 0;     // "smoothuvs"
+  int keepBorder = 0;    // "keepborder"
+  int keepUvBorder = 0;  // "keepuvborder"
 };
 
 // ---- reference state: what the bake's rays hit -------------------------------------------
@@ -115,6 +139,9 @@ struct BakeReferenceState {
   // null means built before their next use.
   std::shared_ptr<BakeOctree> referenceOctree;
   std::shared_ptr<DummyOctree> dummyOctree;
+  // Counts the loads of the occlusion dummies; the drawing remakes their
+  // display list when it was made from another load.
+  unsigned dummyRevision = 0;
 };
 
 // ---- map state: what the Generate Maps window asks for ------------------------------------
@@ -207,6 +234,7 @@ struct BakeDisplayState {
   int cageListsExist = 0;
   unsigned int dummyList = 0;
   int dummyListExists = 0;
+  unsigned dummyListRevision = 0;  // the load of the dummies dummyList was made from
   // The graphics-card occlusion's programs; 0 when they did not load.
   QvShaderProgram occlusionProgram;     // "QVAO"
   QvShaderProgram accumulationProgram;  // "QVAccum"
@@ -262,13 +290,75 @@ class Bake : public QvExtension, public BakeReport {
   QvView* m_view = nullptr;  // the facade's view, taken by Init
 
   // ==== cage ===================================================================================
+  // The gathering (BakeCage.cpp), the custom cage (BakeCustomCage.cpp) and
+  // the drawing (gui/BakeCageDisplay.cpp).
   BakeCageState m_cage;
+
+  // The options as the windows hold them (the mirrors where a window or a
+  // control is missing); the window's values become the mirrors.
+  BakeCageOptions ReadCageOptions();
+  // Rebuilds the cage from the custom cage file or the scene, with normals,
+  // uvs and tangent frames; 1 when it can be baked, which cageValid keeps
+  // too. Without options it reads them from the windows.
+  int GatherCage();
+  int GatherCage(const BakeCageOptions& options);
+  // The gathering itself; it throws when memory runs out, and the cage is
+  // then dropped whole, with a message.
+  int BuildCage(const BakeCageOptions& options);
+  void DropCageForMemory();
+  // Fills the working lists (vertices, uvs, faces, uvVertexIndex) from the
+  // scene's faces that have uvs, copied or subdivided; 1 when filled.
+  int SubdivideCage(const BakeCageOptions& options);
+  // Reads the custom cage file into the working lists and the cage; 1 when
+  // the cage was built, 0 (cage kept) when not.
+  int LoadCustomCage(const BakeCageOptions& options);
+  // The steps both gatherings share, on the working lists as they stand:
+  // the vertex of every working uv (uvVertexIndex: the last face corner
+  // naming it) and its position; the faces cut into cage triangles, quads
+  // as triangleMode says (corner normals from cageNormals when
+  // customNormals); the corners' uvs, where a corner without one logs and
+  // makes the result invalidUvResult (else 1); and the tangent frames, with
+  // the lists of the previous cage retired.
+  void IndexCageUvVertices();
+  void CacheCageUvPositions();
+  void CutCageTriangles(int triangleMode, bool customNormals);
+  int AssignCageUvs(int invalidUvResult);
+  void FinishCage(const BakeTangentSettings& tangent);
+  // The levels of SubdivideCage on the scene's usable faces.
+  void SubdivideCageLevels(const BakeCageOptions& options, int faceCount, int vertexCount,
+                           int uvCount, int usableFaces);
+  // Retires the cage's display lists so the next drawing compiles new ones.
+  void DeleteCageLists();
+  // Draws the cage offset by the cage distance, its wire and its frames as
+  // the show flags say; in the view's GL context (gui/BakeCageDisplay.cpp).
+  void DrawCage();
 
   // ==== reference and octrees ==================================================================
   BakeReferenceState m_reference;
 
+  // Prepares what the bake's rays hit (BakeReference.cpp): the view's
+  // reference, or the custom OBJ or PLY file of "reffile" while
+  // "usecustomref" is on (given normals when it has none, turned and moved
+  // into the view reference's space); the triangles of its shown groups,
+  // coloured with their group's colour; and the reference octree over them,
+  // with the limits of the octree window. True when the octree was built;
+  // false, with no octree, when the view has no reference or the custom file
+  // cannot be read.
+  bool PrepareReference();
+  // Loads the occlusion dummies listed in "dummylist" (BakeDummies.cpp):
+  // their triangles in the reference's space and the dummy octree over them,
+  // in place of those loaded before; none when no file could be read. The
+  // display list is made again by the drawing before its next use.
+  void LoadOcclusionDummies();
+  // The occlusion dummies' triangles in list order; empty when none.
+  const std::vector<BakeTriangle>& DummyTriangles() const;
+
   // ==== maps ===================================================================================
   BakeMapState m_maps;
+  // One bake from m_maps.options, the cage and the prepared reference to the
+  // written map files, with the log lines and progress of a bake
+  // (BakeGenerate.cpp). Needs PrepareReference and a valid cage first.
+  void GenerateMaps();
 
   // ==== subdivision ============================================================================
   BakeSubdivisionState m_subdivision;

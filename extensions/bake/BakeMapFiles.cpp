@@ -209,6 +209,8 @@ const char* BakeTgaLoadErrorText(int status) {
       return "FILE OPEN ERROR\n";
     case kQvTgaBadImage:
       return "BAD IMAGE\n";
+    case kQvTgaTooLarge:
+      return "IMAGE TOO LARGE\n";
     default:
       return "";
   }

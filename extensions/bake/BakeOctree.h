@@ -15,6 +15,7 @@
 #include "geometry/QvProgressSink.h"
 
 class BakeReport;
+class QvExtWindow;
 
 // Which side of a cage point a bake ray may hit; the values of the bake
 // window's "intersectrule" choice and of the octree's ray modes.
@@ -36,6 +37,9 @@ struct BakeOctreeLimits {
   float minHalfSize = 1.0f;
 };
 BakeOctreeLimits BakeOctreeLimitsFrom(int maxDivs, int maxTris, BakeReport& report);
+// The same from the octree window as it stands; the window's defaults where
+// there is none.
+BakeOctreeLimits BakeOctreeLimitsOf(QvExtWindow* octreeWindow, BakeReport& report);
 
 // Sends an octree build's log lines and progress to a bake report.
 class BakeReportSink : public QvProgressSink {

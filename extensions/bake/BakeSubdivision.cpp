@@ -464,6 +464,11 @@ void Bake::CommandSubdPreview() {
   s.previewShown = m_api->GetCheckState(kBakeCmdSubdPreview) ? 1 : 0;
   s.previewWire = m_api->GetCheckState(kBakeCmdSubdWire) ? 1 : 0;
   if (s.previewShown) {
+    // The conforming's rays need the bake octree.
+    if (!m_reference.referenceOctree) {
+      Log("Building octree...\n");
+      PrepareReference();
+    }
     Log("Cleanup subdiv data...\n");
     ReleaseSubdivisionLists();
     m_api->SetRenderSuspended(1);

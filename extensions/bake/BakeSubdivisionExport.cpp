@@ -62,6 +62,7 @@ void Bake::SaveSubdivision() {
   if (!m_api->FileSaveDialog(args)) return;
   s.subdObjPath = path;
   Log("Save subdivision as \n" + path + "\n");
+  if (!m_reference.referenceOctree) PrepareReference();
 
   const BakeSubdivisionOptions& o = run.options;
   s.subdCompatSelection = o.compatSelection;

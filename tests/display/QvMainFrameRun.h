@@ -37,6 +37,15 @@ inline Qv3DFrame* QvStartMainFrame(const std::string& prefix, std::string& scrat
   return frame;
 }
 
+// The frame's first extension of class T; null when it has none.
+template <class T>
+T* QvFindExtension(Qv3DFrame* frame) {
+  if (frame)
+    for (QvExtension* extension : frame->GetExtensions())
+      if (auto* found = dynamic_cast<T*>(extension)) return found;
+  return nullptr;
+}
+
 // Destroys the frame, lets its windows go and removes the run's folder.
 inline void QvEndMainFrame(Qv3DFrame*& frame, const std::string& scratch) {
   if (frame) frame->Destroy();

@@ -21,16 +21,13 @@
 #include "app/QvDialogs.h"
 #include "app/QvFrameCore.h"
 #include "display/QvFreshFolder.h"
+#include "display/QvTestViewWindow.h"
 #include "view/gui/Qv3DGLCanvas.h"
 
 namespace {
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
-
-void LetEventsThrough() {
-  for (int i = 0; i < 10; ++i) wxTheApp->Yield(true);
-}
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -55,25 +52,18 @@ class ApiGLTest : public testing::Test {
   void SetUp() override {
     m_dir = QvFreshFolder("qv_api_gl_");
     ASSERT_FALSE(m_dir.empty());
-    m_frame = new wxFrame(nullptr, wxID_ANY, "facade under test");
-    m_frame->SetClientSize(kWidth, kHeight);
-    m_view = new Qv3DGLCanvas(m_frame, kQvViewWindowId, wxDefaultPosition, wxSize(kWidth, kHeight));
-    m_view->m_logPath = m_dir + "/log.txt";
-    m_view->m_historyPath = m_dir + "/qv_history.cfg";
-    m_view->m_countersPath = m_dir + "/qv_dynamic.cfg";
-    m_view->StartLog();
+    m_view = QvMakeTestView(m_frame, m_dir, kWidth, kHeight, "facade under test");
     m_core.SetScene(m_view);
     m_api = m_core.CreateHostFacade();
     m_api->SetGraphics(std::make_unique<QvAPIGraphicsGL>(m_api));
-    m_frame->Show();
-    for (int i = 0; i < 50 && !m_view->InitGL(); ++i) LetEventsThrough();
+    QvStartTestViewGL(m_frame, m_view);
     ASSERT_TRUE(m_view->GLReady());
     ASSERT_EQ(m_view->InitGLExtensions(), 0);
   }
   void TearDown() override {
     m_core.SetScene(nullptr);
     delete m_frame;
-    LetEventsThrough();
+    QvLetEventsThrough();
     std::error_code ec;
     std::filesystem::remove_all(m_dir, ec);
   }

@@ -47,8 +47,7 @@ class BakePreviewDisplayTest : public testing::Test {
   static void SetUpTestSuite() {
     s_frame = QvStartMainFrame("qv_bake_preview_", s_scratch);
     ASSERT_TRUE(s_frame && !s_frame->StartupFailed());
-    for (QvExtension* extension : s_frame->GetExtensions())
-      if (!s_bake) s_bake = dynamic_cast<Bake*>(extension);
+    s_bake = QvFindExtension<Bake>(s_frame);
     ASSERT_NE(s_bake, nullptr);
     Qv3DGLCanvas* view = s_frame->GetCanvas();
     ASSERT_EQ(view->LoadReferenceMesh(QV_SOURCE_DIR "/Data/Samples/bunny.obj", 1), 1);

@@ -1,13 +1,14 @@
 // Built with ThreadSanitizer: the octree build on the worker pool, queries
 // (nearest, any and all hits, nearest points) from many threads at once,
 // the conform cache fill, and conforming (the index path and the scanning
-// path) through the same pool. Exits non-zero when a result differs from the
-// single-threaded one; the sanitizer itself fails the run on any data race.
+// path) through the same pool, and a bake's ray-cast workers. Exits non-zero when a result differs
+// from the single-threaded one; the sanitizer itself fails the run on any data race.
 #include <cstdio>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include "bake_workers_tsan.h"
 #include "fixtures/QvMeshFixtures.h"
 #include "geometry/QvConformCache.h"
 #include "geometry/QvConformer.h"
@@ -78,6 +79,9 @@ int main() {
   scanning.ConformVertices(points, b, tb);
   for (size_t i = 0; i < points.size(); ++i)
     if (ta[i] != tb[i] || a[i].x != b[i].x) ++failures;
+
+  // A bake's ray-cast workers on the same pool.
+  failures += BakeWorkersFailures(pool);
 
   std::printf("%d passed, %d failed\n", failures == 0 ? 1 : 0, failures == 0 ? 0 : 1);
   return failures == 0 ? 0 : 1;

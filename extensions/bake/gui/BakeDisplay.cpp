@@ -1,6 +1,7 @@
 #include "extensions/bake/gui/BakeDisplay.h"
 
 #include "extensions/bake/Bake.h"
+#include "extensions/bake/gui/BakeDummyDisplay.h"
 #include "extensions/bake/gui/BakePreviewDisplay.h"
 
 void QvInstallBakeDisplay(Bake& bake) {
@@ -13,4 +14,5 @@ void BakeRender(Bake& bake, int pass) {
   // open, the occlusion dummies and the cage; pass 5 the preview's counts.
   // Nothing of them exists before the bake has made it.
   BakeRenderPreview(bake, pass);
+  if (pass == 1 && bake.m_display.bakeWindowOpen) BakeDrawDummies(bake);
 }

@@ -315,6 +315,7 @@ TEST(BakeMapFiles, TextureLoadStatusesHaveTheirLogTexts) {
   EXPECT_STREQ(BakeTgaLoadErrorText(kQvTgaReadError), "FILE READ ERROR\n");
   EXPECT_STREQ(BakeTgaLoadErrorText(kQvTgaCannotOpen), "FILE OPEN ERROR\n");
   EXPECT_STREQ(BakeTgaLoadErrorText(kQvTgaBadImage), "BAD IMAGE\n");
+  EXPECT_STREQ(BakeTgaLoadErrorText(kQvTgaTooLarge), "IMAGE TOO LARGE\n");
 }
 
 }  // namespace

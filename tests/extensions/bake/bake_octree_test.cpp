@@ -6,11 +6,15 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "BakeRecordingReport.h"
 #include "extensions/bake/BakeOctree.h"
 #include "fixtures/QvMeshFixtures.h"
+#include "fixtures/QvRaySets.h"
+#include "geometry/QvGeomTriangle.h"
 
 namespace {
 
@@ -211,6 +215,119 @@ TEST(BakeOctree, BuildLogsTheBakeLines) {
   ASSERT_FALSE(report.progress.empty());
   EXPECT_EQ(report.progress.front(), std::make_pair(0, std::string("Building octree...")));
   EXPECT_EQ(report.progress.back(), std::make_pair(100, std::string()));
+}
+
+// ---- against a scan over every triangle ------------------------------------------------------
+
+struct ScanHit {
+  bool hit = false;
+  float t = 0.0f;
+  int triangle = -1;
+};
+
+// Every triangle the ray's line meets, ascending: (t, triangle).
+std::vector<std::pair<float, int>> ScanLine(const QvObjModel& m, const float* o, const float* d) {
+  std::vector<std::pair<float, int>> out;
+  for (uint32_t i = 0; i < m.triangleCount; ++i) {
+    float c[9];
+    for (int k = 0; k < 3; ++k)
+      for (int a = 0; a < 3; ++a)
+        c[3 * k + a] = m.vertices[3 * static_cast<size_t>(m.triangles[i].vertexIndices[k]) + a];
+    float t, u, v;
+    if (QvGeom::RayTriangleEps(o, d, c, c + 3, c + 6, &t, &u, &v, 0, 1e-12f))
+      out.emplace_back(t, static_cast<int>(i));
+  }
+  return out;
+}
+
+// The nearest of them under the rule closer than maxDistance (|t|), the
+// lower triangle number of equal |t|.
+ScanHit Nearest(const std::vector<std::pair<float, int>>& line, int rule, float maxDistance) {
+  if (maxDistance <= 1e-12f) maxDistance = 1e7f;
+  ScanHit best;
+  float bestAbs = maxDistance;
+  for (const auto& [t, triangle] : line) {
+    if ((rule == RULE_OUTSIDE_CAGE && !(t > 0)) || (rule == RULE_INSIDE_CAGE && !(t < 0))) continue;
+    if (std::fabs(t) < bestAbs) {  // ascending: an equal |t| keeps the lower number
+      bestAbs = std::fabs(t);
+      best = {true, t, triangle};
+    }
+  }
+  return best;
+}
+
+// Rays from outside searched without bound, and bake-like rays from near the
+// surface searched within 0.1, under every rule; the occlusion query on the
+// rule that looks ahead.
+TEST(BakeOctree, BumpySphereAgreesWithAScan) {
+  const ModelPtr sphere(QvMakeBumpySphere(3));
+  BakeOctree octree(sphere.get(), nullptr);
+  ASSERT_TRUE(octree.Build(nullptr, sphere->triangleCount, 1.0f, 8, 1.0f / 64.0f));
+  struct Set {
+    QvRaySet rays;
+    float maxDistance;
+  };
+  const Set sets[] = {{QvOutsideRays(sphere.get(), 5000, 7), 0.0f},
+                      {QvBakeRays(sphere.get(), 5000, 8), 0.1f}};
+  int disagreements = 0;
+  for (const Set& set : sets)
+    for (size_t r = 0; r < set.rays.Count() && disagreements < 5; ++r) {
+      const float* o = &set.rays.origins[3 * r];
+      const float* d = &set.rays.directions[3 * r];
+      const std::vector<std::pair<float, int>> line = ScanLine(*sphere, o, d);
+      for (int rule : {RULE_INSIDE_CAGE, RULE_OUTSIDE_CAGE, RULE_BOTH_SIDES}) {
+        const ScanHit want = Nearest(line, rule, set.maxDistance);
+        QvOctreeHit got;
+        const bool hit = octree.CastRay(o, d, set.maxDistance, rule, &got, nullptr);
+        const bool same =
+            hit == want.hit &&
+            (!hit || (got.triangle == want.triangle && std::fabs(got.t - want.t) <= 1e-6f));
+        if (!same) {
+          ++disagreements;
+          ADD_FAILURE() << "rule " << rule << " ray " << r << ": octree " << hit << " "
+                        << got.triangle << " " << got.t << ", scan " << want.hit << " "
+                        << want.triangle << " " << want.t;
+        }
+        if (rule == RULE_OUTSIDE_CAGE && octree.Occluded(o, d, 0.0f, set.maxDistance) != want.hit) {
+          ++disagreements;
+          ADD_FAILURE() << "occlusion, ray " << r;
+        }
+      }
+    }
+}
+
+// Workers cast at once, each counting into its own counter: every one gets
+// the answers a single caller gets.
+TEST(BakeOctree, ConcurrentCallersGetTheSameAnswers) {
+  const ModelPtr sphere(QvMakeBumpySphere(3));
+  BakeOctree octree(sphere.get(), nullptr);
+  ASSERT_TRUE(octree.Build(nullptr, sphere->triangleCount, 1.0f, 8, 1.0f / 64.0f));
+  const QvRaySet rays = QvBakeRays(sphere.get(), 2000, 11);
+  std::vector<int> alone(rays.Count());
+  for (size_t r = 0; r < rays.Count(); ++r) {
+    QvOctreeHit hit;
+    octree.CastRay(&rays.origins[3 * r], &rays.directions[3 * r], 0.1f, RULE_BOTH_SIDES, &hit,
+                   nullptr);
+    alone[r] = hit.hit ? hit.triangle : -1;
+  }
+  constexpr int kWorkers = 4;
+  std::vector<uint64_t> fired(kWorkers, 0);
+  std::vector<int> mismatches(kWorkers, 0);
+  std::vector<std::thread> workers;
+  for (int w = 0; w < kWorkers; ++w)
+    workers.emplace_back([&, w] {
+      for (size_t r = 0; r < rays.Count(); ++r) {
+        QvOctreeHit hit;
+        octree.CastRay(&rays.origins[3 * r], &rays.directions[3 * r], 0.1f, RULE_BOTH_SIDES, &hit,
+                       &fired[static_cast<size_t>(w)]);
+        mismatches[static_cast<size_t>(w)] += (hit.hit ? hit.triangle : -1) != alone[r];
+      }
+    });
+  for (std::thread& t : workers) t.join();
+  for (int w = 0; w < kWorkers; ++w) {
+    EXPECT_EQ(fired[static_cast<size_t>(w)], rays.Count());
+    EXPECT_EQ(mismatches[static_cast<size_t>(w)], 0);
+  }
 }
 
 struct LimitsCase {
