@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <new>
 #include <string>
 #include <utility>
@@ -510,10 +511,15 @@ bool QvOctree::Build(QvProgressSink* api_, unsigned triangleCount_, float halfWi
           &error);
 
       // Which children list triangles, so that queries skip empty cells
-      // without reading them. Children always follow their parent.
+      // without reading them. Children always follow their parent. On the
+      // way, the smallest leaf that lists triangles.
+      m_minLeafHalf = std::numeric_limits<float>::infinity();
       for (size_t index = m_nodes.size(); ok && index-- > 0;) {
         QvOctreeNode& node = m_nodes[index];
-        if (node.firstChild < 0) continue;
+        if (node.firstChild < 0) {
+          if (node.entryCount > 0) m_minLeafHalf = std::min(m_minLeafHalf, node.halfSize);
+          continue;
+        }
         int mask = 0;
         for (int i = 0; i < 8; ++i)
           if (!m_nodes[static_cast<size_t>(node.firstChild + i)].IsEmpty()) mask |= 1 << i;

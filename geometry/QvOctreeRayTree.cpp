@@ -554,26 +554,38 @@ bool QvOctree::BuildRayTree(QvThreadPool* pool) {
     });
   };
   constexpr size_t kNodeGrain = 1 << 14;
-  const int nodeParts = partsOf(nodes, kNodeGrain);
 
-  // The smallest leaf listing triangles, then how far the cells' faces, as
-  // the cell tests compute them and exactly, lie off the grid of the
-  // smallest leaves: each part's extreme, then the extreme of the parts.
-  std::vector<float> partLeafHalf(static_cast<size_t>(nodeParts), kInf);
-  bool ok = ranges(nodes, kNodeGrain, [&](int part, size_t begin, size_t end) {
-    float least = kInf;
-    for (size_t i = begin; i < end; ++i) {
-      const QvOctreeNode& node = m_nodes[i];
-      if (node.IsLeaf() && node.entryCount > 0) least = std::min(least, node.halfSize);
+  if (records == 0 || records >= UINT32_MAX || nodes == 0) return false;
+
+  // The first record (depth first) of each listed triangle: its home. The
+  // workers lower the entries atomically.
+  QvBigVector<uint32_t> first;
+  first.assign(triangles, UINT32_MAX);
+  bool ok = ranges(records, 1 << 16, [&](int, size_t begin, size_t end) {
+    for (size_t e = begin; e < end; ++e) {
+      uint32_t* f = &first[static_cast<size_t>(m_leafTris[e].triangle)];
+      uint32_t seen = __atomic_load_n(f, __ATOMIC_RELAXED);
+      while (e < seen && !__atomic_compare_exchange_n(f, &seen, static_cast<uint32_t>(e), true,
+                                                      __ATOMIC_RELAXED, __ATOMIC_RELAXED)) {
+      }
     }
-    partLeafHalf[static_cast<size_t>(part)] = least;
   });
-  m_minLeafHalf = kInf;
-  for (float h : partLeafHalf) m_minLeafHalf = std::min(m_minLeafHalf, h);
-  const double halfWidth = m_nodes.empty() ? 0.0 : m_nodes[0].halfSize;
+  auto isHome = [&](size_t e) { return first[static_cast<size_t>(m_leafTris[e].triangle)] == e; };
+
+  // One pass over the nodes. How far the cells' faces, as the cell tests
+  // compute them and exactly, lie off the grid of the smallest leaves: each
+  // part's extreme, then the extreme of the parts. Which records are homes,
+  // home records below each leaf, and the leaf of each home record.
+  const double halfWidth = m_nodes[0].halfSize;
   m_gridStep = 2.0 * static_cast<double>(m_minLeafHalf);
   m_gridInverse = 1.0 / m_gridStep;
-  std::vector<double> partSlack(static_cast<size_t>(nodeParts), 0.0);
+  std::vector<double> partSlack(static_cast<size_t>(partsOf(nodes, kNodeGrain)), 0.0);
+  QvBigVector<unsigned char> home;
+  home.resize(records);
+  QvBigVector<uint32_t> homed;
+  homed.resize(nodes);
+  QvBigVector<uint32_t> leafOf;
+  leafOf.resize(records);
   ok = ok && ranges(nodes, kNodeGrain, [&](int part, size_t begin, size_t end) {
          double slack = 0.0;
          for (size_t i = begin; i < end; ++i) {
@@ -588,41 +600,6 @@ bool QvOctree::BuildRayTree(QvThreadPool* pool) {
                slack = std::max(slack, std::fabs(x - plane));
              }
            }
-         }
-         partSlack[static_cast<size_t>(part)] = slack;
-       });
-  m_planeSlack = 0.0;
-  for (double slack : partSlack) m_planeSlack = std::max(m_planeSlack, slack);
-  // Rounding of the grid itself.
-  m_planeSlack += 1e-7 * halfWidth;
-  if (!ok || records == 0 || records >= UINT32_MAX || nodes == 0) return false;
-
-  // The first record (depth first) of each listed triangle: its home. The
-  // workers lower the entries atomically.
-  QvBigVector<uint32_t> first;
-  first.assign(triangles, UINT32_MAX);
-  ok = ranges(records, 1 << 16, [&](int, size_t begin, size_t end) {
-    for (size_t e = begin; e < end; ++e) {
-      uint32_t* f = &first[static_cast<size_t>(m_leafTris[e].triangle)];
-      uint32_t seen = __atomic_load_n(f, __ATOMIC_RELAXED);
-      while (e < seen && !__atomic_compare_exchange_n(f, &seen, static_cast<uint32_t>(e), true,
-                                                      __ATOMIC_RELAXED, __ATOMIC_RELAXED)) {
-      }
-    }
-  });
-  auto isHome = [&](size_t e) { return first[static_cast<size_t>(m_leafTris[e].triangle)] == e; };
-
-  // Which records are homes, home records below each node (children follow
-  // their parents in the array), and the leaf of each home record.
-  QvBigVector<unsigned char> home;
-  home.resize(records);
-  QvBigVector<uint32_t> homed;
-  homed.resize(nodes);
-  QvBigVector<uint32_t> leafOf;
-  leafOf.resize(records);
-  ok = ok && ranges(nodes, kNodeGrain, [&](int, size_t begin, size_t end) {
-         for (size_t i = begin; i < end; ++i) {
-           const QvOctreeNode& node = m_nodes[i];
            if (!node.IsLeaf()) continue;
            uint32_t n = 0;
            for (int e = 0; e < node.entryCount; ++e) {
@@ -634,8 +611,13 @@ bool QvOctree::BuildRayTree(QvThreadPool* pool) {
            }
            homed[i] = n;
          }
+         partSlack[static_cast<size_t>(part)] = slack;
        });
   if (!ok) return false;
+  m_planeSlack = 0.0;
+  for (double slack : partSlack) m_planeSlack = std::max(m_planeSlack, slack);
+  // Rounding of the grid itself.
+  m_planeSlack += 1e-7 * halfWidth;
   for (size_t i = nodes; i-- > 0;) {
     const QvOctreeNode& node = m_nodes[i];
     if (!node.IsLeaf())

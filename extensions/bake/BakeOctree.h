@@ -30,8 +30,9 @@ static_assert(int{RULE_INSIDE_CAGE} == int{RAYMODE_BEHIND} &&
 QvOctreeLogTexts BakeOctreeLogTexts();
 
 // The limits of a bake octree build from the octree window's "maxdivs" and
-// "maxtris": a value below 1 is raised to 1 (logged through report), and
-// the smallest half size a cell is split at is 1 / maxdivs.
+// "maxtris": a value below 1 is raised to 1 (logged through report); a cell
+// of fewer than maxtris triangles, or of half size below 1 / maxdivs, is not
+// split.
 struct BakeOctreeLimits {
   int maxTrianglesPerLeaf = 1;
   float minHalfSize = 1.0f;
