@@ -157,6 +157,32 @@ struct BakeMapState {
 };
 
 // ---- subdivision state: the working lists of the last level ---------------------------------
+// The Subdivision Parameters window's options as one preview or export reads
+// them (the panel's defaults where there is no window).
+struct BakeSubdivisionOptions {
+  int levels = 3;  // "subd_levels"; below 1 counts as 1
+  int keepMeshBorder = 0;
+  int smoothShade = 1;
+  int conform = 1;
+  int enhancedConform = 1;  // project after every level, not once at the end
+  int multithreading = 1;
+  int useSelection = 0;
+  int conformOnRayMiss = 0;
+  int compatSelection = 0;  // "subd_compat": 0 MUD, 1 ZTL
+  int saveUvs = 1;
+  int smoothUvs = 1;
+  int keepUvBorder = 1;
+};
+
+// One run of the level loop: the preview's (no order, no uvs), or the
+// export's in an order with or without the scene's uvs.
+struct BakeSubdivisionRun {
+  BakeSubdivisionOptions options;
+  int compatMode = 0;  // 0 the preview's order, 1 MUD, 2 ZTL
+  int withUvs = 0;
+  int preview = 1;  // the preview: marks the used scene vertices, always builds the wire
+};
+
 // Filled by the preview, the OBJ export and the cage subdivision alike (each
 // empties them first), from the working mesh of each level.
 struct BakeSubdivisionState {
@@ -182,9 +208,21 @@ struct BakeSubdivisionState {
   int previewWire = 1;   // check state of "subdwire"
   // The view's "view_net", "view_mesh" and "view_ref" while the preview hides them.
   int savedViewNet = 0, savedViewMesh = 0, savedViewRef = 0;
+  // What the conforming writes and reads beside each entry of subdVertices:
+  // 1 when its ray hit the reference, the group ordinal of the triangle hit,
+  // and 1 when "subd_useselection" takes it (its last face in face order is
+  // selected).
+  std::vector<unsigned char> subdHit;
+  std::vector<int> subdHitGroup;
+  std::vector<unsigned char> subdConformSelected;
+  // Entry g is 1 when faces of reference group g are subdivided (entry 0,
+  // no group, always); built at every preview and export.
+  std::vector<int> subdGroupMask;
 };
 
 // ---- display state: what is drawn and the GL objects drawing it ---------------------------
+struct BakePreviewBatch;  // BakePreviewBatches.h
+
 // GL names are kept as plain numbers; only the GL side (gui/) makes and
 // releases them, in the view's context.
 struct BakeDisplayState {
@@ -207,6 +245,11 @@ struct BakeDisplayState {
   std::vector<unsigned int> previewIndexBuffers;
   std::vector<int> previewTriangleCounts;
   int previewBatchCount = 0;
+  // The GL side's part of the preview cache, set where there is a display:
+  // makes the three buffer objects of a batch (positions, normals, indices)
+  // and writes their names; deletes one buffer object.
+  std::function<void(const BakePreviewBatch& batch, unsigned int names[3])> uploadPreviewBatch;
+  std::function<void(unsigned int name)> deletePreviewBuffer;
 };
 
 // ---- the steps the windows and commands start that other parts of the bake provide ----------
@@ -219,9 +262,6 @@ struct BakeSteps {
   std::function<void()> generateMaps;          // one bake from m_maps.options
   std::function<void()> deleteCageLists;       // the cage's display lists (window side)
   std::function<void()> deletePreviewBuffers;  // the preview's buffers (window side)
-  std::function<void()> drawCage;              // render pass 1 (window side)
-  std::function<void()> drawPreview;           // render pass 1 (window side)
-  std::function<void()> drawPreviewCounts;     // render pass 5 (window side)
   std::function<void(const std::string&)> subdivisionCommand;  // "subdpreview" ...
   std::function<void(const std::string&)> subdivisionControl;  // the Subdivision Parameters'
 };
@@ -367,9 +407,58 @@ class Bake : public QvExtension, public BakeReport {
 
   // ==== subdivision ============================================================================
   BakeSubdivisionState m_subdivision;
+  // The preview (BakeSubdivision.cpp): the scene's faces subdivided to the
+  // window's level count, conformed when asked, with normals and the wire;
+  // nothing without a reference.
+  void PreviewSubdivision();
+  // subdWireEdges := the mesh's edges whose two ends lie on the scene's edges.
+  void BuildSubdivisionWire(QvSubdivMesh& mesh);
+  // Moves subdVertices onto the reference along subdVertexNormals (rays of
+  // reach 10 either way into the bake octree, on the shared worker pool);
+  // with "subd_conformonraymiss" a used vertex that missed goes to the
+  // nearest point of the view's reference.
+  void ConformSubdivision();
+  // The rays of the conforming, on the shared worker pool; with
+  // selectedOnly only the vertices the selection takes.
+  void CastSubdivisionRays(bool selectedOnly);
+  // The export (BakeSubdivisionExport.cpp): asks for a file, subdivides in
+  // the "subd_compat" order, with the scene's uvs when asked, and writes it.
+  void SaveSubdivision();
+  void WriteSubdivisionObj();
+  // The "Subdivision" menu's commands and the Subdivision Parameters
+  // window's buttons and "subd_smoothshade" (BakeSubdivision.cpp).
+  void CommandSubdPreview();
+  void CommandSubdWire();
+  void CommandSubdSave();
+  void CommandSubdParams();
+  // Runs the command when it is one of the four above; false otherwise.
+  bool OnSubdivisionCommand(const std::string& name);
+  // Handles "donesubdparams", "defaultsubdparams", "subd_smoothshade";
+  // false for any other control.
+  bool OnSubdivisionControl(const std::string& name);
+  // Empties the working lists and gives their memory back.
+  void ReleaseSubdivisionLists();
+  BakeSubdivisionOptions ReadSubdivisionOptions() const;
+  // The shared steps of the preview and the export: the reference recorded
+  // and the group mask built; the thread count and its log lines; the level
+  // loop with conforming, normals and the closing log lines.
+  void PrepareSubdivisionReference();
+  void ChooseSubdivisionThreads(const BakeSubdivisionOptions& options);
+  // False, with nothing kept, the log and the user told, when the memory
+  // ran out or the points outgrew the mesh's numbering.
+  bool RunSubdivisionLevels(const BakeSubdivisionRun& run);
+  void SubdivideLevels(const BakeSubdivisionRun& run);  // the loop itself; may throw
+  // Whether the faces of a scene group are subdivided (a group the mask
+  // does not know is).
+  bool SubdivisionGroupShown(int group) const;
 
   // ==== display ================================================================================
   BakeDisplayState m_display;
+  // The preview's batches (BakePreviewBatches.cpp): split into triangles and
+  // cut into batches of the view's batch size, each handed to the GL side.
+  void CacheSubdivisionGeometry();
+  // Deletes every batch's buffer objects; previewBatchCount becomes 0.
+  void DeletePreviewBuffers();
 
  private:
   // ---- the windows' controls, the commands (BakeControls.cpp, BakeCommands.cpp)

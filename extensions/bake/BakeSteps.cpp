@@ -3,10 +3,6 @@
 // dummies, the map generator, the cage's display lists and the subdivision
 // commands. A hook in m_steps, when set, runs instead of the step (tests
 // watch the windows' work through them).
-//
-// Still lent through hooks until the subdivision is here: the preview's
-// buffers and its commands and controls (DeletePreviewBuffers(),
-// OnSubdivisionCommand(), OnSubdivisionControl()).
 #include "extensions/bake/Bake.h"
 
 int Bake::RunGatherCage() {
@@ -41,15 +37,24 @@ void Bake::RunDeleteCageLists() {
 }
 
 void Bake::RunSubdivisionCommand(const std::string& name) {
-  if (m_steps.subdivisionCommand) m_steps.subdivisionCommand(name);
+  if (m_steps.subdivisionCommand)
+    m_steps.subdivisionCommand(name);
+  else
+    OnSubdivisionCommand(name);
 }
 
 void Bake::RunDeletePreviewBuffers() {
-  if (m_steps.deletePreviewBuffers) m_steps.deletePreviewBuffers();
+  if (m_steps.deletePreviewBuffers)
+    m_steps.deletePreviewBuffers();
+  else
+    DeletePreviewBuffers();
 }
 
 void Bake::RunSubdivisionControl(const std::string& name) {
-  if (m_steps.subdivisionControl) m_steps.subdivisionControl(name);
+  if (m_steps.subdivisionControl)
+    m_steps.subdivisionControl(name);
+  else
+    OnSubdivisionControl(name);
 }
 
 // ---- what the window side lends ------------------------------------------------------------

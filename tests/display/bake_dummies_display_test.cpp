@@ -6,22 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "api/QvAPI.h"
-#include "app/gui/QorvaneFrmApp.h"
 #include "app/gui/Qv3DFrame.h"
 #include "display/QvDisplayInput.h"
-#include "display/QvFreshFolder.h"
+#include "display/QvMainFrameRun.h"
 #include "extensions/bake/Bake.h"
 #include "extensions/bake/gui/BakeDisplay.h"
 #include "view/QvExtWindow.h"
 #include "view/gui/Qv3DGLCanvas.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -30,31 +26,15 @@ constexpr int kSize = 64;
 class BakeDummiesDisplayTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    s_scratch = QvFreshFolder("qv_bake_dummies_");
-    ASSERT_FALSE(s_scratch.empty());
-    fs::create_directories(s_scratch + "/home");
-    setenv("HOME", (s_scratch + "/home").c_str(), 1);
-    setenv("XDG_DATA_HOME", (s_scratch + "/data").c_str(), 1);
-    QorvaneFrmApp::SetSourceDataFolder(QV_SOURCE_DIR "/Data");
-    s_frame = new Qv3DFrame(nullptr, 1, kQvMainFrameId, "Qorvane", wxDefaultPosition, wxDefaultSize,
-                            wxDEFAULT_FRAME_STYLE);
-    ASSERT_FALSE(s_frame->StartupFailed());
-    for (QvExtension* extension : s_frame->GetExtensions())
-      if (!s_bake) s_bake = dynamic_cast<Bake*>(extension);
+    s_frame = QvStartMainFrame("qv_bake_dummies_", s_scratch);
+    ASSERT_TRUE(s_frame && !s_frame->StartupFailed());
+    s_bake = QvFindExtension<Bake>(s_frame);
     ASSERT_NE(s_bake, nullptr);
-    s_frame->Show();
-    ASSERT_TRUE(s_frame->StartGL());
     ASSERT_EQ(s_frame->GetCanvas()->LoadReferenceMesh(QV_SOURCE_DIR "/Data/Samples/bunny.obj", 1),
               1);
     QvWaitFor([] { return false; }, 300);
   }
-  static void TearDownTestSuite() {
-    if (s_frame) s_frame->Destroy();
-    QvWaitFor([] { return false; }, 300);
-    s_frame = nullptr;
-    std::error_code ec;
-    fs::remove_all(s_scratch, ec);
-  }
+  static void TearDownTestSuite() { QvEndMainFrame(s_frame, s_scratch); }
 
   // An OBJ file of one triangle that lands, in the reference's space, on
   // (-0.5, -0.5, 0), (0.5, -0.5, 0), (0, 0.5, 0): the middle of the picture
