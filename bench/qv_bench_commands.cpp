@@ -227,14 +227,14 @@ using Selection = void (*)(BenchScene& b, const Island& island);
 
 void Edge(QvScene& s, int a, int c) {
   const int e = s.FindEdge(a, c);
-  if (e != -1) s.m_edges[e].selected = 1;
+  if (e != -1) s.SetEdgeSelected(e, 1);
 }
 
 void SelectNothing(BenchScene&, const Island&) {}
 
 void SelectPatch(BenchScene& b, const Island& island) {  // 30 x 30 vertices
   for (int j = 10; j < 40; ++j)
-    for (int i = 10; i < 40; ++i) b.scene->m_vertices[island.At(i, j)].selected = 1;
+    for (int i = 10; i < 40; ++i) b.scene->SetVertexSelected(island.At(i, j), 1);
 }
 
 void SelectPatchFaces(BenchScene& b, const Island& island) {
@@ -243,7 +243,7 @@ void SelectPatchFaces(BenchScene& b, const Island& island) {
     for (int i = 10; i < 39; ++i) {
       const int f = s.FindQuad(island.At(i, j), island.At(i + 1, j), island.At(i + 1, j + 1),
                                island.At(i, j + 1));
-      if (f != -1) s.m_faces[f].selected = 1;
+      if (f != -1) s.SetFaceSelected(f, 1);
     }
   }
 }
@@ -254,7 +254,7 @@ void SelectPatchEdges(BenchScene& b, const Island& island) {
 }
 
 void SelectOneVertex(BenchScene& b, const Island& island) {
-  b.scene->m_vertices[island.At(25, 25)].selected = 1;
+  b.scene->SetVertexSelected(island.At(25, 25), 1);
 }
 
 void SelectRowEdge(BenchScene& b, const Island& island) {
@@ -270,8 +270,8 @@ void SelectBorderEdge(BenchScene& b, const Island& island) {
 }
 
 void SelectTwoVertices(BenchScene& b, const Island& island) {  // 40 edges apart
-  b.scene->m_vertices[island.At(5, 25)].selected = 1;
-  b.scene->m_vertices[island.At(45, 25)].selected = 1;
+  b.scene->SetVertexSelected(island.At(5, 25), 1);
+  b.scene->SetVertexSelected(island.At(45, 25), 1);
 }
 
 void SelectTwoEdges(BenchScene& b, const Island& island) {
@@ -306,8 +306,8 @@ void SelectClosePairs(BenchScene& b, const Island& island) {
     moved.x = a.x + 0.1f * (next.x - a.x);
     moved.y = a.y + 0.1f * (next.y - a.y);
     moved.z = a.z + 0.1f * (next.z - a.z);
-    s.m_vertices[island.At(i, 25)].selected = 1;
-    moved.selected = 1;
+    s.SetVertexSelected(island.At(i, 25), 1);
+    s.SelectVertex(island.At(i, 26));
   }
 }
 
@@ -406,11 +406,7 @@ void FlushCaches() {
   for (size_t i = 0; i < buffer.size(); i += 64) buffer[i] = round;
 }
 
-void ClearSelection(QvScene& s) {
-  for (QvVertex& v : s.m_vertices) v.selected = 0;
-  for (QvEdge& e : s.m_edges) e.selected = 0;
-  for (QvFace& f : s.m_faces) f.selected = 0;
-}
+void ClearSelection(QvScene& s) { s.ClearSelection(); }
 
 // Median milliseconds of the command's runs, each on its own island.
 double TimeCommand(BenchScene& b, CountingFrame& frame, const CommandRow& row) {

@@ -141,10 +141,6 @@ void QvScene::RecomputeNormals() {
   }
 }
 
-void QvScene::SetEdgeSelected(int edge, int selected) {
-  if (HasEdgeRecord(edge)) m_edges[edge].selected = selected;
-}
-
 void QvScene::GrowSelection() {
   // Both ends of every edge with a selected end: such an edge is in that
   // end's edge list, so the selected vertices' lists hold every one.
@@ -161,7 +157,7 @@ void QvScene::GrowSelection() {
       reached.push_back(edge.v2);
     }
   }
-  for (int v : reached) m_vertices[v].selected = 1;
+  for (int v : reached) SelectVertex(v);
 }
 
 void QvScene::SelectConnected() { SelectConnectedListed(); }
@@ -186,7 +182,7 @@ std::vector<int> QvScene::SelectConnectedListed(size_t* seeds) {
         continue;
       const int o = edge.v1 == v ? edge.v2 : edge.v1;
       if (m_vertices[o].selected) continue;
-      m_vertices[o].selected = 1;
+      SelectVertex(o);
       pending.push_back(o);
       listed.push_back(o);
     }
@@ -213,5 +209,5 @@ void QvScene::ShrinkSelection() {
       }
     }
   }
-  for (int v : drop) m_vertices[v].selected = 0;
+  for (int v : drop) DeselectVertex(v);
 }

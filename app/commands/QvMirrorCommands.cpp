@@ -174,8 +174,8 @@ void SelectMirror(QvFrameCore* frame, bool add) {
     if (p >= 0) partners.push_back(p);
   }
   if (!add)
-    for (int v : selected) s->m_vertices[v].selected = 0;
-  for (int p : partners) s->m_vertices[p].selected = 1;
+    for (int v : selected) s->SetVertexSelected(v, 0);
+  for (int p : partners) s->SetVertexSelected(p, 1);
   step.Changed(kQvEditSelection);
 }
 
@@ -274,7 +274,7 @@ void cmd_mirror_x(QvFrameCore* frame) {
     s->EndRemovalBatch();
   }
   for (int v = 0; v < s->m_numVertices; ++v)
-    s->m_vertices[v].selected = s->m_vertices[v].mark == -5 ? 1 : 0;
+    s->SetVertexSelected(v, s->m_vertices[v].mark == -5 ? 1 : 0);
   s->ConformVertices(-1);
   step.Changed(kQvEditTopology);
 }

@@ -29,7 +29,7 @@ void ClosedEdgesOf(QvScene& s, const std::vector<int>& vertices) {
       if (s.m_vertices[edge.v1].selected && s.m_vertices[edge.v2].selected) s.SetEdgeSelected(e, 1);
     }
   }
-  for (int v : vertices) s.m_vertices[v].selected = 0;
+  for (int v : vertices) s.SetVertexSelected(v, 0);
 }
 
 // The path between the two selected vertices (`selected`, ascending, are all
@@ -80,11 +80,11 @@ void cmd_select_path(QvFrameCore* frame) {
       second = e;
   }
   if (count != 2) return;
-  for (int v : selected) s->m_vertices[v].selected = 0;
+  for (int v : selected) s->SetVertexSelected(v, 0);
   std::vector<int> ends;
   for (int v : {s->m_edges[first].v1, s->m_edges[second].v1}) {
     if (v >= 0 && v < s->m_numVertices && !s->m_vertices[v].selected) {
-      s->m_vertices[v].selected = 1;
+      s->SetVertexSelected(v, 1);
       ends.push_back(v);
     }
   }

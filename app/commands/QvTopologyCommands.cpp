@@ -155,7 +155,7 @@ void cmd_spin_edges(QvFrameCore* frame) {
     }
   }
   for (int e = 0; e < s->m_numEdges; ++e) {
-    if (s->m_edges[e].mark == 0) s->m_edges[e].selected = 1;
+    if (s->m_edges[e].mark == 0) s->SetEdgeSelected(e, 1);
   }
   step.Changed(kQvEditRecords);
 }
@@ -181,7 +181,7 @@ void cmd_connect_edges(QvFrameCore* frame) {
       s->m_brushHit.z = a.z + (b.z - a.z) * 0.5f;
       s->AddVertexAtPick(1);
       const int m = s->m_numVertices - 1;
-      s->m_vertices[m].selected = 1;
+      s->SetVertexSelected(m, 1);
       s->m_vertices[m].mark = e;
       s->m_edges[e].mark = m;
     }
@@ -281,7 +281,7 @@ void cmd_merge_to_closest_verts(QvFrameCore* frame) {
       if (n == -1) {
         // Nothing to merge onto (every other vertex is joined to it): it is
         // passed over, so that the repetition ends.
-        s->m_vertices[v].selected = 0;
+        s->SetVertexSelected(v, 0);
         continue;
       }
       QvVertex& to = s->m_vertices[v];
@@ -292,8 +292,8 @@ void cmd_merge_to_closest_verts(QvFrameCore* frame) {
       to.nx = from.nx;
       to.ny = from.ny;
       to.nz = from.nz;
-      to.selected = 0;
-      s->m_vertices[n].selected = 0;
+      s->DeselectVertex(v);
+      s->DeselectVertex(n);
       grid.Remove(n);
       grid.Moved(v);
       s->WeldVertex(n, v, 1);

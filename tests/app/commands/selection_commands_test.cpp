@@ -88,7 +88,7 @@ TEST_F(MixedMeshTest, CommandsSelectAsTheTableSays) {
     auto face = [this](char k) { return k == 'a' ? quad0 : k == 'b' ? quad1 : tri; };
     SelectVerts(c.verts);
     SelectEdges(c.edges);
-    for (char k : c.faces) scene.m_faces[face(k)].selected = 1;
+    for (char k : c.faces) scene.SetFaceSelected(face(k), 1);
     EXPECT_EQ(Run(c.command), std::vector<std::string>{c.command});
     EXPECT_EQ(SelVerts(), c.expectVerts);
     EXPECT_EQ(SelEdges(), Edges(c.expectEdges));
@@ -112,7 +112,7 @@ TEST_F(MixedMeshTest, GroupSelectionWithoutOneActiveGroupSelectsEverything) {
   scene.m_vertices[4].group = 2;
   scene.m_edges[scene.FindEdge(1, 4)].group = 2;
   scene.m_faces[quad1].group = 2;
-  scene.m_vertices[0].selected = 1;
+  scene.SetVertexSelected(0, 1);
   // 0: none active, or two.
   scene.SetActiveGroup(0);
   EXPECT_EQ(Run("select_group_verts"), std::vector<std::string>{"select_group_verts"});
@@ -129,9 +129,9 @@ TEST_F(MixedMeshTest, GroupSelectionWithoutOneActiveGroupSelectsEverything) {
 }
 
 TEST_F(MixedMeshTest, SelListsTheSelectedElementsAndRecordsNoStep) {
-  scene.m_vertices[1].selected = 1;
-  scene.m_edges[scene.FindEdge(1, 4)].selected = 1;
-  scene.m_faces[quad0].selected = 1;
+  scene.SetVertexSelected(1, 1);
+  scene.SetEdgeSelected(scene.FindEdge(1, 4), 1);
+  scene.SetFaceSelected(quad0, 1);
   NewLog();
   EXPECT_TRUE(Run("sel").empty());
   const QvFace& f = scene.m_faces[quad0];
@@ -233,7 +233,7 @@ TEST_F(CommandTest, ALoopOfTwoHundredThousandEdgesIsSelected) {
 TEST_F(CommandTest, SelBorderOnAClosedShellSelectsNothingInOneStep) {
   BuildCube(scene);
   ASSERT_EQ(scene.m_numFaces, 6);
-  scene.m_vertices[3].selected = 1;
+  scene.SetVertexSelected(3, 1);
   EXPECT_EQ(Run("sel_border"), std::vector<std::string>{"sel_border"});
   EXPECT_TRUE(SelVerts().empty());
   EXPECT_EQ(frame.HistoryEnabled(), 1);
@@ -302,11 +302,11 @@ TEST_F(CommandTest, EveryCommandRecordsItsStepAndKeepsTheCaches) {
   for (const char* name : commands) {
     SCOPED_TRACE(name);
     ASSERT_NE(frame.FindCommand(name)->m_callback, nullptr);
-    for (int v = 0; v < scene.m_numVertices; ++v) scene.m_vertices[v].selected = 0;
-    for (int e = 0; e < scene.m_numEdges; ++e) scene.m_edges[e].selected = 0;
-    scene.m_vertices[5].selected = 1;
-    scene.m_vertices[10].selected = 1;
-    scene.m_edges[4].selected = 1;
+    scene.ClearVertexSelection();
+    scene.ClearEdgeSelection();
+    scene.SetVertexSelected(5, 1);
+    scene.SetVertexSelected(10, 1);
+    scene.SetEdgeSelected(4, 1);
     const std::vector<std::string> steps = Run(name);
     if (std::string(name) == "sel")
       EXPECT_TRUE(steps.empty());
@@ -446,7 +446,7 @@ TEST(SelectionWalks, LoopAndRingCommandsSelectAsTheLiteralCommand) {
       BuildRandomMesh(expect, rnd);
       for (int e = 0; e < expect.m_numEdges; ++e) {
         expect.m_edges[e].mark = rnd.Next() % 3 == 0 ? 7 : 0;
-        expect.m_edges[e].selected = rnd.Next() % 6 == 0 ? 1 + static_cast<int>(rnd.Next() % 2) : 0;
+        expect.SetEdgeSelected(e, rnd.Next() % 6 == 0 ? 1 + static_cast<int>(rnd.Next() % 2) : 0);
       }
       WalkCommandRunner runner;
       QvScene& scene = runner.scene;
@@ -482,8 +482,7 @@ TEST(SelectionWalks, ShellBorderCommandsSelectAsTheLiteralCommand) {
       QvTestRandom rnd(seed);
       BuildRandomMesh(expect, rnd);
       for (int v = 0; v < expect.m_numVertices; ++v)
-        expect.m_vertices[v].selected =
-            rnd.Next() % 8 == 0 ? 1 + static_cast<int>(rnd.Next() % 2) : 0;
+        expect.SetVertexSelected(v, rnd.Next() % 8 == 0 ? 1 + static_cast<int>(rnd.Next() % 2) : 0);
       WalkCommandRunner runner;
       QvScene& scene = runner.scene;
       runner.Take(expect);
@@ -492,12 +491,12 @@ TEST(SelectionWalks, ShellBorderCommandsSelectAsTheLiteralCommand) {
       expect.SaveVertexSelection(before);
       expect.SelectConnected();
       for (int v = 0; v < expect.m_numVertices; ++v) {
-        QvVertex& vertex = expect.m_vertices[v];
-        if (!vertex.selected) continue;
+        if (!expect.m_vertices[v].selected) continue;
         const bool border = expect.VertexOnBorder(v) != 0;
-        if (std::string(command) == "sel_border" && !border) vertex.selected = 0;
-        if (std::string(command) == "add_border" && !border) vertex.selected = before[v];
-        if (std::string(command) == "deselect_border") vertex.selected = border ? 0 : before[v];
+        if (std::string(command) == "sel_border" && !border) expect.DeselectVertex(v);
+        if (std::string(command) == "add_border" && !border) expect.SetVertexSelected(v, before[v]);
+        if (std::string(command) == "deselect_border")
+          expect.SetVertexSelected(v, border ? 0 : before[v]);
       }
       EXPECT_EQ(runner.Run(command), std::vector<std::string>{command});
       std::vector<int> got, want;
@@ -518,15 +517,14 @@ TEST(SelectionWalks, ClosedEdgesAreThoseTheLiteralCommandSelects) {
     BuildRandomMesh(expect, rnd);
     expect.AddEdge(3, 3, 0);  // one end twice
     for (int v = 0; v < expect.m_numVertices; ++v)
-      expect.m_vertices[v].selected =
-          rnd.Next() % 3 == 0 ? 1 + static_cast<int>(rnd.Next() % 2) : 0;
-    for (int e = 0; e < expect.m_numEdges; ++e) expect.m_edges[e].selected = rnd.Next() % 7 == 0;
+      expect.SetVertexSelected(v, rnd.Next() % 3 == 0 ? 1 + static_cast<int>(rnd.Next() % 2) : 0);
+    for (int e = 0; e < expect.m_numEdges; ++e) expect.SetEdgeSelected(e, rnd.Next() % 7 == 0);
     WalkCommandRunner runner;
     runner.Take(expect);
     for (int e = 0; e < expect.m_numEdges; ++e) {
       const QvEdge& edge = expect.m_edges[e];
       if (expect.m_vertices[edge.v1].selected && expect.m_vertices[edge.v2].selected)
-        expect.m_edges[e].selected = 1;
+        expect.SetEdgeSelected(e, 1);
     }
     runner.Run("to_cedges");
     for (int e = 0; e < expect.m_numEdges; ++e)
@@ -547,9 +545,8 @@ TEST(SelectionWalks, GrowShrinkAndFullShellAgreeWithTheLiteralRules) {
     QvTestRandom rnd(seed);
     BuildRandomMesh(expect, rnd);
     for (int v = 0; v < expect.m_numVertices; ++v)
-      expect.m_vertices[v].selected =
-          rnd.Next() % 3 == 0 ? 1 + static_cast<int>(rnd.Next() % 2) : 0;
-    for (int e = 0; e < expect.m_numEdges; ++e) expect.m_edges[e].selected = rnd.Next() % 9 == 0;
+      expect.SetVertexSelected(v, rnd.Next() % 3 == 0 ? 1 + static_cast<int>(rnd.Next() % 2) : 0);
+    for (int e = 0; e < expect.m_numEdges; ++e) expect.SetEdgeSelected(e, rnd.Next() % 9 == 0);
     const std::vector<QvVertex> start = expect.m_vertices;
     const std::vector<QvEdge> startEdges = expect.m_edges;
     auto flags = [](const QvScene& s) {
@@ -580,14 +577,14 @@ TEST(SelectionWalks, GrowShrinkAndFullShellAgreeWithTheLiteralRules) {
     runner.Run("to_full_shell");
     for (int e = 0; e < expect.m_numEdges; ++e) {
       if (!startEdges[e].selected) continue;
-      expect.m_vertices[expect.m_edges[e].v1].selected = 1;
-      expect.m_vertices[expect.m_edges[e].v2].selected = 1;
+      expect.SelectVertex(expect.m_edges[e].v1);
+      expect.SelectVertex(expect.m_edges[e].v2);
     }
     expect.SelectConnected();
     for (int e = 0; e < expect.m_numEdges; ++e) {
       const QvEdge& edge = expect.m_edges[e];
       if (expect.m_vertices[edge.v1].selected || expect.m_vertices[edge.v2].selected)
-        expect.m_edges[e].selected = 1;
+        expect.SetEdgeSelected(e, 1);
     }
     EXPECT_EQ(flags(runner.scene), flags(expect));
     for (int e = 0; e < expect.m_numEdges; ++e)
@@ -602,7 +599,7 @@ TEST(SelectionWalks, SelectConnectedReachesWhatRepeatedGrowingReaches) {
     BuildRandomMesh(scene, rnd);
     std::vector<int> grown(scene.m_numVertices, 0);
     const int seedVertex = static_cast<int>(rnd.Next() % scene.m_numVertices);
-    scene.m_vertices[seedVertex].selected = 1;
+    scene.SetVertexSelected(seedVertex, 1);
     for (;;) {  // the literal rule: grow until the count stops changing
       std::vector<int> before;
       scene.SaveVertexSelection(before);
@@ -612,7 +609,7 @@ TEST(SelectionWalks, SelectConnectedReachesWhatRepeatedGrowingReaches) {
       if (after == before) break;
     }
     scene.SaveVertexSelection(grown);
-    for (int v = 0; v < scene.m_numVertices; ++v) scene.m_vertices[v].selected = v == seedVertex;
+    for (int v = 0; v < scene.m_numVertices; ++v) scene.SetVertexSelected(v, v == seedVertex);
     scene.SelectConnected();
     std::vector<int> connected;
     scene.SaveVertexSelection(connected);
