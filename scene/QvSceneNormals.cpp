@@ -146,8 +146,7 @@ void QvScene::GrowSelection() {
   // end's edge list, so the selected vertices' lists hold every one.
   EnsureEdgeAdjacency();
   std::vector<int> reached;
-  for (int i = 0; i < m_numVertices; ++i) {
-    if (!m_vertices[i].selected) continue;
+  for (int i : SelectedVertices()) {
     for (int e : m_edgeAdj[i]) {
       const QvEdge& edge = m_edges[e];
       if (QV_CORRUPT_INDEX(edge.v1, m_numVertices) || QV_CORRUPT_INDEX(edge.v2, m_numVertices)) {
@@ -167,10 +166,7 @@ std::vector<int> QvScene::SelectConnectedListed(size_t* seeds) {
   // one through edges; a search from the selected vertices over their edge
   // lists reaches the same set at the cost of the shells it touches.
   EnsureEdgeAdjacency();
-  std::vector<int> listed;
-  for (int i = 0; i < m_numVertices; ++i) {
-    if (m_vertices[i].selected) listed.push_back(i);
-  }
+  std::vector<int> listed = SelectedVertices();
   if (seeds) *seeds = listed.size();
   std::vector<int> pending = listed;
   while (!pending.empty()) {
@@ -195,8 +191,7 @@ void QvScene::ShrinkSelection() {
   // edges is a border edge, judged from the selection as it was.
   EnsureEdgeAdjacency();
   std::vector<int> drop;
-  for (int i = 0; i < m_numVertices; ++i) {
-    if (!m_vertices[i].selected) continue;
+  for (int i : SelectedVertices()) {
     for (int e : m_edgeAdj[i]) {
       const QvEdge& edge = m_edges[e];
       if (QV_CORRUPT_INDEX(edge.v1, m_numVertices) || QV_CORRUPT_INDEX(edge.v2, m_numVertices)) {

@@ -32,12 +32,7 @@ constexpr float kGrabTolerance = 1.0f;
 // The nearest reference corner must lie closer than this squared distance.
 constexpr float kSnapBound = 10000.0f;
 
-std::vector<int> Selected(const QvScene& s) {
-  std::vector<int> out;
-  for (int v = 0; v < s.m_numVertices; ++v)
-    if (s.m_vertices[v].selected) out.push_back(v);
-  return out;
-}
+std::vector<int> Selected(QvScene& s) { return s.SelectedVertices(); }
 
 void MoveTo(QvVertex& v, double x, double y, double z) {
   v.x = static_cast<float>(x);

@@ -33,12 +33,7 @@ bool HavePlane(QvView* s) {
   return false;
 }
 
-std::vector<int> Selected(const QvScene& s) {
-  std::vector<int> out;
-  for (int v = 0; v < s.m_numVertices; ++v)
-    if (s.m_vertices[v].selected) out.push_back(v);
-  return out;
-}
+std::vector<int> Selected(QvScene& s) { return s.SelectedVertices(); }
 
 // The partner search. The images of the selected vertices usually lie
 // close together, so a grid is made only over the vertices near the box of

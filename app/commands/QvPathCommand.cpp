@@ -10,12 +10,7 @@
 
 namespace {
 
-std::vector<int> SelectedVertices(const QvScene& s) {
-  std::vector<int> selected;
-  for (int v = 0; v < s.m_numVertices; ++v)
-    if (s.m_vertices[v].selected) selected.push_back(v);
-  return selected;
-}
+std::vector<int> SelectedVertices(QvScene& s) { return s.SelectedVertices(); }
 
 // Selects the edges whose ends are both selected, then deselects the
 // vertices: "to_cedges" where the selected vertices are known (the only
@@ -72,8 +67,7 @@ void cmd_select_path(QvFrameCore* frame) {
   if (PathBetweenSelectedVertices(frame, *s, selected)) return;
   // Two selected edges: the path between their first ends, the edges kept.
   int first = -1, second = -1, count = 0;
-  for (int e = 0; e < s->m_numEdges; ++e) {
-    if (!s->m_edges[e].selected) continue;
+  for (int e : s->SelectedEdges()) {
     if (++count == 1)
       first = e;
     else

@@ -244,10 +244,10 @@ void cmd_grab_edges(QvFrameCore* frame) {
   if (!s) return;
   QvCommandStep step(frame, QvCommandStep::kRunsCommands);
   cmd_filter_verts(frame);
-  const int count = s->m_numVertices;
-  QvEdgeGrid grid(*s, QvCountSelectedVertices(*s));
-  for (int p = 0; p < count; ++p) {
-    if (!s->m_vertices[p].selected) continue;
+  // Joining edges renumbers no vertex and selects none.
+  const std::vector<int> selected = s->SelectedVertices();
+  QvEdgeGrid grid(*s, static_cast<int>(selected.size()));
+  for (int p : selected) {
     s->DeleteFacesAroundVertex(p);
     // The nearest edge not ending at P onto which P projects inside.
     const int best = grid.Nearest(s->m_vertices[p], kGrabReach, [s, p](int e) {
@@ -306,9 +306,7 @@ void cmd_reverse_normals(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
   QvCommandStep step(frame);
-  for (int f = 0; f < s->m_numFaces; ++f) {
-    if (s->m_faces[f].selected) s->FlipFace(f);
-  }
+  for (int f : s->SelectedFaces()) s->FlipFace(f);
   step.Changed(kQvEditRecords);
   frame->RefreshFrame();
 }
@@ -328,12 +326,9 @@ void cmd_add_to_group(QvFrameCore* frame) {
   if (!s || !s->m_referenceLoaded) return;
   QvCommandStep step(frame, QvCommandStep::kRunsCommands);
   const int g = s->GetActiveGroup();
-  for (int v = 0; v < s->m_numVertices; ++v)
-    if (s->m_vertices[v].selected) s->m_vertices[v].group = g;
-  for (int e = 0; e < s->m_numEdges; ++e)
-    if (s->m_edges[e].selected) s->m_edges[e].group = g;
-  for (int f = 0; f < s->m_numFaces; ++f)
-    if (s->m_faces[f].selected) s->m_faces[f].group = g;
+  for (int v : s->SelectedVertices()) s->m_vertices[v].group = g;
+  for (int e : s->SelectedEdges()) s->m_edges[e].group = g;
+  for (int f : s->SelectedFaces()) s->m_faces[f].group = g;
   step.Changed(kQvEditRecords);
   frame->RefreshFrame();
 }
@@ -345,8 +340,7 @@ void cmd_force_refresh(QvFrameCore* frame) {
   cmd_to_verts(frame);
   {
     RemovalBatch batch(*s);
-    for (int v = 0; v < s->m_numVertices; ++v) {
-      if (!s->m_vertices[v].selected) continue;
+    for (int v : s->SelectedVertices()) {
       s->MarkVertexDirty(v);
       s->DeleteFacesAroundVertex(v);
     }

@@ -618,3 +618,123 @@ TEST(SelectionWalks, SelectConnectedReachesWhatRepeatedGrowingReaches) {
 }
 
 }  // namespace
+
+namespace {
+
+// The conversions and the listing as the rules read: a scan of every
+// element of the kinds concerned.
+void LiteralConversion(QvScene& s, const std::string& command) {
+  auto valid = [&s](int v) { return v >= 0 && v < s.m_numVertices; };
+  auto cornerFaces = [&s](int v) {
+    std::vector<int> faces;
+    for (int f = 0; f < s.m_numFaces; ++f) {
+      for (int k = 0; k < s.m_faces[f].numVerts; ++k)
+        if (s.m_faces[f].v[k] == v) {
+          faces.push_back(f);
+          break;
+        }
+    }
+    return faces;
+  };
+  if (command == "to_verts") {
+    for (int e = 0; e < s.m_numEdges; ++e) {
+      if (!s.m_edges[e].selected) continue;
+      if (valid(s.m_edges[e].v1)) s.SelectVertex(s.m_edges[e].v1);
+      if (valid(s.m_edges[e].v2)) s.SelectVertex(s.m_edges[e].v2);
+      s.DeselectEdge(e);
+    }
+    for (int f = 0; f < s.m_numFaces; ++f) {
+      if (!s.m_faces[f].selected) continue;
+      for (int k = 0; k < s.m_faces[f].numVerts; ++k)
+        if (valid(s.m_faces[f].v[k])) s.SelectVertex(s.m_faces[f].v[k]);
+      s.DeselectFace(f);
+    }
+  } else if (command == "to_edges") {
+    for (int v = 0; v < s.m_numVertices; ++v) {
+      if (!s.m_vertices[v].selected) continue;
+      bool any = false;
+      for (int e = 0; e < s.m_numEdges; ++e) {
+        if (s.m_edges[e].v1 != v && s.m_edges[e].v2 != v) continue;
+        s.SelectEdge(e);
+        any = true;
+      }
+      if (any) s.DeselectVertex(v);
+    }
+    for (int f = 0; f < s.m_numFaces; ++f) {
+      if (!s.m_faces[f].selected) continue;
+      const QvFace& face = s.m_faces[f];
+      const int n = face.numVerts == 4 ? 4 : 3;
+      for (int k = 0; k < n; ++k) {
+        const int e = s.FindEdge(face.v[k], face.v[(k + 1) % n]);
+        if (e != -1) s.SelectEdge(e);
+      }
+      s.DeselectFace(f);
+    }
+  } else if (command == "to_faces") {
+    for (int v = 0; v < s.m_numVertices; ++v) {
+      if (!s.m_vertices[v].selected) continue;
+      for (int f : cornerFaces(v)) s.SelectFace(f);
+      s.DeselectVertex(v);
+    }
+    for (int e = 0; e < s.m_numEdges; ++e) {
+      if (!s.m_edges[e].selected) continue;
+      if (valid(s.m_edges[e].v1)) {
+        for (int f : cornerFaces(s.m_edges[e].v1))
+          if (s.FaceCornerOfVertex(s.m_edges[e].v2, f)) s.SelectFace(f);
+      }
+      s.DeselectEdge(e);
+    }
+  } else if (command == "to_cedges") {
+    for (int e = 0; e < s.m_numEdges; ++e) {
+      const QvEdge& edge = s.m_edges[e];
+      if (valid(edge.v1) && valid(edge.v2) && s.m_vertices[edge.v1].selected &&
+          s.m_vertices[edge.v2].selected)
+        s.SelectEdge(e);
+    }
+    for (int v = 0; v < s.m_numVertices; ++v) s.DeselectVertex(v);
+  } else if (command == "to_cfaces") {
+    for (int f = 0; f < s.m_numFaces; ++f) {
+      const QvFace& face = s.m_faces[f];
+      bool all = face.numVerts == 3 || face.numVerts == 4;
+      for (int k = 0; k < face.numVerts && all; ++k)
+        all = valid(face.v[k]) && s.m_vertices[face.v[k]].selected;
+      if (all) s.SelectFace(f);
+    }
+    for (int v = 0; v < s.m_numVertices; ++v) s.DeselectVertex(v);
+  }
+}
+
+template <typename Record>
+std::vector<int> Flags(const std::vector<Record>& records, int count) {
+  std::vector<int> flags;
+  for (int i = 0; i < count; ++i) flags.push_back(records[i].selected);
+  return flags;
+}
+
+}  // namespace
+
+TEST(SelectionWalks, ConversionsAgreeWithTheLiteralScansOnRandomMeshes) {
+  for (unsigned seed = 300; seed < 330; ++seed) {
+    for (const char* command : {"to_verts", "to_edges", "to_faces", "to_cedges", "to_cfaces"}) {
+      SCOPED_TRACE(std::string(command) + " " + std::to_string(seed));
+      QvTestScene expect;
+      QvTestRandom rnd(seed);
+      BuildRandomMesh(expect, rnd);
+      auto flag = [&rnd](unsigned oneIn) {
+        return rnd.Next() % oneIn == 0 ? 1 + static_cast<int>(rnd.Next() % 2) : 0;
+      };
+      for (int v = 0; v < expect.m_numVertices; ++v) expect.SetVertexSelected(v, flag(4));
+      for (int e = 0; e < expect.m_numEdges; ++e) expect.SetEdgeSelected(e, flag(6));
+      for (int f = 0; f < expect.m_numFaces; ++f) expect.SetFaceSelected(f, flag(5));
+      WalkCommandRunner runner;
+      QvScene& scene = runner.scene;
+      runner.Take(expect);
+      LiteralConversion(expect, command);
+      runner.Run(command);
+      EXPECT_EQ(Flags(scene.m_vertices, scene.m_numVertices),
+                Flags(expect.m_vertices, expect.m_numVertices));
+      EXPECT_EQ(Flags(scene.m_edges, scene.m_numEdges), Flags(expect.m_edges, expect.m_numEdges));
+      EXPECT_EQ(Flags(scene.m_faces, scene.m_numFaces), Flags(expect.m_faces, expect.m_numFaces));
+    }
+  }
+}
