@@ -135,6 +135,7 @@ class QvScene : public QvSceneSettings,
   // the selected elements of each kind beside the flags, so that an
   // operation on a few of them costs what they cost. A flag takes the value
   // given (any non-zero value selects); an index without a record is ignored.
+  enum class ElementKind { Vertex, Edge, Face };
   void SetVertexSelected(int vertex, int value);
   void SetEdgeSelected(int edge, int value);
   void SetFaceSelected(int face, int value);
@@ -148,6 +149,9 @@ class QvScene : public QvSceneSettings,
   void ToggleVertexSelected(int vertex);
   void ToggleEdgeSelected(int edge);
   void ToggleFaceSelected(int face);
+  // Gives every element of the kind the flag value: one pass over the flags,
+  // the list made at once.
+  void SetAllSelected(ElementKind kind, int value);
   // Clears the flags of the selected elements only.
   void ClearVertexSelection();
   void ClearEdgeSelection();
@@ -167,7 +171,6 @@ class QvScene : public QvSceneSettings,
   void MarkSelectionStale();
   // For the removal code: a record left its array and the indices above it
   // dropped by one; the list of its kind follows.
-  enum class ElementKind { Vertex, Edge, Face };
   void SelectionRecordErased(ElementKind kind, int index);
   // True when every set flag is listed (for tests and checked builds).
   bool SelectionListsConsistent() const;
@@ -546,6 +549,8 @@ class QvScene : public QvSceneSettings,
                      QvSelectionList& list);
   template <typename Record>
   void ClearSelectedOf(std::vector<Record>& records, int count, QvSelectionList& list);
+  template <typename Record>
+  void SetAllOf(std::vector<Record>& records, int count, int value, QvSelectionList& list);
   // Keep the mesh part's edge lists in step with the edge array.
   void EnsureEdgeAdjacency();
   void LinkEdgeInAdjacency(int edge);

@@ -27,6 +27,17 @@ void QvScene::ClearSelectedOf(std::vector<Record>& records, int count, QvSelecti
   list.Clear();
 }
 
+template <typename Record>
+void QvScene::SetAllOf(std::vector<Record>& records, int count, int value, QvSelectionList& list) {
+  if (value == 0) {
+    ClearSelectedOf(records, count, list);
+    return;
+  }
+  const int n = std::min(count, static_cast<int>(records.size()));
+  for (int i = 0; i < n; ++i) records[i].selected = value;
+  list.SetAll(n);
+}
+
 namespace {
 
 template <typename Record>
@@ -88,6 +99,20 @@ void QvScene::ClearVertexSelection() {
 void QvScene::ClearEdgeSelection() { ClearSelectedOf(m_edges, m_numEdges, m_edgeSelection); }
 
 void QvScene::ClearFaceSelection() { ClearSelectedOf(m_faces, m_numFaces, m_faceSelection); }
+
+void QvScene::SetAllSelected(ElementKind kind, int value) {
+  switch (kind) {
+    case ElementKind::Vertex:
+      SetAllOf(m_vertices, m_numVertices, value, m_vertexSelection);
+      break;
+    case ElementKind::Edge:
+      SetAllOf(m_edges, m_numEdges, value, m_edgeSelection);
+      break;
+    case ElementKind::Face:
+      SetAllOf(m_faces, m_numFaces, value, m_faceSelection);
+      break;
+  }
+}
 
 void QvScene::ClearSelection() {
   ClearVertexSelection();

@@ -33,6 +33,15 @@ class QvSelectionList {
   }
   bool Current() const { return m_current; }
 
+  // Every one of the first `count` elements was selected.
+  void SetAll(int count) {
+    m_current = true;
+    m_listed.resize(static_cast<size_t>(count > 0 ? count : 0));
+    for (int i = 0; i < count; ++i) m_listed[i] = i;
+    m_sorted = true;
+    m_tidySize = m_listed.size();
+  }
+
   // Every element was cleared.
   void Clear() {
     m_current = true;

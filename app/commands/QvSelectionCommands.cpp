@@ -102,26 +102,25 @@ void SetAll(QvFrameCore* frame, int verts, int edges, int faces, int value, bool
   QvCommandStep step(frame);
   // Clearing touches only what is selected; setting and inverting visit
   // every element of the kind.
+  using Element = QvScene::ElementKind;
   if (verts) {
-    if (!invert && value == 0)
-      s->ClearVertexSelection();
+    if (!invert)
+      s->SetAllSelected(Element::Vertex, value);
     else
       for (int i = 0; i < s->m_numVertices; ++i)
-        s->SetVertexSelected(i, invert ? 1 - s->m_vertices[i].selected : value);
+        s->SetVertexSelected(i, 1 - s->m_vertices[i].selected);
   }
   if (edges) {
-    if (!invert && value == 0)
-      s->ClearEdgeSelection();
+    if (!invert)
+      s->SetAllSelected(Element::Edge, value);
     else
-      for (int i = 0; i < s->m_numEdges; ++i)
-        s->SetEdgeSelected(i, invert ? 1 - s->m_edges[i].selected : value);
+      for (int i = 0; i < s->m_numEdges; ++i) s->SetEdgeSelected(i, 1 - s->m_edges[i].selected);
   }
   if (faces) {
-    if (!invert && value == 0)
-      s->ClearFaceSelection();
+    if (!invert)
+      s->SetAllSelected(Element::Face, value);
     else
-      for (int i = 0; i < s->m_numFaces; ++i)
-        s->SetFaceSelected(i, invert ? 1 - s->m_faces[i].selected : value);
+      for (int i = 0; i < s->m_numFaces; ++i) s->SetFaceSelected(i, 1 - s->m_faces[i].selected);
   }
   step.Changed(kQvEditSelection);
   if (invert) frame->RefreshFrame();
