@@ -20,6 +20,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,9 @@ class QvScene : public QvSceneSettings,
   // Gives every element of the kind the flag value: one pass over the flags,
   // the list made at once.
   void SetAllSelected(ElementKind kind, int value);
+  // Gives every element of the kind the flag newFlag(index, flag) returns,
+  // in one pass that also makes the list (whole-set commands).
+  void RewriteSelectedFlags(ElementKind kind, const std::function<int(int, int)>& newFlag);
   // Clears the flags of the selected elements only.
   void ClearVertexSelection();
   void ClearEdgeSelection();
@@ -551,6 +555,9 @@ class QvScene : public QvSceneSettings,
   void ClearSelectedOf(std::vector<Record>& records, int count, QvSelectionList& list);
   template <typename Record>
   void SetAllOf(std::vector<Record>& records, int count, int value, QvSelectionList& list);
+  template <typename Record>
+  void RewriteFlagsOf(std::vector<Record>& records, int count, QvSelectionList& list,
+                      const std::function<int(int, int)>& newFlag);
   // Keep the mesh part's edge lists in step with the edge array.
   void EnsureEdgeAdjacency();
   void LinkEdgeInAdjacency(int edge);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 class QvSelectionList {
@@ -38,6 +39,14 @@ class QvSelectionList {
     m_current = true;
     m_listed.resize(static_cast<size_t>(count > 0 ? count : 0));
     for (int i = 0; i < count; ++i) m_listed[i] = i;
+    m_sorted = true;
+    m_tidySize = m_listed.size();
+  }
+
+  // The selected elements are exactly these (ascending).
+  void Assign(std::vector<int> listed) {
+    m_current = true;
+    m_listed = std::move(listed);
     m_sorted = true;
     m_tidySize = m_listed.size();
   }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/QvFrameCore.h"
@@ -83,13 +84,14 @@ void SelectGroup(QvFrameCore* frame, Kind kind) {
   // With no single active group every element of the kind ends selected.
   const int g = s->GetActiveGroup();
   auto pick = [g](int group) { return (g == 0 || group == g) ? 1 : 0; };
+  using Element = QvScene::ElementKind;
   if (kind == Kind::Verts)
-    for (int i = 0; i < s->m_numVertices; ++i)
-      s->SetVertexSelected(i, pick(s->m_vertices[i].group));
+    s->RewriteSelectedFlags(Element::Vertex,
+                            [&](int i, int) { return pick(s->m_vertices[i].group); });
   if (kind == Kind::Edges)
-    for (int i = 0; i < s->m_numEdges; ++i) s->SetEdgeSelected(i, pick(s->m_edges[i].group));
+    s->RewriteSelectedFlags(Element::Edge, [&](int i, int) { return pick(s->m_edges[i].group); });
   if (kind == Kind::Faces)
-    for (int i = 0; i < s->m_numFaces; ++i) s->SetFaceSelected(i, pick(s->m_faces[i].group));
+    s->RewriteSelectedFlags(Element::Face, [&](int i, int) { return pick(s->m_faces[i].group); });
   step.Changed(kQvEditSelection);
   frame->RefreshFrame();
 }
@@ -103,24 +105,14 @@ void SetAll(QvFrameCore* frame, int verts, int edges, int faces, int value, bool
   // Clearing touches only what is selected; setting and inverting visit
   // every element of the kind.
   using Element = QvScene::ElementKind;
-  if (verts) {
-    if (!invert)
-      s->SetAllSelected(Element::Vertex, value);
+  auto inverted = [](int, int flag) { return 1 - flag; };
+  for (auto [wanted, kind] : {std::pair{verts, Element::Vertex}, std::pair{edges, Element::Edge},
+                              std::pair{faces, Element::Face}}) {
+    if (!wanted) continue;
+    if (invert)
+      s->RewriteSelectedFlags(kind, inverted);
     else
-      for (int i = 0; i < s->m_numVertices; ++i)
-        s->SetVertexSelected(i, 1 - s->m_vertices[i].selected);
-  }
-  if (edges) {
-    if (!invert)
-      s->SetAllSelected(Element::Edge, value);
-    else
-      for (int i = 0; i < s->m_numEdges; ++i) s->SetEdgeSelected(i, 1 - s->m_edges[i].selected);
-  }
-  if (faces) {
-    if (!invert)
-      s->SetAllSelected(Element::Face, value);
-    else
-      for (int i = 0; i < s->m_numFaces; ++i) s->SetFaceSelected(i, 1 - s->m_faces[i].selected);
+      s->SetAllSelected(kind, value);
   }
   step.Changed(kQvEditSelection);
   if (invert) frame->RefreshFrame();
@@ -145,9 +137,8 @@ void cmd_select_triangles(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
   QvCommandStep step(frame);
-  for (int f = 0; f < s->m_numFaces; ++f) {
-    if (s->m_faces[f].numVerts == 3) s->SetFaceSelected(f, 1);
-  }
+  s->RewriteSelectedFlags(QvScene::ElementKind::Face,
+                          [s](int f, int flag) { return s->m_faces[f].numVerts == 3 ? 1 : flag; });
   step.Changed(kQvEditSelection);
 }
 
