@@ -64,7 +64,7 @@ void QvAPI::SetVertex(int vertex, QvVertexView r) {
   v.nx = r.nx;
   v.ny = r.ny;
   v.nz = r.nz;
-  v.selected = r.selected;
+  s->SetVertexSelected(vertex, r.selected);
   v.group = r.group;
   v.visible = r.valid;
   v.mark = r.mark;
@@ -78,7 +78,7 @@ void QvAPI::SetVertex(int vertex, QvVertexView r) {
 
 void QvAPI::SetVertexSelected(int vertex, int selected) {
   QvView* s = GetScene();
-  if (s && InRange(vertex, s->m_numVertices)) s->m_vertices[vertex].selected = selected;
+  if (s && InRange(vertex, s->m_numVertices)) s->SetVertexSelected(vertex, selected);
 }
 
 void QvAPI::AddVertexRecord(QvVertexView r, int update) {
@@ -117,12 +117,12 @@ void QvAPI::SetEdge(int edge, QvEdgeView r) {
   const bool endsChanged = e.v1 != r.first || e.v2 != r.second;
   e.v1 = r.first;
   e.v2 = r.second;
-  e.selected = r.selected;
+  s->SetEdgeSelected(edge, r.selected);
   e.group = r.group;
   e.visible = r.visible;
   e.mark = r.mark;
   // The scene's per-vertex edge index follows the ends; rebuild it.
-  if (endsChanged) s->InvalidateTopologyCaches();
+  if (endsChanged) s->InvalidateTopologyCaches(true);
 }
 
 void QvAPI::AddEdgeWithGroup(QvEdgeView r, int update) {
@@ -181,18 +181,18 @@ void QvAPI::SetFace(int face, QvFaceView r) {
   f.normal[2] = r.nz;
   f.group = r.group;
   f.visible = r.valid;
-  f.selected = r.selected;
+  s->SetFaceSelected(face, r.selected);
   f.screenX = r.screenX;
   f.screenY = r.screenY;
   f.cx = r.cx;
   f.cy = r.cy;
   f.cz = r.cz;
-  if (cornersChanged) s->InvalidateTopologyCaches();
+  if (cornersChanged) s->InvalidateTopologyCaches(true);
 }
 
 void QvAPI::SetFaceFlag(int face, int value) {
   QvView* s = GetScene();
-  if (s && InRange(face, s->m_numFaces)) s->m_faces[face].selected = value;
+  if (s && InRange(face, s->m_numFaces)) s->SetFaceSelected(face, value);
 }
 
 // ---- UVs ---------------------------------------------------------------------------

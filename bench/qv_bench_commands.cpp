@@ -18,8 +18,11 @@
 // Output: the two scenes, one line per local command (median milliseconds
 // at both sizes and their ratio), one per whole-mesh command (also
 // nanoseconds per face), then
-//   whole_mesh_ratio_200k_vs_50k R    worst whole-mesh ratio (goal below 5)
-//   command_cost_ratio_200k_vs_50k R  worst local ratio (goal below 2)
+//   whole_mesh_ratio_200k_vs_50k R    worst whole-mesh ratio (goal below 4.5)
+//   removal_cost_ratio_200k_vs_50k R  worst ratio of the local commands that
+//                                     remove vertices or edges (goal below 3)
+//   command_cost_ratio_200k_vs_50k R  worst ratio of the other local commands
+//                                     (goal below 2)
 //
 // An argument runs only the rows whose label contains it.
 //
@@ -227,14 +230,14 @@ using Selection = void (*)(BenchScene& b, const Island& island);
 
 void Edge(QvScene& s, int a, int c) {
   const int e = s.FindEdge(a, c);
-  if (e != -1) s.m_edges[e].selected = 1;
+  if (e != -1) s.SetEdgeSelected(e, 1);
 }
 
 void SelectNothing(BenchScene&, const Island&) {}
 
 void SelectPatch(BenchScene& b, const Island& island) {  // 30 x 30 vertices
   for (int j = 10; j < 40; ++j)
-    for (int i = 10; i < 40; ++i) b.scene->m_vertices[island.At(i, j)].selected = 1;
+    for (int i = 10; i < 40; ++i) b.scene->SetVertexSelected(island.At(i, j), 1);
 }
 
 void SelectPatchFaces(BenchScene& b, const Island& island) {
@@ -243,7 +246,7 @@ void SelectPatchFaces(BenchScene& b, const Island& island) {
     for (int i = 10; i < 39; ++i) {
       const int f = s.FindQuad(island.At(i, j), island.At(i + 1, j), island.At(i + 1, j + 1),
                                island.At(i, j + 1));
-      if (f != -1) s.m_faces[f].selected = 1;
+      if (f != -1) s.SetFaceSelected(f, 1);
     }
   }
 }
@@ -254,7 +257,7 @@ void SelectPatchEdges(BenchScene& b, const Island& island) {
 }
 
 void SelectOneVertex(BenchScene& b, const Island& island) {
-  b.scene->m_vertices[island.At(25, 25)].selected = 1;
+  b.scene->SetVertexSelected(island.At(25, 25), 1);
 }
 
 void SelectRowEdge(BenchScene& b, const Island& island) {
@@ -270,8 +273,8 @@ void SelectBorderEdge(BenchScene& b, const Island& island) {
 }
 
 void SelectTwoVertices(BenchScene& b, const Island& island) {  // 40 edges apart
-  b.scene->m_vertices[island.At(5, 25)].selected = 1;
-  b.scene->m_vertices[island.At(45, 25)].selected = 1;
+  b.scene->SetVertexSelected(island.At(5, 25), 1);
+  b.scene->SetVertexSelected(island.At(45, 25), 1);
 }
 
 void SelectTwoEdges(BenchScene& b, const Island& island) {
@@ -306,8 +309,8 @@ void SelectClosePairs(BenchScene& b, const Island& island) {
     moved.x = a.x + 0.1f * (next.x - a.x);
     moved.y = a.y + 0.1f * (next.y - a.y);
     moved.z = a.z + 0.1f * (next.z - a.z);
-    s.m_vertices[island.At(i, 25)].selected = 1;
-    moved.selected = 1;
+    s.SetVertexSelected(island.At(i, 25), 1);
+    s.SelectVertex(island.At(i, 26));
   }
 }
 
@@ -328,6 +331,9 @@ struct CommandRow {
   bool wholeMesh;      // must visit every record
   int symmetry;        // the view's symmetry switch during the run
   bool edits = false;  // changes the mesh: the scene is put back before the row
+  // Removes vertices or edges, so that every record above them is renumbered:
+  // its ratio is reported apart, as the cost of one compaction of the arrays.
+  bool removes = false;
 };
 
 const CommandRow kCommands[] = {
@@ -367,17 +373,17 @@ const CommandRow kCommands[] = {
     {"select_group_faces", "select_group_faces", SelectNothing, true, 0},
     {"unify_uvs", "unify_uvs", RestoreUvs, true, 0},
     // Topology, merge, bridge and relax.
-    {"delete_edge", "delete_edge", SelectRowEdges, false, 0, true},
-    {"spin_edges", "spin_edges", SelectDiagonals, false, 0, true},
+    {"delete_edge", "delete_edge", SelectRowEdges, false, 0, true, true},
+    {"spin_edges", "spin_edges", SelectDiagonals, false, 0, true, true},
     {"connect_edges", "connect_edges", SelectRungs, false, 0, true},
     {"connect_ring", "connect_ring", SelectRung, false, 0, true},
     {"grab_edges", "grab_edges", SelectOneVertex, false, 0, true},
-    {"merge_to_closest_verts", "merge_to_closest_verts", SelectOneVertex, false, 0, true},
+    {"merge_to_closest_verts", "merge_to_closest_verts", SelectOneVertex, false, 0, true, true},
     {"reverse_normals", "reverse_normals", SelectPatchFaces, false, 0, true},
     {"add_to_group", "add_to_group", SelectPatch, false, 0, true},
     {"force_refresh", "force_refresh", SelectPatch, false, 0, true},
     {"conform_verts", "conform_verts", SelectPatch, false, 0, true},
-    {"merge_with_closest_verts", "merge_with_closest_verts", SelectOneVertex, false, 0, true},
+    {"merge_with_closest_verts", "merge_with_closest_verts", SelectOneVertex, false, 0, true, true},
     {"bridge_verts", "bridge_verts", SelectTwoVertices, false, 0, true},
     {"bridge_to_closest_verts", "bridge_to_closest_verts", SelectOneVertex, false, 0, true},
     {"relax", "relax", SelectPatch, false, 0, true},
@@ -386,16 +392,16 @@ const CommandRow kCommands[] = {
     // Mirror and symmetry, straighten and snap, weld, merge, grab and collapse.
     {"select_mirror", "select_mirror", SelectPatch, false, 0},
     {"select_mirroradd", "select_mirroradd", SelectPatch, false, 0},
-    {"mirror_x", "mirror_x", SelectOneVertex, false, 0, true},
+    {"mirror_x", "mirror_x", SelectOneVertex, false, 0, true, true},
     {"zero_x", "zero_x", SelectPatch, false, 0, true},
     {"adjust_mirror", "adjust_mirror", SelectPatch, false, 0, true},
-    {"delete_mirror", "delete_mirror", SelectPatch, false, 0, true},
+    {"delete_mirror", "delete_mirror", SelectPatch, false, 0, true, true},
     {"straighten", "straighten", SelectRowEdges, false, 0, true},
     {"snapref", "snapref", SelectPatch, true, 0, true},
-    {"weld_verts", "weld_verts", SelectClosePairs, false, 0, true},
-    {"merge_verts", "merge_verts", SelectRowEdges, false, 0, true},
-    {"grab_verts", "grab_verts", SelectOneVertex, false, 0, true},
-    {"collapse_edges", "collapse_edges", SelectRungs, false, 0, true},
+    {"weld_verts", "weld_verts", SelectClosePairs, false, 0, true, true},
+    {"merge_verts", "merge_verts", SelectRowEdges, false, 0, true, true},
+    {"grab_verts", "grab_verts", SelectOneVertex, false, 0, true, true},
+    {"collapse_edges", "collapse_edges", SelectRungs, false, 0, true, true},
 };
 
 // Writes over a buffer well beyond the last-level cache.
@@ -406,11 +412,7 @@ void FlushCaches() {
   for (size_t i = 0; i < buffer.size(); i += 64) buffer[i] = round;
 }
 
-void ClearSelection(QvScene& s) {
-  for (QvVertex& v : s.m_vertices) v.selected = 0;
-  for (QvEdge& e : s.m_edges) e.selected = 0;
-  for (QvFace& f : s.m_faces) f.selected = 0;
-}
+void ClearSelection(QvScene& s) { s.ClearSelection(); }
 
 // Median milliseconds of the command's runs, each on its own island.
 double TimeCommand(BenchScene& b, CountingFrame& frame, const CommandRow& row) {
@@ -473,13 +475,15 @@ int main(int argc, char** argv) {
   }
   SetMainFrame(nullptr);
 
-  double localWorst = 0.0, wholeWorst = 0.0;
+  double localWorst = 0.0, wholeWorst = 0.0, removalWorst = 0.0;
   std::printf("\nlocal commands              50k ms   200k ms   ratio\n");
   for (const Result& r : results) {
     if (r.row->wholeMesh) continue;
     const double ratio = r.large / std::max(r.small, 1e-6);
-    localWorst = std::max(localWorst, ratio);
-    std::printf("%-26s %8.3f  %8.3f  %6.2f\n", r.row->label, r.small, r.large, ratio);
+    double& worst = r.row->removes ? removalWorst : localWorst;
+    worst = std::max(worst, ratio);
+    std::printf("%-26s %8.3f  %8.3f  %6.2f%s\n", r.row->label, r.small, r.large, ratio,
+                r.row->removes ? "  (removes)" : "");
   }
   std::printf(
       "\nwhole-mesh commands         50k ms   200k ms   ratio  ns/face 50k  ns/face 200k\n");
@@ -492,6 +496,7 @@ int main(int argc, char** argv) {
                 r.large * 1e6 / large.scene->m_numFaces);
   }
   std::printf("\nwhole_mesh_ratio_200k_vs_50k %.2f\n", wholeWorst);
+  std::printf("removal_cost_ratio_200k_vs_50k %.2f\n", removalWorst);
   std::printf("command_cost_ratio_200k_vs_50k %.2f\n", localWorst);
   QvSetDialogAsker(nullptr);
   return 0;

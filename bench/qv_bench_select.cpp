@@ -111,12 +111,12 @@ Times Measure(int side) {
 
   // About 1k selected vertices in a block off the middle; the soft radius
   // reaches a few rows of the 200k grid around it.
-  for (int i = 0; i < scene.m_numVertices; ++i) scene.m_vertices[i].selected = 0;
-  for (int i = 0; i < scene.m_numEdges; ++i) scene.m_edges[i].selected = 0;
-  for (int i = 0; i < scene.m_numFaces; ++i) scene.m_faces[i].selected = 0;
+  scene.ClearVertexSelection();
+  scene.ClearEdgeSelection();
+  scene.ClearFaceSelection();
   const int block = 32, first = side / 3;
   for (int j = first; j < first + block; ++j)
-    for (int i = first; i < first + block; ++i) scene.m_vertices[j * (side + 1) + i].selected = 1;
+    for (int i = first; i < first + block; ++i) scene.SetVertexSelected(j * (side + 1) + i, 1);
   edit.m_soft = true;
   t.soft = Milliseconds(5, [&] { edit.ComputeSoftSelection(); });
   for (int a : edit.softanchor) t.softCount += a != -1;

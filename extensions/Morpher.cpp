@@ -267,7 +267,7 @@ void Morpher::FixMorphData() {
     // Exactly the vertices without an attachment end up selected.
     for (int j = 0; j < view->m_numVertices; ++j) {
       const bool attached = j < count && m_records[static_cast<size_t>(j)].hit == 1;
-      view->m_vertices[static_cast<size_t>(j)].selected = attached ? 0 : 1;
+      view->SetVertexSelected(j, attached ? 0 : 1);
     }
     view->UpdateDisplay(2);
     view->Render();

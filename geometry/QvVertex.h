@@ -4,16 +4,18 @@
 
 #include <vector>
 
+#include "geometry/QvSelectedFlag.h"
+
 struct QvVertex {
   float x = 0.0f, y = 0.0f, z = 0.0f;     // position in scene units
   float nx = 0.0f, ny = 0.0f, nz = 0.0f;  // unit normal
-  int selected = 0;
-  int dirty = 0;    // edge list must be rebuilt and its cycles searched
-  int group = 0;    // 1-based reference group, 0 = none
-  int visible = 0;  // its reference group is visible
+  QvSelectedFlag selected;                // written only by the scene
+  int dirty = 0;                          // edge list must be rebuilt and its cycles searched
+  int group = 0;                          // 1-based reference group, 0 = none
+  int visible = 0;                        // its reference group is visible
   float screenX = 0.0f, screenY = 0.0f;
-  int mark = 0;      // scratch tag for one operation
-  int userFlag = 0;  // kept for tools and extensions only
+  int mark = 0;            // scratch tag for one operation
+  int userFlag = 0;        // kept for tools and extensions only
   std::vector<int> faces;  // faces that have this vertex as a corner
   std::vector<int> edges;  // edges that end at this vertex
 

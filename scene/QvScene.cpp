@@ -228,8 +228,9 @@ void QvScene::MarkVertexDirty(int vertex) {
   m_vertices[vertex].dirty = 1;
 }
 
-void QvScene::InvalidateTopologyCaches() {
+void QvScene::InvalidateTopologyCaches(bool keepSelectionLists) {
   TouchGeometry();
+  if (!keepSelectionLists) MarkSelectionStale();
   m_edgeAdjValid = false;
   m_dirtyScanAll = true;
   m_innerCheckAll = true;

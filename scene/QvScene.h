@@ -20,6 +20,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@
 #include "scene/QvSceneReference.h"
 #include "scene/QvSceneServices.h"
 #include "scene/QvSceneSettings.h"
+#include "scene/QvSelectionList.h"
 #include "scene/QvSymmetry.h"
 #include "scene/QvSymmetrySet.h"
 #include "scene/QvToolChain.h"
@@ -108,8 +110,10 @@ class QvScene : public QvSceneSettings,
   void MarkVertexDirty(int vertex);
   // Call after changing the records other than through the operations of
   // this class (loading, undo, re-pointing edges): the next update then
-  // rebuilds its acceleration data from the arrays.
-  void InvalidateTopologyCaches();
+  // rebuilds its acceleration data from the arrays, and the selection lists
+  // are taken from the flags again unless keepSelectionLists says that only
+  // indices moved and the caller renumbered them.
+  void InvalidateTopologyCaches(bool keepSelectionLists = false);
   // True when the acceleration data agrees with the arrays (for tests).
   bool TopologyCachesConsistent() const;
 
@@ -120,13 +124,60 @@ class QvScene : public QvSceneSettings,
   void OrientFaceToVertexNormals(int face);
   void OrientFacesToVertexNormals();
   void RecomputeNormals();
-  void SetEdgeSelected(int edge, int selected);
   void GrowSelection();
   void SelectConnected();
   // SelectConnected, naming the selected vertices afterwards: the ones
   // selected before in index order (`seeds` of them), then those it selected.
   std::vector<int> SelectConnectedListed(size_t* seeds = nullptr);
   void ShrinkSelection();
+
+  // ==== the selection (QvSceneSelect.cpp) ======================================
+  // The selected flags of the records are written only here. The scene lists
+  // the selected elements of each kind beside the flags, so that an
+  // operation on a few of them costs what they cost. A flag takes the value
+  // given (any non-zero value selects); an index without a record is ignored.
+  enum class ElementKind { Vertex, Edge, Face };
+  void SetVertexSelected(int vertex, int value);
+  void SetEdgeSelected(int edge, int value);
+  void SetFaceSelected(int face, int value);
+  void SelectVertex(int vertex) { SetVertexSelected(vertex, 1); }
+  void SelectEdge(int edge) { SetEdgeSelected(edge, 1); }
+  void SelectFace(int face) { SetFaceSelected(face, 1); }
+  void DeselectVertex(int vertex) { SetVertexSelected(vertex, 0); }
+  void DeselectEdge(int edge) { SetEdgeSelected(edge, 0); }
+  void DeselectFace(int face) { SetFaceSelected(face, 0); }
+  // A selected element becomes unselected, an unselected one selected (1).
+  void ToggleVertexSelected(int vertex);
+  void ToggleEdgeSelected(int edge);
+  void ToggleFaceSelected(int face);
+  // Gives every element of the kind the flag value: one pass over the flags,
+  // the list made at once.
+  void SetAllSelected(ElementKind kind, int value);
+  // Gives every element of the kind the flag newFlag(index, flag) returns,
+  // in one pass that also makes the list (whole-set commands).
+  void RewriteSelectedFlags(ElementKind kind, const std::function<int(int, int)>& newFlag);
+  // Clears the flags of the selected elements only.
+  void ClearVertexSelection();
+  void ClearEdgeSelection();
+  void ClearFaceSelection();
+  void ClearSelection();
+  // The selected elements of a kind in index order (a copy: selecting while
+  // walking it is safe), and their number.
+  std::vector<int> SelectedVertices();
+  std::vector<int> SelectedEdges();
+  std::vector<int> SelectedFaces();
+  int SelectedVertexCount();
+  int SelectedEdgeCount();
+  int SelectedFaceCount();
+  // The records were replaced other than through the scene's calls (undo,
+  // loading, a copy of the arrays): the lists are taken from the flags again
+  // on their next read. InvalidateTopologyCaches does this too.
+  void MarkSelectionStale();
+  // For the removal code: a record left its array and the indices above it
+  // dropped by one; the list of its kind follows.
+  void SelectionRecordErased(ElementKind kind, int index);
+  // True when every set flag is listed (for tests and checked builds).
+  bool SelectionListsConsistent() const;
 
   // ==== deleting, dissolving and welding (QvSceneWeld.cpp) =======================
   // Every removal decreases by one each index above the removed record held
@@ -494,6 +545,19 @@ class QvScene : public QvSceneSettings,
 
  private:
   mutable QvSceneIndex m_spatialIndex{*this};
+  // The selected elements of each kind (QvSceneSelect.cpp).
+  QvSelectionList m_vertexSelection, m_edgeSelection, m_faceSelection;
+  QvSelectionList& SelectionOf(ElementKind kind);
+  template <typename Record>
+  void WriteSelected(std::vector<Record>& records, int count, int index, int value,
+                     QvSelectionList& list);
+  template <typename Record>
+  void ClearSelectedOf(std::vector<Record>& records, int count, QvSelectionList& list);
+  template <typename Record>
+  void SetAllOf(std::vector<Record>& records, int count, int value, QvSelectionList& list);
+  template <typename Record>
+  void RewriteFlagsOf(std::vector<Record>& records, int count, QvSelectionList& list,
+                      const std::function<int(int, int)>& newFlag);
   // Keep the mesh part's edge lists in step with the edge array.
   void EnsureEdgeAdjacency();
   void LinkEdgeInAdjacency(int edge);

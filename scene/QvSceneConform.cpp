@@ -27,16 +27,14 @@ void ConformLoop(QvScene& scene, int vertex, bool progress) {
   if (vertex != -1) {
     if (vertex >= 0 && vertex < scene.m_numVertices) conformOne(vertex);
   } else {
-    bool any = false;
-    for (int v = 0; v < scene.m_numVertices && !any; ++v) any = scene.m_vertices[v].selected != 0;
-    if (any) {
+    const std::vector<int> selected = scene.SelectedVertices();
+    if (!selected.empty()) {
       // Build the kept index before the progress starts, so that the first
       // point does not carry the whole build.
       scene.ConformIndex();
       if (progress) scene.SetProgress(0, kConforming);
       const int count = scene.m_numVertices;
-      for (int v = 0; v < count; ++v) {
-        if (!scene.m_vertices[v].selected) continue;
+      for (int v : selected) {
         if (progress)
           scene.SetProgress(static_cast<int>(static_cast<long long>(v) * 100 / count), kConforming);
         conformOne(v);

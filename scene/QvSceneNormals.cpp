@@ -141,17 +141,12 @@ void QvScene::RecomputeNormals() {
   }
 }
 
-void QvScene::SetEdgeSelected(int edge, int selected) {
-  if (HasEdgeRecord(edge)) m_edges[edge].selected = selected;
-}
-
 void QvScene::GrowSelection() {
   // Both ends of every edge with a selected end: such an edge is in that
   // end's edge list, so the selected vertices' lists hold every one.
   EnsureEdgeAdjacency();
   std::vector<int> reached;
-  for (int i = 0; i < m_numVertices; ++i) {
-    if (!m_vertices[i].selected) continue;
+  for (int i : SelectedVertices()) {
     for (int e : m_edgeAdj[i]) {
       const QvEdge& edge = m_edges[e];
       if (QV_CORRUPT_INDEX(edge.v1, m_numVertices) || QV_CORRUPT_INDEX(edge.v2, m_numVertices)) {
@@ -161,7 +156,7 @@ void QvScene::GrowSelection() {
       reached.push_back(edge.v2);
     }
   }
-  for (int v : reached) m_vertices[v].selected = 1;
+  for (int v : reached) SelectVertex(v);
 }
 
 void QvScene::SelectConnected() { SelectConnectedListed(); }
@@ -171,10 +166,7 @@ std::vector<int> QvScene::SelectConnectedListed(size_t* seeds) {
   // one through edges; a search from the selected vertices over their edge
   // lists reaches the same set at the cost of the shells it touches.
   EnsureEdgeAdjacency();
-  std::vector<int> listed;
-  for (int i = 0; i < m_numVertices; ++i) {
-    if (m_vertices[i].selected) listed.push_back(i);
-  }
+  std::vector<int> listed = SelectedVertices();
   if (seeds) *seeds = listed.size();
   std::vector<int> pending = listed;
   while (!pending.empty()) {
@@ -186,7 +178,7 @@ std::vector<int> QvScene::SelectConnectedListed(size_t* seeds) {
         continue;
       const int o = edge.v1 == v ? edge.v2 : edge.v1;
       if (m_vertices[o].selected) continue;
-      m_vertices[o].selected = 1;
+      SelectVertex(o);
       pending.push_back(o);
       listed.push_back(o);
     }
@@ -199,8 +191,7 @@ void QvScene::ShrinkSelection() {
   // edges is a border edge, judged from the selection as it was.
   EnsureEdgeAdjacency();
   std::vector<int> drop;
-  for (int i = 0; i < m_numVertices; ++i) {
-    if (!m_vertices[i].selected) continue;
+  for (int i : SelectedVertices()) {
     for (int e : m_edgeAdj[i]) {
       const QvEdge& edge = m_edges[e];
       if (QV_CORRUPT_INDEX(edge.v1, m_numVertices) || QV_CORRUPT_INDEX(edge.v2, m_numVertices)) {
@@ -213,5 +204,5 @@ void QvScene::ShrinkSelection() {
       }
     }
   }
-  for (int v : drop) m_vertices[v].selected = 0;
+  for (int v : drop) DeselectVertex(v);
 }

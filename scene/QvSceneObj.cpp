@@ -366,7 +366,7 @@ int QvScene::ImportOBJ(const char* path, int merge) {
 }
 
 void QvScene::FinishImport() {
-  for (QvVertex& v : m_vertices) v.selected = 0;
+  ClearVertexSelection();
   m_renderSuspended = 0;
   FinishLoad("load components");
 }

@@ -10,7 +10,7 @@ struct QvEdge {
   int v1 = -1, v2 = -1;  // ends, in the order the edge was made
   int group = 0;
   int visible = 0;
-  int selected = 0;
+  QvSelectedFlag selected;  // written only by the scene
   int mark = 0;
   std::vector<int> faces;  // faces whose side this edge is; < 2 = border
 };
@@ -40,7 +40,7 @@ struct QvFace {
   int visited = 0;
   int flipNeeded = 0;
   int visible = 0;
-  int selected = 0;
+  QvSelectedFlag selected;                // written only by the scene
   float cx = 0.0f, cy = 0.0f, cz = 0.0f;  // mean of the corners
   float screenX = 0.0f, screenY = 0.0f;
 };

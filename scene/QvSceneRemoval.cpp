@@ -330,6 +330,14 @@ void QvScene::CompactRemovedRecords() {
   renumberList(m_touchedEdges, m_removedEdges, edgeNo);
   m_vertexCountAtUpdate = vertexNo(std::min(m_vertexCountAtUpdate, m_numVertices));
 
+  auto renumberSelection = [](QvSelectionList& list, const std::vector<char>& removed,
+                              const Renumbering& no) {
+    list.Renumber([&](int i) { return Flagged(removed, i) ? -1 : no(i); });
+  };
+  renumberSelection(m_vertexSelection, m_removedVertices, vertexNo);
+  renumberSelection(m_edgeSelection, m_removedEdges, edgeNo);
+  renumberSelection(m_faceSelection, m_removedFaces, faceNo);
+
   // Records beyond the counts (none normally) stay behind the kept ones.
   auto drop = [](auto& records, size_t kept, int count) {
     for (size_t i = static_cast<size_t>(count); i < records.size(); ++i)

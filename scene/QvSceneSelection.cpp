@@ -68,7 +68,7 @@ void QvScene::SaveVertexSelection(std::vector<int>& flags) const {
 
 void QvScene::RestoreVertexSelection(const std::vector<int>& flags) {
   const int n = std::min(m_numVertices, static_cast<int>(flags.size()));
-  for (int i = 0; i < n; ++i) m_vertices[i].selected = flags[i];
+  for (int i = 0; i < n; ++i) SetVertexSelected(i, flags[i]);
 }
 
 const std::vector<int>& QvScene::EdgesAtVertex(int vertex) {
@@ -205,7 +205,7 @@ std::vector<int> ShortestPath(QvScene& scene, int start, int end, int allowedCou
   if (!reached) return selected;
   for (int v = end; v != start;) {
     v = predecessor.Get(v);
-    scene.m_vertices[v].selected = 1;
+    scene.SelectVertex(v);
     selected.push_back(v);
   }
   return selected;

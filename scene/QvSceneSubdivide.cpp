@@ -95,7 +95,7 @@ void PlaceAtMidpoint(QvScene& scene, int e) {
 }
 
 void DeselectAll(QvScene& scene, int below) {
-  for (int v = 0; v < below; ++v) scene.m_vertices[v].selected = 0;
+  for (int v = 0; v < below; ++v) scene.DeselectVertex(v);
 }
 
 }  // namespace
@@ -143,14 +143,14 @@ void QvScene::Subdivide() {
         RecordSides(*this, t, f);
         PlaceAtCentre(*this, f);
         AddVertexAtPick(0);
-        m_vertices[m_numVertices - 1].selected = 1;
+        SelectVertex(m_numVertices - 1);
         SetProgress(f * (50 / nF), kSubdividing);
       }
       for (int e = 0; e < nE; ++e) {
         PlaceAtMidpoint(*this, e);
         AddVertexAtPick(0);
         const int m = nV + nF + e;
-        m_vertices[m].selected = 1;
+        SelectVertex(m);
         SplitEdgeAt(*this, e, m);
         SetProgress(50 + e * (45 / nE), kSubdividing);
       }
@@ -219,7 +219,7 @@ void QvScene::SubdivideShell() {
             centre.ny = conformed.ny;
             centre.nz = conformed.nz;
           } else {
-            m_vertices[c].selected = 1;  // conformed with the midpoints
+            SelectVertex(c);  // conformed with the midpoints
           }
         }
         SetProgress(f * (50 / nF), kSubdividingShell);
@@ -231,7 +231,7 @@ void QvScene::SubdivideShell() {
           PlaceAtMidpoint(*this, e);
           AddVertexAtPick(0);
           const int m = nV + centres + midpoints;
-          m_vertices[m].selected = 1;
+          SelectVertex(m);
           SplitEdgeAt(*this, e, m);
           t.midpoint[e] = midpoints++;
         }

@@ -185,6 +185,11 @@ void QvScene::EraseFaces(const std::vector<int>& faces) {
   }
   m_faces.resize(write);
   m_numFaces = static_cast<int>(write);
+  m_faceSelection.Renumber([&faces](int f) {
+    const auto at = std::lower_bound(faces.begin(), faces.end(), f);
+    if (at != faces.end() && *at == f) return -1;
+    return f - static_cast<int>(at - faces.begin());
+  });
   for (size_t i = 0; i < faces.size(); ++i) BroadcastNotify(NOTIFY_FACE_DELETED);
 }
 
@@ -319,6 +324,7 @@ int QvScene::UpdateGeometry(int, int showProgress) {
 #ifdef QV_TOPOLOGY_CHECKS
   // Checked builds: every edit leaves the caches as a full rebuild would.
   assert(TopologyCachesConsistent());
+  assert(SelectionListsConsistent());
 #endif
   BroadcastNotify(NOTIFY_GEOMETRY_UPDATED);
   BroadcastNotify(NOTIFY_TOPOLOGY_CHANGED);

@@ -79,8 +79,10 @@ void EraseVertex(QvScene& scene, int vertex, int update) {
       if (face.v[k] > vertex) --face.v[k];
     }
   }
-  // Vertex numbers moved: the per-vertex acceleration data must be rebuilt.
-  scene.InvalidateTopologyCaches();
+  // Vertex numbers moved: the per-vertex acceleration data must be rebuilt;
+  // the selection lists only follow the numbers.
+  scene.SelectionRecordErased(QvScene::ElementKind::Vertex, vertex);
+  scene.InvalidateTopologyCaches(true);
   scene.BroadcastNotify(NOTIFY_VERTEX_DELETED);
   if (update) scene.UpdateGeometry(0, 0);
 }
@@ -212,8 +214,10 @@ void QvScene::DeleteEdge(int edge, int update) {
   }
   m_edges.erase(m_edges.begin() + edge);
   --m_numEdges;
-  // Edge numbers moved: the sorted per-vertex edge lists must be rebuilt.
-  InvalidateTopologyCaches();
+  // Edge numbers moved: the sorted per-vertex edge lists must be rebuilt;
+  // the selection lists only follow the numbers.
+  SelectionRecordErased(ElementKind::Edge, edge);
+  InvalidateTopologyCaches(true);
   BroadcastNotify(NOTIFY_EDGE_DELETED);
   if (update) UpdateGeometry(0, 0);
 }
@@ -267,7 +271,7 @@ void QvScene::DissolveVertex(int vertex, int update) {
     const int w = EdgeOtherVertex(vertex, second);
     DeleteEdge(second, update);  // first < second keeps its index
     const int o = QvMoveEdgeEndFrom(m_edges[first], vertex, w);
-    InvalidateTopologyCaches();  // the kept edge changed ends
+    InvalidateTopologyCaches(true);  // the kept edge changed ends
     DeleteFacesAroundVertex(w);
     DeleteFacesAroundVertex(o);
   } else {
@@ -308,7 +312,7 @@ void QvScene::WeldVertex(int from, int to, int update) {
       }
       moved = true;
     }
-    if (moved) InvalidateTopologyCaches();  // edges changed ends
+    if (moved) InvalidateTopologyCaches(true);  // edges changed ends
   }
   if (moved) {
     DeleteFacesAroundVertex(from);

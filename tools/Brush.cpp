@@ -259,7 +259,7 @@ void Brush::OnLMouseDown(int x, int y) {
     v.PickSurfaceUnderCursor(x, y);
     if (!v.m_brushHitValid && m_mode == kModeSelect) {
       QvEditStep step(v);
-      for (int i = 0; i < v.m_numVertices; ++i) v.m_vertices[i].selected = 0;
+      v.ClearVertexSelection();
       m_painted = 1;
       step.Changed(kQvEditSelection);
     }

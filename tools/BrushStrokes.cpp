@@ -205,7 +205,7 @@ void Brush::StrokeSelect() {
   QvEditStep step(*m_view);
   const int selected = KeysNow().ctrl ? 0 : 1;
   for (const BrushWeight& w : m_affected) {
-    m_view->m_vertices[w.vertex].selected = selected;
+    m_view->SetVertexSelected(w.vertex, selected);
     m_painted = 1;
   }
   if (!m_affected.empty()) step.Changed(kQvEditSelection);

@@ -280,7 +280,7 @@ void Extrude::SelectBorderLoop(int edge) {
       for (auto it = around.rbegin(); it != around.rend(); ++it) {
         const int other = *it;
         if (other == e || v.m_edges[At(other)].mark || !v.IsBorderEdge(other)) continue;
-        v.m_edges[At(other)].selected = 1;
+        v.SetEdgeSelected(At(other), 1);
         pending.push_back(other);
       }
     }
@@ -305,18 +305,18 @@ void Extrude::SelectByPress(const Keys& keys) {
     if (anyBefore) RecordSelect();
   } else if (!keys.shift && !keys.ctrl) {
     DeselectAllEdges(true);
-    v.m_edges[At(h)].selected = 1;
-    if (m >= 0) v.m_edges[At(m)].selected = 1;
+    v.SetEdgeSelected(At(h), 1);
+    if (m >= 0) v.SetEdgeSelected(At(m), 1);
     if (anyBefore) RecordSelect();
   } else if (keys.shift && !keys.ctrl) {
     const int state = !v.m_edges[At(h)].selected;
-    v.m_edges[At(h)].selected = state;
-    if (m >= 0) v.m_edges[At(m)].selected = state;
+    v.SetEdgeSelected(At(h), state);
+    if (m >= 0) v.SetEdgeSelected(At(m), state);
     RecordSelect();
   } else if (keys.shift && keys.ctrl) {
     const bool was = v.m_edges[At(h)].selected != 0;
-    v.m_edges[At(h)].selected = 1;
-    if (m >= 0) v.m_edges[At(m)].selected = 1;
+    v.SetEdgeSelected(At(h), 1);
+    if (m >= 0) v.SetEdgeSelected(At(m), 1);
     if (!was) RecordSelect();
   }
   if (h >= 0 && v.m_edges[At(h)].selected) {
@@ -389,10 +389,10 @@ void Extrude::OnMouseDClick(int x, int y) {
     if (m_hoverEdge >= 0 && m_hoverEdge < m_view->m_numEdges) {
       if (m_view->m_symmetryOn && m_hoverMirrorEdge >= 0 &&
           m_hoverMirrorEdge < m_view->m_numEdges) {
-        m_view->m_edges[At(m_hoverMirrorEdge)].selected = 1;
+        m_view->SetEdgeSelected(At(m_hoverMirrorEdge), 1);
         SelectBorderLoop(m_hoverMirrorEdge);
       }
-      m_view->m_edges[At(m_hoverEdge)].selected = 1;
+      m_view->SetEdgeSelected(At(m_hoverEdge), 1);
       SelectBorderLoop(m_hoverEdge);
       RecordSelect();
       SetupManipulator(m_hoverEdge);

@@ -199,7 +199,7 @@ void Extrude::BuildExtrusion(float distance) {
       v.AddEdge(c.copy, r, 1);
       const int made = v.FindEdge(c.copy, r);
       if (made < 0) continue;
-      v.m_edges[At(made)].selected = 1;
+      v.SetEdgeSelected(At(made), 1);
       if (firstOuter < 0) firstOuter = made;
       if (refs[k]) m_newReferenceEdge = made;
     }

@@ -237,12 +237,10 @@ void SimpleEdit::RebuildAfterEdgeOp() {
     v.m_brushHit.ny = a.ny + t * (b.ny - a.ny);
     v.m_brushHit.nz = a.nz + t * (b.nz - a.nz);
     v.AddVertexAtPick(0);
-    QvVertex& s = v.m_vertices[At(v.m_numVertices - 1)];
-    s.selected = 1;
-    s.mark = i;
-    QvEdge& split = v.m_edges[At(i)];
-    split.mark = v.m_numVertices - 1;
-    split.selected = 0;
+    v.SelectVertex(v.m_numVertices - 1);
+    v.m_vertices[At(v.m_numVertices - 1)].mark = i;
+    v.m_edges[At(i)].mark = v.m_numVertices - 1;
+    v.DeselectEdge(i);
   }
 
   // Join the new vertices across each face, pairwise over its split sides.
@@ -265,7 +263,7 @@ void SimpleEdit::RebuildAfterEdgeOp() {
   for (const auto& [s, t] : joins) {
     v.AddEdge(s, t, 0, 1);
     const int joined = v.FindEdge(s, t);
-    if (joined >= 0) v.m_edges[At(joined)].selected = 1;
+    if (joined >= 0) v.SetEdgeSelected(At(joined), 1);
   }
 
   // Each split edge keeps its first end and ends at the new vertex; a new
@@ -290,8 +288,7 @@ void SimpleEdit::RebuildAfterEdgeOp() {
   // no vertex.
   for (int pass = 0; pass < 2; ++pass) {
     for (int s = firstNew; s < v.m_numVertices; ++s) {
-      QvVertex& vertex = v.m_vertices[At(s)];
-      vertex.selected = 0;
+      v.DeselectVertex(s);
       v.MarkVertexDirty(s);
       v.DeleteFacesAroundVertex(s);
     }
@@ -318,7 +315,7 @@ bool SimpleEdit::SlideEdgeLoop(int x, int y, const QvModifierKeys& keys) {
   if (keys.alt || !CanEdit() || m_buttonState != 3 || !m_selEdges || m_seedEdge == -1) return false;
   m_view->PickSurfaceUnderCursor(x, y);
   if (!m_view->m_brushHitValid || m_hoverEdge < 0 || m_hoverEdge >= m_view->m_numEdges) return true;
-  m_view->m_edges[At(m_hoverEdge)].selected = 1;
+  m_view->SetEdgeSelected(At(m_hoverEdge), 1);
   EdgeParameterAt(m_hoverEdge, m_view->m_brushHit);
   MarkEdgeLoopFrom();
   return true;

@@ -278,33 +278,43 @@ void SimpleEdit::ApplyMarquee(int shape, int shift) {
   // then -1); a partner already changed keeps that, and is selected at once
   // when the table selects it.
   bool found = false;
-  auto apply = [&](int type, int index, int& selected, int& mark) {
+  auto flagOf = [&view](int type, int i) -> int {
+    if (type == 1) return view.m_vertices[i].selected;
+    if (type == 2) return view.m_edges[i].selected;
+    return view.m_faces[i].selected;
+  };
+  auto setFlag = [&view](int type, int i, int value) {
+    if (type == 1)
+      view.SetVertexSelected(i, value);
+    else if (type == 2)
+      view.SetEdgeSelected(i, value);
+    else
+      view.SetFaceSelected(i, value);
+  };
+  auto apply = [&](int type, int index, int& mark) {
     found = true;
     const int partner = symmetric ? partners.Find(index, type) : -1;
+    int selected = flagOf(type, index);
     if (!brush || mark != -1) {
       if (shift && !ctrl) {
         selected = 1 - selected;
       } else {
         selected = ctrl && !shift ? 0 : 1;
       }
+      setFlag(type, index, selected);
       if (brush) mark = -1;
     }
     if (partner < 0) return;
     const int given = ctrl && !shift ? 0 : selected;
     int* partnerMark = nullptr;
-    int* partnerSelected = nullptr;
-    if (type == 1) {
-      QvVertex& p = view.m_vertices[partner];
-      partnerMark = &p.mark, partnerSelected = &p.selected;
-    } else if (type == 2) {
-      QvEdge& p = view.m_edges[partner];
-      partnerMark = &p.mark, partnerSelected = &p.selected;
-    } else {
-      QvFace& p = view.m_faces[partner];
-      partnerMark = &p.visited, partnerSelected = &p.selected;
-    }
+    if (type == 1)
+      partnerMark = &view.m_vertices[partner].mark;
+    else if (type == 2)
+      partnerMark = &view.m_edges[partner].mark;
+    else
+      partnerMark = &view.m_faces[partner].visited;
     if (brush && *partnerMark == -1) {
-      if (given == 1) *partnerSelected = 1;
+      if (given == 1) setFlag(type, partner, 1);
       return;
     }
     *partnerMark = given;
@@ -319,18 +329,17 @@ void SimpleEdit::ApplyMarquee(int shape, int shift) {
   };
   // A vertex or a face centre: the back-face rule, the replace clearing, the
   // shape test and the table, in that order.
-  auto visitPoint = [&](int type, int i, float screenX, float screenY, auto facing, int& selected,
-                        int& mark) {
+  auto visitPoint = [&](int type, int i, float screenX, float screenY, auto facing, int& mark) {
     int sx, sy;
     pixel(screenX, screenY, sx, sy);
     if (replace) {
       if (!facing(sx, sy)) return;
-      selected = 0;
+      setFlag(type, i, 0);
       if (!inside(sx, sy, false)) return;
     } else if (!inside(sx, sy, false) || !facing(sx, sy)) {
       return;
     }
-    apply(type, i, selected, mark);
+    apply(type, i, mark);
   };
 
   if (m_selVerts) {
@@ -341,11 +350,11 @@ void SimpleEdit::ApplyMarquee(int shape, int shift) {
       if (!v.visible) continue;
       visitPoint(
           1, i, v.screenX, v.screenY, [&](int sx, int sy) { return vertexFaces(i, sx, sy); },
-          v.selected, v.mark);
+          v.mark);
     }
     for (int i = 0; i < view.m_numVertices; ++i) {
-      QvVertex& v = view.m_vertices[i];
-      if (v.visible && marked(v.mark)) v.selected = 1;
+      const QvVertex& v = view.m_vertices[i];
+      if (v.visible && marked(v.mark)) view.SelectVertex(i);
     }
   }
 
@@ -367,19 +376,19 @@ void SimpleEdit::ApplyMarquee(int shape, int shift) {
       bool in = false;
       if (replace) {
         if (!vertexFaces(e.v1, ax, ay)) continue;
-        e.selected = 0;
+        view.DeselectEdge(i);
         if (!inside(ax, ay, true) || !vertexFaces(e.v2, bx, by)) continue;
-        e.selected = 0;
+        view.DeselectEdge(i);
         in = inside(bx, by, true);
       } else {
         in = inside(ax, ay, true) && inside(bx, by, true) && vertexFaces(e.v1, ax, ay) &&
              vertexFaces(e.v2, bx, by);
       }
-      if (in) apply(2, i, e.selected, e.mark);
+      if (in) apply(2, i, e.mark);
     }
     for (int i = 0; i < view.m_numEdges; ++i) {
-      QvEdge& e = view.m_edges[i];
-      if (e.visible && marked(e.mark)) e.selected = 1;
+      const QvEdge& e = view.m_edges[i];
+      if (e.visible && marked(e.mark)) view.SelectEdge(i);
     }
   }
 
@@ -394,11 +403,11 @@ void SimpleEdit::ApplyMarquee(int shape, int shift) {
       visitPoint(
           3, i, f.screenX, f.screenY,
           [&](int sx, int sy) { return m_backfaces || rays.Faces(sx, sy, n[0], n[1], n[2]); },
-          f.selected, f.visited);
+          f.visited);
     }
     for (int i = 0; i < view.m_numFaces; ++i) {
-      QvFace& f = view.m_faces[i];
-      if (f.visible && marked(f.visited)) f.selected = 1;
+      const QvFace& f = view.m_faces[i];
+      if (f.visible && marked(f.visited)) view.SelectFace(i);
     }
   }
 

@@ -58,9 +58,9 @@ int SimpleEdit::ElementSelected(int type, int index) const {
 }
 
 void SimpleEdit::SetElementSelected(int type, int index, int selected) {
-  if (type == 1) m_view->m_vertices[static_cast<size_t>(index)].selected = selected;
-  if (type == 2) m_view->m_edges[static_cast<size_t>(index)].selected = selected;
-  if (type == 3) m_view->m_faces[static_cast<size_t>(index)].selected = selected;
+  if (type == 1) m_view->SetVertexSelected(index, selected);
+  if (type == 2) m_view->SetEdgeSelected(index, selected);
+  if (type == 3) m_view->SetFaceSelected(index, selected);
 }
 
 int SimpleEdit::SingleSelectedVertex() const {
@@ -84,12 +84,9 @@ bool SimpleEdit::ClickSelect(const QvModifierKeys& keys) {
   if (!SymmetricSelect()) partner = -1;
   const bool plain = !keys.shift && !keys.ctrl;
   if (plain) {
-    for (int i = 0; i < m_view->m_numVertices; ++i)
-      m_view->m_vertices[static_cast<size_t>(i)].selected = 0;
-    for (int i = 0; i < m_view->m_numEdges; ++i)
-      m_view->m_edges[static_cast<size_t>(i)].selected = 0;
-    for (int i = 0; i < m_view->m_numFaces; ++i)
-      m_view->m_faces[static_cast<size_t>(i)].selected = 0;
+    m_view->ClearVertexSelection();
+    m_view->ClearEdgeSelection();
+    m_view->ClearFaceSelection();
   }
   if (index < 0) return plain;
   const int before = ElementSelected(type, index);
@@ -158,15 +155,9 @@ void SimpleEdit::OnLMouseDown(int x, int y) {
     }
   }
   if (m_hoverType == 0 && !keys.shift && !keys.ctrl) {
-    if (m_selVerts)
-      for (int i = 0; i < m_view->m_numVertices; ++i)
-        m_view->m_vertices[static_cast<size_t>(i)].selected = 0;
-    if (m_selEdges)
-      for (int i = 0; i < m_view->m_numEdges; ++i)
-        m_view->m_edges[static_cast<size_t>(i)].selected = 0;
-    if (m_selFaces)
-      for (int i = 0; i < m_view->m_numFaces; ++i)
-        m_view->m_faces[static_cast<size_t>(i)].selected = 0;
+    if (m_selVerts) m_view->ClearVertexSelection();
+    if (m_selEdges) m_view->ClearEdgeSelection();
+    if (m_selFaces) m_view->ClearFaceSelection();
     // One click, one step: a deselection the click already recorded is not
     // recorded again.
     if (!recorded && SelectionDiffersFromMarks()) {
@@ -467,15 +458,11 @@ void SimpleEdit::OnMouseDClick(int x, int y) {
   QvEditStep step(*m_view);
   if (m_view->m_symmetryOn && (m_symSelect || m_symTrans)) UpdateSymmetricHover();
   if (!keys.shift) {
-    for (int i = 0; i < m_view->m_numEdges; ++i)
-      m_view->m_edges[static_cast<size_t>(i)].selected = 0;
-    if (m_selVerts)
-      for (int i = 0; i < m_view->m_numVertices; ++i)
-        m_view->m_vertices[static_cast<size_t>(i)].selected = 0;
+    m_view->ClearEdgeSelection();
+    if (m_selVerts) m_view->ClearVertexSelection();
   }
-  m_view->m_edges[static_cast<size_t>(m_hoverEdge)].selected = 1;
-  if (SymmetricSelect() && m_partnerEdge >= 0)
-    m_view->m_edges[static_cast<size_t>(m_partnerEdge)].selected = 1;
+  m_view->SetEdgeSelected(m_hoverEdge, 1);
+  if (SymmetricSelect() && m_partnerEdge >= 0) m_view->SetEdgeSelected(m_partnerEdge, 1);
   const bool ring = m_edgeCursor == 1;
   RunCommand(ring ? "select_ring" : "select_loop");
   if (!keys.shift) m_lastRingLoop = ring ? 1 : 2;
@@ -492,7 +479,7 @@ void SimpleEdit::OnMMouseDown(int x, int y) {
   if (!m_view->m_brushHitValid) return;
   UpdateHover(m_view->m_brushHit, keys.ctrl);
   if (m_hoverType == 2 && m_selEdges && m_hoverEdge >= 0) {
-    m_view->m_edges[static_cast<size_t>(m_hoverEdge)].selected = 1;
+    m_view->SetEdgeSelected(m_hoverEdge, 1);
     // The loop cursor starts an edge-loop insertion; the drag slides it.
     if (m_edgeCursor != 1) {
       m_seedPartnerEdge = m_partnerEdge;

@@ -22,8 +22,4 @@ QvCommandStep::~QvCommandStep() {
   if (m_kind == kRunsCommands && m_frame) m_frame->SetHistoryEnabled(1);
 }
 
-int QvCountSelectedVertices(const QvScene& scene) {
-  int count = 0;
-  for (int v = 0; v < scene.m_numVertices; ++v) count += scene.m_vertices[v].selected ? 1 : 0;
-  return count;
-}
+int QvCountSelectedVertices(QvScene& scene) { return scene.SelectedVertexCount(); }

@@ -39,4 +39,4 @@ class QvCommandStep {
 };
 
 // The number of selected vertices.
-int QvCountSelectedVertices(const QvScene& scene);
+int QvCountSelectedVertices(QvScene& scene);

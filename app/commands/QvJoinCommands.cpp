@@ -32,12 +32,7 @@ constexpr float kGrabTolerance = 1.0f;
 // The nearest reference corner must lie closer than this squared distance.
 constexpr float kSnapBound = 10000.0f;
 
-std::vector<int> Selected(const QvScene& s) {
-  std::vector<int> out;
-  for (int v = 0; v < s.m_numVertices; ++v)
-    if (s.m_vertices[v].selected) out.push_back(v);
-  return out;
-}
+std::vector<int> Selected(QvScene& s) { return s.SelectedVertices(); }
 
 void MoveTo(QvVertex& v, double x, double y, double z) {
   v.x = static_cast<float>(x);
@@ -349,9 +344,9 @@ void cmd_grab_verts(QvFrameCore* frame) {
     for (int i = 0; i < s->m_numVertices; ++i) {
       if (s->IsVertexRemoved(i) || !s->m_vertices[i].selected) continue;
       const int p = grid.NearestUnconnected(i, false);
-      s->m_vertices[i].selected = 0;
+      s->SetVertexSelected(i, 0);
       if (p < 0) continue;
-      s->m_vertices[p].selected = 0;
+      s->SetVertexSelected(p, 0);
       const float d = std::sqrt(QvVertex::Distance2(s->m_vertices[p], s->m_vertices[i]));
       if (d > tolerance) continue;
       grid.Remove(p);
@@ -394,7 +389,7 @@ void cmd_collapse_edges(QvFrameCore* frame) {
       const QvVertex& va = s->m_vertices[a];
       MoveTo(vb, va.x + (vb.x - va.x) * 0.5f, va.y + (vb.y - va.y) * 0.5f,
              va.z + (vb.z - va.z) * 0.5f);
-      vb.selected = 1;
+      s->SelectVertex(b);
       s->DeleteEdge(i, 0);
       const int joining = s->FindEdge(a, b);
       skip = joining != -1 && joining < i ? 2 : 1;

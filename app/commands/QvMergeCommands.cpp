@@ -112,9 +112,9 @@ void Bridge(QvFrameCore* frame, bool selectedPartners) {
     const int n = amongSelected ? NearestSelectedAmong(*s, selected, v)
                                 : grid->NearestUnconnected(v, selectedPartners);
     if (n == -1 && selectedPartners) break;
-    s->m_vertices[v].selected = 0;
+    s->SetVertexSelected(v, 0);
     if (n == -1) continue;
-    s->m_vertices[n].selected = 0;
+    s->SetVertexSelected(n, 0);
     if (selectedPartners)
       s->AddEdge(v, n, 1);
     else
@@ -144,7 +144,8 @@ void cmd_merge_with_closest_verts(QvFrameCore* frame) {
       keep.x = (keep.x + gone.x) * 0.5f;
       keep.y = (keep.y + gone.y) * 0.5f;
       keep.z = (keep.z + gone.z) * 0.5f;
-      keep.selected = gone.selected = 0;
+      s->DeselectVertex(v);
+      s->DeselectVertex(n);
       keep.mark = gone.mark = 1;
       grid.Remove(n);
       grid.Moved(v);
@@ -153,9 +154,8 @@ void cmd_merge_with_closest_verts(QvFrameCore* frame) {
   }
   s->EndRemovalBatch();
   for (int v = 0; v < s->m_numVertices; ++v) {
-    QvVertex& p = s->m_vertices[v];
-    p.selected = p.mark;
-    p.mark = 0;
+    s->SetVertexSelected(v, s->m_vertices[v].mark);
+    s->m_vertices[v].mark = 0;
   }
   s->ConformVertices(-1);
   step.Changed(kQvEditRecords);

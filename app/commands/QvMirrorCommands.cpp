@@ -33,12 +33,7 @@ bool HavePlane(QvView* s) {
   return false;
 }
 
-std::vector<int> Selected(const QvScene& s) {
-  std::vector<int> out;
-  for (int v = 0; v < s.m_numVertices; ++v)
-    if (s.m_vertices[v].selected) out.push_back(v);
-  return out;
-}
+std::vector<int> Selected(QvScene& s) { return s.SelectedVertices(); }
 
 // The partner search. The images of the selected vertices usually lie
 // close together, so a grid is made only over the vertices near the box of
@@ -174,8 +169,8 @@ void SelectMirror(QvFrameCore* frame, bool add) {
     if (p >= 0) partners.push_back(p);
   }
   if (!add)
-    for (int v : selected) s->m_vertices[v].selected = 0;
-  for (int p : partners) s->m_vertices[p].selected = 1;
+    for (int v : selected) s->SetVertexSelected(v, 0);
+  for (int p : partners) s->SetVertexSelected(p, 1);
   step.Changed(kQvEditSelection);
 }
 
@@ -274,7 +269,7 @@ void cmd_mirror_x(QvFrameCore* frame) {
     s->EndRemovalBatch();
   }
   for (int v = 0; v < s->m_numVertices; ++v)
-    s->m_vertices[v].selected = s->m_vertices[v].mark == -5 ? 1 : 0;
+    s->SetVertexSelected(v, s->m_vertices[v].mark == -5 ? 1 : 0);
   s->ConformVertices(-1);
   step.Changed(kQvEditTopology);
 }

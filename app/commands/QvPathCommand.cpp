@@ -10,12 +10,7 @@
 
 namespace {
 
-std::vector<int> SelectedVertices(const QvScene& s) {
-  std::vector<int> selected;
-  for (int v = 0; v < s.m_numVertices; ++v)
-    if (s.m_vertices[v].selected) selected.push_back(v);
-  return selected;
-}
+std::vector<int> SelectedVertices(QvScene& s) { return s.SelectedVertices(); }
 
 // Selects the edges whose ends are both selected, then deselects the
 // vertices: "to_cedges" where the selected vertices are known (the only
@@ -29,7 +24,7 @@ void ClosedEdgesOf(QvScene& s, const std::vector<int>& vertices) {
       if (s.m_vertices[edge.v1].selected && s.m_vertices[edge.v2].selected) s.SetEdgeSelected(e, 1);
     }
   }
-  for (int v : vertices) s.m_vertices[v].selected = 0;
+  for (int v : vertices) s.SetVertexSelected(v, 0);
 }
 
 // The path between the two selected vertices (`selected`, ascending, are all
@@ -72,19 +67,18 @@ void cmd_select_path(QvFrameCore* frame) {
   if (PathBetweenSelectedVertices(frame, *s, selected)) return;
   // Two selected edges: the path between their first ends, the edges kept.
   int first = -1, second = -1, count = 0;
-  for (int e = 0; e < s->m_numEdges; ++e) {
-    if (!s->m_edges[e].selected) continue;
+  for (int e : s->SelectedEdges()) {
     if (++count == 1)
       first = e;
     else
       second = e;
   }
   if (count != 2) return;
-  for (int v : selected) s->m_vertices[v].selected = 0;
+  for (int v : selected) s->SetVertexSelected(v, 0);
   std::vector<int> ends;
   for (int v : {s->m_edges[first].v1, s->m_edges[second].v1}) {
     if (v >= 0 && v < s->m_numVertices && !s->m_vertices[v].selected) {
-      s->m_vertices[v].selected = 1;
+      s->SetVertexSelected(v, 1);
       ends.push_back(v);
     }
   }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/QvFrameCore.h"
@@ -25,19 +26,17 @@ void ForCornerFaces(QvScene& s, int v, Visit visit) {
 // Selects the ends of the selected edges and the corners of the selected
 // faces; with release, those edges and faces are deselected.
 void SelectEndsAndCorners(QvScene& s, bool release) {
-  for (int e = 0; e < s.m_numEdges; ++e) {
-    QvEdge& edge = s.m_edges[e];
-    if (!edge.selected) continue;
-    if (ValidVertex(s, edge.v1)) s.m_vertices[edge.v1].selected = 1;
-    if (ValidVertex(s, edge.v2)) s.m_vertices[edge.v2].selected = 1;
-    if (release) edge.selected = 0;
+  for (int e : s.SelectedEdges()) {
+    const QvEdge& edge = s.m_edges[e];
+    if (ValidVertex(s, edge.v1)) s.SelectVertex(edge.v1);
+    if (ValidVertex(s, edge.v2)) s.SelectVertex(edge.v2);
+    if (release) s.DeselectEdge(e);
   }
-  for (int f = 0; f < s.m_numFaces; ++f) {
-    QvFace& face = s.m_faces[f];
-    if (!face.selected) continue;
+  for (int f : s.SelectedFaces()) {
+    const QvFace& face = s.m_faces[f];
     for (int k = 0; k < face.numVerts; ++k)
-      if (ValidVertex(s, face.v[k])) s.m_vertices[face.v[k]].selected = 1;
-    if (release) face.selected = 0;
+      if (ValidVertex(s, face.v[k])) s.SelectVertex(face.v[k]);
+    if (release) s.DeselectFace(f);
   }
 }
 
@@ -59,18 +58,17 @@ void ShellBorder(QvFrameCore* frame, BorderRule rule) {
   for (size_t i = 0; i < seeds; ++i) before[i] = s->m_vertices[shells[i]].selected;
   for (size_t i = 0; i < shells.size(); ++i) {
     const int v = shells[i];
-    QvVertex& vertex = s->m_vertices[v];
-    if (!vertex.selected) continue;
+    if (!s->m_vertices[v].selected) continue;
     const bool border = s->VertexOnBorder(v) != 0;
     switch (rule) {
       case BorderRule::KeepBorder:
-        if (!border) vertex.selected = 0;
+        if (!border) s->DeselectVertex(v);
         break;
       case BorderRule::AddBorder:
-        if (!border) vertex.selected = before[i];
+        if (!border) s->SetVertexSelected(v, before[i]);
         break;
       case BorderRule::DropBorder:
-        vertex.selected = border ? 0 : before[i];
+        s->SetVertexSelected(v, border ? 0 : before[i]);
         break;
     }
   }
@@ -86,13 +84,14 @@ void SelectGroup(QvFrameCore* frame, Kind kind) {
   // With no single active group every element of the kind ends selected.
   const int g = s->GetActiveGroup();
   auto pick = [g](int group) { return (g == 0 || group == g) ? 1 : 0; };
+  using Element = QvScene::ElementKind;
   if (kind == Kind::Verts)
-    for (int i = 0; i < s->m_numVertices; ++i)
-      s->m_vertices[i].selected = pick(s->m_vertices[i].group);
+    s->RewriteSelectedFlags(Element::Vertex,
+                            [&](int i, int) { return pick(s->m_vertices[i].group); });
   if (kind == Kind::Edges)
-    for (int i = 0; i < s->m_numEdges; ++i) s->m_edges[i].selected = pick(s->m_edges[i].group);
+    s->RewriteSelectedFlags(Element::Edge, [&](int i, int) { return pick(s->m_edges[i].group); });
   if (kind == Kind::Faces)
-    for (int i = 0; i < s->m_numFaces; ++i) s->m_faces[i].selected = pick(s->m_faces[i].group);
+    s->RewriteSelectedFlags(Element::Face, [&](int i, int) { return pick(s->m_faces[i].group); });
   step.Changed(kQvEditSelection);
   frame->RefreshFrame();
 }
@@ -103,19 +102,18 @@ void SetAll(QvFrameCore* frame, int verts, int edges, int faces, int value, bool
   QvView* s = frame->GetScene();
   if (!s) return;
   QvCommandStep step(frame);
-  auto apply = [&](int& flag) { flag = invert ? 1 - flag : value; };
-  if (verts)
-    for (int i = 0; i < s->m_numVertices; ++i) apply(s->m_vertices[i].selected);
-  if (edges) {
-    for (int i = 0; i < s->m_numEdges; ++i) {
-      if (invert)
-        apply(s->m_edges[i].selected);
-      else
-        s->SetEdgeSelected(i, value);
-    }
+  // Clearing touches only what is selected; setting and inverting visit
+  // every element of the kind.
+  using Element = QvScene::ElementKind;
+  auto inverted = [](int, int flag) { return 1 - flag; };
+  for (auto [wanted, kind] : {std::pair{verts, Element::Vertex}, std::pair{edges, Element::Edge},
+                              std::pair{faces, Element::Face}}) {
+    if (!wanted) continue;
+    if (invert)
+      s->RewriteSelectedFlags(kind, inverted);
+    else
+      s->SetAllSelected(kind, value);
   }
-  if (faces)
-    for (int i = 0; i < s->m_numFaces; ++i) apply(s->m_faces[i].selected);
   step.Changed(kQvEditSelection);
   if (invert) frame->RefreshFrame();
 }
@@ -139,9 +137,8 @@ void cmd_select_triangles(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
   QvCommandStep step(frame);
-  for (int f = 0; f < s->m_numFaces; ++f) {
-    if (s->m_faces[f].numVerts == 3) s->m_faces[f].selected = 1;
-  }
+  s->RewriteSelectedFlags(QvScene::ElementKind::Face,
+                          [s](int f, int flag) { return s->m_faces[f].numVerts == 3 ? 1 : flag; });
   step.Changed(kQvEditSelection);
 }
 
@@ -163,22 +160,20 @@ void cmd_to_edges(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
   QvCommandStep step(frame);
-  for (int v = 0; v < s->m_numVertices; ++v) {
-    if (!s->m_vertices[v].selected) continue;
+  for (int v : s->SelectedVertices()) {
     const std::vector<int>& edges = s->EdgesAtVertex(v);
-    for (int e : edges) s->m_edges[e].selected = 1;
+    for (int e : edges) s->SelectEdge(e);
     // A vertex without edges has nothing to become, so it stays.
-    if (!edges.empty()) s->m_vertices[v].selected = 0;
+    if (!edges.empty()) s->DeselectVertex(v);
   }
-  for (int f = 0; f < s->m_numFaces; ++f) {
-    QvFace& face = s->m_faces[f];
-    if (!face.selected) continue;
+  for (int f : s->SelectedFaces()) {
+    const QvFace& face = s->m_faces[f];
     const int n = face.numVerts == 4 ? 4 : 3;
     for (int k = 0; k < n; ++k) {
       const int e = s->FindEdge(face.v[k], face.v[(k + 1) % n]);
-      if (e != -1) s->m_edges[e].selected = 1;
+      if (e != -1) s->SelectEdge(e);
     }
-    face.selected = 0;
+    s->DeselectFace(f);
   }
   step.Changed(kQvEditSelection);
 }
@@ -187,21 +182,19 @@ void cmd_to_faces(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
   QvCommandStep step(frame);
-  for (int v = 0; v < s->m_numVertices; ++v) {
-    if (!s->m_vertices[v].selected) continue;
-    ForCornerFaces(*s, v, [s](int f) { s->m_faces[f].selected = 1; });
-    s->m_vertices[v].selected = 0;
+  for (int v : s->SelectedVertices()) {
+    ForCornerFaces(*s, v, [s](int f) { s->SelectFace(f); });
+    s->DeselectVertex(v);
   }
-  for (int e = 0; e < s->m_numEdges; ++e) {
-    QvEdge& edge = s->m_edges[e];
-    if (!edge.selected) continue;
+  for (int e : s->SelectedEdges()) {
+    const QvEdge& edge = s->m_edges[e];
     if (ValidVertex(*s, edge.v1)) {
       const int other = edge.v2;
       ForCornerFaces(*s, edge.v1, [s, other](int f) {
-        if (s->FaceCornerOfVertex(other, f)) s->m_faces[f].selected = 1;
+        if (s->FaceCornerOfVertex(other, f)) s->SelectFace(f);
       });
     }
-    edge.selected = 0;
+    s->DeselectEdge(e);
   }
   step.Changed(kQvEditSelection);
 }
@@ -212,19 +205,17 @@ void cmd_to_cedges(QvFrameCore* frame) {
   QvCommandStep step(frame);
   // An edge with both ends selected is in the edge list of each end, so the
   // selected vertices' lists hold every one.
-  std::vector<int> selected;
-  for (int v = 0; v < s->m_numVertices; ++v)
-    if (s->m_vertices[v].selected) selected.push_back(v);
+  const std::vector<int> selected = s->SelectedVertices();
   for (int v : selected) {
     for (int e : s->EdgesAtVertex(v)) {
       const QvEdge& edge = s->m_edges[e];
       if (ValidVertex(*s, edge.v1) && ValidVertex(*s, edge.v2) && s->m_vertices[edge.v1].selected &&
           s->m_vertices[edge.v2].selected) {
-        s->SetEdgeSelected(e, 1);
+        s->SelectEdge(e);
       }
     }
   }
-  for (int v : selected) s->m_vertices[v].selected = 0;
+  for (int v : selected) s->DeselectVertex(v);
   step.Changed(kQvEditSelection);
 }
 
@@ -232,14 +223,18 @@ void cmd_to_cfaces(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
   QvCommandStep step(frame);
-  for (int f = 0; f < s->m_numFaces; ++f) {
-    QvFace& face = s->m_faces[f];
-    bool all = face.numVerts == 3 || face.numVerts == 4;
-    for (int k = 0; k < face.numVerts && all; ++k)
-      all = ValidVertex(*s, face.v[k]) && s->m_vertices[face.v[k]].selected;
-    if (all) face.selected = 1;
+  // A face with every corner selected is a corner face of each, so the
+  // selected vertices' face lists hold every one.
+  for (int v : s->SelectedVertices()) {
+    ForCornerFaces(*s, v, [s](int f) {
+      const QvFace& face = s->m_faces[f];
+      bool all = face.numVerts == 3 || face.numVerts == 4;
+      for (int k = 0; k < face.numVerts && all; ++k)
+        all = ValidVertex(*s, face.v[k]) && s->m_vertices[face.v[k]].selected;
+      if (all) s->SelectFace(f);
+    });
   }
-  for (int v = 0; v < s->m_numVertices; ++v) s->m_vertices[v].selected = 0;
+  s->ClearVertexSelection();
   step.Changed(kQvEditSelection);
 }
 
@@ -269,8 +264,8 @@ void cmd_to_full_shell(QvFrameCore* frame) {
   QvCommandStep step(frame);
   SelectEndsAndCorners(*s, false);
   for (int v : s->SelectConnectedListed()) {
-    for (int e : s->EdgesAtVertex(v)) s->m_edges[e].selected = 1;
-    ForCornerFaces(*s, v, [s](int f) { s->m_faces[f].selected = 1; });
+    for (int e : s->EdgesAtVertex(v)) s->SelectEdge(e);
+    ForCornerFaces(*s, v, [s](int f) { s->SelectFace(f); });
   }
   step.Changed(kQvEditSelection);
 }
@@ -281,19 +276,14 @@ void cmd_deselect_border(QvFrameCore* frame) { ShellBorder(frame, BorderRule::Dr
 
 // ---- rings and loops -------------------------------------------------------------
 
-// The marks are cleared and the selected edges gathered in one pass. Every
+// The marks are cleared and the selected edges listed. Every
 // walk marks the edge it starts from, so afterwards the marked edges are the
 // new selection and every other edge is already unselected.
 namespace {
 
 std::vector<int> ClearEdgeMarksListSelected(QvScene& s) {
-  std::vector<int> selected;
-  for (int e = 0; e < s.m_numEdges; ++e) {
-    QvEdge& edge = s.m_edges[e];
-    edge.mark = 0;
-    if (edge.selected) selected.push_back(e);
-  }
-  return selected;
+  for (int e = 0; e < s.m_numEdges; ++e) s.m_edges[e].mark = 0;
+  return s.SelectedEdges();
 }
 
 }  // namespace
@@ -304,7 +294,7 @@ void cmd_select_ring(QvFrameCore* frame) {
   QvCommandStep step(frame);
   std::vector<int> marked;
   for (int e : ClearEdgeMarksListSelected(*s)) s->WalkEdgeRing(e, 1, &marked);
-  for (int e : marked) s->m_edges[e].selected = 1;
+  for (int e : marked) s->SetEdgeSelected(e, 1);
   step.Changed(kQvEditSelection);
 }
 
@@ -319,7 +309,7 @@ void cmd_select_loop(QvFrameCore* frame) {
     else
       s->WalkEdgeLoop(e, &marked);
   }
-  for (int e : marked) s->m_edges[e].selected = s->m_edges[e].mark;
+  for (int e : marked) s->SetEdgeSelected(e, s->m_edges[e].mark);
   step.Changed(kQvEditSelection);
 }
 
@@ -332,25 +322,22 @@ void cmd_sel(QvFrameCore* frame) {
   // keeps what it had.
   auto number = [s](int n) { s->Log(" " + std::to_string(n)); };
   s->Log("\n\n");
-  for (int v = 0; v < s->m_numVertices; ++v) {
+  for (int v : s->SelectedVertices()) {
     const QvVertex& vertex = s->m_vertices[v];
-    if (!vertex.selected) continue;
     s->Log("vert " + std::to_string(v) + "\n==========\nedges:");
     for (int e : vertex.edges) number(e);
     s->Log("\nfaces:");
     for (int f : vertex.faces) number(f);
     s->Log("\n\n");
   }
-  for (int e = 0; e < s->m_numEdges; ++e) {
+  for (int e : s->SelectedEdges()) {
     const QvEdge& edge = s->m_edges[e];
-    if (!edge.selected) continue;
     s->Log("edge " + std::to_string(e) + "\n==========\nfaces:");
     for (int f : edge.faces) number(f);
     s->Log("\n\n");
   }
-  for (int f = 0; f < s->m_numFaces; ++f) {
+  for (int f : s->SelectedFaces()) {
     const QvFace& face = s->m_faces[f];
-    if (!face.selected) continue;
     const int n = std::min(face.numVerts, 5);
     s->Log("face " + std::to_string(f) + "\n==========\nverts:");
     for (int k = 0; k < n; ++k) number(face.v[k]);

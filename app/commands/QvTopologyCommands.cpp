@@ -155,7 +155,7 @@ void cmd_spin_edges(QvFrameCore* frame) {
     }
   }
   for (int e = 0; e < s->m_numEdges; ++e) {
-    if (s->m_edges[e].mark == 0) s->m_edges[e].selected = 1;
+    if (s->m_edges[e].mark == 0) s->SetEdgeSelected(e, 1);
   }
   step.Changed(kQvEditRecords);
 }
@@ -181,7 +181,7 @@ void cmd_connect_edges(QvFrameCore* frame) {
       s->m_brushHit.z = a.z + (b.z - a.z) * 0.5f;
       s->AddVertexAtPick(1);
       const int m = s->m_numVertices - 1;
-      s->m_vertices[m].selected = 1;
+      s->SetVertexSelected(m, 1);
       s->m_vertices[m].mark = e;
       s->m_edges[e].mark = m;
     }
@@ -244,10 +244,10 @@ void cmd_grab_edges(QvFrameCore* frame) {
   if (!s) return;
   QvCommandStep step(frame, QvCommandStep::kRunsCommands);
   cmd_filter_verts(frame);
-  const int count = s->m_numVertices;
-  QvEdgeGrid grid(*s, QvCountSelectedVertices(*s));
-  for (int p = 0; p < count; ++p) {
-    if (!s->m_vertices[p].selected) continue;
+  // Joining edges renumbers no vertex and selects none.
+  const std::vector<int> selected = s->SelectedVertices();
+  QvEdgeGrid grid(*s, static_cast<int>(selected.size()));
+  for (int p : selected) {
     s->DeleteFacesAroundVertex(p);
     // The nearest edge not ending at P onto which P projects inside.
     const int best = grid.Nearest(s->m_vertices[p], kGrabReach, [s, p](int e) {
@@ -281,7 +281,7 @@ void cmd_merge_to_closest_verts(QvFrameCore* frame) {
       if (n == -1) {
         // Nothing to merge onto (every other vertex is joined to it): it is
         // passed over, so that the repetition ends.
-        s->m_vertices[v].selected = 0;
+        s->SetVertexSelected(v, 0);
         continue;
       }
       QvVertex& to = s->m_vertices[v];
@@ -292,8 +292,8 @@ void cmd_merge_to_closest_verts(QvFrameCore* frame) {
       to.nx = from.nx;
       to.ny = from.ny;
       to.nz = from.nz;
-      to.selected = 0;
-      s->m_vertices[n].selected = 0;
+      s->DeselectVertex(v);
+      s->DeselectVertex(n);
       grid.Remove(n);
       grid.Moved(v);
       s->WeldVertex(n, v, 1);
@@ -306,9 +306,7 @@ void cmd_reverse_normals(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
   QvCommandStep step(frame);
-  for (int f = 0; f < s->m_numFaces; ++f) {
-    if (s->m_faces[f].selected) s->FlipFace(f);
-  }
+  for (int f : s->SelectedFaces()) s->FlipFace(f);
   step.Changed(kQvEditRecords);
   frame->RefreshFrame();
 }
@@ -328,12 +326,9 @@ void cmd_add_to_group(QvFrameCore* frame) {
   if (!s || !s->m_referenceLoaded) return;
   QvCommandStep step(frame, QvCommandStep::kRunsCommands);
   const int g = s->GetActiveGroup();
-  for (int v = 0; v < s->m_numVertices; ++v)
-    if (s->m_vertices[v].selected) s->m_vertices[v].group = g;
-  for (int e = 0; e < s->m_numEdges; ++e)
-    if (s->m_edges[e].selected) s->m_edges[e].group = g;
-  for (int f = 0; f < s->m_numFaces; ++f)
-    if (s->m_faces[f].selected) s->m_faces[f].group = g;
+  for (int v : s->SelectedVertices()) s->m_vertices[v].group = g;
+  for (int e : s->SelectedEdges()) s->m_edges[e].group = g;
+  for (int f : s->SelectedFaces()) s->m_faces[f].group = g;
   step.Changed(kQvEditRecords);
   frame->RefreshFrame();
 }
@@ -345,8 +340,7 @@ void cmd_force_refresh(QvFrameCore* frame) {
   cmd_to_verts(frame);
   {
     RemovalBatch batch(*s);
-    for (int v = 0; v < s->m_numVertices; ++v) {
-      if (!s->m_vertices[v].selected) continue;
+    for (int v : s->SelectedVertices()) {
       s->MarkVertexDirty(v);
       s->DeleteFacesAroundVertex(v);
     }

@@ -75,7 +75,7 @@ TEST_F(NearestTest, ExcludedVerticesAreNeverReturned) {
   EXPECT_EQ(api->NearestVertexToPointExcluding(1, 0, 0, 2, exclude), 0);
   scene.m_vertices[2].mark = 7;
   EXPECT_EQ(api->NearestVertexWithMark(4, 7), 2);
-  scene.m_vertices[4].selected = 1;
+  scene.SetVertexSelected(4, 1);
   EXPECT_EQ(api->NearestSelectedVertex(0), 4);
   scene.AddEdge(0, 1, 0);
   EXPECT_EQ(api->NearestUnlinkedVertex(0), 2);

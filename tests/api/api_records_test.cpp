@@ -11,7 +11,7 @@ TEST_F(ApiTest, VertexRoundTripKeepsGroupAndDirtyApart) {
   QvVertex& rec = scene.m_vertices[v];
   rec.group = 3;
   rec.dirty = 1;
-  rec.selected = 1;
+  scene.SelectVertex(v);
   rec.visible = 0;
   rec.mark = 7;
   rec.userFlag = 9;
@@ -100,7 +100,7 @@ TEST_F(ApiTest, FaceRecordCarriesTheSceneFields) {
   BuildQuadStrip(scene);
   QvFace& f = scene.m_faces[1];
   f.group = 2;
-  f.selected = 1;
+  scene.SelectFace(1);
   f.visible = 1;
   f.screenX = 40.0f;
   const QvFaceView r = api->GetFace(1);
@@ -118,7 +118,7 @@ TEST_F(ApiTest, FaceRecordCarriesTheSceneFields) {
 TEST_F(ApiTest, EdgeRecordPutsSelectedBeforeGroup) {
   BuildQuadStrip(scene);
   scene.m_edges[3].group = 4;
-  scene.m_edges[3].selected = 1;
+  scene.SetEdgeSelected(3, 1);
   scene.m_edges[3].mark = 8;
   QvEdgeView r = api->GetEdge(3);
   EXPECT_EQ(r.first, 1);

@@ -357,7 +357,7 @@ TEST_F(ViewGLTest, NetAndFacesOfTheNewMeshAreDrawnAndCounted) {
   m_view->AddEdge(3, 0, 0);
   m_view->UpdateGeometry(0, 0);
   ASSERT_EQ(m_view->m_numFaces, 1);
-  m_view->m_faces[0].selected = 1;
+  m_view->SetFaceSelected(0, 1);
   m_view->RebuildDisplayData();
   m_view->m_showGrid = 0;
   const std::vector<unsigned char> rgb = Frame();

@@ -296,7 +296,7 @@ TEST_F(MorpherTest, AVertexPastEveryTriangleIsSelectedReportedAndStaysOnApply) {
   LoadReference(Plane());
   scene.AddVertexAt(0.0f, 0.0f, 0.02f);
   scene.AddVertexAt(5.0f, 5.0f, 0.0f);
-  scene.m_vertices[0].selected = 1;
+  scene.SetVertexSelected(0, 1);
   NewLog();
   frame.ExecuteCommand("morpher_store");
   const std::string log = NewLog();

@@ -330,8 +330,8 @@ TEST_F(SymPlanesTest, MoveLookAtAndAlignTakeTheSelectedVertices) {
   const int a = scene.AddVertexAt(0.5f, 0.0f, 0.0f);
   scene.AddVertexAt(9.0f, 9.0f, 9.0f);
   const int b = scene.AddVertexAt(0.5f, 1.0f, 1.0f);
-  scene.m_vertices[a].selected = 1;
-  scene.m_vertices[b].selected = 1;
+  scene.SetVertexSelected(a, 1);
+  scene.SetVertexSelected(b, 1);
   host.calls.clear();
 
   Click(kAlign);
@@ -356,7 +356,7 @@ TEST_F(SymPlanesTest, WithoutEnoughSelectedVerticesAMessageAndNoChange) {
   host.calls.clear();
   Click(kMove);
   Click(kLookAt);
-  scene.m_vertices[a].selected = 1;
+  scene.SetVertexSelected(a, 1);
   Click(kAlign);
   EXPECT_EQ(scene.messages, (std::vector<std::string>{
                                 "Qorvane: No vertex selected!", "Qorvane: No vertex selected!",

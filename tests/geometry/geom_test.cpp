@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "fixtures/QvSelectedFlagAccess.h"
 #include "geometry/QvGeom.h"
 
 namespace {
@@ -96,7 +97,7 @@ TEST(Geom, SegmentSegmentDistance) {
 TEST(Geom, ClosestPointOnSegmentCopiesEndsWhole) {
   QvVertex a = V(0, 0, 0), b = V(2, 0, 0);
   b.nx = 0.5f;
-  b.selected = 1;
+  QvSelectedFlagAccess::Set(b.selected, 1);
   QvVertex out;
   QvGeom::ClosestPointOnSegment(out, a, b, V(5, 1, 0));
   EXPECT_EQ(out.x, 2.0f);
@@ -141,7 +142,8 @@ TEST(Geom, LookAtMatrixFacesTarget) {
 }
 
 TEST(Geom, InvSqrtIsClose) {
-  for (float x : {0.25f, 1.0f, 2.0f, 100.0f}) EXPECT_NEAR(QvGeom::InvSqrt(x), 1.0f / std::sqrt(x), 0.002f / std::sqrt(x));
+  for (float x : {0.25f, 1.0f, 2.0f, 100.0f})
+    EXPECT_NEAR(QvGeom::InvSqrt(x), 1.0f / std::sqrt(x), 0.002f / std::sqrt(x));
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ const std::vector<EditKind>& EditKinds() {
        }},
       {"delete",
        [](CountingScene& s) {
-         s.m_vertices[2].selected = 1;
+         s.SetVertexSelected(2, 1);
          QvEditStep step(s, "delete", 1);
          s.DeleteSelected();
          step.Changed(kQvEditTopology);
@@ -143,7 +143,7 @@ TEST(EditStep, ANamedStepInsideUnnamedOnesRecordsItsOwn) {
     QvEditStep event(s);  // a mouse event
     {
       QvEditStep press(s);
-      s.m_vertices[0].selected = 1;
+      s.SetVertexSelected(0, 1);
       press.Changed(kQvEditSelection);
     }
     EXPECT_EQ(s.rebuilds, 0);  // the display waits for the outermost step

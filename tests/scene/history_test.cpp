@@ -100,7 +100,7 @@ class HistorySteps : public ::testing::Test {
     scene.m_faces[4].uv[2] = 0;
     Step("grid");
     scene.DeleteEdge(12, 1);
-    scene.m_vertices[5].selected = 1;
+    scene.SetVertexSelected(5, 1);
     Step("delete_edge");
     scene.AddSymmetryPlane(0.5f, 0, 0, 1, 1, 0, "diagonal", 1, 0);
     scene.ActivateSymPlane(6);
@@ -356,7 +356,7 @@ TEST(History, StepsTakenIntoDroppedStorageRestoreExactly) {
   scene.AddHistoryStep("strip", 0);
   expected.emplace_back(&scene, "strip");
   BuildQuadGrid(scene, 5, 3);
-  scene.m_vertices[2].selected = 1;
+  scene.SetVertexSelected(2, 1);
   scene.AddHistoryStep("strip and grid", 0);
   expected.emplace_back(&scene, "strip and grid");
   scene.DeleteVertexWithEdges(0, 1);

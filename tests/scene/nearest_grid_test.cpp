@@ -31,7 +31,7 @@ TEST(VertexGrid, NearestAgreesWithTheLinearScans) {
       }
       scene.UpdateGeometry(0, 0);
       scene.m_vertices[7].visible = 0;
-      for (int v = 0; v < 300; v += 3) scene.m_vertices[v].selected = 1;
+      for (int v = 0; v < 300; v += 3) scene.SetVertexSelected(v, 1);
       QvVertexGrid grid(scene, queries);
       for (int v = 0; v < 300; ++v) {
         const int unconnected = grid.Nearest(scene.m_vertices[v], 100000.0f, [&](int i) {

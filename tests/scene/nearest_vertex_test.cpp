@@ -36,7 +36,7 @@ class NearestVertexFixture : public ::testing::Test {
     scene.AddVertexAt(400.0f, 0.0f, 0.0f);  // 15
     scene.AddVertexAt(0.0f, 0.0f, 0.0f);    // 16
     scene.AddVertexAt(2.0f, 1.0f, 0.3f);    // 17
-    for (int v : {1, 5, 7, 10, 13, 14, 16}) scene.m_vertices[v].selected = 1;
+    for (int v : {1, 5, 7, 10, 13, 14, 16}) scene.SetVertexSelected(v, 1);
     for (int v : {2, 12, 9}) scene.m_vertices[v].visible = 0;
     for (int v : {3, 6, 11, 13}) scene.m_vertices[v].mark = 2;
   }

@@ -116,7 +116,7 @@ TEST(Selection, GrowConnectShrinkOnAnOpenPatch) {
   BuildQuadGrid(scene, 4, 4);  // 25 vertices; index j * 5 + i
   scene.GrowSelection();
   EXPECT_EQ(CountSelected(scene), 0);
-  scene.m_vertices[12].selected = 1;  // the centre
+  scene.SetVertexSelected(12, 1);  // the centre
   scene.GrowSelection();
   EXPECT_EQ(CountSelected(scene), 5);
   scene.SelectConnected();
@@ -140,7 +140,7 @@ TEST(Selection, ShrinkKeepsAFullySelectedClosedMesh) {
   for (int i = 0; i < 4; ++i) scene.AddEdge(i, i + 4, 0);
   scene.UpdateGeometry(0, 0);
   ASSERT_EQ(scene.m_numFaces, 6);
-  for (auto& v : scene.m_vertices) v.selected = 1;
+  for (int v = 0; v < scene.m_numVertices; ++v) scene.SelectVertex(v);
   scene.ShrinkSelection();
   EXPECT_EQ(CountSelected(scene), 8);
   // Every face points outwards, agreeing with the picks' normals.

@@ -319,7 +319,7 @@ TEST_F(ObjFiles, WithoutAReferenceTheClosingStepsStillRun) {
     alone.m_historyPath = dir.Path("h5.cfg");
     alone.m_countersPath = dir.Path("d5.cfg");
     const int v = alone.AddVertexAt(0.1f, 0.2f, 0.3f);
-    alone.m_vertices[v].selected = 1;
+    alone.SetVertexSelected(v, 1);
     alone.m_renderSuspended = 1;
     EXPECT_EQ(merge ? alone.MergeOBJ(path.c_str()) : alone.LoadOBJAsScene(path.c_str()), 0);
     EXPECT_EQ(alone.m_numVertices, 1);

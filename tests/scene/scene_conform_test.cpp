@@ -146,7 +146,7 @@ TEST_F(SceneConform, OneByOneAndSelectedAnswerAsTheScanWithHiddenGroups) {
     // The selected vertices in one command; the unselected stay where they are.
     scene.m_vertices = points;
     scene.m_numVertices = static_cast<int>(points.size());
-    for (size_t i = 0; i < points.size(); ++i) scene.m_vertices[i].selected = i % 3 != 1;
+    for (size_t i = 0; i < points.size(); ++i) scene.SetVertexSelected(i, i % 3 != 1);
     scene.m_lastConformDistance = -7;
     scene.ConformSelectedVertices(-1);
     int distance = -7;

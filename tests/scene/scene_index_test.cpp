@@ -151,7 +151,7 @@ TEST(SceneIndex, NearestVertexAndFaceAgreeWithTheScans) {
 TEST(SceneIndex, NearestVertexFilterTakesTheNearestAccepted) {
   QvTestScene scene;
   BuildLatticeScene(scene, 9);
-  for (int i = 0; i < scene.m_numVertices; i += 3) scene.m_vertices[i].selected = 1;
+  for (int i = 0; i < scene.m_numVertices; i += 3) scene.SetVertexSelected(i, 1);
   for (const QvVertex& p : Queries(9)) {
     int expected = -1;
     float bound = 10000.0f;

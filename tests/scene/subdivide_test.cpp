@@ -82,7 +82,8 @@ TEST(Conform, SelectedVerticesWithProgress) {
   scene.m_progress = &progress;
   LoadPlane(scene, 1.0f);
   for (int i = 0; i < 10; ++i) scene.AddVertexAt(static_cast<float>(i) * 0.5f, 0, 0);
-  scene.m_vertices[5].selected = scene.m_vertices[9].selected = 1;
+  scene.SelectVertex(5);
+  scene.SelectVertex(9);
   scene.recorder.codes.clear();
   scene.ConformVertices(-1);
   EXPECT_EQ(progress.values, (std::vector<int>{0, 50, 90, 100}));
@@ -189,7 +190,7 @@ TEST(Subdivide, WithoutAReferenceOnlyNotifies) {
   EXPECT_EQ(scene.recorder.codes, (std::vector<int>{NOTIFY_SUBDIVIDED, NOTIFY_TOPOLOGY_CHANGED}));
   EXPECT_EQ(scene.m_numVertices, 4);
   scene.recorder.codes.clear();
-  scene.m_vertices[0].selected = 1;
+  scene.SetVertexSelected(0, 1);
   scene.SubdivideShell();
   EXPECT_EQ(scene.recorder.codes,
             (std::vector<int>{NOTIFY_SHELL_SUBDIVIDED, NOTIFY_TOPOLOGY_CHANGED}));
@@ -234,7 +235,7 @@ TEST(SubdivideShell, SplitsOnlyTheSelectedMesh) {
   LoadPlane(scene, 0.0f);
   AddQuad(scene, 0, 0);
   AddQuad(scene, 5, 0);
-  scene.m_vertices[6].selected = 1;  // a corner of the second quad
+  scene.SetVertexSelected(6, 1);  // a corner of the second quad
   scene.recorder.codes.clear();
   scene.SubdivideShell();
   EXPECT_EQ(scene.m_numVertices, 8 + 5);
@@ -268,7 +269,7 @@ TEST(SubdivideShell, QuadCentreWithoutASurfaceKeepsItsOwnNormal) {
   scene.m_reference = QvMakeModel({500, 0, 0, 500, 1, 0, 500, 0, 1}, {0, 1, 2});
   scene.m_referenceLoaded = 1;
   AddQuad(scene, 0, 0);
-  scene.m_vertices[0].selected = 1;
+  scene.SetVertexSelected(0, 1);
   scene.SubdivideShell();
   ASSERT_EQ(scene.m_numVertices, 9);
   const QvVertex& centre = scene.m_vertices[4];
@@ -285,7 +286,7 @@ TEST(SubdivideShell, QuadCentreTakesTheFacetNormalOfItsTriangle) {
   // New vertices start with the brush's normal, which is not the plane's.
   scene.m_brushHit.nx = 1.0f;
   scene.m_brushHit.nz = 0.0f;
-  scene.m_vertices[2].selected = 1;
+  scene.SetVertexSelected(2, 1);
   scene.SubdivideShell();
   const QvVertex& centre = scene.m_vertices[4];
   EXPECT_FLOAT_EQ(centre.z, 0.5f);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "fixtures/QvEditFixtures.h"
+#include "fixtures/QvSelectedFlagAccess.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ TEST_P(MirrorPoints, ReflectAcrossPlanesOffTheOrigin) {
   ExpectPoint(out, c.out[0], c.out[1], c.out[2]);
   QvVertex v(c.in[0], c.in[1], c.in[2]);
   v.nx = 1.0f;
-  v.selected = 1;
+  QvSelectedFlagAccess::Set(v.selected, 1);
   const QvVertex m = scene.MirrorVertex(v, -1);
   EXPECT_NEAR(m.x, c.out[0], 1e-5f);
   EXPECT_NEAR(m.y, c.out[1], 1e-5f);

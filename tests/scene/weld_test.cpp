@@ -8,6 +8,7 @@
 #include <random>
 
 #include "fixtures/QvEditFixtures.h"
+#include "fixtures/QvSelectedFlagAccess.h"
 #include "scene/weld_reference.h"
 
 namespace {
@@ -365,9 +366,9 @@ INSTANTIATE_TEST_SUITE_P(Table, Collapse,
 TEST(Weld, WeldSelectedReturnsTheTargetIndexPlusOne) {
   QvEditScene scene;
   for (int i = 0; i < 5; ++i) scene.AddVertexAt(static_cast<float>(i), 0.0f, 0.0f);
-  scene.m_vertices[1].selected = 1;
-  scene.m_vertices[3].selected = 1;
-  scene.m_vertices[4].selected = 1;
+  scene.SetVertexSelected(1, 1);
+  scene.SetVertexSelected(3, 1);
+  scene.SetVertexSelected(4, 1);
   EXPECT_EQ(scene.WeldSelected(), 4);
   EXPECT_EQ(scene.m_numVertices, 4);
   EXPECT_FLOAT_EQ(scene.m_vertices[2].x, 3.0f);
@@ -377,7 +378,7 @@ TEST(Weld, WeldSelectedWithOneSelectedOnlyNotifies) {
   QvEditScene scene;
   scene.AddVertexAt(0, 0, 0);
   scene.AddVertexAt(1, 0, 0);
-  scene.m_vertices[1].selected = 1;
+  scene.SetVertexSelected(1, 1);
   scene.recorder.codes.clear();
   EXPECT_EQ(scene.WeldSelected(), 0);
   EXPECT_EQ(scene.recorder.codes, std::vector<int>{NOTIFY_TOPOLOGY_CHANGED});
@@ -423,9 +424,9 @@ TEST(Weld, DeleteSelectedDissolvesVerticesAndRemovesEdgesAndFaces) {
   scene.AddVertexAt(7, 0, 0);  // 8
   scene.AddPath({6, 7, 8}, false);
   scene.UpdateGeometry(0, 0);
-  scene.m_faces[0].selected = 1;     // goes, but its edges stay: the update re-derives it
-  scene.m_edges[6].selected = 1;     // 4-5: the right quad goes with it
-  scene.m_vertices[7].selected = 1;  // the chain 6-7-8 becomes one edge 6-7
+  scene.SetFaceSelected(0, 1);    // goes, but its edges stay: the update re-derives it
+  scene.SetEdgeSelected(6, 1);    // 4-5: the right quad goes with it
+  scene.SetVertexSelected(7, 1);  // the chain 6-7-8 becomes one edge 6-7
   scene.recorder.codes.clear();
   scene.DeleteSelected();
   EXPECT_EQ(EdgeEnds(scene), (Ends{{0, 1}, {1, 2}, {0, 3}, {1, 4}, {2, 5}, {3, 4}, {6, 7}}));
@@ -670,12 +671,21 @@ TEST(Weld, MatchesTheLiteralRulesOnRandomEdits) {
           ref.AddEdge(v, w);
           break;
         default:
-          for (int k = 0; k < nv; ++k)
-            scene.m_vertices[k].selected = ref.vertices[k].selected = rng() % 5 == 0;
-          for (int k = 0; k < ne; ++k)
-            scene.m_edges[k].selected = ref.edges[k].selected = rng() % 6 == 0;
-          for (int k = 0; k < ref.NF(); ++k)
-            scene.m_faces[k].selected = ref.faces[k].selected = rng() % 4 == 0;
+          for (int k = 0; k < nv; ++k) {
+            const int value = rng() % 5 == 0;
+            QvSelectedFlagAccess::Set(ref.vertices[k].selected, value);
+            scene.SetVertexSelected(k, value);
+          }
+          for (int k = 0; k < ne; ++k) {
+            const int value = rng() % 6 == 0;
+            QvSelectedFlagAccess::Set(ref.edges[k].selected, value);
+            scene.SetEdgeSelected(k, value);
+          }
+          for (int k = 0; k < ref.NF(); ++k) {
+            const int value = rng() % 4 == 0;
+            QvSelectedFlagAccess::Set(ref.faces[k].selected, value);
+            scene.SetFaceSelected(k, value);
+          }
           scene.DeleteSelected();
           ref.DeleteSelected();
           break;

@@ -243,7 +243,7 @@ TEST_F(BrushTest, KeepBorderAndUseSelectionLimitTheGathering) {
   EXPECT_EQ(gathered(), std::vector<int>({g[4] * 2}));
   fx.options.SetBool("brush_keepborder", false);
   fx.options.SetBool("brush_useselection", true);
-  fx.scene.m_vertices[g[1]].selected = 1;
+  fx.scene.SelectVertex(g[1]);
   EXPECT_EQ(gathered(), std::vector<int>({g[1] * 2}));
   // Select mode takes every vertex directly, but only selected ones mirrored.
   tool->SetBool("brush_select", true);
@@ -388,7 +388,7 @@ TEST_F(BrushTest, SelectStrokeSelectsAndCtrlDeselects) {
 TEST_F(BrushTest, SelectClickBesideTheMeshDeselectsAllUnlessAlt) {
   const std::vector<int> g = Grid(2, 0.2f);
   tool->SetBool("brush_select", true);
-  for (int v : g) fx.scene.m_vertices[v].selected = 1;
+  for (int v : g) fx.scene.SetVertexSelected(v, 1);
   int px = 0, py = 0;
   Screen(1.5f, 1.5f, px, py);  // off the reference
   keys.alt = true;

@@ -60,8 +60,8 @@ class ExtrudeTest : public ::testing::Test {
     QvBuildDisplayData(s(), s().GetActiveGroup(), data);
   }
   void Select(const std::vector<int>& edges) {
-    for (int e = 0; e < s().m_numEdges; ++e) s().m_edges[At(e)].selected = 0;
-    for (int e : edges) s().m_edges[At(e)].selected = 1;
+    for (int e = 0; e < s().m_numEdges; ++e) s().SetEdgeSelected(At(e), 0);
+    for (int e : edges) s().SetEdgeSelected(At(e), 1);
   }
   std::vector<int> SelectedEdges() {
     std::vector<int> out;
@@ -447,7 +447,7 @@ TEST_F(ExtrudeTest, LongBorderIsWalkedWithoutDeepRecursion) {
     ring.push_back(s().AddVertexAt(0.8f * std::cos(a), 0.8f * std::sin(a), 0));
   }
   s().AddPath(ring, true);
-  s().m_edges[0].selected = 1;
+  s().SetEdgeSelected(0, 1);
   tool->SelectBorderLoop(0);
   EXPECT_EQ(SelectedEdges().size(), static_cast<size_t>(n));
 }

@@ -46,7 +46,7 @@ class SimpleEditGizmoTest : public ::testing::Test {
   QvVertex& V(int i) { return s().m_vertices[static_cast<size_t>(i)]; }
   Vec P(int i) { return {V(i).x, V(i).y, V(i).z}; }
   void SelectVertices(std::initializer_list<int> vs) {
-    for (int v : vs) V(v).selected = 1;
+    for (int v : vs) s().SetVertexSelected(v, 1);
   }
 
   // Pointer events at GL window points (y up), offsets from the gizmo centre.
@@ -131,11 +131,11 @@ TEST_F(SimpleEditGizmoTest, CentreCountsSharedPositionsOncePerElement) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    for (int i = 0; i < s().m_numVertices; ++i) V(i).selected = 0;
-    for (int i = 0; i < s().m_numEdges; ++i) s().m_edges[static_cast<size_t>(i)].selected = 0;
-    for (int v : k.vertices) V(v).selected = 1;
-    for (int e : k.edges) s().m_edges[static_cast<size_t>(e)].selected = 1;
-    s().m_faces[0].selected = k.face ? 1 : 0;
+    s().ClearVertexSelection();
+    s().ClearEdgeSelection();
+    for (int v : k.vertices) s().SetVertexSelected(v, 1);
+    for (int e : k.edges) s().SetEdgeSelected(e, 1);
+    s().SetFaceSelected(0, k.face ? 1 : 0);
     edit->UpdateGizmoCentre();
     EXPECT_EQ(edit->m_gizmoCount, k.count);
     EXPECT_EQ(edit->GizmoShown(), k.count != 0);
@@ -167,14 +167,14 @@ TEST_F(SimpleEditGizmoTest, PointerMoveFollowsEveryReportedChangeOfSelectionOrPo
   const Case cases[] = {
       {"a history step after a selection change",
        [&] {
-         V(c).selected = 1;
+         s().SetVertexSelected(c, 1);
          s().AddHistoryStep("change selection", 0);
        },
        3,
        {0.2f / 3.0f, 0.4f / 3.0f, 0}},
       {"a display update after a deselection",
        [&] {
-         V(a).selected = 0;
+         s().SetVertexSelected(a, 0);
          s().UpdateDisplay(2);
        },
        2,
@@ -194,7 +194,7 @@ TEST_F(SimpleEditGizmoTest, PointerMoveFollowsEveryReportedChangeOfSelectionOrPo
        2,
        {0.2f, 0.3f, 0}},
       {"a new vertex",
-       [&] { V(s().AddVertexAt(0.1f, 0.1f, 0)).selected = 1; },
+       [&] { s().SelectVertex(s().AddVertexAt(0.1f, 0.1f, 0)); },
        3,
        {0.5f / 3.0f, 0.7f / 3.0f, 0}},
   };
@@ -277,8 +277,8 @@ TEST_F(GizmoHitTest, OffWhenTransformIsOffOrInBrushModeOrWithoutASelection) {
   EXPECT_TRUE(QvBuildGizmoDrawing(*edit).shapes.empty());
   edit->m_marqueeMode = 1;
 
-  for (int i = 0; i < s().m_numVertices; ++i) V(i).selected = 0;
-  V(0).selected = 1;
+  s().ClearVertexSelection();
+  s().SetVertexSelected(0, 1);
   edit->UpdateGizmoCentre();
   EXPECT_EQ(HandleAt(0, 0), 0);
 }
@@ -539,13 +539,13 @@ TEST_F(GizmoDragTest, AltReleaseStillEndsTheDrag) {
 }
 
 TEST_F(GizmoDragTest, ScaleLocalScalesASharedEndOnceAboutTheFirstEdgesMiddle) {
-  for (int i = 0; i < s().m_numVertices; ++i) V(i).selected = 0;
+  s().ClearVertexSelection();
   s().AddPath({a, b, c}, false);
   Refresh();
   const int ab = s().FindEdge(a, b), bc = s().FindEdge(b, c);
   ASSERT_LT(ab, bc);
-  s().m_edges[static_cast<size_t>(ab)].selected = 1;
-  s().m_edges[static_cast<size_t>(bc)].selected = 1;
+  s().SetEdgeSelected(ab, 1);
+  s().SetEdgeSelected(bc, 1);
   const Vec pa = P(a), pb = P(b), pc = P(c);
   Centre();
   Press(79, 79);
@@ -578,7 +578,7 @@ TEST_F(GizmoDragTest, SymmetricPartnersFollowAsMirrorImages) {
   s().ActivateSymPlaneByName("x");
   s().m_symmetryOn = 1;
   edit->m_symTrans = true;
-  for (int i = 0; i < s().m_numVertices; ++i) V(i).selected = 0;
+  s().ClearVertexSelection();
   const int m = s().AddVertexAt(0.3f, 0.2f, 0, 0.6f, 0.0f, 0.8f);  // a's mirror
   V(a).nx = -0.6f, V(a).nz = 0.8f;
   SelectVertices({a, c});
@@ -648,7 +648,7 @@ TEST_F(GizmoDragTest, SoftVerticesTurnByTheirWeightWithoutAJumpAtAngleZero) {
 }
 
 TEST_F(GizmoDragTest, SoftVerticesFollowASingleVertexDragByTheirWeight) {
-  for (int i = 0; i < s().m_numVertices; ++i) V(i).selected = 0;
+  s().ClearVertexSelection();
   edit->m_soft = true;
   int px = 0, py = 0;
   s().ProjectPoint(V(a), 0, px, py);

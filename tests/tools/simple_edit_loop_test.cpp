@@ -62,8 +62,8 @@ class SimpleEditLoopTest : public ::testing::Test {
     QvBuildDisplayData(s(), s().GetActiveGroup(), data);
   }
   void SelectEdges(const std::vector<int>& edges) {
-    for (int i = 0; i < s().m_numEdges; ++i) s().m_edges[At(i)].selected = 0;
-    for (int e : edges) s().m_edges[At(e)].selected = 1;
+    for (int i = 0; i < s().m_numEdges; ++i) s().SetEdgeSelected(At(i), 0);
+    for (int e : edges) s().SetEdgeSelected(At(e), 1);
   }
   // Walks from the seed at t and builds, as a middle drag released there would.
   void Insert(int seed, float slide) {
@@ -166,7 +166,7 @@ TEST_F(SimpleEditLoopTest, RungsAndJoinsByWhatIsSelected) {
 TEST_F(SimpleEditLoopTest, OnlyTheNewVerticesAreConformed) {
   BuildStrip({false, false, false, false});
   const int lifted = s().AddVertexAt(0.8f, 0.8f, 0.3f);  // selected, off the surface
-  s().m_vertices[At(lifted)].selected = 1;
+  s().SetVertexSelected(At(lifted), 1);
   SelectEdges({up[0], up[1]});
   // The new vertices start off the surface too: the strip floats above it.
   for (int v : {b[0], b[1], t[0], t[1]}) s().m_vertices[At(v)].z = 0.1f;

@@ -67,10 +67,10 @@ class SimpleEditMarqueeTest : public ::testing::Test {
     edit->SelectRect(keys.shift ? 1 : 0);
   }
   void Select(std::vector<int> vertices) {
-    for (int i = 0; i < s().m_numVertices; ++i) s().m_vertices[i].selected = 0;
-    for (int i = 0; i < s().m_numEdges; ++i) s().m_edges[i].selected = 0;
-    for (int i = 0; i < s().m_numFaces; ++i) s().m_faces[i].selected = 0;
-    for (int v : vertices) s().m_vertices[v].selected = 1;
+    s().ClearVertexSelection();
+    s().ClearEdgeSelection();
+    s().ClearFaceSelection();
+    for (int v : vertices) s().SetVertexSelected(v, 1);
   }
   std::vector<int> SelectedVertices() {
     std::vector<int> out;
@@ -241,7 +241,7 @@ TEST_F(SimpleEditMarqueeTest, FacesAreLeftAloneWhileTheMeshIsHidden) {
   ASSERT_EQ(s().m_numFaces, 1);
   int px, py;
   VertexPixel(c, px, py);
-  s().m_faces[0].selected = 1;
+  s().SetFaceSelected(0, 1);
   s().m_viewMesh = 0;
   Rect(0, 0, s().m_viewportWidth, s().m_viewportHeight);
   EXPECT_EQ(s().m_faces[0].selected, 1);

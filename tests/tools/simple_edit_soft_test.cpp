@@ -41,7 +41,7 @@ class SimpleEditSoftTest : public ::testing::Test {
 
 TEST_F(SimpleEditSoftTest, WeightAndColourByDistance) {
   const int sel = At(0.0f), same = At(0.0f), rim = At(0.1f), half = At(-0.05f), out = At(0.2f);
-  s().m_vertices[sel].selected = 1;
+  s().SetVertexSelected(sel, 1);
   edit->ComputeSoftSelection();
   ASSERT_EQ(edit->softcount, s().m_numVertices);
   EXPECT_FLOAT_EQ(edit->softradius, 0.1f);
@@ -77,9 +77,9 @@ TEST_F(SimpleEditSoftTest, NothingSelectedNothingSoft) {
 TEST_F(SimpleEditSoftTest, EdgeEndsAreNeverSoftAndOthersMeasureToTheNearerEnd) {
   const int p = At(0.0f), q = At(0.06f), near = At(0.1f, 0.03f), other = At(0.0f, 0.05f);
   s().AddPath({p, q}, false);
-  s().m_edges[0].selected = 1;
+  s().SetEdgeSelected(0, 1);
   const int lone = At(0.5f), lonePartner = At(0.52f);
-  s().m_vertices[lone].selected = 1;
+  s().SetVertexSelected(lone, 1);
   edit->ComputeSoftSelection();
   EXPECT_EQ(edit->softanchor[p], -1);
   EXPECT_EQ(edit->softanchor[q], -1);
@@ -110,9 +110,9 @@ TEST_F(SimpleEditSoftTest, TiesGoToVerticesThenEdgesThenFaces) {
       {"face corner alone", false, false, true, f1},
   };
   for (const Case& k : cases) {
-    s().m_vertices[v].selected = k.vertex;
-    s().m_edges[s().FindEdge(e1, e2)].selected = k.edge;
-    s().m_faces[0].selected = k.face;
+    s().SetVertexSelected(v, k.vertex);
+    s().SetEdgeSelected(s().FindEdge(e1, e2), k.edge);
+    s().SetFaceSelected(0, k.face);
     edit->ComputeSoftSelection();
     EXPECT_EQ(edit->softanchor[u], k.anchor) << k.name;
   }
@@ -122,7 +122,7 @@ TEST_F(SimpleEditSoftTest, ExcludeSymmetryKeepsTheSelectionsOwnSide) {
   // x = 0 is the plane; the selected vertex lies at x = 0.03.
   const int sel = At(0.03f), own = At(0.08f), far = At(-0.03f), on = At(0.0f, 0.05f);
   const int beyond = At(-0.04f, 0.05f);
-  s().m_vertices[sel].selected = 1;
+  s().SetVertexSelected(sel, 1);
   struct Case {
     const char* name;
     bool plane, exclude;
@@ -143,8 +143,8 @@ TEST_F(SimpleEditSoftTest, ExcludeSymmetryKeepsTheSelectionsOwnSide) {
     EXPECT_EQ(edit->softanchor[on], k.on) << k.name;
   }
   // A selected vertex on the plane spreads to both sides.
-  s().m_vertices[sel].selected = 0;
-  s().m_vertices[on].selected = 1;
+  s().SetVertexSelected(sel, 0);
+  s().SetVertexSelected(on, 1);
   XPlane();
   fx.options.SetBool("excludesym", true);
   edit->Activate();
@@ -156,7 +156,7 @@ TEST_F(SimpleEditSoftTest, ExcludeSymmetryKeepsTheSelectionsOwnSide) {
 
 TEST_F(SimpleEditSoftTest, OffKeepsTheTablesAndSizeRecomputesAtOnce) {
   const int sel = At(0.0f), u = At(0.08f);
-  s().m_vertices[sel].selected = 1;
+  s().SetVertexSelected(sel, 1);
   edit->ComputeSoftSelection();
   ASSERT_EQ(edit->softanchor[u], sel);
   edit->SetInt("softsize", 50);
@@ -175,7 +175,7 @@ namespace {
 TEST_F(SimpleEditSoftTest, SoftColoursOnlyForTheVertexCountTheyWereBuiltFor) {
   const int sel = At(0.0f);
   At(0.05f);
-  s().m_vertices[sel].selected = 1;
+  s().SetVertexSelected(sel, 1);
   EXPECT_FALSE(edit->SoftColoursShown());  // no tables yet
   edit->ComputeSoftSelection();
   EXPECT_TRUE(edit->SoftColoursShown());
@@ -271,11 +271,11 @@ TEST_F(SimpleEditSoftTest, CellsGiveThePairwiseTables) {
     QvVertex& v = s().m_vertices[i];
     v.x *= 0.05f, v.y *= 0.05f;
     v.visible = i % 7 != 3;
-    v.selected = i % 23 == 0;
+    s().SetVertexSelected(i, i % 23 == 0);
   }
   s().TouchGeometry();  // positions written directly
-  for (int i = 0; i < s().m_numEdges; ++i) s().m_edges[i].selected = i % 41 == 5;
-  for (int i = 0; i < s().m_numFaces; ++i) s().m_faces[i].selected = i % 37 == 11;
+  for (int i = 0; i < s().m_numEdges; ++i) s().SetEdgeSelected(i, i % 41 == 5);
+  for (int i = 0; i < s().m_numFaces; ++i) s().SetFaceSelected(i, i % 37 == 11);
   for (int size : {20, 50, 120, 1000}) {
     fx.options.SetInt("softsize", size);
     edit->ComputeSoftSelection();

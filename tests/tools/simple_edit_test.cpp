@@ -495,8 +495,8 @@ TEST_F(SimpleEditMouseTest, ClickSelectionByModifiers) {
       {"ctrl, the only selected: stays", {t.c}, false, true, t.c, {t.c}},
   };
   for (const Case& k : cases) {
-    for (int i = 0; i < s().m_numVertices; ++i) s().m_vertices[static_cast<size_t>(i)].selected = 0;
-    for (int v : k.before) s().m_vertices[static_cast<size_t>(v)].selected = 1;
+    s().ClearVertexSelection();
+    for (int v : k.before) s().SetVertexSelected(v, 1);
     keys.shift = k.shift, keys.ctrl = k.ctrl;
     s().recorder.steps.clear();
     ClickVertex(k.clicked);
@@ -510,7 +510,7 @@ TEST_F(SimpleEditMouseTest, ClickSelectionByModifiers) {
 }
 
 TEST_F(SimpleEditMouseTest, PlainClickOnEmptySurfaceRecordsOneStep) {
-  s().m_vertices[static_cast<size_t>(a)].selected = 1;
+  s().SetVertexSelected(a, 1);
   Click(-0.7f, -0.7f);
   EXPECT_TRUE(SelectedVertices().empty());
   EXPECT_EQ(s().recorder.steps.size(), 1u);

@@ -103,7 +103,7 @@ class Rig {
     Grid();
     fx.options.SetBool("transform", true);
     Start(edit);
-    for (int v : {6, 8, 16, 18}) fx.scene.m_vertices[At(v)].selected = 1;
+    for (int v : {6, 8, 16, 18}) fx.scene.SetVertexSelected(At(v), 1);
     fx.scene.AddHistoryStep("change selection", 0);
     edit->UpdateGizmoCentre();
   }
@@ -190,7 +190,7 @@ const std::vector<Drag>& Drags() {
       {"SimpleEdit single-vertex drag", "vertex move",
        [](Rig& r) {
          r.Grid();
-         r.fx.scene.m_vertices[12].selected = 1;  // the middle of the grid
+         r.fx.scene.SetVertexSelected(12, 1);  // the middle of the grid
          return static_cast<QvTool*>(r.edit);
        },
        [](Rig& r) { return Line(r, 0.0f, 0.0f, 0.12f, 0.08f); }},
@@ -198,7 +198,7 @@ const std::vector<Drag>& Drags() {
        [](Rig& r) {
          r.Grid();
          r.fx.options.SetBool("transform", true);
-         for (int v : {6, 8, 16, 18}) r.fx.scene.m_vertices[At(v)].selected = 1;
+         for (int v : {6, 8, 16, 18}) r.fx.scene.SetVertexSelected(At(v), 1);
          return static_cast<QvTool*>(r.edit);
        },
        [](Rig& r) {
@@ -229,7 +229,7 @@ const std::vector<Drag>& Drags() {
          // The upper strip's outer row (vertices 10 to 14, y = 0.5): the
          // edge from x = 0 to 0.2.
          const int e = s.FindEdge(12, 13);
-         s.m_edges[At(e)].selected = 1;
+         s.SetEdgeSelected(At(e), 1);
          r.extrude->SetupManipulator(e);
          r.handle = 0;
          return static_cast<QvTool*>(r.extrude);

@@ -172,7 +172,7 @@ class ToolFuzz : public ::testing::TestWithParam<unsigned> {
         if (j < n) s.AddEdge(at(i, j), at(i, j + 1), 0);
       }
     s.UpdateGeometry(0, 0);
-    for (int e = 0; e < s.m_numEdges; e += 2) s.m_edges[At(e)].selected = 1;
+    for (int e = 0; e < s.m_numEdges; e += 2) s.SetEdgeSelected(At(e), 1);
     Refresh();
   }
 

@@ -278,15 +278,15 @@ TEST(Camera, CenterViewOnTheSelection) {
   QvTestScene scene;
   const int a = scene.AddVertexAt(1, 0, 0), b = scene.AddVertexAt(3, 2, 0);
   scene.AddVertexAt(9, 9, 9);
-  scene.m_vertices[a].selected = 1;
+  scene.SetVertexSelected(a, 1);
   scene.CenterView();
   EXPECT_FLOAT_EQ(scene.m_target.x, 1.0f);
   EXPECT_EQ(scene.m_distance, -1.0);
 
   // A selected edge and its two selected ends: the ends count twice.
   scene.AddEdge(a, b, 1);
-  scene.m_vertices[b].selected = 1;
-  scene.m_edges[scene.FindEdge(a, b)].selected = 1;
+  scene.SetVertexSelected(b, 1);
+  scene.SetEdgeSelected(scene.FindEdge(a, b), 1);
   scene.m_panX = 0.3;
   scene.recorder.codes.clear();
   scene.CenterView();

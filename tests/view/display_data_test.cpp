@@ -42,8 +42,8 @@ TEST(DisplayData, BordersGetTheirOwnListsOnlyWhenShown) {
   ASSERT_EQ(scene.m_numFaces, 2);
   const int middleEdge = scene.FindEdge(1, 4);
   ASSERT_GE(middleEdge, 0);
-  scene.m_vertices[0].selected = 1;
-  scene.m_edges[middleEdge].selected = 1;
+  scene.SetVertexSelected(0, 1);
+  scene.SetEdgeSelected(middleEdge, 1);
 
   QvDisplayData d;
   scene.m_showBorders = 1;
@@ -84,7 +84,7 @@ TEST(DisplayData, GroupsHideAndGreyOut) {
   for (int i = 0; i < 4; ++i) scene.m_vertices[i].group = i;
   scene.AddPath({0, 1, 2, 3}, true);
   for (int i = 0; i < 4; ++i) scene.m_edges[i].group = i;
-  scene.m_vertices[2].selected = 1;
+  scene.SetVertexSelected(2, 1);
 
   QvDisplayData d;
   QvBuildDisplayData(scene, 1, d);            // head active

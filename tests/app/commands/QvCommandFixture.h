@@ -68,13 +68,13 @@ class CommandTest : public ::testing::Test {
     return out;
   }
   void SelectVerts(const std::vector<int>& list) {
-    for (int v : list) scene.m_vertices[v].selected = 1;
+    for (int v : list) scene.SetVertexSelected(v, 1);
   }
   void SelectEdges(const std::vector<std::pair<int, int>>& ends) {
     for (auto [a, b] : ends) {
       const int e = scene.FindEdge(a, b);
       ASSERT_NE(e, -1) << a << "-" << b;
-      scene.m_edges[e].selected = 1;
+      scene.SetEdgeSelected(e, 1);
     }
   }
   // Sorted edge indices of the given ends.

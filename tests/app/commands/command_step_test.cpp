@@ -36,7 +36,7 @@ class OneCommandOneStep : public ::testing::TestWithParam<CommandCase> {
 
 TEST_P(OneCommandOneStep, RecordsOneStepAndDrawsOneFrame) {
   const CommandCase& c = GetParam();
-  for (int v : c.selected) scene.m_vertices[v].selected = 1;
+  for (int v : c.selected) scene.SetVertexSelected(v, 1);
   const int before = scene.m_history.Count();
   scene.renders = 0;
   frame.ExecuteCommand(c.command);

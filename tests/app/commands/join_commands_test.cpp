@@ -141,7 +141,7 @@ TEST_F(JoinCommandTest, SnapRefSnapsAFacesCornersAndIgnoresHiddenGroups) {
   LoadReference(QvMakeModel(desc));
   QvGroupNamed(scene.m_reference, "near")->visible = 0;
   BuildQuadStrip(scene);
-  scene.m_faces[0].selected = 1;  // corners 0, 1, 4, 3
+  scene.SetFaceSelected(0, 1);  // corners 0, 1, 4, 3
   Progress progress;
   scene.m_progress = &progress;
   ExpectOneStep("snapref");
@@ -205,7 +205,7 @@ TEST_F(JoinCommandTest, SnapRefCornersAgreeWithTheScan) {
     for (int i = 0; i < 200; ++i) {
       const int v = scene.AddVertexAt(random.Uniform(-0.5f, 2.5f), random.Uniform(-0.5f, 2.5f),
                                       random.Uniform(-0.5f, 2.5f));
-      scene.m_vertices[v].selected = random.Next() % 4 != 0;
+      scene.SetVertexSelected(v, random.Next() % 4 != 0);
       QvVertex e = scene.m_vertices[v];
       const int r = e.selected ? ScanCorner(*model, e) : 0;
       if (r > 0)

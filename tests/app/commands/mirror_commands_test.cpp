@@ -199,11 +199,11 @@ void RandomCloud(QvTestScene& scene, unsigned seed) {
                                     static_cast<float>(Pick(random, -6, 6)) * 0.5f,
                                     static_cast<float>(Pick(random, 0, 3)) * 0.01f);
     scene.m_vertices[v].visible = Pick(random, 0, 5) != 0;
-    scene.m_vertices[v].selected = Pick(random, 0, 3) == 0;
+    scene.SetVertexSelected(v, Pick(random, 0, 3) == 0);
   }
   for (int i = 0; i < 3; ++i) {
     const int v = scene.AddVertexAt(8.0f + static_cast<float>(i), 0.5f, 0.0f);
-    scene.m_vertices[v].selected = 1;
+    scene.SetVertexSelected(v, 1);
   }
 }
 

@@ -48,7 +48,7 @@ TEST_F(CommandTest, PathAcrossShellsChangesNothingAndRecordsNoStep) {
   BuildQuadGrid(scene, 1, 1);
   BuildQuadGrid(scene, 1, 1);
   SelectVerts({0, 6});
-  scene.m_edges[0].selected = 1;
+  scene.SetEdgeSelected(0, 1);
   EXPECT_TRUE(Run("select_path").empty());
   EXPECT_EQ(SelVerts(), (Ids{0, 6}));
   EXPECT_EQ(SelEdges(), Ids{0});
@@ -62,8 +62,8 @@ TEST_F(CommandTest, PathBetweenTwoEdgesRunsFromTheirFirstEnds) {
   BuildQuadGrid(scene, w, 1);
   const int left = scene.FindEdge(GridAt(w, 0, 0), GridAt(w, 0, 1));
   const int right = scene.FindEdge(GridAt(w, 4, 0), GridAt(w, 4, 1));
-  scene.m_edges[left].selected = 1;
-  scene.m_edges[right].selected = 1;
+  scene.SetEdgeSelected(left, 1);
+  scene.SetEdgeSelected(right, 1);
   const int a = scene.m_edges[left].v1, b = scene.m_edges[right].v1;
   ASSERT_EQ(a, GridAt(w, 0, 0));
   ASSERT_EQ(b, GridAt(w, 4, 0));
@@ -132,7 +132,7 @@ TEST(ShortestPath, AgreesWithTheLiteralSearchOnRandomMeshes) {
     BuildQuadGrid(scene, 1, 2);  // another shell, never allowed
     scene.UpdateGeometry(0, 0);
     const int start = static_cast<int>(rnd.Next() % ((w + 1) * (h + 1)));
-    for (int v = 0; v < scene.m_numVertices; ++v) scene.m_vertices[v].selected = v == start;
+    for (int v = 0; v < scene.m_numVertices; ++v) scene.SetVertexSelected(v, v == start);
     scene.SelectConnected();
     std::vector<int> allowed;
     scene.SaveVertexSelection(allowed);
@@ -144,14 +144,14 @@ TEST(ShortestPath, AgreesWithTheLiteralSearchOnRandomMeshes) {
     // Every end in the shell: the whole tree of predecessors is compared.
     for (int end = 0; end < scene.m_numVertices; ++end) {
       if (!allowed[end] || end == start) continue;
-      for (int v = 0; v < scene.m_numVertices; ++v) scene.m_vertices[v].selected = 0;
+      scene.ClearVertexSelection();
       scene.SelectShortestPath(start, end, allowed);
       std::vector<int> fast;
       scene.SaveVertexSelection(fast);
       ASSERT_EQ(fast, ref::PathVertices(scene, start, end, allowed)) << start << " to " << end;
       // The same search held to the shell selects the same vertices and
       // names them.
-      for (int v = 0; v < scene.m_numVertices; ++v) scene.m_vertices[v].selected = 0;
+      scene.ClearVertexSelection();
       std::vector<int> named = scene.SelectShortestPathInShell(start, end, shell);
       std::vector<int> local;
       scene.SaveVertexSelection(local);

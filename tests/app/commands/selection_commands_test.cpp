@@ -88,7 +88,7 @@ TEST_F(MixedMeshTest, CommandsSelectAsTheTableSays) {
     auto face = [this](char k) { return k == 'a' ? quad0 : k == 'b' ? quad1 : tri; };
     SelectVerts(c.verts);
     SelectEdges(c.edges);
-    for (char k : c.faces) scene.m_faces[face(k)].selected = 1;
+    for (char k : c.faces) scene.SetFaceSelected(face(k), 1);
     EXPECT_EQ(Run(c.command), std::vector<std::string>{c.command});
     EXPECT_EQ(SelVerts(), c.expectVerts);
     EXPECT_EQ(SelEdges(), Edges(c.expectEdges));
@@ -112,7 +112,7 @@ TEST_F(MixedMeshTest, GroupSelectionWithoutOneActiveGroupSelectsEverything) {
   scene.m_vertices[4].group = 2;
   scene.m_edges[scene.FindEdge(1, 4)].group = 2;
   scene.m_faces[quad1].group = 2;
-  scene.m_vertices[0].selected = 1;
+  scene.SetVertexSelected(0, 1);
   // 0: none active, or two.
   scene.SetActiveGroup(0);
   EXPECT_EQ(Run("select_group_verts"), std::vector<std::string>{"select_group_verts"});
@@ -129,9 +129,9 @@ TEST_F(MixedMeshTest, GroupSelectionWithoutOneActiveGroupSelectsEverything) {
 }
 
 TEST_F(MixedMeshTest, SelListsTheSelectedElementsAndRecordsNoStep) {
-  scene.m_vertices[1].selected = 1;
-  scene.m_edges[scene.FindEdge(1, 4)].selected = 1;
-  scene.m_faces[quad0].selected = 1;
+  scene.SetVertexSelected(1, 1);
+  scene.SetEdgeSelected(scene.FindEdge(1, 4), 1);
+  scene.SetFaceSelected(quad0, 1);
   NewLog();
   EXPECT_TRUE(Run("sel").empty());
   const QvFace& f = scene.m_faces[quad0];
@@ -233,7 +233,7 @@ TEST_F(CommandTest, ALoopOfTwoHundredThousandEdgesIsSelected) {
 TEST_F(CommandTest, SelBorderOnAClosedShellSelectsNothingInOneStep) {
   BuildCube(scene);
   ASSERT_EQ(scene.m_numFaces, 6);
-  scene.m_vertices[3].selected = 1;
+  scene.SetVertexSelected(3, 1);
   EXPECT_EQ(Run("sel_border"), std::vector<std::string>{"sel_border"});
   EXPECT_TRUE(SelVerts().empty());
   EXPECT_EQ(frame.HistoryEnabled(), 1);
@@ -302,11 +302,11 @@ TEST_F(CommandTest, EveryCommandRecordsItsStepAndKeepsTheCaches) {
   for (const char* name : commands) {
     SCOPED_TRACE(name);
     ASSERT_NE(frame.FindCommand(name)->m_callback, nullptr);
-    for (int v = 0; v < scene.m_numVertices; ++v) scene.m_vertices[v].selected = 0;
-    for (int e = 0; e < scene.m_numEdges; ++e) scene.m_edges[e].selected = 0;
-    scene.m_vertices[5].selected = 1;
-    scene.m_vertices[10].selected = 1;
-    scene.m_edges[4].selected = 1;
+    scene.ClearVertexSelection();
+    scene.ClearEdgeSelection();
+    scene.SetVertexSelected(5, 1);
+    scene.SetVertexSelected(10, 1);
+    scene.SetEdgeSelected(4, 1);
     const std::vector<std::string> steps = Run(name);
     if (std::string(name) == "sel")
       EXPECT_TRUE(steps.empty());
@@ -446,7 +446,7 @@ TEST(SelectionWalks, LoopAndRingCommandsSelectAsTheLiteralCommand) {
       BuildRandomMesh(expect, rnd);
       for (int e = 0; e < expect.m_numEdges; ++e) {
         expect.m_edges[e].mark = rnd.Next() % 3 == 0 ? 7 : 0;
-        expect.m_edges[e].selected = rnd.Next() % 6 == 0 ? 1 + static_cast<int>(rnd.Next() % 2) : 0;
+        expect.SetEdgeSelected(e, rnd.Next() % 6 == 0 ? 1 + static_cast<int>(rnd.Next() % 2) : 0);
       }
       WalkCommandRunner runner;
       QvScene& scene = runner.scene;
@@ -482,8 +482,7 @@ TEST(SelectionWalks, ShellBorderCommandsSelectAsTheLiteralCommand) {
       QvTestRandom rnd(seed);
       BuildRandomMesh(expect, rnd);
       for (int v = 0; v < expect.m_numVertices; ++v)
-        expect.m_vertices[v].selected =
-            rnd.Next() % 8 == 0 ? 1 + static_cast<int>(rnd.Next() % 2) : 0;
+        expect.SetVertexSelected(v, rnd.Next() % 8 == 0 ? 1 + static_cast<int>(rnd.Next() % 2) : 0);
       WalkCommandRunner runner;
       QvScene& scene = runner.scene;
       runner.Take(expect);
@@ -492,12 +491,12 @@ TEST(SelectionWalks, ShellBorderCommandsSelectAsTheLiteralCommand) {
       expect.SaveVertexSelection(before);
       expect.SelectConnected();
       for (int v = 0; v < expect.m_numVertices; ++v) {
-        QvVertex& vertex = expect.m_vertices[v];
-        if (!vertex.selected) continue;
+        if (!expect.m_vertices[v].selected) continue;
         const bool border = expect.VertexOnBorder(v) != 0;
-        if (std::string(command) == "sel_border" && !border) vertex.selected = 0;
-        if (std::string(command) == "add_border" && !border) vertex.selected = before[v];
-        if (std::string(command) == "deselect_border") vertex.selected = border ? 0 : before[v];
+        if (std::string(command) == "sel_border" && !border) expect.DeselectVertex(v);
+        if (std::string(command) == "add_border" && !border) expect.SetVertexSelected(v, before[v]);
+        if (std::string(command) == "deselect_border")
+          expect.SetVertexSelected(v, border ? 0 : before[v]);
       }
       EXPECT_EQ(runner.Run(command), std::vector<std::string>{command});
       std::vector<int> got, want;
@@ -518,15 +517,14 @@ TEST(SelectionWalks, ClosedEdgesAreThoseTheLiteralCommandSelects) {
     BuildRandomMesh(expect, rnd);
     expect.AddEdge(3, 3, 0);  // one end twice
     for (int v = 0; v < expect.m_numVertices; ++v)
-      expect.m_vertices[v].selected =
-          rnd.Next() % 3 == 0 ? 1 + static_cast<int>(rnd.Next() % 2) : 0;
-    for (int e = 0; e < expect.m_numEdges; ++e) expect.m_edges[e].selected = rnd.Next() % 7 == 0;
+      expect.SetVertexSelected(v, rnd.Next() % 3 == 0 ? 1 + static_cast<int>(rnd.Next() % 2) : 0);
+    for (int e = 0; e < expect.m_numEdges; ++e) expect.SetEdgeSelected(e, rnd.Next() % 7 == 0);
     WalkCommandRunner runner;
     runner.Take(expect);
     for (int e = 0; e < expect.m_numEdges; ++e) {
       const QvEdge& edge = expect.m_edges[e];
       if (expect.m_vertices[edge.v1].selected && expect.m_vertices[edge.v2].selected)
-        expect.m_edges[e].selected = 1;
+        expect.SetEdgeSelected(e, 1);
     }
     runner.Run("to_cedges");
     for (int e = 0; e < expect.m_numEdges; ++e)
@@ -547,9 +545,8 @@ TEST(SelectionWalks, GrowShrinkAndFullShellAgreeWithTheLiteralRules) {
     QvTestRandom rnd(seed);
     BuildRandomMesh(expect, rnd);
     for (int v = 0; v < expect.m_numVertices; ++v)
-      expect.m_vertices[v].selected =
-          rnd.Next() % 3 == 0 ? 1 + static_cast<int>(rnd.Next() % 2) : 0;
-    for (int e = 0; e < expect.m_numEdges; ++e) expect.m_edges[e].selected = rnd.Next() % 9 == 0;
+      expect.SetVertexSelected(v, rnd.Next() % 3 == 0 ? 1 + static_cast<int>(rnd.Next() % 2) : 0);
+    for (int e = 0; e < expect.m_numEdges; ++e) expect.SetEdgeSelected(e, rnd.Next() % 9 == 0);
     const std::vector<QvVertex> start = expect.m_vertices;
     const std::vector<QvEdge> startEdges = expect.m_edges;
     auto flags = [](const QvScene& s) {
@@ -580,14 +577,14 @@ TEST(SelectionWalks, GrowShrinkAndFullShellAgreeWithTheLiteralRules) {
     runner.Run("to_full_shell");
     for (int e = 0; e < expect.m_numEdges; ++e) {
       if (!startEdges[e].selected) continue;
-      expect.m_vertices[expect.m_edges[e].v1].selected = 1;
-      expect.m_vertices[expect.m_edges[e].v2].selected = 1;
+      expect.SelectVertex(expect.m_edges[e].v1);
+      expect.SelectVertex(expect.m_edges[e].v2);
     }
     expect.SelectConnected();
     for (int e = 0; e < expect.m_numEdges; ++e) {
       const QvEdge& edge = expect.m_edges[e];
       if (expect.m_vertices[edge.v1].selected || expect.m_vertices[edge.v2].selected)
-        expect.m_edges[e].selected = 1;
+        expect.SetEdgeSelected(e, 1);
     }
     EXPECT_EQ(flags(runner.scene), flags(expect));
     for (int e = 0; e < expect.m_numEdges; ++e)
@@ -602,7 +599,7 @@ TEST(SelectionWalks, SelectConnectedReachesWhatRepeatedGrowingReaches) {
     BuildRandomMesh(scene, rnd);
     std::vector<int> grown(scene.m_numVertices, 0);
     const int seedVertex = static_cast<int>(rnd.Next() % scene.m_numVertices);
-    scene.m_vertices[seedVertex].selected = 1;
+    scene.SetVertexSelected(seedVertex, 1);
     for (;;) {  // the literal rule: grow until the count stops changing
       std::vector<int> before;
       scene.SaveVertexSelection(before);
@@ -612,7 +609,7 @@ TEST(SelectionWalks, SelectConnectedReachesWhatRepeatedGrowingReaches) {
       if (after == before) break;
     }
     scene.SaveVertexSelection(grown);
-    for (int v = 0; v < scene.m_numVertices; ++v) scene.m_vertices[v].selected = v == seedVertex;
+    for (int v = 0; v < scene.m_numVertices; ++v) scene.SetVertexSelected(v, v == seedVertex);
     scene.SelectConnected();
     std::vector<int> connected;
     scene.SaveVertexSelection(connected);
@@ -621,3 +618,123 @@ TEST(SelectionWalks, SelectConnectedReachesWhatRepeatedGrowingReaches) {
 }
 
 }  // namespace
+
+namespace {
+
+// The conversions and the listing as the rules read: a scan of every
+// element of the kinds concerned.
+void LiteralConversion(QvScene& s, const std::string& command) {
+  auto valid = [&s](int v) { return v >= 0 && v < s.m_numVertices; };
+  auto cornerFaces = [&s](int v) {
+    std::vector<int> faces;
+    for (int f = 0; f < s.m_numFaces; ++f) {
+      for (int k = 0; k < s.m_faces[f].numVerts; ++k)
+        if (s.m_faces[f].v[k] == v) {
+          faces.push_back(f);
+          break;
+        }
+    }
+    return faces;
+  };
+  if (command == "to_verts") {
+    for (int e = 0; e < s.m_numEdges; ++e) {
+      if (!s.m_edges[e].selected) continue;
+      if (valid(s.m_edges[e].v1)) s.SelectVertex(s.m_edges[e].v1);
+      if (valid(s.m_edges[e].v2)) s.SelectVertex(s.m_edges[e].v2);
+      s.DeselectEdge(e);
+    }
+    for (int f = 0; f < s.m_numFaces; ++f) {
+      if (!s.m_faces[f].selected) continue;
+      for (int k = 0; k < s.m_faces[f].numVerts; ++k)
+        if (valid(s.m_faces[f].v[k])) s.SelectVertex(s.m_faces[f].v[k]);
+      s.DeselectFace(f);
+    }
+  } else if (command == "to_edges") {
+    for (int v = 0; v < s.m_numVertices; ++v) {
+      if (!s.m_vertices[v].selected) continue;
+      bool any = false;
+      for (int e = 0; e < s.m_numEdges; ++e) {
+        if (s.m_edges[e].v1 != v && s.m_edges[e].v2 != v) continue;
+        s.SelectEdge(e);
+        any = true;
+      }
+      if (any) s.DeselectVertex(v);
+    }
+    for (int f = 0; f < s.m_numFaces; ++f) {
+      if (!s.m_faces[f].selected) continue;
+      const QvFace& face = s.m_faces[f];
+      const int n = face.numVerts == 4 ? 4 : 3;
+      for (int k = 0; k < n; ++k) {
+        const int e = s.FindEdge(face.v[k], face.v[(k + 1) % n]);
+        if (e != -1) s.SelectEdge(e);
+      }
+      s.DeselectFace(f);
+    }
+  } else if (command == "to_faces") {
+    for (int v = 0; v < s.m_numVertices; ++v) {
+      if (!s.m_vertices[v].selected) continue;
+      for (int f : cornerFaces(v)) s.SelectFace(f);
+      s.DeselectVertex(v);
+    }
+    for (int e = 0; e < s.m_numEdges; ++e) {
+      if (!s.m_edges[e].selected) continue;
+      if (valid(s.m_edges[e].v1)) {
+        for (int f : cornerFaces(s.m_edges[e].v1))
+          if (s.FaceCornerOfVertex(s.m_edges[e].v2, f)) s.SelectFace(f);
+      }
+      s.DeselectEdge(e);
+    }
+  } else if (command == "to_cedges") {
+    for (int e = 0; e < s.m_numEdges; ++e) {
+      const QvEdge& edge = s.m_edges[e];
+      if (valid(edge.v1) && valid(edge.v2) && s.m_vertices[edge.v1].selected &&
+          s.m_vertices[edge.v2].selected)
+        s.SelectEdge(e);
+    }
+    for (int v = 0; v < s.m_numVertices; ++v) s.DeselectVertex(v);
+  } else if (command == "to_cfaces") {
+    for (int f = 0; f < s.m_numFaces; ++f) {
+      const QvFace& face = s.m_faces[f];
+      bool all = face.numVerts == 3 || face.numVerts == 4;
+      for (int k = 0; k < face.numVerts && all; ++k)
+        all = valid(face.v[k]) && s.m_vertices[face.v[k]].selected;
+      if (all) s.SelectFace(f);
+    }
+    for (int v = 0; v < s.m_numVertices; ++v) s.DeselectVertex(v);
+  }
+}
+
+template <typename Record>
+std::vector<int> Flags(const std::vector<Record>& records, int count) {
+  std::vector<int> flags;
+  for (int i = 0; i < count; ++i) flags.push_back(records[i].selected);
+  return flags;
+}
+
+}  // namespace
+
+TEST(SelectionWalks, ConversionsAgreeWithTheLiteralScansOnRandomMeshes) {
+  for (unsigned seed = 300; seed < 330; ++seed) {
+    for (const char* command : {"to_verts", "to_edges", "to_faces", "to_cedges", "to_cfaces"}) {
+      SCOPED_TRACE(std::string(command) + " " + std::to_string(seed));
+      QvTestScene expect;
+      QvTestRandom rnd(seed);
+      BuildRandomMesh(expect, rnd);
+      auto flag = [&rnd](unsigned oneIn) {
+        return rnd.Next() % oneIn == 0 ? 1 + static_cast<int>(rnd.Next() % 2) : 0;
+      };
+      for (int v = 0; v < expect.m_numVertices; ++v) expect.SetVertexSelected(v, flag(4));
+      for (int e = 0; e < expect.m_numEdges; ++e) expect.SetEdgeSelected(e, flag(6));
+      for (int f = 0; f < expect.m_numFaces; ++f) expect.SetFaceSelected(f, flag(5));
+      WalkCommandRunner runner;
+      QvScene& scene = runner.scene;
+      runner.Take(expect);
+      LiteralConversion(expect, command);
+      runner.Run(command);
+      EXPECT_EQ(Flags(scene.m_vertices, scene.m_numVertices),
+                Flags(expect.m_vertices, expect.m_numVertices));
+      EXPECT_EQ(Flags(scene.m_edges, scene.m_numEdges), Flags(expect.m_edges, expect.m_numEdges));
+      EXPECT_EQ(Flags(scene.m_faces, scene.m_numFaces), Flags(expect.m_faces, expect.m_numFaces));
+    }
+  }
+}

@@ -247,7 +247,7 @@ TEST_F(TopologyCommandTest, RebuildNormalsMendsAStaleAndAFlippedFace) {
 
 TEST_F(TopologyCommandTest, ReverseNormalsFlipsTheSelectedFacesOnly) {
   BuildQuadStrip(scene);
-  scene.m_faces[1].selected = 1;
+  scene.SetFaceSelected(1, 1);
   ExpectOneStep("reverse_normals");
   EXPECT_GT(scene.m_faces[0].normal[2], 0.0f);
   EXPECT_LT(scene.m_faces[1].normal[2], 0.0f);
@@ -406,7 +406,7 @@ TEST_F(TopologyCommandTest, EveryCommandRecordsItsStepAndKeepsTheCachesConsisten
     scene.UpdateGeometry(0, 0);
     SelectVerts({GridAt(4, 1, 1), GridAt(4, 3, 3), scene.m_numVertices - 1});
     SelectEdges({{GridAt(4, 1, 1), GridAt(4, 2, 2)}, {GridAt(4, 0, 3), GridAt(4, 1, 3)}});
-    scene.m_faces[0].selected = 1;
+    scene.SetFaceSelected(0, 1);
     asker.answers = {{kQvDialogOk, "0.5"}};
     ExpectOneStep(name);
     scene.ClearScene();
@@ -437,10 +437,10 @@ void BuildRandomScene(QvTestScene& s, unsigned seed, bool selectEdges) {
   s.UpdateGeometry(0, 0);
   if (selectEdges) {
     for (int e = 0; e < s.m_numEdges; ++e)
-      if (random.Next() % 4 == 0) s.m_edges[e].selected = 1;
+      if (random.Next() % 4 == 0) s.SetEdgeSelected(e, 1);
   } else {
     for (int v = 0; v < s.m_numVertices; ++v)
-      if (random.Next() % 5 == 0) s.m_vertices[v].selected = 1;
+      if (random.Next() % 5 == 0) s.SetVertexSelected(v, 1);
   }
 }
 
@@ -500,7 +500,7 @@ TEST_F(TopologyCommandTest, BridgingAFewVerticesAgreesWithTheLiteralRule) {
         int kept = 0;
         for (int v = 0; v < t.m_numVertices; ++v) {
           if (!t.m_vertices[v].selected) continue;
-          if (++kept > keep) t.m_vertices[v].selected = 0;
+          if (++kept > keep) t.SetVertexSelected(v, 0);
           if (kept == 2 && seed % 3 == 0) t.m_vertices[v].visible = 0;
         }
       };

@@ -61,7 +61,7 @@ inline void SpinEdges(QvScene& s) {
     e = -1;  // from the first edge again
   }
   for (int e = 0; e < s.m_numEdges; ++e)
-    if (s.m_edges[e].mark == 0) s.m_edges[e].selected = 1;
+    if (s.m_edges[e].mark == 0) s.SetEdgeSelected(e, 1);
 }
 
 inline int FirstSelected(const QvScene& s) {
@@ -75,7 +75,7 @@ inline void MergeToClosest(QvScene& s) {
   for (int v = FirstSelected(s); v != -1; v = FirstSelected(s)) {
     const int n = s.NearestUnconnectedVertex(v);
     if (n == -1) {
-      s.m_vertices[v].selected = 0;
+      s.SetVertexSelected(v, 0);
       continue;
     }
     QvVertex& to = s.m_vertices[v];
@@ -86,8 +86,8 @@ inline void MergeToClosest(QvScene& s) {
     to.nx = from.nx;
     to.ny = from.ny;
     to.nz = from.nz;
-    to.selected = 0;
-    s.m_vertices[n].selected = 0;
+    s.DeselectVertex(v);
+    s.DeselectVertex(n);
     s.WeldVertex(n, v, 1);
   }
 }
@@ -106,12 +106,13 @@ inline void MergeWithClosest(QvScene& s) {
     keep.x = (keep.x + gone.x) * 0.5f;
     keep.y = (keep.y + gone.y) * 0.5f;
     keep.z = (keep.z + gone.z) * 0.5f;
-    keep.selected = gone.selected = 0;
+    s.DeselectVertex(v);
+    s.DeselectVertex(n);
     keep.mark = gone.mark = 1;
     s.WeldVertex(n, v, 1);
   }
   for (int v = 0; v < s.m_numVertices; ++v) {
-    s.m_vertices[v].selected = s.m_vertices[v].mark;
+    s.SetVertexSelected(v, s.m_vertices[v].mark);
     s.m_vertices[v].mark = 0;
   }
 }
@@ -120,7 +121,8 @@ inline void BridgeVerts(QvScene& s) {
   for (int v = FirstSelected(s); v != -1; v = FirstSelected(s)) {
     const int w = s.NearestSelectedUnconnectedVertex(v);
     if (w == -1) break;
-    s.m_vertices[v].selected = s.m_vertices[w].selected = 0;
+    s.DeselectVertex(v);
+    s.DeselectVertex(w);
     s.AddEdge(v, w, 1);
   }
 }
@@ -128,9 +130,9 @@ inline void BridgeVerts(QvScene& s) {
 inline void BridgeToClosest(QvScene& s) {
   for (int v = FirstSelected(s); v != -1; v = FirstSelected(s)) {
     const int n = s.NearestUnconnectedVertex(v);
-    s.m_vertices[v].selected = 0;
+    s.SetVertexSelected(v, 0);
     if (n == -1) continue;
-    s.m_vertices[n].selected = 0;
+    s.SetVertexSelected(n, 0);
     s.AddEdge(n, v, 1);
   }
 }

@@ -398,7 +398,7 @@ TEST_F(CloseTest, TheCountersSayWhetherANamedSceneWasOpen) {
 TEST_F(ViewFileCommandsTest, DeleteRecordsOneStep) {
   BuildQuadStrip(scene);
   scene.m_history.Start();
-  scene.m_faces[0].selected = 1;
+  scene.SetFaceSelected(0, 1);
   const int before = scene.m_history.Count();
   frame.ExecuteCommand("delete");
   EXPECT_EQ(scene.m_history.Count(), before + 1);
@@ -416,7 +416,7 @@ TEST_F(ViewFileCommandsTest, DeleteRecordsOneStep) {
 TEST_F(ViewFileCommandsTest, HistoryCommandsWithoutAViewDoNothing) {
   BuildQuadStrip(scene);
   scene.m_history.Start();
-  scene.m_faces[0].selected = 1;
+  scene.SetFaceSelected(0, 1);
   frame.ExecuteCommand("delete");
   // The history commands act on the view of the frame that runs them.
   EventFrame alone(events);
