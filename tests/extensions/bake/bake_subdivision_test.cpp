@@ -425,7 +425,7 @@ TEST_F(SubdivisionConformTest, TheExportsFallBackLeavesTheScenesVerticesAlone) {
 
 TEST_F(SubdivisionConformTest, TheSelectionLimitsTheProjectionToItsFaces) {
   BuildCube(0.0f, 0.0f, 0.0f, 0.3f);
-  scene.m_faces[0].selected = 1;
+  scene.SelectFace(0);
   Set("subd_levels", 1);
   Set("subd_conform", 0);
   const std::vector<QvSubdivVertex> plain = Preview();
