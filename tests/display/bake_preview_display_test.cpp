@@ -172,7 +172,10 @@ TEST_F(BakePreviewDisplayTest, GenerateMapsSwitchesAShownPreviewOffFirst) {
   Api().SetCheckState("subdpreview", 1);
   ASSERT_EQ(s_bake->m_subdivision.previewShown, 1);
   ExpectViewStates(0, 0, 0);
+  // The grid has no texture coordinates: its cage would stop at a message box.
+  s_bake->m_steps.gatherCage = [] { return 0; };
   Api().RunCommand("genmaps");
+  s_bake->m_steps.gatherCage = nullptr;
   EXPECT_EQ(Api().GetCheckState("subdpreview"), 0);
   EXPECT_EQ(s_bake->m_subdivision.previewShown, 0);
   EXPECT_EQ(s_bake->m_display.previewBatchCount, 0);

@@ -39,7 +39,14 @@ mkdir -p "$(dirname "$scene")"
     done
   done
   echo '    </vertices>'
-  echo '    <uvs />'
+  # Texture coordinates over the grid, so Generate Maps finds a cage to bake.
+  echo '    <uvs>'
+  for j in 0 1 2 3; do
+    for i in 0 1 2 3; do
+      printf '        <uv u="%s" v="%s" />\n' "0.$((i * 3))00000" "0.$((j * 3))00000"
+    done
+  done
+  echo '    </uvs>'
   echo '    <edges>'
   for j in 0 1 2 3; do
     for i in 0 1 2 3; do
@@ -53,7 +60,7 @@ mkdir -p "$(dirname "$scene")"
   for j in 0 1 2; do
     for i in 0 1 2; do
       v=$((4 * j + i))
-      echo "        <face numverts=\"4\" group=\"0\" v1=\"$v\" v2=\"$((v + 1))\" v3=\"$((v + 5))\" v4=\"$((v + 4))\" uv1=\"-1\" uv2=\"-1\" uv3=\"-1\" uv4=\"-1\" />"
+      echo "        <face numverts=\"4\" group=\"0\" v1=\"$v\" v2=\"$((v + 1))\" v3=\"$((v + 5))\" v4=\"$((v + 4))\" uv1=\"$v\" uv2=\"$((v + 1))\" uv3=\"$((v + 5))\" uv4=\"$((v + 4))\" />"
     done
   done
   echo '    </faces>'
