@@ -77,12 +77,8 @@ shot() { sleep 0.5; qv_screenshot "$MAIN" "$out/$1.png" || qv_fail "screenshot $
 # The commands the view's three check items ran since the mark, in order.
 view_commands() { qv_log_since "$1" | grep -E '^view_(net|mesh|ref)$' | tr '\n' ' '; }
 
-qv_start "$program" "$scene"
-qv_wait_main_window 60 || qv_fail "no main window within 60 s"
+qv_start_scene "$program" "$scene"
 MAIN=$QV_WINDOW
-qv_wait_log '^Checking for updates' 60 || qv_fail "start-up did not finish within 60 s"
-qv_wait_log '^3D view painted$' 30 || qv_fail "the 3D view was not painted within 30 s"
-qv_wait_log '^Scene loaded successfully$' 30 || qv_fail "the scene did not load"
 sleep 1
 shot before
 
