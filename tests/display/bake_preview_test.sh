@@ -23,7 +23,8 @@ mkdir -p "$out"
 qv_require_file "$mesh" "test mesh"
 qv_init xprop
 
-# The scene: a 4 x 4 grid of vertices on z = 5 in the bunny's own units.
+# The scene: a 4 x 4 grid of vertices on z = 5 in the bunny's own units,
+# with uvs (Generate Maps refuses a scene without them).
 scene="$QV_SCRATCH/scenes/grid.qvs"
 mkdir -p "$(dirname "$scene")"
 {
@@ -39,7 +40,13 @@ mkdir -p "$(dirname "$scene")"
     done
   done
   echo '    </vertices>'
-  echo '    <uvs />'
+  echo '    <uvs>'
+  for j in 0 1 2 3; do
+    for i in 0 1 2 3; do
+      printf '        <uv u="%d.%06d" v="%d.%06d" />\n' $((i / 3)) $((i % 3 * 333333)) $((j / 3)) $((j % 3 * 333333))
+    done
+  done
+  echo '    </uvs>'
   echo '    <edges>'
   for j in 0 1 2 3; do
     for i in 0 1 2 3; do
@@ -53,7 +60,7 @@ mkdir -p "$(dirname "$scene")"
   for j in 0 1 2; do
     for i in 0 1 2; do
       v=$((4 * j + i))
-      echo "        <face numverts=\"4\" group=\"0\" v1=\"$v\" v2=\"$((v + 1))\" v3=\"$((v + 5))\" v4=\"$((v + 4))\" uv1=\"-1\" uv2=\"-1\" uv3=\"-1\" uv4=\"-1\" />"
+      echo "        <face numverts=\"4\" group=\"0\" v1=\"$v\" v2=\"$((v + 1))\" v3=\"$((v + 5))\" v4=\"$((v + 4))\" uv1=\"$v\" uv2=\"$((v + 1))\" uv3=\"$((v + 5))\" uv4=\"$((v + 4))\" />"
     done
   done
   echo '    </faces>'
@@ -112,6 +119,7 @@ qv_wait_new_log "$mark" '^Cleanup subdiv video data\.\.\.$' 30 || qv_fail "Gener
 qv_log_since "$mark" | grep -n -E '^(genmaps|subdpreview|Cleanup subdiv video data\.\.\.)$' >"$QV_SCRATCH/order.txt"
 head -1 "$QV_SCRATCH/order.txt" | grep -q 'genmaps' || qv_fail "the log does not start with genmaps"
 grep -q 'subdpreview' "$QV_SCRATCH/order.txt" || qv_fail "Generate Maps did not run subdpreview"
+qv_wait_window '^Generate Maps$' 20 || qv_fail "no Generate Maps window: $(qv_dialogs)"
 echo "3. Generate Maps switched the preview off"
 # Whatever window Generate Maps opened stays; the view gets the keys again.
 sleep 1
