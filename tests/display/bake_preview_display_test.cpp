@@ -63,6 +63,19 @@ class BakePreviewDisplayTest : public testing::Test {
       }
     api->UpdateGeometry(0, 0);
     ASSERT_EQ(view->m_numFaces, 9);
+    // Uvs from the grid, one per vertex: without them Generate Maps finds
+    // no valid cage and stops at a modal error box.
+    view->m_uvs.resize(0);
+    for (int k = 0; k < 16; ++k) {
+      QvUV uv;
+      uv.u = static_cast<float>(k % 4) / 3.0f;
+      uv.v = static_cast<float>(k / 4) / 3.0f;
+      view->m_uvs.push_back(uv);
+    }
+    view->m_numUVs = 16;
+    for (int f = 0; f < view->m_numFaces; ++f)
+      for (int k = 0; k < view->m_faces[f].numVerts; ++k)
+        view->m_faces[f].uv[k] = view->m_faces[f].v[k];
     s_bake->m_windows.subdivisionParameters->SetInt("subd_levels", 2);
     QvWaitFor([] { return false; }, 300);
   }
@@ -172,10 +185,7 @@ TEST_F(BakePreviewDisplayTest, GenerateMapsSwitchesAShownPreviewOffFirst) {
   Api().SetCheckState("subdpreview", 1);
   ASSERT_EQ(s_bake->m_subdivision.previewShown, 1);
   ExpectViewStates(0, 0, 0);
-  // The grid has no texture coordinates: its cage would stop at a message box.
-  s_bake->m_steps.gatherCage = [] { return 0; };
   Api().RunCommand("genmaps");
-  s_bake->m_steps.gatherCage = nullptr;
   EXPECT_EQ(Api().GetCheckState("subdpreview"), 0);
   EXPECT_EQ(s_bake->m_subdivision.previewShown, 0);
   EXPECT_EQ(s_bake->m_display.previewBatchCount, 0);

@@ -23,7 +23,8 @@ mkdir -p "$out"
 qv_require_file "$mesh" "test mesh"
 qv_init xprop
 
-# The scene: a 4 x 4 grid of vertices on z = 5 in the bunny's own units.
+# The scene: a 4 x 4 grid of vertices on z = 5 in the bunny's own units,
+# with uvs (Generate Maps refuses a scene without them).
 scene="$QV_SCRATCH/scenes/grid.qvs"
 mkdir -p "$(dirname "$scene")"
 {
@@ -39,11 +40,10 @@ mkdir -p "$(dirname "$scene")"
     done
   done
   echo '    </vertices>'
-  # Texture coordinates over the grid, so Generate Maps finds a cage to bake.
   echo '    <uvs>'
   for j in 0 1 2 3; do
     for i in 0 1 2 3; do
-      printf '        <uv u="%s" v="%s" />\n' "0.$((i * 3))00000" "0.$((j * 3))00000"
+      printf '        <uv u="%d.%06d" v="%d.%06d" />\n' $((i / 3)) $((i % 3 * 333333)) $((j / 3)) $((j % 3 * 333333))
     done
   done
   echo '    </uvs>'
@@ -84,12 +84,8 @@ shot() { sleep 0.5; qv_screenshot "$MAIN" "$out/$1.png" || qv_fail "screenshot $
 # The commands the view's three check items ran since the mark, in order.
 view_commands() { qv_log_since "$1" | grep -E '^view_(net|mesh|ref)$' | tr '\n' ' '; }
 
-qv_start "$program" "$scene"
-qv_wait_main_window 60 || qv_fail "no main window within 60 s"
+qv_start_scene "$program" "$scene"
 MAIN=$QV_WINDOW
-qv_wait_log '^Checking for updates' 60 || qv_fail "start-up did not finish within 60 s"
-qv_wait_log '^3D view painted$' 30 || qv_fail "the 3D view was not painted within 30 s"
-qv_wait_log '^Scene loaded successfully$' 30 || qv_fail "the scene did not load"
 sleep 1
 shot before
 
@@ -123,6 +119,7 @@ qv_wait_new_log "$mark" '^Cleanup subdiv video data\.\.\.$' 30 || qv_fail "Gener
 qv_log_since "$mark" | grep -n -E '^(genmaps|subdpreview|Cleanup subdiv video data\.\.\.)$' >"$QV_SCRATCH/order.txt"
 head -1 "$QV_SCRATCH/order.txt" | grep -q 'genmaps' || qv_fail "the log does not start with genmaps"
 grep -q 'subdpreview' "$QV_SCRATCH/order.txt" || qv_fail "Generate Maps did not run subdpreview"
+qv_wait_window '^Generate Maps$' 20 || qv_fail "no Generate Maps window: $(qv_dialogs)"
 echo "3. Generate Maps switched the preview off"
 # Whatever window Generate Maps opened stays; the view gets the keys again.
 sleep 1

@@ -192,6 +192,17 @@ qv_wait_main_window() {
   qv_wait_window '^Qorvane' "$1" 800
 }
 
+# Starts the program on a scene file and waits until its main frame is up,
+# its start-up done, its view painted and the scene loaded (QV_WINDOW: the
+# main frame).
+qv_start_scene() {
+  qv_start "$1" "$2"
+  qv_wait_main_window 60 || qv_fail "no main window within 60 s"
+  qv_wait_log '^Checking for updates' 60 || qv_fail "start-up did not finish within 60 s"
+  qv_wait_log '^3D view painted$' 30 || qv_fail "the 3D view was not painted within 30 s"
+  qv_wait_log '^Scene loaded successfully$' 30 || qv_fail "the scene did not load"
+}
+
 # Waits at most `seconds` for a line of the log matching the extended
 # regular expression.
 qv_wait_log() {
