@@ -13,7 +13,7 @@
 
 // Lets the pending events through.
 inline void QvLetEventsThrough() {
-  for (int i = 0; i < 5; ++i) wxTheApp->Yield(true);
+  for (int i = 0; i < 10; ++i) wxTheApp->Yield(true);
 }
 
 // Lets events through until done() holds or the time is up.

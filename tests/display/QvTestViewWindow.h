@@ -9,11 +9,8 @@
 
 #include <string>
 
+#include "display/QvDisplayInput.h"
 #include "view/gui/Qv3DGLCanvas.h"
-
-inline void QvLetEventsThrough() {
-  for (int i = 0; i < 10; ++i) wxTheApp->Yield(true);
-}
 
 // Makes the frame and its view of the given client size; shown, GL started
 // when `show` (checked with gtest assertions by the caller: GLReady()).

@@ -4,27 +4,15 @@
 // still there; a rebuilt cage's old lists are released at the next drawing.
 #include <GL/glew.h>  // before any other GL header
 #include <gtest/gtest.h>
-#include <wx/app.h>
-#include <wx/frame.h>
 
 #include <array>
-#include <filesystem>
-#include <memory>
-#include <string>
 #include <vector>
 
-#include "api/QvAPI.h"
-#include "api/gui/QvAPIGraphicsGL.h"
-#include "app/QvFrameCore.h"
-#include "display/QvFreshFolder.h"
-#include "display/QvTestViewWindow.h"
+#include "display/QvGLViewFixture.h"
 #include "extensions/bake/Bake.h"
-#include "view/gui/Qv3DGLCanvas.h"
 
 namespace {
 
-constexpr int kWidth = 160;
-constexpr int kHeight = 120;
 using Pixel = std::array<int, 3>;
 
 // A square from (-0.5, -0.5) to (0.5, 0.5) in the plane z = 0, facing +z,
@@ -49,30 +37,16 @@ std::vector<BakeTriangle> SquareCage() {
   return cage;
 }
 
-class BakeCageDisplayTest : public testing::Test {
+class BakeCageDisplayTest : public QvGLViewTest {
  protected:
   void SetUp() override {
-    m_dir = QvFreshFolder("qv_bake_cage_");
-    ASSERT_FALSE(m_dir.empty());
-    m_view = QvMakeTestView(m_frame, m_dir, kWidth, kHeight, "bake cage under test");
-    m_core.SetScene(m_view);
-    m_api = m_core.CreateHostFacade();
-    m_api->SetGraphics(std::make_unique<QvAPIGraphicsGL>(m_api));
-    QvStartTestViewGL(m_frame, m_view);
-    ASSERT_TRUE(m_view->GLReady());
-    ASSERT_EQ(m_view->InitGLExtensions(), 0);
+    QvGLViewTest::SetUp();
+    if (HasFatalFailure()) return;
     m_bake.SetAPIAndName(m_api, "Bake");
     m_bake.m_cage.cageTriangles = SquareCage();
     m_bake.m_cage.cageValid = 1;
     m_bake.m_display.showCage = 1;
     m_bake.m_display.showCageWire = 0;
-  }
-  void TearDown() override {
-    m_core.SetScene(nullptr);
-    delete m_frame;
-    QvLetEventsThrough();
-    std::error_code ec;
-    std::filesystem::remove_all(m_dir, ec);
   }
 
   // Looking down -z at the square, two units across; a blue background.
@@ -102,11 +76,6 @@ class BakeCageDisplayTest : public testing::Test {
   }
   static bool IsGrey(const Pixel& p) { return p[0] == p[1] && p[1] == p[2] && p[0] > 0; }
 
-  std::string m_dir;
-  wxFrame* m_frame = nullptr;
-  Qv3DGLCanvas* m_view = nullptr;
-  QvFrameCore m_core;
-  QvAPI* m_api = nullptr;
   Bake m_bake;
 };
 
