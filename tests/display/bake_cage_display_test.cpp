@@ -1,7 +1,8 @@
 // The bake cage drawn into a real view's context (Mesa's software renderer
 // under xvfb): a valid cage leaves its lit grey in the pixels, pushed out by
 // the cage distance along the corner normals; an invalid cage draws nothing although its lists are
-// still there; a rebuilt cage's old lists are released at the next drawing.
+// still there; a rebuilt cage's old lists are released at the next drawing;
+// the wire over the fill is as whole as the wire alone.
 #include <GL/glew.h>  // before any other GL header
 #include <gtest/gtest.h>
 
@@ -75,6 +76,18 @@ class BakeCageDisplayTest : public QvGLViewTest {
     return {rgb[0], rgb[1], rgb[2]};
   }
   static bool IsGrey(const Pixel& p) { return p[0] == p[1] && p[1] == p[2] && p[0] > 0; }
+  // The pixels of the frame in the wire's light grey.
+  static int WirePixels() {
+    glFinish();
+    std::vector<unsigned char> rgb(static_cast<size_t>(kWidth) * kHeight * 3);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    int n = 0;
+    for (size_t i = 0; i < rgb.size(); i += 3)
+      if (rgb[i] >= 170 && rgb[i] == rgb[i + 1] && rgb[i + 1] == rgb[i + 2]) ++n;
+    return n;
+  }
 
   Bake m_bake;
 };
@@ -131,4 +144,29 @@ TEST_F(BakeCageDisplayTest, ARebuiltCagesOldListsAreReleasedAtTheNextDrawing) {
                        name == m_bake.m_display.cageFramesList;
     EXPECT_EQ(glIsList(name) == GL_TRUE, inUse) << name;
   }
+}
+
+TEST_F(BakeCageDisplayTest, TheWireIsWholeOverTheFill) {
+  // The square leant far back, where the fill's and the lines' depths
+  // differ most from pixel to pixel.
+  const auto lean = [] { glRotatef(75.0f, 1.0f, 0.0f, 0.0f); };
+  StartFrame();
+  m_bake.DrawCage();  // compiles the lists
+  // The wire alone, as the cage draws it, is the measure.
+  StartFrame();
+  lean();
+  glDisable(GL_LIGHTING);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+  glColor3f(0.7f, 0.7f, 0.7f);
+  glCallList(m_bake.m_display.cageWireList);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  const int alone = WirePixels();
+  ASSERT_GT(alone, 100);
+
+  m_bake.m_display.showCageWire = 1;
+  StartFrame();
+  lean();
+  m_bake.DrawCage();
+  EXPECT_GE(WirePixels(), alone * 98 / 100) << "of " << alone;
+  EXPECT_FALSE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
 }

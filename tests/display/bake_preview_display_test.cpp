@@ -19,6 +19,7 @@
 #include "display/QvDisplayInput.h"
 #include "display/QvMainFrameRun.h"
 #include "extensions/bake/Bake.h"
+#include "extensions/bake/gui/BakePreviewDisplay.h"
 #include "scene/QvSceneFileDialogs.h"
 #include "view/QvExtWindow.h"
 #include "view/gui/Qv3DGLCanvas.h"
@@ -156,6 +157,10 @@ TEST_F(BakePreviewDisplayTest, PreviewDrawsTheSurfaceAndCountsAndOffGivesTheView
   const auto clay = [](const unsigned char* p) { return p[0] > p[2] + 20 && p[0] > 40; };
   const int surface = Count(rgb, 0, 0, w, h, clay);
   EXPECT_GT(surface, 5000);
+  // The surface's depth offset ends with it: what the view draws after the
+  // preview keeps its own depths.
+  BakeRenderPreview(*s_bake, 1);
+  EXPECT_FALSE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
   // The counts in cyan at 180 from the left, 50 and 90 from the top.
   const auto cyan = [](const unsigned char* p) { return p[0] < 80 && p[1] > 160 && p[2] > 160; };
   EXPECT_GT(Count(rgb, 170, 30, 260, 60, cyan), 10);

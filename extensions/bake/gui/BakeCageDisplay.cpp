@@ -95,7 +95,12 @@ void Bake::DrawCage() {
     glShadeModel(GL_SMOOTH);
     glColor3f(0.5f, 0.5f, 0.5f);
     if (m_api) m_api->UseShader(nullptr);
+    // The fill stands a little behind its own wire: drawn at the same
+    // depths, the two would share the wire's pixels and the wire break up.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.0f, 1.0f);
     glCallList(s.cageList);
+    glDisable(GL_POLYGON_OFFSET_FILL);
     if (s.showCageWire) {
       glDisable(GL_LIGHTING);
       glDisable(GL_LIGHT0);

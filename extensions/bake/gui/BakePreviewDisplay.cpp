@@ -113,12 +113,15 @@ void DrawSurface(Bake& bake, Qv3DGLCanvas& view) {
   glShadeModel(GL_SMOOTH);
   glColor3f(0.5f, 0.5f, 0.5f);
   view.UseProgram(0);
+  // The surface stands a little behind its wire; what the view draws after
+  // it keeps its own depths.
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.0f, 1.0f);
   if (s.subdSmoothShade)
     DrawSmooth(bake.m_display);
   else
     DrawFlat(s);
+  glDisable(GL_POLYGON_OFFSET_FILL);
   if (s.previewWire && !s.subdWireEdges.empty()) DrawWire(s);
 }
 
