@@ -39,6 +39,27 @@ std::string QvStatusStatistics(const QvScene& scene, const std::string& referenc
          std::to_string(scene.m_numUVs) + " uvs.";
 }
 
+bool operator==(const QvStatusCounts& a, const QvStatusCounts& b) {
+  return a.reference == b.reference && a.loaded == b.loaded &&
+         a.visibleTriangles == b.visibleTriangles && a.vertices == b.vertices &&
+         a.edges == b.edges && a.faces == b.faces && a.uvs == b.uvs &&
+         a.geometryUpdates == b.geometryUpdates && a.referenceName == b.referenceName;
+}
+
+QvStatusCounts QvStatusCountsOf(const QvScene& scene, const std::string& referenceName) {
+  QvStatusCounts c;
+  c.reference = scene.m_reference;
+  c.loaded = scene.m_referenceLoaded;
+  c.visibleTriangles = QvVisibleReferenceTriangles(scene.m_reference);
+  c.vertices = scene.m_numVertices;
+  c.edges = scene.m_numEdges;
+  c.faces = scene.m_numFaces;
+  c.uvs = scene.m_numUVs;
+  c.geometryUpdates = scene.m_geometryUpdates;
+  c.referenceName = referenceName;
+  return c;
+}
+
 QvTipsResult QvReadTips(const std::string& path, std::vector<QvTip>& tips) {
   tips.clear();
   // The file sits in the user's folder: read whole (bounded), checked before

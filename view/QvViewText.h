@@ -20,6 +20,19 @@ int QvVisibleReferenceTriangles(const QvObjModel* model);
 // triangles. Empty when no reference is loaded (the field is then left
 // alone).
 std::string QvStatusStatistics(const QvScene& scene, const std::string& referenceName);
+// What the statistics field is made of, to tell cheaply whether the field
+// still shows the scene: the reference, its visible triangles, the counts
+// and the geometry updates run (which turn edge cycles into triangles and
+// quads).
+struct QvStatusCounts {
+  const QvObjModel* reference = nullptr;
+  int loaded = 0, visibleTriangles = 0, vertices = 0, edges = 0, faces = 0, uvs = 0;
+  unsigned geometryUpdates = 0;
+  std::string referenceName;
+};
+bool operator==(const QvStatusCounts& a, const QvStatusCounts& b);
+inline bool operator!=(const QvStatusCounts& a, const QvStatusCounts& b) { return !(a == b); }
+QvStatusCounts QvStatusCountsOf(const QvScene& scene, const std::string& referenceName);
 
 // ---- help tips ------------------------------------------------------------------
 extern const char* const kQvTipsFile;  // "tips.xml", in the working folder

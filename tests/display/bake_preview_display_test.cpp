@@ -17,6 +17,7 @@
 #include "api/QvAPI.h"
 #include "app/gui/Qv3DFrame.h"
 #include "display/QvDisplayInput.h"
+#include "display/QvFacadeGrid.h"
 #include "display/QvMainFrameRun.h"
 #include "extensions/bake/Bake.h"
 #include "extensions/bake/gui/BakePreviewDisplay.h"
@@ -53,16 +54,7 @@ class BakePreviewDisplayTest : public testing::Test {
     Qv3DGLCanvas* view = s_frame->GetCanvas();
     ASSERT_EQ(view->LoadReferenceMesh(QV_SOURCE_DIR "/Data/Samples/bunny.obj", 1), 1);
     // A 3 x 3 grid of quads facing the viewer in front of the bunny.
-    QvAPI* api = s_frame->m_api;
-    for (int j = 0; j < 4; ++j)
-      for (int i = 0; i < 4; ++i)
-        api->AddVertex(-0.45f + 0.3f * i, -0.45f + 0.3f * j, 0.6f, 0, 0, 1, 0, 0);
-    for (int j = 0; j < 4; ++j)
-      for (int i = 0; i < 4; ++i) {
-        if (i < 3) api->AddEdge(4 * j + i, 4 * j + i + 1, 0, 0);
-        if (j < 3) api->AddEdge(4 * j + i, 4 * (j + 1) + i, 0, 0);
-      }
-    api->UpdateGeometry(0, 0);
+    QvAddFacadeGrid(*s_frame->m_api);
     ASSERT_EQ(view->m_numFaces, 9);
     // Uvs from the grid, one per vertex: without them Generate Maps finds
     // no valid cage and stops at a modal error box.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <wx/app.h>
+#include <wx/statusbr.h>
 #include <wx/utils.h>
 
 #include <chrono>
@@ -21,10 +22,13 @@
 #include <string>
 #include <thread>
 
+#include "api/QvAPI.h"
 #include "app/QvMenuModel.h"
 #include "app/gui/LogFrame.h"
 #include "app/gui/QorvaneFrmApp.h"
 #include "app/gui/Qv3DFrame.h"
+#include "display/QvDisplayInput.h"
+#include "display/QvFacadeGrid.h"
 #include "tools/QvToolBox.h"
 #include "view/gui/Qv3DGLCanvas.h"
 #include "widgets/QvSplash.h"
@@ -194,6 +198,53 @@ TEST_F(FrameCommandsDisplayTest, TheLogWindowComesBackAboveTheBottomLeftCorner) 
   LetEventsThrough(200);
   EXPECT_TRUE(log->IsShown());
   EXPECT_EQ(log->GetPosition(), wxPoint(0, s_frame->GetSize().y - log->GetSize().y - 20));
+}
+
+// The statistics field of the status bar follows every kind of edit: the
+// facade's (a tool's or an extension's), commands, undo and redo, a reload.
+TEST_F(FrameCommandsDisplayTest, TheStatusBarCountsFollowEveryEdit) {
+  Qv3DGLCanvas* view = s_frame->GetCanvas();
+  wxStatusBar* bar = s_frame->GetStatusBar();
+  ASSERT_NE(bar, nullptr);
+  const auto shows = [bar](const std::string& counts) {
+    const bool found = QvWaitFor([bar, &counts] {
+      return bar->GetStatusText(1).ToStdString().find(counts) != std::string::npos;
+    });
+    return found ? testing::AssertionSuccess()
+                 : testing::AssertionFailure() << bar->GetStatusText(1).ToStdString();
+  };
+  ASSERT_EQ(view->LoadReferenceMesh(QV_SOURCE_DIR "/Data/Samples/bunny.obj", 1), 1);
+  view->ClearScene();
+  view->Render();
+  EXPECT_TRUE(shows(" 0 faces(0 triangles), 0 edges, 0 verts"));
+
+  // A 3 x 3 grid of quads through the facade.
+  QvAddFacadeGrid(*s_frame->m_api);
+  s_frame->m_api->Redraw();
+  EXPECT_TRUE(shows(" 9 faces(18 triangles), 24 edges, 16 verts"));
+  view->AddHistoryStep("grid", 1);
+
+  struct Step {
+    const char* command;
+    const char* counts;
+  } const steps[] = {
+      {"subdivide_all", " 36 faces(72 triangles), 84 edges, 49 verts"},
+      {"undo", " 9 faces(18 triangles), 24 edges, 16 verts"},
+      {"redo", " 36 faces(72 triangles), 84 edges, 49 verts"},
+      {"select_allverts", " 36 faces(72 triangles), 84 edges, 49 verts"},
+      {"delete", " 0 faces(0 triangles), 0 edges, 0 verts"},
+      {"undo", " 36 faces(72 triangles), 84 edges, 49 verts"},
+  };
+  for (const Step& step : steps) {
+    s_frame->ExecuteCommand(step.command);
+    EXPECT_TRUE(shows(step.counts)) << step.command;
+  }
+  // The reference loaded again keeps the scene, and shows it.
+  ASSERT_EQ(view->LoadReferenceMesh(QV_SOURCE_DIR "/Data/Samples/bunny.obj", 1), 1);
+  EXPECT_TRUE(shows(" 36 faces(72 triangles), 84 edges, 49 verts"));
+  view->ClearScene();
+  view->Render();
+  EXPECT_TRUE(shows(" 0 faces(0 triangles), 0 edges, 0 verts"));
 }
 
 // The quit tests come last: the question runs a modal loop of its own.

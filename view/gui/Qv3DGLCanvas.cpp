@@ -187,6 +187,7 @@ void QvCanvasHost::SetFrameTitle(const std::string& title) {
 // ---- drawing and window events --------------------------------------------------------
 
 void Qv3DGLCanvas::DrawFrame() {
+  RefreshStatusCounts();
   if (!m_glReady || m_renderSuspended) return;
   if (!MakeCurrent()) return;
   BroadcastNotify(NOTIFY_FRAME_BEGIN);

@@ -30,6 +30,7 @@
 #include "view/QvTablet.h"
 #include "view/QvTextBlock.h"
 #include "view/QvView.h"
+#include "view/QvViewText.h"
 #include "view/gui/QvTextureLoader.h"
 
 class wxStatusBar;
@@ -167,6 +168,10 @@ class Qv3DGLCanvas : public wxGLCanvas, public QvView {
   void ShowTip(const std::string& name);
   // The status bar's fields (the host's UpdateStatusBar).
   void ShowStatus(const char* text);
+  // The statistics field again when what it counts has changed since it
+  // was last shown: run with every frame, so no edit, undo or load leaves
+  // it behind.
+  void RefreshStatusCounts();
 
   // ---- the scene's seams ------------------------------------------------------------------
   QvViewHost& ViewHost() override { return m_canvasHost; }
@@ -180,6 +185,7 @@ class Qv3DGLCanvas : public wxGLCanvas, public QvView {
 
   // ---- state ---------------------------------------------------------------------------------
   wxStatusBar* m_statusBar = nullptr;  // set by the main frame
+  QvStatusCounts m_statusShown;        // what the statistics field shows
   wxTimer* m_timer = nullptr;
 
   // Shader programs and their shader objects (0 = none: fixed function).

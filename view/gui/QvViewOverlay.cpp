@@ -203,6 +203,12 @@ void Qv3DGLCanvas::ShowStatus(const char* text) {
     if (text) m_statusBar->SetStatusText(wxString::FromUTF8(text), 0);
     m_statusBar->SetStatusText(wxString::FromUTF8(stats), 1);
     m_statusBar->Refresh();
+    m_statusShown = QvStatusCountsOf(*this, m_referenceName);
   }
   BroadcastNotify(NOTIFY_STATUS_UPDATED);
+}
+
+void Qv3DGLCanvas::RefreshStatusCounts() {
+  if (!m_statusBar || !m_reference || !m_referenceLoaded) return;
+  if (QvStatusCountsOf(*this, m_referenceName) != m_statusShown) ShowStatus(nullptr);
 }
