@@ -7,10 +7,14 @@
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/spinbutt.h>
+#include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 #include <wx/xrc/xmlres.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "view/QvExtension.h"
@@ -57,6 +61,19 @@ QvExtWindowSpec WithScrolling(QvExtWindowSpec spec, bool scrolled) {
   return spec;
 }
 
+// The pixels a scroll bar's line moves at least: about a row of controls,
+// as far as a list of the desktop moves for an arrow key.
+constexpr int kScrollLinePixels = 20;
+
+// Whether the focused window takes the arrow and page keys itself (text,
+// choices and lists, spin buttons and sliders); elsewhere on a scrolled
+// panel they scroll it.
+bool TakesArrowKeys(wxWindow* w) {
+  return dynamic_cast<wxTextEntry*>(w) || dynamic_cast<wxItemContainer*>(w) ||
+         wxDynamicCast(w, wxSpinButton) || wxDynamicCast(w, wxSlider) ||
+         wxDynamicCast(w, wxSpinCtrl);
+}
+
 // Choices, list boxes and combo boxes.
 wxItemContainer* Items(wxWindow* w) { return dynamic_cast<wxItemContainer*>(w); }
 
@@ -81,6 +98,7 @@ QvExtFrameBase::QvExtFrameBase(wxWindow* parent, QvExtension* owner, const QvExt
     Bind(wxEventTypeTag<wxCommandEvent>(type), &QvExtFrameBase::OnControlEvent, this);
   Bind(wxEVT_SPINCTRL, &QvExtFrameBase::OnControlEvent, this);
   Bind(wxEVT_CLOSE_WINDOW, &QvExtFrameBase::OnClose, this);
+  if (m_scrolledWindow) Bind(wxEVT_CHAR_HOOK, &QvExtFrameBase::OnCharHook, this);
   Bind(wxEVT_ENTER_WINDOW, &QvExtFrameBase::OnEnterControl, this);
   Bind(wxEVT_LEAVE_WINDOW, &QvExtFrameBase::OnLeave, this);
   Bind(wxEVT_MOTION, &QvExtFrameBase::OnMotion, this);
@@ -195,6 +213,44 @@ void QvExtFrameBase::OnClose(wxCloseEvent& event) {
     event.Veto();
   else
     event.Skip();
+}
+
+void QvExtFrameBase::OnCharHook(wxKeyEvent& event) {
+  // The scroll helper's own keys would move a unit, and only while the
+  // scrolled window itself has the focus; these move lines and pages from
+  // anywhere on the panel that does not take the keys itself.
+  wxWindow* focus = wxWindow::FindFocus();
+  if (!m_scrolledWindow || event.HasAnyModifiers() || TakesArrowKeys(focus) ||
+      (focus != m_scrolledWindow && !m_scrolledWindow->IsDescendant(focus))) {
+    event.Skip();
+    return;
+  }
+  int unitX = 0, unitY = 0, x = 0, y = 0;
+  m_scrolledWindow->GetScrollPixelsPerUnit(&unitX, &unitY);
+  m_scrolledWindow->GetViewStart(&x, &y);
+  if (unitY <= 0) {
+    event.Skip();
+    return;
+  }
+  const int page = std::max(1, m_scrolledWindow->GetClientSize().y / unitY - 1);
+  switch (event.GetKeyCode()) {
+    case WXK_UP:
+      y -= 1;
+      break;
+    case WXK_DOWN:
+      y += 1;
+      break;
+    case WXK_PAGEUP:
+      y -= page;
+      break;
+    case WXK_PAGEDOWN:
+      y += page;
+      break;
+    default:
+      event.Skip();
+      return;
+  }
+  m_scrolledWindow->Scroll(x, std::max(0, y));
 }
 
 void QvExtFrameBase::OnEnterControl(wxMouseEvent& event) {
@@ -346,9 +402,18 @@ void QvExtFrameBase::SetScrollbars(int ppuX, int ppuY, int unitsX, int unitsY) {
     SetSize(frameSize.x + 20, virtualSize.y + 20);
     m_scrollY = 0;
   }
-  m_scrolledWindow->SetScrollbars(ppuX, ppuY, unitsX, unitsY, 0, 0, false);
+  // A line is what a notch of the wheel (three lines) and an arrow key move:
+  // never less than a row of controls, whatever the unit asked.
+  const auto line = [](int ppu, int& units) {
+    if (ppu <= 0 || ppu >= kScrollLinePixels) return ppu;
+    units = (units * ppu + kScrollLinePixels - 1) / kScrollLinePixels;
+    return kScrollLinePixels;
+  };
+  const int lineX = line(ppuX, unitsX);
+  const int lineY = line(ppuY, unitsY);
+  m_scrolledWindow->SetScrollbars(lineX, lineY, unitsX, unitsY, 0, 0, false);
   // The scroll bars' setup takes units x pixels per unit as the extent to
-  // scroll through (one pixel for "a pixel per unit"); the panel's own
+  // scroll through (a single line for one unit of a pixel); the panel's own
   // extent is what there is to scroll, so all of it stays reachable.
   m_scrolledWindow->FitInside();
   Update();

@@ -12,6 +12,7 @@
 #include "view/QvExtWindow.h"
 
 class wxFlexGridSizer;
+class wxKeyEvent;
 class wxMouseEvent;
 class wxScrolledWindow;
 
@@ -32,6 +33,8 @@ class QvExtFrameBase : public wxFrame, public QvExtWindow {
   void SetString(const std::string& name, const std::string& value) override;
   void EnableControl(const std::string& name, bool enable) override;
   void ShowControl(const std::string& name, bool show) override;
+  // A unit under a row of controls (20 pixels) becomes one, so that a notch
+  // of the wheel and an arrow key move the panel by rows, not pixels.
   void SetScrollbars(int ppuX, int ppuY, int unitsX, int unitsY) override;
 
   int GetItemCount(const std::string& name) override;
@@ -79,6 +82,7 @@ class QvExtFrameBase : public wxFrame, public QvExtWindow {
 
   void OnControlEvent(wxCommandEvent& event);
   void OnClose(wxCloseEvent& event);
+  void OnCharHook(wxKeyEvent& event);
   void OnEnterControl(wxMouseEvent& event);
   void OnLeave(wxMouseEvent& event);
   void OnMotion(wxMouseEvent& event);

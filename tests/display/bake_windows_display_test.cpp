@@ -283,6 +283,60 @@ TEST_F(BakeWindowsDisplayTest, GenerateMapsTakesThePanelsWidthAndEightHundredTwe
   window->ShowWindow(false);
 }
 
+// A notch of the wheel over the panel and an arrow key move Generate Maps
+// by about what a list of the desktop moves: neither a few pixels nor a
+// page.
+TEST_F(BakeWindowsDisplayTest, GenerateMapsScrollsALineOfControlsPerNotchAndArrow) {
+  if (!QvHaveXdotool()) GTEST_SKIP() << "no xdotool";
+  QvExtFrameBase* window = Window(kWindows[0]);
+  ASSERT_NE(window, nullptr);
+  wxScrolledWindow* scrolled = window->GetScrolledWindow();
+  ASSERT_NE(scrolled, nullptr);
+  window->ShowWindow(true);
+  window->Raise();
+  ASSERT_TRUE(QvWaitFor([window] { return window->IsShownOnScreen(); }));
+  scrolled->Scroll(0, 0);
+  const auto pixels = [scrolled] {
+    int x = 0, y = 0, unitX = 0, unitY = 0;
+    scrolled->GetViewStart(&x, &y);
+    scrolled->GetScrollPixelsPerUnit(&unitX, &unitY);
+    return y * unitY;
+  };
+  // Over the panel's left margin, clear of its controls.
+  const wxPoint over = scrolled->ClientToScreen(wxPoint(3, scrolled->GetClientSize().y / 2));
+  ASSERT_TRUE(QvXdo("mousemove --sync " + std::to_string(over.x) + " " + std::to_string(over.y)));
+  // The keys come to the panel with the focus on a section's title.
+  wxWindow* title = window->FindControlWindow("title_maps");
+  ASSERT_NE(title, nullptr);
+  title->SetFocus();
+  struct Case {
+    const char* input;
+    int sign;
+  } const cases[] = {{"click 5", 1}, {"click 4", -1}, {"key Down", 1}, {"key Up", -1}};
+  int before = pixels();
+  for (const Case& c : cases) {
+    if (c.sign < 0) ASSERT_GT(before, 0) << c.input;
+    ASSERT_TRUE(QvXdo(c.input)) << c.input;
+    EXPECT_TRUE(QvWaitFor([&] { return pixels() != before; }, 2000)) << c.input;
+    QvWaitFor([] { return false; }, 200);  // a second scroll would come now
+    const int moved = (pixels() - before) * c.sign;
+    const bool wheel = c.input[0] == 'c';
+    EXPECT_GE(moved, wheel ? 40 : 15) << c.input;
+    EXPECT_LE(moved, wheel ? 120 : 60) << c.input;
+    before = pixels();
+  }
+  // In a text field the arrows stay the field's.
+  wxWindow* field = window->FindControlWindow("normalmapfile");
+  ASSERT_NE(field, nullptr);
+  field->SetFocus();
+  ASSERT_TRUE(QvWaitFor([field] { return wxWindow::FindFocus() == field; }));
+  ASSERT_TRUE(QvXdo("key Down"));
+  QvWaitFor([] { return false; }, 200);
+  EXPECT_EQ(pixels(), before);
+  scrolled->Scroll(0, 0);
+  window->ShowWindow(false);
+}
+
 TEST_F(BakeWindowsDisplayTest, ScreenshotsOfTheFourWindows) {
   if (std::system("command -v import >/dev/null 2>&1") != 0) GTEST_SKIP() << "no import";
   int x = 20;
