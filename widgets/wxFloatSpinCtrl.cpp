@@ -1,5 +1,7 @@
 #include "widgets/wxFloatSpinCtrl.h"
 
+#include <algorithm>
+
 #include "view/QvOptionRules.h"
 #include "widgets/QvEvents.h"
 
@@ -145,9 +147,11 @@ void wxFloatSpinCtrl::Spin(int delta) {
 
 wxSize wxFloatSpinCtrl::DoGetBestSize() const {
   if (!m_text) return wxControl::DoGetBestSize();
+  // As tall as the taller part: the toolkit's spin button warns at every
+  // measure when it is given less height than its theme asks.
   const wxSize text = m_text->GetBestSize();
   const wxSize spin = m_spin->GetBestSize();
-  return wxSize(text.x + spin.x + kPartGap, text.y);
+  return wxSize(text.x + spin.x + kPartGap, std::max(text.y, spin.y));
 }
 
 void wxFloatSpinCtrl::OnSize(wxSizeEvent& event) {

@@ -13,6 +13,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -443,6 +444,55 @@ TEST_F(OptionPanelTest, FloatSpinAppliesTypedTextOnTabAndRestoresNonsenseOnEnter
   EXPECT_EQ(field->GetValue(), "42.5");
   EXPECT_EQ(m_host->Count("strength_float"), 0);
   EXPECT_FLOAT_EQ(spin->GetValue(), 42.5f);
+}
+
+// What the process writes to its standard error while the object lives
+// (the toolkit's warnings go there).
+class CapturedStderr {
+ public:
+  CapturedStderr() {
+    std::fflush(stderr);
+    m_saved = dup(2);
+    std::FILE* file = std::tmpfile();
+    m_file = file;
+    if (file) dup2(fileno(file), 2);
+  }
+  ~CapturedStderr() { Restore(); }
+  std::string Text() {
+    Restore();
+    std::string text;
+    if (!m_file) return text;
+    std::rewind(m_file);
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, m_file)) > 0;) text.append(buffer, n);
+    return text;
+  }
+
+ private:
+  void Restore() {
+    if (m_saved < 0) return;
+    std::fflush(stderr);
+    dup2(m_saved, 2);
+    close(m_saved);
+    m_saved = -1;
+  }
+  int m_saved = -1;
+  std::FILE* m_file = nullptr;
+};
+
+TEST_F(OptionPanelTest, FloatSpinOfTheDefaultHeightFitsItsSpinButtonWithoutAWarning) {
+  CapturedStderr captured;
+  auto* spin = new wxFloatSpinCtrl();
+  ASSERT_TRUE(spin->Create(m_panel, wxID_ANY, "0.5", wxPoint(150, 440), wxSize(150, -1),
+                           wxSP_ARROW_KEYS, -10, 10, 0.5f, 4, 0.001f, "default_height"));
+  Settle();
+  spin->GetSpinPart()->Refresh();
+  Settle();
+  EXPECT_GE(spin->GetSize().y, spin->GetSpinPart()->GetBestSize().y);
+  EXPECT_EQ(spin->GetSpinPart()->GetSize().y, spin->GetSize().y);
+  const std::string text = captured.Text();
+  EXPECT_EQ(text.find("Gtk-WARNING"), std::string::npos) << text;
+  spin->Destroy();
 }
 
 TEST_F(OptionPanelTest, FloatSpinButtonStepsOncePerClick) {
