@@ -256,6 +256,7 @@ int Bake::SubdivideCage(const BakeCageOptions& options) {
       Log("Skipping face " + Int(d) + ".\n");
   }
   if (usable == 0) {
+    SetProgress(100, "");  // "Gathering scene data..." would stay up
     m_api->MessageBox("Error: Invalid Geometry.", "Error");
     return 0;
   }

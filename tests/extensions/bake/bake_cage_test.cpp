@@ -419,6 +419,9 @@ TEST_F(BakeCageTest, FacesWithoutUvsAreSkippedAndHiddenGroupsAreNotTested) {
   EXPECT_EQ(bake.GatherCage(options), 0);
   EXPECT_EQ(scene.messages, (std::vector<std::string>{"Error: Invalid Geometry."}));
   EXPECT_EQ(scene.captions, (std::vector<std::string>{"Error"}));
+  // The progress window is not left at "Gathering scene data...".
+  ASSERT_FALSE(progress.calls.empty());
+  EXPECT_EQ(progress.calls.back(), std::make_pair(100, std::string()));
 }
 
 TEST_F(BakeCageTest, NothingIsGatheredWithoutAReferenceOrFaces) {
