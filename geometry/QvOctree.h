@@ -199,25 +199,22 @@ class QvOctree {
     int child;
     int info;
   };
-  // The ray search tree lies in one array of cache lines: each node (two
-  // lines) is followed by the blocks of its leaf children (four lines each),
+  // The ray search tree lies in one array of cache lines: each node (four
+  // lines) is followed by the blocks of its leaf children (three lines each),
   // so that what a walk reads next is mostly near. A reference counts lines:
   // >= 0 a node, < 0 the block at line -1 - ref.
   struct alignas(64) RayLine {
     RayLine() {}  // left unset: every line is written when laid out
     unsigned char bytes[64];
   };
-  // A node: its children, filled from the front (the least int where
-  // unused), and their boxes in steps of 1/255 of the box around them all
-  // (start + q scale per axis, rows q lo x, y, z, hi x, y, z), each rounded
-  // outward, so that a box holds its child's exact box however the walks
-  // round.
+  // A node: its children, filled from the front (kNoRayChild where unused),
+  // and their boxes in two halves of four (rows lo x, y, z, hi x, y, z; an
+  // unused child's box is empty), so that a node of at most four children is
+  // read from its first two lines.
   static constexpr int kRayWidth = 8;
   struct alignas(64) RayNode {
     int child[kRayWidth];
-    float start[3];
-    float scale[3];
-    unsigned char q[6][kRayWidth];
+    float bounds[2][6][4];
   };
   // Four triangles, with what a hit on each reports (the first three
   // lines), and where the cells list each first, for the all-hits query (the
@@ -279,9 +276,8 @@ class QvOctree {
     const RayLine* p = lines + (ref >= 0 ? ref : -1 - ref);
     __builtin_prefetch(p);
     __builtin_prefetch(p + 1);
-    if (ref >= 0) return;
     __builtin_prefetch(p + 2);
-    if (kWholeBlock) __builtin_prefetch(p + 3);
+    if (ref >= 0 || kWholeBlock) __builtin_prefetch(p + 3);
   }
   // The hit record of a hit on a block's lane.
   static void FillHitFrom(QvOctreeHit* record, const RayBlock& block, int lane, float t, float u,

@@ -8,12 +8,9 @@
 // such triangles become one block, and the binary hierarchy is folded eight
 // wide, opening the child of the largest box first.
 //
-// A node keeps its children's boxes in 8-bit steps of the box around them
-// all, each rounded outward from the exact box of its whole triangles, so
-// that a ray that meets a triangle meets every box above it; a box is passed
-// over only when the slab arithmetic says it is missed by more than its
-// rounding error. A tree whose boxes cannot be held so (bounds beyond the
-// float range) is not built; the cells then answer.
+// The boxes are the exact boxes of whole triangles, so a ray that meets a
+// triangle meets every box above it; a box is passed over only when the
+// slab arithmetic says it is missed by more than its rounding error.
 #include <immintrin.h>
 
 #include <algorithm>
@@ -42,7 +39,7 @@ constexpr int kNoChild = std::numeric_limits<int>::min();
 constexpr int kMaxRayDepth = 160;
 constexpr int kRayStack = 7 * kMaxRayDepth + 8;
 constexpr int kBlockSize = 4;
-constexpr size_t kNodeLines = 2;   // lines of a node
+constexpr size_t kNodeLines = 4;   // lines of a node
 constexpr size_t kBlockLines = 4;  // lines of a block
 // Subtrees holding at most this many triangles are split by their triangles
 // rather than by their cells.
@@ -99,106 +96,37 @@ struct TreeRay {
   }
 };
 
-// A bound of a node's box: start + q scale in single precision, as the
-// walks compute it four lanes at a time.
-inline float Dequantised(float start, float scale, int q) {
-  return _mm_cvtss_f32(_mm_add_ss(
-      _mm_set_ss(start), _mm_mul_ss(_mm_set_ss(static_cast<float>(q)), _mm_set_ss(scale))));
-}
-
-// The steps of a node's boxes on one axis: start and scale so that the box
-// around them all, [lo, hi], lies in [start, start + 255 scale], and each
-// child's [lo, hi] in q steps rounded outward; slots past n get 0. False
-// when the bounds are not finite.
-inline bool QuantiseAxis(const float* lo, const float* hi, int n, int slots, float* start,
-                         float* scale, unsigned char* qLo, unsigned char* qHi) {
-  float all[2] = {kInf, -kInf};
-  for (int j = 0; j < n; ++j) {
-    all[0] = std::min(all[0], lo[j]);
-    all[1] = std::max(all[1], hi[j]);
-  }
-  if (!std::isfinite(all[0]) || !std::isfinite(all[1])) return false;
-  float step = (all[1] - all[0]) / 255.0f;
-  if (!std::isfinite(step)) return false;
-  while (Dequantised(all[0], step, 255) < all[1]) {
-    step = std::nextafter(step, kInf);
-    if (!std::isfinite(step)) return false;
-  }
-  *start = all[0];
-  *scale = step;
-  auto estimate = [&](float x) {
-    const float f = step > 0.0f ? (x - all[0]) / step : 0.0f;
-    return f >= 255.0f ? 255 : (f > 0.0f ? static_cast<int>(f) : 0);
-  };
-  for (int j = 0; j < slots; ++j) {
-    if (j >= n) {
-      qLo[j] = qHi[j] = 0;
-      continue;
-    }
-    int a = estimate(lo[j]);
-    while (a > 0 && Dequantised(all[0], step, a) > lo[j]) --a;
-    int b = std::min(255, estimate(hi[j]) + 1);
-    while (b > a && Dequantised(all[0], step, b - 1) >= hi[j]) --b;
-    while (b < 255 && Dequantised(all[0], step, b) < hi[j]) ++b;
-    qLo[j] = static_cast<unsigned char>(a);
-    qHi[j] = static_cast<unsigned char>(b);
-  }
-  return true;
-}
-
-// The stretches of the line inside the eight boxes of a node, four lanes a
-// half, and which boxes it meets within the rounding of the slab arithmetic
-// (each t is off by at most three roundings of its own size; tolerance
-// bounds that). Lanes without a child meet nothing.
-template <bool kZero, typename Node>
-__attribute__((always_inline)) inline void Stretches(const TreeRay& r, const Node& node,
-                                                     __m128* tNear, __m128* tFar, __m128* tolerance,
-                                                     __m128* met) {
-  const __m128i zero = _mm_setzero_si128();
-  __m128 start, scale;
-  // Row i (lo x, y, z, hi x, y, z) of the boxes: both halves.
-  auto row = [&](int i, __m128* low, __m128* high) {
-    const __m128i q =
-        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(node.q[i])), zero);
-    *low = _mm_add_ps(start, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(q, zero)), scale));
-    *high = _mm_add_ps(start, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(q, zero)), scale));
-  };
-  const __m128 minusInf = _mm_set1_ps(-kInf), plusInf = _mm_set1_ps(kInf);
-  __m128 tn[2] = {minusInf, minusInf}, tf[2] = {plusInf, plusInf};
-  __m128 ok[2];
-  for (int half = 0; half < 2; ++half) {
-    const __m128i kids = _mm_loadu_si128(reinterpret_cast<const __m128i*>(node.child + 4 * half));
-    ok[half] = _mm_castsi128_ps(
-        _mm_xor_si128(_mm_cmpeq_epi32(kids, _mm_set1_epi32(kNoChild)), _mm_set1_epi32(-1)));
-  }
+// The stretches of the line inside the four boxes of a node, and which
+// boxes it meets within the rounding of the slab arithmetic (each t is off
+// by at most three roundings of its own size; tolerance bounds that).
+// bounds: the six rows of four lanes of one half of a node.
+template <bool kZero>
+inline __m128 Stretches(const TreeRay& r, const float* bounds, __m128* tNear, __m128* tFar,
+                        __m128* tolerance) {
+  constexpr int kRow = 4;
+  __m128 tn = _mm_set1_ps(-kInf), tf = _mm_set1_ps(kInf);
+  __m128 ok = _mm_castsi128_ps(_mm_set1_epi32(-1));
   for (int k = 0; k < 3; ++k) {
-    start = _mm_set1_ps(node.start[k]);
-    scale = _mm_set1_ps(node.scale[k]);
-    __m128 a[2], b[2];
     if (kZero && r.zero[k]) {
-      row(k, &a[0], &a[1]);
-      row(3 + k, &b[0], &b[1]);
-      for (int half = 0; half < 2; ++half)
-        ok[half] = _mm_and_ps(
-            ok[half], _mm_and_ps(_mm_cmple_ps(a[half], r.o[k]), _mm_cmple_ps(r.o[k], b[half])));
+      ok = _mm_and_ps(ok, _mm_and_ps(_mm_cmple_ps(_mm_load_ps(bounds + kRow * k), r.o[k]),
+                                     _mm_cmple_ps(r.o[k], _mm_load_ps(bounds + kRow * (3 + k)))));
       continue;
     }
-    row(r.nearRow[k], &a[0], &a[1]);
-    row(r.farRow[k], &b[0], &b[1]);
-    for (int half = 0; half < 2; ++half) {
-      tn[half] = _mm_max_ps(tn[half], _mm_mul_ps(_mm_sub_ps(a[half], r.o[k]), r.inv[k]));
-      tf[half] = _mm_min_ps(tf[half], _mm_mul_ps(_mm_sub_ps(b[half], r.o[k]), r.inv[k]));
-    }
+    const __m128 a =
+        _mm_mul_ps(_mm_sub_ps(_mm_load_ps(bounds + kRow * r.nearRow[k]), r.o[k]), r.inv[k]);
+    const __m128 b =
+        _mm_mul_ps(_mm_sub_ps(_mm_load_ps(bounds + kRow * r.farRow[k]), r.o[k]), r.inv[k]);
+    tn = _mm_max_ps(tn, a);
+    tf = _mm_min_ps(tf, b);
   }
   const __m128 signBit = _mm_set1_ps(-0.0f);
-  for (int half = 0; half < 2; ++half) {
-    const __m128 tol = _mm_mul_ps(_mm_set1_ps(1e-6f), _mm_add_ps(_mm_andnot_ps(signBit, tn[half]),
-                                                                 _mm_andnot_ps(signBit, tf[half])));
-    met[half] = _mm_and_ps(ok[half], _mm_cmple_ps(tn[half], _mm_add_ps(tf[half], tol)));
-    tNear[half] = tn[half];
-    tFar[half] = tf[half];
-    tolerance[half] = tol;
-  }
+  const __m128 tol = _mm_mul_ps(_mm_set1_ps(1e-6f),
+                                _mm_add_ps(_mm_andnot_ps(signBit, tn), _mm_andnot_ps(signBit, tf)));
+  ok = _mm_and_ps(ok, _mm_cmple_ps(tn, _mm_add_ps(tf, tol)));
+  *tNear = tn;
+  *tFar = tf;
+  *tolerance = tol;
+  return ok;
 }
 
 // The least |t| a hit of the mode can have in each stretch, and the boxes
@@ -780,23 +708,17 @@ bool QvOctree::BuildRayTree(QvThreadPool* pool) {
   m_rayLines.clear();
   m_rayLines.resize(lineTotal);
   const float rootHalf = m_nodes[0].halfSize;
-  std::atomic<bool> quantised{true};
-  ok = run(static_cast<int>(partCount + 1), [&](int p) {
+  return run(static_cast<int>(partCount + 1), [&](int p) {
     const RayTreeBuilder& b = *all[static_cast<size_t>(p)];
     const size_t by = base[static_cast<size_t>(p)];
     for (const RayTreeBuilder::PlannedNode& planned : b.plannedNodes) {
       RayNode* node = new (&m_rayLines[by + static_cast<size_t>(planned.line)]) RayNode;
-      for (int k = 0; k < 3; ++k) {
-        float lo[kRayWidth], hi[kRayWidth];
-        for (int j = 0; j < planned.count; ++j) {
-          lo[j] = planned.box[j].lo[k];
-          hi[j] = planned.box[j].hi[k];
-        }
-        if (!QuantiseAxis(lo, hi, planned.count, kRayWidth, &node->start[k], &node->scale[k],
-                          node->q[k], node->q[3 + k]))
-          quantised.store(false, std::memory_order_relaxed);
-      }
       for (int j = 0; j < kRayWidth; ++j) {
+        const Box box = j < planned.count ? planned.box[j] : Box();
+        for (int k = 0; k < 3; ++k) {
+          node->bounds[j / 4][k][j % 4] = box.lo[k];
+          node->bounds[j / 4][3 + k][j % 4] = box.hi[k];
+        }
         node->child[j] = j >= planned.count              ? kNoChild
                          : planned.delegated & (1u << j) ? planned.ref[j]
                                                          : shifted(planned.ref[j], by);
@@ -829,7 +751,6 @@ bool QvOctree::BuildRayTree(QvThreadPool* pool) {
       }
     }
   });
-  return ok && quantised.load(std::memory_order_relaxed);
 }
 
 void QvOctree::FillHitFrom(QvOctreeHit* record, const RayBlock& block, int lane, float t, float u,
@@ -865,11 +786,11 @@ QvOctree::TreeHit QvOctree::SearchRayTreeAs(const QvRaySettings& settings, float
       const __m128 within = _mm_set1_ps(limit);
       alignas(16) float keys[kRayWidth];
       unsigned mask = 0;
-      __m128 tn[2], tf[2], tol[2], met[2];
-      Stretches<kZero>(ray, node, tn, tf, tol, met);
-      for (int half = 0; half < 2; ++half) {
-        __m128 ok = met[half];
-        const __m128 key = Keys<kMode>(tn[half], tf[half], tol[half], &ok);
+      const int halves = node.child[4] == kNoChild ? 1 : 2;
+      for (int half = 0; half < halves; ++half) {
+        __m128 tn, tf, tol;
+        __m128 ok = Stretches<kZero>(ray, &node.bounds[half][0][0], &tn, &tf, &tol);
+        const __m128 key = Keys<kMode>(tn, tf, tol, &ok);
         ok = _mm_and_ps(ok, _mm_cmple_ps(key, within));
         mask |= static_cast<unsigned>(_mm_movemask_ps(ok)) << (4 * half);
         _mm_store_ps(keys + 4 * half, key);
@@ -991,11 +912,11 @@ void QvOctree::CollectRayTreeAs(const QvRaySettings& settings, const float* orig
     if (ref >= 0) {
       const RayNode& node = Node(lines, ref);
       unsigned mask = 0;
-      __m128 tn[2], tf[2], tol[2], met[2];
-      Stretches<kZero>(ray, node, tn, tf, tol, met);
-      for (int half = 0; half < 2; ++half) {
-        __m128 ok = met[half];
-        Keys<kMode>(tn[half], tf[half], tol[half], &ok);
+      const int halves = node.child[4] == kNoChild ? 1 : 2;
+      for (int half = 0; half < halves; ++half) {
+        __m128 tn, tf, tol;
+        __m128 ok = Stretches<kZero>(ray, &node.bounds[half][0][0], &tn, &tf, &tol);
+        Keys<kMode>(tn, tf, tol, &ok);
         mask |= static_cast<unsigned>(_mm_movemask_ps(ok)) << (4 * half);
       }
       while (mask) {
