@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "extensions/bake/BakeReport.h"
+#include "geometry/QvLargeArrays.h"
 #include "scene/QvFileIo.h"
 
 namespace {
@@ -24,7 +25,11 @@ size_t Texels(int width, int height) {
 bool Grow(std::vector<float>& buffer, size_t count) {
   if (buffer.size() >= count) return true;
   try {
-    buffer.resize(count);
+    // A fresh scratch buffer is populated in one go (see BakeMaps).
+    if (buffer.empty())
+      QvLargeArrays::Resize(buffer, count);
+    else
+      buffer.resize(count);
     return true;
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {

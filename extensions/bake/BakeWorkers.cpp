@@ -15,6 +15,7 @@
 #include "extensions/bake/BakeRaster.h"
 #include "extensions/bake/BakeReport.h"
 #include "extensions/bake/BakeVectorMath.h"
+#include "geometry/QvLargeArrays.h"
 #include "geometry/QvObjModel.h"
 #include "geometry/QvProgressChannel.h"
 #include "geometry/QvThreadPool.h"
@@ -324,7 +325,7 @@ bool Prepare(Run& run, std::string* error) {
     return false;
   }
   try {
-    run.offer.assign(texels, -1);
+    QvLargeArrays::Assign(run.offer, texels, int32_t{-1});
     run.setups.resize(in.cage->size());
   } catch (const std::bad_alloc&) {
     *error = "Bake worker buffer creation failed.";
