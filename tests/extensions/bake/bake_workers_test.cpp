@@ -405,7 +405,13 @@ class StoredDigests : public testing::TestWithParam<DigestCase> {};
 TEST_P(StoredDigests, TheWorkersBakeTheSameBytesAsBefore) {
   const DigestCase c = GetParam();
   const std::vector<BakeTriangle> cage = OverlappingCage();
-  const Reference reference(QvMakeBumpySphere(3));
+  // Group colours come from the process's rand() sequence: the triangles
+  // get colours of their own, the same in any run.
+  QvObjModel* model = QvMakeBumpySphere(3);
+  for (size_t t = 0; t < model->triangles.size(); ++t)
+    for (int k = 0; k < 3; ++k)
+      model->triangles[t].colour[k] = static_cast<unsigned char>((t * (k + 3)) & 255);
+  const Reference reference(model);
   QvObjModel::VertexNormals(reference.model);
   BakeMapOptions o = AllMaps(96);
   o.sampling = c.sampling;
@@ -423,11 +429,11 @@ TEST_P(StoredDigests, TheWorkersBakeTheSameBytesAsBefore) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StoredDigests,
-    testing::Values(DigestCase{kBakeSamplingLow, kBoth, 1, 0, 0x5bd6819378f6553full},
-                    DigestCase{kBakeSamplingMedium, kBoth, 1, 20, 0x3593c84484592b90ull},
-                    DigestCase{kBakeSamplingHigh, kInside, 0, 0, 0x1803c65b7cbaea8bull},
+    testing::Values(DigestCase{kBakeSamplingLow, kBoth, 1, 0, 0x8aef4c002addfd68ull},
+                    DigestCase{kBakeSamplingMedium, kBoth, 1, 20, 0x304a4cdc3c5967d8ull},
+                    DigestCase{kBakeSamplingHigh, kInside, 0, 0, 0x781309f24001a122ull},
                     DigestCase{kBakeSamplingLow, RULE_OUTSIDE_CAGE, 1, -30,
-                               0xb2f9727453b7af31ull}));
+                               0x1e28507d3ceeea93ull}));
 
 // ---- which triangle a texel takes its values from ----------------------------------------------
 
