@@ -163,12 +163,6 @@ bool BakeTexel(const Run& run, int j, int x, int y, uint64_t* raysFired) {
   const QvObjModel& model = *run.in.model;
   float b[3];
   RasterBarycentric(s.x, s.y, s.area, static_cast<float>(x), static_cast<float>(y), b);
-  BakeVec3 tangent =
-      InterpolateWeighted(tri.tangent[0], tri.tangent[1], tri.tangent[2], b[0], b[1], b[2]);
-  NormalizeOrX(tangent);
-  BakeVec3 bitangent =
-      InterpolateWeighted(tri.bitangent[0], tri.bitangent[1], tri.bitangent[2], b[0], b[1], b[2]);
-  NormalizeOrX(bitangent);
 
   int count = 0;
   float tSum = 0.0f;
@@ -176,9 +170,11 @@ bool BakeTexel(const Run& run, int j, int x, int y, uint64_t* raysFired) {
   float uvSum[2] = {0.0f, 0.0f};
   float colourSum[3] = {0.0f, 0.0f, 0.0f};
   for (const BakeJitterOffset& offset : run.maps.offsets) {
-    float sb[3];
-    RasterBarycentric(s.x, s.y, s.area, static_cast<float>(x) + offset.dx,
-                      static_cast<float>(y) + offset.dy, sb);
+    // The sample at the texel itself (x + 0 is x) has the texel's weights.
+    float sb[3] = {b[0], b[1], b[2]};
+    if (offset.dx != 0.0f || offset.dy != 0.0f)
+      RasterBarycentric(s.x, s.y, s.area, static_cast<float>(x) + offset.dx,
+                        static_cast<float>(y) + offset.dy, sb);
     if (!RasterInside(sb)) continue;
     const BakeVec3 origin =
         InterpolateWeighted(s.cagePoint[0], s.cagePoint[1], s.cagePoint[2], sb[0], sb[1], sb[2]);
@@ -223,9 +219,19 @@ bool BakeTexel(const Run& run, int j, int x, int y, uint64_t* raysFired) {
   BakeVec3 normal = Scale(normalSum, inverse);
   NormalizeOrX(normal);
   const BakeVec3 meanPoint = Scale(pointSum, inverse);
-  BakeVec3 tangentNormal =
-      BakeVector(BakeDot(normal, tangent), BakeDot(normal, bitangent), BakeDot(normal, frame));
-  NormalizeOrX(tangentNormal);
+  // The texel's tangent frame, only where a map reads it.
+  BakeVec3 tangentNormal;
+  if ((run.writes.normal && run.options.tangentSpace) || run.writes.cavity) {
+    BakeVec3 tangent =
+        InterpolateWeighted(tri.tangent[0], tri.tangent[1], tri.tangent[2], b[0], b[1], b[2]);
+    NormalizeOrX(tangent);
+    BakeVec3 bitangent =
+        InterpolateWeighted(tri.bitangent[0], tri.bitangent[1], tri.bitangent[2], b[0], b[1], b[2]);
+    NormalizeOrX(bitangent);
+    tangentNormal =
+        BakeVector(BakeDot(normal, tangent), BakeDot(normal, bitangent), BakeDot(normal, frame));
+    NormalizeOrX(tangentNormal);
+  }
 
   const size_t texel =
       static_cast<size_t>(y) * static_cast<size_t>(run.maps.width) + static_cast<size_t>(x);
