@@ -23,8 +23,9 @@
 namespace {
 
 // Each task of a run owns the rows of one band; a pool thread gets about
-// this many bands, so that the last ones to finish are short.
-constexpr int kBandsPerThread = 16;
+// this many bands, so that the last ones to finish are short even where the
+// texture's islands leave many rows empty.
+constexpr int kBandsPerThread = 32;
 constexpr int kMinBands = 32;
 
 // Progress is published when the share of bands done has grown by
