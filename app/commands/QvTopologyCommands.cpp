@@ -43,6 +43,20 @@ int CornerOffEdge(const QvScene& s, int face, int p, int q) {
   return -1;
 }
 
+// The lowest edge above `edge` that a removal batch has not removed (the
+// edge count when none).
+int NextLiveEdge(const QvScene& s, int edge) {
+  int next = edge + 1;
+  while (next < s.m_numEdges && s.IsEdgeRemoved(next)) ++next;
+  return next;
+}
+
+int NextLiveVertex(const QvScene& s, int vertex) {
+  int next = vertex + 1;
+  while (next < s.m_numVertices && s.IsVertexRemoved(next)) ++next;
+  return next;
+}
+
 bool SpinQualifies(const QvScene& s, int e) {
   if (s.IsEdgeRemoved(e)) return false;
   const QvEdge& edge = s.m_edges[e];
@@ -70,47 +84,48 @@ void cmd_delete_edge(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
   QvCommandStep step(frame);
-  for (int v = 0; v < s->m_numVertices; ++v) s->m_vertices[v].mark = 0;
   {
     RemovalBatch batch(*s);
-    // One at a time, a deletion moves the next record into the freed slot,
-    // where the pass does not look again until its next round. Nothing
-    // moves in the batch, so the pass steps over that next record itself.
-    for (bool deleted = true; deleted;) {
-      deleted = false;
-      bool skip = false;
-      for (int e = 0; e < s->m_numEdges; ++e) {
-        if (s->IsEdgeRemoved(e)) continue;
-        if (skip) {
-          skip = false;
-          continue;
+    // Rounds in index order. One at a time, a deletion moves the next
+    // record into the freed slot, where the round does not look again: in
+    // the batch nothing moves, so that next record waits for the next round
+    // itself. Deleting selects nothing, so each round goes through the
+    // selected edges the last one passed over.
+    std::vector<int> ends;
+    std::vector<int> pending = s->SelectedEdges();
+    while (!pending.empty()) {
+      std::vector<int> passed;
+      for (size_t i = 0; i < pending.size(); ++i) {
+        const int e = pending[i];
+        if (s->IsEdgeRemoved(e) || !s->m_edges[e].selected) continue;
+        for (int v : {s->m_edges[e].v1, s->m_edges[e].v2}) {
+          s->m_vertices[v].mark = 1;
+          ends.push_back(v);
         }
-        if (!s->m_edges[e].selected) continue;
-        s->m_vertices[s->m_edges[e].v1].mark = 1;
-        s->m_vertices[s->m_edges[e].v2].mark = 1;
         s->DeleteEdge(e, 1);
-        deleted = skip = true;
+        if (i + 1 < pending.size() && pending[i + 1] == NextLiveEdge(*s, e))
+          passed.push_back(pending[++i]);
       }
+      pending.swap(passed);
     }
     // Ends left with fewer than three edges are dissolved: gone when
-    // isolated or dangling, joined through when between two edges.
-    for (bool found = true; found;) {
-      found = false;
-      bool skip = false;
-      for (int v = 0; v < s->m_numVertices; ++v) {
-        if (s->IsVertexRemoved(v)) continue;
-        if (skip) {
-          skip = false;
-          continue;
-        }
-        if (s->m_vertices[v].mark != 1) continue;
-        found = true;
+    // isolated or dangling, joined through when between two edges. Only
+    // the ends carry the mark, in rounds as above.
+    std::sort(ends.begin(), ends.end());
+    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+    pending.swap(ends);
+    while (!pending.empty()) {
+      std::vector<int> passed;
+      for (size_t i = 0; i < pending.size(); ++i) {
+        const int v = pending[i];
+        if (s->IsVertexRemoved(v) || s->m_vertices[v].mark != 1) continue;
         s->m_vertices[v].mark = 0;
-        if (s->EdgesAtVertex(v).size() < 3) {
-          s->DissolveVertex(v, 1);
-          skip = true;
-        }
+        if (s->EdgesAtVertex(v).size() >= 3) continue;
+        s->DissolveVertex(v, 1);
+        if (i + 1 < pending.size() && pending[i + 1] == NextLiveVertex(*s, v))
+          passed.push_back(pending[++i]);
       }
+      pending.swap(passed);
     }
   }
   step.Changed(kQvEditRecords);
