@@ -136,13 +136,19 @@ void cmd_spin_edges(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
   QvCommandStep step(frame);
-  for (int e = 0; e < s->m_numEdges; ++e) s->m_edges[e].mark = 1;
+  // Only selected edges spin, and spinning selects none and makes only the
+  // spun edge (marked 0, never to spin again), so the selected edges are
+  // every edge the scan can stop at.
+  const std::vector<int> candidates = s->SelectedEdges();
+  for (int e : candidates) s->m_edges[e].mark = 1;
   {
     RemovalBatch batch(*s);
-    int e = 0;
-    while (e < s->m_numEdges) {
+    std::vector<int> spunEdges;
+    size_t at = 0;
+    while (at < candidates.size()) {
+      const int e = candidates[at];
       if (!SpinQualifies(*s, e)) {
-        ++e;
+        ++at;
         continue;
       }
       const QvEdge& edge = s->m_edges[e];
@@ -155,7 +161,10 @@ void cmd_spin_edges(QvFrameCore* frame) {
       s->DeleteEdge(e, 1);
       s->AddEdge(a, b, 1);
       const int spun = s->FindEdge(a, b);
-      if (spun != -1) s->m_edges[spun].mark = 0;
+      if (spun != -1) {
+        s->m_edges[spun].mark = 0;
+        spunEdges.push_back(spun);
+      }
       AddCornersAround(*s, around, 4, touched);
       // Only edges between corners of the faces that went or came can have
       // changed their faces; every edge below the lowest of them was passed
@@ -163,14 +172,18 @@ void cmd_spin_edges(QvFrameCore* frame) {
       // rather than from the first edge.
       int next = e;
       for (int v : touched) {
-        const std::vector<int>& at = s->EdgesAtVertex(v);
-        if (!at.empty()) next = std::min(next, at.front());
+        const std::vector<int>& edgesAt = s->EdgesAtVertex(v);
+        if (!edgesAt.empty()) next = std::min(next, edgesAt.front());
       }
-      e = next;
+      at = static_cast<size_t>(std::lower_bound(candidates.begin(), candidates.end(), next) -
+                               candidates.begin());
     }
-  }
-  for (int e = 0; e < s->m_numEdges; ++e) {
-    if (s->m_edges[e].mark == 0) s->SetEdgeSelected(e, 1);
+    // The spun edges stay to the end (none of them can spin again); they
+    // are selected in index order, their flags moving with them when the
+    // batch closes.
+    std::sort(spunEdges.begin(), spunEdges.end());
+    spunEdges.erase(std::unique(spunEdges.begin(), spunEdges.end()), spunEdges.end());
+    for (int e : spunEdges) s->SetEdgeSelected(e, 1);
   }
   step.Changed(kQvEditRecords);
 }
