@@ -302,8 +302,8 @@ void cmd_merge_to_closest_verts(QvFrameCore* frame) {
     RemovalBatch batch(*s);
     QvVertexGrid grid(*s, QvCountSelectedVertices(*s));
     // Vertices are only ever deselected, and nothing is renumbered inside
-    // the batch, so the first selected vertex is never behind the last.
-    for (int v = 0; v < s->m_numVertices; ++v) {
+    // the batch, so the vertices selected now are the only ones to visit.
+    for (int v : s->SelectedVertices()) {
       if (!s->m_vertices[v].selected) continue;
       const int n = grid.NearestUnconnected(v, false);
       if (n == -1) {
