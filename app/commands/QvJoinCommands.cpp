@@ -340,8 +340,11 @@ void cmd_grab_verts(QvFrameCore* frame) {
   std::vector<int> survivors;
   s->BeginRemovalBatch();
   {
-    QvVertexGrid grid(*s, QvCountSelectedVertices(*s));
-    for (int i = 0; i < s->m_numVertices; ++i) {
+    // Grabbing only deselects, so the vertices selected now are the only
+    // ones to visit.
+    const std::vector<int> selected = s->SelectedVertices();
+    QvVertexGrid grid(*s, static_cast<int>(selected.size()));
+    for (int i : selected) {
       if (s->IsVertexRemoved(i) || !s->m_vertices[i].selected) continue;
       const int p = grid.NearestUnconnected(i, false);
       s->SetVertexSelected(i, 0);
