@@ -31,6 +31,7 @@
 #include "scene/QvHistory.h"
 #include "scene/QvNotifyCodes.h"
 #include "scene/QvReferenceOwner.h"
+#include "scene/QvRemovedSet.h"
 #include "scene/QvSceneFileData.h"
 #include "scene/QvSceneHost.h"
 #include "scene/QvSceneIndex.h"
@@ -255,9 +256,9 @@ class QvScene : public QvSceneSettings,
   void BeginRemovalBatch();
   void EndRemovalBatch();
   bool InRemovalBatch() const { return m_removalBatch > 0; }
-  bool IsVertexRemoved(int vertex) const;
-  bool IsEdgeRemoved(int edge) const;
-  bool IsFaceRemoved(int face) const;
+  bool IsVertexRemoved(int vertex) const { return m_removedVertices.Has(vertex); }
+  bool IsEdgeRemoved(int edge) const { return m_removedEdges.Has(edge); }
+  bool IsFaceRemoved(int face) const { return m_removedFaces.Has(face); }
   // Whole sets removed with one renumbering: the same as DeleteEdge,
   // DeleteVertexWithEdges or DeleteFace for each (any order) without
   // update, then one geometry update when asked.
@@ -277,7 +278,7 @@ class QvScene : public QvSceneSettings,
   void UnlinkEdgeFromAdjacency(int edge);
   void CompactRemovedRecords();
   int m_removalBatch = 0;
-  std::vector<char> m_removedVertices, m_removedEdges, m_removedFaces;
+  QvRemovedSet m_removedVertices, m_removedEdges, m_removedFaces;
   bool m_removedAny = false;
   bool m_displayPending = false;
   // Computes every face's normal again from its corner positions
