@@ -56,6 +56,16 @@ class QvSelectionList {
     m_tidySize = m_listed.size();
   }
 
+  // The list's storage, emptied, to build the next Assign in without a new
+  // allocation; the list lists the flags again if no Assign follows.
+  std::vector<int> TakeStorage() {
+    std::vector<int> storage = std::move(m_listed);
+    storage.clear();
+    m_listed = {};
+    MarkStale();
+    return storage;
+  }
+
   // Every element was cleared.
   void Clear() {
     m_current = true;
