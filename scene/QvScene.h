@@ -22,6 +22,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "geometry/QvVertex.h"
@@ -211,6 +212,13 @@ class QvScene : public QvSceneSettings,
   void WalkEdgeRing(int edge, int mark, std::vector<int>* marked = nullptr);
   void WalkEdgeLoop(int edge, std::vector<int>* marked = nullptr);
   void WalkBorderLoop(int edge, std::vector<int>* marked = nullptr);
+  // The same walks over marks kept apart from the records (an edge not in
+  // the set has mark 0), for a caller that would otherwise have to clear
+  // every edge's mark first; the records' marks are neither read nor written.
+  using EdgeMarkSet = std::unordered_map<int, int>;
+  void WalkEdgeRing(int edge, int mark, EdgeMarkSet& marks, std::vector<int>* marked = nullptr);
+  void WalkEdgeLoop(int edge, EdgeMarkSet& marks, std::vector<int>* marked = nullptr);
+  void WalkBorderLoop(int edge, EdgeMarkSet& marks, std::vector<int>* marked = nullptr);
   // Selects the vertices of a shortest edge path from end back to start
   // (start included), moving only through allowed vertices (one flag per
   // vertex); among equal paths each vertex steps to its lowest-index

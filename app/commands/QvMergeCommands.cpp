@@ -102,9 +102,7 @@ void Bridge(QvFrameCore* frame, bool selectedPartners) {
   // Only these can be selected while the pairing goes on: it deselects, and
   // adding edges selects nothing. A few of them among themselves are
   // searched directly, without a grid over the whole mesh.
-  std::vector<int> selected;
-  for (int v = 0; v < s->m_numVertices; ++v)
-    if (s->m_vertices[v].selected) selected.push_back(v);
+  const std::vector<int> selected = s->SelectedVertices();
   const int queries = static_cast<int>(selected.size());
   const bool amongSelected = selectedPartners && queries <= kQvScanQueries;
   std::unique_ptr<QvVertexGrid> grid;

@@ -197,37 +197,45 @@ void cmd_connect_edges(QvFrameCore* frame) {
     RemovalBatch batch(*s);
     const int firstNew = s->m_numVertices;
     const int facesBefore = s->m_numFaces;
-    for (int e = 0; e < s->m_numEdges; ++e) s->m_edges[e].mark = -1;
-    for (int v = 0; v < s->m_numVertices; ++v) s->m_vertices[v].mark = -1;
-    const int edgeCount = s->m_numEdges;
-    for (int e = 0; e < edgeCount; ++e) {
-      if (!s->m_edges[e].selected) continue;
+    // The selected edges in index order, the i-th split by the new vertex
+    // firstNew + i.
+    const std::vector<int> split = s->SelectedEdges();
+    auto midpointOf = [&split, firstNew](int e) {
+      const auto at = std::lower_bound(split.begin(), split.end(), e);
+      return at != split.end() && *at == e ? firstNew + static_cast<int>(at - split.begin()) : -1;
+    };
+    for (int e : split) {
       const QvVertex& a = s->m_vertices[s->m_edges[e].v1];
       const QvVertex& b = s->m_vertices[s->m_edges[e].v2];
       s->m_brushHit.x = a.x + (b.x - a.x) * 0.5f;
       s->m_brushHit.y = a.y + (b.y - a.y) * 0.5f;
       s->m_brushHit.z = a.z + (b.z - a.z) * 0.5f;
       s->AddVertexAtPick(1);
-      const int m = s->m_numVertices - 1;
-      s->SetVertexSelected(m, 1);
-      s->m_vertices[m].mark = e;
-      s->m_edges[e].mark = m;
+      s->SetVertexSelected(s->m_numVertices - 1, 1);
     }
     // Only the faces that were there before: a face made from the new edges
-    // would count them as split sides.
-    for (int f = 0; f < facesBefore; ++f) {
+    // would count them as split sides. A face with a split side has that
+    // edge's ends as corners, so the corner faces of the ends are every
+    // candidate; they are taken in index order.
+    std::vector<int> faces;
+    for (int e : split) {
+      for (int v : {s->m_edges[e].v1, s->m_edges[e].v2}) {
+        for (int f : s->m_vertices[v].faces)
+          if (f >= 0 && f < facesBefore) faces.push_back(f);
+      }
+    }
+    std::sort(faces.begin(), faces.end());
+    faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
+    for (int f : faces) {
       if (s->IsFaceRemoved(f)) continue;
       const int n = s->m_faces[f].numVerts;
       int mid[4] = {-1, -1, -1, -1};
-      int split = 0;
+      int splitSides = 0;
       for (int k = 0; k < n && k < 4; ++k) {
         const int side = s->EdgeOfFaceSide(f, k);
-        if (side != -1 && s->m_edges[side].mark != -1) {
-          mid[k] = s->m_edges[side].mark;
-          ++split;
-        }
+        if (side != -1 && (mid[k] = midpointOf(side)) != -1) ++splitSides;
       }
-      if (n == 4 && split == 4) {
+      if (n == 4 && splitSides == 4) {
         for (int k = 0; k < 4; ++k) s->AddEdge(mid[k], mid[(k + 1) % 4], 1);
         continue;
       }
@@ -237,9 +245,9 @@ void cmd_connect_edges(QvFrameCore* frame) {
         }
       }
     }
-    for (int m = firstNew; m < s->m_numVertices; ++m) {
-      const int e = s->m_vertices[m].mark;
-      if (e < 0 || e >= s->m_numEdges) continue;
+    for (size_t i = 0; i < split.size(); ++i) {
+      const int m = firstNew + static_cast<int>(i);
+      const int e = split[i];
       const int w = s->m_edges[e].v2;
       s->DeleteFacesAroundVertex(w);
       s->DeleteFacesAroundVertex(m);

@@ -459,6 +459,8 @@ TEST_F(TopologyCommandTest, CommandsAgreeWithTheLiteralRulesOnRandomMeshes) {
       {"bridge_verts", topo_ref::BridgeVerts, false},
       {"bridge_to_closest_verts", topo_ref::BridgeToClosest, false},
       {"grab_edges", topo_ref::GrabEdges, false},
+      {"connect_edges", topo_ref::ConnectEdges, true},
+      {"connect_ring", topo_ref::ConnectRing, true},
   };
   for (const LiteralCase& c : cases) {
     for (unsigned seed = 1; seed <= 8; ++seed) {
