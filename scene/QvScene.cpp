@@ -288,14 +288,16 @@ bool QvScene::TopologyCachesConsistent() const {
       if (have != expect[v]) return false;
     }
   }
-  // Every face is listed exactly once by each of its corners, and nowhere else.
+  // Every face is listed exactly once by each of its corners, and nowhere
+  // else. A vertex's face list is a set, so a face naming a vertex twice (a
+  // cycle through duplicate edges) is listed by it once.
   std::vector<std::vector<int>> cornerOf(m_numVertices);
   for (int f = 0; f < m_numFaces; ++f) {
     const QvFace& face = m_faces[f];
     for (int k = 0; k < face.numVerts; ++k) {
       const int v = face.v[k];
       if (v < 0 || v >= m_numVertices) return false;
-      cornerOf[v].push_back(f);
+      if (std::find(face.v, face.v + k, v) == face.v + k) cornerOf[v].push_back(f);
     }
   }
   for (int v = 0; v < m_numVertices; ++v) {
