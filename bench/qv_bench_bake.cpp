@@ -5,7 +5,7 @@
 // (Bake::GenerateMaps: the ray-cast workers, the finishing of the map and
 // its TGA file).
 //
-//   qv_bench_bake [--runs N]
+//   qv_bench_bake [--runs N] [--digest] [--bake-only]
 //
 // Reference: the bumpy sphere of the fixtures at 8 levels (1,310,720
 // triangles), unit-sized as the view does. Scene: a latitude-longitude grid
@@ -19,6 +19,13 @@
 // Then, for information, the ray-cast ambient occlusion alone: 64 samples
 // per texel on a 512 x 512 map of the same cage and reference.
 //
+// --digest: after the first run, prints FNV-1a digests of what the bake
+// makes, to compare two builds byte for byte: the written map file, and the
+// float buffers and mask of the workers run again straight over the same
+// cage and octree with the normal, cavity, displacement and occlusion-sample
+// maps on (and of the ray-cast occlusion map below). --bake-only leaves the
+// ray-cast occlusion out (for profiling the bake alone).
+//
 // Output: counts, the cores and threads, seconds per stage (and the share of
 // the bake spent finishing and writing the map), rays fired and rays per
 // second of the workers, `sao_rays_per_second N`, and last
@@ -31,9 +38,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,6 +99,65 @@ class TimedBake : public Bake {
   uint64_t rays = 0;
 };
 
+// FNV-1a over bytes.
+struct Digest {
+  uint64_t h = 1469598103934665603ull;
+  template <class T>
+  Digest& Add(const std::vector<T>& v) {
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(v.data());
+    for (size_t i = 0; i < v.size() * sizeof(T); ++i) {
+      h ^= b[i];
+      h *= 1099511628211ull;
+    }
+    return *this;
+  }
+};
+
+void PrintDigest(const char* name, const Digest& d) {
+  std::printf("digest %s %016llx\n", name, static_cast<unsigned long long>(d.h));
+}
+
+void PrintFileDigest(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
+                                std::istreambuf_iterator<char>());
+  PrintDigest("map_file", Digest().Add(bytes));
+}
+
+// The workers again over the bake's cage and octree, with every map they
+// write straight (no post-processing) on; the buffers' digests.
+void PrintWorkerDigests(const Bake& bake, QvThreadPool& pool) {
+  BakeMapOptions o = bake.m_maps.options;
+  o.cageDistance = bake.m_cage.cageDistance;
+  for (BakeMapKind kind : {kBakeNormalMap, kBakeCavityMap, kBakeDisplacementMap, kBakeOcclusionMap})
+    o.generate[kind] = 1;
+  BakeMaps maps;
+  maps.width = o.width;
+  maps.height = o.height;
+  if (!maps.AllocateMask() || !maps.AllocateNormal() || !maps.AllocateCavityInput() ||
+      !maps.AllocateDisplacement() || !maps.AllocateOcclusion())
+    return;
+  BakeSetSampling(nullptr, o, maps);
+  const BakeTreeTarget<BakeOctree> target(*bake.m_reference.referenceOctree);
+  BakeWorkerInput in;
+  in.cage = &bake.m_cage.cageTriangles;
+  in.model = &bake.m_reference.referenceOctree->Model();
+  in.reference = &target;
+  in.options = &o;
+  in.rule = bake.m_settings.intersectRule;
+  in.threads = pool.ThreadCount();
+  in.pool = &pool;
+  const BakeWorkerResult result = BakeRunWorkers(in, maps);
+  std::printf("digest rays %llu ok %d\n", static_cast<unsigned long long>(result.raysFired),
+              result.ok ? 1 : 0);
+  PrintDigest("mask", Digest().Add(maps.mask));
+  PrintDigest("normal", Digest().Add(maps.normal));
+  PrintDigest("cavity_input", Digest().Add(maps.cavityInput));
+  PrintDigest("displacement", Digest().Add(maps.displacement));
+  PrintDigest("occlusion_samples", Digest().Add(maps.occlusionSamples));
+  PrintDigest("occlusion_normals", Digest().Add(maps.occlusionNormals));
+}
+
 // The scene's records: the mesh's points, uvs and faces, nothing derived.
 void SetSceneMesh(QvView& scene, const QvLatLongMesh& mesh) {
   scene.m_vertices.clear();
@@ -120,11 +189,16 @@ void SetSceneMesh(QvView& scene, const QvLatLongMesh& mesh) {
 
 int main(int argc, char** argv) {
   int runs = 3;
+  bool digest = false, occlusion = true;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--digest") == 0) {
+      digest = true;
+    } else if (std::strcmp(argv[i], "--bake-only") == 0) {
+      occlusion = false;
     } else {
-      std::fprintf(stderr, "usage: qv_bench_bake [--runs N]\n");
+      std::fprintf(stderr, "usage: qv_bench_bake [--runs N] [--digest] [--bake-only]\n");
       return 2;
     }
   }
@@ -208,12 +282,16 @@ int main(int argc, char** argv) {
     std::printf("run %d: octree %.3f s, cage %.3f s, bake %.3f s (finishing and writing %.3f s)\n",
                 run + 1, s.octree, s.cage, s.bake, s.finish);
     if (run == 0 || s.Total() < best.Total()) best = s;
+    if (digest && run == 0) {
+      PrintFileDigest(outputPath);
+      PrintWorkerDigests(bake, pool);
+    }
   }
 
   // The ray-cast occlusion alone, on a smaller map, with the workers
   // straight over the fixtures' cage.
   double occlusionRaysPerSecond = 0.0;
-  {
+  if (occlusion) {
     std::vector<unsigned char> include(reference->triangleCount, 1);
     BakeOctree octree(reference, include.data());
     octree.Build(nullptr, reference->triangleCount, 1.0f, 50, 1.0f / 10000.0f);
@@ -248,6 +326,10 @@ int main(int argc, char** argv) {
     // Without the hemisphere switch every sample of a covered texel is traced.
     if (result.ok && seconds > 0.0)
       occlusionRaysPerSecond = static_cast<double>(covered) * kOcclusionSamples / seconds;
+    if (digest) {
+      PrintDigest("sao_mask", Digest().Add(maps.mask));
+      PrintDigest("sao", Digest().Add(maps.softOcclusion));
+    }
   }
 
   std::remove(outputPath.c_str());

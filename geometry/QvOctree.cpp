@@ -110,14 +110,25 @@ struct QvOctree::BuildState {
              QvBigVector<uint32_t>* out) const {
     const Cell cell(c, h);
     for (size_t n = 0; n < count; ++n) {
-      const unsigned mask = Classify(list[n], cell);
-      for (unsigned i = 0; i < 8; ++i)
-        if (mask & (1u << i)) out[i].push_back(list[n]);
+      for (unsigned rest = Classify(list[n], cell); rest; rest &= rest - 1u)
+        out[__builtin_ctz(rest)].push_back(list[n]);
     }
   }
 };
 
 namespace {
+
+// The eight bits of a mask, bit i moved to the lowest bit of byte i.
+struct SpreadTable {
+  uint64_t bytes[256];
+  constexpr SpreadTable() : bytes() {
+    for (unsigned m = 0; m < 256; ++m)
+      for (unsigned i = 0; i < 8; ++i)
+        if (m & (1u << i)) bytes[m] |= uint64_t(1) << (8 * i);
+  }
+};
+constexpr SpreadTable kSpread;
+inline uint64_t SpreadBits(unsigned mask) { return kSpread.bytes[mask & 0xFFu]; }
 
 // Builds one subtree depth first. The triangle lists of the cells on the
 // current path live on one arena, a child's list above its parent's, and are
@@ -145,11 +156,18 @@ struct SubtreeBuilder {
     const typename State::Cell cell(c, h);
     const size_t maskBase = masks.size();
     masks.resize(maskBase + count);
+    // Counted eight at once: byte i of a spread mask is bit i of the mask;
+    // the bytes are emptied into counts before they can overflow.
     size_t counts[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-    for (size_t n = 0; n < count; ++n) {
-      const unsigned mask = state.Classify(arena[begin + n], cell);
-      masks[maskBase + n] = static_cast<unsigned char>(mask);
-      for (unsigned i = 0; i < 8; ++i) counts[i] += (mask >> i) & 1u;
+    for (size_t n = 0; n < count;) {
+      const size_t stop = std::min(count, n + 255);
+      uint64_t packed = 0;
+      for (; n < stop; ++n) {
+        const unsigned mask = state.Classify(arena[begin + n], cell);
+        masks[maskBase + n] = static_cast<unsigned char>(mask);
+        packed += SpreadBits(mask);
+      }
+      for (int i = 0; i < 8; ++i) counts[i] += (packed >> (8 * i)) & 0xFFu;
     }
     const size_t childBase = arena.size();
     size_t childBegin[9];
@@ -159,10 +177,9 @@ struct SubtreeBuilder {
     size_t cursor[8];
     for (int i = 0; i < 8; ++i) cursor[i] = childBegin[i];
     for (size_t n = 0; n < count; ++n) {
-      const unsigned mask = masks[maskBase + n];
       const uint32_t id = arena[begin + n];
-      for (unsigned i = 0; i < 8; ++i)
-        if (mask & (1u << i)) arena[cursor[i]++] = id;
+      for (unsigned rest = masks[maskBase + n]; rest; rest &= rest - 1u)
+        arena[cursor[__builtin_ctz(rest)]++] = id;
     }
     masks.resize(maskBase);
 

@@ -325,6 +325,19 @@ class QvOctree {
   // Cell faces lie on the grid of spacing 2 m_minLeafHalf from -root half
   // size, off it by at most m_planeSlack (the centres' rounding).
   double m_gridStep = 0.0, m_gridInverse = 0.0, m_planeSlack = 0.0;
+  // x rounded to the nearest integer, ties to even, as std::nearbyint rounds
+  // it in the default rounding mode, without a call into the library (a zero
+  // may lose its sign, which a sum with a nonzero term drops anyway).
+  static double NearestInteger(double x) {
+    constexpr double kShift = 6755399441055744.0;  // 1.5 * 2^52
+    if (!(std::fabs(x) < 1e15)) return std::nearbyint(x);
+    return (x + kShift) - kShift;
+  }
+  // The grid plane of the smallest leaves nearest x.
+  double NearestPlane(double x) const {
+    const double halfWidth = m_nodes[0].halfSize;
+    return -halfWidth + NearestInteger((x + halfWidth) * m_gridInverse) * m_gridStep;
+  }
   // The margin by which a point must clear the cell faces on axis k for the
   // cell tests of a line from origin reaching it `along` away to hold
   // whatever the rounding.

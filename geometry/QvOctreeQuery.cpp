@@ -376,7 +376,7 @@ bool QvOctree::CellsHold(const float* origin, const float* direction, float t,
     const double x = static_cast<double>(origin[k]) + static_cast<double>(t) * direction[k];
     const double margin = FaceMargin(origin[k], along);
     if (!(std::fabs(x) < halfWidth - margin)) return false;
-    const double plane = -halfWidth + std::nearbyint((x + halfWidth) * m_gridInverse) * m_gridStep;
+    const double plane = NearestPlane(x);
     if (!(std::fabs(x - plane) > margin)) return false;
   }
   // The leaf's centre lies within its half diagonal of the hit point.

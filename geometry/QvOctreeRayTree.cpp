@@ -594,11 +594,7 @@ bool QvOctree::BuildRayTree(QvThreadPool* pool) {
              const double c = node.centre[k], h = node.halfSize;
              const double faces[4] = {c - h, c + h, node.centre[k] - node.halfSize,
                                       node.centre[k] + node.halfSize};
-             for (double x : faces) {
-               const double plane =
-                   -halfWidth + std::nearbyint((x + halfWidth) * m_gridInverse) * m_gridStep;
-               slack = std::max(slack, std::fabs(x - plane));
-             }
+             for (double x : faces) slack = std::max(slack, std::fabs(x - NearestPlane(x)));
            }
            if (!node.IsLeaf()) continue;
            uint32_t n = 0;

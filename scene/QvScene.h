@@ -22,6 +22,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "geometry/QvVertex.h"
@@ -31,6 +32,7 @@
 #include "scene/QvHistory.h"
 #include "scene/QvNotifyCodes.h"
 #include "scene/QvReferenceOwner.h"
+#include "scene/QvRemovedSet.h"
 #include "scene/QvSceneFileData.h"
 #include "scene/QvSceneHost.h"
 #include "scene/QvSceneIndex.h"
@@ -210,6 +212,13 @@ class QvScene : public QvSceneSettings,
   void WalkEdgeRing(int edge, int mark, std::vector<int>* marked = nullptr);
   void WalkEdgeLoop(int edge, std::vector<int>* marked = nullptr);
   void WalkBorderLoop(int edge, std::vector<int>* marked = nullptr);
+  // The same walks over marks kept apart from the records (an edge not in
+  // the set has mark 0), for a caller that would otherwise have to clear
+  // every edge's mark first; the records' marks are neither read nor written.
+  using EdgeMarkSet = std::unordered_map<int, int>;
+  void WalkEdgeRing(int edge, int mark, EdgeMarkSet& marks, std::vector<int>* marked = nullptr);
+  void WalkEdgeLoop(int edge, EdgeMarkSet& marks, std::vector<int>* marked = nullptr);
+  void WalkBorderLoop(int edge, EdgeMarkSet& marks, std::vector<int>* marked = nullptr);
   // Selects the vertices of a shortest edge path from end back to start
   // (start included), moving only through allowed vertices (one flag per
   // vertex); among equal paths each vertex steps to its lowest-index
@@ -255,9 +264,9 @@ class QvScene : public QvSceneSettings,
   void BeginRemovalBatch();
   void EndRemovalBatch();
   bool InRemovalBatch() const { return m_removalBatch > 0; }
-  bool IsVertexRemoved(int vertex) const;
-  bool IsEdgeRemoved(int edge) const;
-  bool IsFaceRemoved(int face) const;
+  bool IsVertexRemoved(int vertex) const { return m_removedVertices.Has(vertex); }
+  bool IsEdgeRemoved(int edge) const { return m_removedEdges.Has(edge); }
+  bool IsFaceRemoved(int face) const { return m_removedFaces.Has(face); }
   // Whole sets removed with one renumbering: the same as DeleteEdge,
   // DeleteVertexWithEdges or DeleteFace for each (any order) without
   // update, then one geometry update when asked.
@@ -277,7 +286,7 @@ class QvScene : public QvSceneSettings,
   void UnlinkEdgeFromAdjacency(int edge);
   void CompactRemovedRecords();
   int m_removalBatch = 0;
-  std::vector<char> m_removedVertices, m_removedEdges, m_removedFaces;
+  QvRemovedSet m_removedVertices, m_removedEdges, m_removedFaces;
   bool m_removedAny = false;
   bool m_displayPending = false;
   // Computes every face's normal again from its corner positions

@@ -16,53 +16,16 @@ namespace {
 const char* const kInvalidEdge = "Invalid edge, aborting...\n";
 const char* const kInvalidVertex = "Invalid vertex, aborting...\n";
 
-bool Flagged(const std::vector<char>& flags, int i) {
-  return i >= 0 && i < static_cast<int>(flags.size()) && flags[i];
-}
-
-void Flag(std::vector<char>& flags, int i, int size) {
-  if (static_cast<int>(flags.size()) < size) flags.resize(size, 0);
-  flags[i] = 1;
-}
-
-// For each old index the number of removed records below it; an index is
-// renumbered to itself minus that count. Entries naming a removed record or
-// lying beyond the array follow the same rule, as a removal one at a time
-// leaves them.
-struct Renumbering {
-  std::vector<int> below;  // size n + 1
-  int total = 0;
-  void Build(const std::vector<char>& removed, int n) {
-    below.assign(static_cast<size_t>(n) + 1, 0);
-    int count = 0;
-    for (int i = 0; i < n; ++i) {
-      below[i] = count;
-      if (Flagged(removed, i)) ++count;
-    }
-    below[n] = count;
-    total = count;
-  }
-  int operator()(int x) const {
-    if (x < 0) return x;
-    if (x >= static_cast<int>(below.size()) - 1) return x - total;
-    return x - below[x];
-  }
-};
-
 }  // namespace
-
-bool QvScene::IsVertexRemoved(int vertex) const { return Flagged(m_removedVertices, vertex); }
-bool QvScene::IsEdgeRemoved(int edge) const { return Flagged(m_removedEdges, edge); }
-bool QvScene::IsFaceRemoved(int face) const { return Flagged(m_removedFaces, face); }
 
 void QvScene::BeginRemovalBatch() {
   if (m_removalBatch++ > 0) return;
   // The batch keeps the per-vertex edge lists in step instead of dropping
   // them, so they must be whole when it starts.
   EnsureEdgeAdjacency();
-  m_removedVertices.clear();
-  m_removedEdges.clear();
-  m_removedFaces.clear();
+  m_removedVertices.Clear();
+  m_removedEdges.Clear();
+  m_removedFaces.Clear();
   m_removedAny = false;
   m_displayPending = false;
 }
@@ -71,9 +34,9 @@ void QvScene::EndRemovalBatch() {
   if (m_removalBatch <= 0) return;
   if (--m_removalBatch > 0) return;
   if (m_removedAny) CompactRemovedRecords();
-  m_removedVertices.clear();
-  m_removedEdges.clear();
-  m_removedFaces.clear();
+  m_removedVertices.Clear();
+  m_removedEdges.Clear();
+  m_removedFaces.Clear();
   m_removedAny = false;
   if (m_displayPending) {
     m_displayPending = false;
@@ -153,7 +116,7 @@ void QvScene::DeleteEdgeInBatch(int edge, int update) {
   DeleteFacesAroundVertex(v2);
   UnlinkEdgeFromAdjacency(edge);
   m_edges[edge] = QvEdge();
-  Flag(m_removedEdges, edge, m_numEdges);
+  m_removedEdges.Add(edge, m_numEdges);
   m_removedAny = true;
   BroadcastNotify(NOTIFY_EDGE_DELETED);
   if (update) UpdateGeometry(0, 0);
@@ -237,7 +200,7 @@ void QvScene::EraseVertexInBatch(int vertex, int update) {
   QvVertex empty;
   empty.visible = 0;
   m_vertices[vertex] = empty;
-  Flag(m_removedVertices, vertex, m_numVertices);
+  m_removedVertices.Add(vertex, m_numVertices);
   m_removedAny = true;
   BroadcastNotify(NOTIFY_VERTEX_DELETED);
   if (update) UpdateGeometry(0, 0);
@@ -252,7 +215,7 @@ void QvScene::EraseFacesInBatch(const std::vector<int>& faces) {
     empty.numVerts = 0;
     empty.visible = 0;
     m_faces[face] = empty;
-    Flag(m_removedFaces, face, m_numFaces);
+    m_removedFaces.Add(face, m_numFaces);
     m_removedAny = true;
     BroadcastNotify(NOTIFY_FACE_DELETED);
   }
@@ -260,93 +223,66 @@ void QvScene::EraseFacesInBatch(const std::vector<int>& faces) {
 
 void QvScene::CompactRemovedRecords() {
   TouchGeometry();
-  Renumbering vertexNo, edgeNo, faceNo;
-  vertexNo.Build(m_removedVertices, m_numVertices);
-  edgeNo.Build(m_removedEdges, m_numEdges);
-  faceNo.Build(m_removedFaces, m_numFaces);
+  const QvRenumbering vertexNo(m_removedVertices.SortedBelow(m_numVertices));
+  const QvRenumbering edgeNo(m_removedEdges.SortedBelow(m_numEdges));
+  const QvRenumbering faceNo(m_removedFaces.SortedBelow(m_numFaces));
+  auto renumber = [](std::vector<int>& list, const QvRenumbering& no) {
+    for (int& i : list) i = no(i);
+  };
 
   // What a removal one at a time renumbers: vertex numbers in the edges'
   // ends and the faces' corners (a triangle's copy in v[3] is left), edge
   // numbers in the vertices' edge lists and the faces' sides, and face
   // numbers in the lists that name them. Each kept record is renumbered and
-  // moved down in the same pass.
-  size_t write = 0;
-  for (int v = 0; v < m_numVertices; ++v) {
-    if (IsVertexRemoved(v)) continue;
-    QvVertex& vertex = m_vertices[v];
-    for (int& e : vertex.edges) e = edgeNo(e);
-    for (int& f : vertex.faces) f = faceNo(f);
-    if (write != static_cast<size_t>(v)) m_vertices[write] = std::move(vertex);
-    ++write;
-  }
-  const size_t keptVertices = write;
-  write = 0;
-  for (int e = 0; e < m_numEdges; ++e) {
-    if (IsEdgeRemoved(e)) continue;
-    QvEdge& edge = m_edges[e];
+  // moved down in the same pass; a kind with nothing removed keeps its
+  // numbers, so nothing naming it is rewritten.
+  const int oldVertices = m_numVertices;
+  m_numVertices = QvCompactRecords(m_vertices, oldVertices, vertexNo, [&](QvVertex& vertex) {
+    if (!edgeNo.Identity()) renumber(vertex.edges, edgeNo);
+    if (!faceNo.Identity()) renumber(vertex.faces, faceNo);
+  });
+  m_numEdges = QvCompactRecords(m_edges, m_numEdges, edgeNo, [&](QvEdge& edge) {
     edge.v1 = vertexNo(edge.v1);
     edge.v2 = vertexNo(edge.v2);
-    for (int& f : edge.faces) f = faceNo(f);
-    if (write != static_cast<size_t>(e)) m_edges[write] = std::move(edge);
-    ++write;
-  }
-  const size_t keptEdges = write;
-  write = 0;
-  for (int f = 0; f < m_numFaces; ++f) {
-    if (IsFaceRemoved(f)) continue;
-    QvFace& face = m_faces[f];
+    if (!faceNo.Identity()) renumber(edge.faces, faceNo);
+  });
+  m_numFaces = QvCompactRecords(m_faces, m_numFaces, faceNo, [&](QvFace& face) {
     for (int k = 0; k < face.numVerts; ++k) {
       face.v[k] = vertexNo(face.v[k]);
       face.e[k] = edgeNo(face.e[k]);
     }
-    if (write != static_cast<size_t>(f)) m_faces[write] = std::move(face);
-    ++write;
-  }
-  const size_t keptFaces = write;
+  });
 
-  // The caches follow, so the next update need not rebuild them.
+  // The caches follow, so the next update need not rebuild them. The sorted
+  // per-vertex edge lists lose their removed edges (normally unlinked
+  // already) and any list beyond the vertices.
   if (m_edgeAdjValid) {
-    std::vector<std::vector<int>> adj;
-    adj.reserve(static_cast<size_t>(m_numVertices - vertexNo.total));
-    for (int v = 0; v < static_cast<int>(m_edgeAdj.size()) && v < m_numVertices; ++v) {
-      if (IsVertexRemoved(v)) continue;
-      std::vector<int>& list = m_edgeAdj[v];
+    const int lists = std::min(static_cast<int>(m_edgeAdj.size()), oldVertices);
+    m_edgeAdj.resize(static_cast<size_t>(lists));
+    QvCompactRecords(m_edgeAdj, lists, vertexNo, [&](std::vector<int>& list) {
+      if (edgeNo.Identity()) return;
       list.erase(
-          std::remove_if(list.begin(), list.end(), [this](int e) { return IsEdgeRemoved(e); }),
+          std::remove_if(list.begin(), list.end(), [this](int e) { return m_removedEdges.Has(e); }),
           list.end());
-      for (int& e : list) e = edgeNo(e);
-      adj.push_back(std::move(list));
-    }
-    m_edgeAdj.swap(adj);
+      renumber(list, edgeNo);
+    });
   }
-  auto renumberList = [](std::vector<int>& list, const std::vector<char>& removed,
-                         const Renumbering& no) {
+  auto renumberList = [](std::vector<int>& list, const QvRemovedSet& removed,
+                         const QvRenumbering& no) {
     list.erase(
-        std::remove_if(list.begin(), list.end(), [&removed](int i) { return Flagged(removed, i); }),
+        std::remove_if(list.begin(), list.end(), [&removed](int i) { return removed.Has(i); }),
         list.end());
     for (int& i : list) i = no(i);
   };
   renumberList(m_dirtyHints, m_removedVertices, vertexNo);
   renumberList(m_touchedEdges, m_removedEdges, edgeNo);
-  m_vertexCountAtUpdate = vertexNo(std::min(m_vertexCountAtUpdate, m_numVertices));
+  m_vertexCountAtUpdate = vertexNo(std::min(m_vertexCountAtUpdate, oldVertices));
 
-  auto renumberSelection = [](QvSelectionList& list, const std::vector<char>& removed,
-                              const Renumbering& no) {
-    list.Renumber([&](int i) { return Flagged(removed, i) ? -1 : no(i); });
+  auto renumberSelection = [](QvSelectionList& list, const QvRemovedSet& removed,
+                              const QvRenumbering& no) {
+    list.Renumber([&](int i) { return removed.Has(i) ? -1 : no(i); });
   };
   renumberSelection(m_vertexSelection, m_removedVertices, vertexNo);
   renumberSelection(m_edgeSelection, m_removedEdges, edgeNo);
   renumberSelection(m_faceSelection, m_removedFaces, faceNo);
-
-  // Records beyond the counts (none normally) stay behind the kept ones.
-  auto drop = [](auto& records, size_t kept, int count) {
-    for (size_t i = static_cast<size_t>(count); i < records.size(); ++i)
-      records[kept++] = std::move(records[i]);
-    records.resize(kept);
-    return static_cast<int>(kept);
-  };
-  const int oldVertices = m_numVertices, oldEdges = m_numEdges, oldFaces = m_numFaces;
-  m_numVertices = drop(m_vertices, keptVertices, oldVertices);
-  m_numEdges = drop(m_edges, keptEdges, oldEdges);
-  m_numFaces = drop(m_faces, keptFaces, oldFaces);
 }

@@ -42,7 +42,8 @@ template <typename Record>
 void QvScene::RewriteFlagsOf(std::vector<Record>& records, int count, QvSelectionList& list,
                              const std::function<int(int, int)>& newFlag) {
   const int n = std::min(count, static_cast<int>(records.size()));
-  std::vector<int> listed;
+  std::vector<int> listed = list.TakeStorage();
+  listed.reserve(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
     const int value = newFlag(i, records[i].selected);
     records[i].selected = value;

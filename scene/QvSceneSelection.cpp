@@ -31,7 +31,8 @@ std::vector<int> CornerFaces(const QvScene& scene, int vertex) {
 // a vertex of exactly four faces, the lowest-index unmarked edge that is a
 // side of both of the first two quads (in index order) at b that do not
 // touch c; -1 where the loop stops.
-int LoopContinuation(QvScene& scene, int b, int c) {
+template <typename Marks>
+int LoopContinuation(QvScene& scene, const Marks& marks, int b, int c) {
   if (scene.CountFacesWithVertex(b) != 4) return -1;
   int q1 = -1, q2 = -1;
   for (int f : CornerFaces(scene, b)) {
@@ -51,12 +52,123 @@ int LoopContinuation(QvScene& scene, int b, int c) {
   for (int k = 0; k < 4; ++k) {
     for (int e : scene.EdgesAtVertex(face.v[k])) {
       if (best != -1 && e >= best) break;  // the lists are sorted
-      if (scene.m_edges[e].mark == 0 && scene.IsEdgeOfFace(e, q1) && scene.IsEdgeOfFace(e, q2)) {
+      if (marks.Get(e) == 0 && scene.IsEdgeOfFace(e, q1) && scene.IsEdgeOfFace(e, q2)) {
         best = e;
       }
     }
   }
   return best;
+}
+
+// Where a walk keeps its marks: on the edge records, or in a set of the
+// caller's.
+struct RecordMarks {
+  QvScene& scene;
+  int Get(int e) const { return scene.m_edges[e].mark; }
+  void Set(int e, int mark) { scene.m_edges[e].mark = mark; }
+};
+
+struct SetMarks {
+  QvScene::EdgeMarkSet& marks;
+  int Get(int e) const {
+    const auto at = marks.find(e);
+    return at == marks.end() ? 0 : at->second;
+  }
+  void Set(int e, int mark) { marks[e] = mark; }
+};
+
+template <typename Marks>
+void EdgeRing(QvScene& scene, Marks marks, int edge, int mark, std::vector<int>* marked) {
+  if (edge < 0 || edge >= scene.m_numEdges) return;
+  if (mark == 0) mark = 1;  // a zero mark would let the walk come back forever
+  // Every marked edge is expanded exactly once, so the marked set is the
+  // whole ring whatever order the edges are taken in.
+  std::vector<int> pending{edge};
+  marks.Set(edge, mark);
+  if (marked) marked->push_back(edge);
+  while (!pending.empty()) {
+    const int e = pending.back();
+    pending.pop_back();
+    const int a = scene.m_edges[e].v1, b = scene.m_edges[e].v2;
+    for (int f : CornerFaces(scene, a)) {
+      const QvFace& face = scene.m_faces[f];
+      if (face.numVerts != 4 || !scene.FaceCornerOfVertex(b, f)) continue;
+      // The two corners off the edge; the edge across them continues the ring.
+      int first = -1, second = -1;
+      for (int k = 0; k < 4; ++k) {
+        const int v = face.v[k];
+        if (v == a || v == b) continue;
+        if (first < 0) {
+          first = v;
+        } else if (v != first) {
+          second = v;
+          break;
+        }
+      }
+      const int next = scene.FindEdge(first, second);
+      if (next != -1 && marks.Get(next) == 0) {
+        marks.Set(next, mark);
+        if (marked) marked->push_back(next);
+        pending.push_back(next);
+      }
+    }
+  }
+}
+
+template <typename Marks>
+void EdgeLoop(QvScene& scene, Marks marks, int edge, std::vector<int>* marked) {
+  if (edge < 0 || edge >= scene.m_numEdges) return;
+  // The walk goes on through the first end, and only when that branch has
+  // ended through the second; the second branch sees the marks of the
+  // first, which is what closes a loop. Each entry remembers how far it got.
+  struct Step {
+    int edge;
+    int phase;  // 0: not started, 1: first end done, 2: both done
+  };
+  std::vector<Step> pending{{edge, 0}};
+  while (!pending.empty()) {
+    Step& step = pending.back();
+    const int e = step.edge;
+    const int b = scene.m_edges[e].v1, c = scene.m_edges[e].v2;
+    int next = -1;
+    if (step.phase == 0) {
+      marks.Set(e, 1);
+      if (marked) marked->push_back(e);
+      step.phase = 1;
+      next = LoopContinuation(scene, marks, b, c);
+    } else if (step.phase == 1) {
+      step.phase = 2;
+      next = LoopContinuation(scene, marks, c, b);
+    } else {
+      pending.pop_back();
+      continue;
+    }
+    if (next != -1) pending.push_back({next, 0});
+  }
+}
+
+template <typename Marks>
+void BorderLoop(QvScene& scene, Marks marks, int edge, std::vector<int>* marked) {
+  if (edge < 0 || edge >= scene.m_numEdges) return;
+  // The border edges reachable through shared ends from this one, over edges
+  // that were unmarked when the walk began: a set, whatever the order.
+  std::vector<int> pending{edge};
+  marks.Set(edge, 1);
+  if (marked) marked->push_back(edge);
+  while (!pending.empty()) {
+    const int e = pending.back();
+    pending.pop_back();
+    const int ends[2] = {scene.m_edges[e].v1, scene.m_edges[e].v2};
+    for (int k = 0; k < 2; ++k) {
+      if (k == 1 && ends[1] == ends[0]) break;
+      for (int other : scene.EdgesAtVertex(ends[k])) {
+        if (other == e || marks.Get(other) != 0 || !scene.IsBorderEdge(other)) continue;
+        marks.Set(other, 1);
+        if (marked) marked->push_back(other);
+        pending.push_back(other);
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -78,94 +190,27 @@ const std::vector<int>& QvScene::EdgesAtVertex(int vertex) {
 }
 
 void QvScene::WalkEdgeRing(int edge, int mark, std::vector<int>* marked) {
-  if (edge < 0 || edge >= m_numEdges) return;
-  if (mark == 0) mark = 1;  // a zero mark would let the walk come back forever
-  // Every marked edge is expanded exactly once, so the marked set is the
-  // whole ring whatever order the edges are taken in.
-  std::vector<int> pending{edge};
-  m_edges[edge].mark = mark;
-  if (marked) marked->push_back(edge);
-  while (!pending.empty()) {
-    const int e = pending.back();
-    pending.pop_back();
-    const int a = m_edges[e].v1, b = m_edges[e].v2;
-    for (int f : CornerFaces(*this, a)) {
-      const QvFace& face = m_faces[f];
-      if (face.numVerts != 4 || !FaceCornerOfVertex(b, f)) continue;
-      // The two corners off the edge; the edge across them continues the ring.
-      int first = -1, second = -1;
-      for (int k = 0; k < 4; ++k) {
-        const int v = face.v[k];
-        if (v == a || v == b) continue;
-        if (first < 0) {
-          first = v;
-        } else if (v != first) {
-          second = v;
-          break;
-        }
-      }
-      const int next = FindEdge(first, second);
-      if (next != -1 && m_edges[next].mark == 0) {
-        m_edges[next].mark = mark;
-        if (marked) marked->push_back(next);
-        pending.push_back(next);
-      }
-    }
-  }
+  EdgeRing(*this, RecordMarks{*this}, edge, mark, marked);
 }
 
 void QvScene::WalkEdgeLoop(int edge, std::vector<int>* marked) {
-  if (edge < 0 || edge >= m_numEdges) return;
-  // The walk goes on through the first end, and only when that branch has
-  // ended through the second; the second branch sees the marks of the
-  // first, which is what closes a loop. Each entry remembers how far it got.
-  struct Step {
-    int edge;
-    int phase;  // 0: not started, 1: first end done, 2: both done
-  };
-  std::vector<Step> pending{{edge, 0}};
-  while (!pending.empty()) {
-    Step& step = pending.back();
-    const int e = step.edge;
-    const int b = m_edges[e].v1, c = m_edges[e].v2;
-    int next = -1;
-    if (step.phase == 0) {
-      m_edges[e].mark = 1;
-      if (marked) marked->push_back(e);
-      step.phase = 1;
-      next = LoopContinuation(*this, b, c);
-    } else if (step.phase == 1) {
-      step.phase = 2;
-      next = LoopContinuation(*this, c, b);
-    } else {
-      pending.pop_back();
-      continue;
-    }
-    if (next != -1) pending.push_back({next, 0});
-  }
+  EdgeLoop(*this, RecordMarks{*this}, edge, marked);
 }
 
 void QvScene::WalkBorderLoop(int edge, std::vector<int>* marked) {
-  if (edge < 0 || edge >= m_numEdges) return;
-  // The border edges reachable through shared ends from this one, over edges
-  // that were unmarked when the walk began: a set, whatever the order.
-  std::vector<int> pending{edge};
-  m_edges[edge].mark = 1;
-  if (marked) marked->push_back(edge);
-  while (!pending.empty()) {
-    const int e = pending.back();
-    pending.pop_back();
-    const int ends[2] = {m_edges[e].v1, m_edges[e].v2};
-    for (int k = 0; k < 2; ++k) {
-      if (k == 1 && ends[1] == ends[0]) break;
-      for (int other : EdgesAtVertex(ends[k])) {
-        if (other == e || m_edges[other].mark != 0 || !IsBorderEdge(other)) continue;
-        m_edges[other].mark = 1;
-        if (marked) marked->push_back(other);
-        pending.push_back(other);
-      }
-    }
-  }
+  BorderLoop(*this, RecordMarks{*this}, edge, marked);
+}
+
+void QvScene::WalkEdgeRing(int edge, int mark, EdgeMarkSet& marks, std::vector<int>* marked) {
+  EdgeRing(*this, SetMarks{marks}, edge, mark, marked);
+}
+
+void QvScene::WalkEdgeLoop(int edge, EdgeMarkSet& marks, std::vector<int>* marked) {
+  EdgeLoop(*this, SetMarks{marks}, edge, marked);
+}
+
+void QvScene::WalkBorderLoop(int edge, EdgeMarkSet& marks, std::vector<int>* marked) {
+  BorderLoop(*this, SetMarks{marks}, edge, marked);
 }
 
 namespace {

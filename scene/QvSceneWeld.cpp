@@ -407,10 +407,11 @@ int QvScene::WeldSelected() {
 void QvScene::RemoveDuplicateEdges(int update) {
   // Of every set of edges joining the same two vertices only the highest
   // stays unmarked; an edge joining a vertex to itself is marked as soon as
-  // there is a second edge to compare it with.
+  // there is a second edge to compare it with. The marked edges are listed
+  // as they are marked, so the removal below visits only them.
   int live = m_numEdges;
   bool endsInRange = true;
-  std::vector<int> selfLoops;
+  std::vector<int> selfLoops, marked;
   for (int e = 0; e < m_numEdges; ++e) {
     QvEdge& edge = m_edges[e];
     edge.mark = 0;
@@ -422,20 +423,32 @@ void QvScene::RemoveDuplicateEdges(int update) {
                   edge.v2 < m_numVertices;
     if (edge.v1 == edge.v2) selfLoops.push_back(e);
   }
+  auto mark = [this, &marked](int e) {
+    if (m_edges[e].mark) return;
+    m_edges[e].mark = 1;
+    marked.push_back(e);
+  };
   if (live >= 2)
-    for (int e : selfLoops) m_edges[e].mark = 1;
+    for (int e : selfLoops) mark(e);
   if (endsInRange) {
     // Every copy of an edge is in its lower end's sorted list, so each list
     // is searched for later entries with the same far end.
     EnsureEdgeAdjacency();
+    const int edgeRecords = static_cast<int>(m_edges.size());
+    auto farEnd = [this, edgeRecords](int v, int e) {
+      if (e < 0 || e >= edgeRecords) return -1;
+      const QvEdge& edge = m_edges[e];
+      return edge.v1 == v ? edge.v2 : (edge.v2 == v ? edge.v1 : -1);
+    };
     for (int v = 0; v < m_numVertices; ++v) {
       const std::vector<int>& at = m_edgeAdj[v];
-      for (size_t i = 0; i < at.size(); ++i) {
-        const int far = EdgeOtherVertex(v, at[i]);
+      if (at.size() < 2) continue;
+      for (size_t i = 0; i + 1 < at.size(); ++i) {
+        const int far = farEnd(v, at[i]);
         if (far <= v) continue;
         for (size_t j = i + 1; j < at.size(); ++j) {
-          if (EdgeOtherVertex(v, at[j]) == far) {
-            m_edges[at[i]].mark = 1;
+          if (farEnd(v, at[j]) == far) {
+            mark(at[i]);
             break;
           }
         }
@@ -450,16 +463,18 @@ void QvScene::RemoveDuplicateEdges(int update) {
       const uint32_t lo = static_cast<uint32_t>(std::min(edge.v1, edge.v2));
       const uint32_t hi = static_cast<uint32_t>(std::max(edge.v1, edge.v2));
       const uint64_t key = (static_cast<uint64_t>(lo) << 32) | hi;
-      if (!later.emplace(key, e).second) edge.mark = 1;
+      if (!later.emplace(key, e).second) mark(e);
     }
   }
-  // The marked edges go in one removal batch: inside it a removed edge keeps
-  // its place as an empty record, so the walk simply moves on, and the
-  // renumbering is paid once instead of once per edge. Each removal still
-  // updates the geometry as it would one at a time.
+  // The marked edges go in one removal batch, lowest first: inside it a
+  // removed edge keeps its place as an empty record, so the others keep
+  // their numbers, and the renumbering is paid once instead of once per
+  // edge. Each removal still updates the geometry as it would one at a
+  // time; nothing it does marks an edge.
+  std::sort(marked.begin(), marked.end());
   BeginRemovalBatch();
-  for (int e = 0; e < m_numEdges; ++e) {
-    if (m_edges[e].mark && !IsEdgeRemoved(e)) DeleteEdge(e, 1);
+  for (int e : marked) {
+    if (!IsEdgeRemoved(e)) DeleteEdge(e, 1);
   }
   EndRemovalBatch();
   BroadcastNotify(NOTIFY_DUPLICATE_EDGES_REMOVED);

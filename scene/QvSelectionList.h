@@ -18,6 +18,7 @@ class QvSelectionList {
   // A flag went from clear to set.
   void Added(int element) {
     if (!m_current) return;
+    ExpandAll();
     m_listed.push_back(element);
     m_sorted = m_sorted && (m_listed.size() < 2 || m_listed[m_listed.size() - 2] < element);
   }
@@ -28,32 +29,47 @@ class QvSelectionList {
   // The records were replaced: list the flags on the next read.
   void MarkStale() {
     m_current = false;
+    m_allCount = -1;
     m_listed.clear();
     m_sorted = true;
     m_tidySize = 0;
   }
   bool Current() const { return m_current; }
 
-  // Every one of the first `count` elements was selected.
+  // Every one of the first `count` elements was selected. Only the count is
+  // kept: the list is written out when it is next read or changed, so that
+  // selecting everything costs the flags alone.
   void SetAll(int count) {
     m_current = true;
-    m_listed.resize(static_cast<size_t>(count > 0 ? count : 0));
-    for (int i = 0; i < count; ++i) m_listed[i] = i;
+    m_listed.clear();
+    m_allCount = count > 0 ? count : 0;
     m_sorted = true;
-    m_tidySize = m_listed.size();
+    m_tidySize = static_cast<size_t>(m_allCount);
   }
 
   // The selected elements are exactly these (ascending).
   void Assign(std::vector<int> listed) {
     m_current = true;
+    m_allCount = -1;
     m_listed = std::move(listed);
     m_sorted = true;
     m_tidySize = m_listed.size();
   }
 
+  // The list's storage, emptied, to build the next Assign in without a new
+  // allocation; the list lists the flags again if no Assign follows.
+  std::vector<int> TakeStorage() {
+    std::vector<int> storage = std::move(m_listed);
+    storage.clear();
+    m_listed = {};
+    MarkStale();
+    return storage;
+  }
+
   // Every element was cleared.
   void Clear() {
     m_current = true;
+    m_allCount = -1;
     m_listed.clear();
     m_sorted = true;
     m_tidySize = 0;
@@ -63,6 +79,7 @@ class QvSelectionList {
   // flag (and says no for an index beyond the records).
   template <typename IsSelected>
   const std::vector<int>& Read(int count, IsSelected isSelected) {
+    ExpandAll();
     if (!m_current) {
       m_listed.clear();
       for (int i = 0; i < count; ++i)
@@ -85,6 +102,7 @@ class QvSelectionList {
   template <typename NewIndex>
   void Renumber(NewIndex newIndex) {
     if (!m_current) return;
+    ExpandAll();
     size_t write = 0;
     for (int element : m_listed) {
       const int to = newIndex(element);
@@ -98,11 +116,25 @@ class QvSelectionList {
   }
 
   // Every listed element, for checks: the list names each selected element.
-  const std::vector<int>& Listed() const { return m_listed; }
+  std::vector<int> Listed() const {
+    if (m_allCount < 0) return m_listed;
+    std::vector<int> all(static_cast<size_t>(m_allCount));
+    for (int i = 0; i < m_allCount; ++i) all[i] = i;
+    return all;
+  }
 
  private:
+  // The list written out after SetAll.
+  void ExpandAll() {
+    if (m_allCount < 0) return;
+    m_listed.resize(static_cast<size_t>(m_allCount));
+    for (int i = 0; i < m_allCount; ++i) m_listed[i] = i;
+    m_allCount = -1;
+  }
+
   std::vector<int> m_listed;
   bool m_current = false;
   bool m_sorted = true;
   size_t m_tidySize = 0;
+  int m_allCount = -1;  // after SetAll: the list is 0 .. m_allCount - 1
 };

@@ -340,8 +340,11 @@ void cmd_grab_verts(QvFrameCore* frame) {
   std::vector<int> survivors;
   s->BeginRemovalBatch();
   {
-    QvVertexGrid grid(*s, QvCountSelectedVertices(*s));
-    for (int i = 0; i < s->m_numVertices; ++i) {
+    // Grabbing only deselects, so the vertices selected now are the only
+    // ones to visit.
+    const std::vector<int> selected = s->SelectedVertices();
+    QvVertexGrid grid(*s, static_cast<int>(selected.size()));
+    for (int i : selected) {
       if (s->IsVertexRemoved(i) || !s->m_vertices[i].selected) continue;
       const int p = grid.NearestUnconnected(i, false);
       s->SetVertexSelected(i, 0);
@@ -365,37 +368,42 @@ void cmd_collapse_edges(QvFrameCore* frame) {
   QvCommandStep step(frame, QvCommandStep::kRunsCommands);
   cmd_filter_edges(frame);
   s->BeginRemovalBatch();
-  // Passes in index order. Removing an edge moves the next one into its
-  // place, where this pass no longer looks: the next edge (and one more when
-  // the weld takes an edge below) waits for the next pass.
-  for (bool any = true; any;) {
-    any = false;
-    int skip = 0;
-    for (int i = 0; i < s->m_numEdges; ++i) {
-      if (s->IsEdgeRemoved(i)) continue;
-      if (skip > 0) {
-        --skip;
-        continue;
-      }
-      if (!s->m_edges[i].selected) continue;
+  // Rounds in index order. Removing an edge moves the next one into its
+  // place, where the round no longer looks: the next edge (and one more
+  // when the weld takes an edge below) waits for the next round. Collapsing
+  // selects no edge, so each round goes through the selected edges the last
+  // one passed over.
+  std::vector<int> pending = s->SelectedEdges();
+  while (!pending.empty()) {
+    std::vector<int> passed;
+    for (size_t k = 0; k < pending.size(); ++k) {
+      const int i = pending[k];
+      if (s->IsEdgeRemoved(i) || !s->m_edges[i].selected) continue;
       const int a = s->m_edges[i].v1, b = s->m_edges[i].v2;
-      any = true;
+      int skip = 1;
       if (a == b || a < 0 || b < 0) {
         s->DeleteEdge(i, 0);
-        skip = 1;
-        continue;
+      } else {
+        QvVertex& vb = s->m_vertices[b];
+        const QvVertex& va = s->m_vertices[a];
+        MoveTo(vb, va.x + (vb.x - va.x) * 0.5f, va.y + (vb.y - va.y) * 0.5f,
+               va.z + (vb.z - va.z) * 0.5f);
+        s->SelectVertex(b);
+        s->DeleteEdge(i, 0);
+        const int joining = s->FindEdge(a, b);
+        skip = joining != -1 && joining < i ? 2 : 1;
+        s->WeldVertex(a, b, 0);
       }
-      QvVertex& vb = s->m_vertices[b];
-      const QvVertex& va = s->m_vertices[a];
-      MoveTo(vb, va.x + (vb.x - va.x) * 0.5f, va.y + (vb.y - va.y) * 0.5f,
-             va.z + (vb.z - va.z) * 0.5f);
-      s->SelectVertex(b);
-      s->DeleteEdge(i, 0);
-      const int joining = s->FindEdge(a, b);
-      skip = joining != -1 && joining < i ? 2 : 1;
-      s->WeldVertex(a, b, 0);
-      any = true;
+      // The next `skip` edges still there wait, selected or not; listed
+      // edges removed meanwhile (the weld's joining edge) are dropped.
+      for (int next = i + 1; skip > 0 && next < s->m_numEdges; ++next) {
+        if (s->IsEdgeRemoved(next)) continue;
+        --skip;
+        while (k + 1 < pending.size() && pending[k + 1] < next) ++k;
+        if (k + 1 < pending.size() && pending[k + 1] == next) passed.push_back(pending[++k]);
+      }
     }
+    pending.swap(passed);
   }
   s->EndRemovalBatch();
   s->ConformVertices(-1);

@@ -3,8 +3,10 @@
 // display rebuilt and the view drawn at its end.
 // The nearest-vertex searches go through a grid over the vertices; merging
 // runs in a removal batch, so the grid's vertex numbers stay valid.
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "app/QvDialogs.h"
@@ -100,9 +102,7 @@ void Bridge(QvFrameCore* frame, bool selectedPartners) {
   // Only these can be selected while the pairing goes on: it deselects, and
   // adding edges selects nothing. A few of them among themselves are
   // searched directly, without a grid over the whole mesh.
-  std::vector<int> selected;
-  for (int v = 0; v < s->m_numVertices; ++v)
-    if (s->m_vertices[v].selected) selected.push_back(v);
+  const std::vector<int> selected = s->SelectedVertices();
   const int queries = static_cast<int>(selected.size());
   const bool amongSelected = selectedPartners && queries <= kQvScanQueries;
   std::unique_ptr<QvVertexGrid> grid;
@@ -130,33 +130,42 @@ void cmd_merge_with_closest_verts(QvFrameCore* frame) {
   if (!s) return;
   QvCommandStep step(frame, QvCommandStep::kRunsCommands);
   cmd_to_verts(frame);
-  for (int v = 0; v < s->m_numVertices; ++v) s->m_vertices[v].mark = 0;
   s->BeginRemovalBatch();
   {
-    QvVertexGrid grid(*s, QvCountSelectedVertices(*s));
-    for (int v = 0; v < s->m_numVertices; ++v) {
+    // The vertices merged in this run, kept and gone: only they end up
+    // selected. Merging selects nothing, so the vertices selected now are
+    // the only ones to visit.
+    std::unordered_set<int> merged;
+    const std::vector<int> selected = s->SelectedVertices();
+    QvVertexGrid grid(*s, static_cast<int>(selected.size()));
+    for (int v : selected) {
       QvVertex& keep = s->m_vertices[v];
-      if (!keep.selected || keep.mark != 0) continue;
+      if (!keep.selected || merged.count(v)) continue;
       const int n = grid.NearestUnconnected(v, false);
       // A vertex that was merged already in this run ends the merging too.
-      if (n == -1 || s->m_vertices[n].mark != 0) break;
+      if (n == -1 || merged.count(n)) break;
       QvVertex& gone = s->m_vertices[n];
       keep.x = (keep.x + gone.x) * 0.5f;
       keep.y = (keep.y + gone.y) * 0.5f;
       keep.z = (keep.z + gone.z) * 0.5f;
       s->DeselectVertex(v);
       s->DeselectVertex(n);
-      keep.mark = gone.mark = 1;
+      merged.insert(v);
+      merged.insert(n);
       grid.Remove(n);
       grid.Moved(v);
       s->WeldVertex(n, v, 1);
     }
+    // The gone ones are removed; the kept ones are selected, and whatever
+    // is still selected is not.
+    for (int v : s->SelectedVertices()) s->DeselectVertex(v);
+    std::vector<int> kept;
+    for (int v : merged)
+      if (!s->IsVertexRemoved(v)) kept.push_back(v);
+    std::sort(kept.begin(), kept.end());
+    for (int v : kept) s->SelectVertex(v);
   }
   s->EndRemovalBatch();
-  for (int v = 0; v < s->m_numVertices; ++v) {
-    s->SetVertexSelected(v, s->m_vertices[v].mark);
-    s->m_vertices[v].mark = 0;
-  }
   s->ConformVertices(-1);
   step.Changed(kQvEditRecords);
 }

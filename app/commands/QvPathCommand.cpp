@@ -46,12 +46,7 @@ bool PathBetweenSelectedVertices(QvFrameCore* frame, QvScene& s, const std::vect
   if (s.m_symmetryOn) {
     // Every selected edge, not only the path, gets its mirror; the mirrors
     // are found before any is selected.
-    std::vector<int> marked;
-    for (int e = 0; e < s.m_numEdges; ++e) {
-      s.m_edges[e].mark = s.m_edges[e].selected;
-      if (s.m_edges[e].mark) marked.push_back(e);
-    }
-    for (int mirror : s.FindMirrorEdges(marked))
+    for (int mirror : s.FindMirrorEdges(s.SelectedEdges()))
       if (mirror != -1) s.SetEdgeSelected(mirror, 1);
   }
   step.Changed(kQvEditSelection);

@@ -276,24 +276,18 @@ void cmd_deselect_border(QvFrameCore* frame) { ShellBorder(frame, BorderRule::Dr
 
 // ---- rings and loops -------------------------------------------------------------
 
-// The marks are cleared and the selected edges listed. Every
-// walk marks the edge it starts from, so afterwards the marked edges are the
-// new selection and every other edge is already unselected.
-namespace {
-
-std::vector<int> ClearEdgeMarksListSelected(QvScene& s) {
-  for (int e = 0; e < s.m_numEdges; ++e) s.m_edges[e].mark = 0;
-  return s.SelectedEdges();
-}
-
-}  // namespace
-
+// The walks keep their marks in a set of their own, shared by the walks
+// from every selected edge (in index order) as the edges' marks would be
+// after clearing them all. Every walk marks the edge it starts from, so
+// afterwards the marked edges are the new selection and every other edge is
+// already unselected.
 void cmd_select_ring(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
   QvCommandStep step(frame);
+  QvScene::EdgeMarkSet marks;
   std::vector<int> marked;
-  for (int e : ClearEdgeMarksListSelected(*s)) s->WalkEdgeRing(e, 1, &marked);
+  for (int e : s->SelectedEdges()) s->WalkEdgeRing(e, 1, marks, &marked);
   for (int e : marked) s->SetEdgeSelected(e, 1);
   step.Changed(kQvEditSelection);
 }
@@ -302,14 +296,15 @@ void cmd_select_loop(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
   QvCommandStep step(frame);
+  QvScene::EdgeMarkSet marks;
   std::vector<int> marked;
-  for (int e : ClearEdgeMarksListSelected(*s)) {
+  for (int e : s->SelectedEdges()) {
     if (s->IsBorderEdge(e))
-      s->WalkBorderLoop(e, &marked);
+      s->WalkBorderLoop(e, marks, &marked);
     else
-      s->WalkEdgeLoop(e, &marked);
+      s->WalkEdgeLoop(e, marks, &marked);
   }
-  for (int e : marked) s->SetEdgeSelected(e, s->m_edges[e].mark);
+  for (int e : marked) s->SetEdgeSelected(e, marks[e]);
   step.Changed(kQvEditSelection);
 }
 

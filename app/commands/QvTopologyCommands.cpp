@@ -43,6 +43,20 @@ int CornerOffEdge(const QvScene& s, int face, int p, int q) {
   return -1;
 }
 
+// The lowest edge above `edge` that a removal batch has not removed (the
+// edge count when none).
+int NextLiveEdge(const QvScene& s, int edge) {
+  int next = edge + 1;
+  while (next < s.m_numEdges && s.IsEdgeRemoved(next)) ++next;
+  return next;
+}
+
+int NextLiveVertex(const QvScene& s, int vertex) {
+  int next = vertex + 1;
+  while (next < s.m_numVertices && s.IsVertexRemoved(next)) ++next;
+  return next;
+}
+
 bool SpinQualifies(const QvScene& s, int e) {
   if (s.IsEdgeRemoved(e)) return false;
   const QvEdge& edge = s.m_edges[e];
@@ -70,47 +84,48 @@ void cmd_delete_edge(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
   QvCommandStep step(frame);
-  for (int v = 0; v < s->m_numVertices; ++v) s->m_vertices[v].mark = 0;
   {
     RemovalBatch batch(*s);
-    // One at a time, a deletion moves the next record into the freed slot,
-    // where the pass does not look again until its next round. Nothing
-    // moves in the batch, so the pass steps over that next record itself.
-    for (bool deleted = true; deleted;) {
-      deleted = false;
-      bool skip = false;
-      for (int e = 0; e < s->m_numEdges; ++e) {
-        if (s->IsEdgeRemoved(e)) continue;
-        if (skip) {
-          skip = false;
-          continue;
+    // Rounds in index order. One at a time, a deletion moves the next
+    // record into the freed slot, where the round does not look again: in
+    // the batch nothing moves, so that next record waits for the next round
+    // itself. Deleting selects nothing, so each round goes through the
+    // selected edges the last one passed over.
+    std::vector<int> ends;
+    std::vector<int> pending = s->SelectedEdges();
+    while (!pending.empty()) {
+      std::vector<int> passed;
+      for (size_t i = 0; i < pending.size(); ++i) {
+        const int e = pending[i];
+        if (s->IsEdgeRemoved(e) || !s->m_edges[e].selected) continue;
+        for (int v : {s->m_edges[e].v1, s->m_edges[e].v2}) {
+          s->m_vertices[v].mark = 1;
+          ends.push_back(v);
         }
-        if (!s->m_edges[e].selected) continue;
-        s->m_vertices[s->m_edges[e].v1].mark = 1;
-        s->m_vertices[s->m_edges[e].v2].mark = 1;
         s->DeleteEdge(e, 1);
-        deleted = skip = true;
+        if (i + 1 < pending.size() && pending[i + 1] == NextLiveEdge(*s, e))
+          passed.push_back(pending[++i]);
       }
+      pending.swap(passed);
     }
     // Ends left with fewer than three edges are dissolved: gone when
-    // isolated or dangling, joined through when between two edges.
-    for (bool found = true; found;) {
-      found = false;
-      bool skip = false;
-      for (int v = 0; v < s->m_numVertices; ++v) {
-        if (s->IsVertexRemoved(v)) continue;
-        if (skip) {
-          skip = false;
-          continue;
-        }
-        if (s->m_vertices[v].mark != 1) continue;
-        found = true;
+    // isolated or dangling, joined through when between two edges. Only
+    // the ends carry the mark, in rounds as above.
+    std::sort(ends.begin(), ends.end());
+    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+    pending.swap(ends);
+    while (!pending.empty()) {
+      std::vector<int> passed;
+      for (size_t i = 0; i < pending.size(); ++i) {
+        const int v = pending[i];
+        if (s->IsVertexRemoved(v) || s->m_vertices[v].mark != 1) continue;
         s->m_vertices[v].mark = 0;
-        if (s->EdgesAtVertex(v).size() < 3) {
-          s->DissolveVertex(v, 1);
-          skip = true;
-        }
+        if (s->EdgesAtVertex(v).size() >= 3) continue;
+        s->DissolveVertex(v, 1);
+        if (i + 1 < pending.size() && pending[i + 1] == NextLiveVertex(*s, v))
+          passed.push_back(pending[++i]);
       }
+      pending.swap(passed);
     }
   }
   step.Changed(kQvEditRecords);
@@ -121,13 +136,19 @@ void cmd_spin_edges(QvFrameCore* frame) {
   QvView* s = frame->GetScene();
   if (!s) return;
   QvCommandStep step(frame);
-  for (int e = 0; e < s->m_numEdges; ++e) s->m_edges[e].mark = 1;
+  // Only selected edges spin, and spinning selects none and makes only the
+  // spun edge (marked 0, never to spin again), so the selected edges are
+  // every edge the scan can stop at.
+  const std::vector<int> candidates = s->SelectedEdges();
+  for (int e : candidates) s->m_edges[e].mark = 1;
   {
     RemovalBatch batch(*s);
-    int e = 0;
-    while (e < s->m_numEdges) {
+    std::vector<int> spunEdges;
+    size_t at = 0;
+    while (at < candidates.size()) {
+      const int e = candidates[at];
       if (!SpinQualifies(*s, e)) {
-        ++e;
+        ++at;
         continue;
       }
       const QvEdge& edge = s->m_edges[e];
@@ -140,7 +161,10 @@ void cmd_spin_edges(QvFrameCore* frame) {
       s->DeleteEdge(e, 1);
       s->AddEdge(a, b, 1);
       const int spun = s->FindEdge(a, b);
-      if (spun != -1) s->m_edges[spun].mark = 0;
+      if (spun != -1) {
+        s->m_edges[spun].mark = 0;
+        spunEdges.push_back(spun);
+      }
       AddCornersAround(*s, around, 4, touched);
       // Only edges between corners of the faces that went or came can have
       // changed their faces; every edge below the lowest of them was passed
@@ -148,14 +172,18 @@ void cmd_spin_edges(QvFrameCore* frame) {
       // rather than from the first edge.
       int next = e;
       for (int v : touched) {
-        const std::vector<int>& at = s->EdgesAtVertex(v);
-        if (!at.empty()) next = std::min(next, at.front());
+        const std::vector<int>& edgesAt = s->EdgesAtVertex(v);
+        if (!edgesAt.empty()) next = std::min(next, edgesAt.front());
       }
-      e = next;
+      at = static_cast<size_t>(std::lower_bound(candidates.begin(), candidates.end(), next) -
+                               candidates.begin());
     }
-  }
-  for (int e = 0; e < s->m_numEdges; ++e) {
-    if (s->m_edges[e].mark == 0) s->SetEdgeSelected(e, 1);
+    // The spun edges stay to the end (none of them can spin again); they
+    // are selected in index order, their flags moving with them when the
+    // batch closes.
+    std::sort(spunEdges.begin(), spunEdges.end());
+    spunEdges.erase(std::unique(spunEdges.begin(), spunEdges.end()), spunEdges.end());
+    for (int e : spunEdges) s->SetEdgeSelected(e, 1);
   }
   step.Changed(kQvEditRecords);
 }
@@ -169,37 +197,45 @@ void cmd_connect_edges(QvFrameCore* frame) {
     RemovalBatch batch(*s);
     const int firstNew = s->m_numVertices;
     const int facesBefore = s->m_numFaces;
-    for (int e = 0; e < s->m_numEdges; ++e) s->m_edges[e].mark = -1;
-    for (int v = 0; v < s->m_numVertices; ++v) s->m_vertices[v].mark = -1;
-    const int edgeCount = s->m_numEdges;
-    for (int e = 0; e < edgeCount; ++e) {
-      if (!s->m_edges[e].selected) continue;
+    // The selected edges in index order, the i-th split by the new vertex
+    // firstNew + i.
+    const std::vector<int> split = s->SelectedEdges();
+    auto midpointOf = [&split, firstNew](int e) {
+      const auto at = std::lower_bound(split.begin(), split.end(), e);
+      return at != split.end() && *at == e ? firstNew + static_cast<int>(at - split.begin()) : -1;
+    };
+    for (int e : split) {
       const QvVertex& a = s->m_vertices[s->m_edges[e].v1];
       const QvVertex& b = s->m_vertices[s->m_edges[e].v2];
       s->m_brushHit.x = a.x + (b.x - a.x) * 0.5f;
       s->m_brushHit.y = a.y + (b.y - a.y) * 0.5f;
       s->m_brushHit.z = a.z + (b.z - a.z) * 0.5f;
       s->AddVertexAtPick(1);
-      const int m = s->m_numVertices - 1;
-      s->SetVertexSelected(m, 1);
-      s->m_vertices[m].mark = e;
-      s->m_edges[e].mark = m;
+      s->SetVertexSelected(s->m_numVertices - 1, 1);
     }
     // Only the faces that were there before: a face made from the new edges
-    // would count them as split sides.
-    for (int f = 0; f < facesBefore; ++f) {
+    // would count them as split sides. A face with a split side has that
+    // edge's ends as corners, so the corner faces of the ends are every
+    // candidate; they are taken in index order.
+    std::vector<int> faces;
+    for (int e : split) {
+      for (int v : {s->m_edges[e].v1, s->m_edges[e].v2}) {
+        for (int f : s->m_vertices[v].faces)
+          if (f >= 0 && f < facesBefore) faces.push_back(f);
+      }
+    }
+    std::sort(faces.begin(), faces.end());
+    faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
+    for (int f : faces) {
       if (s->IsFaceRemoved(f)) continue;
       const int n = s->m_faces[f].numVerts;
       int mid[4] = {-1, -1, -1, -1};
-      int split = 0;
+      int splitSides = 0;
       for (int k = 0; k < n && k < 4; ++k) {
         const int side = s->EdgeOfFaceSide(f, k);
-        if (side != -1 && s->m_edges[side].mark != -1) {
-          mid[k] = s->m_edges[side].mark;
-          ++split;
-        }
+        if (side != -1 && (mid[k] = midpointOf(side)) != -1) ++splitSides;
       }
-      if (n == 4 && split == 4) {
+      if (n == 4 && splitSides == 4) {
         for (int k = 0; k < 4; ++k) s->AddEdge(mid[k], mid[(k + 1) % 4], 1);
         continue;
       }
@@ -209,9 +245,9 @@ void cmd_connect_edges(QvFrameCore* frame) {
         }
       }
     }
-    for (int m = firstNew; m < s->m_numVertices; ++m) {
-      const int e = s->m_vertices[m].mark;
-      if (e < 0 || e >= s->m_numEdges) continue;
+    for (size_t i = 0; i < split.size(); ++i) {
+      const int m = firstNew + static_cast<int>(i);
+      const int e = split[i];
       const int w = s->m_edges[e].v2;
       s->DeleteFacesAroundVertex(w);
       s->DeleteFacesAroundVertex(m);
@@ -274,8 +310,8 @@ void cmd_merge_to_closest_verts(QvFrameCore* frame) {
     RemovalBatch batch(*s);
     QvVertexGrid grid(*s, QvCountSelectedVertices(*s));
     // Vertices are only ever deselected, and nothing is renumbered inside
-    // the batch, so the first selected vertex is never behind the last.
-    for (int v = 0; v < s->m_numVertices; ++v) {
+    // the batch, so the vertices selected now are the only ones to visit.
+    for (int v : s->SelectedVertices()) {
       if (!s->m_vertices[v].selected) continue;
       const int n = grid.NearestUnconnected(v, false);
       if (n == -1) {

@@ -5,12 +5,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "extensions/bake/BakeParallel.h"
 #include "extensions/bake/BakeReport.h"
 #include "geometry/QvTgaCodec.h"
 
 namespace {
 
 const char* const kDone = "done\n";
+
+// Entries a parallel range of an image's conversion holds at least.
+constexpr size_t kEntriesPerRange = 65536;
 
 // The texts of one map's file lines.
 struct MapTexts {
@@ -73,15 +77,19 @@ bool MakeImage(const BakeMaps& maps, const std::vector<float>& map, int channels
   if (channels <= 0 || map.size() < texels * channels) return false;
   if (layout == ImageLayout::kGrey) {
     if (!BakeAllocate(image, texels * 3, 0)) return false;
-    for (size_t i = 0; i < texels; ++i) {
-      const unsigned char grey = BakeMapByte(map[i]);
-      for (int k = 0; k < 3; ++k) image[3 * i + k] = grey;
-    }
+    BakeForRanges(texels, kEntriesPerRange, [&](size_t begin, size_t end) {
+      for (size_t i = begin; i < end; ++i) {
+        const unsigned char grey = BakeMapByte(map[i]);
+        for (int k = 0; k < 3; ++k) image[3 * i + k] = grey;
+      }
+    });
     return true;
   }
   const size_t count = texels * channels;
   if (!BakeAllocate(image, count, 0)) return false;
-  for (size_t i = 0; i < count; ++i) image[i] = BakeMapByte(map[i]);
+  BakeForRanges(count, kEntriesPerRange, [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) image[i] = BakeMapByte(map[i]);
+  });
   return true;
 }
 

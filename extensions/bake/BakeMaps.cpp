@@ -3,12 +3,16 @@
 #include <new>
 #include <stdexcept>
 
+#include "geometry/QvLargeArrays.h"
+
 namespace {
 
+// A fresh buffer of maps' size is populated in one go: faulting tens of
+// megabytes in page by page costs more than the fill itself.
 template <typename T>
 bool Allocate(std::vector<T>& buffer, size_t count, T value) {
   try {
-    buffer.assign(count, value);
+    QvLargeArrays::Assign(buffer, count, value);
     return true;
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {

@@ -8,13 +8,19 @@
 #include <string>
 #include <utility>
 
+#include "extensions/bake/BakeParallel.h"
 #include "extensions/bake/BakeReport.h"
+#include "geometry/QvLargeArrays.h"
 #include "scene/QvFileIo.h"
 
 namespace {
 
 const FilterKernel kGaussian = {{1, 2, 1, 2, 4, 2, 1, 2, 1}, 16, 0};
 const FilterKernel kSharpen = {{0, -2, 0, -2, 11, -2, 0, -2, 0}, 3, 0};
+
+// Rows a parallel range of a pass holds at least.
+constexpr size_t kRowsPerRange = 16;
+constexpr size_t kTexelsPerRange = 8192;
 
 size_t Texels(int width, int height) {
   if (width <= 0 || height <= 0) return 0;
@@ -24,7 +30,11 @@ size_t Texels(int width, int height) {
 bool Grow(std::vector<float>& buffer, size_t count) {
   if (buffer.size() >= count) return true;
   try {
-    buffer.resize(count);
+    // A fresh scratch buffer is populated in one go (see BakeMaps).
+    if (buffer.empty())
+      QvLargeArrays::Resize(buffer, count);
+    else
+      buffer.resize(count);
     return true;
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
@@ -44,32 +54,36 @@ bool FillGaps(int width, int height, int channels, int passes, std::vector<float
   const size_t count = texels * static_cast<size_t>(channels);
   if (channels <= 0 || channels > 4 || map.size() < count) return false;
   if (!Grow(scratch, count)) return false;
+  // Each pass reads map and writes scratch (and Filled marks the texel
+  // written): its rows run in parallel.
   for (int pass = 0; pass < passes; ++pass) {
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) {
-        const size_t texel = static_cast<size_t>(y) * width + x;
-        const float* in = &map[texel * channels];
-        float* out = &scratch[texel * channels];
-        for (int c = 0; c < channels; ++c) out[c] = in[c];
-        if (!variant.Empty(in)) continue;
-        float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        int sources = 0;
-        for (int dy = -1; dy <= 1; ++dy) {
-          const int ny = (y + dy + height) % height;
-          for (int dx = -1; dx <= 1; ++dx) {
-            if (dx == 0 && dy == 0) continue;
-            const int nx = (x + dx + width) % width;
-            const float* neighbour = &map[(static_cast<size_t>(ny) * width + nx) * channels];
-            if (!variant.Source(neighbour)) continue;
-            for (int c = 0; c < channels; ++c) sum[c] += neighbour[c];
-            ++sources;
+    BakeForRanges(static_cast<size_t>(height), kRowsPerRange, [&](size_t rowBegin, size_t rowEnd) {
+      for (int y = static_cast<int>(rowBegin); y < static_cast<int>(rowEnd); ++y) {
+        for (int x = 0; x < width; ++x) {
+          const size_t texel = static_cast<size_t>(y) * width + x;
+          const float* in = &map[texel * channels];
+          float* out = &scratch[texel * channels];
+          for (int c = 0; c < channels; ++c) out[c] = in[c];
+          if (!variant.Empty(in)) continue;
+          float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+          int sources = 0;
+          for (int dy = -1; dy <= 1; ++dy) {
+            const int ny = (y + dy + height) % height;
+            for (int dx = -1; dx <= 1; ++dx) {
+              if (dx == 0 && dy == 0) continue;
+              const int nx = (x + dx + width) % width;
+              const float* neighbour = &map[(static_cast<size_t>(ny) * width + nx) * channels];
+              if (!variant.Source(neighbour)) continue;
+              for (int c = 0; c < channels; ++c) sum[c] += neighbour[c];
+              ++sources;
+            }
           }
+          if (sources == 0) continue;
+          variant.Result(sum, sources, out);
+          variant.Filled(texel);
         }
-        if (sources == 0) continue;
-        variant.Result(sum, sources, out);
-        variant.Filled(texel);
       }
-    }
+    });
     std::swap(map, scratch);
   }
   return true;
@@ -215,26 +229,30 @@ bool ApplyMapFilter(int width, int height, int channels, std::vector<float>& map
   std::vector<float> out;
   if (!BakeAllocate(out, count, 0.0f)) return false;
   std::copy(map.begin(), map.begin() + count, out.begin());
-  for (int y = 1; y < height - 1; ++y) {
-    for (int x = 1; x < width - 1; ++x) {
-      bool covered = true;
-      for (int dy = -1; dy <= 1 && covered; ++dy)
-        for (int dx = -1; dx <= 1 && covered; ++dx)
-          covered = mask[static_cast<size_t>(y + dy) * width + (x + dx)] != 0;
-      if (!covered) continue;
-      const size_t texel = static_cast<size_t>(y) * width + x;
-      for (int c = 0; c < channels; ++c) {
-        float sum = 0.0f;
-        for (int dy = -1; dy <= 1; ++dy)
-          for (int dx = -1; dx <= 1; ++dx)
-            sum += kernel.weights[(dy + 1) * 3 + (dx + 1)] *
-                   map[(static_cast<size_t>(y + dy) * width + (x + dx)) * channels + c];
-        const float old = map[texel * channels + c];
-        out[texel * channels + c] =
-            blend * (sum / kernel.divisor + kernel.bias) + (1.0f - blend) * old;
+  // Rows 1 to height - 2 read map and mask and write out: in parallel.
+  const size_t inner = height > 2 ? static_cast<size_t>(height - 2) : 0;
+  BakeForRanges(inner, kRowsPerRange, [&](size_t rowBegin, size_t rowEnd) {
+    for (int y = static_cast<int>(rowBegin) + 1; y < static_cast<int>(rowEnd) + 1; ++y) {
+      for (int x = 1; x < width - 1; ++x) {
+        bool covered = true;
+        for (int dy = -1; dy <= 1 && covered; ++dy)
+          for (int dx = -1; dx <= 1 && covered; ++dx)
+            covered = mask[static_cast<size_t>(y + dy) * width + (x + dx)] != 0;
+        if (!covered) continue;
+        const size_t texel = static_cast<size_t>(y) * width + x;
+        for (int c = 0; c < channels; ++c) {
+          float sum = 0.0f;
+          for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+              sum += kernel.weights[(dy + 1) * 3 + (dx + 1)] *
+                     map[(static_cast<size_t>(y + dy) * width + (x + dx)) * channels + c];
+          const float old = map[texel * channels + c];
+          out[texel * channels + c] =
+              blend * (sum / kernel.divisor + kernel.bias) + (1.0f - blend) * old;
+        }
       }
     }
-  }
+  });
   map.swap(out);
   return true;
 }
@@ -244,56 +262,61 @@ bool ComputeCavityMap(int width, int height, const std::vector<float>& cavityInp
   const size_t texels = Texels(width, height);
   if (cavityInput.size() < texels || mask.size() < texels) return false;
   if (!BakeAllocate(cavity, texels, kBakeEmptyDisplacement)) return false;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const size_t texel = static_cast<size_t>(y) * width + x;
-      if (!mask[texel]) continue;
-      float sum = 0.0f;
-      int count = 0;
-      for (int dy = -1; dy <= 1; ++dy) {
-        const int ny = y + dy;
-        if (ny < 0 || ny >= height) continue;
-        for (int dx = -1; dx <= 1; ++dx) {
-          const int nx = x + dx;
-          if ((dx == 0 && dy == 0) || nx < 0 || nx >= width) continue;
-          const size_t neighbour = static_cast<size_t>(ny) * width + nx;
-          if (!mask[neighbour]) continue;
-          sum += cavityInput[neighbour];
-          ++count;
+  // A texel's value reads only the input: the rows run in parallel.
+  BakeForRanges(static_cast<size_t>(height), kRowsPerRange, [&](size_t rowBegin, size_t rowEnd) {
+    for (int y = static_cast<int>(rowBegin); y < static_cast<int>(rowEnd); ++y) {
+      for (int x = 0; x < width; ++x) {
+        const size_t texel = static_cast<size_t>(y) * width + x;
+        if (!mask[texel]) continue;
+        float sum = 0.0f;
+        int count = 0;
+        for (int dy = -1; dy <= 1; ++dy) {
+          const int ny = y + dy;
+          if (ny < 0 || ny >= height) continue;
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = x + dx;
+            if ((dx == 0 && dy == 0) || nx < 0 || nx >= width) continue;
+            const size_t neighbour = static_cast<size_t>(ny) * width + nx;
+            if (!mask[neighbour]) continue;
+            sum += cavityInput[neighbour];
+            ++count;
+          }
         }
+        if (count == 0) {
+          cavity[texel] = 1.0f;
+          continue;
+        }
+        const float mean = sum / static_cast<float>(count);
+        if (mean <= 0.0f) {
+          cavity[texel] = 0.0f;
+          continue;
+        }
+        cavity[texel] = std::max(0.0f, std::min(1.0f, cavityInput[texel] / mean));
       }
-      if (count == 0) {
-        cavity[texel] = 1.0f;
-        continue;
-      }
-      const float mean = sum / static_cast<float>(count);
-      if (mean <= 0.0f) {
-        cavity[texel] = 0.0f;
-        continue;
-      }
-      cavity[texel] = std::max(0.0f, std::min(1.0f, cavityInput[texel] / mean));
     }
-  }
+  });
   return true;
 }
 
 void EncodeNormalMap(std::vector<float>& normal, size_t texels, const BakeMapOptions& options) {
   texels = std::min(texels, normal.size() / 3);
-  for (size_t i = 0; i < texels; ++i) {
-    float* n = &normal[3 * i];
-    // Only a texel no ray wrote gets the flat tangent-space normal; a baked
-    // normal keeps its direction whatever its signs.
-    if (options.tangentSpace && std::fabs(n[0]) <= 1e-7f && std::fabs(n[1]) <= 1e-7f &&
-        std::fabs(n[2]) <= 1e-7f) {
-      n[0] = 0.0f;
-      n[1] = 0.0f;
-      n[2] = 1.0f;
+  BakeForRanges(texels, kTexelsPerRange, [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+      float* n = &normal[3 * i];
+      // Only a texel no ray wrote gets the flat tangent-space normal; a baked
+      // normal keeps its direction whatever its signs.
+      if (options.tangentSpace && std::fabs(n[0]) <= 1e-7f && std::fabs(n[1]) <= 1e-7f &&
+          std::fabs(n[2]) <= 1e-7f) {
+        n[0] = 0.0f;
+        n[1] = 0.0f;
+        n[2] = 1.0f;
+      }
+      if (options.flipRed) n[0] = -n[0];
+      if (options.flipGreen) n[1] = -n[1];
+      if (options.swapRedGreen) std::swap(n[0], n[1]);
+      for (int c = 0; c < 3; ++c) n[c] = (n[c] + 1.0f) * 0.5f;
     }
-    if (options.flipRed) n[0] = -n[0];
-    if (options.flipGreen) n[1] = -n[1];
-    if (options.swapRedGreen) std::swap(n[0], n[1]);
-    for (int c = 0; c < 3; ++c) n[c] = (n[c] + 1.0f) * 0.5f;
-  }
+  });
 }
 
 void FinishOcclusionMap(BakeMaps& maps, std::vector<float>& result, const BakeMapOptions& options,

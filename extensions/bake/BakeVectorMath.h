@@ -25,12 +25,15 @@ inline QvVertexView BakeView(const BakeVec3& v) {
 
 inline BakeVec3 BakeVector(const QvVertexView& v) { return BakeVector(v.x, v.y, v.z); }
 
+// Dot and cross are the facade's own formulas written out here, where the
+// workers call them for every texel: the same operations in the same order
+// give the same bits without a call that copies two vertex records.
 inline float BakeDot(const BakeVec3& a, const BakeVec3& b) {
-  return QvAPI::Dot(BakeView(a), BakeView(b));
+  return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
 inline BakeVec3 BakeCross(const BakeVec3& a, const BakeVec3& b) {
-  return BakeVector(QvAPI::Cross(BakeView(a), BakeView(b)));
+  return BakeVector(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
 
 // Scaled by the reciprocal of the length; the zero vector stays zero.

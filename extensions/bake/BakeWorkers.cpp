@@ -15,19 +15,20 @@
 #include "extensions/bake/BakeRaster.h"
 #include "extensions/bake/BakeReport.h"
 #include "extensions/bake/BakeVectorMath.h"
+#include "geometry/QvLargeArrays.h"
 #include "geometry/QvObjModel.h"
 #include "geometry/QvProgressChannel.h"
 #include "geometry/QvThreadPool.h"
 
 namespace {
 
-// Mask bytes while the workers run. Only the rounds' own states pass
-// between 0 and kBakeCovered; when the run ends just those two remain.
-constexpr unsigned char kTexelFree = 0;     // not offered yet, or nobody hit it
-constexpr unsigned char kTexelOpen = 1;     // its triangle missed: a later one may take it
-constexpr unsigned char kTexelOffered = 2;  // offered to the triangle in the offer array
+// Each task of a run owns the rows of one band; a pool thread gets about
+// this many bands, so that the last ones to finish are short even where the
+// texture's islands leave many rows empty.
+constexpr int kBandsPerThread = 32;
+constexpr int kMinBands = 32;
 
-// Progress is published when the share of triangles done has grown by
+// Progress is published when the share of bands done has grown by
 // more than this since the last report.
 constexpr float kProgressStep = 0.05f;
 
@@ -64,9 +65,6 @@ struct Run {
   BakeSampleSets sets;
   BakeOcclusionSettings occlusion;
   std::vector<TriangleSetup> setups;
-  // Per texel: the triangle the texel is offered to (kTexelOffered), or the
-  // last one that missed it (kTexelOpen).
-  std::vector<int32_t> offer;
 };
 
 BakeVec3 Add(const BakeVec3& a, const BakeVec3& b) {
@@ -93,19 +91,26 @@ bool AnySampleInside(const TriangleSetup& s, const std::vector<BakeJitterOffset>
   return false;
 }
 
+// How far the samples reach from their texel, a little more: a superset,
+// rounding never drops a candidate.
+float SampleReach(const std::vector<BakeJitterOffset>& offsets) {
+  float reach = 0.0f;
+  for (const BakeJitterOffset& offset : offsets)
+    reach = std::max(reach, std::max(std::fabs(offset.dx), std::fabs(offset.dy)));
+  return reach + 1e-3f;
+}
+
 // Visits, row by row, every texel of rows [rowBegin, rowEnd) with a sample
 // in the closed triangle: the texels whose rays the triangle casts. The
 // candidates come from the triangle's exact extent on each row, widened by
 // the samples' reach; the barycentric test decides. (A scanline walk from
 // rounded corners can miss a texel on an edge that two triangles share,
-// leaving a hole that neither fills.)
+// leaving a hole that neither fills.) What a row visits does not depend on
+// the band of rows asked for.
 template <class Visit>
 void VisitCoveredTexels(const TriangleSetup& s, const std::vector<BakeJitterOffset>& offsets,
                         int width, int height, int rowBegin, int rowEnd, Visit&& visit) {
-  float reach = 0.0f;
-  for (const BakeJitterOffset& offset : offsets)
-    reach = std::max(reach, std::max(std::fabs(offset.dx), std::fabs(offset.dy)));
-  reach += 1e-3f;  // a superset: rounding never drops a candidate
+  const float reach = SampleReach(offsets);
   const float top = std::min(s.y[0], std::min(s.y[1], s.y[2]));
   const float bottom = std::max(s.y[0], std::max(s.y[1], s.y[2]));
   const float first = std::max(std::ceil(top - reach), static_cast<float>(rowBegin));
@@ -159,12 +164,6 @@ bool BakeTexel(const Run& run, int j, int x, int y, uint64_t* raysFired) {
   const QvObjModel& model = *run.in.model;
   float b[3];
   RasterBarycentric(s.x, s.y, s.area, static_cast<float>(x), static_cast<float>(y), b);
-  BakeVec3 tangent =
-      InterpolateWeighted(tri.tangent[0], tri.tangent[1], tri.tangent[2], b[0], b[1], b[2]);
-  NormalizeOrX(tangent);
-  BakeVec3 bitangent =
-      InterpolateWeighted(tri.bitangent[0], tri.bitangent[1], tri.bitangent[2], b[0], b[1], b[2]);
-  NormalizeOrX(bitangent);
 
   int count = 0;
   float tSum = 0.0f;
@@ -172,9 +171,11 @@ bool BakeTexel(const Run& run, int j, int x, int y, uint64_t* raysFired) {
   float uvSum[2] = {0.0f, 0.0f};
   float colourSum[3] = {0.0f, 0.0f, 0.0f};
   for (const BakeJitterOffset& offset : run.maps.offsets) {
-    float sb[3];
-    RasterBarycentric(s.x, s.y, s.area, static_cast<float>(x) + offset.dx,
-                      static_cast<float>(y) + offset.dy, sb);
+    // The sample at the texel itself (x + 0 is x) has the texel's weights.
+    float sb[3] = {b[0], b[1], b[2]};
+    if (offset.dx != 0.0f || offset.dy != 0.0f)
+      RasterBarycentric(s.x, s.y, s.area, static_cast<float>(x) + offset.dx,
+                        static_cast<float>(y) + offset.dy, sb);
     if (!RasterInside(sb)) continue;
     const BakeVec3 origin =
         InterpolateWeighted(s.cagePoint[0], s.cagePoint[1], s.cagePoint[2], sb[0], sb[1], sb[2]);
@@ -219,9 +220,19 @@ bool BakeTexel(const Run& run, int j, int x, int y, uint64_t* raysFired) {
   BakeVec3 normal = Scale(normalSum, inverse);
   NormalizeOrX(normal);
   const BakeVec3 meanPoint = Scale(pointSum, inverse);
-  BakeVec3 tangentNormal =
-      BakeVector(BakeDot(normal, tangent), BakeDot(normal, bitangent), BakeDot(normal, frame));
-  NormalizeOrX(tangentNormal);
+  // The texel's tangent frame, only where a map reads it.
+  BakeVec3 tangentNormal;
+  if ((run.writes.normal && run.options.tangentSpace) || run.writes.cavity) {
+    BakeVec3 tangent =
+        InterpolateWeighted(tri.tangent[0], tri.tangent[1], tri.tangent[2], b[0], b[1], b[2]);
+    NormalizeOrX(tangent);
+    BakeVec3 bitangent =
+        InterpolateWeighted(tri.bitangent[0], tri.bitangent[1], tri.bitangent[2], b[0], b[1], b[2]);
+    NormalizeOrX(bitangent);
+    tangentNormal =
+        BakeVector(BakeDot(normal, tangent), BakeDot(normal, bitangent), BakeDot(normal, frame));
+    NormalizeOrX(tangentNormal);
+  }
 
   const size_t texel =
       static_cast<size_t>(y) * static_cast<size_t>(run.maps.width) + static_cast<size_t>(x);
@@ -324,7 +335,6 @@ bool Prepare(Run& run, std::string* error) {
     return false;
   }
   try {
-    run.offer.assign(texels, -1);
     run.setups.resize(in.cage->size());
   } catch (const std::bad_alloc&) {
     *error = "Bake worker buffer creation failed.";
@@ -419,98 +429,74 @@ BakeWorkerResult BakeRunWorkers(const BakeWorkerInput& in, BakeMaps& maps) {
       in.report->SetProgress(percent, text.empty() ? kBakeGeneratingText : text.c_str());
   };
 
+  // The map is cut into bands of rows, one task each. A band walks the
+  // triangles that reach its rows in index order and casts each free texel
+  // a triangle covers; a texel the rays hit is covered, one they all miss
+  // stays free for the next triangle. So a texel takes the values of the
+  // lowest triangle whose rays hit it, and is cast for a triangle only when
+  // the lower ones covering it missed, whatever the band and worker count.
   const int width = maps.width, height = maps.height;
+  // Enough bands for the progress to move in steps on one thread too.
+  const int threads = pool ? std::max(1, pool->ThreadCount()) : 1;
+  const int bands = std::max(1, std::min(height, std::max(kMinBands, kBandsPerThread * threads)));
+  auto bandStart = [&](int band) {
+    return static_cast<int>(static_cast<long long>(height) * band / bands);
+  };
+  auto bandOf = [&](int row) {
+    int band = static_cast<int>(static_cast<long long>(row) * bands / height);
+    while (band + 1 < bands && bandStart(band + 1) <= row) ++band;
+    while (band > 0 && bandStart(band) > row) --band;
+    return band;
+  };
+  std::vector<std::vector<int>> bandTriangles(static_cast<size_t>(bands));
+  const float reach = SampleReach(maps.offsets);
   const int triangles = static_cast<int>(in.cage->size());
-  const int bands = pool ? std::max(1, std::min(height, 4 * std::max(1, pool->ThreadCount()))) : 1;
-  std::vector<std::vector<int>> offeredBy(static_cast<size_t>(bands));
-  std::vector<char> offeredFlag(static_cast<size_t>(triangles), 0);
-  std::vector<int> offered;
-  std::atomic<uint64_t> raysFired{0};
-  unsigned char* mask = maps.mask.data();
-  int32_t* offer = run.offer.data();
-
-  for (int round = 0;; ++round) {
-    // Offer every texel that is free (first round) or open (later rounds)
-    // to the lowest triangle after the one that last missed it. Each band
-    // of rows walks the triangles in index order, so the first to reach a
-    // texel is the lowest; the bands own their rows, so no two tasks touch
-    // one texel.
-    const bool first = round == 0;
-    auto offerBand = [&](int band) {
-      const int rowBegin = static_cast<int>(static_cast<long long>(height) * band / bands);
-      const int rowEnd = static_cast<int>(static_cast<long long>(height) * (band + 1) / bands);
-      std::vector<int>& mine = offeredBy[static_cast<size_t>(band)];
-      mine.clear();
-      for (int j = 0; j < triangles; ++j) {
-        if (run.setups[static_cast<size_t>(j)].degenerate) continue;
-        bool any = false;
-        VisitCoveredTexels(
-            run.setups[static_cast<size_t>(j)], maps.offsets, width, height, rowBegin, rowEnd,
-            [&](int x, int y) {
-              const size_t t = static_cast<size_t>(y) * width + x;
-              if (first ? mask[t] == kTexelFree : mask[t] == kTexelOpen && j > offer[t]) {
-                mask[t] = kTexelOffered;
-                offer[t] = j;
-                any = true;
-              }
-            });
-        if (any) mine.push_back(j);
-      }
-      // Open texels no later triangle covers stay unwritten.
-      if (!first) {
-        for (size_t t = static_cast<size_t>(rowBegin) * width;
-             t < static_cast<size_t>(rowEnd) * width; ++t)
-          if (mask[t] == kTexelOpen) mask[t] = kTexelFree;
-      }
-    };
-    if (!RunTasks(
-            pool, bands, offerBand, [] {}, &result.error))
-      return result;
-    offered.clear();
-    for (const std::vector<int>& mine : offeredBy)
-      for (int j : mine) offeredFlag[static_cast<size_t>(j)] = 1;
-    for (int j = 0; j < triangles; ++j) {
-      if (offeredFlag[static_cast<size_t>(j)]) offered.push_back(j);
-      offeredFlag[static_cast<size_t>(j)] = 0;
-    }
-    if (offered.empty()) break;
-
-    // Cast the offered texels, one task per triangle. A task reads and
-    // writes only the texels offered to its triangle.
-    std::atomic<bool> missed{false};
-    std::atomic<int> done{0};
-    std::atomic<float> lastProgress{0.0f};
-    std::mutex progressLock;
-    const int taskCount = static_cast<int>(offered.size());
-    auto castTriangle = [&](int task) {
-      const int j = offered[static_cast<size_t>(task)];
-      uint64_t rays = 0;
-      bool anyMissed = false;
-      const TriangleSetup& setup = run.setups[static_cast<size_t>(j)];
-      VisitCoveredTexels(setup, maps.offsets, width, height, 0, height, [&](int x, int y) {
-        const size_t t = static_cast<size_t>(y) * width + x;
-        if (offer[t] != j || mask[t] != kTexelOffered) return;
-        if (!BakeTexel(run, j, x, y, &rays)) {
-          mask[t] = kTexelOpen;
-          anyMissed = true;
-        }
-      });
-      raysFired.fetch_add(rays, std::memory_order_relaxed);
-      if (anyMissed) missed.store(true, std::memory_order_relaxed);
-      if (!first) return;
-      const float f = static_cast<float>(done.fetch_add(1) + 1) / static_cast<float>(taskCount);
-      if (f - lastProgress.load(std::memory_order_relaxed) <= kProgressStep) return;
-      // Under the lock, so that the published values only grow.
-      std::lock_guard<std::mutex> lock(progressLock);
-      if (f - lastProgress.load(std::memory_order_relaxed) > kProgressStep) {
-        lastProgress.store(f, std::memory_order_relaxed);
-        channel->Publish(static_cast<int>(f * 100.0f), kBakeGeneratingText);
-      }
-    };
-    if (!RunTasks(pool, taskCount, castTriangle, poll, &result.error)) return result;
-    poll();
-    if (!missed.load()) break;
+  for (int j = 0; j < triangles; ++j) {
+    const TriangleSetup& setup = run.setups[static_cast<size_t>(j)];
+    if (setup.degenerate) continue;
+    // Rows the triangle may reach, widened; a position that is not a
+    // number reaches every row.
+    const float top = std::min(setup.y[0], std::min(setup.y[1], setup.y[2])) - reach - 1.0f;
+    const float bottom = std::max(setup.y[0], std::max(setup.y[1], setup.y[2])) + reach + 1.0f;
+    const int first = !(top > 0.0f)                       ? 0
+                      : top >= static_cast<float>(height) ? height
+                                                          : static_cast<int>(top);
+    const int last = !(bottom < static_cast<float>(height - 1)) ? height - 1
+                     : bottom < 0.0f                            ? -1
+                                                                : static_cast<int>(bottom);
+    if (first > last) continue;
+    for (int band = bandOf(first), end = bandOf(last); band <= end; ++band)
+      bandTriangles[static_cast<size_t>(band)].push_back(j);
   }
+
+  std::atomic<uint64_t> raysFired{0};
+  std::atomic<int> done{0};
+  std::atomic<float> lastProgress{0.0f};
+  std::mutex progressLock;
+  unsigned char* mask = maps.mask.data();
+  auto castBand = [&](int band) {
+    const int rowBegin = bandStart(band), rowEnd = bandStart(band + 1);
+    uint64_t rays = 0;
+    for (int j : bandTriangles[static_cast<size_t>(band)]) {
+      VisitCoveredTexels(run.setups[static_cast<size_t>(j)], maps.offsets, width, height, rowBegin,
+                         rowEnd, [&](int x, int y) {
+                           const size_t t = static_cast<size_t>(y) * width + x;
+                           if (mask[t] != 0) return;  // a lower triangle hit it
+                           BakeTexel(run, j, x, y, &rays);
+                         });
+    }
+    raysFired.fetch_add(rays, std::memory_order_relaxed);
+    const float f = static_cast<float>(done.fetch_add(1) + 1) / static_cast<float>(bands);
+    if (f - lastProgress.load(std::memory_order_relaxed) <= kProgressStep) return;
+    // Under the lock, so that the published values only grow.
+    std::lock_guard<std::mutex> lock(progressLock);
+    if (f - lastProgress.load(std::memory_order_relaxed) > kProgressStep) {
+      lastProgress.store(f, std::memory_order_relaxed);
+      channel->Publish(static_cast<int>(f * 100.0f), kBakeGeneratingText);
+    }
+  };
+  if (!RunTasks(pool, bands, castBand, poll, &result.error)) return result;
+  poll();
   result.raysFired = raysFired.load();
   result.ok = true;
   return result;

@@ -2,15 +2,15 @@
 // texture space and each texel it covers casts rays from the cage along the
 // interpolated cage normal into the reference; the hits fill the texel's
 // entries of the normal, cavity, displacement, occlusion and colour buffers
-// and mark it covered. The triangles run as tasks of the worker pool.
+// and mark it covered. Bands of rows run as tasks of the worker pool.
 //
 // Results do not depend on the worker count or on timing: a texel takes the
 // values of the lowest-numbered cage triangle whose rays hit there, exactly
-// as one worker walking the triangles in index order. The work runs in
-// rounds: each texel is first offered to the lowest triangle that covers it;
-// a texel whose rays all missed is offered to the next covering triangle in
-// the following round. So a texel is cast for a later triangle only when the
-// earlier ones missed, and the rays fired are the same for any worker count.
+// as one worker walking the triangles in index order. The map is cut into
+// bands of rows, one task each: a band walks the triangles that reach it in
+// index order and casts each texel no lower triangle has hit. So a texel is
+// cast for a later triangle only when the earlier ones missed, and the rays
+// fired are the same for any worker count.
 #pragma once
 
 #include <cstdint>

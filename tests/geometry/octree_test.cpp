@@ -688,6 +688,86 @@ TEST(OctreeQueries, EveryRuleAgreesWithAScanOnTenThousandRays) {
   }
 }
 
+// A square of n x n quads of side `side` in the plane z = offset (x and y
+// offset too), and where `reach` is nonzero two long triangles besides with
+// corners at +-reach, whose boxes dwarf the others.
+ModelPtr MakePlaneModel(int n, float side, float offset, float reach) {
+  std::vector<float> p;
+  std::vector<int> t;
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i)
+      p.insert(p.end(), {offset + side * static_cast<float>(i),
+                         offset + side * static_cast<float>(j), offset});
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const int a = j * (n + 1) + i, b = a + 1, c = a + n + 1, d = c + 1;
+      t.insert(t.end(), {a, b, d, a, d, c});
+    }
+  if (reach > 0.0f) {
+    const int base = static_cast<int>(p.size() / 3);
+    p.insert(p.end(), {-reach, offset, offset + side, reach, offset, offset + side, 0.0f,
+                       offset + side, offset + side, offset, -reach, offset - side, offset, reach,
+                       offset - side, offset + side, 0.0f, offset - side});
+    t.insert(t.end(), {base, base + 1, base + 2, base + 3, base + 4, base + 5});
+  }
+  return ModelPtr(QvMakeModel(p, t));
+}
+
+TEST(OctreeQueries, FlatFarAndOverreachingBoxesAnswerAsTheScan) {
+  struct Case {
+    const char* name;
+    float side, offset, reach, halfWidth;
+  };
+  const Case cases[] = {
+      {"plane through the origin", 0.05f, 0.0f, 0.0f, 2.0f},
+      {"small cells far from the origin", 1e-3f, 1000.0f, 0.0f, 2048.0f},
+      {"long triangles beside short ones", 0.05f, 0.0f, 1e18f, 2.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int n = 16;
+    ModelPtr model = MakePlaneModel(n, c.side, c.offset, c.reach);
+    auto mask = AllIncluded(model.get());
+    QvOctree tree(model.get(), mask.data());
+    ASSERT_TRUE(tree.Build(nullptr, model->triangleCount, c.halfWidth, 2, c.side / 8));
+    QvTestRandom rnd(7);
+    const float span = c.side * n;
+    for (int r = 0; r < 600; ++r) {
+      // Through a point of the square, often a corner or on a grid line;
+      // some rays lie in the plane or run along an axis.
+      float target[3] = {c.offset + span * rnd.Uniform(0.0f, 1.0f),
+                         c.offset + span * rnd.Uniform(0.0f, 1.0f), c.offset};
+      if (r % 3 == 0) target[0] = c.offset + c.side * static_cast<float>(rnd.Next() % (n + 1));
+      if (r % 4 == 0) target[1] = c.offset + c.side * static_cast<float>(rnd.Next() % (n + 1));
+      float d[3];
+      rnd.Direction(d);
+      if (r % 5 == 0) d[2] = 0.0f;
+      if (r % 7 == 0) d[0] = d[1] = 0.0f, d[2] = 1.0f;
+      const float o[3] = {target[0] - span * d[0], target[1] - span * d[1],
+                          target[2] - span * d[2]};
+      for (int mode : {RAYMODE_BEHIND, RAYMODE_AHEAD, RAYMODE_EITHER}) {
+        QvRaySettings s;
+        s.rayMode = mode;
+        const QvOctreeHit want = BruteNearest(model.get(), mask, s, o, d);
+        QvOctreeHit got;
+        tree.RayCastHit(s, o, d, &got);
+        ASSERT_EQ(got.hit, want.hit) << "ray " << r << ", rule " << mode;
+        EXPECT_EQ(tree.RayCastAny(s, o, d), want.hit) << "ray " << r << ", rule " << mode;
+        if (want.hit) {
+          EXPECT_EQ(got.triangle, want.triangle) << "ray " << r << ", rule " << mode;
+          EXPECT_EQ(got.t, want.t) << "ray " << r << ", rule " << mode;
+        }
+        std::vector<QvOctreeHit> hits;
+        tree.RayCastAll(s, o, d, hits);
+        std::set<int> all;
+        for (const QvOctreeHit& h : hits) all.insert(h.triangle);
+        EXPECT_EQ(all, BruteAll(model.get(), mode, 0, o, d)) << "ray " << r << ", rule " << mode;
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
 TEST(OctreeBuild, LogsTheLinesItsOwnerChooses) {
   ModelPtr model(QvMakeBumpySphere(1));
   auto mask = AllIncluded(model.get());

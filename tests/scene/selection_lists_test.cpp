@@ -149,7 +149,7 @@ TEST_P(SelectionLists, FollowTheFlagsThroughARandomEditSession) {
           s.m_history.Redo();
         break;
       case 14:
-        switch (rnd.Next() % 4) {
+        switch (rnd.Next() % 6) {
           case 0:
             s.GrowSelection();
             break;
@@ -158,6 +158,17 @@ TEST_P(SelectionLists, FollowTheFlagsThroughARandomEditSession) {
             break;
           case 2:
             s.SelectConnected();
+            break;
+          case 3: {
+            // A whole set selected (or cleared), then perhaps single writes.
+            const auto kind = static_cast<QvScene::ElementKind>(rnd.Next() % 3);
+            s.SetAllSelected(kind, static_cast<int>(rnd.Next() % 3));
+            if (rnd.Next() % 2) ChangeSelection(s, rnd);
+            break;
+          }
+          case 4:
+            s.RewriteSelectedFlags(static_cast<QvScene::ElementKind>(rnd.Next() % 3),
+                                   [](int, int flag) { return flag ? 0 : 1; });
             break;
           default:
             s.ClearSelection();

@@ -98,6 +98,24 @@ class CommandTest : public ::testing::Test {
   size_t m_logStart = 0;
 };
 
+// Two scenes hold the same records: edges, faces and their sides, vertex
+// positions (x, y) and the vertex and edge selections; the first one's
+// caches agree with its arrays.
+inline void ExpectSameRecords(const QvScene& a, const QvScene& b) {
+  ASSERT_EQ(a.m_numVertices, b.m_numVertices);
+  EXPECT_EQ(EdgeEnds(a), EdgeEnds(b));
+  EXPECT_EQ(FaceCorners(a), FaceCorners(b));
+  EXPECT_EQ(FaceSides(a), FaceSides(b));
+  for (int v = 0; v < a.m_numVertices; ++v) {
+    EXPECT_EQ(a.m_vertices[v].x, b.m_vertices[v].x) << v;
+    EXPECT_EQ(a.m_vertices[v].y, b.m_vertices[v].y) << v;
+    EXPECT_EQ(a.m_vertices[v].selected, b.m_vertices[v].selected) << v;
+  }
+  for (int e = 0; e < a.m_numEdges && e < b.m_numEdges; ++e)
+    EXPECT_EQ(a.m_edges[e].selected, b.m_edges[e].selected) << e;
+  EXPECT_TRUE(a.TopologyCachesConsistent());
+}
+
 // Grid point (i, j) of a grid w quads wide built by BuildQuadGrid from
 // vertex `base` on.
 inline int GridAt(int w, int i, int j, int base = 0) { return base + j * (w + 1) + i; }

@@ -14,6 +14,7 @@
 #include "app/commands/QvMirrorCommands.h"
 #include "fixtures/QvMeshFixtures.h"
 #include "geometry/QvProgressSink.h"
+#include "scene/QvVertexGrid.h"
 
 namespace {
 
@@ -421,6 +422,134 @@ TEST_F(JoinCommandTest, CollapseWithoutEdgesOnlyRemovesDuplicates) {
   AppendRawEdge(scene, 0, 1);
   ExpectOneStep("collapse_edges");
   EXPECT_EQ(scene.m_numEdges, 7);
+}
+
+// ---- against the whole-mesh passes on random meshes ---------------------------------
+
+}  // namespace
+
+// The survivors' duplicate sweep the weld commands share.
+void RemoveDuplicatesAt(QvScene& s, std::vector<int> survivors);
+
+namespace {
+
+// grab_verts and collapse_edges as they were written with a pass over every
+// vertex or edge (after the selection is converted, which leaves these
+// selections as they are).
+void GrabByScan(QvScene& s, float tolerance) {
+  std::vector<int> survivors;
+  s.BeginRemovalBatch();
+  {
+    QvVertexGrid grid(s, s.SelectedVertexCount());
+    for (int i = 0; i < s.m_numVertices; ++i) {
+      if (s.IsVertexRemoved(i) || !s.m_vertices[i].selected) continue;
+      const int p = grid.NearestUnconnected(i, false);
+      s.SetVertexSelected(i, 0);
+      if (p < 0) continue;
+      s.SetVertexSelected(p, 0);
+      const float d = std::sqrt(QvVertex::Distance2(s.m_vertices[p], s.m_vertices[i]));
+      if (d > tolerance) continue;
+      grid.Remove(p);
+      s.WeldVertex(p, i, 0);
+      survivors.push_back(i);
+    }
+    RemoveDuplicatesAt(s, survivors);
+  }
+  s.EndRemovalBatch();
+}
+
+void CollapseByScan(QvScene& s) {
+  s.BeginRemovalBatch();
+  for (bool any = true; any;) {
+    any = false;
+    int skip = 0;
+    for (int i = 0; i < s.m_numEdges; ++i) {
+      if (s.IsEdgeRemoved(i)) continue;
+      if (skip > 0) {
+        --skip;
+        continue;
+      }
+      if (!s.m_edges[i].selected) continue;
+      const int a = s.m_edges[i].v1, b = s.m_edges[i].v2;
+      any = true;
+      if (a == b || a < 0 || b < 0) {
+        s.DeleteEdge(i, 0);
+        skip = 1;
+        continue;
+      }
+      QvVertex& vb = s.m_vertices[b];
+      const QvVertex& va = s.m_vertices[a];
+      vb.x = va.x + (vb.x - va.x) * 0.5f;
+      vb.y = va.y + (vb.y - va.y) * 0.5f;
+      vb.z = va.z + (vb.z - va.z) * 0.5f;
+      s.SelectVertex(b);
+      s.DeleteEdge(i, 0);
+      const int joining = s.FindEdge(a, b);
+      skip = joining != -1 && joining < i ? 2 : 1;
+      s.WeldVertex(a, b, 0);
+    }
+  }
+  s.EndRemovalBatch();
+  s.ConformVertices(-1);
+  s.RemoveDuplicateEdges(1);
+}
+
+// A jittered grid with random diagonals, a few loose vertices close to it,
+// some vertices hidden, some raw duplicate edges, and random vertices or
+// edges selected (runs of neighbouring edges included, which the passes
+// must take in rounds).
+void BuildJoinScene(QvTestScene& s, unsigned seed, bool selectEdges) {
+  QvTestRandom random(seed);
+  const int w = 7, h = 6;
+  BuildQuadGrid(s, w, h);
+  for (int v = 0; v < s.m_numVertices; ++v) {
+    s.m_vertices[v].x += random.Uniform(-0.3f, 0.3f);
+    s.m_vertices[v].y += random.Uniform(-0.3f, 0.3f);
+  }
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i)
+      if (random.Next() % 3 == 0) s.AddEdge(GridAt(w, i, j), GridAt(w, i + 1, j + 1), 0);
+  for (int k = 0; k < 6; ++k)
+    s.AddVertexAt(random.Uniform(0.0f, 7.0f), random.Uniform(0.0f, 6.0f), 0.05f);
+  s.UpdateGeometry(0, 0);
+  if (seed % 2 == 0) AppendRawEdge(s, GridAt(w, 1, 1), GridAt(w, 2, 1));
+  for (int v = 0; v < s.m_numVertices; ++v)
+    if (random.Next() % 9 == 0) s.m_vertices[v].visible = 0;
+  if (selectEdges) {
+    for (int e = 0; e < s.m_numEdges; ++e)
+      if (random.Next() % 3 == 0) s.SetEdgeSelected(e, 1);
+  } else {
+    for (int v = 0; v < s.m_numVertices; ++v)
+      if (random.Next() % 4 == 0) s.SetVertexSelected(v, 1);
+  }
+}
+
+TEST_F(JoinCommandTest, GrabAndCollapseAgreeWithTheWholeMeshPasses) {
+  struct Case {
+    const char* command;
+    bool selectEdges;
+  } const cases[] = {{"grab_verts", false}, {"collapse_edges", true}};
+  for (const Case& c : cases) {
+    for (unsigned seed = 1; seed <= 10; ++seed) {
+      SCOPED_TRACE(std::string(c.command) + " seed " + std::to_string(seed));
+      scene.ClearScene();
+      BuildJoinScene(scene, seed, c.selectEdges);
+      QvEditScene literal;
+      BuildJoinScene(literal, seed, c.selectEdges);
+      asker.answers = {{kQvDialogOk, "0.6"}};
+      ExpectOneStep(c.command);
+      if (c.selectEdges)
+        CollapseByScan(literal);
+      else
+        GrabByScan(literal, 0.6f);
+      ExpectSameRecords(scene, literal);
+      // Undone and done again, the command's result comes back.
+      const std::vector<std::pair<int, int>> done = EdgeEnds(scene);
+      frame.ExecuteCommand("undo");
+      frame.ExecuteCommand("redo");
+      EXPECT_EQ(EdgeEnds(scene), done);
+    }
+  }
 }
 
 }  // namespace

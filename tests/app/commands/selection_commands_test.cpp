@@ -415,6 +415,37 @@ TEST(SelectionWalks, LoopsFromSeveralEdgesShareTheirMarksAsTheLiteralWalk) {
     ClearMarks(scene);
     for (int e : chosen) scene.IsBorderEdge(e) ? ref::BorderLoop(scene, e) : ref::Loop(scene, e);
     EXPECT_EQ(fast, Marks(scene));
+
+    // With marks kept apart: the same marks and order of marking, whatever
+    // stale marks the records hold, and the records' marks left alone.
+    for (int e = 0; e < scene.m_numEdges; ++e) scene.m_edges[e].mark = rnd.Next() % 3 == 0 ? 5 : 0;
+    const std::vector<int> stale = Marks(scene);
+    for (bool ring : {false, true}) {
+      std::vector<int> inRecords, apart;
+      ClearMarks(scene);
+      for (int e : chosen) {
+        if (ring)
+          scene.WalkEdgeRing(e, 3, &inRecords);
+        else
+          scene.IsBorderEdge(e) ? scene.WalkBorderLoop(e, &inRecords)
+                                : scene.WalkEdgeLoop(e, &inRecords);
+      }
+      const std::vector<int> recordMarks = Marks(scene);
+      for (int e = 0; e < scene.m_numEdges; ++e) scene.m_edges[e].mark = stale[e];
+      QvScene::EdgeMarkSet set;
+      for (int e : chosen) {
+        if (ring)
+          scene.WalkEdgeRing(e, 3, set, &apart);
+        else
+          scene.IsBorderEdge(e) ? scene.WalkBorderLoop(e, set, &apart)
+                                : scene.WalkEdgeLoop(e, set, &apart);
+      }
+      EXPECT_EQ(inRecords, apart) << (ring ? "ring" : "loop");
+      std::vector<int> setMarks(static_cast<size_t>(scene.m_numEdges), 0);
+      for (const auto& [e, mark] : set) setMarks[e] = mark;
+      EXPECT_EQ(recordMarks, setMarks) << (ring ? "ring" : "loop");
+      EXPECT_EQ(stale, Marks(scene));
+    }
   }
 }
 

@@ -444,21 +444,6 @@ void BuildRandomScene(QvTestScene& s, unsigned seed, bool selectEdges) {
   }
 }
 
-void ExpectSameMesh(const QvScene& a, const QvScene& b) {
-  ASSERT_EQ(a.m_numVertices, b.m_numVertices);
-  EXPECT_EQ(EdgeEnds(a), EdgeEnds(b));
-  EXPECT_EQ(FaceCorners(a), FaceCorners(b));
-  EXPECT_EQ(FaceSides(a), FaceSides(b));
-  for (int v = 0; v < a.m_numVertices; ++v) {
-    EXPECT_EQ(a.m_vertices[v].x, b.m_vertices[v].x) << v;
-    EXPECT_EQ(a.m_vertices[v].y, b.m_vertices[v].y) << v;
-    EXPECT_EQ(a.m_vertices[v].selected, b.m_vertices[v].selected) << v;
-  }
-  for (int e = 0; e < a.m_numEdges && e < b.m_numEdges; ++e)
-    EXPECT_EQ(a.m_edges[e].selected, b.m_edges[e].selected) << e;
-  EXPECT_TRUE(a.TopologyCachesConsistent());
-}
-
 struct LiteralCase {
   const char* command;
   void (*literal)(QvScene&);
@@ -474,6 +459,8 @@ TEST_F(TopologyCommandTest, CommandsAgreeWithTheLiteralRulesOnRandomMeshes) {
       {"bridge_verts", topo_ref::BridgeVerts, false},
       {"bridge_to_closest_verts", topo_ref::BridgeToClosest, false},
       {"grab_edges", topo_ref::GrabEdges, false},
+      {"connect_edges", topo_ref::ConnectEdges, true},
+      {"connect_ring", topo_ref::ConnectRing, true},
   };
   for (const LiteralCase& c : cases) {
     for (unsigned seed = 1; seed <= 8; ++seed) {
@@ -483,7 +470,7 @@ TEST_F(TopologyCommandTest, CommandsAgreeWithTheLiteralRulesOnRandomMeshes) {
       BuildRandomScene(literal, seed, c.selectEdges);
       ExpectOneStep(c.command);
       c.literal(literal);
-      ExpectSameMesh(scene, literal);
+      ExpectSameRecords(scene, literal);
       scene.ClearScene();
     }
   }
@@ -509,7 +496,7 @@ TEST_F(TopologyCommandTest, BridgingAFewVerticesAgreesWithTheLiteralRule) {
       build(literal);
       ExpectOneStep("bridge_verts");
       topo_ref::BridgeVerts(literal);
-      ExpectSameMesh(scene, literal);
+      ExpectSameRecords(scene, literal);
       scene.ClearScene();
     }
   }

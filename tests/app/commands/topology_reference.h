@@ -164,4 +164,78 @@ inline void GrabEdges(QvScene& s) {
   s.UpdateGeometry(0, 0);
 }
 
+// Every edge and vertex marked -1, a midpoint added on each selected edge,
+// then every face that was there before scanned for its split sides.
+inline void ConnectEdges(QvScene& s) {
+  s.ClearVertexSelection();
+  s.ClearFaceSelection();
+  s.BeginRemovalBatch();
+  const int firstNew = s.m_numVertices;
+  const int facesBefore = s.m_numFaces;
+  for (int e = 0; e < s.m_numEdges; ++e) s.m_edges[e].mark = -1;
+  for (int v = 0; v < s.m_numVertices; ++v) s.m_vertices[v].mark = -1;
+  const int edgeCount = s.m_numEdges;
+  for (int e = 0; e < edgeCount; ++e) {
+    if (!s.m_edges[e].selected) continue;
+    const QvVertex& a = s.m_vertices[s.m_edges[e].v1];
+    const QvVertex& b = s.m_vertices[s.m_edges[e].v2];
+    s.m_brushHit.x = a.x + (b.x - a.x) * 0.5f;
+    s.m_brushHit.y = a.y + (b.y - a.y) * 0.5f;
+    s.m_brushHit.z = a.z + (b.z - a.z) * 0.5f;
+    s.AddVertexAtPick(1);
+    const int m = s.m_numVertices - 1;
+    s.SetVertexSelected(m, 1);
+    s.m_vertices[m].mark = e;
+    s.m_edges[e].mark = m;
+  }
+  for (int f = 0; f < facesBefore; ++f) {
+    if (s.IsFaceRemoved(f)) continue;
+    const int n = s.m_faces[f].numVerts;
+    int mid[4] = {-1, -1, -1, -1};
+    int split = 0;
+    for (int k = 0; k < n && k < 4; ++k) {
+      const int side = s.EdgeOfFaceSide(f, k);
+      if (side != -1 && s.m_edges[side].mark != -1) {
+        mid[k] = s.m_edges[side].mark;
+        ++split;
+      }
+    }
+    if (n == 4 && split == 4) {
+      for (int k = 0; k < 4; ++k) s.AddEdge(mid[k], mid[(k + 1) % 4], 1);
+      continue;
+    }
+    for (int i = 0; i < n; ++i)
+      for (int j = i + 1; j < n; ++j)
+        if (mid[i] != -1 && mid[j] != -1) s.AddEdge(mid[i], mid[j], 1);
+  }
+  for (int m = firstNew; m < s.m_numVertices; ++m) {
+    const int e = s.m_vertices[m].mark;
+    if (e < 0 || e >= s.m_numEdges) continue;
+    const int w = s.m_edges[e].v2;
+    s.DeleteFacesAroundVertex(w);
+    s.DeleteFacesAroundVertex(m);
+    s.MoveEdgeEnd(e, m);
+    s.AddEdge(m, w, 1);
+    s.DeleteFacesAroundVertex(w);
+    s.DeleteFacesAroundVertex(m);
+    const int half = s.FindEdge(m, w);
+    if (half != -1) s.SetEdgeSelected(half, 1);
+  }
+  s.ConformVertices(-1);
+  s.UpdateGeometry(0, 0);
+  s.EndRemovalBatch();
+}
+
+// The ring of every selected edge selected (marks cleared first, walks in
+// index order), then connected.
+inline void ConnectRing(QvScene& s) {
+  for (int e = 0; e < s.m_numEdges; ++e) s.m_edges[e].mark = 0;
+  std::vector<int> selected, marked;
+  for (int e = 0; e < s.m_numEdges; ++e)
+    if (s.m_edges[e].selected) selected.push_back(e);
+  for (int e : selected) s.WalkEdgeRing(e, 1, &marked);
+  for (int e : marked) s.SetEdgeSelected(e, 1);
+  ConnectEdges(s);
+}
+
 }  // namespace topo_ref

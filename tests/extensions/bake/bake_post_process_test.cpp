@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -412,6 +414,85 @@ TEST(BakeMapTreatment, ColourScaledToOneAndEmptiesBlack) {
   EXPECT_FLOAT_EQ(maps.colour[3 * (1 * 6 + 1) + 1], 0.2f);
   EXPECT_EQ(maps.colour[0], 0.0f);
   EXPECT_EQ(report.log, "Post processing color...\ndone\n");
+}
+
+}  // namespace
+
+// ---- the passes on a map large enough to be split among the workers ----------------------------
+
+namespace {
+
+// FNV-1a over floats' and bytes' bits.
+struct Digest {
+  uint64_t h = 1469598103934665603ull;
+  template <typename T>
+  void Add(const std::vector<T>& v) {
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(v.data());
+    for (size_t i = 0; i < v.size() * sizeof(T); ++i) {
+      h ^= b[i];
+      h *= 1099511628211ull;
+    }
+  }
+};
+
+// A 200 x 150 map of seeded values with scattered islands: about half the
+// texels covered, channels floats each; empty texels hold empty.
+struct SeededMap {
+  int width = 200, height = 150;
+  std::vector<float> map;
+  std::vector<unsigned char> mask;
+  SeededMap(int channels, float low, float high, float empty) {
+    std::mt19937 random(41);
+    std::uniform_real_distribution<float> value(low, high);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const bool covered = ((x / 7 + y / 5) % 3 != 0) && (x * 31 + y * 17) % 11 != 0;
+        mask.push_back(covered ? kBakeCovered : 0);
+        for (int c = 0; c < channels; ++c) map.push_back(covered ? value(random) : empty);
+      }
+    }
+  }
+};
+
+// Digests of the passes as one loop made them, before they ran on the
+// workers: the split must keep every bit.
+TEST(BakePostProcessPasses, SplitAmongTheWorkersTheyGiveTheSameBits) {
+  Digest d;
+  {
+    SeededMap m(3, -1.0f, 1.0f, 0.0f);
+    std::vector<float> scratch;
+    ASSERT_TRUE(FillMaskedGaps(kBakeFillVectors, m.width, m.height, 4, m.map, scratch, m.mask));
+    ASSERT_TRUE(ApplyMapFilter(m.width, m.height, 3, m.map, m.mask, 0.7f, BakeSharpenKernel()));
+    BakeMapOptions o;
+    o.tangentSpace = 1;
+    o.flipGreen = 1;
+    EncodeNormalMap(m.map, static_cast<size_t>(m.width) * m.height, o);
+    d.Add(m.map);
+    d.Add(m.mask);
+  }
+  {
+    SeededMap m(1, -0.5f, 0.5f, kBakeEmptyDisplacement);
+    std::vector<float> scratch;
+    ASSERT_TRUE(FillMaskedGaps(kBakeFillScalars, m.width, m.height, 3, m.map, scratch, m.mask));
+    ASSERT_TRUE(ApplyMapFilter(m.width, m.height, 1, m.map, m.mask, 1.0f, BakeGaussianKernel()));
+    d.Add(m.map);
+    d.Add(m.mask);
+  }
+  {
+    SeededMap m(3, 0.0f, 1.0f, kBakeEmptyColour);
+    std::vector<float> scratch;
+    ASSERT_TRUE(FillMapGaps(m.width, m.height, 3, 2, m.map, scratch));
+    d.Add(m.map);
+  }
+  {
+    SeededMap m(1, 0.0f, 1.0f, kBakeEmptyOcclusion);
+    std::vector<float> scratch, cavity;
+    ASSERT_TRUE(FillOcclusionGaps(m.width, m.height, 2, m.map, scratch));
+    ASSERT_TRUE(ComputeCavityMap(m.width, m.height, m.map, m.mask, cavity));
+    d.Add(m.map);
+    d.Add(cavity);
+  }
+  EXPECT_EQ(d.h, 0x63726b26798b9113ull) << std::hex << d.h;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <limits>
@@ -370,6 +371,69 @@ TEST(BakeWorkers, OneWorkerAndAllWorkersGiveTheSameBytes) {
   bake.Run(o, twice);
   ExpectSameMaps(one, twice);
 }
+
+// FNV-1a over the bytes of every buffer the workers write, and the rays.
+uint64_t MapsDigest(const BakeMaps& maps, uint64_t rays) {
+  uint64_t h = 1469598103934665603ull;
+  auto bytes = [&h](const void* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+      h ^= static_cast<const unsigned char*>(p)[i];
+      h *= 1099511628211ull;
+    }
+  };
+  bytes(maps.mask.data(), maps.mask.size());
+  for (const std::vector<float>* buffer :
+       {&maps.normal, &maps.cavityInput, &maps.displacement, &maps.occlusionSamples,
+        &maps.occlusionNormals, &maps.softOcclusion, &maps.colour})
+    bytes(buffer->data(), buffer->size() * sizeof(float));
+  bytes(&rays, sizeof rays);
+  return h;
+}
+
+// Digests of bakes made before the workers were reorganised for speed: a
+// change that is meant to keep every result must keep these.
+struct DigestCase {
+  int sampling;
+  int rule;
+  int tangentSpace;
+  int exaggeration;
+  uint64_t digest;
+};
+
+class StoredDigests : public testing::TestWithParam<DigestCase> {};
+
+TEST_P(StoredDigests, TheWorkersBakeTheSameBytesAsBefore) {
+  const DigestCase c = GetParam();
+  const std::vector<BakeTriangle> cage = OverlappingCage();
+  // Group colours come from the process's rand() sequence: the triangles
+  // get colours of their own, the same in any run.
+  QvObjModel* model = QvMakeBumpySphere(3);
+  for (size_t t = 0; t < model->triangles.size(); ++t)
+    for (int k = 0; k < 3; ++k)
+      model->triangles[t].colour[k] = static_cast<unsigned char>((t * (k + 3)) & 255);
+  const Reference reference(model);
+  QvObjModel::VertexNormals(reference.model);
+  BakeMapOptions o = AllMaps(96);
+  o.sampling = c.sampling;
+  o.tangentSpace = c.tangentSpace;
+  o.exaggerateDetails = c.exaggeration;
+  BakeMaps maps = Buffers(o);
+  Baker bake(cage, reference, c.rule);
+  bake.threads = 3;
+  QvThreadPool pool(3);
+  bake.pool = &pool;
+  const BakeWorkerResult r = bake.Run(o, maps);
+  EXPECT_EQ(MapsDigest(maps, r.raysFired), c.digest)
+      << std::hex << MapsDigest(maps, r.raysFired) << " rays " << std::dec << r.raysFired;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoredDigests,
+    testing::Values(DigestCase{kBakeSamplingLow, kBoth, 1, 0, 0x8aef4c002addfd68ull},
+                    DigestCase{kBakeSamplingMedium, kBoth, 1, 20, 0x304a4cdc3c5967d8ull},
+                    DigestCase{kBakeSamplingHigh, kInside, 0, 0, 0x781309f24001a122ull},
+                    DigestCase{kBakeSamplingLow, RULE_OUTSIDE_CAGE, 1, -30,
+                               0x1e28507d3ceeea93ull}));
 
 // ---- which triangle a texel takes its values from ----------------------------------------------
 
