@@ -38,6 +38,30 @@ const char* const kWarpControls[] = {kWarpsList,  kWarpEnabled, kRadius,
 
 }  // namespace
 
+std::string SymPlanes::WindowState(const std::vector<QvSymPlane>& planes) {
+  std::string state;
+  const auto add = [&state](const void* data, size_t size) {
+    state.append(static_cast<const char*>(data), size);
+  };
+  for (const QvSymPlane& p : planes) {
+    state += p.name;
+    state += '\0';
+    add(&p.readOnly, sizeof p.readOnly);
+    add(&p.selected, sizeof p.selected);
+    add(p.point, sizeof p.point);
+    add(p.normal, sizeof p.normal);
+    for (const QvSymWarp& w : p.warps) {
+      state += w.name;
+      state += '\0';
+      add(&w.enabled, sizeof w.enabled);
+      add(&w.active, sizeof w.active);
+      add(&w.radius, sizeof w.radius);
+    }
+    state += '\1';
+  }
+  return state;
+}
+
 SymPlanes::SymPlanes() : m_manipulator(std::make_unique<Manipulator>()) {
   m_centreHandle = new WarpMoveManipulatorWidget("Pos");
   m_centreHandle->m_colour[0] = 1.0f, m_centreHandle->m_colour[1] = 0.0f;
@@ -97,10 +121,15 @@ bool SymPlanes::OnCommand(const std::string& name) {
 }
 
 void SymPlanes::OnNotify(int code) {
-  if (code != NOTIFY_SCENE_OPENED && code != NOTIFY_SCENE_LOADED) return;
+  // An undo or redo restores the planes of its step and then updates the
+  // geometry: the window follows when its planes changed under it.
+  const bool restored = code == NOTIFY_GEOMETRY_UPDATED && m_frame && m_frame->IsWindowShown() &&
+                        View() && WindowState(View()->m_symPlanes) != m_shownState;
+  if (code != NOTIFY_SCENE_OPENED && code != NOTIFY_SCENE_LOADED && !restored) return;
   FillPlanesList();
   SyncWarpControls();
   UpdateWarpManipulator();
+  if (View()) m_shownState = WindowState(View()->m_symPlanes);
 }
 
 // ---- the scene as the window sees it -------------------------------------------------------
@@ -242,6 +271,7 @@ void SymPlanes::FillPlanesList() {
   if (!view || view->m_symPlanes.empty()) return;
   const int active = view->GetActiveSymPlane();
   if (m_api) m_api->PullSettings();
+  m_shownState = WindowState(view->m_symPlanes);
   if (m_frame) {
     m_frame->ClearItems(kPlanesList);
     for (const QvSymPlane& plane : view->m_symPlanes)

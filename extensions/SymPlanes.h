@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "api/QvAPIRecords.h"
 #include "view/QvExtension.h"
@@ -99,8 +100,14 @@ class SymPlanes : public QvExtension {
   // The left press under way placed a warp: its drag sizes that warp and its
   // release records it.
   int m_warpPlaced = 0;
+  // What the window last showed of the planes (WindowState), to tell when an
+  // undo or redo has put other planes back under it.
+  std::string m_shownState;
 
  private:
+  // What the window shows of the planes, as bytes: each plane's name, kind,
+  // activity, point and normal, and its warps' names, switches and radii.
+  static std::string WindowState(const std::vector<QvSymPlane>& planes);
   // The scene's brush hit after a pick at the window point.
   void Pick(int x, int y);
   // The handles' ray through the window point.

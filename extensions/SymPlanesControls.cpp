@@ -29,6 +29,12 @@ int Axis(const std::string& name) { return name.back() - 'x'; }
 void SymPlanes::OnControlEvent(const std::string& name) {
   QvView* view = View();
   if (!m_api || !view) return;
+  // What the user did through the window is what the window shows.
+  struct Shown {
+    SymPlanes& ext;
+    QvView& view;
+    ~Shown() { ext.m_shownState = WindowState(view.m_symPlanes); }
+  } const shown{*this, *view};
   if (name == kDone) {
     m_creatingWarp = 0;
     if (m_frame) {

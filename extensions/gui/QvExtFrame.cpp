@@ -61,8 +61,9 @@ QvExtWindowSpec WithScrolling(QvExtWindowSpec spec, bool scrolled) {
   return spec;
 }
 
-// The pixels a scroll bar's line moves at least: about a row of controls,
-// as far as a list of the desktop moves for an arrow key.
+// The pixels an arrow key moves a scrolled panel, and each of the three
+// lines of a wheel notch: about a row of controls, as far as a list of the
+// desktop moves.
 constexpr int kScrollLinePixels = 20;
 
 // Whether the focused window takes the arrow and page keys itself (text,
@@ -98,7 +99,10 @@ QvExtFrameBase::QvExtFrameBase(wxWindow* parent, QvExtension* owner, const QvExt
     Bind(wxEventTypeTag<wxCommandEvent>(type), &QvExtFrameBase::OnControlEvent, this);
   Bind(wxEVT_SPINCTRL, &QvExtFrameBase::OnControlEvent, this);
   Bind(wxEVT_CLOSE_WINDOW, &QvExtFrameBase::OnClose, this);
-  if (m_scrolledWindow) Bind(wxEVT_CHAR_HOOK, &QvExtFrameBase::OnCharHook, this);
+  if (m_scrolledWindow) {
+    Bind(wxEVT_CHAR_HOOK, &QvExtFrameBase::OnCharHook, this);
+    m_scrolledWindow->Bind(wxEVT_MOUSEWHEEL, &QvExtFrameBase::OnWheel, this);
+  }
   Bind(wxEVT_ENTER_WINDOW, &QvExtFrameBase::OnEnterControl, this);
   Bind(wxEVT_LEAVE_WINDOW, &QvExtFrameBase::OnLeave, this);
   Bind(wxEVT_MOTION, &QvExtFrameBase::OnMotion, this);
@@ -225,32 +229,50 @@ void QvExtFrameBase::OnCharHook(wxKeyEvent& event) {
     event.Skip();
     return;
   }
-  int unitX = 0, unitY = 0, x = 0, y = 0;
-  m_scrolledWindow->GetScrollPixelsPerUnit(&unitX, &unitY);
-  m_scrolledWindow->GetViewStart(&x, &y);
-  if (unitY <= 0) {
+  const int page =
+      std::max(kScrollLinePixels, m_scrolledWindow->GetClientSize().y - kScrollLinePixels);
+  int pixels = 0;
+  switch (event.GetKeyCode()) {
+    case WXK_UP:
+      pixels = -kScrollLinePixels;
+      break;
+    case WXK_DOWN:
+      pixels = kScrollLinePixels;
+      break;
+    case WXK_PAGEUP:
+      pixels = -page;
+      break;
+    case WXK_PAGEDOWN:
+      pixels = page;
+      break;
+    default:
+      break;
+  }
+  if (pixels == 0 || !ScrollDown(pixels)) event.Skip();
+}
+
+void QvExtFrameBase::OnWheel(wxMouseEvent& event) {
+  // The toolkit would move three scroll units a notch, three pixels for
+  // the unit the extensions ask; here a notch moves its lines of controls.
+  const int delta = event.GetWheelDelta() > 0 ? event.GetWheelDelta() : 120;
+  if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL) {
     event.Skip();
     return;
   }
-  const int page = std::max(1, m_scrolledWindow->GetClientSize().y / unitY - 1);
-  switch (event.GetKeyCode()) {
-    case WXK_UP:
-      y -= 1;
-      break;
-    case WXK_DOWN:
-      y += 1;
-      break;
-    case WXK_PAGEUP:
-      y -= page;
-      break;
-    case WXK_PAGEDOWN:
-      y += page;
-      break;
-    default:
-      event.Skip();
-      return;
-  }
-  m_scrolledWindow->Scroll(x, std::max(0, y));
+  m_wheelRotation += event.GetWheelRotation();
+  const int notches = m_wheelRotation / delta;
+  m_wheelRotation -= notches * delta;
+  if (!ScrollDown(-notches * std::max(1, event.GetLinesPerAction()) * kScrollLinePixels))
+    event.Skip();
+}
+
+bool QvExtFrameBase::ScrollDown(int pixels) {
+  int unitX = 0, unitY = 0, x = 0, y = 0;
+  m_scrolledWindow->GetScrollPixelsPerUnit(&unitX, &unitY);
+  if (!m_scrollY || unitY <= 0) return false;
+  m_scrolledWindow->GetViewStart(&x, &y);
+  m_scrolledWindow->Scroll(x, std::max(0, y + pixels / unitY));
+  return true;
 }
 
 void QvExtFrameBase::OnEnterControl(wxMouseEvent& event) {
@@ -402,18 +424,9 @@ void QvExtFrameBase::SetScrollbars(int ppuX, int ppuY, int unitsX, int unitsY) {
     SetSize(frameSize.x + 20, virtualSize.y + 20);
     m_scrollY = 0;
   }
-  // A line is what a notch of the wheel (three lines) and an arrow key move:
-  // never less than a row of controls, whatever the unit asked.
-  const auto line = [](int ppu, int& units) {
-    if (ppu <= 0 || ppu >= kScrollLinePixels) return ppu;
-    units = (units * ppu + kScrollLinePixels - 1) / kScrollLinePixels;
-    return kScrollLinePixels;
-  };
-  const int lineX = line(ppuX, unitsX);
-  const int lineY = line(ppuY, unitsY);
-  m_scrolledWindow->SetScrollbars(lineX, lineY, unitsX, unitsY, 0, 0, false);
+  m_scrolledWindow->SetScrollbars(ppuX, ppuY, unitsX, unitsY, 0, 0, false);
   // The scroll bars' setup takes units x pixels per unit as the extent to
-  // scroll through (a single line for one unit of a pixel); the panel's own
+  // scroll through (one pixel for "a pixel per unit"); the panel's own
   // extent is what there is to scroll, so all of it stays reachable.
   m_scrolledWindow->FitInside();
   Update();

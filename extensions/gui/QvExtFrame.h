@@ -33,8 +33,8 @@ class QvExtFrameBase : public wxFrame, public QvExtWindow {
   void SetString(const std::string& name, const std::string& value) override;
   void EnableControl(const std::string& name, bool enable) override;
   void ShowControl(const std::string& name, bool show) override;
-  // A unit under a row of controls (20 pixels) becomes one, so that a notch
-  // of the wheel and an arrow key move the panel by rows, not pixels.
+  // Whatever the unit, a notch of the wheel and an arrow key move the panel
+  // by rows of controls (20 pixels a line), not by units.
   void SetScrollbars(int ppuX, int ppuY, int unitsX, int unitsY) override;
 
   int GetItemCount(const std::string& name) override;
@@ -83,6 +83,10 @@ class QvExtFrameBase : public wxFrame, public QvExtWindow {
   void OnControlEvent(wxCommandEvent& event);
   void OnClose(wxCloseEvent& event);
   void OnCharHook(wxKeyEvent& event);
+  void OnWheel(wxMouseEvent& event);
+  // Scrolls the panel down by pixels (up when negative), as near as its unit
+  // allows; false when it does not scroll vertically.
+  bool ScrollDown(int pixels);
   void OnEnterControl(wxMouseEvent& event);
   void OnLeave(wxMouseEvent& event);
   void OnMotion(wxMouseEvent& event);
@@ -93,6 +97,7 @@ class QvExtFrameBase : public wxFrame, public QvExtWindow {
   wxFlexGridSizer* m_sizer = nullptr;
   wxScrolledWindow* m_scrolledWindow = nullptr;
   int m_scrollX = 0, m_scrollY = 0;
+  int m_wheelRotation = 0;  // of a notch not yet scrolled
 };
 
 class QvExtFrame : public QvExtFrameBase {

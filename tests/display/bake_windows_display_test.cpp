@@ -315,7 +315,9 @@ TEST_F(BakeWindowsDisplayTest, GenerateMapsScrollsALineOfControlsPerNotchAndArro
   } const cases[] = {{"click 5", 1}, {"click 4", -1}, {"key Down", 1}, {"key Up", -1}};
   int before = pixels();
   for (const Case& c : cases) {
-    if (c.sign < 0) ASSERT_GT(before, 0) << c.input;
+    if (c.sign < 0) {
+      ASSERT_GT(before, 0) << c.input;
+    }
     ASSERT_TRUE(QvXdo(c.input)) << c.input;
     EXPECT_TRUE(QvWaitFor([&] { return pixels() != before; }, 2000)) << c.input;
     QvWaitFor([] { return false; }, 200);  // a second scroll would come now

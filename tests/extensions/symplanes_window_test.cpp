@@ -126,6 +126,29 @@ TEST_F(SymPlanesTest, DuplicateMakesAnActiveEditableCopy) {
   EXPECT_EQ(Control(kPosX).real, 0.25f);
 }
 
+TEST_F(SymPlanesTest, AnUndoneEditShowsInTheOpenWindow) {
+  Open();
+  const QvSymPlane builtIn = scene.m_symPlanes[0];
+  AddUserPlane();
+  Type(kPosX, 0.5f);
+  ASSERT_EQ(scene.m_symPlanes.size(), 7u);
+  // A geometry update that leaves the planes alone leaves the window alone.
+  window->Find(kPosX)->real = 0.75f;
+  ext.OnNotify(NOTIFY_GEOMETRY_UPDATED);
+  EXPECT_EQ(Control(kPosX).real, 0.75f);
+  // An undo puts back the planes from before the copy, then updates the
+  // geometry: the window shows them, the built-in plane active again.
+  scene.m_symPlanes.pop_back();
+  scene.m_symPlanes[0].selected = 1;
+  ext.OnNotify(NOTIFY_GEOMETRY_UPDATED);
+  EXPECT_EQ(window->GetItemCount(kPlanesList), 6);
+  EXPECT_EQ(window->GetSelection(kPlanesList), 0);
+  EXPECT_EQ(Control(kPosX).real, builtIn.point[0]);
+  // The user's next change starts from what the window shows.
+  Click(kDuplicate);
+  EXPECT_EQ(scene.m_symPlanes.back().point[0], builtIn.point[0]);
+}
+
 TEST_F(SymPlanesTest, DeletingActivatesThePlaneBeforeOrTheFirst) {
   struct Case {
     const char* what;
