@@ -79,7 +79,7 @@ struct Pending {
 
 struct QvOctree::BuildState {
   const QvOctree* tree = nullptr;
-  QvBigVector<Bounds> boxes;  // per triangle record: its corners' box
+  QvBigVector<QvOctreeCells::CornerBox> boxes;  // per triangle record: its corners' box
   unsigned maxTriangles = 0;
   float minHalfSize = 0.0f;
   std::atomic<unsigned> placed{0};
@@ -102,7 +102,7 @@ struct QvOctree::BuildState {
 
   using Cell = QvOctreeCells::Cell;
   unsigned Classify(uint32_t id, const Cell& cell) const {
-    return QvOctreeCells::Octants(tree->m_tris[id].corners, boxes[id].lo, boxes[id].hi, cell);
+    return QvOctreeCells::Octants(tree->m_tris[id].corners, boxes[id], cell);
   }
 
   // Deals a list out to the octants, keeping its order in each.
@@ -330,7 +330,10 @@ bool QvOctree::Build(QvProgressSink* api_, unsigned triangleCount_, float halfWi
             Tri& tri = m_tris[k];
             tri.triangle = triangleIndices[k];
             GetTriangleCorners(tri.triangle, tri.corners);
-            out += CornerBox(tri.corners, halfWidth, &state.boxes[k]) ? 0 : 1;
+            Bounds box;
+            out += CornerBox(tri.corners, halfWidth, &box) ? 0 : 1;
+            state.boxes[k] = QvOctreeCells::CornerBox(QvOctreeCells::Lanes3(box.lo),
+                                                      QvOctreeCells::Lanes3(box.hi));
           }
           outside.fetch_add(out, std::memory_order_relaxed);
         },

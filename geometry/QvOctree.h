@@ -328,16 +328,20 @@ class QvOctree {
   // x rounded to the nearest integer, ties to even, as std::nearbyint rounds
   // it in the default rounding mode, without a call into the library (a zero
   // may lose its sign, which a sum with a nonzero term drops anyway).
+  static constexpr double kRoundShift = 6755399441055744.0;  // 1.5 * 2^52
+  static constexpr double kRoundLimit = 1e15;
   static double NearestInteger(double x) {
-    constexpr double kShift = 6755399441055744.0;  // 1.5 * 2^52
-    if (!(std::fabs(x) < 1e15)) return std::nearbyint(x);
-    return (x + kShift) - kShift;
+    if (!(std::fabs(x) < kRoundLimit)) return std::nearbyint(x);
+    return (x + kRoundShift) - kRoundShift;
   }
   // The grid plane of the smallest leaves nearest x.
   double NearestPlane(double x) const {
     const double halfWidth = m_nodes[0].halfSize;
     return -halfWidth + NearestInteger((x + halfWidth) * m_gridInverse) * m_gridStep;
   }
+  // The farthest that a node's faces, as the cell tests compute them (in
+  // single precision) and exactly, lie off that grid.
+  double FacesOffGrid(const QvOctreeNode& node) const;
   // The margin by which a point must clear the cell faces on axis k for the
   // cell tests of a line from origin reaching it `along` away to hold
   // whatever the rounding.

@@ -4,6 +4,8 @@
 // decide alike to the bit. Internal to the octree.
 #pragma once
 
+#include <immintrin.h>
+
 #include <cmath>
 
 #include "geometry/QvGeomTriangle.h"
@@ -19,33 +21,71 @@ inline void ChildCentre(const float* c, float h, int i, float* out) {
   out[2] = c[2] + ((i & 4) ? hh : -hh);
 }
 
-// A cell about to be split, with what the overlap tests need of it.
+// A triangle's corner box, x y z in lanes 0 to 2 (lane 3 is not read).
+// Left unset when made: the build fills its array of them in parallel.
+struct CornerBox {
+  CornerBox() {}
+  CornerBox(__m128 lo_, __m128 hi_) : lo(lo_), hi(hi_) {}
+  __m128 lo, hi;
+};
+
+// x y z of p in lanes 0 to 2.
+inline __m128 Lanes3(const float* p) { return _mm_setr_ps(p[0], p[1], p[2], 0.0f); }
+
+// A cell about to be split, with what the overlap tests need of it: the
+// bounds they compare with, each computed once as the tests write it.
 struct Cell {
   float c[3], h, eps[3], half3[3];
-  Cell(const float* centre, float halfSize) {
+  __m128 centre;
+  __m128 lowTop;        // c + eps
+  __m128 lowBottom;     // c - h - eps
+  __m128 highBottom;    // c - eps
+  __m128 highTop;       // c + h + eps
+  __m128 insideBottom;  // c - h + eps
+  __m128 insideTop;     // c + h - eps
+  __m128 clearLow;      // eps
+  __m128 clearHigh;     // h - eps
+  Cell(const float* centre_, float halfSize) {
     h = halfSize;
+    float b[9][3];
     for (int k = 0; k < 3; ++k) {
-      c[k] = centre[k];
+      c[k] = centre_[k];
       eps[k] = 1e-5f * (std::fabs(c[k]) + 2.0f * h);
       half3[k] = h * 0.5f;
+      b[0][k] = c[k];
+      b[1][k] = c[k] + eps[k];
+      b[2][k] = c[k] - h - eps[k];
+      b[3][k] = c[k] - eps[k];
+      b[4][k] = c[k] + h + eps[k];
+      b[5][k] = c[k] - h + eps[k];
+      b[6][k] = c[k] + h - eps[k];
+      b[7][k] = eps[k];
+      b[8][k] = h - eps[k];
     }
+    __m128* rows[9] = {&centre,       &lowTop,    &lowBottom, &highBottom, &highTop,
+                       &insideBottom, &insideTop, &clearLow,  &clearHigh};
+    for (int r = 0; r < 9; ++r) *rows[r] = Lanes3(b[r]);
   }
 };
 
-// The octants of cell that a triangle's corner box (lo, hi) may overlap, as
-// bits: a box well clear of an octant cannot overlap it. When the box lies
-// well inside one octant, that one alone, and *inside is set.
-inline unsigned BoxOctants(const float* lo, const float* hi, const Cell& cell, bool* inside) {
-  const float* c = cell.c;
-  const float h = cell.h;
-  unsigned lowMask = 0, highMask = 0, insideLow = 0, insideHigh = 0;
-  for (int k = 0; k < 3; ++k) {
-    const float eps = cell.eps[k];
-    if (lo[k] <= c[k] + eps && hi[k] >= c[k] - h - eps) lowMask |= 1u << k;
-    if (hi[k] >= c[k] - eps && lo[k] <= c[k] + h + eps) highMask |= 1u << k;
-    if (lo[k] >= c[k] - h + eps && hi[k] < c[k] - eps) insideLow |= 1u << k;
-    if (lo[k] > c[k] + eps && hi[k] <= c[k] + h - eps) insideHigh |= 1u << k;
-  }
+// The three lanes of a comparison as bits.
+inline unsigned Bits3(__m128 m) { return static_cast<unsigned>(_mm_movemask_ps(m)) & 7u; }
+
+// The octants of cell that a triangle's corner box may overlap, as bits: a
+// box well clear of an octant cannot overlap it. When the box lies well
+// inside one octant, that one alone, and *inside is set.
+inline unsigned BoxOctants(const CornerBox& box, const Cell& cell, bool* inside) {
+  const __m128 lo = box.lo, hi = box.hi;
+  // Per axis k, bit k: the box reaches the low half (lowMask) or the high
+  // half (highMask), or lies well inside it (insideLow, insideHigh).
+  const unsigned lowMask =
+      Bits3(_mm_and_ps(_mm_cmple_ps(lo, cell.lowTop), _mm_cmpge_ps(hi, cell.lowBottom)));
+  const unsigned highMask =
+      Bits3(_mm_and_ps(_mm_cmpge_ps(hi, cell.highBottom), _mm_cmple_ps(lo, cell.highTop)));
+  const unsigned insideLow =
+      Bits3(_mm_and_ps(_mm_cmpge_ps(lo, cell.insideBottom), _mm_cmplt_ps(hi, cell.highBottom)));
+  const unsigned insideHigh =
+      Bits3(_mm_and_ps(_mm_cmpgt_ps(lo, cell.lowTop), _mm_cmple_ps(hi, cell.insideTop)));
   *inside = (insideLow | insideHigh) == 7u;
   if (*inside) return 1u << insideHigh;
   // Octant i lies on the high side of axis k when bit k of i is set: it may
@@ -57,36 +97,37 @@ inline unsigned BoxOctants(const float* lo, const float* hi, const Cell& cell, b
   return kHighs[highMask] & kLows[lowMask];
 }
 
-// The octants of cell that the triangle (corners: 9 floats; lo, hi: the box
-// of its corners) overlaps, as bits, asked only for the octants in interest.
+// The octants of cell that the triangle (corners: 9 floats; box: the box of
+// its corners) overlaps, as bits, asked only for the octants in interest.
 // The corner box settles most triangles (BoxOctants); an octant that holds a
 // corner well inside overlaps the triangle for sure; only the rest take the
 // exact overlap test. The margins are far above rounding, so the answer is
 // the exact test's.
-inline unsigned Octants(const float* corners, const float* lo, const float* hi, const Cell& cell,
+inline unsigned Octants(const float* corners, const CornerBox& box, const Cell& cell,
                         unsigned interest = 0xFFu) {
   bool inside = false;
-  const unsigned candidates = BoxOctants(lo, hi, cell, &inside) & interest;
+  const unsigned candidates = BoxOctants(box, cell, &inside) & interest;
   if (inside || !candidates) return candidates;
-  const float* c = cell.c;
-  const float h = cell.h;
+  // The corners in lanes: the last is read from corners 5 to 8 and moved
+  // down, so that nothing past the ninth float is read.
+  const __m128 last = _mm_loadu_ps(corners + 5);
+  const __m128 points[3] = {_mm_loadu_ps(corners), _mm_loadu_ps(corners + 3),
+                            _mm_shuffle_ps(last, last, _MM_SHUFFLE(3, 3, 2, 1))};
+  const __m128 signBit = _mm_set1_ps(-0.0f);
   unsigned holdsCorner = 0;
   for (int v = 0; v < 3; ++v) {
-    const float* p = corners + 3 * v;
-    unsigned side = 0;
-    bool clear = true;
-    for (int k = 0; k < 3; ++k) {
-      const float d = p[k] - c[k];
-      clear = clear && std::fabs(d) > cell.eps[k] && std::fabs(d) < h - cell.eps[k];
-      side |= (d > 0.0f ? 1u : 0u) << k;
-    }
+    const __m128 d = _mm_sub_ps(points[v], cell.centre);
+    const __m128 magnitude = _mm_andnot_ps(signBit, d);
+    const bool clear = Bits3(_mm_and_ps(_mm_cmpgt_ps(magnitude, cell.clearLow),
+                                        _mm_cmplt_ps(magnitude, cell.clearHigh))) == 7u;
+    const unsigned side = Bits3(_mm_cmpgt_ps(d, _mm_setzero_ps()));
     if (clear) holdsCorner |= 1u << side;
   }
   unsigned mask = candidates & holdsCorner;
   for (unsigned rest = candidates & ~holdsCorner; rest; rest &= rest - 1u) {
     const int i = __builtin_ctz(rest);
     float centre[3];
-    ChildCentre(c, h, i, centre);
+    ChildCentre(cell.c, cell.h, i, centre);
     if (QvGeom::TriBoxOverlap(centre, cell.half3, corners)) mask |= 1u << i;
   }
   return mask;

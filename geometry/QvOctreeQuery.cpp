@@ -477,6 +477,7 @@ long long QvOctree::FirstListing(const LineHit& hit, const float* origin, const 
     lo[a] = std::min(x, std::min(y, z));
     hi[a] = std::max(x, std::max(y, z));
   }
+  const QvOctreeCells::CornerBox box(QvOctreeCells::Lanes3(lo), QvOctreeCells::Lanes3(hi));
   struct Frame {
     int node;
     float centre[3];
@@ -501,7 +502,7 @@ long long QvOctree::FirstListing(const LineHit& hit, const float* origin, const 
     const QvOctreeCells::Cell cell(f.centre, f.halfSize);
     bool inside = false;
     unsigned wanted =
-        QvOctreeCells::BoxOctants(lo, hi, cell, &inside) & static_cast<unsigned>(link.info);
+        QvOctreeCells::BoxOctants(box, cell, &inside) & static_cast<unsigned>(link.info);
     Frame children[8];
     for (unsigned rest = wanted; rest; rest &= rest - 1u) {
       const int i = __builtin_ctz(rest);
@@ -511,7 +512,7 @@ long long QvOctree::FirstListing(const LineHit& hit, const float* origin, const 
       c.halfSize = cell.half3[0];
       if (!admits(c.centre, c.halfSize)) wanted &= ~(1u << i);
     }
-    const unsigned listed = QvOctreeCells::Octants(corners, lo, hi, cell, wanted);
+    const unsigned listed = QvOctreeCells::Octants(corners, box, cell, wanted);
     for (int i = 7; i >= 0; --i)
       if (listed & (1u << i)) stack[top++] = children[i];
   }

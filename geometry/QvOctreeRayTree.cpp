@@ -45,25 +45,37 @@ constexpr size_t kBlockLines = 4;  // lines of a block
 // rather than by their cells.
 constexpr int kSmallSubtree = 16;
 
+// A box in four lanes, x y z and a copy of z. Add and AddPoint take the
+// minimum and maximum as std::min(mine, theirs) and std::max(mine, theirs)
+// take them (theirs only when strictly smaller or larger).
 struct Box {
-  float lo[3] = {kInf, kInf, kInf};
-  float hi[3] = {-kInf, -kInf, -kInf};
+  __m128 lo = _mm_set1_ps(kInf);
+  __m128 hi = _mm_set1_ps(-kInf);
   void Add(const Box& b) {
-    for (int k = 0; k < 3; ++k) {
-      lo[k] = std::min(lo[k], b.lo[k]);
-      hi[k] = std::max(hi[k], b.hi[k]);
-    }
+    lo = _mm_min_ps(b.lo, lo);
+    hi = _mm_max_ps(b.hi, hi);
   }
   void AddPoint(const float* p) {
-    for (int k = 0; k < 3; ++k) {
-      lo[k] = std::min(lo[k], p[k]);
-      hi[k] = std::max(hi[k], p[k]);
-    }
+    const __m128 q = _mm_setr_ps(p[0], p[1], p[2], p[2]);
+    lo = _mm_min_ps(q, lo);
+    hi = _mm_max_ps(q, hi);
   }
-  // Half the surface area: what a ray's chance to meet the box goes by.
+  float Lo(int k) const { return Lane(lo, k); }
+  float Hi(int k) const { return Lane(hi, k); }
+  // Half the surface area: what a ray's chance to meet the box goes by,
+  // dx dy + dy dz + dz dx in that order.
   float Area() const {
-    const float dx = hi[0] - lo[0], dy = hi[1] - lo[1], dz = hi[2] - lo[2];
-    return dx * dy + dy * dz + dz * dx;
+    const __m128 d = _mm_sub_ps(hi, lo);
+    const __m128 p = _mm_mul_ps(d, _mm_shuffle_ps(d, d, _MM_SHUFFLE(3, 0, 2, 1)));
+    return _mm_cvtss_f32(
+        _mm_add_ss(_mm_add_ss(p, _mm_shuffle_ps(p, p, 1)), _mm_shuffle_ps(p, p, 2)));
+  }
+
+ private:
+  static float Lane(__m128 v, int k) {
+    alignas(16) float f[4];
+    _mm_store_ps(f, v);
+    return f[k];
   }
 };
 
@@ -532,6 +544,39 @@ struct QvOctree::RayTreeBuilder {
   }
 };
 
+double QvOctree::FacesOffGrid(const QvOctreeNode& node) const {
+  alignas(16) double x[12];
+  for (int k = 0; k < 3; ++k) {
+    const double c = node.centre[k], h = node.halfSize;
+    x[4 * k] = c - h;
+    x[4 * k + 1] = c + h;
+    x[4 * k + 2] = node.centre[k] - node.halfSize;
+    x[4 * k + 3] = node.centre[k] + node.halfSize;
+  }
+  // NearestPlane two at a time; a pair it would send to the library goes
+  // through it.
+  const double halfWidth = m_nodes[0].halfSize;
+  const __m128d hw = _mm_set1_pd(halfWidth), minusHw = _mm_set1_pd(-halfWidth);
+  const __m128d inverse = _mm_set1_pd(m_gridInverse), step = _mm_set1_pd(m_gridStep);
+  const __m128d shift = _mm_set1_pd(kRoundShift), limit = _mm_set1_pd(kRoundLimit);
+  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+  __m128d worst = _mm_setzero_pd();
+  for (int i = 0; i < 12; i += 2) {
+    const __m128d v = _mm_load_pd(x + i);
+    const __m128d y = _mm_mul_pd(_mm_add_pd(v, hw), inverse);
+    __m128d plane;
+    if (_mm_movemask_pd(_mm_cmplt_pd(_mm_and_pd(y, magnitude), limit)) == 3)
+      plane = _mm_add_pd(minusHw, _mm_mul_pd(_mm_sub_pd(_mm_add_pd(y, shift), shift), step));
+    else
+      plane = _mm_setr_pd(NearestPlane(x[i]), NearestPlane(x[i + 1]));
+    // A NaN distance is passed over, as std::max(worst, NaN) passes it.
+    worst = _mm_max_pd(_mm_and_pd(_mm_sub_pd(v, plane), magnitude), worst);
+  }
+  alignas(16) double lanes[2];
+  _mm_store_pd(lanes, worst);
+  return std::max(lanes[0], lanes[1]);
+}
+
 bool QvOctree::BuildRayTree(QvThreadPool* pool) {
   const size_t records = m_leafTris.size();
   const size_t triangles = model ? model->triangleCount : 0;
@@ -590,12 +635,7 @@ bool QvOctree::BuildRayTree(QvThreadPool* pool) {
          double slack = 0.0;
          for (size_t i = begin; i < end; ++i) {
            const QvOctreeNode& node = m_nodes[i];
-           for (int k = 0; k < 3; ++k) {
-             const double c = node.centre[k], h = node.halfSize;
-             const double faces[4] = {c - h, c + h, node.centre[k] - node.halfSize,
-                                      node.centre[k] + node.halfSize};
-             for (double x : faces) slack = std::max(slack, std::fabs(x - NearestPlane(x)));
-           }
+           slack = std::max(slack, FacesOffGrid(node));
            if (!node.IsLeaf()) continue;
            uint32_t n = 0;
            for (int e = 0; e < node.entryCount; ++e) {
@@ -716,8 +756,8 @@ bool QvOctree::BuildRayTree(QvThreadPool* pool) {
       for (int j = 0; j < kRayWidth; ++j) {
         const Box box = j < planned.count ? planned.box[j] : Box();
         for (int k = 0; k < 3; ++k) {
-          node->bounds[j / 4][k][j % 4] = box.lo[k];
-          node->bounds[j / 4][3 + k][j % 4] = box.hi[k];
+          node->bounds[j / 4][k][j % 4] = box.Lo(k);
+          node->bounds[j / 4][3 + k][j % 4] = box.Hi(k);
         }
         node->child[j] = j >= planned.count              ? kNoChild
                          : planned.delegated & (1u << j) ? planned.ref[j]
