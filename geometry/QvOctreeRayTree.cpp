@@ -3,10 +3,11 @@
 // build, and the walks of the nearest-hit, any-hit and all-hits queries on it.
 //
 // Each listed triangle is kept once, in the first leaf (depth first) that
-// lists it; the cells' split into octants gives the hierarchy (octants paired
-// off along the axis that leaves the smaller boxes), subtrees of at most four
-// such triangles become one block, and the binary hierarchy is folded eight
-// wide, opening the child of the largest box first.
+// lists it; above cells of a few hundred such triangles the cells' split into
+// octants gives the hierarchy (octants paired off along the axis that leaves
+// the smaller boxes); below, the triangles are cut by surface-area heuristic
+// into blocks of at most four; and the binary hierarchy is folded eight wide,
+// opening the child of the largest box first.
 //
 // The boxes are the exact boxes of whole triangles, so a ray that meets a
 // triangle meets every box above it; a box is passed over only when the
@@ -42,8 +43,13 @@ constexpr int kBlockSize = 4;
 constexpr size_t kNodeLines = 4;   // lines of a node
 constexpr size_t kBlockLines = 4;  // lines of a block
 // Subtrees holding at most this many triangles are split by their triangles
-// rather than by their cells.
-constexpr int kSmallSubtree = 16;
+// rather than by their cells. At most the least part size (256), so that
+// which cells are cut so does not depend on the number of workers.
+constexpr int kSmallSubtree = 256;
+// Record cuts: ranges of more records than this are cut by kBins bins, the
+// rest by the exact sweep.
+constexpr int kSweepRecords = 16;
+constexpr int kBins = 16;
 
 // A box in four lanes, x y z and a copy of z. Add and AddPoint take the
 // minimum and maximum as std::min(mine, theirs) and std::max(mine, theirs)
@@ -279,6 +285,7 @@ struct QvOctree::RayTreeBuilder {
   std::vector<uint32_t> recs;
   std::vector<Box> recBox;
   std::vector<std::array<float, 3>> recCentre;
+  std::vector<__m128> recLanes;  // recCentre in lanes
   std::vector<int> byAxis[3];
   std::vector<char> goesLeft;
   std::vector<int> rightScratch;
@@ -319,9 +326,6 @@ struct QvOctree::RayTreeBuilder {
   // sorted. A group takes its records in the order of the cut above it.
   int SplitRecords(int first, int n, int cutAxis) {
     if (n <= kBlockSize) return MakeGroup(byAxis[cutAxis].data() + first, n);
-    auto blocks = [](int count) {
-      return static_cast<float>((count + kBlockSize - 1) / kBlockSize);
-    };
     float bestCost = kInf;
     int bestAxis = 0, bestLeft = n / 2;
     if (suffix.size() < static_cast<size_t>(n) + 1) suffix.resize(static_cast<size_t>(n) + 1);
@@ -335,8 +339,8 @@ struct QvOctree::RayTreeBuilder {
       Box prefix;
       for (int left = 1; left < n; ++left) {
         prefix.Add(recBox[static_cast<size_t>(idx[left - 1])]);
-        const float cost = prefix.Area() * blocks(left) +
-                           suffix[static_cast<size_t>(left)].Area() * blocks(n - left);
+        const float cost = prefix.Area() * BlocksOf(left) +
+                           suffix[static_cast<size_t>(left)].Area() * BlocksOf(n - left);
         if (cost < bestCost) {
           bestCost = cost;
           bestAxis = axis;
@@ -364,37 +368,131 @@ struct QvOctree::RayTreeBuilder {
     return PairBin(a, b);
   }
 
-  // The records of recs as blocks: their boxes and centres, each axis's
-  // order, then the cuts.
+  // The records of recs as blocks: their boxes and centres, then the cuts.
   int SplitAllRecords() {
     const size_t n = recs.size();
     recBox.resize(n);
     recCentre.resize(n);
+    recLanes.resize(n);
     for (size_t k = 0; k < n; ++k) {
       const float* c = tree.m_leafTris[recs[k]].corners;
       Box b;
       for (int v = 0; v < 3; ++v) b.AddPoint(c + 3 * v);
       recBox[k] = b;
       for (int a = 0; a < 3; ++a) recCentre[k][static_cast<size_t>(a)] = c[a] + c[3 + a] + c[6 + a];
+      recLanes[k] = _mm_setr_ps(recCentre[k][0], recCentre[k][1], recCentre[k][2], 0.0f);
     }
-    for (int axis = 0; axis < 3; ++axis) {
-      std::vector<int>& idx = byAxis[axis];
-      idx.resize(n);
-      for (size_t k = 0; k < n; ++k) idx[k] = static_cast<int>(k);
-    }
+    for (int axis = 0; axis < 3; ++axis) byAxis[axis].resize(n);
+    for (size_t k = 0; k < n; ++k) byAxis[0][k] = static_cast<int>(k);
     if (n <= static_cast<size_t>(kBlockSize))
       return MakeGroup(byAxis[0].data(), static_cast<int>(n));
+    goesLeft.resize(n);
+    rightScratch.resize(n);
+    return SplitBinned(0, static_cast<int>(n));
+  }
+
+  // Positions [first, first + n) of byAxis[0], in any order, as blocks:
+  // many records are cut by binned surface-area heuristic (the centres put
+  // into kBins bins along each axis, the cut between bins where the boxes'
+  // areas weighted by the blocks they fill sum least); few by the exact
+  // sweep, over each axis's order.
+  int SplitBinned(int first, int n) {
+    int* idx = byAxis[0].data() + first;
+    if (n <= kSweepRecords) return SweepRecords(first, n);
+    __m128 cmin = _mm_set1_ps(kInf), cmax = _mm_set1_ps(-kInf);
+    for (int k = 0; k < n; ++k) {
+      const __m128 c = recLanes[static_cast<size_t>(idx[k])];
+      cmin = _mm_min_ps(c, cmin);
+      cmax = _mm_max_ps(c, cmax);
+    }
+    // Axes whose centres all lie alike get scale 0 and are not cut.
+    const __m128 extent = _mm_sub_ps(cmax, cmin);
+    const __m128 spread = _mm_cmpgt_ps(extent, _mm_setzero_ps());
+    const __m128 scale =
+        _mm_and_ps(spread, _mm_div_ps(_mm_set1_ps(static_cast<float>(kBins)), extent));
+    const unsigned axes = static_cast<unsigned>(_mm_movemask_ps(spread)) & 7u;
+    if (!axes) return SweepRecords(first, n);
+    auto binsOf = [&](size_t position, int* out) {
+      const __m128i b = _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(recLanes[position], cmin), scale));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                       _mm_min_epi16(b, _mm_set1_epi32(kBins - 1)));
+    };
+    Box binBox[3][kBins];
+    int binCount[3][kBins] = {};
+    for (int k = 0; k < n; ++k) {
+      const size_t p = static_cast<size_t>(idx[k]);
+      int b[4];
+      binsOf(p, b);
+      for (int a = 0; a < 3; ++a) {
+        binBox[a][b[a]].Add(recBox[p]);
+        ++binCount[a][b[a]];
+      }
+    }
+    float bestCost = kInf;
+    int bestAxis = -1, bestBin = 0;
     for (int axis = 0; axis < 3; ++axis) {
+      if (!(axes & (1u << axis))) continue;
+      float suffixArea[kBins];
+      int suffixCount[kBins];
+      Box right;
+      int rightCount = 0;
+      for (int b = kBins; b-- > 1;) {
+        right.Add(binBox[axis][b]);
+        rightCount += binCount[axis][b];
+        suffixArea[b] = right.Area();
+        suffixCount[b] = rightCount;
+      }
+      Box left;
+      int leftCount = 0;
+      for (int b = 1; b < kBins; ++b) {
+        left.Add(binBox[axis][b - 1]);
+        leftCount += binCount[axis][b - 1];
+        if (leftCount == 0 || suffixCount[b] == 0) continue;
+        const float cost =
+            left.Area() * BlocksOf(leftCount) + suffixArea[b] * BlocksOf(suffixCount[b]);
+        if (cost < bestCost) {
+          bestCost = cost;
+          bestAxis = axis;
+          bestBin = b;
+        }
+      }
+    }
+    if (bestAxis < 0) return SweepRecords(first, n);
+    int leftCount = 0, rightCount = 0;
+    for (int k = 0; k < n; ++k) {
+      const int p = idx[k];
+      int b[4];
+      binsOf(static_cast<size_t>(p), b);
+      if (b[bestAxis] < bestBin)
+        idx[leftCount++] = p;
+      else
+        rightScratch[static_cast<size_t>(rightCount++)] = p;
+    }
+    std::copy(rightScratch.begin(), rightScratch.begin() + rightCount, idx + leftCount);
+    const int a = SplitBinned(first, leftCount);
+    const int b = SplitBinned(first + leftCount, rightCount);
+    return PairBin(a, b);
+  }
+  // The blocks count records fill.
+  static float BlocksOf(int count) {
+    return static_cast<float>((count + kBlockSize - 1) / kBlockSize);
+  }
+
+  // Positions [first, first + n) of byAxis[0] cut by the exact sweep: each
+  // axis's order (by centre, ties by record, so that the split is the same
+  // on every run), then SplitRecords.
+  int SweepRecords(int first, int n) {
+    for (int axis = 0; axis < 3; ++axis) {
+      int* idx = byAxis[axis].data() + first;
+      if (axis > 0) std::copy(byAxis[0].data() + first, byAxis[0].data() + first + n, idx);
       const size_t a = static_cast<size_t>(axis);
-      std::sort(byAxis[axis].begin(), byAxis[axis].end(), [&](int x, int y) {
+      std::sort(idx, idx + n, [&](int x, int y) {
         const float kx = recCentre[static_cast<size_t>(x)][a],
                     ky = recCentre[static_cast<size_t>(y)][a];
         return kx < ky || (kx == ky && recs[static_cast<size_t>(x)] < recs[static_cast<size_t>(y)]);
       });
     }
-    goesLeft.resize(n);
-    rightScratch.resize(n);
-    return SplitRecords(0, static_cast<int>(n), 0);
+    return SplitRecords(first, n, 0);
   }
 
   void GatherHomes(size_t index) {
