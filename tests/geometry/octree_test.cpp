@@ -83,6 +83,31 @@ std::set<int> BruteAll(const QvObjModel* model, int mode, int cull, const float*
   return out;
 }
 
+// Nearest hit, any hit and all hits of one ray in every rule, against scans
+// over every triangle.
+void ExpectAnswersAsTheScan(const QvOctree& tree, const QvObjModel* model,
+                            const std::vector<unsigned char>& mask, const float* o, const float* d,
+                            int ray) {
+  for (int mode : {RAYMODE_BEHIND, RAYMODE_AHEAD, RAYMODE_EITHER}) {
+    QvRaySettings s;
+    s.rayMode = mode;
+    const QvOctreeHit want = BruteNearest(model, mask, s, o, d);
+    QvOctreeHit got;
+    tree.RayCastHit(s, o, d, &got);
+    ASSERT_EQ(got.hit, want.hit) << "ray " << ray << ", rule " << mode;
+    EXPECT_EQ(tree.RayCastAny(s, o, d), want.hit) << "ray " << ray << ", rule " << mode;
+    if (want.hit) {
+      EXPECT_EQ(got.triangle, want.triangle) << "ray " << ray << ", rule " << mode;
+      EXPECT_EQ(got.t, want.t) << "ray " << ray << ", rule " << mode;
+    }
+    std::vector<QvOctreeHit> hits;
+    tree.RayCastAll(s, o, d, hits);
+    std::set<int> all;
+    for (const QvOctreeHit& h : hits) all.insert(h.triangle);
+    EXPECT_EQ(all, BruteAll(model, mode, 0, o, d)) << "ray " << ray << ", rule " << mode;
+  }
+}
+
 // A ray through a point of the surface (often a vertex or an edge, where
 // neighbouring triangles tie), from outside, inside, or along an axis.
 struct RayCase {
@@ -745,25 +770,68 @@ TEST(OctreeQueries, FlatFarAndOverreachingBoxesAnswerAsTheScan) {
       if (r % 7 == 0) d[0] = d[1] = 0.0f, d[2] = 1.0f;
       const float o[3] = {target[0] - span * d[0], target[1] - span * d[1],
                           target[2] - span * d[2]};
-      for (int mode : {RAYMODE_BEHIND, RAYMODE_AHEAD, RAYMODE_EITHER}) {
-        QvRaySettings s;
-        s.rayMode = mode;
-        const QvOctreeHit want = BruteNearest(model.get(), mask, s, o, d);
-        QvOctreeHit got;
-        tree.RayCastHit(s, o, d, &got);
-        ASSERT_EQ(got.hit, want.hit) << "ray " << r << ", rule " << mode;
-        EXPECT_EQ(tree.RayCastAny(s, o, d), want.hit) << "ray " << r << ", rule " << mode;
-        if (want.hit) {
-          EXPECT_EQ(got.triangle, want.triangle) << "ray " << r << ", rule " << mode;
-          EXPECT_EQ(got.t, want.t) << "ray " << r << ", rule " << mode;
-        }
-        std::vector<QvOctreeHit> hits;
-        tree.RayCastAll(s, o, d, hits);
-        std::set<int> all;
-        for (const QvOctreeHit& h : hits) all.insert(h.triangle);
-        EXPECT_EQ(all, BruteAll(model.get(), mode, 0, o, d)) << "ray " << r << ", rule " << mode;
-        if (HasFailure()) return;
-      }
+      ExpectAnswersAsTheScan(tree, model.get(), mask, o, d, r);
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// Leaves holding hundreds of triangles, whose search tree cuts them by
+// bins, and crowds whose centres all coincide, which no bin separates.
+TEST(OctreeQueries, CrowdedLeavesAnswerAsTheScan) {
+  struct Case {
+    const char* name;
+    int scattered;  // small triangles scattered in the unit cube
+    int copies;     // copies of one triangle
+    int fan;        // triangles turned about one common centre
+  };
+  const Case cases[] = {
+      {"three hundred in one leaf", 300, 0, 0},
+      {"copies of one triangle among others", 40, 60, 0},
+      {"a fan about one centre", 0, 0, 48},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<float> p;
+    std::vector<int> t;
+    auto add = [&](std::initializer_list<float> corners) {
+      const int base = static_cast<int>(p.size() / 3);
+      p.insert(p.end(), corners);
+      t.insert(t.end(), {base, base + 1, base + 2});
+    };
+    QvTestRandom rnd(11);
+    for (int i = 0; i < c.scattered; ++i) {
+      const float x = rnd.Uniform(-0.5f, 0.5f), y = rnd.Uniform(-0.5f, 0.5f),
+                  z = rnd.Uniform(-0.5f, 0.5f);
+      add({x, y, z, x + rnd.Uniform(0.05f, 0.2f), y, z, x, y + rnd.Uniform(0.05f, 0.2f),
+           z + rnd.Uniform(-0.1f, 0.1f)});
+    }
+    for (int i = 0; i < c.copies; ++i)
+      add({-0.2f, -0.2f, 0.1f, 0.3f, -0.1f, 0.1f, 0.0f, 0.3f, 0.1f});
+    for (int i = 0; i < c.fan; ++i) {
+      // Corners at thirds of a turn about the z axis: the centre is the
+      // origin's for every turn.
+      const float a = 0.13f * static_cast<float>(i), r = 0.2f + 0.01f * static_cast<float>(i);
+      add({r * std::cos(a), r * std::sin(a), 0.0f, r * std::cos(a + 2.0943951f),
+           r * std::sin(a + 2.0943951f), 0.0f, r * std::cos(a + 4.1887902f),
+           r * std::sin(a + 4.1887902f), 0.0f});
+    }
+    ModelPtr model(QvMakeModel(p, t));
+    auto mask = AllIncluded(model.get());
+    QvOctree tree(model.get(), mask.data());
+    // The root stays one leaf holding every triangle.
+    ASSERT_TRUE(tree.Build(nullptr, model->triangleCount, 1.0f, 100000, 0.01f));
+    ASSERT_TRUE(tree.Root()->IsLeaf());
+    for (int r = 0; r < 400; ++r) {
+      float d[3];
+      rnd.Direction(d);
+      if (r % 5 == 0) d[0] = d[1] = 0.0f, d[2] = 1.0f;
+      const float target[3] = {rnd.Uniform(-0.4f, 0.4f), rnd.Uniform(-0.4f, 0.4f),
+                               rnd.Uniform(-0.1f, 0.1f)};
+      const float o[3] = {target[0] - 2.0f * d[0], target[1] - 2.0f * d[1],
+                          target[2] - 2.0f * d[2]};
+      ExpectAnswersAsTheScan(tree, model.get(), mask, o, d, r);
+      if (HasFailure()) return;
     }
   }
 }
