@@ -285,7 +285,10 @@ struct QvOctree::RayTreeBuilder {
   std::vector<uint32_t> recs;
   std::vector<Box> recBox;
   std::vector<std::array<float, 3>> recCentre;
-  std::vector<__m128> recLanes;  // recCentre in lanes
+  struct Lanes {
+    __m128 v;
+  };
+  std::vector<Lanes> recLanes;  // recCentre in lanes
   std::vector<int> byAxis[3];
   std::vector<char> goesLeft;
   std::vector<int> rightScratch;
@@ -380,7 +383,7 @@ struct QvOctree::RayTreeBuilder {
       for (int v = 0; v < 3; ++v) b.AddPoint(c + 3 * v);
       recBox[k] = b;
       for (int a = 0; a < 3; ++a) recCentre[k][static_cast<size_t>(a)] = c[a] + c[3 + a] + c[6 + a];
-      recLanes[k] = _mm_setr_ps(recCentre[k][0], recCentre[k][1], recCentre[k][2], 0.0f);
+      recLanes[k].v = _mm_setr_ps(recCentre[k][0], recCentre[k][1], recCentre[k][2], 0.0f);
     }
     for (int axis = 0; axis < 3; ++axis) byAxis[axis].resize(n);
     for (size_t k = 0; k < n; ++k) byAxis[0][k] = static_cast<int>(k);
@@ -401,7 +404,7 @@ struct QvOctree::RayTreeBuilder {
     if (n <= kSweepRecords) return SweepRecords(first, n);
     __m128 cmin = _mm_set1_ps(kInf), cmax = _mm_set1_ps(-kInf);
     for (int k = 0; k < n; ++k) {
-      const __m128 c = recLanes[static_cast<size_t>(idx[k])];
+      const __m128 c = recLanes[static_cast<size_t>(idx[k])].v;
       cmin = _mm_min_ps(c, cmin);
       cmax = _mm_max_ps(c, cmax);
     }
@@ -413,7 +416,7 @@ struct QvOctree::RayTreeBuilder {
     const unsigned axes = static_cast<unsigned>(_mm_movemask_ps(spread)) & 7u;
     if (!axes) return SweepRecords(first, n);
     auto binsOf = [&](size_t position, int* out) {
-      const __m128i b = _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(recLanes[position], cmin), scale));
+      const __m128i b = _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(recLanes[position].v, cmin), scale));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
                        _mm_min_epi16(b, _mm_set1_epi32(kBins - 1)));
     };
