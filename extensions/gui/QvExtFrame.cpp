@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "view/QvExtension.h"
+#include "view/QvPanelFile.h"
 #include "widgets/QvButton.h"
 #include "widgets/QvCheckBox.h"
 #include "widgets/QvColorButton.h"
@@ -165,21 +166,26 @@ wxWindow* QvExtFrameBase::LoadPanel(wxWindow* parent) {
   const std::string path = (owner ? owner->GetDataFolder() : std::string()) + m_xrcFile;
   const wxString file = wxString::FromUTF8(path);
   wxWindow* panel = nullptr;
-  std::string missing;
+  std::string missing, refused;
   if (!wxFileExists(file)) {
     missing = "No panel file " + path;
   } else {
     // What is wrong is told once, in the log, rather than by the toolkit.
     wxLogNull quiet;
     wxXmlResource* resources = wxXmlResource::Get();
-    if (resources->Load(file)) {
+    // A damaged file is refused before the toolkit's loader, which a deeply
+    // nested one would crash.
+    refused = QvCheckPanelFile(path);
+    if (refused.empty() && resources->Load(file)) {
       panel = resources->LoadPanel(parent, wxString::FromUTF8(m_panelName));
       resources->Unload(file);
     }
     if (!panel) missing = "No panel " + m_panelName + " in " + path;
   }
   if (panel) return panel;
-  if (owner) owner->Log(missing + " for " + owner->GetName() + "\n");
+  if (owner)
+    owner->Log(missing + " for " + owner->GetName() + (refused.empty() ? "" : ": " + refused) +
+               "\n");
   auto* empty = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(160, 20), 0,
                             wxString::FromUTF8(m_panelName));
   empty->SetSizer(new wxBoxSizer(wxVERTICAL));

@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <string>
 
+#include "view/QvPanelFile.h"
 #include "view/QvTool.h"
 #include "view/gui/QvCursorGui.h"
 #include "widgets/QvColorButton.h"
@@ -101,12 +103,16 @@ wxWindow* QvGetToolPanel(QvTool& tool, wxWindow* parent) {
   const std::string file = tool.GetToolDir() + "panel.xrc";
   wxXmlResource* resources = wxXmlResource::Get();
   wxWindow* panel = nullptr;
-  if (wxFileExists(file) && resources->Load(file)) {
+  // A damaged file is refused before the toolkit's loader, which a deeply
+  // nested one would crash.
+  const std::string refused = wxFileExists(file) ? QvCheckPanelFile(file) : std::string();
+  if (wxFileExists(file) && refused.empty() && resources->Load(file)) {
     panel = resources->LoadPanel(parent, "panel");
     resources->Unload(file);
   }
   if (!panel) {
-    tool.Log("No option panel for " + tool.GetName() + " in " + file + "\n");
+    tool.Log("No option panel for " + tool.GetName() + " in " + file +
+             (refused.empty() ? "" : ": " + refused) + "\n");
     panel = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(160, 20), 0, "panel");
     panel->SetSizer(new wxBoxSizer(wxVERTICAL));
   }
