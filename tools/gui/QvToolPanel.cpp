@@ -54,9 +54,9 @@ bool QvToolPanelOptions::SetInt(const std::string& name, int value) {
 bool QvToolPanelOptions::GetColour(const std::string& name, QvOptionColour& value) {
   wxWindow* w = Find(name);
   wxColour colour;
-  if (auto* b = wxDynamicCast(w, QvColorButton))
+  if (auto* b = dynamic_cast<QvColorButton*>(w))
     colour = b->GetColour();
-  else if (auto* b = wxDynamicCast(w, wxColourPickerCtrl))
+  else if (auto* b = dynamic_cast<wxColourPickerCtrl*>(w))
     colour = b->GetColour();
   else
     return false;
@@ -68,9 +68,9 @@ bool QvToolPanelOptions::SetColour(const std::string& name, const QvOptionColour
   wxWindow* w = Find(name);
   const wxColour colour(static_cast<unsigned char>(value.r), static_cast<unsigned char>(value.g),
                         static_cast<unsigned char>(value.b), static_cast<unsigned char>(value.a));
-  if (auto* b = wxDynamicCast(w, QvColorButton))
+  if (auto* b = dynamic_cast<QvColorButton*>(w))
     b->SetColour(colour);
-  else if (auto* b = wxDynamicCast(w, wxColourPickerCtrl))
+  else if (auto* b = dynamic_cast<wxColourPickerCtrl*>(w))
     b->SetColour(colour);
   else
     return false;
