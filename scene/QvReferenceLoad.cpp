@@ -90,7 +90,7 @@ void QvScene::ReleaseReference() {
 
 QvObjModel* QvScene::ReadReferenceModel(const std::string& path, std::string* error) {
   if (!FileExists(path)) {
-    if (error) *error = "file does not exist";
+    if (error) *error = FolderExists(path) ? "is a folder" : "file does not exist";
     return nullptr;
   }
   const std::string ext = QvLowerExtension(path);

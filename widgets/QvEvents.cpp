@@ -36,7 +36,7 @@ void PostTip(const wxString& text) {
 }
 
 bool QvPostOptionEvent(wxWindow* receiver, const wxCommandEvent& controlEvent) {
-  wxWindow* control = wxDynamicCast(controlEvent.GetEventObject(), wxWindow);
+  wxWindow* control = dynamic_cast<wxWindow*>(controlEvent.GetEventObject());
   if (!receiver || !control) return false;
   QvOptionEvent option;
   option.SetName(control->GetName());

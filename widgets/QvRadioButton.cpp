@@ -14,7 +14,7 @@ void QvRadioButton::SelectInGroup() {
     std::vector<QvRadioSibling> siblings;
     std::vector<QvRadioButton*> radios;
     for (wxWindow* child : parent->GetChildren()) {
-      QvRadioButton* radio = wxDynamicCast(child, QvRadioButton);
+      QvRadioButton* radio = dynamic_cast<QvRadioButton*>(child);
       siblings.push_back({child->GetName().ToStdString(), radio != nullptr,
                           radio != nullptr && (radio->GetWindowStyleFlag() & kGroupStyle) != 0});
       radios.push_back(radio);

@@ -20,18 +20,29 @@ void Check(wxMenuItem* shown, const QvMenuItem* item) {
   shown->Check(item->m_checked);
 }
 
+// The toolkit refuses an empty item label (its assertion stops the program
+// with a modal message): text that is not UTF-8, which converts to nothing,
+// shows its bytes one character each, and an empty label the command's name.
+wxString Showable(const std::string& text, const std::string& commandName) {
+  wxString shown = wxString::FromUTF8(text);
+  if (shown.empty() && !text.empty()) shown = wxString::From8BitData(text.data(), text.size());
+  if (shown.empty()) shown = wxString::FromUTF8(commandName);
+  if (shown.empty()) shown = "?";
+  return shown;
+}
+
 }  // namespace
 
 wxString QvMenuBarView::Label(const QvMenuItem* item) const {
   const std::string& label = item->m_label;
   const size_t tab = label.find('\t');
   if (tab == std::string::npos) {
-    wxString text = wxString::FromUTF8(label);
+    wxString text = Showable(label, item->m_commandName);
     // A recent file's path is shown as it is: no mnemonic marks in it.
     if (item->m_commandName.rfind("filehistory_", 0) == 0) text.Replace("&", "&&");
     return text;
   }
-  wxString text = wxString::FromUTF8(label.substr(0, tab));
+  wxString text = Showable(label.substr(0, tab), item->m_commandName);
   // The text after the tab is the binding as the user reads it; the
   // accelerator is made from the command's numbers instead.
   const QvCommand* command = m_frame.FindCommandByMenuId(item->m_id);

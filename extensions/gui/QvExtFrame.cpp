@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "view/QvExtension.h"
+#include "view/QvPanelFile.h"
 #include "widgets/QvButton.h"
 #include "widgets/QvCheckBox.h"
 #include "widgets/QvColorButton.h"
@@ -49,11 +50,11 @@ long FrameStyle(int style) {
 
 // The controls that post their own tips when the pointer enters them.
 bool PostsOwnTips(wxWindow* w) {
-  return wxDynamicCast(w, QvButton) || wxDynamicCast(w, QvCheckBox) ||
-         wxDynamicCast(w, QvColorButton) || wxDynamicCast(w, QvFalloff) ||
-         wxDynamicCast(w, QvRadioButton) || wxDynamicCast(w, QvSlider) ||
-         wxDynamicCast(w, QvSpinCtrl) || wxDynamicCast(w, QvStaticText) ||
-         wxDynamicCast(w, QvTextCtrl) || wxDynamicCast(w, wxFloatSpinCtrl);
+  return dynamic_cast<QvButton*>(w) || dynamic_cast<QvCheckBox*>(w) ||
+         dynamic_cast<QvColorButton*>(w) || dynamic_cast<QvFalloff*>(w) ||
+         dynamic_cast<QvRadioButton*>(w) || dynamic_cast<QvSlider*>(w) ||
+         dynamic_cast<QvSpinCtrl*>(w) || dynamic_cast<QvStaticText*>(w) ||
+         dynamic_cast<QvTextCtrl*>(w) || dynamic_cast<wxFloatSpinCtrl*>(w);
 }
 
 QvExtWindowSpec WithScrolling(QvExtWindowSpec spec, bool scrolled) {
@@ -71,8 +72,8 @@ constexpr int kScrollLinePixels = 20;
 // panel they scroll it.
 bool TakesArrowKeys(wxWindow* w) {
   return dynamic_cast<wxTextEntry*>(w) || dynamic_cast<wxItemContainer*>(w) ||
-         wxDynamicCast(w, wxSpinButton) || wxDynamicCast(w, wxSlider) ||
-         wxDynamicCast(w, wxSpinCtrl);
+         dynamic_cast<wxSpinButton*>(w) || dynamic_cast<wxSlider*>(w) ||
+         dynamic_cast<wxSpinCtrl*>(w);
 }
 
 // Choices, list boxes and combo boxes.
@@ -165,21 +166,26 @@ wxWindow* QvExtFrameBase::LoadPanel(wxWindow* parent) {
   const std::string path = (owner ? owner->GetDataFolder() : std::string()) + m_xrcFile;
   const wxString file = wxString::FromUTF8(path);
   wxWindow* panel = nullptr;
-  std::string missing;
+  std::string missing, refused;
   if (!wxFileExists(file)) {
     missing = "No panel file " + path;
   } else {
     // What is wrong is told once, in the log, rather than by the toolkit.
     wxLogNull quiet;
     wxXmlResource* resources = wxXmlResource::Get();
-    if (resources->Load(file)) {
+    // A damaged file is refused before the toolkit's loader, which a deeply
+    // nested one would crash.
+    refused = QvCheckPanelFile(path);
+    if (refused.empty() && resources->Load(file)) {
       panel = resources->LoadPanel(parent, wxString::FromUTF8(m_panelName));
       resources->Unload(file);
     }
     if (!panel) missing = "No panel " + m_panelName + " in " + path;
   }
   if (panel) return panel;
-  if (owner) owner->Log(missing + " for " + owner->GetName() + "\n");
+  if (owner)
+    owner->Log(missing + " for " + owner->GetName() + (refused.empty() ? "" : ": " + refused) +
+               "\n");
   auto* empty = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(160, 20), 0,
                             wxString::FromUTF8(m_panelName));
   empty->SetSizer(new wxBoxSizer(wxVERTICAL));
@@ -193,7 +199,7 @@ void QvExtFrameBase::ConnectTips() {
   m_panel->Bind(wxEVT_MOTION, &QvExtFrameBase::OnLeave, this);
   for (wxWindow* child : m_panel->GetChildren()) {
     child->Bind(wxEVT_ENTER_WINDOW, &QvExtFrameBase::OnEnterControl, this);
-    auto* book = wxDynamicCast(child, wxBookCtrlBase);
+    auto* book = dynamic_cast<wxBookCtrlBase*>(child);
     if (!book) continue;
     for (size_t page = 0; page < book->GetPageCount(); ++page)
       for (wxWindow* control : book->GetPage(page)->GetChildren())
@@ -205,7 +211,7 @@ void QvExtFrameBase::ConnectTips() {
 // ---- events ----------------------------------------------------------------------------
 
 void QvExtFrameBase::OnControlEvent(wxCommandEvent& event) {
-  const wxWindow* control = wxDynamicCast(event.GetEventObject(), wxWindow);
+  const wxWindow* control = dynamic_cast<wxWindow*>(event.GetEventObject());
   ControlChanged(control ? ToUtf8(control->GetName()) : std::string());
 }
 
@@ -276,7 +282,7 @@ bool QvExtFrameBase::ScrollDown(int pixels) {
 }
 
 void QvExtFrameBase::OnEnterControl(wxMouseEvent& event) {
-  wxWindow* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+  wxWindow* window = dynamic_cast<wxWindow*>(event.GetEventObject());
   if (window) PostTip(window->GetName());
   event.Skip();
   if (window) window->Refresh();
@@ -284,12 +290,12 @@ void QvExtFrameBase::OnEnterControl(wxMouseEvent& event) {
 
 void QvExtFrameBase::OnLeave(wxMouseEvent& event) {
   PostTip("none");
-  if (wxWindow* window = wxDynamicCast(event.GetEventObject(), wxWindow)) window->Refresh();
+  if (wxWindow* window = dynamic_cast<wxWindow*>(event.GetEventObject())) window->Refresh();
   event.Skip();
 }
 
 void QvExtFrameBase::OnMotion(wxMouseEvent& event) {
-  if (wxWindow* window = wxDynamicCast(event.GetEventObject(), wxWindow))
+  if (wxWindow* window = dynamic_cast<wxWindow*>(event.GetEventObject()))
     PostTip(window->GetName());
 }
 
@@ -330,12 +336,12 @@ void QvExtFrameBase::SetInt(const std::string& name, int value) {
 }
 
 float QvExtFrameBase::GetFloat(const std::string& name) {
-  if (auto* f = wxDynamicCast(FindControlWindow(name), wxFloatSpinCtrl)) return f->GetValue();
+  if (auto* f = dynamic_cast<wxFloatSpinCtrl*>(FindControlWindow(name))) return f->GetValue();
   return 0.0f;
 }
 
 void QvExtFrameBase::SetFloat(const std::string& name, float value) {
-  if (auto* f = wxDynamicCast(FindControlWindow(name), wxFloatSpinCtrl)) {
+  if (auto* f = dynamic_cast<wxFloatSpinCtrl*>(FindControlWindow(name))) {
     f->SetValue(value);
     Echo(name);
   }
@@ -344,7 +350,7 @@ void QvExtFrameBase::SetFloat(const std::string& name, float value) {
 
 QvOptionColour QvExtFrameBase::GetColour(const std::string& name) {
   // wxColorButton is a QvColorButton under its other class name.
-  if (auto* b = wxDynamicCast(FindControlWindow(name), QvColorButton)) {
+  if (auto* b = dynamic_cast<QvColorButton*>(FindControlWindow(name))) {
     const wxColour c = b->GetColour();
     return {c.Red(), c.Green(), c.Blue(), c.Alpha()};
   }
@@ -352,7 +358,7 @@ QvOptionColour QvExtFrameBase::GetColour(const std::string& name) {
 }
 
 void QvExtFrameBase::SetColour(const std::string& name, const QvOptionColour& value) {
-  auto* b = wxDynamicCast(FindControlWindow(name), QvColorButton);
+  auto* b = dynamic_cast<QvColorButton*>(FindControlWindow(name));
   if (!b) return;
   b->SetColour(wxColour(static_cast<unsigned char>(value.r), static_cast<unsigned char>(value.g),
                         static_cast<unsigned char>(value.b), static_cast<unsigned char>(value.a)));
@@ -360,14 +366,14 @@ void QvExtFrameBase::SetColour(const std::string& name, const QvOptionColour& va
 }
 
 bool QvExtFrameBase::GetFalloff(const std::string& name, float p1[2], float p2[2]) {
-  auto* f = wxDynamicCast(FindControlWindow(name), QvFalloff);
+  auto* f = dynamic_cast<QvFalloff*>(FindControlWindow(name));
   if (!f) return false;
   f->GetControlPoints(&p1[0], &p1[1], &p2[0], &p2[1]);
   return true;
 }
 
 void QvExtFrameBase::SetFalloff(const std::string& name, const float p1[2], const float p2[2]) {
-  if (auto* f = wxDynamicCast(FindControlWindow(name), QvFalloff))
+  if (auto* f = dynamic_cast<QvFalloff*>(FindControlWindow(name)))
     f->SetControlPoints(p1[0], p1[1], p2[0], p2[1]);
 }
 

@@ -415,7 +415,15 @@ TEST_F(ExtWindowDisplayTest, AMissingPanelFileOrPanelLogsOneLineAndLeavesAnEmpty
       {"missing.xrc", kPanel, "No panel file Data/Extensions/Test/missing.xrc for Test\n"},
       {kPanelFile, "no_such_panel",
        "No panel no_such_panel in Data/Extensions/Test/ext_window_test.xrc for Test\n"},
+      // The toolkit's loader would recurse through it until the stack ran out.
+      {"deep.xrc", kPanel,
+       "No panel test_panel in Data/Extensions/Test/deep.xrc for Test: elements nested more than "
+       "64 deep at line 2\n"},
   };
+  std::string deep = "<?xml version=\"1.0\"?>\n<resource>";
+  for (int i = 0; i < 50000; ++i) deep += "<object class=\"wxPanel\">";
+  for (int i = 0; i < 50000; ++i) deep += "</object>";
+  std::ofstream("Data/Extensions/Test/deep.xrc") << deep << "</resource>\n";
   for (const Case& c : cases) {
     const size_t logged = Count(ReadAll(kLogFile), c.line);
     QvExtFrameBase* window = Make(false, c.file, c.panel);

@@ -107,4 +107,35 @@ TEST_F(MenuBarTest, ARecentFileKeepsItsAmpersand) {
             "/scenes/salt&pepper.qvs");
 }
 
+TEST_F(MenuBarTest, AnEmptyOrNonUtf8LabelStillShowsSomething) {
+  // The toolkit's assertion on an empty label would stop the program with a
+  // modal message: counted here instead.
+  static int asserts = 0;
+  asserts = 0;
+  const wxAssertHandler_t previous = wxSetAssertHandler(
+      [](const wxString&, int, const wxString&, const wxString&, const wxString&) { ++asserts; });
+  m_frame->AddMenu("file_menu", "&File");
+  // A damaged recent-files list: an empty line and one that is not UTF-8.
+  const struct {
+    const char* command;
+    const char* label;
+    const char* shown;
+  } cases[] = {
+      {"filehistory_0", "", "filehistory_0"},
+      {"filehistory_1", "/s/caf\xe9.qvs", "/s/caf\xc3\xa9.qvs"},
+      {"filehistory_2", "\t", "filehistory_2"},
+  };
+  for (const auto& c : cases) {
+    m_frame->AppendMenuItem("file_menu", c.command, c.label, "null", 0);
+    const wxMenuItem* item = m_bar->FindItem(m_frame->FindMenuItem(c.command)->m_id);
+    ASSERT_NE(item, nullptr) << c.command;
+    EXPECT_EQ(item->GetItemLabelText().utf8_string(), c.shown) << c.command;
+  }
+  m_frame->SetMenuItemText(m_frame->FindMenuItem("filehistory_1"), "");
+  EXPECT_EQ(m_bar->FindItem(m_frame->FindMenuItem("filehistory_1")->m_id)->GetItemLabelText(),
+            "filehistory_1");
+  wxSetAssertHandler(previous);
+  EXPECT_EQ(asserts, 0);
+}
+
 }  // namespace

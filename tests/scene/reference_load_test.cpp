@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <iterator>
 
 #include "fixtures/QvSceneFileFixtures.h"
 #include "geometry/QvObjModel.h"
@@ -105,6 +107,8 @@ TEST_F(ReferenceLoad, AFailedLoadKeepsThePreviousReference) {
   scene.m_fileChooser = &chooser;
   const std::string broken = dir.Path("broken.obj");
   WriteFileText(broken, "v 0 0 0\nf 1 2 3\n");
+  const std::string folder = dir.Path("meshes.obj");
+  std::filesystem::create_directory(folder);
   const std::string text = dir.Path("ref.txt");
   WriteFileText(text, "v 0 0 0\n");
   // 2^64 + 3, which a wrapping product read as vertex 3 and as 3 vertices.
@@ -120,6 +124,7 @@ TEST_F(ReferenceLoad, AFailedLoadKeepsThePreviousReference) {
     std::string path, reasonStart;
   } cases[] = {
       {dir.Path("missing.obj"), "file does not exist"},
+      {folder, "is a folder"},
       {broken, broken + ":2: vertex index 2"},
       {text, "not an OBJ or PLY file"},
       {wrapping, wrapping + ":4: face corner \"18446744073709551619\" holds an index too large"},
@@ -150,8 +155,8 @@ TEST_F(ReferenceLoad, AFailedLoadKeepsThePreviousReference) {
   }
   // Each failure offered the dialog to locate the file, in the file's own
   // folder, showing OBJ and PLY files together and, last, all files.
-  ASSERT_EQ(chooser.titles.size(), 5u);
-  for (size_t i = 0; i < 5; ++i) {
+  ASSERT_EQ(chooser.titles.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(chooser.titles[i], "Load Highres Reference Mesh");
     EXPECT_EQ(chooser.folders[i], dir.Dir());
     EXPECT_EQ(chooser.wildcards[i],
@@ -162,8 +167,8 @@ TEST_F(ReferenceLoad, AFailedLoadKeepsThePreviousReference) {
   // project's mesh folder instead.
   scene.m_projectFolder = dir.Dir();
   EXPECT_EQ(scene.LoadReferenceMesh(dir.Path("gone/head.obj").c_str(), 1), 0);
-  ASSERT_EQ(chooser.folders.size(), 6u);
-  EXPECT_EQ(chooser.folders[5], dir.Path("Meshes"));
+  ASSERT_EQ(chooser.folders.size(), std::size(cases) + 1);
+  EXPECT_EQ(chooser.folders.back(), dir.Path("Meshes"));
 }
 
 TEST_F(ReferenceLoad, TheOctreeIsBuiltOnceOnDemand) {

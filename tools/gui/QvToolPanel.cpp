@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <string>
 
+#include "view/QvPanelFile.h"
 #include "view/QvTool.h"
 #include "view/gui/QvCursorGui.h"
 #include "widgets/QvColorButton.h"
@@ -52,9 +54,9 @@ bool QvToolPanelOptions::SetInt(const std::string& name, int value) {
 bool QvToolPanelOptions::GetColour(const std::string& name, QvOptionColour& value) {
   wxWindow* w = Find(name);
   wxColour colour;
-  if (auto* b = wxDynamicCast(w, QvColorButton))
+  if (auto* b = dynamic_cast<QvColorButton*>(w))
     colour = b->GetColour();
-  else if (auto* b = wxDynamicCast(w, wxColourPickerCtrl))
+  else if (auto* b = dynamic_cast<wxColourPickerCtrl*>(w))
     colour = b->GetColour();
   else
     return false;
@@ -66,9 +68,9 @@ bool QvToolPanelOptions::SetColour(const std::string& name, const QvOptionColour
   wxWindow* w = Find(name);
   const wxColour colour(static_cast<unsigned char>(value.r), static_cast<unsigned char>(value.g),
                         static_cast<unsigned char>(value.b), static_cast<unsigned char>(value.a));
-  if (auto* b = wxDynamicCast(w, QvColorButton))
+  if (auto* b = dynamic_cast<QvColorButton*>(w))
     b->SetColour(colour);
-  else if (auto* b = wxDynamicCast(w, wxColourPickerCtrl))
+  else if (auto* b = dynamic_cast<wxColourPickerCtrl*>(w))
     b->SetColour(colour);
   else
     return false;
@@ -101,12 +103,16 @@ wxWindow* QvGetToolPanel(QvTool& tool, wxWindow* parent) {
   const std::string file = tool.GetToolDir() + "panel.xrc";
   wxXmlResource* resources = wxXmlResource::Get();
   wxWindow* panel = nullptr;
-  if (wxFileExists(file) && resources->Load(file)) {
+  // A damaged file is refused before the toolkit's loader, which a deeply
+  // nested one would crash.
+  const std::string refused = wxFileExists(file) ? QvCheckPanelFile(file) : std::string();
+  if (wxFileExists(file) && refused.empty() && resources->Load(file)) {
     panel = resources->LoadPanel(parent, "panel");
     resources->Unload(file);
   }
   if (!panel) {
-    tool.Log("No option panel for " + tool.GetName() + " in " + file + "\n");
+    tool.Log("No option panel for " + tool.GetName() + " in " + file +
+             (refused.empty() ? "" : ": " + refused) + "\n");
     panel = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(160, 20), 0, "panel");
     panel->SetSizer(new wxBoxSizer(wxVERTICAL));
   }
