@@ -405,7 +405,7 @@ class StoredDigests : public testing::TestWithParam<DigestCase> {};
 TEST_P(StoredDigests, TheWorkersBakeTheSameBytesAsBefore) {
   const DigestCase c = GetParam();
   const std::vector<BakeTriangle> cage = OverlappingCage();
-  // Group colours come from the process's rand() sequence: the triangles
+  // Group colours depend on the groups made before in the run: the triangles
   // get colours of their own, the same in any run.
   QvObjModel* model = QvMakeBumpySphere(3);
   for (size_t t = 0; t < model->triangles.size(); ++t)
