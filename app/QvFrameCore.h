@@ -59,7 +59,7 @@ class QvFrameCore : public QvHost {
   // scene's host (from then on the scene records undo steps) and lends it
   // the extension list. Null detaches.
   void SetScene(QvView* scene);
-  QvView* GetScene() const { return m_scene; }
+  QvView* GetScene() const override { return m_scene; }
   // The log of the 3D view; nothing before the view exists.
   void Log(const std::string& text);
 
@@ -76,7 +76,7 @@ class QvFrameCore : public QvHost {
 
   // ==== dispatcher (QvFrameDispatch.cpp) ========================================
   // 1 when the name was handled, 0 when nobody handled it.
-  int ExecuteCommand(std::string name);
+  int ExecuteCommand(std::string name) override;
   // A click on an entry of the history window (a double click also drops
   // the later entries), run as the dispatcher runs a command: a tool drag
   // ends first as its release would, and the tool and the extensions hear of
@@ -86,8 +86,8 @@ class QvFrameCore : public QvHost {
   void OnMenuRange(int id, bool checked);
   // A click of any skin button: runs those whose clicked flag is set.
   void OnButton();
-  int SetCheckState(const std::string& name, int state);
-  int GetCheckState(const std::string& name, int& state);
+  int SetCheckState(const std::string& name, int state) override;
+  int GetCheckState(const std::string& name, int& state) override;
   // Skin check buttons by name.
   QvSkinButton* FindCheckButton(const std::string& name) const;
   int GetCheckButtonState(const std::string& name) const;
@@ -98,7 +98,7 @@ class QvFrameCore : public QvHost {
   QvMenu* InsertMenuAt(int position, const std::string& name, const std::string& title);
   QvMenu* InsertMenuBefore(const std::string& beforeName, const std::string& name,
                            const std::string& title);
-  int GetMenuCount() const { return static_cast<int>(m_menuBar.size()); }
+  int GetMenuCount() const override { return static_cast<int>(m_menuBar.size()); }
   QvMenu* GetBarMenu(int position) const { return m_menuBar[static_cast<size_t>(position)]; }
   QvMenu* FindMenu(const std::string& name) const;
   int GetMenuIndex(const std::string& name) const;
@@ -110,13 +110,14 @@ class QvFrameCore : public QvHost {
   QvMenuItem* InsertMenuItemAt(const std::string& menuName, int position,
                                const std::string& commandName, const std::string& label,
                                const std::string& buttonLabel, int kind);
-  void AppendMenuSeparator(const std::string& menuName, const std::string& name);
+  void AppendMenuSeparator(const std::string& menuName, const std::string& name) override;
   void InsertMenuSeparatorBefore(const std::string& menuName, const std::string& beforeLabel,
-                                 const std::string& name);
-  void InsertMenuSeparatorAt(const std::string& menuName, int position, const std::string& name);
+                                 const std::string& name) override;
+  void InsertMenuSeparatorAt(const std::string& menuName, int position,
+                             const std::string& name) override;
   QvMenuItem* FindMenuItem(const std::string& commandName) const;
   QvMenuItem* FindMenuItemById(int id) const;
-  int GetMenuItemCount(const std::string& menuName);
+  int GetMenuItemCount(const std::string& menuName) override;
   int GetMenuItemCheck(const std::string& commandName) const;
   void SetMenuItemCheck(const std::string& commandName, int state);
   // Start-up: the recent scene files above "Exit", newest first, then the
@@ -133,7 +134,7 @@ class QvFrameCore : public QvHost {
   // Executes a file of the configuration language; relative names are in
   // the working folder. Runs nest through "EXEC"; rendering stays suspended
   // until the outermost run ends.
-  void ExecuteConfigFile(const char* path);
+  void ExecuteConfigFile(const char* path) override;
   // Whether the running file may make one more button, menu, menu item or
   // key binding: an outermost run makes at most 10 000 (each is looked up
   // among those before it), and a line says so the first time one is passed
@@ -174,9 +175,9 @@ class QvFrameCore : public QvHost {
   virtual void PlaceView(int x, int y, int w, int h) { (void)x, (void)y, (void)w, (void)h; }
 
   // ==== hosting (QvFrameHosting.cpp) ============================================
-  void AddTool(const std::string& className);
-  void AddExtension(const std::string& className);
-  void SetActiveTool(const std::string& toolName);
+  void AddTool(const std::string& className) override;
+  void AddExtension(const std::string& className) override;
+  void SetActiveTool(const std::string& toolName) override;
   // The receiving side of the window events: the tool palette's tool event,
   // an option control's event by control name, a tip by name.
   void OnToolEvent(QvTool* tool);
@@ -190,15 +191,15 @@ class QvFrameCore : public QvHost {
   void DispatchMouse(int type, int x, int y);
   // An undo step of the view's scene under the name, whatever the
   // history-enabled flag (the host facade's AddHistoryStep).
-  void AddHistoryStepByName(const std::string& name, int markModified);
+  void AddHistoryStepByName(const std::string& name, int markModified) override;
   // "undo" ("redo") through the dispatcher, as its key or menu item runs
   // it: 1, or 0 with no history.
-  int Undo();
-  int Redo();
+  int Undo() override;
+  int Redo() override;
   // Whether the built-in commands record their undo steps (QvCommandStep);
   // a command that runs others clears it meanwhile, and the host facade
   // sets it for the plug-ins.
-  void SetHistoryEnabled(int flag) { m_historyEnabled = flag; }
+  void SetHistoryEnabled(int flag) override { m_historyEnabled = flag; }
   int HistoryEnabled() const { return m_historyEnabled; }
   // Takes the snapshot of a command's undo step under the name the
   // dispatcher set; a frame that only counts steps (a benchmark) overrides it.
@@ -227,7 +228,7 @@ class QvFrameCore : public QvHost {
   // ==== window work; nothing here ===============================================
   virtual void SetViewWaitCursor() {}
   // The active tool's cursor back on the view; quiet 0 logs each step.
-  virtual void RestoreToolCursor(int quiet);
+  void RestoreToolCursor(int quiet) override;
   virtual void RefreshFrame() {}
   virtual void RaiseFrame() {}
   virtual void FocusFrame() {}

@@ -1,7 +1,9 @@
 #include "geometry/QvObjModel.h"
 
 #include <cmath>
-#include <cstdlib>
+#include <mutex>
+
+#include "geometry/QvRandomSequence.h"
 
 QvObjModel::~QvObjModel() {
   QvObjGroup* group = groups;
@@ -20,13 +22,32 @@ QvObjGroup* QvObjModel::FindGroup(const QvObjModel* model, const std::string& na
   return nullptr;
 }
 
+namespace {
+
+// The group colours draw from rand()'s unseeded sequence, kept apart from
+// the process's rand(): a run that loads the same files in the same order
+// gets the same group colours, whatever else in the process draws numbers.
+// Readers may run on worker threads, hence the lock.
+std::mutex g_groupColourLock;
+QvRandomSequence g_groupColours;
+
+int NextGroupColourNumber() {
+  std::lock_guard<std::mutex> lock(g_groupColourLock);
+  return g_groupColours.Next();
+}
+
+}  // namespace
+
+void QvObjModel::RestartGroupColours() {
+  std::lock_guard<std::mutex> lock(g_groupColourLock);
+  g_groupColours.Restart(1);
+}
+
 QvObjGroup* QvObjModel::FindOrAddGroup(QvObjModel* model, const std::string& name) {
   if (QvObjGroup* found = FindGroup(model, name)) return found;
   QvObjGroup* group = new QvObjGroup;
   group->name = name;
-  // The colours come from the unseeded rand() sequence on purpose: a run that
-  // loads the same files in the same order gets the same group colours.
-  const int k = (std::rand() & 255) % 255;
+  const int k = (NextGroupColourNumber() & 255) % 255;
   float rgb[3];
   HsvToRgb(static_cast<float>(k) * 360.0f / 256.0f, 1.0f, 1.0f, rgb);
   for (int c = 0; c < 3; ++c) group->colour[c] = static_cast<unsigned char>(rgb[c]);

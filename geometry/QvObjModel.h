@@ -93,7 +93,10 @@ struct QvObjModel {
 
   // Group list.
   static QvObjGroup* FindGroup(const QvObjModel* model, const std::string& name);
+  // A new group takes the next colour of the run's sequence of group colours.
   static QvObjGroup* FindOrAddGroup(QvObjModel* model, const std::string& name);
+  // Starts the group colours again where a fresh process starts them.
+  static void RestartGroupColours();
   static void HsvToRgb(float hue, float saturation, float value, float* rgb);
   static void ApplyGroupColours(QvObjModel* model);
   // Releases the model with everything it owns; null is allowed.

@@ -1,6 +1,8 @@
 // The user's side of the scene files: save, save as, load and merge with
 // their dialogs, the choice of reader or writer by extension, the window
 // title, and the repair of group numbers after a new reference.
+#include <algorithm>
+
 #include "geometry/QvObjModel.h"
 #include "scene/QvEditStep.h"
 #include "scene/QvFileIo.h"
@@ -182,11 +184,15 @@ void QvScene::NameLoadedScene(const std::string& path) {
 
 void QvScene::ResetInvalidGroups() {
   if (!m_referenceLoaded || !m_reference) return;
-  // The limit counts only the groups that have triangles, plus one: the
-  // files name only those groups, and "world", which is always there and
-  // often empty, has the number after them when it is the one empty group.
-  // Numbers past the limit become 0 (no group).
-  const int limit = static_cast<int>(GroupsWithTriangles().size()) + 1;
+  // The limit counts the groups that have triangles, plus one: the files
+  // name only those groups, and "world", which is always there and often
+  // empty, has the number after them when it is the one empty group. A
+  // number that names a group of the reference stays too: with empty groups
+  // ahead of a full one, that one's number is past the count, and a reload
+  // of the same reference must not take its records out of it. Numbers past
+  // both become 0 (no group).
+  const int limit = std::max(static_cast<int>(GroupsWithTriangles().size()) + 1,
+                             static_cast<int>(m_reference->groupCount));
   for (QvFace& f : m_faces) {
     if (f.group > limit) f.group = 0;
   }

@@ -5,10 +5,20 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace {
+// The least difference in brightness between a swatch and its inverse label.
+constexpr int kQvLabelMinContrast = 64;
+}  // namespace
+
 QvRgb QvContrastColour(const QvRgb& c) {
   const bool middleGrey =
       std::abs(128 - c.r) < 20 && std::abs(128 - c.g) < 20 && std::abs(128 - c.b) < 20;
   if (middleGrey) return QvRgb{0, 0, 0};
+  // Brightness as the eye weighs the channels (0 to 255); the inverse's is
+  // 255 minus it, so the two differ by |2 luma - 255|.
+  const int luma = (299 * c.r + 587 * c.g + 114 * c.b) / 1000;
+  if (std::abs(2 * luma - 255) < kQvLabelMinContrast)
+    return luma >= 128 ? QvRgb{0, 0, 0} : QvRgb{255, 255, 255};
   return QvRgb{255 - c.r, 255 - c.g, 255 - c.b};
 }
 

@@ -12,7 +12,10 @@ struct QvRgb {
 };
 
 // The label colour drawn over a colour swatch: the inverse colour, or black
-// where the inverse of a middle grey would be the same grey.
+// where the inverse of a middle grey would be the same grey. A colour whose
+// inverse is about as bright as itself (a mid blue, whose inverse is a mid
+// orange) would give a label that cannot be read: there the label is black
+// on a light colour and white on a dark one.
 QvRgb QvContrastColour(const QvRgb& c);
 
 // ---- integer bars (slider and spin control) ----

@@ -235,25 +235,27 @@ int Bake::SubdivideCage(const BakeCageOptions& options) {
   const int uvCount = std::min(view->m_numUVs, static_cast<int>(view->m_uvs.size()));
 
   // The face test: a face of a shown group with a corner lacking a uv is
-  // marked 0 in the scene (the faces' scratch word) and left out.
-  int usable = 0;
+  // marked 0 in the scene (the faces' scratch word) and left out. A scene
+  // without uvs would log every corner of every face, so the log gets the
+  // error once and one line counting the faces left out.
+  int usable = 0, skipped = 0, firstSkipped = -1;
   for (int d = 0; d < faceCount; ++d) {
     QvFace& f = view->m_faces[d];
     f.deleteMark = 1;
     if (InMask(mask, f.group)) {
       const int corners = std::min(f.numVerts, 4);
-      for (int j = 0; j < corners; ++j) {
-        if (InRange(f.uv[j], static_cast<size_t>(uvCount))) continue;
-        Log("Error: UV coordinates are invalid.\n");
-        Log("(uv " + Int(j) + " from face " + Int(d) + " with " + Int(f.numVerts) +
-            " numverts is " + Int(f.uv[j]) + ")\n");
-        f.deleteMark = 0;
-      }
+      for (int j = 0; j < corners; ++j)
+        if (!InRange(f.uv[j], static_cast<size_t>(uvCount))) f.deleteMark = 0;
     }
     if (f.deleteMark)
       ++usable;
-    else
-      Log("Skipping face " + Int(d) + ".\n");
+    else if (skipped++ == 0)
+      firstSkipped = d;
+  }
+  if (skipped > 0) {
+    Log("Error: UV coordinates are invalid.\n");
+    Log("Skipping " + Int(skipped) + (skipped == 1 ? " face" : " faces") +
+        " with corners that have no uv (the first is face " + Int(firstSkipped) + ").\n");
   }
   if (usable == 0) {
     SetProgress(100, "");  // "Gathering scene data..." would stay up

@@ -492,7 +492,12 @@ void QvExtFrameBase::RemoveItem(const std::string& name, int index) {
 
 // ---- the window ----------------------------------------------------------------------------
 
-void QvExtFrameBase::ShowWindow(bool show) { Show(show); }
+void QvExtFrameBase::ShowWindow(bool show) {
+  Show(show);
+  // Shown again while the main frame has come up over it, the window stays
+  // beneath where no window manager brings it up: it comes up itself.
+  if (show) Raise();
+}
 
 bool QvExtFrameBase::IsWindowShown() const { return IsShown(); }
 

@@ -35,59 +35,11 @@ EOF
 # The scene: 3 x 3 vertices from -0.6 to 0.6 on z = 0.02, four quads whose
 # uvs span 0.1..0.9.
 scene="$QV_SCRATCH/scenes/quads.qvs"
-mkdir -p "$(dirname "$scene")"
-{
-  echo '<?xml version="1.0" ?>'
-  echo "<qorvanescene appversion=\"2.00\" sceneversion=\"1.0\" yup=\"1\" refmesh=\"$ref\">"
-  echo '    <groups />'
-  echo '    <symplanes />'
-  echo '    <vertices>'
-  for j in 0 1 2; do
-    for i in 0 1 2; do
-      printf '        <vertex group="0" x="%s" y="%s" z="0.020000" nx="0.000000" ny="0.000000" nz="1.000000" />\n' \
-        "$(echo "-0.6 0.0 0.6" | cut -d' ' -f$((i + 1)))" "$(echo "-0.6 0.0 0.6" | cut -d' ' -f$((j + 1)))"
-    done
-  done
-  echo '    </vertices>'
-  echo '    <uvs>'
-  for j in 0 1 2; do
-    for i in 0 1 2; do
-      printf '        <uv u="%s" v="%s" />\n' \
-        "$(echo "0.1 0.5 0.9" | cut -d' ' -f$((i + 1)))" "$(echo "0.1 0.5 0.9" | cut -d' ' -f$((j + 1)))"
-    done
-  done
-  echo '    </uvs>'
-  echo '    <edges>'
-  for j in 0 1 2; do
-    for i in 0 1 2; do
-      v=$((3 * j + i))
-      [ "$i" -lt 2 ] && echo "        <edge group=\"0\" v1=\"$v\" v2=\"$((v + 1))\" />"
-      [ "$j" -lt 2 ] && echo "        <edge group=\"0\" v1=\"$v\" v2=\"$((v + 3))\" />"
-    done
-  done
-  echo '    </edges>'
-  echo '    <faces>'
-  for j in 0 1; do
-    for i in 0 1; do
-      v=$((3 * j + i))
-      echo "        <face numverts=\"4\" group=\"0\" v1=\"$v\" v2=\"$((v + 1))\" v3=\"$((v + 4))\" v4=\"$((v + 3))\" uv1=\"$v\" uv2=\"$((v + 1))\" uv3=\"$((v + 4))\" uv4=\"$((v + 3))\" />"
-    done
-  done
-  echo '    </faces>'
-  echo '</qorvanescene>'
-} >"$scene"
+qv_write_grid_scene "$scene" "$ref" 2 -0.6 -0.6 0.6 0.02 0.1 0.4
 maps="$QV_SCRATCH/maps"
 mkdir -p "$maps"
 normalmap="$maps/plane normals.tga"
 
-keys() { timeout 5 xdotool key --clearmodifiers "$@"; }
-focus_view() {
-  timeout 5 xdotool windowfocus --sync "$MAIN" 2>/dev/null
-  timeout 5 xdotool mousemove 1200 400
-  sleep 0.3
-}
-bake_menu() { focus_view; qv_menu_bar alt+h Left Left "$@" || qv_fail "the Bake menu failed ($*)"; }
-differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
 shot() { sleep 0.5; qv_screenshot "${2:-$MAIN}" "$out/$1.png" || qv_fail "screenshot $1 failed"; }
 # The view right of x = 600, clear of the Bake windows at x = 200: the
 # pixels of the second shot that differ from the first, and of those the
@@ -157,7 +109,7 @@ shot before
 
 # ---- 1. Generate Maps: the window, and the cage in the view ----
 mark=$(qv_log_size)
-bake_menu Return
+qv_bake_menu "$MAIN" Return
 qv_wait_window '^Generate Maps$' 20 || qv_fail "no Generate Maps window"
 MAPS=$QV_WINDOW
 qv_wait_new_log "$mark" '^Stored 8 triangles$' 30 || qv_fail "no cage of 8 triangles: $(qv_log_since "$mark" | tail -5)"
@@ -175,7 +127,7 @@ field=$(convert "$out/window.png" -crop 1x"$MAPS_H"+140+0 txt:- | grep -n -m 1 '
 timeout 5 xdotool windowfocus --sync "$MAPS" 2>/dev/null
 timeout 5 xdotool mousemove $((MAPS_X + 140)) $((MAPS_Y + field + 8)) click 1
 sleep 0.3
-keys ctrl+a
+qv_keys ctrl+a
 timeout 10 xdotool type --delay 20 "$normalmap"
 shot typed "$MAPS"
 # Generate and Close stand at the foot of the panel: the wheel scrolls it
@@ -184,7 +136,7 @@ timeout 5 xdotool mousemove $((MAPS_X + 340)) $((MAPS_Y + 400))
 for round in 1 2 3 4 5 6 7 8 9 10; do
   timeout 20 xdotool click --repeat 150 --delay 5 5
   shot foot "$MAPS"
-  [ "$round" -gt 1 ] && [ "$(differing_pixels "$out/foot.png" "$QV_SCRATCH/foot_before.png")" -eq 0 ] && break
+  [ "$round" -gt 1 ] && [ "$(qv_differing_pixels "$out/foot.png" "$QV_SCRATCH/foot_before.png")" -eq 0 ] && break
   cp "$out/foot.png" "$QV_SCRATCH/foot_before.png"
 done
 # The two buttons, 144 x 22 from the panel's left margin of 10, stand 10

@@ -26,60 +26,13 @@ qv_init xprop
 # The scene: a 4 x 4 grid of vertices on z = 5 in the bunny's own units,
 # with uvs (Generate Maps refuses a scene without them).
 scene="$QV_SCRATCH/scenes/grid.qvs"
-mkdir -p "$(dirname "$scene")"
-{
-  echo '<?xml version="1.0" ?>'
-  echo "<qorvanescene appversion=\"2.00\" sceneversion=\"1.0\" yup=\"1\" refmesh=\"$mesh\">"
-  echo '    <groups />'
-  echo '    <symplanes />'
-  echo '    <vertices>'
-  for j in 0 1 2 3; do
-    for i in 0 1 2 3; do
-      printf '        <vertex group="0" x="%d.000000" y="%d.000000" z="5.000000" nx="0.000000" ny="0.000000" nz="1.000000" />\n' \
-        $((2 * i - 3)) $((2 * j + 1))
-    done
-  done
-  echo '    </vertices>'
-  echo '    <uvs>'
-  for j in 0 1 2 3; do
-    for i in 0 1 2 3; do
-      printf '        <uv u="%d.%06d" v="%d.%06d" />\n' $((i / 3)) $((i % 3 * 333333)) $((j / 3)) $((j % 3 * 333333))
-    done
-  done
-  echo '    </uvs>'
-  echo '    <edges>'
-  for j in 0 1 2 3; do
-    for i in 0 1 2 3; do
-      v=$((4 * j + i))
-      [ "$i" -lt 3 ] && echo "        <edge group=\"0\" v1=\"$v\" v2=\"$((v + 1))\" />"
-      [ "$j" -lt 3 ] && echo "        <edge group=\"0\" v1=\"$v\" v2=\"$((v + 4))\" />"
-    done
-  done
-  echo '    </edges>'
-  echo '    <faces>'
-  for j in 0 1 2; do
-    for i in 0 1 2; do
-      v=$((4 * j + i))
-      echo "        <face numverts=\"4\" group=\"0\" v1=\"$v\" v2=\"$((v + 1))\" v3=\"$((v + 5))\" v4=\"$((v + 4))\" uv1=\"$v\" uv2=\"$((v + 1))\" uv3=\"$((v + 5))\" uv4=\"$((v + 4))\" />"
-    done
-  done
-  echo '    </faces>'
-  echo '</qorvanescene>'
-} >"$scene"
+qv_write_grid_scene "$scene" "$mesh" 3 -3 1 2 5 0 0.333333333333
 saved="$QV_SCRATCH/meshes/my subdivision.obj"
 mkdir -p "$(dirname "$saved")"
 
-keys() { timeout 5 xdotool key --clearmodifiers "$@"; }
-focus_view() {
-  timeout 5 xdotool windowfocus --sync "$MAIN" 2>/dev/null
-  timeout 5 xdotool mousemove 1200 400
-  sleep 0.3
-}
 # The Subdivision menu stands three to the left of Help (Bake and the
-# Morpher's menu between them), the Bake menu two.
-subdivision_menu() { focus_view; qv_menu_bar alt+h Left Left Left "$@" || qv_fail "the Subdivision menu failed ($*)"; }
-bake_menu() { focus_view; qv_menu_bar alt+h Left Left "$@" || qv_fail "the Bake menu failed ($*)"; }
-differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
+# Morpher's menu between them).
+subdivision_menu() { qv_focus_at "$MAIN"; qv_menu_bar alt+h Left Left Left "$@" || qv_fail "the Subdivision menu failed ($*)"; }
 shot() { sleep 0.5; qv_screenshot "$MAIN" "$out/$1.png" || qv_fail "screenshot $1 failed"; }
 # The commands the view's three check items ran since the mark, in order.
 view_commands() { qv_log_since "$1" | grep -E '^view_(net|mesh|ref)$' | tr '\n' ' '; }
@@ -96,7 +49,7 @@ qv_wait_new_log "$mark" '^Final subdivision face count:576$' 60 || qv_fail "no p
 qv_wait_new_log "$mark" '^view_ref$' 30 || qv_fail "the preview left the reference on"
 [ "$(view_commands "$mark")" = "view_net view_mesh view_ref " ] || qv_fail "the preview ran: $(view_commands "$mark")"
 shot preview
-[ "$(differing_pixels "$out/before.png" "$out/preview.png")" -gt 5000 ] || qv_fail "the preview changed too little of the view"
+[ "$(qv_differing_pixels "$out/before.png" "$out/preview.png")" -gt 5000 ] || qv_fail "the preview changed too little of the view"
 echo "1. preview shown: $(qv_log_since "$mark" | grep -E '^Final subdivision (vertex|face)' | tr '\n' ' ')"
 
 # ---- 2. Preview off ----
@@ -106,7 +59,7 @@ qv_wait_new_log "$mark" '^Cleanup subdiv video data\.\.\.$' 30 || qv_fail "the p
 qv_wait_new_log "$mark" '^view_ref$' 30 || qv_fail "the reference did not come back"
 [ "$(view_commands "$mark")" = "view_net view_mesh view_ref " ] || qv_fail "switching off ran: $(view_commands "$mark")"
 shot after
-[ "$(differing_pixels "$out/before.png" "$out/after.png")" -lt 2000 ] || qv_fail "the view did not come back as it was"
+[ "$(qv_differing_pixels "$out/before.png" "$out/after.png")" -lt 2000 ] || qv_fail "the view did not come back as it was"
 echo "2. preview off, the view as before"
 
 # ---- 3. Generate Maps switches a shown preview off first ----
@@ -114,7 +67,7 @@ mark=$(qv_log_size)
 subdivision_menu Return
 qv_wait_new_log "$mark" '^Final subdivision face count:576$' 60 || qv_fail "no second preview"
 mark=$(qv_log_size)
-bake_menu Return
+qv_bake_menu "$MAIN" Return
 qv_wait_new_log "$mark" '^Cleanup subdiv video data\.\.\.$' 30 || qv_fail "Generate Maps left the preview on"
 qv_log_since "$mark" | grep -n -E '^(genmaps|subdpreview|Cleanup subdiv video data\.\.\.)$' >"$QV_SCRATCH/order.txt"
 head -1 "$QV_SCRATCH/order.txt" | grep -q 'genmaps' || qv_fail "the log does not start with genmaps"
@@ -131,7 +84,7 @@ qv_wait_dialog '^Save subdivision as$' 20 || qv_fail "no \"Save subdivision as\"
 dialog=$QV_WINDOW
 timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null
 sleep 0.5
-keys ctrl+a
+qv_keys ctrl+a
 timeout 10 xdotool type --delay 20 "$saved"
 sleep 0.3
 qv_answer "$dialog" Return 10 || qv_fail "the save dialog did not close"

@@ -21,12 +21,8 @@ out=${3:-$(pwd)/bake_startup}
 mkdir -p "$out"
 qv_init
 
-keys() { timeout 5 xdotool key --clearmodifiers "$@"; }
 start() {
-  qv_start "$program" "$reference"
-  qv_wait_main_window 60 || qv_fail "no main window within 60 s"
-  qv_wait_log '^Checking for updates' 60 || qv_fail "start-up did not finish within 60 s"
-  qv_wait_log '^3D view painted$' 30 || qv_fail "the 3D view was not painted within 30 s"
+  qv_start_program "$program" "$reference"
   qv_wait_log 'QVAccum\.frag' 30 || qv_fail "the occlusion programs were not loaded within 30 s"
 }
 # The number of the first log line at or after line $2 matching $1 (0: none).
@@ -61,7 +57,6 @@ new_window_except() {
   done
   return 1
 }
-differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
 # The window's picture once it has stopped changing (at most 10 s).
 steady_shot() {
   local window=$1 shot=$2 previous="$QV_SCRATCH/previous.png" tick
@@ -69,21 +64,21 @@ steady_shot() {
   for ((tick = 0; tick < 40; ++tick)); do
     sleep 0.25
     qv_screenshot "$window" "$shot" || return 1
-    [ "$(differing_pixels "$shot" "$previous")" = 0 ] && return 0
+    [ "$(qv_differing_pixels "$shot" "$previous")" = 0 ] && return 0
     cp "$shot" "$previous"
   done
 }
 timeout 5 xdotool windowfocus --sync "$QV_WINDOW" 2>/dev/null
 before=$(qv_visible_windows)
 MENU=""
-keys alt+h
+qv_keys alt+h
 qv_until 10 new_window_except "" || qv_fail "the Help menu did not open"
 help=$MENU
 steady_shot "$help" "$out/help_menu.png" || qv_fail "screenshot of the Help menu failed"
-keys Left
+qv_keys Left
 qv_until 10 new_window_except "$help" || qv_fail "Left from Help opened no other menu"
 morpher=$MENU
-keys Left
+qv_keys Left
 qv_until 10 new_window_except "$morpher" || qv_fail "Left from the Morpher's menu opened no other menu"
 steady_shot "$MENU" "$out/bake_menu.png" || qv_fail "screenshot of the Bake menu failed"
 # Eight entries against Help's few: the Bake menu is the taller.
@@ -91,8 +86,8 @@ eval "$(timeout 5 xdotool getwindowgeometry --shell "$help" 2>/dev/null | sed 's
 eval "$(timeout 5 xdotool getwindowgeometry --shell "$MENU")"
 echo "Help menu ${HELP_HEIGHT:-?} high, the menu left of it $HEIGHT"
 steady_shot root "$out/bake_menu_screen.png" || qv_fail "screenshot failed"
-keys Escape
-keys Escape
+qv_keys Escape
+qv_keys Escape
 
 qv_stop 10 || qv_fail "the program did not close within 10 s"
 [ "$QV_STATUS" -eq 0 ] || qv_fail "exit status $QV_STATUS"

@@ -31,8 +31,6 @@ wait_new_log() {
   done
   return 1
 }
-# Typed into the window with the keyboard focus, as a user types.
-keys() { timeout 5 xdotool key --clearmodifiers "$@"; }
 focus_view() {
   timeout 5 xdotool windowfocus --sync "$QV_WINDOW" 2>/dev/null
   # A click in the middle of the view gives it the keyboard focus.
@@ -40,12 +38,7 @@ focus_view() {
   timeout 5 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
   sleep 0.3
 }
-start() {
-  qv_start "$program"
-  qv_wait_main_window 60 || qv_fail "no main window within 60 s"
-  qv_wait_log '^Checking for updates' 60 || qv_fail "start-up did not finish within 60 s"
-  qv_wait_log '^3D view painted$' 30 || qv_fail "the 3D view was not painted within 30 s"
-}
+start() { qv_start_program "$program"; }
 
 # ---- 1. a fresh start ----
 start
@@ -61,14 +54,13 @@ qv_screenshot "$QV_WINDOW" "$out/fresh_start.png" || qv_fail "screenshot failed"
 # ---- 2. a shipped binding ----
 focus_view
 mark=$(log_size)
-keys ctrl+k
+qv_keys ctrl+k
 wait_new_log "$mark" '^hotkeys$' 10 || qv_fail "Ctrl+K did not run \"hotkeys\""
 
 # ---- 3. a View check item: "Grid", checked at start ----
 # The menu is opened with its mnemonic and walked with the arrows; its
 # pop-up window is the visible window that was not there before. Its
 # picture with the item highlighted shows the item's check mark.
-differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
 # The menu's picture once the keys have all been taken in: taken again until
 # two in a row are the same, or, given a picture, until it matches that one
 # (at most 10 s; the last one is kept).
@@ -80,9 +72,9 @@ menu_shot() {
     sleep 0.25
     qv_screenshot "$MENU" "$shot" || return 1
     if [ -n "$like" ]; then
-      [ "$(differing_pixels "$shot" "$like")" = 0 ] && return 0
+      [ "$(qv_differing_pixels "$shot" "$like")" = 0 ] && return 0
     else
-      [ "$(differing_pixels "$shot" "$previous")" = 0 ] && return 0
+      [ "$(qv_differing_pixels "$shot" "$previous")" = 0 ] && return 0
       cp "$shot" "$previous"
     fi
   done
@@ -100,16 +92,16 @@ find_menu() {
 grid_shot() {
   local shot=$1 like=${2:-} before i
   before=$(qv_visible_windows)
-  keys alt+v
+  qv_keys alt+v
   qv_until 10 find_menu "$before" || return 1
-  for ((i = 0; i < 7; ++i)); do keys Down; done
+  for ((i = 0; i < 7; ++i)); do qv_keys Down; done
   menu_shot "$shot" "$like"
 }
 # Return on the item: its command runs and the menu closes.
 choose_grid() {
   local mark
   mark=$(log_size)
-  keys Return
+  qv_keys Return
   wait_new_log "$mark" '^show_grid$' 10 || return 1
   qv_wait_window_gone "$MENU" 10
 }
@@ -118,9 +110,9 @@ choose_grid || qv_fail "choosing View > Grid ran nothing"
 grid_shot "$out/view_menu_2.png" || qv_fail "the View menu did not open again"
 choose_grid || qv_fail "choosing View > Grid again ran nothing"
 grid_shot "$out/view_menu_3.png" "$out/view_menu_1.png" || qv_fail "the View menu did not open a third time"
-keys Escape
-flipped=$(differing_pixels "$out/view_menu_1.png" "$out/view_menu_2.png")
-back=$(differing_pixels "$out/view_menu_1.png" "$out/view_menu_3.png")
+qv_keys Escape
+flipped=$(qv_differing_pixels "$out/view_menu_1.png" "$out/view_menu_2.png")
+back=$(qv_differing_pixels "$out/view_menu_1.png" "$out/view_menu_3.png")
 echo "check mark: $flipped pixels changed, $back after the second choice"
 [ "$flipped" -gt 20 ] || qv_fail "the Grid item did not change its check mark"
 [ "$back" -eq 0 ] || qv_fail "the Grid item did not return to its first state"
@@ -134,7 +126,7 @@ start
 grep -q '^Shortcut set for list_commands$' "$QV_LOG" || qv_fail "the added binding was not set"
 focus_view
 mark=$(log_size)
-keys ctrl+comma
+qv_keys ctrl+comma
 wait_new_log "$mark" '^Check Commands:$' 10 || qv_fail "Ctrl+, did not run \"list_commands\""
 
 qv_stop 10 || qv_fail "the program did not close within 10 s"

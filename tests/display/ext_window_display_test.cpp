@@ -30,6 +30,10 @@
 #include "view/QvExtension.h"
 #include "view/gui/Qv3DGLCanvas.h"
 
+// Last: Xlib defines macros (None, Bool, Status) that the headers above use
+// as names.
+#include <X11/Xlib.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -45,6 +49,33 @@ size_t Count(const std::string& text, const std::string& part) {
   size_t n = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
   return n;
+}
+
+// The place in the X server's stack (0 at the bottom) of the mapped
+// top-level window of that title, or -1. Without a window manager the
+// program's frames are the root's own children.
+int StackPlace(const std::string& title) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return -1;
+  int place = -1;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count; ++i) {
+      char* name = nullptr;
+      XWindowAttributes attributes;
+      if (XFetchName(display, children[i], &name) && name) {
+        if (title == name && XGetWindowAttributes(display, children[i], &attributes) &&
+            attributes.map_state == IsViewable)
+          place = static_cast<int>(i);
+        XFree(name);
+      }
+    }
+    if (children) XFree(children);
+  }
+  XCloseDisplay(display);
+  return place;
 }
 
 // Writes down what its windows tell it.
@@ -332,6 +363,29 @@ TEST_F(ExtWindowDisplayTest, EnablingShowingAndListEntries) {
   EXPECT_EQ(window->GetSelection("list"), -1);
   Settle();
   EXPECT_TRUE(s_extension->Take().empty());
+}
+
+TEST_F(ExtWindowDisplayTest, AWindowShownAgainComesAboveTheMainFrame) {
+  auto* window = dynamic_cast<QvExtFrameBase*>(s_frame->m_api->CreateExtFrame(
+      "raised", s_extension, kPanelFile, kPanel, "Raised", kQvExtToolStyle));
+  ASSERT_NE(window, nullptr);
+  const std::string frameTitle = s_frame->GetTitle().ToStdString();
+  const auto above = [&frameTitle] { return StackPlace("Raised") > StackPlace(frameTitle); };
+  window->MoveWindow(40, 40);
+  window->ShowWindow(true);
+  EXPECT_TRUE(QvWaitFor([window] { return window->IsShownOnScreen(); }));
+  EXPECT_TRUE(QvWaitFor(above));
+
+  // The main frame comes up over it (a dialog closed, say); the window's
+  // command shows it again, and with no window manager to bring it up it
+  // must come up itself.
+  s_frame->Raise();
+  ASSERT_TRUE(QvWaitFor([&] { return !above(); }));
+  window->ShowWindow(true);
+  EXPECT_TRUE(QvWaitFor(above)) << StackPlace("Raised") << " " << StackPlace(frameTitle);
+  window->ShowWindow(false);
+  Settle();
+  s_extension->Take();
 }
 
 TEST_F(ExtWindowDisplayTest, AButtonClickLogsTheLineAndReachesTheOwnerOnce) {

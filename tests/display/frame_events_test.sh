@@ -34,13 +34,9 @@ wait_new_log() {
   done
   return 1
 }
-keys() { timeout 5 xdotool key --clearmodifiers "$@"; }
 start() {
-  qv_start "$program"
-  qv_wait_main_window 60 || qv_fail "no main window within 60 s"
+  qv_start_program "$program"
   MAIN=$QV_WINDOW
-  qv_wait_log '^Checking for updates' 60 || qv_fail "start-up did not finish within 60 s"
-  qv_wait_log '^3D view painted$' 30 || qv_fail "the 3D view was not painted within 30 s"
   sleep 1
   eval "$(timeout 5 xdotool getwindowgeometry --shell "$MAIN")"
   WIN_X=$X
@@ -70,11 +66,11 @@ not() { ! "$@"; }
 menu_bar() {
   local before menu
   before=$(qv_visible_windows)
-  keys "$1"
+  qv_keys "$1"
   qv_wait_new_window "$before" 10 || qv_fail "$1 opened no menu"
   menu=$QV_NEW_WINDOW
   shift
-  keys "$@"
+  qv_keys "$@"
   qv_wait_window_gone "$menu" 10 || qv_fail "the menu did not close after $*"
 }
 pixel() {
@@ -123,7 +119,7 @@ qv_until 10 grep -q -E '^VIEWPORT 84 74 44 4$' "$LAYOUT" ||
 # ---- 2. a button for the last command ----
 focus_main
 mark=$(log_size)
-keys ctrl+a
+qv_keys ctrl+a
 wait_new_log "$mark" '^select_allverts$' 10 || qv_fail "Ctrl+A did not run \"select_allverts\""
 point 400 8
 background_at 403 24 || qv_fail "something stands at client (400, 8) already"
@@ -133,14 +129,14 @@ timeout 5 xdotool click 3
 timeout 5 xdotool keyup Control_L
 qv_wait_new_window "$before" 10 || qv_fail "Ctrl+right-click opened no menu"
 menu=$QV_NEW_WINDOW
-keys Down Return
+qv_keys Down Return
 qv_wait_window_gone "$menu" 10 || qv_fail "the menu did not close"
 expect "$MAIN" last_command not background_at 403 24 ||
   qv_fail "\"Button last command\" made no button at the pointer"
 
 # ---- 3. the shortcut editor ----
 focus_main
-keys ctrl+k
+qv_keys ctrl+k
 qv_wait_window '^Keyboard Shortcuts$' 10 || qv_fail "Ctrl+K opened no shortcut editor"
 EDITOR=$QV_WINDOW
 # Without a window manager the new window gets the keyboard only once the
@@ -158,10 +154,10 @@ shot "$EDITOR" editor_open
 at() { timeout 5 xdotool mousemove $((ED_X + $1)) $((ED_Y + $2)) click 1; sleep 0.3; }
 # The root row, then Edit (the second menu), opened, and its first item, Undo.
 at 40 14
-keys Down Down Right Down
+qv_keys Down Down Right Down
 sleep 0.3
 at 90 304                   # the capture box
-keys ctrl+shift+k
+qv_keys ctrl+shift+k
 sleep 0.3
 shot "$EDITOR" editor_captured
 at 45 332                   # Assign
@@ -174,7 +170,7 @@ qv_until 10 grep -q -x 'BIND undo 75 0 1 1' "$BINDINGS" || qv_fail "no BIND line
 grep -q -x 'BIND undo 90 0 1 0' "$BINDINGS" && qv_fail "undo kept its old binding"
 focus_main
 mark=$(log_size)
-keys ctrl+shift+k
+qv_keys ctrl+shift+k
 wait_new_log "$mark" '^undo$' 10 || qv_fail "Ctrl+Shift+K did not run \"undo\""
 qv_stop 20 || qv_fail "the program did not close"
 
@@ -182,7 +178,7 @@ start
 TOP=$(client_top) || true
 focus_main
 mark=$(log_size)
-keys ctrl+shift+k
+qv_keys ctrl+shift+k
 wait_new_log "$mark" '^undo$' 10 || qv_fail "after a restart Ctrl+Shift+K did not run \"undo\""
 qv_stop 20 || qv_fail "the program did not close"
 echo "PASS"

@@ -35,12 +35,11 @@ WIN_W=$WIDTH
 
 at() { timeout 5 xdotool mousemove $((WIN_X + $1)) $((WIN_Y + $2)); sleep 0.15; }
 click() { at "$1" "$2"; timeout 5 xdotool click "${3:-1}"; sleep 0.4; }
-keys() { timeout 5 xdotool key --clearmodifiers "$@"; }
 
 # ---- 1. six vertices on the bunny's flank, with SimpleCreate ----
 timeout 5 xdotool windowfocus --sync "$MAIN" 2>/dev/null
 click 1400 300  # off the bunny: gives the view the keyboard focus
-keys Tab
+qv_keys Tab
 qv_wait_log '^Active tool SimpleCreate$' 10 || qv_fail "Tab did not choose SimpleCreate"
 for point in "720 680" "800 660" "880 680" "880 780" "800 820" "720 780"; do
   # shellcheck disable=SC2086

@@ -12,14 +12,13 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "display/QvDisplayInput.h"
 #include "widgets/QvButton.h"
 #include "widgets/QvCheckBox.h"
 #include "widgets/QvColorButton.h"
@@ -35,31 +34,9 @@
 
 namespace {
 
-void LetEventsThrough() {
-  for (int i = 0; i < 5; ++i) wxTheApp->Yield(true);
-}
-
-bool WaitFor(const std::function<bool()>& done, int milliseconds = 2000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (std::chrono::steady_clock::now() < end) {
-    LetEventsThrough();
-    if (done()) return true;
-    wxMilliSleep(10);
-  }
-  LetEventsThrough();
-  return done();
-}
-
 // Lets the toolkit take in whatever the X server has for it.
 void Settle(int milliseconds = 150) {
-  WaitFor([] { return false; }, milliseconds);
-}
-
-bool HaveXdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
-
-bool Xdo(const std::string& args) {
-  const std::string command = "timeout 10 xdotool " + args + " >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
+  QvWaitFor([] { return false; }, milliseconds);
 }
 
 // A point of a window in screen coordinates, as xdotool wants it.
@@ -69,13 +46,13 @@ std::string At(wxWindow* window, int x, int y) {
 }
 
 void MoveTo(wxWindow* window, int x, int y) {
-  Xdo("mousemove " + At(window, x, y));
+  QvXdo("mousemove " + At(window, x, y));
   Settle(60);
 }
 
 void ClickAt(wxWindow* window, int x, int y) {
   MoveTo(window, x, y);
-  Xdo("click 1");
+  QvXdo("click 1");
   Settle();
 }
 
@@ -144,14 +121,14 @@ class OptionPanelTest : public testing::Test {
     m_frame->SetClientSize(m_panel->GetSize());
     m_frame->Show();
     m_frame->Raise();
-    WaitFor([this] { return m_frame->IsShownOnScreen(); });
+    QvWaitFor([this] { return m_frame->IsShownOnScreen(); });
     Settle(300);
   }
 
   void TearDown() override {
-    Xdo("mouseup 1");
+    QvXdo("mouseup 1");
     delete m_frame;
-    LetEventsThrough();
+    QvLetEventsThrough();
   }
 
   template <class Control>
@@ -249,7 +226,7 @@ TEST_F(OptionPanelTest, LoadingQueuesTwoEventsPerBarAndOnePerSelectedRadio) {
 }
 
 TEST_F(OptionPanelTest, CheckBoxClickTogglesAndPostsOneEvent) {
-  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  if (!QvHaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
   QvCheckBox* box = Find<QvCheckBox>("snap_check");
   Forget();
   ClickAt(box, 7, 7);
@@ -259,7 +236,7 @@ TEST_F(OptionPanelTest, CheckBoxClickTogglesAndPostsOneEvent) {
   EXPECT_EQ(m_frame->options, std::vector<std::string>({"snap_check"}));
   // A right click does nothing.
   MoveTo(box, 7, 7);
-  Xdo("click 3");
+  QvXdo("click 3");
   Settle();
   EXPECT_FALSE(box->GetValue());
   EXPECT_EQ(m_host->raw.size(), 1u);
@@ -269,7 +246,7 @@ TEST_F(OptionPanelTest, CheckBoxClickTogglesAndPostsOneEvent) {
 }
 
 TEST_F(OptionPanelTest, RadioClickClearsItsGroupOnly) {
-  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  if (!QvHaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
   Forget();
   ClickAt(Find<QvRadioButton>("mode_draw"), 7, 7);
   EXPECT_TRUE(Find<QvRadioButton>("mode_draw")->GetValue());
@@ -288,35 +265,35 @@ TEST_F(OptionPanelTest, RadioClickClearsItsGroupOnly) {
 }
 
 TEST_F(OptionPanelTest, SliderDragSendsOneEventOnReleaseWithTheValueUnderThePointer) {
-  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  if (!QvHaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
   QvSlider* slider = Find<QvSlider>("radius_slider");
   Forget();
   // 200 active pixels from x = 1: two pixels to the unit.
   MoveTo(slider, 101, 8);
-  Xdo("mousedown 1");
+  QvXdo("mousedown 1");
   Settle();
   EXPECT_EQ(slider->GetValue(), 50);
   MoveTo(slider, 120, 8);
   MoveTo(slider, 151, 8);
   EXPECT_EQ(slider->GetValue(), 75);
   EXPECT_EQ(m_host->Count("radius_slider"), 0);
-  Xdo("mouseup 1");
+  QvXdo("mouseup 1");
   Settle();
   EXPECT_EQ(slider->GetValue(), 75);
   ASSERT_EQ(m_host->Count("radius_slider"), 1);
   EXPECT_EQ(m_host->raw[0].type, wxEVT_SLIDER);
   // Dragged past the end it stops at the maximum.
   MoveTo(slider, 151, 8);
-  Xdo("mousedown 1");
+  QvXdo("mousedown 1");
   MoveTo(slider, 600, 8);
-  Xdo("mouseup 1");
+  QvXdo("mouseup 1");
   Settle();
   EXPECT_EQ(slider->GetValue(), 100);
   EXPECT_EQ(m_host->Count("radius_slider"), 2);
 }
 
 TEST_F(OptionPanelTest, SliderPressAtTheFirstPixelKeepsTheValue) {
-  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  if (!QvHaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
   QvSlider* slider = Find<QvSlider>("radius_slider");
   ClickAt(slider, 1, 8);
   EXPECT_EQ(slider->GetValue(), 25);
@@ -338,7 +315,7 @@ TEST_F(OptionPanelTest, BarAccessorsClampAndQueue) {
 }
 
 TEST_F(OptionPanelTest, SpinUpArrowAddsOneWithOneEvent) {
-  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  if (!QvHaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
   QvSpinCtrl* spin = Find<QvSpinCtrl>("steps_spin");
   Forget();
   ClickAt(spin, spin->GetSize().x - 6, 5);
@@ -351,14 +328,14 @@ TEST_F(OptionPanelTest, SpinUpArrowAddsOneWithOneEvent) {
 }
 
 TEST_F(OptionPanelTest, SpinDragOntoTheDownArrowSetsByPositionThenSteps) {
-  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  if (!QvHaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
   QvSpinCtrl* spin = Find<QvSpinCtrl>("steps_spin");
   Forget();
   MoveTo(spin, 40, 8);
-  Xdo("mousedown 1");
+  QvXdo("mousedown 1");
   MoveTo(spin, 60, 8);
   MoveTo(spin, spin->GetSize().x - 6, 13);
-  Xdo("mouseup 1");
+  QvXdo("mouseup 1");
   Settle();
   // Up to the arrow column the bar set 1 + trunc(59 / 65 * 9) = 9; then one down.
   EXPECT_EQ(spin->GetValue(), 8);
@@ -366,20 +343,20 @@ TEST_F(OptionPanelTest, SpinDragOntoTheDownArrowSetsByPositionThenSteps) {
 }
 
 TEST_F(OptionPanelTest, SpinDoubleClickOnTheBarKeepsTheValue) {
-  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  if (!QvHaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
   QvSpinCtrl* spin = Find<QvSpinCtrl>("steps_spin");
   MoveTo(spin, 50, 8);
-  Xdo("click --repeat 2 --delay 40 1");
+  QvXdo("click --repeat 2 --delay 40 1");
   Settle();
   EXPECT_EQ(spin->GetValue(), 4);
 }
 
 TEST_F(OptionPanelTest, LostPointerAbandonsThePressWithoutAClick) {
-  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  if (!QvHaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
   QvButton* button = Find<QvButton>("apply_button");
   Forget();
   MoveTo(button, 20, 10);
-  Xdo("mousedown 1");
+  QvXdo("mousedown 1");
   Settle();
   ASSERT_EQ(button->m_pressed, 1);
   // What the toolkit tells a window whose capture another one took.
@@ -387,13 +364,13 @@ TEST_F(OptionPanelTest, LostPointerAbandonsThePressWithoutAClick) {
   lost.SetEventObject(button);
   button->GetEventHandler()->ProcessEvent(lost);
   EXPECT_EQ(button->m_pressed, 0);
-  Xdo("mouseup 1");
+  QvXdo("mouseup 1");
   Settle();
   EXPECT_TRUE(m_host->raw.empty());
 }
 
 TEST_F(OptionPanelTest, LabelsTakeNoClicks) {
-  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  if (!QvHaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
   MoveTo(m_panel, 250, 460);
   Forget();
   ClickAt(Find<QvStaticText>("mode_label"), 3, 3);
@@ -417,29 +394,29 @@ TEST_F(OptionPanelTest, FloatSpinShowsThePanelTextUntilSetValue) {
 }
 
 TEST_F(OptionPanelTest, FloatSpinAppliesTypedTextOnTabAndRestoresNonsenseOnEnter) {
-  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  if (!QvHaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
   wxFloatSpinCtrl* spin = Find<wxFloatSpinCtrl>("strength_float");
   wxTextCtrl* field = spin->GetTextPart();
   ClickAt(field, 10, field->GetSize().y / 2);
-  ASSERT_TRUE(WaitFor([field] { return field->HasFocus(); }));
+  ASSERT_TRUE(QvWaitFor([field] { return field->HasFocus(); }));
   Forget();
-  Xdo("key ctrl+a");
-  Xdo("type 42.5");
+  QvXdo("key ctrl+a");
+  QvXdo("type 42.5");
   Settle();
   EXPECT_EQ(m_host->Count("strength_float"), 0);  // typing applies nothing
   EXPECT_FLOAT_EQ(spin->GetValue(), 2.5f);
-  Xdo("key Tab");
-  WaitFor([this] { return m_host->Count("strength_float") > 0; });
+  QvXdo("key Tab");
+  QvWaitFor([this] { return m_host->Count("strength_float") > 0; });
   Settle();
   EXPECT_EQ(m_host->Count("strength_float"), 1);
   EXPECT_FLOAT_EQ(spin->GetValue(), 42.5f);
 
   ClickAt(field, 10, field->GetSize().y / 2);
-  ASSERT_TRUE(WaitFor([field] { return field->HasFocus(); }));
+  ASSERT_TRUE(QvWaitFor([field] { return field->HasFocus(); }));
   Forget();
-  Xdo("key ctrl+a");
-  Xdo("type abc");
-  Xdo("key Return");
+  QvXdo("key ctrl+a");
+  QvXdo("type abc");
+  QvXdo("key Return");
   Settle();
   EXPECT_EQ(field->GetValue(), "42.5");
   EXPECT_EQ(m_host->Count("strength_float"), 0);
@@ -496,7 +473,7 @@ TEST_F(OptionPanelTest, FloatSpinOfTheDefaultHeightFitsItsSpinButtonWithoutAWarn
 }
 
 TEST_F(OptionPanelTest, FloatSpinButtonStepsOncePerClick) {
-  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  if (!QvHaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
   wxFloatSpinCtrl* spin = Find<wxFloatSpinCtrl>("strength_float");
   spin->SetValue(1);
   wxSpinButton* button = spin->GetSpinPart();
@@ -518,16 +495,16 @@ TEST_F(OptionPanelTest, FloatSpinButtonStepsOncePerClick) {
 }
 
 TEST_F(OptionPanelTest, ButtonReleasedOutsideStillClicks) {
-  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  if (!QvHaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
   QvButton* button = Find<QvButton>("apply_button");
   Forget();
   MoveTo(button, 20, 10);
-  Xdo("mousedown 1");
+  QvXdo("mousedown 1");
   Settle();
   EXPECT_EQ(button->m_pressed, 1);
   MoveTo(button, 60, 200);
   EXPECT_EQ(button->m_pressed, 1);
-  Xdo("mouseup 1");
+  QvXdo("mouseup 1");
   Settle();
   EXPECT_EQ(button->m_pressed, 0);
   ASSERT_EQ(m_host->raw.size(), 1u);
@@ -536,7 +513,7 @@ TEST_F(OptionPanelTest, ButtonReleasedOutsideStillClicks) {
 }
 
 TEST_F(OptionPanelTest, HoveringPostsTheNameAndLeavingPostsNone) {
-  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  if (!QvHaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
   QvButton* button = Find<QvButton>("apply_button");
   MoveTo(m_panel, 250, 460);
   Forget();
@@ -562,7 +539,7 @@ TEST_F(OptionPanelTest, HoveringPostsTheNameAndLeavingPostsNone) {
 }
 
 TEST_F(OptionPanelTest, FalloffHandleDraggedPastTheEdgeStopsAtOne) {
-  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  if (!QvHaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
   QvFalloff* falloff = Find<QvFalloff>("warp_falloff");
   falloff->Update();
   Forget();
@@ -570,11 +547,11 @@ TEST_F(OptionPanelTest, FalloffHandleDraggedPastTheEdgeStopsAtOne) {
   MoveTo(falloff, 149, 96);
   MoveTo(falloff, 150, 97);
   EXPECT_EQ(falloff->m_active, QvFalloff::kSecond);
-  Xdo("mousedown 1");
+  QvXdo("mousedown 1");
   Settle();
   MoveTo(falloff, 250, 97);
   MoveTo(falloff, 400, 90);
-  Xdo("mouseup 1");
+  QvXdo("mouseup 1");
   Settle();
   float x1, y1, x2, y2;
   falloff->GetControlPoints(&x1, &y1, &x2, &y2);
@@ -600,7 +577,7 @@ TEST_F(OptionPanelTest, ColourAccessorsKeepTheLabelReadable) {
 }
 
 TEST_F(OptionPanelTest, CancellingTheColourChooserKeepsTheColourAndStillClicks) {
-  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  if (!QvHaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
   QvColorButton* colour = Find<QvColorButton>("fill_colour");
   colour->SetColour(wxColour(20, 200, 40));
   Forget();
@@ -619,8 +596,8 @@ TEST_F(OptionPanelTest, CancellingTheColourChooserKeepsTheColourAndStillClicks) 
       "  done; sleep 0.25;"
       " done) >/dev/null 2>&1 &";
   ASSERT_EQ(std::system(escape.c_str()), 0);
-  Xdo("click 1");
-  WaitFor([this] { return !m_host->raw.empty(); }, 5000);
+  QvXdo("click 1");
+  QvWaitFor([this] { return !m_host->raw.empty(); }, 5000);
   EXPECT_EQ(colour->GetColour(), wxColour(20, 200, 40));
   ASSERT_EQ(m_host->raw.size(), 1u);
   EXPECT_EQ(m_host->raw[0].type, wxEVT_BUTTON);
@@ -649,16 +626,16 @@ TEST(OptionEvents, QueuedCopiesCarryOnlyTheName) {
 TEST(OptionEvents, TipsBeforeTheFrameHasItsNameAreDropped) {
   TopFrame* frame = new TopFrame("not yet");
   PostTip("early");
-  LetEventsThrough();
+  QvLetEventsThrough();
   EXPECT_TRUE(frame->tips.empty());
   frame->SetName(kQvTipReceiverName);
   PostTip("later");
   EXPECT_TRUE(frame->tips.empty());  // queued, not delivered on the spot
-  LetEventsThrough();
+  QvLetEventsThrough();
   EXPECT_EQ(frame->tips, std::vector<std::string>({"later"}));
   delete frame;
   PostTip("gone");  // no receiver any more: nothing happens
-  LetEventsThrough();
+  QvLetEventsThrough();
 }
 
 // Sits where the 3D view goes; it never takes the focus, so the keys in the
@@ -685,27 +662,27 @@ class ClientPanelFrame : public TopFrame {
 };
 
 TEST(ClientPanel, ClicksAndKeysOnItsBorderReachTheFrame) {
-  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  if (!QvHaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
   ClientPanelFrame* frame = new ClientPanelFrame();
   frame->SetClientSize(300, 200);
   frame->Show();
   frame->Raise();
-  WaitFor([frame] { return frame->IsShownOnScreen(); });
+  QvWaitFor([frame] { return frame->IsShownOnScreen(); });
   Settle(300);
   EXPECT_FALSE(frame->panel->HasFlag(wxTAB_TRAVERSAL));
   MoveTo(frame->panel, 250, 180);
   frame->tips.clear();
   MoveTo(frame->panel, 20, 30);
-  Xdo("click 1");
+  QvXdo("click 1");
   Settle();
   ASSERT_EQ(frame->presses.size(), 1u);
   EXPECT_EQ(frame->presses[0], wxPoint(20, 30));
   // A panel hands the focus to its children; here it keeps it, for keys.
   frame->panel->SetCanFocus(true);
   frame->panel->SetFocusIgnoringChildren();
-  ASSERT_TRUE(WaitFor([frame] { return frame->panel->HasFocus(); }));
-  Xdo("key a");
-  WaitFor([frame] { return !frame->keys.empty(); });
+  ASSERT_TRUE(QvWaitFor([frame] { return frame->panel->HasFocus(); }));
+  QvXdo("key a");
+  QvWaitFor([frame] { return !frame->keys.empty(); });
   EXPECT_EQ(frame->keys, std::vector<int>({'A'}));
   // Coming onto the panel from its child clears the tip.
   frame->tips.clear();
@@ -714,6 +691,6 @@ TEST(ClientPanel, ClicksAndKeysOnItsBorderReachTheFrame) {
   ASSERT_FALSE(frame->tips.empty());
   EXPECT_EQ(frame->tips.back(), "none");
   delete frame;
-  LetEventsThrough();
+  QvLetEventsThrough();
 }
 }  // namespace

@@ -192,15 +192,77 @@ qv_wait_main_window() {
   qv_wait_window '^Qorvane' "$1" 800
 }
 
-# Starts the program on a scene file and waits until its main frame is up,
-# its start-up done, its view painted and the scene loaded (QV_WINDOW: the
-# main frame).
-qv_start_scene() {
-  qv_start "$1" "$2"
+# Starts the program with the given arguments and waits until its main
+# frame is up, its start-up done and its view painted (QV_WINDOW: the main
+# frame).
+qv_start_program() {
+  qv_start "$@"
   qv_wait_main_window 60 || qv_fail "no main window within 60 s"
   qv_wait_log '^Checking for updates' 60 || qv_fail "start-up did not finish within 60 s"
   qv_wait_log '^3D view painted$' 30 || qv_fail "the 3D view was not painted within 30 s"
+}
+
+# Starts the program on a scene file as qv_start_program does and waits
+# until the scene has loaded too.
+qv_start_scene() {
+  qv_start_program "$1" "$2"
   qv_wait_log '^Scene loaded successfully$' 30 || qv_fail "the scene did not load"
+}
+
+# Writes a ".qvs" scene over the reference file: a grid of n x n quads in
+# the plane z, corner (x0, y0), step d, with uvs from u0 by du, every
+# record in no group (0).
+#   qv_write_grid_scene FILE REFERENCE N X0 Y0 D Z U0 DU
+qv_write_grid_scene() {
+  mkdir -p "$(dirname "$1")"
+  awk -v ref="$2" -v n="$3" -v x0="$4" -v y0="$5" -v d="$6" -v z="$7" -v u0="$8" -v du="$9" '
+    BEGIN {
+      m = n + 1
+      print "<?xml version=\"1.0\" ?>"
+      printf "<qorvanescene appversion=\"2.00\" sceneversion=\"1.0\" yup=\"1\" refmesh=\"%s\">\n", ref
+      print "    <groups />"
+      print "    <symplanes />"
+      print "    <vertices>"
+      for (j = 0; j < m; ++j)
+        for (i = 0; i < m; ++i)
+          printf "        <vertex group=\"0\" x=\"%f\" y=\"%f\" z=\"%f\" nx=\"0.000000\" ny=\"0.000000\" nz=\"1.000000\" />\n", x0 + i * d, y0 + j * d, z
+      print "    </vertices>"
+      print "    <uvs>"
+      for (j = 0; j < m; ++j)
+        for (i = 0; i < m; ++i)
+          printf "        <uv u=\"%f\" v=\"%f\" />\n", u0 + i * du, u0 + j * du
+      print "    </uvs>"
+      print "    <edges>"
+      for (j = 0; j < m; ++j)
+        for (i = 0; i < m; ++i) {
+          v = m * j + i
+          if (i < n) printf "        <edge group=\"0\" v1=\"%d\" v2=\"%d\" />\n", v, v + 1
+          if (j < n) printf "        <edge group=\"0\" v1=\"%d\" v2=\"%d\" />\n", v, v + m
+        }
+      print "    </edges>"
+      print "    <faces>"
+      for (j = 0; j < n; ++j)
+        for (i = 0; i < n; ++i) {
+          v = m * j + i
+          printf "        <face numverts=\"4\" group=\"0\" v1=\"%d\" v2=\"%d\" v3=\"%d\" v4=\"%d\" uv1=\"%d\" uv2=\"%d\" uv3=\"%d\" uv4=\"%d\" />\n", v, v + 1, v + m + 1, v + m, v, v + 1, v + m + 1, v + m
+        }
+      print "    </faces>"
+      print "</qorvanescene>"
+    }' >"$1"
+}
+
+# Keys through XTEST, the modifiers held by the test let go meanwhile.
+qv_keys() { timeout 5 xdotool key --clearmodifiers "$@"; }
+
+# The number of pixels in which two pictures differ.
+qv_differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
+
+# Gives the window the focus and puts the pointer at (x, y) of the screen,
+# (1200, 400) unless told: over the 3D view of the main frame.
+qv_focus_at() {
+  timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null
+  timeout 5 xdotool mousemove "${2:-1200}" "${3:-400}"
+  sleep 0.3
 }
 
 # Waits at most `seconds` for a line of the log matching the extended
@@ -402,4 +464,13 @@ qv_menu_bar() {
   shift
   timeout 5 xdotool key --clearmodifiers "$@" || return 1
   qv_wait_window_gone "$menu" 10
+}
+
+# Runs keys in the Bake menu, which stands two to the left of Help, with the
+# 3D view of the main frame $1 given the focus first.
+qv_bake_menu() {
+  local main=$1
+  shift
+  qv_focus_at "$main"
+  qv_menu_bar alt+h Left Left "$@" || qv_fail "the Bake menu failed ($*)"
 }

@@ -53,7 +53,6 @@ EOF
 not_a_scene="$QV_SCRATCH/scenes/notes.qvs"
 echo "shopping list: eggs, milk" >"$not_a_scene"
 
-keys() { timeout 5 xdotool key --clearmodifiers "$@"; }
 start() {
   qv_start "$program" "$@"
   qv_wait_main_window 60 || qv_fail "no main window within 60 s"
@@ -68,21 +67,17 @@ started() {
 title() { timeout 5 xdotool getwindowname "$MAIN" 2>/dev/null; }
 title_is() { [ "$(title)" = "$1" ]; }
 # The main window gets the keyboard, and the pointer rests over the view.
-focus_view() {
-  timeout 5 xdotool windowfocus --sync "$MAIN" 2>/dev/null
-  timeout 5 xdotool mousemove 1200 400
-  sleep 0.3
-}
+focus_view() { qv_focus_at "$MAIN"; }
 # A menu of the menu bar opened with its mnemonic, the keys typed into it,
 # and a wait until it has closed.
 menu() {
   local before menu
   before=$(qv_visible_windows)
-  keys "$1"
+  qv_keys "$1"
   qv_wait_new_window "$before" 10 || qv_fail "$1 opened no menu"
   menu=$QV_NEW_WINDOW
   shift
-  keys "$@"
+  qv_keys "$@"
   qv_wait_window_gone "$menu" 10 || qv_fail "the menu did not close after $*"
 }
 # Whether the first window is stacked above the second: xwininfo lists the
@@ -99,7 +94,6 @@ status_bar() {
   qv_screenshot "$MAIN" "$QV_SCRATCH/window.png" || return 1
   convert "$QV_SCRATCH/window.png" -gravity South -crop x30+0+0 +repage "$1"
 }
-differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
 
 untitled="Qorvane 2.00 Linux  - untitled"
 named="Qorvane 2.00 Linux  - $scene"
@@ -154,17 +148,17 @@ status_bar "$out/status_undone.png" || qv_fail "screenshot failed"
 # rewrites the status bar from the records.
 timeout 5 xdotool click 1
 sleep 0.5
-keys shift
+qv_keys shift
 sleep 1
 status_bar "$out/status_rewritten.png" || qv_fail "screenshot failed"
-changed=$(differing_pixels "$out/status_loaded.png" "$out/status_undone.png")
-stale=$(differing_pixels "$out/status_undone.png" "$out/status_rewritten.png")
+changed=$(qv_differing_pixels "$out/status_loaded.png" "$out/status_undone.png")
+stale=$(qv_differing_pixels "$out/status_undone.png" "$out/status_rewritten.png")
 echo "2. status bar: $changed pixels changed by the undo, $stale more by a rewrite"
 [ "$changed" -gt 0 ] || qv_fail "the undo left the status bar as it was"
 [ "$stale" -eq 0 ] || qv_fail "after the undo the status bar showed other counts than the records'"
 
 mark=$(qv_log_size)
-keys ctrl+d
+qv_keys ctrl+d
 qv_wait_new_log "$mark" '^sel_none$' 10 || qv_fail "Ctrl+D did not run sel_none"
 sleep 1
 qv_log_since "$mark" | grep -q '^softsize=' &&
@@ -184,7 +178,7 @@ started
 title_is "$untitled" || qv_fail "a file that did not load named the window: \"$(title)\""
 focus_view
 mark=$(qv_log_size)
-keys ctrl+o
+qv_keys ctrl+o
 qv_wait_new_log "$mark" '^load_scene$' 10 || qv_fail "Ctrl+O ran nothing after the failed load"
 qv_wait_dialog '^Load Scene$' 10 || qv_fail "Ctrl+O opened no chooser"
 above "$QV_WINDOW" "$MAIN" || qv_fail "the chooser is under the main window"
@@ -206,7 +200,7 @@ sleep 0.5
 for pair in "ctrl+o:load_scene:Load Scene" "ctrl+shift+o:load_ref:Load Highres Reference Mesh"; do
   IFS=: read -r key command caption <<<"$pair"
   mark=$(qv_log_size)
-  keys "$key"
+  qv_keys "$key"
   qv_wait_new_log "$mark" "^$command\$" 10 || qv_fail "$key ran nothing with no reference"
   qv_wait_dialog "^$caption\$" 10 || qv_fail "$key opened no chooser"
   qv_answer "$QV_WINDOW" Escape || qv_fail "the chooser of $key did not close on Escape"

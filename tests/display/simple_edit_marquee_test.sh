@@ -28,13 +28,7 @@ qv_init
 "$maker" --make "$QV_SCRATCH/patch" 4 >/dev/null || qv_fail "cannot write the quad patch"
 scene="$QV_SCRATCH/patch/grid.qvs"
 
-keys() { timeout 5 xdotool key --clearmodifiers "$@"; }
-start() {
-  qv_start "$program" "$@"
-  qv_wait_main_window 60 || qv_fail "no main window within 60 s"
-  qv_wait_log '^Checking for updates' 60 || qv_fail "start-up did not finish within 60 s"
-  qv_wait_log '^3D view painted$' 30 || qv_fail "the 3D view was not painted within 30 s"
-}
+start() { qv_start_program "$program" "$@"; }
 
 # The first start installs the configuration; "sel" gets a key for the second.
 start
@@ -102,7 +96,7 @@ drag() {
 listing() {
   local mark
   mark=$(qv_log_size)
-  keys ctrl+shift+j
+  qv_keys ctrl+shift+j
   qv_wait_new_log "$mark" '^(vert|edge|face) [0-9]+$' 10 || { echo "none"; return; }
   # The command's time closes its listing.
   qv_wait_new_log "$mark" '^stopwatch ' 10 || { echo "unfinished"; return; }
@@ -137,7 +131,7 @@ done
 # ---- 3. soft selection: on, and its radius dragged wider ----
 timeout 5 xdotool mousemove 300 300
 sleep 0.3
-keys s
+qv_keys s
 qv_wait_log '^soft=1$' 10 || qv_fail "the key S did not turn \"soft\" on"
 timeout 5 xdotool keydown d
 sleep 0.3

@@ -34,12 +34,8 @@ wait_new_log() {
   done
   return 1
 }
-keys() { timeout 5 xdotool key --clearmodifiers "$@"; }
 start() {
-  qv_start "$program"
-  qv_wait_main_window 60 || qv_fail "no main window within 60 s"
-  qv_wait_log '^Checking for updates' 60 || qv_fail "start-up did not finish within 60 s"
-  qv_wait_log '^3D view painted$' 30 || qv_fail "the 3D view was not painted within 30 s"
+  qv_start_program "$program"
   sleep 1
   eval "$(timeout 5 xdotool getwindowgeometry --shell "$QV_WINDOW")"
   WIN_X=$X
@@ -106,14 +102,14 @@ ctrl_right_click() {
 # Keys typed into the menu just opened; waits until it has closed.
 menu_keys() {
   local menu=$QV_NEW_WINDOW
-  keys "$@"
+  qv_keys "$@"
   qv_wait_window_gone "$menu" 10 || qv_fail "the menu did not close after $*"
 }
 # A menu of the menu bar opened with its mnemonic, and the keys typed into it.
 menu_bar() {
   local before
   before=$(qv_visible_windows)
-  keys "$1"
+  qv_keys "$1"
   qv_wait_new_window "$before" 10 || qv_fail "$1 opened no menu"
   shift
   menu_keys "$@"
@@ -153,7 +149,7 @@ key_at $grid_x 6 || qv_fail "the \"show_grid\" button is gone"
 mark=$(log_size)
 point 800 600
 timeout 5 xdotool click 1
-keys ctrl+a
+qv_keys ctrl+a
 wait_new_log "$mark" '^select_allverts$' 10 || qv_fail "Ctrl+A did not run \"select_allverts\""
 ctrl_right_click 300 6
 menu_keys Down Return

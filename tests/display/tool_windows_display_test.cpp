@@ -10,14 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "display/QvDisplayInput.h"
 #include "tools/gui/QvToolOptionsFrame.h"
 #include "widgets/QvEvents.h"
 
 namespace {
-
-void LetEventsThrough() {
-  for (int i = 0; i < 5; ++i) wxTheApp->Yield(true);
-}
 
 class ToolOptionsTest : public testing::Test {
  protected:
@@ -33,7 +30,7 @@ class ToolOptionsTest : public testing::Test {
   }
   void TearDown() override {
     delete m_parent;
-    LetEventsThrough();
+    QvLetEventsThrough();
   }
   // A panel as a tool's panel file makes it, with named controls.
   wxPanel* MakePanel(const char* buttonName) {
@@ -61,7 +58,7 @@ TEST_F(ToolOptionsTest, ControlChangesReachTheFrameByNameAfterwards) {
   Click(wxWindow::FindWindowByName("evaluate", panel), wxEVT_BUTTON);
   Click(wxWindow::FindWindowByName("softselect", panel), wxEVT_CHECKBOX);
   EXPECT_TRUE(m_names.empty());  // queued, not handled on the spot
-  LetEventsThrough();
+  QvLetEventsThrough();
   EXPECT_EQ(m_names, std::vector<std::string>({"evaluate", "softselect"}));
 }
 
@@ -84,7 +81,7 @@ TEST_F(ToolOptionsTest, ANewPanelSendsTheOldOneBackHidden) {
 
 TEST_F(ToolOptionsTest, TheUserCannotCloseIt) {
   EXPECT_FALSE(m_options->Close(false));
-  LetEventsThrough();
+  QvLetEventsThrough();
   EXPECT_TRUE(m_options->IsShown());
 }
 

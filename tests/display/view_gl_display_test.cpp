@@ -18,6 +18,7 @@
 
 #include "api/QvAPI.h"
 #include "app/QvFrameCore.h"
+#include "display/QvDisplayInput.h"
 #include "display/QvFreshFolder.h"
 #include "display/QvRecordingCanvasHost.h"
 #include "geometry/QvObjModel.h"
@@ -28,10 +29,6 @@ namespace {
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
-
-void LetEventsThrough() {
-  for (int i = 0; i < 10; ++i) wxTheApp->Yield(true);
-}
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path);
@@ -94,14 +91,14 @@ class ViewGLTest : public testing::Test {
     m_recorder = std::make_unique<QvRecordingCanvasHost>(*m_view);
     m_view->m_host = m_recorder.get();
     m_frame->Show();
-    for (int i = 0; i < 50 && !m_view->InitGL(); ++i) LetEventsThrough();
+    for (int i = 0; i < 50 && !m_view->InitGL(); ++i) QvLetEventsThrough();
     ASSERT_TRUE(m_view->GLReady());
     ASSERT_EQ(m_view->InitGLExtensions(), 0);
     m_view->MakeCurrent();
   }
   void TearDown() override {
     delete m_frame;
-    LetEventsThrough();
+    QvLetEventsThrough();
     std::error_code ec;
     std::filesystem::remove_all(m_dir, ec);
   }

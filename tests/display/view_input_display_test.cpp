@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "display/QvDisplayInput.h"
 #include "display/QvFreshFolder.h"
 #include "display/QvRecordingCanvasHost.h"
 #include "fixtures/QvRecordingTool.h"
@@ -33,37 +34,6 @@ namespace {
 
 constexpr int kWidth = 400;
 constexpr int kHeight = 300;
-
-void LetEventsThrough() {
-  for (int i = 0; i < 5; ++i) wxTheApp->Yield(true);
-}
-
-// Lets events through until done() holds or the time is up.
-bool WaitFor(const std::function<bool()>& done, int milliseconds = 5000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (std::chrono::steady_clock::now() < end) {
-    LetEventsThrough();
-    if (done()) return true;
-    wxMilliSleep(10);
-  }
-  LetEventsThrough();
-  return done();
-}
-
-bool HaveXdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
-
-// Runs xdotool with the given arguments, never for longer than ten seconds.
-bool Xdo(const std::string& args) {
-  const std::string command = "timeout 10 xdotool " + args + " >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
-}
-
-// The same in the background, for gestures the view must take in while they
-// happen (a drag: the press captures the pointer before the motions come).
-void XdoWhileRunning(const std::string& args) {
-  const std::string command = "(timeout 10 xdotool " + args + " >/dev/null 2>&1 &)";
-  (void)std::system(command.c_str());
-}
 
 // Records every call and, on a left press, asks the view for the surface
 // under the pointer the way the vertex tools do.
@@ -93,7 +63,7 @@ class PickingTool : public QvRecordingTool {
 class ViewInputTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    if (!QvHaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     // Toolkit messages go to the output: a message box at exit would wait
     // for a click that never comes.
     delete wxLog::SetActiveTarget(new wxLogStderr());
@@ -111,22 +81,22 @@ class ViewInputTest : public testing::Test {
     m_view->m_host = m_recorder.get();
     m_frame->Show();
     m_frame->Raise();
-    for (int i = 0; i < 50 && !m_view->InitGL(); ++i) LetEventsThrough();
+    for (int i = 0; i < 50 && !m_view->InitGL(); ++i) QvLetEventsThrough();
     ASSERT_TRUE(m_view->GLReady());
     ASSERT_EQ(m_view->InitGLExtensions(), 0);
-    WaitFor([this] { return m_view->m_viewportWidth == kWidth; }, 2000);
+    QvWaitFor([this] { return m_view->m_viewportWidth == kWidth; }, 2000);
     m_extensions = {&m_extension};
     m_view->m_tool = &m_tool;
     m_view->m_extensions = &m_extensions;
   }
   void TearDown() override {
-    Xdo("keyup alt mouseup 1");
+    QvXdo("keyup alt mouseup 1");
     if (m_view) {
       m_view->m_tool = nullptr;
       m_view->m_extensions = nullptr;
     }
     delete m_frame;
-    LetEventsThrough();
+    QvLetEventsThrough();
   }
 
   void LoadReference(const char* file) {
@@ -137,7 +107,7 @@ class ViewInputTest : public testing::Test {
     ASSERT_EQ(m_view->LoadReferenceMesh(path.c_str(), 1), 1) << path;
     m_view->ResetView();
     m_view->Render();
-    LetEventsThrough();
+    QvLetEventsThrough();
   }
 
   // Screen position of a point of the view.
@@ -205,8 +175,8 @@ TEST_F(ViewInputTest, ClickOnTheBunnyReachesTheToolWithASurfacePoint) {
   ASSERT_NO_FATAL_FAILURE(LoadReference("bunny.obj"));
   const wxPoint target = PixelOnReference();
   ASSERT_GE(target.x, 0) << "no pixel of the view shows the bunny";
-  ASSERT_TRUE(Xdo("mousemove " + Screen(target.x, target.y) + " click 1"));
-  ASSERT_TRUE(WaitFor([this] { return m_tool.pressed && CountStarting("ext LUp") > 0; }));
+  ASSERT_TRUE(QvXdo("mousemove " + Screen(target.x, target.y) + " click 1"));
+  ASSERT_TRUE(QvWaitFor([this] { return m_tool.pressed && CountStarting("ext LUp") > 0; }));
   const std::string where = std::to_string(target.x) + " " + std::to_string(target.y);
   EXPECT_TRUE(Called("tool LDown " + where));
   EXPECT_TRUE(Called("ext LDown " + where));
@@ -229,8 +199,8 @@ TEST_F(ViewInputTest, AltDragTurnsTheCamera) {
   for (int step = 1; step <= 6; ++step)
     drag += " mousemove " + Screen(cx + 20 * step, cy + 5 * step) + " sleep 0.05";
   drag += " mouseup 1 keyup alt";
-  XdoWhileRunning(drag);
-  ASSERT_TRUE(WaitFor([this] { return CountStarting("tool LUp") > 0; }));
+  QvXdoWhileRunning(drag);
+  ASSERT_TRUE(QvWaitFor([this] { return CountStarting("tool LUp") > 0; }));
   EXPECT_NEAR(m_view->m_rotY - rotY, 0.01 * 120, 0.05);
   EXPECT_NEAR(m_view->m_rotX - rotX, 0.01 * 30, 0.05);
   // The tool heard the drag, and knew it moved the camera.
@@ -241,13 +211,13 @@ TEST_F(ViewInputTest, AltDragTurnsTheCamera) {
 
 TEST_F(ViewInputTest, WheelZoomsAndReachesOnlyTheTool) {
   ASSERT_NO_FATAL_FAILURE(LoadReference("bunny.obj"));
-  ASSERT_TRUE(Xdo("mousemove " + Screen(100, 80)));
-  ASSERT_TRUE(WaitFor([this] { return CountStarting("tool Move") > 0; }));
+  ASSERT_TRUE(QvXdo("mousemove " + Screen(100, 80)));
+  ASSERT_TRUE(QvWaitFor([this] { return CountStarting("tool Move") > 0; }));
   const double distance = m_view->m_distance;
   const int extensionMoves = CountStarting("ext Move");
   const std::vector<unsigned char> before = Picture();
-  ASSERT_TRUE(Xdo("click 4"));  // wheel up: towards the scene
-  ASSERT_TRUE(WaitFor([this, distance] { return m_view->m_distance != distance; }));
+  ASSERT_TRUE(QvXdo("click 4"));  // wheel up: towards the scene
+  ASSERT_TRUE(QvWaitFor([this, distance] { return m_view->m_distance != distance; }));
   EXPECT_GT(m_view->m_distance, distance);
   EXPECT_EQ(CountStarting("ext Move"), extensionMoves);
   EXPECT_GT(Differing(before, Picture()), 50);
@@ -261,7 +231,7 @@ TEST_F(ViewInputTest, GroupsWindowHidesGroupsFromTheView) {
   groups->RefreshGroups(0);
   groups->SetPosition(wxPoint(kWidth + 40, 0));
   groups->Show();
-  LetEventsThrough();
+  QvLetEventsThrough();
   const std::vector<QvObjGroup*> rows = QvGroupsWithRows(m_view->m_reference);
   ASSERT_GE(rows.size(), 2u);
   ASSERT_EQ(groups->m_list->GetCount(), rows.size() + 1);
@@ -276,9 +246,9 @@ TEST_F(ViewInputTest, GroupsWindowHidesGroupsFromTheView) {
   ASSERT_GE(inRow.y, 0) << "row " << row << " is not on the screen";
   const wxPoint screen = groups->m_list->ClientToScreen(inRow);
   // A double click shows that group alone.
-  ASSERT_TRUE(Xdo("mousemove " + std::to_string(screen.x) + " " + std::to_string(screen.y) +
-                  " click --repeat 2 --delay 80 1"));
-  ASSERT_TRUE(WaitFor([&rows] { return rows[0]->visible == 0; }));
+  ASSERT_TRUE(QvXdo("mousemove " + std::to_string(screen.x) + " " + std::to_string(screen.y) +
+                    " click --repeat 2 --delay 80 1"));
+  ASSERT_TRUE(QvWaitFor([&rows] { return rows[0]->visible == 0; }));
   for (size_t k = 0; k + 1 < rows.size(); ++k) EXPECT_EQ(rows[k]->visible, 0) << rows[k]->name;
   EXPECT_EQ(rows.back()->visible, 1);
   EXPECT_EQ(m_recorder->codes.back() == NOTIFY_GROUPS_CHANGED ||
@@ -313,8 +283,8 @@ TEST_F(ViewInputTest, WithoutAPenThePressureStaysAtOne) {
   std::fclose(f);
   EXPECT_NE(log.find("No tablet found\n"), std::string::npos);
   // A press on the view keeps it at one.
-  ASSERT_TRUE(Xdo("mousemove " + Screen(50, 50) + " click 1"));
-  ASSERT_TRUE(WaitFor([this] { return CountStarting("tool LUp") > 0; }));
+  ASSERT_TRUE(QvXdo("mousemove " + Screen(50, 50) + " click 1"));
+  ASSERT_TRUE(QvWaitFor([this] { return CountStarting("tool LUp") > 0; }));
   EXPECT_EQ(m_view->m_pressure, 1.0f);
 }
 
@@ -338,9 +308,9 @@ TEST_F(ViewInputTest, HistoryWindowListsTheStepsAndFollowsUndo) {
   EXPECT_EQ(history->m_list->GetString(2), "three");
   // The close box leaves the window open.
   history->Show();
-  LetEventsThrough();
+  QvLetEventsThrough();
   history->Close();
-  LetEventsThrough();
+  QvLetEventsThrough();
   EXPECT_TRUE(history->IsShown());
 }
 

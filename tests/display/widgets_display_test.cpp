@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/gui/LogFrame.h"
+#include "display/QvDisplayInput.h"
 #include "widgets/QvProgress.h"
 #include "widgets/QvSplash.h"
 
@@ -23,17 +24,13 @@ namespace {
 constexpr long kFloatingStyle = wxCAPTION | wxRESIZE_BORDER | wxFRAME_NO_TASKBAR |
                                 wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT;
 
-void LetEventsThrough() {
-  for (int i = 0; i < 5; ++i) wxTheApp->Yield(true);
-}
-
 // A parent frame for the windows under test, destroyed with them.
 class WindowTest : public testing::Test {
  protected:
   void SetUp() override { m_parent = new wxFrame(nullptr, wxID_ANY, "parent"); }
   void TearDown() override {
     delete m_parent;
-    LetEventsThrough();
+    QvLetEventsThrough();
   }
   wxFrame* m_parent = nullptr;
 };
@@ -154,7 +151,7 @@ TEST_F(LogWindow, ClearsBeforeTheFirstMessageAfterMoreThanSixtyThousandCharacter
 TEST_F(LogWindow, ClearEmptiesEverythingAndCloseOnlyHides) {
   auto* log = new LogFrame(m_parent, wxID_ANY, "", wxPoint(0, 0), wxSize(100, 100), kFloatingStyle);
   log->Show();
-  LetEventsThrough();
+  QvLetEventsThrough();
   log->AppendLog("one\n");
   log->Clear();
   EXPECT_EQ(TextOf(log), "");
@@ -165,7 +162,7 @@ TEST_F(LogWindow, ClearEmptiesEverythingAndCloseOnlyHides) {
   log->Close();
   // The hide reaches the window through the event loop; a loaded machine may
   // need more than one round.
-  for (int i = 0; i < 50 && log->IsShown(); ++i) LetEventsThrough();
+  for (int i = 0; i < 50 && log->IsShown(); ++i) QvLetEventsThrough();
   EXPECT_FALSE(log->IsShown());
   log->AppendLog("still here\n");
   EXPECT_EQ(TextOf(log), "still here\n");
@@ -175,7 +172,7 @@ TEST_F(LogWindow, TextFillsTheResizedWindow) {
   auto* log = new LogFrame(m_parent, wxID_ANY, "", wxPoint(0, 0), wxSize(100, 100), kFloatingStyle);
   log->Show();
   log->SetSize(8, 8, 362, 200);
-  LetEventsThrough();
+  QvLetEventsThrough();
   wxSizeEvent size(log->GetSize(), log->GetId());
   log->GetEventHandler()->ProcessEvent(size);
   EXPECT_EQ(log->GetText()->GetSize(), log->GetClientSize());
@@ -236,9 +233,9 @@ TEST_F(ProgressWindow, CloseRequestHides) {
   auto* progress = new QvProgress(m_parent, wxColour(50, 50, 50), wxColour(200, 200, 200),
                                   wxColour(0, 0, 0), wxPoint(100, 100), wxSize(400, 30));
   progress->SetProgress(10, "Working...");
-  LetEventsThrough();
+  QvLetEventsThrough();
   progress->Close();
-  LetEventsThrough();
+  QvLetEventsThrough();
   EXPECT_FALSE(progress->IsShown());
   progress->SetProgress(30, "Working...");
   EXPECT_TRUE(progress->IsShown());
@@ -251,14 +248,14 @@ TEST_F(ProgressWindow, ShowsAgainAfterAQuickShowAndHide) {
   // answered the first request; the next operation must still show it.
   progress->SetProgress(10, "Reading...");
   progress->SetProgress(100, "Done");
-  LetEventsThrough();
+  QvLetEventsThrough();
   wxMilliSleep(200);
-  LetEventsThrough();
+  QvLetEventsThrough();
   EXPECT_FALSE(TitleMappedOnServer("Progress"));
   progress->SetProgress(20, "Reading...");
   for (int i = 0; i < 20 && !TitleMappedOnServer("Progress"); ++i) {
     wxMilliSleep(20);
-    LetEventsThrough();
+    QvLetEventsThrough();
   }
   EXPECT_TRUE(TitleMappedOnServer("Progress"));
 }
@@ -309,7 +306,7 @@ TEST_F(SplashWindow, AboutWindowStartsHiddenAndHidesOnClick) {
                              300, 180, 180, 180, true, "about");
   EXPECT_FALSE(about->IsShown());
   about->Show();
-  LetEventsThrough();
+  QvLetEventsThrough();
   wxMouseEvent up(wxEVT_LEFT_UP);
   about->GetEventHandler()->ProcessEvent(up);
   EXPECT_FALSE(about->IsShown());

@@ -407,6 +407,33 @@ TEST(ObjGroupColours, NewGroupsAreFullySaturated) {
   EXPECT_EQ(model.groupCount, 20u);
 }
 
+TEST(ObjGroupColours, FollowTheRunsOwnSequenceWhateverElseDrawsNumbers) {
+  // The first colour of a run: glibc's first rand() number, 1804289383,
+  // gives k = 103, a hue of 144.84375 degrees.
+  QvObjModel::RestartGroupColours();
+  QvObjModel first;
+  const QvObjGroup* world = QvObjModel::FindOrAddGroup(&first, "world");
+  float rgb[3];
+  QvObjModel::HsvToRgb(103 * 360.0f / 256.0f, 1.0f, 1.0f, rgb);
+  EXPECT_EQ((std::array<int, 3>{world->colour[0], world->colour[1], world->colour[2]}),
+            (std::array<int, 3>{int(rgb[0]), int(rgb[1]), int(rgb[2])}));
+  for (int i = 0; i < 5; ++i) QvObjModel::FindOrAddGroup(&first, "g" + std::to_string(i));
+
+  // The same groups again, with other users of rand() in between.
+  QvObjModel::RestartGroupColours();
+  QvObjModel second;
+  std::srand(99);
+  for (int i = 0; i < 7; ++i) (void)std::rand();
+  QvObjModel::FindOrAddGroup(&second, "world");
+  (void)std::rand();
+  for (int i = 0; i < 5; ++i) QvObjModel::FindOrAddGroup(&second, "g" + std::to_string(i));
+  for (const QvObjGroup *a = first.groups, *b = second.groups; a && b; a = a->next, b = b->next)
+    EXPECT_EQ(std::vector<int>(a->colour, a->colour + 3),
+              std::vector<int>(b->colour, b->colour + 3))
+        << a->name;
+  std::srand(1);
+}
+
 TEST(TextNumbers, RealsMatchCorrectRounding) {
   const char* const inputs[] = {"0",
                                 "-0",

@@ -137,9 +137,9 @@ const char kAnswersFile[] = QV_SOURCE_DIR "/tests/data/octree_ray_answers.txt";
 
 TEST(OctreeAnswers, RayAnswersAreTheCapturedOnesBitForBit) {
   Answers got;
-  // The models' group colours, which hits carry, come from the process's
-  // rand() sequence: start it where a fresh process starts it.
-  std::srand(1);
+  // The models' group colours, which hits carry, come from the run's
+  // sequence of group colours: start it where a fresh process starts it.
+  QvObjModel::RestartGroupColours();
   std::unique_ptr<QvObjModel> sphere(QvMakeBumpySphere(6));
   std::unique_ptr<QvObjModel> bunny(QvLoadObjSurface(std::string(QV_SAMPLES_DIR) + "/bunny.obj"));
   ASSERT_TRUE(bunny);

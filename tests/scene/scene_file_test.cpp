@@ -535,35 +535,38 @@ TEST_F(SceneFile, InvalidGroupNumbersAreCleared) {
   EXPECT_EQ(scene.m_edges[0].group, 0);
   EXPECT_EQ(scene.m_faces[0].group, 0);
 
-  // With two empty groups the limit is the groups with triangles plus one,
-  // not the length of the list: the list runs top 1, rest 2, empty2 3,
-  // empty1 4, world 5, and two groups have triangles.
+  // With empty groups the numbers of every group of the list stay: it runs
+  // top 1, full 2, empty2 3, empty1 4, rest 5, world 6, and three groups
+  // have triangles, so "rest" is numbered past their count plus one.
   const std::string path = dir.Path("empty_groups.obj");
   WriteFileText(path,
                 "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\n"
-                "g empty1\ng empty2\ng rest\nf 1 2 3 4\ng top\nf 1 2 5\n");
+                "g rest\nf 1 2 3 4\ng empty1\ng empty2\ng full\nf 2 3 5\ng top\nf 1 2 5\n");
   QvFileTestScene other;
   Prepare(other);
   ASSERT_EQ(other.LoadReferenceMesh(path.c_str(), 1), 1);
-  ASSERT_EQ(other.m_reference->groupCount, 5u);
-  ASSERT_EQ(other.GroupsWithTriangles().size(), 2u);
-  const struct {
-    int group, kept;
-  } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 0}, {5, 0}, {6, 0}};
+  ASSERT_EQ(other.m_reference->groupCount, 6u);
+  ASSERT_EQ(other.GroupsWithTriangles().size(), 3u);
+  const struct { int group, kept; } cases[] = {{0, 0}, {1, 1}, {3, 3}, {5, 5}, {6, 6}, {7, 0}};
   for (const auto& c : cases) {
     const int v = other.AddVertexAt(0.0f, 0.0f, 0.0f);
     other.m_vertices[v].group = c.group;
   }
   other.AddEdge(0, 1, 0);
-  other.m_edges[0].group = 4;
+  other.m_edges[0].group = 7;
   other.AddEdge(1, 2, 0);
-  other.m_edges[1].group = 3;
+  other.m_edges[1].group = 5;
   other.ResetInvalidGroups();
   for (size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(other.m_vertices[i].group, cases[i].kept) << "group " << cases[i].group;
   }
   EXPECT_EQ(other.m_edges[0].group, 0);
-  EXPECT_EQ(other.m_edges[1].group, 3);
+  EXPECT_EQ(other.m_edges[1].group, 5);
+
+  // Loading the same reference again keeps the work in "rest".
+  ASSERT_EQ(other.LoadReferenceMesh(path.c_str(), 1), 1);
+  EXPECT_EQ(other.m_vertices[3].group, 5);
+  EXPECT_EQ(other.m_edges[1].group, 5);
 }
 
 TEST_F(SceneFile, NamesKeepTheirBytesAndMarkup) {

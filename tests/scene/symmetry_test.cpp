@@ -7,6 +7,7 @@
 
 #include "fixtures/QvEditFixtures.h"
 #include "fixtures/QvSelectedFlagAccess.h"
+#include "fixtures/QvTestNames.h"
 
 namespace {
 
@@ -78,7 +79,11 @@ INSTANTIATE_TEST_SUITE_P(Table, DeletePlane,
                                            DeletePlaneCase{0, 8, 0},  // read-only, first
                                            DeletePlaneCase{3, 8, 2},  // read-only
                                            DeletePlaneCase{8, 8, 7},  // past the end
-                                           DeletePlaneCase{-1, 8, 0}));
+                                           DeletePlaneCase{-1, 8, 0}),
+                         [](const testing::TestParamInfo<DeletePlaneCase>& info) {
+                           const DeletePlaneCase& c = info.param;
+                           return QvTestName("remove", c.remove);
+                         });
 
 TEST(SymPlanes, ActivateByNameSelectsEveryMatch) {
   QvEditScene scene;
@@ -399,12 +404,16 @@ TEST_P(FalloffOutside, ClampsToTheTable) {
   EXPECT_FLOAT_EQ(scene.FalloffAt(GetParam().u), static_cast<float>(GetParam().entry / 2) / 255.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, FalloffOutside,
-    ::testing::Values(OutsideCase{1.0f, 511}, OutsideCase{1.7f, 511}, OutsideCase{1e30f, 511},
-                      OutsideCase{std::numeric_limits<float>::infinity(), 511},
-                      OutsideCase{0.99999f, 511}, OutsideCase{-0.5f, 0},
-                      OutsideCase{std::numeric_limits<float>::quiet_NaN(), 0}));
+INSTANTIATE_TEST_SUITE_P(Table, FalloffOutside,
+                         ::testing::Values(OutsideCase{1.0f, 511}, OutsideCase{1.7f, 511},
+                                           OutsideCase{1e30f, 511},
+                                           OutsideCase{std::numeric_limits<float>::infinity(), 511},
+                                           OutsideCase{0.99999f, 511}, OutsideCase{-0.5f, 0},
+                                           OutsideCase{std::numeric_limits<float>::quiet_NaN(), 0}),
+                         [](const testing::TestParamInfo<OutsideCase>& info) {
+                           const OutsideCase& c = info.param;
+                           return QvTestName("u", c.u);
+                         });
 
 // A table with guard bytes on both sides to catch writes past its ends.
 struct GuardedTable {

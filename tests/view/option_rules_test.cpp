@@ -12,9 +12,15 @@ TEST(OptionRules, ContrastInvertsButBlackensMiddleGrey) {
   struct Case {
     QvRgb colour, label;
   } cases[] = {
-      {{160, 160, 160}, {95, 95, 95}}, {{128, 128, 128}, {0, 0, 0}},
-      {{109, 147, 120}, {0, 0, 0}},    {{108, 128, 128}, {147, 127, 127}},
-      {{255, 0, 0}, {0, 255, 255}},    {{128, 148, 128}, {127, 107, 127}},
+      {{160, 160, 160}, {95, 95, 95}},    {{128, 128, 128}, {0, 0, 0}},
+      {{109, 147, 120}, {0, 0, 0}},       {{255, 0, 0}, {0, 255, 255}},
+      {{110, 185, 255}, {145, 70, 0}},     // light blue: its inverse is dark enough
+      {{176, 170, 162}, {79, 85, 93}},     // the reference's diffuse grey
+      {{80, 140, 230}, {0, 0, 0}},         // the faces' blue: its inverse, an orange, is as bright
+      {{95, 170, 255}, {0, 0, 0}},         // the edges' blue
+      {{108, 128, 128}, {255, 255, 255}},  // a grey just past the middle band, darker than half
+      {{128, 148, 128}, {0, 0, 0}},        // and one lighter than half
+      {{40, 40, 200}, {215, 215, 55}},     // a dark blue keeps its yellow
   };
   for (const Case& c : cases) {
     const QvRgb label = QvContrastColour(c.colour);

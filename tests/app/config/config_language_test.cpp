@@ -11,6 +11,7 @@
 
 #include "app/QvFrameFixture.h"
 #include "app/config/QvConfigRun.h"
+#include "fixtures/QvTestNames.h"
 
 namespace {
 
@@ -350,7 +351,11 @@ INSTANTIATE_TEST_SUITE_P(Table, ConfigNumbers,
                              NumberCase{"NE 4", 20.0f, 1, "NE=5\n"},
                              NumberCase{"NE x", 20.0f, 1, ""},
                              // The counter stays at the top of the int range.
-                             NumberCase{"NE 2147483647", 20.0f, 1, "NE=2147483647\n"}));
+                             NumberCase{"NE 2147483647", 20.0f, 1, "NE=2147483647\n"}),
+                         [](const testing::TestParamInfo<NumberCase>& info) {
+                           const NumberCase& c = info.param;
+                           return QvTestName(c.text);
+                         });
 
 TEST_F(ConfigTest, ColoursKeepTheirLowEightBits) {
   RunQuiet("APPBACKGROUND 256 0 300\nVIEWPORTBACKGROUND 10 20 30");

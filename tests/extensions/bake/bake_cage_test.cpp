@@ -388,10 +388,8 @@ TEST_F(BakeCageTest, FacesWithoutUvsAreSkippedAndHiddenGroupsAreNotTested) {
   SetMesh(scene, vertices, PlanarUvs(vertices), faces);
   ASSERT_EQ(bake.GatherCage(options), 1);
   EXPECT_NE(scene.NewLogText().find("Error: UV coordinates are invalid.\n"
-                                    "(uv 1 from face 1 with 4 numverts is -1)\n"
-                                    "Error: UV coordinates are invalid.\n"
-                                    "(uv 3 from face 1 with 4 numverts is -1)\n"
-                                    "Skipping face 1.\n"),
+                                    "Skipping 1 face with corners that have no uv "
+                                    "(the first is face 1).\n"),
             std::string::npos);
   EXPECT_EQ(scene.m_faces[0].deleteMark, 1);
   EXPECT_EQ(scene.m_faces[1].deleteMark, 0);
@@ -403,7 +401,7 @@ TEST_F(BakeCageTest, FacesWithoutUvsAreSkippedAndHiddenGroupsAreNotTested) {
   ASSERT_EQ(bake.GatherCage(options), 1);
   const std::string log = scene.NewLogText();
   EXPECT_EQ(log.find("Error: UV coordinates"), std::string::npos);
-  EXPECT_EQ(log.find("Skipping face"), std::string::npos);
+  EXPECT_EQ(log.find("Skipping"), std::string::npos);
   EXPECT_EQ(bake.m_subdivision.subdFaces.size(), 1u);
 
   // Every face hidden: the test passes, nothing is taken.
@@ -422,6 +420,22 @@ TEST_F(BakeCageTest, FacesWithoutUvsAreSkippedAndHiddenGroupsAreNotTested) {
   // The progress window is not left at "Gathering scene data...".
   ASSERT_FALSE(progress.calls.empty());
   EXPECT_EQ(progress.calls.back(), std::make_pair(100, std::string()));
+}
+
+TEST_F(BakeCageTest, FacesWithoutUvsAreCountedInOneLine) {
+  // A scene that was never unwrapped: the log says so once, not per corner.
+  std::vector<FaceDesc> faces = kCubeFaces;
+  for (size_t f = 2; f < faces.size(); ++f) faces[f].t = {-1, -1, -1, -1};
+  SetMesh(scene, kCube, PlanarUvs(kCube), faces);
+  scene.NewLogText();
+  ASSERT_EQ(bake.GatherCage(options), 1);
+  const std::string log = scene.NewLogText();
+  const std::string lines =
+      "Error: UV coordinates are invalid.\n"
+      "Skipping 4 faces with corners that have no uv (the first is face 2).\n";
+  EXPECT_NE(log.find(lines), std::string::npos) << log;
+  EXPECT_EQ(log.find("Error: UV"), log.rfind("Error: UV")) << log;
+  EXPECT_EQ(bake.m_subdivision.subdFaces.size(), 2u);
 }
 
 TEST_F(BakeCageTest, NothingIsGatheredWithoutAReferenceOrFaces) {

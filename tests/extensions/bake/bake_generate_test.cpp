@@ -21,6 +21,7 @@
 #include "fixtures/QvBakeFixtures.h"
 #include "fixtures/QvFixtures.h"
 #include "fixtures/QvMeshFixtures.h"
+#include "fixtures/QvTestNames.h"
 #include "geometry/QvObjModel.h"
 #include "geometry/QvTgaCodec.h"
 #include "geometry/QvThreadPool.h"
@@ -111,7 +112,11 @@ TEST_P(NormalMapFile, PlaneOverPlaneInTangentSpace) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, NormalMapFile,
                          testing::Values(SlopeCase{0.0f, 127}, SlopeCase{0.5f, 70},
-                                         SlopeCase{1.0f, 37}, SlopeCase{-1.0f, 217}));
+                                         SlopeCase{1.0f, 37}, SlopeCase{-1.0f, 217}),
+                         [](const testing::TestParamInfo<SlopeCase>& info) {
+                           const SlopeCase& c = info.param;
+                           return QvTestName("slope", c.slope);
+                         });
 
 // Where the ray of texel (x, y) of the lowest cage triangle that holds it
 // meets the sphere of that radius about the origin; false when none does.
@@ -403,7 +408,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "Error loading reference colormap: FILE OPEN ERROR\n"},
         ColourCase{kBakeColourVertex, 0, nullptr,
                    "Colormap type: VCOLORS\nReference mesh has no vertex colors, canceled "
-                   "colormap baking...\n"}));
+                   "colormap baking...\n"}),
+    [](const testing::TestParamInfo<ColourCase>& info) {
+      const ColourCase& c = info.param;
+      return QvTestName(c.source == kBakeColourVertex ? "vertex" : "texture",
+                        !c.textureLoaded                  ? "not_loaded"
+                        : c.textureBytes == kRleHeader    ? "compressed"
+                        : c.textureBytes == kMappedHeader ? "indexed"
+                                                          : "no_file");
+    });
 
 TEST(GenerateMaps, AMapThatCannotBeWrittenDoesNotStopTheNext) {
   GenerateFixture f(16, {kBakeNormalMap, kBakeCavityMap});

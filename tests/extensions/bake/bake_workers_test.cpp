@@ -19,6 +19,7 @@
 #include "extensions/bake/BakeWorkers.h"
 #include "fixtures/QvBakeFixtures.h"
 #include "fixtures/QvMeshFixtures.h"
+#include "fixtures/QvTestNames.h"
 #include "geometry/QvObjModel.h"
 #include "geometry/QvProgressChannel.h"
 #include "geometry/QvThreadPool.h"
@@ -148,7 +149,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlaneUnderPlane,
                          testing::Values(PlaneCase{0.02f, 0.05f, kBakeSamplingLow},
                                          PlaneCase{0.0f, 0.03f, kBakeSamplingLow},
                                          PlaneCase{0.1f, 0.25f, kBakeSamplingMedium},
-                                         PlaneCase{0.02f, 0.05f, kBakeSamplingHigh}));
+                                         PlaneCase{0.02f, 0.05f, kBakeSamplingHigh}),
+                         [](const testing::TestParamInfo<PlaneCase>& info) {
+                           const PlaneCase& c = info.param;
+                           return QvTestName("height", c.height, "cage", c.cageDistance,
+                                             QvSamplingWord(c.sampling));
+                         });
 
 struct SlopeCase {
   float slope;  // rise per unit along u (or v)
@@ -180,7 +186,11 @@ TEST_P(SlopedReference, LeansTheTangentSpaceNormalAgainstTheRise) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SlopedReference,
                          testing::Values(SlopeCase{0.25f, false}, SlopeCase{1.0f, false},
-                                         SlopeCase{0.5f, true}, SlopeCase{-0.75f, true}));
+                                         SlopeCase{0.5f, true}, SlopeCase{-0.75f, true}),
+                         [](const testing::TestParamInfo<SlopeCase>& info) {
+                           const SlopeCase& c = info.param;
+                           return QvTestName("slope", c.slope, c.alongV ? "along_v" : "along_u");
+                         });
 
 // ---- sphere ---------------------------------------------------------------------------------
 
@@ -259,7 +269,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, SquareAbovePlane,
                                          ViewFactorCase{1.0f, 0.6f, 0.4459f, false},
                                          ViewFactorCase{2.0f, 0.6f, 0.1690f, false},
                                          ViewFactorCase{1.0f, 0.2f, 0.4459f, true},
-                                         ViewFactorCase{2.0f, 0.6f, 0.1690f, true}));
+                                         ViewFactorCase{2.0f, 0.6f, 0.1690f, true}),
+                         [](const testing::TestParamInfo<ViewFactorCase>& info) {
+                           const ViewFactorCase& c = info.param;
+                           return QvTestName("ratio", c.ratio, "height", c.height,
+                                             c.asDummy ? "dummy" : "reference");
+                         });
 
 struct OpenPlaneCase {
   int spread;
@@ -284,7 +299,12 @@ TEST_P(OpenPlane, OcclusionOfAnUnblockedSurface) {
 INSTANTIATE_TEST_SUITE_P(Cases, OpenPlane,
                          testing::Values(OpenPlaneCase{180, 0, 1.0f},
                                          OpenPlaneCase{180, 1, 2.0f / 3.0f},
-                                         OpenPlaneCase{360, 0, 0.5f}));
+                                         OpenPlaneCase{360, 0, 0.5f}),
+                         [](const testing::TestParamInfo<OpenPlaneCase>& info) {
+                           const OpenPlaneCase& c = info.param;
+                           return QvTestName("spread", c.spread,
+                                             c.lambertian ? "lambertian" : "uniform");
+                         });
 
 // ---- the same result whatever the worker count ------------------------------------------------
 
@@ -405,7 +425,7 @@ class StoredDigests : public testing::TestWithParam<DigestCase> {};
 TEST_P(StoredDigests, TheWorkersBakeTheSameBytesAsBefore) {
   const DigestCase c = GetParam();
   const std::vector<BakeTriangle> cage = OverlappingCage();
-  // Group colours come from the process's rand() sequence: the triangles
+  // Group colours depend on the groups made before in the run: the triangles
   // get colours of their own, the same in any run.
   QvObjModel* model = QvMakeBumpySphere(3);
   for (size_t t = 0; t < model->triangles.size(); ++t)
@@ -432,8 +452,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(DigestCase{kBakeSamplingLow, kBoth, 1, 0, 0x8aef4c002addfd68ull},
                     DigestCase{kBakeSamplingMedium, kBoth, 1, 20, 0x304a4cdc3c5967d8ull},
                     DigestCase{kBakeSamplingHigh, kInside, 0, 0, 0x781309f24001a122ull},
-                    DigestCase{kBakeSamplingLow, RULE_OUTSIDE_CAGE, 1, -30,
-                               0x1e28507d3ceeea93ull}));
+                    DigestCase{kBakeSamplingLow, RULE_OUTSIDE_CAGE, 1, -30, 0x1e28507d3ceeea93ull}),
+    [](const testing::TestParamInfo<DigestCase>& info) {
+      const DigestCase& c = info.param;
+      return QvTestName(QvSamplingWord(c.sampling), "rule", c.rule,
+                        c.tangentSpace ? "tangent" : "object", "exaggeration", c.exaggeration);
+    });
 
 // ---- which triangle a texel takes its values from ----------------------------------------------
 
@@ -477,7 +501,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, StackedCages,
                          testing::Values(StackedCase{0.0f, 0.05f, -0.1f, 1},
                                          StackedCase{0.05f, 0.0f, -0.15f, 1},
                                          // The first copy is out of reach: the second fills in.
-                                         StackedCase{0.5f, 0.0f, -0.1f, 2}));
+                                         StackedCase{0.5f, 0.0f, -0.1f, 2}),
+                         [](const testing::TestParamInfo<StackedCase>& info) {
+                           const StackedCase& c = info.param;
+                           return QvTestName("first", c.firstHeight, "second", c.secondHeight,
+                                             "casts", c.castsPerTexel);
+                         });
 
 TEST(BakeWorkers, ATexelOutsideItsTriangleButInItsWalkStaysEmptyWithLowSampling) {
   // A thin triangle: its rows' spans reach texels whose centres lie outside it.
@@ -554,7 +583,11 @@ TEST_P(SharedEdges, EveryTexelInsideTheCageIsCovered) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SharedEdges,
                          testing::Values(HoleCase{256, 128}, HoleCase{33, 17}, HoleCase{64, 64},
-                                         HoleCase{128, 512}));
+                                         HoleCase{128, 512}),
+                         [](const testing::TestParamInfo<HoleCase>& info) {
+                           const HoleCase& c = info.param;
+                           return QvTestName(c.width, "x", c.height);
+                         });
 
 TEST(BakeWorkers, TexturePositionsFarOffOrNotNumbersCoverNothing) {
   const float inf = std::numeric_limits<float>::infinity();
@@ -608,7 +641,11 @@ TEST_P(Exaggeration, PushesTheHitNormalAwayFromTheRay) {
 INSTANTIATE_TEST_SUITE_P(Cases, Exaggeration,
                          testing::Values(ExaggerationCase{10.0f, 0, 10.0f},
                                          ExaggerationCase{10.0f, 30, 51.9f},
-                                         ExaggerationCase{30.0f, 30, 96.2f}));
+                                         ExaggerationCase{30.0f, 30, 96.2f}),
+                         [](const testing::TestParamInfo<ExaggerationCase>& info) {
+                           const ExaggerationCase& c = info.param;
+                           return QvTestName("slope", c.slopeDegrees, "amount", c.amount);
+                         });
 
 struct WrapCase {
   float uv;       // the reference's texture coordinate everywhere
@@ -643,7 +680,11 @@ TEST_P(TextureWrap, ReferenceTextureCoordinatesWrapIntoTheImage) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextureWrap,
                          testing::Values(WrapCase{1.25f, 0.25f}, WrapCase{-0.25f, 0.75f},
-                                         WrapCase{0.5f, 0.5f}));
+                                         WrapCase{0.5f, 0.5f}),
+                         [](const testing::TestParamInfo<WrapCase>& info) {
+                           const WrapCase& c = info.param;
+                           return QvTestName("uv", c.uv);
+                         });
 
 // ---- log lines and progress --------------------------------------------------------------------
 
@@ -666,10 +707,14 @@ TEST_P(SamplingLines, SamplesPerPixel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SamplingLines,
-    testing::Values(
-        SamplingCase{kBakeSamplingLow, "Sampling: LOW\nUsing 1 samples per pixel\n"},
-        SamplingCase{kBakeSamplingMedium, "Sampling: MEDIUM\nUsing 4 samples per pixel\n"},
-        SamplingCase{kBakeSamplingHigh, "Sampling: HIGH\nUsing 9 samples per pixel\n"}));
+    testing::Values(SamplingCase{kBakeSamplingLow, "Sampling: LOW\nUsing 1 samples per pixel\n"},
+                    SamplingCase{kBakeSamplingMedium,
+                                 "Sampling: MEDIUM\nUsing 4 samples per pixel\n"},
+                    SamplingCase{kBakeSamplingHigh, "Sampling: HIGH\nUsing 9 samples per pixel\n"}),
+    [](const testing::TestParamInfo<SamplingCase>& info) {
+      const SamplingCase& c = info.param;
+      return QvTestName(QvSamplingWord(c.level));
+    });
 
 TEST(BakeWorkers, HalfTheSpreadIsKeptOnlyForTheRayCastOcclusion) {
   BakeMapOptions o;
