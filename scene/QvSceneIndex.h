@@ -87,6 +87,13 @@ class QvSceneIndex {
   void EdgesAtVertices(const std::vector<int>& vertices, std::vector<int>& out);
   void FacesAtVertices(const std::vector<int>& vertices, std::vector<int>& out);
 
+  // Whether the vertex tree agrees with the scene now, so that a range
+  // search costs no rebuild (callers that would otherwise scan ask).
+  bool VertexTreeCurrent() {
+    Sync();
+    return m_vertexTree.built;
+  }
+
   // How often the vertex tree was built (for tests of the upkeep).
   int VertexBuilds() const { return m_vertexBuilds; }
 
