@@ -55,8 +55,9 @@ void QvEditStep::Record() {
   if (!MayRecord()) return;
   if (m_record) {
     // As AddHistoryStep does: a marked step may have moved vertices, and
-    // the spatial index follows.
-    if (m_mark) m_scene.TouchGeometry();
+    // the spatial index follows; one that changed only the selection moved
+    // none, and the index stays.
+    if (m_mark && (m_changes & ~static_cast<unsigned>(kQvEditSelection))) m_scene.TouchGeometry();
     m_record(m_name, m_mark);
   } else {
     m_scene.AddHistoryStep(m_name, m_mark);

@@ -10,7 +10,8 @@
 //      selection revision (Changed bumps it at once, for the edit's own
 //      caches);
 //   3. the undo step under its name, marking the scene modified when asked
-//      (which bumps the geometry revision); none when the step has no name
+//      (which bumps the geometry revision, unless it is a command's step
+//      that changed only the selection); none when the step has no name
 //      or was told of no change (Changed, Moved);
 //   4. the notification codes it was asked to send, in order;
 //   5. one frame drawn when anything changed or a redraw was asked for.

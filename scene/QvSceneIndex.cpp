@@ -416,6 +416,34 @@ int QvSceneIndex::NearestEdge(const QvVertex& p, float bound, float* distance) {
   return best;
 }
 
+int QvSceneIndex::NearestEdgeMidpoint(const float p[3], float bound) {
+  Sync();
+  if (!m_edgeTreesBuilt) BuildEdgeTree();
+  int best = -1;
+  float bestD = bound;
+  // A midpoint lies inside its segment's box, so the boxes bound its
+  // distance as they bound the segment's.
+  for (const Tree& tree : m_edgeTrees) {
+    const int* items = tree.items.data();
+    const float* at = tree.at.data();
+    tree.Search(
+        p, QvIndexMetric::kSquared,
+        [&](int s) {
+          const float* c = at + 6 * static_cast<size_t>(s);
+          const float d[3] = {(c[0] + c[3]) * 0.5f - p[0], (c[1] + c[4]) * 0.5f - p[1],
+                              (c[2] + c[5]) * 0.5f - p[2]};
+          const float d2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+          const int e = items[s];
+          if (d2 < bestD || (best != -1 && d2 == bestD && e < best)) {
+            bestD = d2;
+            best = e;
+          }
+        },
+        [&] { return bestD; }, true);
+  }
+  return best;
+}
+
 int QvSceneIndex::NearestFace(const QvVertex& p, float bound, QvIndexMetric metric,
                               bool includeHidden) {
   Sync();

@@ -14,9 +14,10 @@
 // Upkeep. The trees are rebuilt lazily, at the first query after the scene
 // changed: a changed vertex, edge or face count, or a new value of the
 // mesh's geometry revision (QvSceneMesh::TouchGeometry), which the scene's
-// editing functions, the geometry update, every marked history step and
-// undo bump. A tool that writes vertex positions directly and queries again
-// before its edit is recorded (a drag, a brush stroke) says so:
+// editing functions, the geometry update, every marked history step (but
+// a command's step that changed only the selection) and undo bump. A tool that writes vertex
+// positions directly and queries again before its edit is recorded (a drag, a brush stroke) says
+// so:
 //   VertexMoved(v)  cheap, called after v's position was written: v is
 //                   searched in full until the next rebuild, or until so
 //                   many moved that their positions are taken into the
@@ -76,6 +77,7 @@ class QvSceneIndex {
     return NearestVertex(p, bound, metric, m_mesh.m_numVertices, [](int) { return true; });
   }
   int NearestEdge(const QvVertex& p, float bound, float* distance);
+  int NearestEdgeMidpoint(const float p[3], float bound);
   int NearestFace(const QvVertex& p, float bound, QvIndexMetric metric, bool includeHidden = false);
 
   void VerticesInSphere(const QvVertex& c, float r, std::vector<int>& out,
@@ -84,6 +86,13 @@ class QvSceneIndex {
                      bool includeHidden = false);
   void EdgesAtVertices(const std::vector<int>& vertices, std::vector<int>& out);
   void FacesAtVertices(const std::vector<int>& vertices, std::vector<int>& out);
+
+  // Whether the vertex tree agrees with the scene now, so that a range
+  // search costs no rebuild (callers that would otherwise scan ask).
+  bool VertexTreeCurrent() {
+    Sync();
+    return m_vertexTree.built;
+  }
 
   // How often the vertex tree was built (for tests of the upkeep).
   int VertexBuilds() const { return m_vertexBuilds; }
@@ -124,9 +133,11 @@ class QvSceneIndex {
     // The least distance from p to the node's box, less the slack.
     double Reach(const Node& n, const float p[3]) const;
     // Visits the slots of every leaf whose Reach() can still give a key
-    // (in the metric) of at most best(), nearest leaves first.
+    // (in the metric) of at most best(), nearest leaves first. Segments
+    // onto which p cannot project are passed over unless anyFoot is set.
     template <typename Visit, typename Best>
-    void Search(const float p[3], QvIndexMetric metric, Visit visit, Best best) const;
+    void Search(const float p[3], QvIndexMetric metric, Visit visit, Best best,
+                bool anyFoot = false) const;
   };
 
   // Drops what no longer agrees with the scene.
@@ -168,8 +179,8 @@ class QvSceneIndex {
 };
 
 template <typename Visit, typename Best>
-void QvSceneIndex::Tree::Search(const float p[3], QvIndexMetric metric, Visit visit,
-                                Best best) const {
+void QvSceneIndex::Tree::Search(const float p[3], QvIndexMetric metric, Visit visit, Best best,
+                                bool anyFoot) const {
   if (nodes.empty() || !std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) return;
   // Whatever lies beyond the least distance the metric can still beat is
   // not visited; the margin keeps ties in reach.
@@ -189,7 +200,7 @@ void QvSceneIndex::Tree::Search(const float p[3], QvIndexMetric metric, Visit vi
     const Entry e = stack[--top];
     if (!reachable(e.reach)) continue;
     const Node& n = nodes[static_cast<size_t>(e.node)];
-    if (!directions.empty() && !MayProject(e.node, p)) continue;
+    if (!anyFoot && !directions.empty() && !MayProject(e.node, p)) continue;
     if (n.child < 0) {
       for (int s = n.first; s < n.first + n.count; ++s) visit(s);
       continue;

@@ -100,8 +100,9 @@ void QvScene::OrientFaceToVertexNormals(int face) {
 void QvScene::OrientFacesToVertexNormals() {
   // Each face is examined once per corner, vertices in ascending order and
   // the faces of a vertex in ascending order.
+  std::vector<int> faces;
   for (int i = 0; i < m_numVertices; ++i) {
-    std::vector<int> faces;
+    faces.clear();
     for (int f : m_vertices[i].faces) {
       if (f >= 0 && f < m_numFaces && FaceCornerOfVertex(i, f)) faces.push_back(f);
     }

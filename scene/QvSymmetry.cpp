@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cmath>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "geometry/QvGeom.h"
@@ -525,98 +524,25 @@ std::vector<int> QvScene::FindMirrorEdges(const std::vector<int>& edges) {
   std::vector<int> mirrors(edges.size(), -1);
   const float bound = GetTolerance();
   if (edges.empty() || GetActiveSymPlane() < 0 || !(bound > 0.0f)) return mirrors;
-  // A match lies within the square root of the tolerance of its target on
-  // every axis, so cells a little wider than that hold every match in the 27
-  // around the target; only edges inside the targets' box enter the grid.
+  // Targets too far out for cells about the tolerance wide have no match.
   const double cell = std::sqrt(static_cast<double>(bound)) * 1.01;
-  auto cellOf = [cell](const float* p, long long* c) {
+  auto reachable = [cell](const float* p) {
     for (int a = 0; a < 3; ++a) {
       const double q = std::floor(static_cast<double>(p[a]) / cell);
       if (!std::isfinite(q) || std::fabs(q) > 1e15) return false;
-      c[a] = static_cast<long long>(q);
     }
     return true;
   };
-  auto key = [](long long x, long long y, long long z) {
-    return static_cast<unsigned long long>(x) * 0x9E3779B97F4A7C15ull ^
-           static_cast<unsigned long long>(y) * 0xC2B2AE3D27D4EB4Full ^
-           static_cast<unsigned long long>(z);
-  };
-  auto midpoint = [this](int e, float* out) { EdgeMidpoint(*this, e, out); };
-
-  struct Target {
-    float p[3];
-    long long c[3];
-    bool valid;
-  };
-  std::vector<Target> targets(edges.size());
-  double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
-  bool any = false;
   for (size_t q = 0; q < edges.size(); ++q) {
-    Target& t = targets[q];
-    t.valid = false;
     const int edge = edges[q];
     if (edge < 0 || edge >= m_numEdges) continue;
     float mid[3];
-    midpoint(edge, mid);
-    t.p[0] = mid[0];
-    t.p[1] = mid[1];
-    t.p[2] = mid[2];
-    MirrorPointSnap(t.p, mid[0], mid[1], mid[2], -1);
-    if (!cellOf(t.p, t.c)) continue;
-    t.valid = true;
-    for (int a = 0; a < 3; ++a) {
-      lo[a] = any ? std::min(lo[a], static_cast<double>(t.c[a] - 1) * cell)
-                  : static_cast<double>(t.c[a] - 1) * cell;
-      hi[a] = any ? std::max(hi[a], static_cast<double>(t.c[a] + 2) * cell)
-                  : static_cast<double>(t.c[a] + 2) * cell;
-    }
-    any = true;
-  }
-  if (!any) return mirrors;
-
-  struct Entry {
-    long long c[3];
-    int edge;
-  };
-  std::unordered_multimap<unsigned long long, Entry> grid;
-  for (int e = 0; e < m_numEdges; ++e) {
-    float mid[3];
-    midpoint(e, mid);
-    bool inside = true;
-    for (int a = 0; a < 3 && inside; ++a) inside = mid[a] >= lo[a] && mid[a] <= hi[a];
-    Entry entry{{0, 0, 0}, e};
-    if (inside && cellOf(mid, entry.c))
-      grid.emplace(key(entry.c[0], entry.c[1], entry.c[2]), entry);
-  }
-  for (size_t q = 0; q < edges.size(); ++q) {
-    const Target& t = targets[q];
-    if (!t.valid) continue;
+    EdgeMidpoint(*this, edge, mid);
+    float target[3] = {mid[0], mid[1], mid[2]};
+    MirrorPointSnap(target, mid[0], mid[1], mid[2], -1);
     // The nearest within the tolerance, the lower index on equal distances,
     // as the scan in index order keeps it.
-    int best = -1;
-    float bestD2 = bound;
-    for (long long dx = -1; dx <= 1; ++dx) {
-      for (long long dy = -1; dy <= 1; ++dy) {
-        for (long long dz = -1; dz <= 1; ++dz) {
-          const long long x = t.c[0] + dx, y = t.c[1] + dy, z = t.c[2] + dz;
-          auto range = grid.equal_range(key(x, y, z));
-          for (auto it = range.first; it != range.second; ++it) {
-            const Entry& entry = it->second;
-            if (entry.c[0] != x || entry.c[1] != y || entry.c[2] != z) continue;
-            float other[3];
-            midpoint(entry.edge, other);
-            const float d[3] = {other[0] - t.p[0], other[1] - t.p[1], other[2] - t.p[2]};
-            const float d2 = Dot3(d, d);
-            if (d2 < bestD2 || (best != -1 && d2 == bestD2 && entry.edge < best)) {
-              bestD2 = d2;
-              best = entry.edge;
-            }
-          }
-        }
-      }
-    }
-    mirrors[q] = best;
+    if (reachable(target)) mirrors[q] = SpatialIndex().NearestEdgeMidpoint(target, bound);
   }
   return mirrors;
 }

@@ -39,10 +39,13 @@ std::vector<int> Selected(QvScene& s) { return s.SelectedVertices(); }
 // close together, so a grid is made only over the vertices near the box of
 // those images; an answer nearer than the margin around the box is the
 // answer over every vertex, as anything outside lies farther. Only a query
-// that finds nothing that near asks a grid over the whole mesh.
+// that finds nothing that near asks a grid over the whole mesh. The
+// vertices near the box come from the scene's spatial index when it is
+// current, or always when `index` is set (a command that leaves it for the
+// next); otherwise from a scan.
 class PartnerSearch {
  public:
-  PartnerSearch(QvView& s, const std::vector<int>& selected) : m_scene(s) {
+  PartnerSearch(QvView& s, const std::vector<int>& selected, bool index) : m_scene(s) {
     m_images.reserve(selected.size());
     for (int v : selected) m_images.push_back(s.MirrorVertex(s.m_vertices[v], -1));
     m_queries = static_cast<int>(selected.size());
@@ -70,11 +73,31 @@ class PartnerSearch {
       glo[a] = lo[a] - m_margin;
       ghi[a] = hi[a] + m_margin;
     }
-    for (int v = 0; v < s.m_numVertices; ++v) {
+    auto inside = [&](int v) {
       const QvVertex& p = s.m_vertices[v];
-      if (p.x >= glo[0] && p.x <= ghi[0] && p.y >= glo[1] && p.y <= ghi[1] && p.z >= glo[2] &&
-          p.z <= ghi[2])
-        m_near.push_back(v);
+      return p.x >= glo[0] && p.x <= ghi[0] && p.y >= glo[1] && p.y <= ghi[1] && p.z >= glo[2] &&
+             p.z <= ghi[2];
+    };
+    QvSceneIndex& spatial = s.SpatialIndex();
+    if (index || spatial.VertexTreeCurrent()) {
+      // A sphere a little wider than the box's, then the box itself.
+      double centre[3], radius2 = 0.0, scale = 0.0;
+      for (int a = 0; a < 3; ++a) {
+        centre[a] = 0.5 * (glo[a] + ghi[a]);
+        radius2 += 0.25 * (ghi[a] - glo[a]) * (ghi[a] - glo[a]);
+        scale = std::max({scale, std::fabs(glo[a]), std::fabs(ghi[a])});
+      }
+      const double radius = std::sqrt(radius2) * (1.0 + 1e-5) + scale * 1e-5 + 1e-30;
+      std::vector<int> around;
+      spatial.VerticesInSphere(
+          QvVertex(static_cast<float>(centre[0]), static_cast<float>(centre[1]),
+                   static_cast<float>(centre[2])),
+          static_cast<float>(radius), around, true);
+      for (int v : around)
+        if (inside(v)) m_near.push_back(v);
+    } else {
+      for (int v = 0; v < s.m_numVertices; ++v)
+        if (inside(v)) m_near.push_back(v);
     }
     if (m_near.empty()) return;
     m_grid.Fit(glo, ghi, static_cast<int>(m_near.size()), 0.0);
@@ -163,7 +186,7 @@ void SelectMirror(QvFrameCore* frame, bool add) {
   // too) become the selection; only these vertices change.
   const std::vector<int> selected = Selected(*s);
   std::vector<int> partners;
-  PartnerSearch search(*s, selected);
+  PartnerSearch search(*s, selected, true);
   for (int v : selected) {
     const int p = search.Partner(v, kSelectionBound);
     if (p >= 0) partners.push_back(p);
@@ -297,7 +320,7 @@ void cmd_adjust_mirror(QvFrameCore* frame) {
   QvCommandStep step(frame, QvCommandStep::kRunsCommands);
   cmd_to_verts(frame);
   const std::vector<int> selected = Selected(*s);
-  PartnerSearch search(*s, selected);
+  PartnerSearch search(*s, selected, false);
   const float tolerance = s->GetTolerance();
   for (int v : selected) {
     const int p = search.Partner(v, tolerance);
@@ -319,7 +342,7 @@ void cmd_delete_mirror(QvFrameCore* frame) {
   cmd_to_verts(frame);
   for (int v = 0; v < s->m_numVertices; ++v) s->m_vertices[v].mark = 0;
   const std::vector<int> selected = Selected(*s);
-  PartnerSearch search(*s, selected);
+  PartnerSearch search(*s, selected, false);
   const float tolerance = s->GetTolerance();
   std::vector<int> doomed;
   for (int v : selected) {

@@ -217,6 +217,38 @@ TEST(SceneIndex, AnEdgeCountsUpToItsEndsOnly) {
   }
 }
 
+// Edges by their midpoints: hidden ones count, the bound is strict, the
+// lower index keeps a tie, and a long edge passing close by loses to a
+// short one whose midpoint is nearer.
+TEST(SceneIndex, NearestEdgeMidpointTakesTheNearestMidpoint) {
+  QvTestScene scene;
+  auto edge = [&](float x1, float y1, float x2, float y2, int visible) {
+    const int a = scene.AddVertexAt(x1, y1, 0.0f), b = scene.AddVertexAt(x2, y2, 0.0f);
+    QvEdge e;
+    e.v1 = a, e.v2 = b, e.visible = visible;
+    scene.m_edges.push_back(e);
+    return scene.m_numEdges++;
+  };
+  const int longEdge = edge(-50.0f, 0.1f, 50.0f, 0.1f, 1);  // midpoint (0, 0.1)
+  const int hidden = edge(4.0f, 1.0f, 6.0f, 1.0f, 0);       // midpoint (5, 1)
+  const int first = edge(9.0f, 0.0f, 11.0f, 0.0f, 1);       // midpoint (10, 0)
+  edge(11.0f, 0.0f, 9.0f, 0.0f, 1);                         // the same midpoint as `first`
+  const struct {
+    float x, y, bound;
+    int expected;
+  } cases[] = {
+      {5.0f, 1.0f, 1.0f, hidden},    {5.0f, 1.5f, 0.25f, -1},  // 0.5 away: 0.25 squared, not below
+      {5.0f, 1.5f, 0.2501f, hidden}, {10.0f, 0.5f, 1.0f, first},  // tied with the next edge
+      {0.0f, 0.0f, 1.0f, longEdge},  {30.0f, 0.1f, 100.0f, -1},
+      {30.0f, 0.1f, 1000.0f, first},  // the long edge's segment is at 0, its midpoint 30 away
+  };
+  for (const auto& c : cases) {
+    const float p[3] = {c.x, c.y, 0.0f};
+    EXPECT_EQ(scene.SpatialIndex().NearestEdgeMidpoint(p, c.bound), c.expected)
+        << c.x << " " << c.y << " " << c.bound;
+  }
+}
+
 TEST(SceneIndex, AnswersFollowMovesAndEdits) {
   QvTestScene scene;
   BuildLatticeScene(scene, 3);

@@ -20,6 +20,9 @@ class CountingScene : public QvEditScene {
 struct CommandCase {
   const char* command;
   std::vector<int> selected;  // vertices of the 2 x 2 grid
+  // Changes only the selection: the geometry revision, and with it the
+  // scene's spatial index, stays.
+  bool selectionOnly = false;
 };
 
 class OneCommandOneStep : public ::testing::TestWithParam<CommandCase> {
@@ -38,8 +41,10 @@ TEST_P(OneCommandOneStep, RecordsOneStepAndDrawsOneFrame) {
   const CommandCase& c = GetParam();
   for (int v : c.selected) scene.SetVertexSelected(v, 1);
   const int before = scene.m_history.Count();
+  const unsigned revision = scene.m_geometryRevision;
   scene.renders = 0;
   frame.ExecuteCommand(c.command);
+  EXPECT_EQ(scene.m_geometryRevision == revision, c.selectionOnly);
   ASSERT_EQ(scene.m_history.Count(), before + 1);
   EXPECT_EQ(scene.m_history.Name(before), c.command);
   EXPECT_EQ(scene.renders, 1);
@@ -50,9 +55,9 @@ TEST_P(OneCommandOneStep, RecordsOneStepAndDrawsOneFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, OneCommandOneStep,
-    ::testing::Values(CommandCase{"select_allverts", {}}, CommandCase{"delete", {4}},
+    ::testing::Values(CommandCase{"select_allverts", {}, true}, CommandCase{"delete", {4}},
                       // Commands that run others inside.
-                      CommandCase{"grow_verts", {4}}, CommandCase{"zero_x", {1, 4}},
+                      CommandCase{"grow_verts", {4}, true}, CommandCase{"zero_x", {1, 4}},
                       CommandCase{"conform_verts", {4}}, CommandCase{"connect_ring", {}}),
     [](const ::testing::TestParamInfo<CommandCase>& info) {
       return std::string(info.param.command);

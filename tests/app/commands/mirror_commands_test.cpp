@@ -5,6 +5,7 @@
 
 #include "app/commands/QvCommandFixture.h"
 #include "fixtures/QvMeshFixtures.h"
+#include "scene/QvEditStep.h"
 
 namespace {
 
@@ -213,12 +214,26 @@ TEST_F(MirrorCommandTest, GridPartnersAgreeWithTheScan) {
     scene.ClearScene();
     PlaneAtX(0.0f);
     RandomCloud(scene, seed);
-    std::vector<int> expected(static_cast<size_t>(scene.m_numVertices), 0);
-    for (int p : ScanPartners(scene, 10000.0f))
-      if (p >= 0) expected[p] = 1;
-    ExpectOneStep("select_mirror");
-    for (int v = 0; v < scene.m_numVertices; ++v)
-      ASSERT_EQ(scene.m_vertices[v].selected, expected[v]) << v;
+    QvTestRandom random(seed + 100);
+    // Again after vertices moved in an edit step, which the spatial index
+    // the search reads hears of, and with the selection kept.
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(round);
+      if (round == 1) {
+        QvEditStep step(scene, "move", 1);
+        for (int k = 0; k < 40; ++k) {
+          const int v = Pick(random, 0, scene.m_numVertices - 1);
+          scene.m_vertices[v].x = static_cast<float>(Pick(random, -6, 6)) * 0.5f;
+          step.Moved(v);
+        }
+      }
+      std::vector<int> expected(static_cast<size_t>(scene.m_numVertices), 0);
+      for (int p : ScanPartners(scene, 10000.0f))
+        if (p >= 0) expected[p] = 1;
+      ExpectOneStep("select_mirror");
+      for (int v = 0; v < scene.m_numVertices; ++v)
+        ASSERT_EQ(scene.m_vertices[v].selected, expected[v]) << v;
+    }
   }
 }
 
@@ -229,6 +244,9 @@ TEST_F(MirrorCommandTest, AdjustAgreesWithTheScanOnTheMeshAsLeft) {
     PlaneAtX(0.1f);
     scene.m_symTolerance = 300;  // partners within about 0.55
     RandomCloud(scene, seed);
+    // With the spatial index current (as after a pointer move) or not.
+    if (seed % 2)
+      scene.SpatialIndex().NearestVertex(QvVertex(0, 0, 0), 1.0f, QvIndexMetric::kSquared);
     // The plain version on a copy of the positions.
     std::vector<QvVertex> expected(scene.m_vertices.begin(), scene.m_vertices.end());
     const float bound = scene.GetTolerance();

@@ -5,6 +5,7 @@
 #include "app/commands/QvCommandFixture.h"
 #include "app/commands/selection_reference.h"
 #include "fixtures/QvMeshFixtures.h"
+#include "scene/QvEditStep.h"
 
 namespace {
 
@@ -113,6 +114,66 @@ TEST_F(CommandTest, PathIsMirroredWithSymmetryOn) {
                                {GridAt(w, 4, 1), GridAt(w, 4, 2)},
                                {GridAt(w, 1, 0), GridAt(w, 2, 0)},
                                {GridAt(w, 2, 0), GridAt(w, 3, 0)}}));
+}
+
+// With symmetry on, the path and the edges selected before it take the
+// edges whose midpoints lie nearest to their mirrored midpoints, as the
+// one-edge scan finds them: on random meshes with hidden edges, after
+// vertices moved in an edit step and with the scene's index kept from the
+// run before.
+TEST_F(CommandTest, MirroredPathAgreesWithTheScanOnRandomMeshes) {
+  for (unsigned seed = 1; seed <= 8; ++seed) {
+    SCOPED_TRACE(seed);
+    scene.ClearScene();
+    QvTestRandom rnd(seed);
+    const int w = 4 + 2 * static_cast<int>(rnd.Next() % 3), h = 3;
+    BuildQuadGrid(scene, w, h);  // symmetric about x = w / 2
+    for (int k = 0; k < 12; ++k) {
+      const int v = scene.AddVertexAt(rnd.Uniform(-0.5f, w + 0.5f), rnd.Uniform(-0.5f, h + 0.5f),
+                                      rnd.Uniform(-0.05f, 0.05f));
+      scene.AddEdge(v, static_cast<int>(rnd.Next() % v), 0);
+    }
+    scene.UpdateGeometry(0, 0);
+    for (int e = 0; e < scene.m_numEdges; ++e)
+      if (rnd.Next() % 6 == 0) scene.m_edges[e].visible = 0;
+    scene.AddSymmetryPlane(0.5f * static_cast<float>(w), 0, 0, 1, 0, 0, "X", 1, 0);
+    scene.ActivateSymPlaneByName("X");
+    scene.m_symTolerance = seed % 2 ? 10 : 500;
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round);
+      if (round == 1) {
+        QvEditStep step(scene, "move", 1);
+        for (int k = 0; k < 4; ++k) {
+          const int v = static_cast<int>(rnd.Next() % scene.m_numVertices);
+          scene.m_vertices[v].y += rnd.Uniform(-0.2f, 0.2f);
+          step.Moved(v);
+        }
+      }
+      const int a = GridAt(w, static_cast<int>(rnd.Next() % (w + 1)), 0);
+      const int b = GridAt(w, static_cast<int>(rnd.Next() % (w + 1)), h);
+      const int before = static_cast<int>(rnd.Next() % scene.m_numEdges);
+      auto select = [&] {
+        scene.ClearSelection();
+        SelectVerts({a, b});
+        scene.SetEdgeSelected(before, 1);
+      };
+      select();
+      scene.m_symmetryOn = 0;
+      Run("select_path");
+      const Ids path = SelEdges();
+      std::vector<int> expected(static_cast<size_t>(scene.m_numEdges), 0);
+      for (int e : path) {
+        expected[e] = 1;
+        const int m = scene.FindMirrorEdge(e);
+        if (m != -1) expected[m] = 1;
+      }
+      select();
+      scene.m_symmetryOn = 1;
+      Run("select_path");
+      for (int e = 0; e < scene.m_numEdges; ++e)
+        ASSERT_EQ(scene.m_edges[e].selected != 0, expected[e] != 0) << "edge " << e;
+    }
+  }
 }
 
 TEST(ShortestPath, AgreesWithTheLiteralSearchOnRandomMeshes) {
