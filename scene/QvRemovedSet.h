@@ -95,28 +95,106 @@ class QvRenumbering {
 
 // Drops the removed records among the first `count` and moves each kept one
 // down over them, after fix(record) has renumbered what it names. Records
-// from `count` on (none normally) follow the kept ones unchanged. Returns
-// the new size of the array.
+// from `count` on (none normally) follow the kept ones unchanged.
+//
+// The records may be cut into spans that are compacted at once, each by
+// one task (RunSpan, on any thread): a task moves its kept records down
+// within its own span, and sets aside the first few whose place lies below
+// it, in the span before, which another task may still be reading; Finish
+// puts those in their places once every task is done. The result is the
+// same as one pass in order: each record is fixed once and lands in the
+// same place.
+template <typename Record, typename Fix>
+class QvRecordCompaction {
+ public:
+  QvRecordCompaction(std::vector<Record>& records, int count, const QvRenumbering& numbers, Fix fix,
+                     int spans)
+      : m_records(records),
+        m_count(count),
+        m_removed(numbers.Removed()),
+        m_fix(std::move(fix)),
+        m_spans(std::max(1, std::min(spans, count))) {
+    // Only the removed indices below the count drop records here.
+    m_removedBelowCount = static_cast<size_t>(
+        std::lower_bound(m_removed.begin(), m_removed.end(), count) - m_removed.begin());
+    m_setAside.resize(static_cast<size_t>(m_spans));
+    m_setAsideAt.assign(static_cast<size_t>(m_spans), 0);
+    // A span sets aside at most as many records as were removed below it,
+    // so the tasks never allocate.
+    for (int t = 1; t < m_spans; ++t)
+      m_setAside[static_cast<size_t>(t)].reserve(
+          std::min(m_removedBelowCount, static_cast<size_t>(SpanStart(t + 1) - SpanStart(t))));
+  }
+  int Spans() const { return m_spans; }
+
+  void RunSpan(int t) {
+    const int start = SpanStart(t), end = SpanStart(t + 1);
+    const int* removed = m_removed.data();
+    const size_t removedCount = m_removedBelowCount;
+    size_t k =
+        static_cast<size_t>(std::lower_bound(removed, removed + removedCount, start) - removed);
+    int to = start - static_cast<int>(k);
+    m_setAsideAt[static_cast<size_t>(t)] = to;
+    std::vector<Record>& aside = m_setAside[static_cast<size_t>(t)];
+    // Below the first removed record nothing moves.
+    const int still = k > 0 ? start : std::min(end, k < removedCount ? removed[k] : end);
+    for (int i = start; i < still; ++i) m_fix(m_records[i]);
+    to += still - start;
+    for (int i = still; i < end; ++i) {
+      if (k < removedCount && removed[k] == i) {
+        ++k;
+        continue;
+      }
+      m_fix(m_records[i]);
+      if (to < start) {
+        aside.push_back(std::move(m_records[i]));
+      } else {
+        m_records[to] = std::move(m_records[i]);
+      }
+      ++to;
+    }
+  }
+
+  // Returns the new size of the array.
+  int Finish() {
+    for (int t = 0; t < m_spans; ++t) {
+      int to = m_setAsideAt[static_cast<size_t>(t)];
+      for (Record& record : m_setAside[static_cast<size_t>(t)]) m_records[to++] = std::move(record);
+    }
+    size_t write = static_cast<size_t>(m_count) - m_removedBelowCount;
+    for (size_t i = static_cast<size_t>(m_count); i < m_records.size(); ++i, ++write) {
+      if (write != i) m_records[write] = std::move(m_records[i]);
+    }
+    m_records.resize(write);
+    return static_cast<int>(write);
+  }
+
+ private:
+  int SpanStart(int t) const {
+    return static_cast<int>(static_cast<long long>(m_count) * t / m_spans);
+  }
+
+  std::vector<Record>& m_records;
+  int m_count;
+  const std::vector<int>& m_removed;
+  Fix m_fix;
+  int m_spans;
+  size_t m_removedBelowCount = 0;
+  std::vector<std::vector<Record>> m_setAside;
+  std::vector<int> m_setAsideAt;
+};
+
+template <typename Record, typename Fix>
+QvRecordCompaction<Record, Fix> QvMakeCompaction(std::vector<Record>& records, int count,
+                                                 const QvRenumbering& numbers, Fix fix, int spans) {
+  return QvRecordCompaction<Record, Fix>(records, count, numbers, std::move(fix), spans);
+}
+
+// The compaction of one array in one pass, in order. Returns the new size.
 template <typename Record, typename Fix>
 int QvCompactRecords(std::vector<Record>& records, int count, const QvRenumbering& numbers,
                      Fix fix) {
-  const std::vector<int>& all = numbers.Removed();
-  // Only the removed indices below the count drop records here.
-  const size_t removed =
-      static_cast<size_t>(std::lower_bound(all.begin(), all.end(), count) - all.begin());
-  const int first = removed == 0 ? count : all.front();
-  for (int i = 0; i < first; ++i) fix(records[i]);
-  size_t write = static_cast<size_t>(first);
-  for (size_t k = 0; k < removed; ++k) {
-    const int end = k + 1 < removed ? all[k + 1] : count;
-    for (int i = all[k] + 1; i < end; ++i) {
-      fix(records[i]);
-      records[write++] = std::move(records[i]);
-    }
-  }
-  for (size_t i = static_cast<size_t>(count); i < records.size(); ++i, ++write) {
-    if (write != i) records[write] = std::move(records[i]);
-  }
-  records.resize(write);
-  return static_cast<int>(write);
+  auto compaction = QvMakeCompaction(records, count, numbers, std::move(fix), 1);
+  compaction.RunSpan(0);
+  return compaction.Finish();
 }

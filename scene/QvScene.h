@@ -273,6 +273,16 @@ class QvScene : public QvSceneSettings,
   void DeleteEdgeList(const std::vector<int>& edges, int update);
   void DeleteVertexList(const std::vector<int>& vertices, int update);
   void DeleteFaces(const std::vector<int>& faces);
+  // Records per task when the batch's end compacts the arrays: larger
+  // arrays are cut into spans compacted at once on the shared pool. Below
+  // two spans the pass runs on the caller alone: a mesh of a few tens of
+  // thousands of records is compacted in well under a millisecond, less
+  // than waking the workers risks on a busy machine.
+  int m_compactionSpan = 1 << 16;
+  // The number of such spans for `count` records (1 for a small array), and
+  // run(span, start, end) for each span, on the pool when there are several.
+  int SpansFor(int count) const;
+  void RunInSpans(int count, int spans, const std::function<void(int, int, int)>& run);
   // The display rebuild of an edit, left to the end of an open batch.
   void RebuildDisplayUnlessBatched();
   // The batched forms of the removals.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "geometry/QvThreadPool.h"
 #include "scene/QvScene.h"
 
 namespace {
@@ -221,6 +222,23 @@ void QvScene::EraseFacesInBatch(const std::vector<int>& faces) {
   }
 }
 
+int QvScene::SpansFor(int count) const {
+  const int span = std::max(1, m_compactionSpan);
+  return std::max(1, std::min(QvThreadPool::Shared().ThreadCount() + 1, count / span));
+}
+
+void QvScene::RunInSpans(int count, int spans, const std::function<void(int, int, int)>& run) {
+  const auto spanStart = [count, spans](int t) {
+    return static_cast<int>(static_cast<long long>(count) * t / spans);
+  };
+  const auto task = [&](int t) { run(t, spanStart(t), spanStart(t + 1)); };
+  if (spans < 2) {
+    for (int t = 0; t < spans; ++t) task(t);
+  } else {
+    QvThreadPool::Shared().Run(spans, task);
+  }
+}
+
 void QvScene::CompactRemovedRecords() {
   TouchGeometry();
   const QvRenumbering vertexNo(m_removedVertices.SortedBelow(m_numVertices));
@@ -237,36 +255,71 @@ void QvScene::CompactRemovedRecords() {
   // moved down in the same pass; a kind with nothing removed keeps its
   // numbers, so nothing naming it is rewritten.
   const int oldVertices = m_numVertices;
-  m_numVertices = QvCompactRecords(m_vertices, oldVertices, vertexNo, [&](QvVertex& vertex) {
-    if (!edgeNo.Identity()) renumber(vertex.edges, edgeNo);
-    if (!faceNo.Identity()) renumber(vertex.faces, faceNo);
-  });
-  m_numEdges = QvCompactRecords(m_edges, m_numEdges, edgeNo, [&](QvEdge& edge) {
-    edge.v1 = vertexNo(edge.v1);
-    edge.v2 = vertexNo(edge.v2);
-    if (!faceNo.Identity()) renumber(edge.faces, faceNo);
-  });
-  m_numFaces = QvCompactRecords(m_faces, m_numFaces, faceNo, [&](QvFace& face) {
-    for (int k = 0; k < face.numVerts; ++k) {
-      face.v[k] = vertexNo(face.v[k]);
-      face.e[k] = edgeNo(face.e[k]);
-    }
-  });
-
+  const int lists = m_edgeAdjValid ? std::min(static_cast<int>(m_edgeAdj.size()), oldVertices) : 0;
+  // Large arrays are cut into spans, and every span of the four arrays is
+  // compacted at once on the shared pool.
+  const auto spans = [this](int count) { return SpansFor(count); };
+  auto vertices = QvMakeCompaction(
+      m_vertices, oldVertices, vertexNo,
+      [&](QvVertex& vertex) {
+        if (!edgeNo.Identity()) renumber(vertex.edges, edgeNo);
+        if (!faceNo.Identity()) renumber(vertex.faces, faceNo);
+      },
+      spans(oldVertices));
+  auto edges = QvMakeCompaction(
+      m_edges, m_numEdges, edgeNo,
+      [&](QvEdge& edge) {
+        edge.v1 = vertexNo(edge.v1);
+        edge.v2 = vertexNo(edge.v2);
+        if (!faceNo.Identity()) renumber(edge.faces, faceNo);
+      },
+      spans(m_numEdges));
+  auto faces = QvMakeCompaction(
+      m_faces, m_numFaces, faceNo,
+      [&](QvFace& face) {
+        for (int k = 0; k < face.numVerts; ++k) {
+          face.v[k] = vertexNo(face.v[k]);
+          face.e[k] = edgeNo(face.e[k]);
+        }
+      },
+      spans(m_numFaces));
   // The caches follow, so the next update need not rebuild them. The sorted
   // per-vertex edge lists lose their removed edges (normally unlinked
   // already) and any list beyond the vertices.
-  if (m_edgeAdjValid) {
-    const int lists = std::min(static_cast<int>(m_edgeAdj.size()), oldVertices);
-    m_edgeAdj.resize(static_cast<size_t>(lists));
-    QvCompactRecords(m_edgeAdj, lists, vertexNo, [&](std::vector<int>& list) {
-      if (edgeNo.Identity()) return;
-      list.erase(
-          std::remove_if(list.begin(), list.end(), [this](int e) { return m_removedEdges.Has(e); }),
-          list.end());
-      renumber(list, edgeNo);
-    });
+  if (m_edgeAdjValid) m_edgeAdj.resize(static_cast<size_t>(lists));
+  auto adjacency = QvMakeCompaction(
+      m_edgeAdj, lists, vertexNo,
+      [&](std::vector<int>& list) {
+        if (edgeNo.Identity()) return;
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [this](int e) { return m_removedEdges.Has(e); }),
+                   list.end());
+        renumber(list, edgeNo);
+      },
+      spans(lists));
+  const int a = vertices.Spans(), b = a + edges.Spans(), c = b + faces.Spans();
+  const int total = c + adjacency.Spans();
+  const auto runSpan = [&](int t) {
+    if (t < a) {
+      vertices.RunSpan(t);
+    } else if (t < b) {
+      edges.RunSpan(t - a);
+    } else if (t < c) {
+      faces.RunSpan(t - b);
+    } else {
+      adjacency.RunSpan(t - c);
+    }
+  };
+  if (total > 4) {
+    QvThreadPool::Shared().Run(total, runSpan);
+  } else {
+    for (int t = 0; t < total; ++t) runSpan(t);
   }
+  m_numVertices = vertices.Finish();
+  m_numEdges = edges.Finish();
+  m_numFaces = faces.Finish();
+  adjacency.Finish();
+
   auto renumberList = [](std::vector<int>& list, const QvRemovedSet& removed,
                          const QvRenumbering& no) {
     list.erase(

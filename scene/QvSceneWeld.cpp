@@ -409,19 +409,36 @@ void QvScene::RemoveDuplicateEdges(int update) {
   // stays unmarked; an edge joining a vertex to itself is marked as soon as
   // there is a second edge to compare it with. The marked edges are listed
   // as they are marked, so the removal below visits only them.
+  // Large meshes are swept in spans on the shared pool; each span lists
+  // what it found, and the lists are taken in span order.
+  const int edgeSpans = SpansFor(m_numEdges);
+  std::vector<int> removedIn(static_cast<size_t>(edgeSpans), 0);
+  std::vector<char> inRangeIn(static_cast<size_t>(edgeSpans), 1);
+  std::vector<std::vector<int>> selfLoopsIn(static_cast<size_t>(edgeSpans));
+  RunInSpans(m_numEdges, edgeSpans, [&](int t, int start, int end) {
+    int removed = 0;
+    bool inRange = true;
+    std::vector<int>& selfLoops = selfLoopsIn[static_cast<size_t>(t)];
+    for (int e = start; e < end; ++e) {
+      QvEdge& edge = m_edges[e];
+      if (edge.mark) edge.mark = 0;
+      if (IsEdgeRemoved(e)) {
+        ++removed;
+        continue;
+      }
+      inRange = inRange && edge.v1 >= 0 && edge.v2 >= 0 && edge.v1 < m_numVertices &&
+                edge.v2 < m_numVertices;
+      if (edge.v1 == edge.v2) selfLoops.push_back(e);
+    }
+    removedIn[static_cast<size_t>(t)] = removed;
+    inRangeIn[static_cast<size_t>(t)] = inRange;
+  });
   int live = m_numEdges;
   bool endsInRange = true;
-  std::vector<int> selfLoops, marked;
-  for (int e = 0; e < m_numEdges; ++e) {
-    QvEdge& edge = m_edges[e];
-    edge.mark = 0;
-    if (IsEdgeRemoved(e)) {
-      --live;
-      continue;
-    }
-    endsInRange = endsInRange && edge.v1 >= 0 && edge.v2 >= 0 && edge.v1 < m_numVertices &&
-                  edge.v2 < m_numVertices;
-    if (edge.v1 == edge.v2) selfLoops.push_back(e);
+  std::vector<int> marked;
+  for (int t = 0; t < edgeSpans; ++t) {
+    live -= removedIn[static_cast<size_t>(t)];
+    endsInRange = endsInRange && inRangeIn[static_cast<size_t>(t)];
   }
   auto mark = [this, &marked](int e) {
     if (m_edges[e].mark) return;
@@ -429,7 +446,8 @@ void QvScene::RemoveDuplicateEdges(int update) {
     marked.push_back(e);
   };
   if (live >= 2)
-    for (int e : selfLoops) mark(e);
+    for (const std::vector<int>& selfLoops : selfLoopsIn)
+      for (int e : selfLoops) mark(e);
   if (endsInRange) {
     // Every copy of an edge is in its lower end's sorted list, so each list
     // is searched for later entries with the same far end.
@@ -440,20 +458,27 @@ void QvScene::RemoveDuplicateEdges(int update) {
       const QvEdge& edge = m_edges[e];
       return edge.v1 == v ? edge.v2 : (edge.v2 == v ? edge.v1 : -1);
     };
-    for (int v = 0; v < m_numVertices; ++v) {
-      const std::vector<int>& at = m_edgeAdj[v];
-      if (at.size() < 2) continue;
-      for (size_t i = 0; i + 1 < at.size(); ++i) {
-        const int far = farEnd(v, at[i]);
-        if (far <= v) continue;
-        for (size_t j = i + 1; j < at.size(); ++j) {
-          if (farEnd(v, at[j]) == far) {
-            mark(at[i]);
-            break;
+    const int vertexSpans = SpansFor(m_numVertices);
+    std::vector<std::vector<int>> copiesIn(static_cast<size_t>(vertexSpans));
+    RunInSpans(m_numVertices, vertexSpans, [&](int t, int start, int end) {
+      std::vector<int>& copies = copiesIn[static_cast<size_t>(t)];
+      for (int v = start; v < end; ++v) {
+        const std::vector<int>& at = m_edgeAdj[v];
+        if (at.size() < 2) continue;
+        for (size_t i = 0; i + 1 < at.size(); ++i) {
+          const int far = farEnd(v, at[i]);
+          if (far <= v) continue;
+          for (size_t j = i + 1; j < at.size(); ++j) {
+            if (farEnd(v, at[j]) == far) {
+              copies.push_back(at[i]);
+              break;
+            }
           }
         }
       }
-    }
+    });
+    for (const std::vector<int>& copies : copiesIn)
+      for (int e : copies) mark(e);
   } else {
     std::unordered_map<uint64_t, int> later;
     later.reserve(static_cast<size_t>(m_numEdges));

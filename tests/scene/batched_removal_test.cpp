@@ -115,9 +115,13 @@ TEST(BatchedRemoval, ListsMatchOneAtATime) {
 // Deleting, dissolving and welding with geometry updates in between, in a
 // random order: the batch sees every record where one-at-a-time removal
 // has moved it, and makes the same faces in the same order.
+// The batch's compaction either in one pass or cut into spans of a few
+// records each, compacted at once on the pool.
 TEST(BatchedRemoval, EditsWithUpdatesMatchOneAtATime) {
-  for (unsigned seed = 1; seed <= 16; ++seed) {
+  for (unsigned run = 0; run < 32; ++run) {
+    const unsigned seed = 1 + run % 16;
     QvEditScene batched, single;
+    if (run >= 16) batched.m_compactionSpan = 1 + static_cast<int>(seed % 7);
     BuildRandomMesh(batched, seed);
     BuildRandomMesh(single, seed);
     QvTestRandom random(seed + 300);
@@ -148,7 +152,8 @@ TEST(BatchedRemoval, EditsWithUpdatesMatchOneAtATime) {
     for (const Edit& edit : edits) apply(batched, edit);
     batched.EndRemovalBatch();
     for (const Edit& edit : edits) apply(single, edit);
-    SCOPED_TRACE(seed);
+    SCOPED_TRACE("seed " + std::to_string(seed) + " span " +
+                 std::to_string(batched.m_compactionSpan));
     ExpectSameScene(batched, single);
   }
 }
@@ -164,6 +169,8 @@ TEST(BatchedRemoval, DuplicateEdgesGoAsThePairwiseRuleSays) {
   for (unsigned seed = 1; seed <= 20; ++seed) {
     for (bool batched : {false, true}) {
       QvEditScene scene;
+      // Odd seeds sweep in spans of a few records.
+      if (seed % 2) scene.m_compactionSpan = 1 + static_cast<int>(seed % 3);
       QvTestRandom random(seed);
       for (int i = 0; i < 6; ++i) scene.AddVertexAt(static_cast<float>(i), 0.0f, 0.0f);
       const int count = 1 + static_cast<int>(random.Next() % 14);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fixtures/QvMeshFixtures.h"
+#include "geometry/QvThreadPool.h"
 #include "scene/QvRemovedSet.h"
 
 namespace {
@@ -97,6 +98,32 @@ TEST(RemovedSet, CompactionKeepsTheOrderAndRenumbersEachKeptRecord) {
       set.Clear();
       for (int i = 0; i < s.count; ++i) ASSERT_FALSE(set.Has(i)) << i;
       EXPECT_TRUE(set.Empty());
+    }
+  }
+}
+
+// Cut into spans and run on a pool, the compaction leaves what one pass in
+// order leaves, however the removed records fall across the spans: a span
+// whose first kept records belong in the span before, spans with nothing
+// kept, more spans than records.
+TEST(RemovedSet, CompactionInSpansEqualsOnePass) {
+  QvThreadPool pool(3);
+  for (const Spread& s : kSpreads) {
+    for (int spans : {2, 3, 7, 64, 1000}) {
+      SCOPED_TRACE(std::string(s.name) + " spans " + std::to_string(spans));
+      const std::vector<int> removed = Draw(s, 11);
+      const QvRenumbering no(removed);
+      auto fix = [&no](std::vector<int>& r) {
+        for (int& x : r) x = no(x);
+      };
+      std::vector<std::vector<int>> once, inSpans;
+      for (int i = 0; i < s.count + 2; ++i) once.push_back({i, i + 1, -i});
+      inSpans = once;
+      const int size = QvCompactRecords(once, s.count, no, fix);
+      auto compaction = QvMakeCompaction(inSpans, s.count, no, fix, spans);
+      pool.Run(compaction.Spans(), [&compaction](int t) { compaction.RunSpan(t); });
+      EXPECT_EQ(compaction.Finish(), size);
+      EXPECT_EQ(inSpans, once);
     }
   }
 }

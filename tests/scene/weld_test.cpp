@@ -613,11 +613,14 @@ TEST(Weld, InvalidIndicesAreLoggedAndChangeNothing) {
 }
 
 // Random mixtures of edits against the literal rules: the same records, in
-// the same order, with the same lists, and the caches in step throughout.
+// the same order, with the same lists, and the caches in step throughout;
+// on odd seeds the duplicate sweep and the compaction work in spans of a
+// few records on the pool.
 TEST(Weld, MatchesTheLiteralRulesOnRandomEdits) {
   for (unsigned seed = 1; seed <= 60; ++seed) {
     std::mt19937 rng(seed);
     QvEditScene scene;
+    if (seed % 2) scene.m_compactionSpan = 2 + static_cast<int>(seed % 5);
     ReferenceWeld ref;
     scene.m_rejectInner = ref.rejectInner = static_cast<int>(seed % 3 != 0);
     const int n = 8 + static_cast<int>(rng() % 8);

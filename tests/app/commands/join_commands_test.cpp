@@ -533,6 +533,9 @@ TEST_F(JoinCommandTest, GrabAndCollapseAgreeWithTheWholeMeshPasses) {
     for (unsigned seed = 1; seed <= 10; ++seed) {
       SCOPED_TRACE(std::string(c.command) + " seed " + std::to_string(seed));
       scene.ClearScene();
+      // On odd seeds the command's removals compact the arrays, and sweep
+      // for duplicate edges, in spans of a few records on the pool.
+      scene.m_compactionSpan = seed % 2 ? 2 + static_cast<int>(seed % 3) : 1 << 16;
       BuildJoinScene(scene, seed, c.selectEdges);
       QvEditScene literal;
       BuildJoinScene(literal, seed, c.selectEdges);
