@@ -275,10 +275,9 @@ class QvScene : public QvSceneSettings,
   void DeleteFaces(const std::vector<int>& faces);
   // Records per task when the batch's end compacts the arrays: larger
   // arrays are cut into spans compacted at once on the shared pool. Below
-  // two spans the pass runs on the caller alone: a mesh of a few tens of
-  // thousands of records is compacted in well under a millisecond, less
-  // than waking the workers risks on a busy machine.
-  int m_compactionSpan = 1 << 16;
+  // two spans the pass runs on the caller alone, so a small mesh never
+  // waits on the workers.
+  int m_compactionSpan = 1 << 14;
   // The number of such spans for `count` records (1 for a small array), and
   // run(span, start, end) for each span, on the pool when there are several.
   int SpansFor(int count) const;
