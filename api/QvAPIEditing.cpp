@@ -117,7 +117,11 @@ void QvAPI::SetEdgeSelected(int edge, int selected) {
 
 int QvAPI::UpdateGeometry(int spare, int showProgress) {
   QvView* s = GetScene();
-  return s ? s->UpdateGeometry(spare, showProgress) : 0;
+  if (!s) return 0;
+  // Tools and extensions may have written positions directly before
+  // asking for the update: the spatial index takes them all anew.
+  s->TouchGeometry();
+  return s->UpdateGeometry(spare, showProgress);
 }
 
 int QvAPI::UpdateDisplay(int mode) {

@@ -222,7 +222,7 @@ int QvScene::VertexOnBorder(int vertex) const {
 // ---- cache upkeep -----------------------------------------------------------------
 
 void QvScene::MarkVertexDirty(int vertex) {
-  TouchGeometry();
+  TouchFaces();
   if (vertex < 0 || vertex >= m_numVertices) return;
   if (!m_vertices[vertex].dirty) m_dirtyHints.push_back(vertex);
   m_vertices[vertex].dirty = 1;

@@ -299,6 +299,8 @@ void QvSceneIndex::TakeMovedVertices() {
       q[0] = std::nanf("");
   }
   m_moved.clear();
+  // The edges at those vertices are no longer searched through the list.
+  m_edgeBoundValid = false;
   if (m_vertexTree.built) m_vertexTree.FitAround(slots);
 }
 
@@ -310,20 +312,67 @@ void QvSceneIndex::FaceCentresMoved() {
 void QvSceneIndex::Invalidate() {
   m_vertexTree.built = m_faceTree.built = m_edgeTreesBuilt = false;
   m_adjacencyBuilt = false;
+  m_edgeBoundValid = m_scanned = false;
 }
 
 void QvSceneIndex::Sync() {
   const int records = static_cast<int>(m_mesh.m_vertices.size());
-  if (m_vertexCount == m_mesh.m_numVertices && m_vertexRecords == records &&
-      m_edgeCount == m_mesh.m_numEdges && m_faceCount == m_mesh.m_numFaces &&
-      m_revision == m_mesh.m_geometryRevision)
-    return;
-  Invalidate();
+  const bool vertices = m_vertexCount == m_mesh.m_numVertices && m_vertexRecords == records &&
+                        m_revision == m_mesh.m_geometryRevision;
+  const bool rest = m_edgeCount == m_mesh.m_numEdges && m_faceCount == m_mesh.m_numFaces &&
+                    m_facesRevision == m_mesh.m_facesRevision;
+  if (vertices && rest) return;
+  if (vertices) {
+    // Joins: the vertex tree and the edge bound stand.
+    m_faceTree.built = m_edgeTreesBuilt = m_adjacencyBuilt = false;
+  } else {
+    Invalidate();
+  }
   m_vertexCount = m_mesh.m_numVertices;
   m_vertexRecords = records;
   m_edgeCount = m_mesh.m_numEdges;
   m_faceCount = m_mesh.m_numFaces;
   m_revision = m_mesh.m_geometryRevision;
+  m_facesRevision = m_mesh.m_facesRevision;
+}
+
+void QvSceneIndex::EdgeChanged(int edge) {
+  Sync();
+  m_edgeTreesBuilt = m_adjacencyBuilt = false;
+  if (!m_edgeBoundValid || edge < 0 || edge >= m_mesh.m_numEdges) return;
+  const float length = EdgeLength(edge);
+  // Not a number makes the bound one too.
+  if (!(length <= m_edgeBound)) m_edgeBound = length;
+}
+
+float QvSceneIndex::EdgeLength(int edge) const {
+  const QvEdge& e = m_mesh.m_edges[static_cast<size_t>(edge)];
+  const int vertices = std::min(m_mesh.m_numVertices, static_cast<int>(m_mesh.m_vertices.size()));
+  // An edge with an end out of range has no distance to anything.
+  if (e.v1 < 0 || e.v2 < 0 || e.v1 >= vertices || e.v2 >= vertices) return 0.0f;
+  return std::sqrt(QvVertex::Distance2(m_mesh.m_vertices[static_cast<size_t>(e.v1)],
+                                       m_mesh.m_vertices[static_cast<size_t>(e.v2)]));
+}
+
+float QvSceneIndex::EdgeLengthBound() {
+  Sync();
+  if (!m_vertexTree.built) BuildVertexTree();
+  if (!m_edgeBoundValid) {
+    m_edgeBound = 0.0f;
+    for (int e = 0; e < m_mesh.m_numEdges; ++e) {
+      const float length = EdgeLength(e);
+      if (!(length <= m_edgeBound)) m_edgeBound = length;
+    }
+    m_edgeBoundValid = true;
+  }
+  return m_edgeBound;
+}
+
+bool QvSceneIndex::VertexTreeWorthUsing(bool manySearches) {
+  Sync();
+  if (m_vertexTree.built || manySearches || m_scanned) return true;
+  m_scanned = true;
+  return false;
 }
 
 // ---- building ------------------------------------------------------------------------
@@ -334,6 +383,7 @@ void QvSceneIndex::BuildVertexTree() {
   m_slotOf.assign(static_cast<size_t>(n), -1);
   m_isMoved.assign(static_cast<size_t>(n), 0);
   m_moved.clear();
+  m_edgeBoundValid = false;  // it leaned on the moved list
   std::vector<int> items;
   std::vector<float> at;
   items.reserve(static_cast<size_t>(n));

@@ -12,12 +12,16 @@
 // at query time, so changing them needs no upkeep.
 //
 // Upkeep. The trees are rebuilt lazily, at the first query after the scene
-// changed: a changed vertex, edge or face count, or a new value of the
-// mesh's geometry revision (QvSceneMesh::TouchGeometry), which the scene's
-// editing functions, the geometry update, every marked history step (but
-// a command's step that changed only the selection) and undo bump. A tool that writes vertex
-// positions directly and queries again before its edit is recorded (a drag, a brush stroke) says
-// so:
+// changed. The vertex tree follows a changed vertex count or a new value of
+// the mesh's geometry revision (QvSceneMesh::TouchGeometry), which the
+// scene's editing functions that move or renumber vertices or edges, every
+// marked history step (but a command's step that changed only the selection
+// or joins, kQvEditJoins) and undo bump; the edge and face trees and the
+// adjacency also follow changed edge and face counts and the faces revision
+// (QvSceneMesh::TouchFaces: faces derived or erased, edges made or
+// re-joined, which tell the index through EdgeChanged). A tool that writes
+// vertex positions directly and queries again before its edit is recorded
+// (a drag, a brush stroke) says so:
 //   VertexMoved(v)  cheap, called after v's position was written: v is
 //                   searched in full until the next rebuild, or until so
 //                   many moved that their positions are taken into the
@@ -48,6 +52,16 @@
 //   EdgesAtVertices(vertices, out), FacesAtVertices(vertices, out)
 //       the edges and faces having any of the vertices as an end or corner,
 //       ascending, each once.
+//   EdgeLengthBound()
+//       at least the length of every edge neither end of which is listed
+//       in MovedVertices() (not finite when some edge's is not): an edge
+//       nearer than d to a point has an end within d plus half of it. Kept
+//       across joins (EdgeChanged folds in made and re-joined edges;
+//       removed ones only make it looser).
+// Whether a search should go through the vertex tree rather than a scan
+// (VertexTreeWorthUsing): when it is current, when many searches are to
+// come, or at the second search since the positions last changed; the first
+// scans, as a single search after an edit costs less that way than a build.
 // The index reads the scene's records through the reference given at
 // construction; queries are not thread-safe (they may rebuild).
 #pragma once
@@ -69,6 +83,9 @@ class QvSceneIndex {
   void VertexMoved(int vertex);
   void Invalidate();
   void FaceCentresMoved();
+  // An edge made by the scene's AddEdge, or whose ends its MoveEdgeEnd
+  // changed.
+  void EdgeChanged(int edge);
 
   template <typename Accept>
   int NearestVertex(const QvVertex& p, float bound, QvIndexMetric metric, int end, Accept accept,
@@ -96,6 +113,11 @@ class QvSceneIndex {
 
   // How often the vertex tree was built (for tests of the upkeep).
   int VertexBuilds() const { return m_vertexBuilds; }
+
+  bool VertexTreeWorthUsing(bool manySearches);
+  float EdgeLengthBound();
+  // The vertices moved since the vertex tree's build (VertexMoved).
+  const std::vector<int>& MovedVertices() const { return m_moved; }
 
  private:
   // A tree of boxes over items that are points (three floats) or segments
@@ -147,6 +169,7 @@ class QvSceneIndex {
   void BuildEdgeTree();
   void BuildFaceTree();
   void BuildAdjacency();
+  float EdgeLength(int edge) const;
   static float Key(float distance2, QvIndexMetric metric) {
     return metric == QvIndexMetric::kDistance ? std::sqrt(distance2) : distance2;
   }
@@ -159,7 +182,13 @@ class QvSceneIndex {
   const QvSceneMesh& m_mesh;
   // What the trees were built from.
   int m_vertexCount = -1, m_vertexRecords = -1, m_edgeCount = -1, m_faceCount = -1;
-  unsigned m_revision = 0;
+  unsigned m_revision = 0, m_facesRevision = 0;
+  // EdgeLengthBound(), valid only while the vertex tree is built (its moved
+  // list bounds the rest).
+  bool m_edgeBoundValid = false;
+  float m_edgeBound = 0.0f;
+  // A search scanned since the positions last changed.
+  bool m_scanned = false;
 
   Tree m_vertexTree, m_faceTree;
   // Edges in three trees by the axis their direction follows most, so that

@@ -23,11 +23,18 @@ class QvSceneMesh {
 
   int m_rejectInner = 1;  // the geometry update deletes inner faces ("reject_inner")
 
-  // Bumped whenever positions, edge ends or face centres may have changed,
-  // so that what is kept beside the records (the spatial index) knows to
-  // rebuild; counts are compared apart.
+  // Bumped whenever positions, vertex or edge numbers, edge ends or face
+  // centres may have changed, so that what is kept beside the records (the
+  // spatial index) knows to rebuild; counts are compared apart.
   unsigned m_geometryRevision = 0;
   void TouchGeometry() { ++m_geometryRevision; }
+  // Bumped instead where only faces changed (derived, erased, renumbered)
+  // or edges were made by AddEdge or re-joined by MoveEdgeEnd, which tell
+  // the spatial index of them: no vertex moved or was renumbered, no edge
+  // was renumbered or changed its ends otherwise, so the index keeps its
+  // vertex tree and drops only what depends on edges and faces.
+  unsigned m_facesRevision = 0;
+  void TouchFaces() { ++m_facesRevision; }
   // Bumped wherever selected flags or positions may have changed and the
   // change is shown or recorded (every history step, every display update),
   // so that a tool may keep what it derives from the selection across

@@ -110,9 +110,10 @@ static void SplitEdgeAt(QvScene& scene, int e, int m) {
 // The sorted per-vertex edge lists follow the moved end, so the caches stay
 // in step without a rebuild of the whole adjacency for every split edge.
 void QvScene::MoveEdgeEnd(int edge, int vertex) {
-  TouchGeometry();
+  TouchFaces();
   const int old = m_edges[edge].v2;
   m_edges[edge].v2 = vertex;
+  SpatialIndex().EdgeChanged(edge);
   if (!m_edgeAdjValid) return;
   if (old >= 0 && old < static_cast<int>(m_edgeAdj.size()) && old != m_edges[edge].v1) {
     std::vector<int>& list = m_edgeAdj[old];

@@ -69,6 +69,8 @@ void QvScene::AddEdge(int a, int b, int update, int) {
     m_vertices[b].edges.push_back(index);
     ++m_numEdges;
     LinkEdgeInAdjacency(index);
+    TouchFaces();
+    SpatialIndex().EdgeChanged(index);
     DeleteFacesAroundVertices(a, b);
   }
   if (update) {
@@ -208,7 +210,7 @@ void QvScene::DeleteFacesAroundVertices(int a, int b) {
 }
 
 void QvScene::AddFace(int numVerts, int a, int b, int c, int d, int orient) {
-  TouchGeometry();
+  TouchFaces();
   const bool quad = numVerts == 4;
   const int size = static_cast<int>(m_vertices.size());
   const int corners[4] = {a, b, c, d};
@@ -277,7 +279,7 @@ void QvScene::AddFace(int numVerts, int a, int b, int c, int d, int orient) {
 }
 
 int QvScene::UpdateGeometry(int, int showProgress) {
-  TouchGeometry();
+  TouchFaces();  // derives and rejects faces only
   ++m_geometryUpdates;
   if (showProgress) SetProgress(0, kUpdatingGeometry);
   EnsureEdgeAdjacency();
