@@ -56,8 +56,9 @@ void QvEditStep::Record() {
   if (m_record) {
     // As AddHistoryStep does: a marked step may have moved vertices, and
     // the spatial index follows; one that changed only the selection moved
-    // none, and the index stays.
-    if (m_mark && (m_changes & ~static_cast<unsigned>(kQvEditSelection))) m_scene.TouchGeometry();
+    // none, and the index stays, as it does for joins whose moves it was told.
+    const unsigned mayMove = kQvEditPositions | kQvEditRecords | kQvEditTopology;
+    if (m_mark && (m_changes & mayMove)) m_scene.TouchGeometry();
     m_record(m_name, m_mark);
   } else {
     m_scene.AddHistoryStep(m_name, m_mark);
@@ -89,7 +90,7 @@ void QvEditStep::End() {
     for (int code : m_notify) s.BroadcastNotify(code);
     return;
   }
-  if (changes & (kQvEditSelection | kQvEditRecords)) {
+  if (changes & (kQvEditSelection | kQvEditRecords | kQvEditJoins)) {
     s.UpdateDisplay(2);
   } else if (changes & kQvEditPositions) {
     s.UpdateDisplay(1);

@@ -11,8 +11,8 @@
 //      caches);
 //   3. the undo step under its name, marking the scene modified when asked
 //      (which bumps the geometry revision, unless it is a command's step
-//      that changed only the selection); none when the step has no name
-//      or was told of no change (Changed, Moved);
+//      that changed only the selection or joins, kQvEditJoins); none when
+//      the step has no name or was told of no change (Changed, Moved);
 //   4. the notification codes it was asked to send, in order;
 //   5. one frame drawn when anything changed or a redraw was asked for.
 //      A Render() called while a step is open only asks for that frame.
@@ -49,6 +49,12 @@ enum QvEditChange : unsigned {
   kQvEditRecords = 1u << 2,
   // The same with the faces still to derive: the geometry update runs first.
   kQvEditTopology = 1u << 3,
+  // Edges or faces added, removed or re-joined through the scene's calls,
+  // their faces derived, and no position written but through calls that
+  // tell the spatial index (Moved, the scene's conforming): the display is
+  // rebuilt, and the undo step leaves the index's vertex positions standing
+  // where kQvEditRecords makes it take them all anew.
+  kQvEditJoins = 1u << 4,
 };
 
 class QvEditStep {
