@@ -17,9 +17,13 @@ void ConformLoop(QvScene& scene, int vertex, bool progress) {
     QvVertex result = scene.m_vertices[v];
     scene.ConformVertex(scene.m_vertices[v], &result);
     QvVertex& target = scene.m_vertices[v];
+    const bool moved = target.x != result.x || target.y != result.y || target.z != result.z;
     target.x = result.x;
     target.y = result.y;
     target.z = result.z;
+    // Told to the spatial index, so that an edit that moves vertices only
+    // by conforming them may leave the index's other positions standing.
+    if (moved) scene.SpatialIndex().VertexMoved(v);
     target.nx = result.nx;
     target.ny = result.ny;
     target.nz = result.nz;
