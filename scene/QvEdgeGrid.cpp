@@ -13,12 +13,14 @@ bool Finite(const QvVertex& v) {
 }
 }  // namespace
 
-QvEdgeGrid::QvEdgeGrid(const QvScene& scene, int queries) : m_scene(scene) {
+QvEdgeGrid::QvEdgeGrid(QvScene& scene, int queries, bool throughIndex) : m_scene(scene) {
   const int n = scene.m_numEdges;
+  m_linear = queries <= kQvScanQueries;
+  m_index = throughIndex && !scene.InRemovalBatch() &&
+            scene.SpatialIndex().VertexTreeWorthUsing(!m_linear);
+  if (m_linear || m_index) return;
   m_stale.assign(static_cast<size_t>(n), 0);
   m_seen.assign(static_cast<size_t>(n), 0u);
-  m_linear = queries <= kQvScanQueries;
-  if (m_linear) return;
   auto valid = [&](int e) {
     const QvEdge& edge = scene.m_edges[e];
     return edge.v1 >= 0 && edge.v2 >= 0 && edge.v1 < scene.m_numVertices &&
@@ -75,7 +77,7 @@ bool QvEdgeGrid::Distance(const QvVertex& p, int edge, float& d) const {
 }
 
 void QvEdgeGrid::Changed(int edge) {
-  if (edge < 0) return;
+  if (edge < 0 || m_linear || m_index) return;
   if (edge < static_cast<int>(m_stale.size())) m_stale[edge] = 1;
   if (std::find(m_loose.begin(), m_loose.end(), edge) == m_loose.end()) m_loose.push_back(edge);
 }

@@ -9,10 +9,13 @@ bool Finite(const QvVertex& v) {
 }
 }  // namespace
 
-QvVertexGrid::QvVertexGrid(const QvScene& scene, int queries) : m_scene(scene) {
+QvVertexGrid::QvVertexGrid(const QvScene& scene, int queries, bool throughIndex) : m_scene(scene) {
   const int n = scene.m_numVertices;
-  m_stale.assign(static_cast<size_t>(n), 0);
   m_linear = queries <= kQvScanQueries;
+  m_index = throughIndex && !scene.InRemovalBatch() &&
+            scene.SpatialIndex().VertexTreeWorthUsing(!m_linear);
+  if (m_index) return;
+  m_stale.assign(static_cast<size_t>(n), 0);
   if (m_linear) return;
   double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
   int count = 0;
@@ -46,12 +49,20 @@ int QvVertexGrid::NearestUnconnected(int vertex, bool selectedOnly) const {
 }
 
 void QvVertexGrid::Remove(int vertex) {
+  if (m_index) {
+    m_gone.push_back(vertex);
+    return;
+  }
   if (vertex < 0 || vertex >= static_cast<int>(m_stale.size())) return;
   m_stale[vertex] = 1;
   m_moved.erase(std::remove(m_moved.begin(), m_moved.end(), vertex), m_moved.end());
 }
 
 void QvVertexGrid::Moved(int vertex) {
+  if (m_index) {
+    m_scene.SpatialIndex().VertexMoved(vertex);
+    return;
+  }
   if (vertex < 0 || vertex >= static_cast<int>(m_stale.size())) return;
   m_stale[vertex] = 1;
   if (std::find(m_moved.begin(), m_moved.end(), vertex) == m_moved.end()) m_moved.push_back(vertex);

@@ -6,6 +6,7 @@
 // grid; moved ones are kept in a short list searched in full.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "scene/QvCellGrid.h"
@@ -19,8 +20,11 @@ constexpr float kQvVertexSearchBound = 100000.0f;
 class QvVertexGrid {
  public:
   // With no more than kQvScanQueries queries to come, building the grid
-  // costs more than it saves: the searches then scan every vertex.
-  QvVertexGrid(const QvScene& scene, int queries);
+  // costs more than it saves: the searches then scan every vertex. With
+  // throughIndex (for edits that move vertices only through calls that tell
+  // the spatial index, outside a removal batch) they go through the scene's
+  // spatial index when it is worth using (QvSceneIndex::VertexTreeWorthUsing).
+  QvVertexGrid(const QvScene& scene, int queries, bool throughIndex = false);
   // The vertex no longer answers.
   void Remove(int vertex);
   // The vertex's position changed.
@@ -38,6 +42,8 @@ class QvVertexGrid {
  private:
   const QvScene& m_scene;
   bool m_linear = false;
+  bool m_index = false;
+  std::vector<int> m_gone;  // removed, when searching through the index
   bool m_hiddenToo = false;
   QvCellGrid m_grid;
   std::vector<char> m_stale;  // per vertex: its grid entry no longer holds
@@ -46,6 +52,14 @@ class QvVertexGrid {
 
 template <typename Accept>
 int QvVertexGrid::Nearest(const QvVertex& from, float bound, Accept accept) const {
+  if (m_index) {
+    return m_scene.SpatialIndex().NearestVertex(
+        from, bound, QvIndexMetric::kSquared, m_scene.m_numVertices,
+        [&](int v) {
+          return std::find(m_gone.begin(), m_gone.end(), v) == m_gone.end() && accept(v);
+        },
+        m_hiddenToo);
+  }
   int best = -1;
   float bestD = bound;
   auto consider = [&](int v) {

@@ -105,8 +105,10 @@ void Bridge(QvFrameCore* frame, bool selectedPartners) {
   const std::vector<int> selected = s->SelectedVertices();
   const int queries = static_cast<int>(selected.size());
   const bool amongSelected = selectedPartners && queries <= kQvScanQueries;
+  // Adding edges moves no vertex: the searches may go through the scene's
+  // spatial index, which the step leaves standing for the next command.
   std::unique_ptr<QvVertexGrid> grid;
-  if (!amongSelected) grid = std::make_unique<QvVertexGrid>(*s, queries);
+  if (!amongSelected) grid = std::make_unique<QvVertexGrid>(*s, queries, true);
   for (int v : selected) {
     if (!s->m_vertices[v].selected) continue;
     const int n = amongSelected ? NearestSelectedAmong(*s, selected, v)
@@ -120,7 +122,7 @@ void Bridge(QvFrameCore* frame, bool selectedPartners) {
     else
       s->AddEdge(n, v, 1);
   }
-  step.Changed(kQvEditRecords);
+  step.Changed(kQvEditJoins);
 }
 
 }  // namespace

@@ -280,9 +280,11 @@ void cmd_grab_edges(QvFrameCore* frame) {
   if (!s) return;
   QvCommandStep step(frame, QvCommandStep::kRunsCommands);
   cmd_filter_verts(frame);
-  // Joining edges renumbers no vertex and selects none.
+  // Joining edges renumbers no vertex and selects none, and moves none but
+  // by conforming, which tells the scene's spatial index: the searches may
+  // go through it, and the step leaves it standing.
   const std::vector<int> selected = s->SelectedVertices();
-  QvEdgeGrid grid(*s, static_cast<int>(selected.size()));
+  QvEdgeGrid grid(*s, static_cast<int>(selected.size()), true);
   for (int p : selected) {
     s->DeleteFacesAroundVertex(p);
     // The nearest edge not ending at P onto which P projects inside.
@@ -297,7 +299,9 @@ void cmd_grab_edges(QvFrameCore* frame) {
     grid.Changed(s->FindEdge(p, far));
   }
   s->ConformVertices(-1);
-  step.Changed(kQvEditTopology);
+  // The faces around vertices that found no edge come back.
+  s->UpdateGeometry(0, 0);
+  step.Changed(kQvEditJoins);
   frame->RefreshFrame();
 }
 

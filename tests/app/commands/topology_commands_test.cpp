@@ -3,7 +3,9 @@
 // it asks, and consistent topology caches afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <string>
 
 #include "app/QvDialogs.h"
 #include "app/commands/QvCommandFixture.h"
@@ -476,6 +478,43 @@ TEST_F(TopologyCommandTest, CommandsAgreeWithTheLiteralRulesOnRandomMeshes) {
       ExpectOneStep(c.command);
       c.literal(literal);
       ExpectSameRecords(scene, literal);
+      scene.ClearScene();
+    }
+  }
+}
+
+// One vertex at a time, again and again on the same mesh, as an artist
+// works: from the second run on the searches go through the scene's spatial
+// index, kept across the joins, and still answer as the literal rules do,
+// with groups of vertices hidden and shown between runs.
+TEST_F(TopologyCommandTest, RepeatedSingleVertexJoinsAgreeWithTheLiteralRules) {
+  const LiteralCase cases[] = {
+      {"bridge_to_closest_verts", topo_ref::BridgeToClosest, false},
+      {"grab_edges", topo_ref::GrabEdges, false},
+  };
+  for (const LiteralCase& c : cases) {
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+      SCOPED_TRACE(std::string(c.command) + " seed " + std::to_string(seed));
+      QvEditScene literal;
+      BuildRandomScene(scene, seed, false);
+      BuildRandomScene(literal, seed, false);
+      QvTestRandom random(seed + 100);
+      for (int round = 0; round < 10; ++round) {
+        scene.ClearVertexSelection();
+        literal.ClearVertexSelection();
+        const int v = static_cast<int>(random.Next() % scene.m_numVertices);
+        scene.SetVertexSelected(v, 1);
+        literal.SetVertexSelected(v, 1);
+        if (round % 3 == 2) {
+          const int from = static_cast<int>(random.Next() % scene.m_numVertices);
+          for (QvScene* t : {static_cast<QvScene*>(&scene), static_cast<QvScene*>(&literal)})
+            for (int u = from; u < std::min(from + 12, t->m_numVertices); ++u)
+              t->m_vertices[u].visible = t->m_vertices[u].visible ? 0 : 1;
+        }
+        ExpectOneStep(c.command);
+        c.literal(literal);
+        ExpectSameRecords(scene, literal);
+      }
       scene.ClearScene();
     }
   }
