@@ -1,6 +1,7 @@
 #!/bin/bash
 # The shipped configuration on a fresh start, driven as a user would:
-#  1. the start runs every shipped file and finds each of them;
+#  1. the start runs every shipped file, finds each of them and logs no
+#     failed step (the recent files' list is there from the first start);
 #  2. a shipped binding (Ctrl+K, "hotkeys") runs its command from the keyboard;
 #  3. a View check item chosen with the keyboard flips its check mark, and
 #     choosing it again flips it back;
@@ -34,6 +35,7 @@ for file in qorvane.cfg Data/Skins/default/layout.cfg qv_menu.cfg qv_project.cfg
   grep -q -x "Executing $file" "$QV_LOG" || qv_fail "$file was not executed"
 done
 grep -q "Couldn't find" "$QV_LOG" && qv_fail "a shipped file is missing"
+grep -q "Done with errors" "$QV_LOG" && qv_fail "a start-up step failed"
 grep -q '^Shortcut set for save_scene$' "$QV_LOG" || qv_fail "the bindings were not set"
 sleep 1
 qv_screenshot "$QV_WINDOW" "$out/fresh_start.png" || qv_fail "screenshot failed"
