@@ -45,6 +45,7 @@
 #include "extensions/QvExtensionCatalog.h"
 #include "extensions/gui/QvExtFrame.h"
 #include "extensions/gui/QvExtensionDisplay.h"
+#include "scene/QvFileIo.h"
 #include "tools/Bridge.h"
 #include "tools/Brush.h"
 #include "tools/Draw.h"
@@ -600,11 +601,22 @@ bool Qv3DFrame::ChooseFile(Mode mode, const std::string& title, const std::strin
                            std::string& path) {
   const long style =
       mode == kSave ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
-  wxFileDialog dialog(this, wxString::FromUTF8(title), wxString::FromUTF8(folder),
-                      wxString::FromUTF8(defaultName), wxString::FromUTF8(wildcard), style);
-  if (dialog.ShowModal() != wxID_OK) return false;
-  path = ToUtf8(dialog.GetPath());
-  return true;
+  std::string startFolder = folder, startName = defaultName;
+  for (;;) {
+    wxFileDialog dialog(this, wxString::FromUTF8(title), wxString::FromUTF8(startFolder),
+                        wxString::FromUTF8(startName), wxString::FromUTF8(wildcard), style);
+    if (dialog.ShowModal() != wxID_OK) return false;
+    const std::string typed = ToUtf8(dialog.GetPath());
+    path = mode == kSave ? QvPathForChosenFilter(typed, wildcard, dialog.GetFilterIndex()) : typed;
+    // The dialog asked about the name as typed; a name the filter changed
+    // is asked about here, and a "no" shows the dialog again with it.
+    if (path == typed || !wxFileExists(wxString::FromUTF8(path))) return true;
+    const std::string question =
+        "A file named \"" + QvFileNameOf(path) + "\" already exists. Do you want to replace it?";
+    if (AskYesNoBox(question, title)) return true;
+    startFolder = QvParentFolder(path);
+    startName = QvFileNameOf(path);
+  }
 }
 
 void Qv3DFrame::ShowAbout() {
