@@ -375,7 +375,7 @@ Qv3DFrame::~Qv3DFrame() {
 
 void Qv3DFrame::FailStartup(const char* message) {
   m_startupFailed = true;
-  wxMessageBox(message, wxMessageBoxCaptionStr, wxOK | wxCENTRE);
+  wxMessageBox(wxString::FromUTF8(message), wxMessageBoxCaptionStr, wxOK | wxCENTRE);
   Destroy();
 }
 
@@ -389,7 +389,10 @@ void Qv3DFrame::CreateSplash() {
     image.LoadFile(kSplashImage, wxBITMAP_TYPE_PNG);
   }
   if (!image.IsOk()) {
-    FailStartup(kFatalSplash);
+    const std::string text = QvDataFileFailureText(kFatalSplash, m_dataFolder, kSplashImage,
+                                                   wxFileExists(kSplashImage), "a PNG image");
+    Log(text + "\n");
+    FailStartup(text.c_str());
     return;
   }
   m_splash = new QvSplash(image, this, kQvVersionText, 309, 118, build, 590, 10, 10, 300, 180, 180,
@@ -561,7 +564,10 @@ bool Qv3DFrame::StartGL() {
   }
 
   if (!m_canvas->LoadLogo(kQvLogoFile)) {
-    FailStartup(kFatalResources);
+    const std::string text = QvDataFileFailureText(kFatalResources, m_dataFolder, kQvLogoFile,
+                                                   wxFileExists(kQvLogoFile), "a texture");
+    Log(text + "\n");
+    FailStartup(text.c_str());
     return false;
   }
   char line[64];
