@@ -46,3 +46,10 @@ void QvEmptyReportsFolder(const std::string& folder, const std::function<void(co
     log(" Done\n");
   }
 }
+
+std::string QvDataFileFailureText(const std::string& failure, const std::string& workFolder,
+                                  const std::string& file, bool exists, const std::string& wanted) {
+  const std::string path = workFolder.empty() ? file : workFolder + "/" + file;
+  return failure + "\n\n" + path + "\n" +
+         (exists ? "the file could not be read as " + wanted : "the file does not exist");
+}

@@ -22,3 +22,9 @@ std::vector<std::string> QvListFiles(const std::string& folder);
 // Deletes every file of the reports folder, logging "Removing <path>" before
 // and " Done\n" after each attempt; a file that cannot be deleted stays.
 void QvEmptyReportsFolder(const std::string& folder, const std::function<void(const char*)>& log);
+
+// The text of a start-up failure over a data file: the failure's own line,
+// then the file (under the working folder) and why it was not taken: missing,
+// or there but not readable as what it should be.
+std::string QvDataFileFailureText(const std::string& failure, const std::string& workFolder,
+                                  const std::string& file, bool exists, const std::string& wanted);

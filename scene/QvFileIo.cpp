@@ -259,6 +259,18 @@ std::string QvLowerExtension(const std::string& path) {
   return ext;
 }
 
+std::string QvReasonWithoutPath(const std::string& reason, const std::string& file) {
+  if (file.empty() || reason.compare(0, file.size(), file) != 0 || reason.size() == file.size() ||
+      reason[file.size()] != ':')
+    return reason;
+  std::string rest = reason.substr(file.size() + 1);
+  size_t digits = 0;
+  while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+  if (digits > 0 && digits < rest.size() && rest[digits] == ':') rest = "line " + rest;
+  const size_t start = rest.find_first_not_of(' ');
+  return start == std::string::npos ? reason : rest.substr(start);
+}
+
 std::string QvHomeFolder() {
   const char* home = std::getenv("HOME");
   return home && *home ? std::string(home) : std::string("/");

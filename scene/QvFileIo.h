@@ -52,6 +52,10 @@ std::string QvFileNameOf(const std::string& path);
 // root.
 std::string QvParentFolder(const std::string& path);
 std::string QvLowerExtension(const std::string& path);
+// A reader's reason for refusing file, for a message that names the file
+// already: "<file>:12: text" is "line 12: text", "<file>: text" is "text";
+// any other reason is returned as it is.
+std::string QvReasonWithoutPath(const std::string& reason, const std::string& file);
 
 // The user's home folder ($HOME), "/" when it is not set.
 std::string QvHomeFolder();

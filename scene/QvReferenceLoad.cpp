@@ -113,12 +113,14 @@ QvObjModel* QvScene::ReadReferenceOrLocate(std::string& path) {
   QvObjModel* model = ReadReferenceModel(path, &error);
   bool fromDialog = false;  // the path was picked in the dialog
   while (!model) {
+    // The reader's reason: a file that is there but could not be read is
+    // not reported as missing.
+    const std::string reason = error.empty() ? "file does not exist" : error;
     if (fromDialog) {
-      Log("Read error: file does not exist\n");
+      Log("Read error: " + reason + "\n");
     } else {
-      Log("Read error: file does not exist, parameter defined\n" + path + "\nNot Ready\n");
+      Log("Read error: " + reason + ", parameter defined\n" + path + "\nNot Ready\n");
     }
-    if (!error.empty()) Log(error + "\n");
     // The reader's reason (with the line it stopped at) goes on a second
     // line: the log is not where the user looks.
     std::string message = "Could not open " + path + ". Please locate it.";

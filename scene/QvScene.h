@@ -440,9 +440,9 @@ class QvScene : public QvSceneSettings,
   QvSceneFileData TakeSceneFileData(int referenceUnits) const;
   // Appends a file's vertices, uvs, edges and faces after the present ones
   // (indices shifted), refusing faces of other than three or four corners
-  // and corners out of range with a log line.
-  void AppendSceneFileData(const QvSceneFileData& data, int referenceUnits, int orient,
-                           const char* const* progressTexts);
+  // and corners out of range with a log line; returns what it left out.
+  QvSceneFileSkips AppendSceneFileData(const QvSceneFileData& data, int referenceUnits, int orient,
+                                       const char* const* progressTexts);
   void NameReferenceGroups(const std::vector<std::string>& names);
   void ApplySymPlanes(const std::vector<QvSymPlane>& planes);
   std::string BuildObjText();

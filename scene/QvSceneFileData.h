@@ -62,6 +62,22 @@ QvSceneReadStatus QvReadSceneXml(const std::string& path, QvSceneFileData& data,
 
 class QvScene;
 
+// What a load or merge could not take from a file as it stands: edges and
+// faces it left out (ends or corners that name no vertex, repeats,
+// degenerate ones, faces of other than three or four corners) and vertices
+// whose position could not be brought into the view (kept, at the origin).
+struct QvSceneFileSkips {
+  int edges = 0;
+  int faces = 0;
+  int vertices = 0;
+  bool Any() const { return edges || faces || vertices; }
+};
+
+// Tells the user what a load or merge of file left out: a warning line in
+// the log and a message box under the caption. Nothing when nothing was.
+void QvReportSceneFileSkips(QvScene& scene, const std::string& file, const QvSceneFileSkips& skips,
+                            const char* caption);
+
 // Reserves room for that many more records (beside those the scene keeps when
 // keep is set, else in place of them) before a loader changes the scene, so
 // that a file too large for memory is refused with the scene unchanged.

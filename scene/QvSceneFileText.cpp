@@ -4,6 +4,7 @@
 #include "scene/QvFileIo.h"
 #include "scene/QvScene.h"
 #include "scene/QvSceneFileData.h"
+#include "scene/QvSceneFileDialogs.h"
 
 namespace {
 const char* const kIncorrectVersion = "Incorrect file version";
@@ -65,10 +66,11 @@ int QvScene::LoadSceneText(const char* path) {
   ClearScene();
   InstallReferenceMesh(model, refPath, data.yUp, 0);
   NameReferenceGroups(data.groupNames);
-  AppendSceneFileData(data, 0, 1, nullptr);
+  const QvSceneFileSkips skips = AppendSceneFileData(data, 0, 1, nullptr);
 
   SetSceneName(file.c_str());
   FinishLoad("load components");
   SetBusyCursor(0);
+  QvReportSceneFileSkips(*this, file, skips, kQvLoadSceneTitle);
   return 1;
 }

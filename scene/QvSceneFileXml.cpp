@@ -129,8 +129,9 @@ void QvScene::ApplySymPlanes(const std::vector<QvSymPlane>& planes) {
   }
 }
 
-void QvScene::AppendSceneFileData(const QvSceneFileData& data, int referenceUnits, int orient,
-                                  const char* const* progressTexts) {
+QvSceneFileSkips QvScene::AppendSceneFileData(const QvSceneFileData& data, int referenceUnits,
+                                              int orient, const char* const* progressTexts) {
+  QvSceneFileSkips skips;
   const int baseVertex = m_numVertices;
   const int baseUV = m_numUVs;
   const double scale = m_unitScale;
@@ -167,6 +168,7 @@ void QvScene::AppendSceneFileData(const QvSceneFileData& data, int referenceUnit
       Log("Vertex " + std::to_string(m_numVertices - baseVertex) +
           " lies beyond the reference's range: put at the origin\n");
       m_brushHit.x = m_brushHit.y = m_brushHit.z = 0.0f;
+      ++skips.vertices;
     }
     AddVertexAtPick(0);
     m_vertices.back().group = v.group;
@@ -202,7 +204,11 @@ void QvScene::AppendSceneFileData(const QvSceneFileData& data, int referenceUnit
     AddEdge(shifted(e.v1), shifted(e.v2), 0);
     // Only a record this element added takes its group: a refused, repeated
     // or degenerate edge leaves the edges before it alone.
-    if (m_numEdges > before) m_edges.back().group = e.group;
+    if (m_numEdges > before) {
+      m_edges.back().group = e.group;
+    } else {
+      ++skips.edges;
+    }
   }
   if (progressTexts) Log("Done\n");
 
@@ -214,6 +220,7 @@ void QvScene::AppendSceneFileData(const QvSceneFileData& data, int referenceUnit
       std::snprintf(line, sizeof line, "Refused face %d: %d corners\n", static_cast<int>(i),
                     f.numVerts);
       Log(line);
+      ++skips.faces;
       continue;
     }
     bool inRange = true;
@@ -225,12 +232,16 @@ void QvScene::AppendSceneFileData(const QvSceneFileData& data, int referenceUnit
       std::snprintf(line, sizeof line, "Refused face %d: corner out of range\n",
                     static_cast<int>(i));
       Log(line);
+      ++skips.faces;
       continue;
     }
     const int before = m_numFaces;
     AddFace(f.numVerts, f.v[0] + baseVertex, f.v[1] + baseVertex, f.v[2] + baseVertex,
             f.v[3] + baseVertex, orient);
-    if (m_numFaces == before) continue;
+    if (m_numFaces == before) {
+      ++skips.faces;  // a repeat, or corners that make no face
+      continue;
+    }
     QvFace& face = m_faces.back();
     face.group = f.group;
     if (data.textVersion < 3) continue;  // version-2 text files carry no uvs
@@ -245,6 +256,36 @@ void QvScene::AppendSceneFileData(const QvSceneFileData& data, int referenceUnit
 
   for (int i = baseVertex; i < m_numVertices; ++i) m_vertices[i].dirty = 0;
   InvalidateTopologyCaches();
+  return skips;
+}
+
+namespace {
+
+// "1 edge", "2 faces".
+std::string Count(int n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+void QvReportSceneFileSkips(QvScene& scene, const std::string& file, const QvSceneFileSkips& skips,
+                            const char* caption) {
+  if (!skips.Any()) return;
+  std::string left;
+  if (skips.edges) left = Count(skips.edges, "edge", "edges");
+  if (skips.faces) left += (left.empty() ? "" : " and ") + Count(skips.faces, "face", "faces");
+  std::string lines;
+  if (!left.empty())
+    lines +=
+        left + (skips.edges + skips.faces == 1 ? " was" : " were") + " not valid and left out.\n";
+  if (skips.vertices)
+    lines += Count(skips.vertices, "vertex", "vertices") +
+             (skips.vertices == 1 ? " lies beyond the reference's range and was"
+                                  : " lie beyond the reference's range and were") +
+             " put at the origin.\n";
+  scene.Log("Warning: not all of " + file + " could be taken in:\n" + lines);
+  const std::string text = "Not all of the scene file could be taken in:\n" + file + "\n\n" + lines;
+  scene.ShowMessage(text.c_str(), caption);
 }
 
 int QvScene::SaveScene(const char* path) {
@@ -366,7 +407,7 @@ int QvScene::LoadScene(const char* path) {
   ApplySymPlanes(data.planes);
   Log("Done\n");
 
-  AppendSceneFileData(data, 1, 0, kReadingTexts);
+  const QvSceneFileSkips skips = AppendSceneFileData(data, 1, 0, kReadingTexts);
   for (QvVertex& v : m_vertices) v.dirty = 0;
 
   FinishLoad("load components");
@@ -374,6 +415,7 @@ int QvScene::LoadScene(const char* path) {
   Log("Scene loaded successfully\n");
   m_hasSceneFile = 1;
   SetBusyCursor(0);
+  QvReportSceneFileSkips(*this, path ? path : "", skips, kQvLoadSceneTitle);
   return 1;
 }
 
@@ -394,11 +436,12 @@ int QvScene::MergeScene(const char* path) {
     InstallReferenceMesh(model, refPath, data.yUp, 0);
   }
   Log("Reference mesh loaded\n");
-  AppendSceneFileData(data, 1, 0, kReadingTexts);
+  const QvSceneFileSkips skips = AppendSceneFileData(data, 1, 0, kReadingTexts);
 
   FinishLoad("merge components");
   SetProgress(100, "");
   Log("Scene merged successfully\n");
   SetBusyCursor(0);
+  QvReportSceneFileSkips(*this, path ? path : "", skips, kQvMergeSceneTitle);
   return 1;
 }

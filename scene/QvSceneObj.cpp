@@ -9,6 +9,7 @@
 #include "scene/QvFileIo.h"
 #include "scene/QvScene.h"
 #include "scene/QvSceneFileData.h"
+#include "scene/QvSceneFileDialogs.h"
 
 namespace {
 
@@ -181,7 +182,9 @@ int QvScene::ImportOBJ(const char* path, int merge) {
     Log(std::string(kErrorImporting) + " " + file + ": " + error + "\n");
     SetBusyCursor(0);
     m_renderSuspended = 0;
-    ShowFileFailure(kErrorImporting, file, error);
+    // The box names the file once, under the title of the dialog it came from.
+    ShowFileFailure(kErrorImporting, file, QvReasonWithoutPath(error, file),
+                    merge ? kQvMergeSceneTitle : kQvLoadSceneTitle);
     return 0;
   }
 

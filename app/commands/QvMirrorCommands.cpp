@@ -340,14 +340,15 @@ void cmd_delete_mirror(QvFrameCore* frame) {
   if (!s || !HavePlane(s)) return;
   QvCommandStep step(frame, QvCommandStep::kRunsCommands);
   cmd_to_verts(frame);
-  for (int v = 0; v < s->m_numVertices; ++v) s->m_vertices[v].mark = 0;
+  // The doomed partners are gathered in a list of their own: the vertex
+  // marks, which a tool may be holding across the command, stay as they are.
   const std::vector<int> selected = Selected(*s);
   PartnerSearch search(*s, selected, false);
   const float tolerance = s->GetTolerance();
   std::vector<int> doomed;
   for (int v : selected) {
     const int p = search.Partner(v, tolerance);
-    if (p < 0 || s->m_vertices[p].mark) continue;
+    if (p < 0) continue;
     // A vertex that mirrors onto itself lies on the plane: it is the
     // centre line both halves share, never the other half.
     if (p == v) continue;
@@ -355,10 +356,11 @@ void cmd_delete_mirror(QvFrameCore* frame) {
     if (QvVertex::Distance2(image, s->m_vertices[p]) < tolerance &&
         search.Partner(p, tolerance) == p)
       continue;
-    s->m_vertices[p].mark = 1;
     doomed.push_back(p);
   }
+  // Two selected vertices may share a partner: it goes once.
   std::sort(doomed.begin(), doomed.end());
+  doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
   if (!doomed.empty()) {
     s->BeginRemovalBatch();
     for (int p : doomed) s->DissolveVertex(p, 1);

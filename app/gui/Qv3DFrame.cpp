@@ -45,6 +45,7 @@
 #include "extensions/QvExtensionCatalog.h"
 #include "extensions/gui/QvExtFrame.h"
 #include "extensions/gui/QvExtensionDisplay.h"
+#include "scene/QvFileIo.h"
 #include "tools/Bridge.h"
 #include "tools/Brush.h"
 #include "tools/Draw.h"
@@ -374,7 +375,7 @@ Qv3DFrame::~Qv3DFrame() {
 
 void Qv3DFrame::FailStartup(const char* message) {
   m_startupFailed = true;
-  wxMessageBox(message, wxMessageBoxCaptionStr, wxOK | wxCENTRE);
+  wxMessageBox(wxString::FromUTF8(message), wxMessageBoxCaptionStr, wxOK | wxCENTRE);
   Destroy();
 }
 
@@ -388,7 +389,10 @@ void Qv3DFrame::CreateSplash() {
     image.LoadFile(kSplashImage, wxBITMAP_TYPE_PNG);
   }
   if (!image.IsOk()) {
-    FailStartup(kFatalSplash);
+    const std::string text = QvDataFileFailureText(kFatalSplash, m_dataFolder, kSplashImage,
+                                                   wxFileExists(kSplashImage), "a PNG image");
+    Log(text + "\n");
+    FailStartup(text.c_str());
     return;
   }
   m_splash = new QvSplash(image, this, kQvVersionText, 309, 118, build, 590, 10, 10, 300, 180, 180,
@@ -560,7 +564,10 @@ bool Qv3DFrame::StartGL() {
   }
 
   if (!m_canvas->LoadLogo(kQvLogoFile)) {
-    FailStartup(kFatalResources);
+    const std::string text = QvDataFileFailureText(kFatalResources, m_dataFolder, kQvLogoFile,
+                                                   wxFileExists(kQvLogoFile), "a texture");
+    Log(text + "\n");
+    FailStartup(text.c_str());
     return false;
   }
   char line[64];
@@ -600,11 +607,22 @@ bool Qv3DFrame::ChooseFile(Mode mode, const std::string& title, const std::strin
                            std::string& path) {
   const long style =
       mode == kSave ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
-  wxFileDialog dialog(this, wxString::FromUTF8(title), wxString::FromUTF8(folder),
-                      wxString::FromUTF8(defaultName), wxString::FromUTF8(wildcard), style);
-  if (dialog.ShowModal() != wxID_OK) return false;
-  path = ToUtf8(dialog.GetPath());
-  return true;
+  std::string startFolder = folder, startName = defaultName;
+  for (;;) {
+    wxFileDialog dialog(this, wxString::FromUTF8(title), wxString::FromUTF8(startFolder),
+                        wxString::FromUTF8(startName), wxString::FromUTF8(wildcard), style);
+    if (dialog.ShowModal() != wxID_OK) return false;
+    const std::string typed = ToUtf8(dialog.GetPath());
+    path = mode == kSave ? QvPathForChosenFilter(typed, wildcard, dialog.GetFilterIndex()) : typed;
+    // The dialog asked about the name as typed; a name the filter changed
+    // is asked about here, and a "no" shows the dialog again with it.
+    if (path == typed || !wxFileExists(wxString::FromUTF8(path))) return true;
+    const std::string question =
+        "A file named \"" + QvFileNameOf(path) + "\" already exists. Do you want to replace it?";
+    if (AskYesNoBox(question, title)) return true;
+    startFolder = QvParentFolder(path);
+    startName = QvFileNameOf(path);
+  }
 }
 
 void Qv3DFrame::ShowAbout() {

@@ -28,6 +28,7 @@
 #include "widgets/QvRadioButton.h"
 #include "widgets/QvSlider.h"
 #include "widgets/QvSpinCtrl.h"
+#include "widgets/QvStandInPanel.h"
 #include "widgets/QvStaticText.h"
 #include "widgets/wxFloatSpinCtrl.h"
 
@@ -183,14 +184,10 @@ wxWindow* QvExtFrameBase::LoadPanel(wxWindow* parent) {
     if (!panel) missing = "No panel " + m_panelName + " in " + path;
   }
   if (panel) return panel;
-  if (owner)
-    owner->Log(missing + " for " + owner->GetName() + (refused.empty() ? "" : ": " + refused) +
-               "\n");
-  auto* empty = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(160, 20), 0,
-                            wxString::FromUTF8(m_panelName));
-  empty->SetSizer(new wxBoxSizer(wxVERTICAL));
-  empty->GetSizer()->SetMinSize(160, 20);
-  return empty;
+  const std::string notice = missing + (owner ? " for " + owner->GetName() : std::string()) +
+                             (refused.empty() ? "" : ": " + refused);
+  if (owner) owner->Log(notice + "\n");
+  return QvMakeStandInPanel(parent, wxString::FromUTF8(m_panelName), notice, 300);
 }
 
 void QvExtFrameBase::ConnectTips() {

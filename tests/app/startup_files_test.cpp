@@ -40,3 +40,14 @@ TEST(StartupFiles, MissingReportsFolderLogsNothing) {
   QvEmptyReportsFolder(dir.Path("Reports"), [&](const char* text) { log += text; });
   EXPECT_EQ(log, "");
 }
+
+TEST(StartupFiles, ADataFileFailureNamesTheFileAndWhy) {
+  EXPECT_EQ(QvDataFileFailureText("Error loading resources", "/home/u/.local/share/qorvane",
+                                  "Data/Images/qv_splash.tex", false, "a PNG image"),
+            "Error loading resources\n\n/home/u/.local/share/qorvane/Data/Images/qv_splash.tex\n"
+            "the file does not exist");
+  EXPECT_EQ(QvDataFileFailureText("Error loading resources", "", "Data/Images/qv_splash.tex", true,
+                                  "a PNG image"),
+            "Error loading resources\n\nData/Images/qv_splash.tex\n"
+            "the file could not be read as a PNG image");
+}

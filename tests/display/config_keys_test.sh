@@ -1,6 +1,7 @@
 #!/bin/bash
 # The shipped configuration on a fresh start, driven as a user would:
-#  1. the start runs every shipped file and finds each of them;
+#  1. the start runs every shipped file, finds each of them and logs no
+#     failed step (the recent files' list is there from the first start);
 #  2. a shipped binding (Ctrl+K, "hotkeys") runs its command from the keyboard;
 #  3. a View check item chosen with the keyboard flips its check mark, and
 #     choosing it again flips it back;
@@ -18,24 +19,11 @@ out=${2:-$(pwd)/config_keys}
 mkdir -p "$out"
 qv_init
 
-# Lines of the log since the mark.
-log_since() { tail -c +$(($1 + 1)) "$QV_LOG"; }
-log_size() { stat -c %s "$QV_LOG"; }
-# Waits for a log line after the mark.
-wait_new_log() {
-  local mark=$1 pattern=$2 seconds=$3 tick
-  for ((tick = 0; tick < seconds * 4; ++tick)); do
-    log_since "$mark" | grep -q -E -- "$pattern" && return 0
-    qv_running || return 1
-    sleep 0.25
-  done
-  return 1
-}
 focus_view() {
-  timeout 5 xdotool windowfocus --sync "$QV_WINDOW" 2>/dev/null
   # A click in the middle of the view gives it the keyboard focus.
   eval "$(timeout 5 xdotool getwindowgeometry --shell "$QV_WINDOW")"
-  timeout 5 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+  qv_focus_at "$QV_WINDOW" $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+  timeout 5 xdotool click 1
   sleep 0.3
 }
 start() { qv_start_program "$program"; }
@@ -47,15 +35,16 @@ for file in qorvane.cfg Data/Skins/default/layout.cfg qv_menu.cfg qv_project.cfg
   grep -q -x "Executing $file" "$QV_LOG" || qv_fail "$file was not executed"
 done
 grep -q "Couldn't find" "$QV_LOG" && qv_fail "a shipped file is missing"
+grep -q "Done with errors" "$QV_LOG" && qv_fail "a start-up step failed"
 grep -q '^Shortcut set for save_scene$' "$QV_LOG" || qv_fail "the bindings were not set"
 sleep 1
 qv_screenshot "$QV_WINDOW" "$out/fresh_start.png" || qv_fail "screenshot failed"
 
 # ---- 2. a shipped binding ----
 focus_view
-mark=$(log_size)
+mark=$(qv_log_size)
 qv_keys ctrl+k
-wait_new_log "$mark" '^hotkeys$' 10 || qv_fail "Ctrl+K did not run \"hotkeys\""
+qv_wait_new_log "$mark" '^hotkeys$' 10 || qv_fail "Ctrl+K did not run \"hotkeys\""
 
 # ---- 3. a View check item: "Grid", checked at start ----
 # The menu is opened with its mnemonic and walked with the arrows; its
@@ -100,9 +89,9 @@ grid_shot() {
 # Return on the item: its command runs and the menu closes.
 choose_grid() {
   local mark
-  mark=$(log_size)
+  mark=$(qv_log_size)
   qv_keys Return
-  wait_new_log "$mark" '^show_grid$' 10 || return 1
+  qv_wait_new_log "$mark" '^show_grid$' 10 || return 1
   qv_wait_window_gone "$MENU" 10
 }
 grid_shot "$out/view_menu_1.png" || qv_fail "the View menu did not open"
@@ -125,9 +114,9 @@ echo "BIND list_commands 44 0 1 0" >>"$QV_DATA/qv_hotkeys.cfg"
 start
 grep -q '^Shortcut set for list_commands$' "$QV_LOG" || qv_fail "the added binding was not set"
 focus_view
-mark=$(log_size)
+mark=$(qv_log_size)
 qv_keys ctrl+comma
-wait_new_log "$mark" '^Check Commands:$' 10 || qv_fail "Ctrl+, did not run \"list_commands\""
+qv_wait_new_log "$mark" '^Check Commands:$' 10 || qv_fail "Ctrl+, did not run \"list_commands\""
 
 qv_stop 10 || qv_fail "the program did not close within 10 s"
 [ "$QV_STATUS" -eq 0 ] || qv_fail "exit status $QV_STATUS"

@@ -12,6 +12,7 @@
 #include <wx/scrolwin.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -460,7 +461,7 @@ TEST_F(ExtWindowDisplayTest, ScrollbarsWithoutHorizontalScrollingTakeTheVirtualW
   window->HideWindow();
 }
 
-TEST_F(ExtWindowDisplayTest, AMissingPanelFileOrPanelLogsOneLineAndLeavesAnEmptyPanel) {
+TEST_F(ExtWindowDisplayTest, AMissingPanelFileOrPanelLogsOneLineAndShowsItInAnEmptyPanel) {
   struct Case {
     const char* file;
     const char* panel;
@@ -484,7 +485,14 @@ TEST_F(ExtWindowDisplayTest, AMissingPanelFileOrPanelLogsOneLineAndLeavesAnEmpty
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(Count(ReadAll(kLogFile), c.line), logged + 1) << c.line;
     ASSERT_NE(window->GetPanel(), nullptr);
-    EXPECT_TRUE(window->GetPanel()->GetChildren().empty());
+    // No controls: only the line of the log, so the user sees why.
+    ASSERT_EQ(window->GetPanel()->GetChildren().size(), 1u);
+    const wxWindow* notice = window->GetPanel()->GetChildren().front();
+    EXPECT_EQ(notice->GetName(), "qv_panel_notice");
+    // Wrapped, its line breaks stand where blanks were.
+    std::string shown = notice->GetLabel().utf8_string();
+    std::replace(shown.begin(), shown.end(), '\n', ' ');
+    EXPECT_EQ(shown + "\n", c.line);
     EXPECT_FALSE(window->FindControl("qv_check"));
     EXPECT_EQ(window->GetString("qv_check"), "NONE");
     window->SetInt("qv_slider", 3);

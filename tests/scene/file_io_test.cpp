@@ -112,3 +112,18 @@ TEST(FileIo, ExtensionAndName) {
   EXPECT_EQ(QvFileNameOf("/x/y/z.obj"), "z.obj");
   EXPECT_EQ(QvFileNameOf("z.obj"), "z.obj");
 }
+
+TEST(FileIo, AReasonLosesTheFileItNames) {
+  struct Case {
+    const char* reason;
+    const char* expected;
+  } const cases[] = {
+      {"/m/a.obj:12: face corner 9", "line 12: face corner 9"},
+      {"/m/a.obj: element count too large", "element count too large"},
+      {"/m/a.obj", "/m/a.obj"},
+      {"/m/a.objx: odd", "/m/a.objx: odd"},  // another file
+      {"not enough memory", "not enough memory"},
+      {"/m/a.obj:12a: odd", "12a: odd"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(QvReasonWithoutPath(c.reason, "/m/a.obj"), c.expected);
+}

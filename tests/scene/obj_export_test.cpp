@@ -259,8 +259,19 @@ TEST_F(ObjFiles, AnUnreadableFileLeavesTheSceneAlone) {
   }
   const std::string bad = dir.Path("bad.obj");
   WriteFileText(bad, "v 0 0 0\nv 1 0 0\nf 1 2 9\n");
-  EXPECT_EQ(scene.LoadOBJAsScene(bad.c_str()), 0);
-  EXPECT_EQ(scene.m_numVertices, vertices);
+  // The box names the file once, gives the line, and has the title of the
+  // dialog the file came from.
+  for (const bool merge : {false, true}) {
+    scene.messages.clear();
+    scene.captions.clear();
+    EXPECT_EQ(merge ? scene.MergeOBJ(bad.c_str()) : scene.LoadOBJAsScene(bad.c_str()), 0);
+    EXPECT_EQ(scene.m_numVertices, vertices);
+    ASSERT_EQ(scene.messages.size(), 1u);
+    const std::string& text = scene.messages[0];
+    EXPECT_EQ(text.rfind("Error importing OBJ\n\n" + bad + "\nline 3: ", 0), 0u) << text;
+    EXPECT_EQ(text.find(bad), text.rfind(bad)) << text;
+    EXPECT_EQ(scene.captions[0], merge ? "Merge Scene" : "Load Scene");
+  }
 }
 
 TEST_F(ObjFiles, ImportWithoutAReferenceAsksForOneFirst) {

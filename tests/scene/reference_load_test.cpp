@@ -133,14 +133,16 @@ TEST_F(ReferenceLoad, AFailedLoadKeepsThePreviousReference) {
     scene.messages.clear();
     const size_t logBefore = scene.LogText().size();
     EXPECT_EQ(scene.LoadReferenceMesh(c.path.c_str(), 1), 0) << c.path;
-    // The log keeps its own line for a file named by path, whatever the
-    // failure, and the reader's reason follows it.
+    // The log's line for a file named by path gives the reader's reason:
+    // only a missing file is said not to exist.
     const std::string logged = scene.LogText().substr(logBefore);
-    const std::string line =
-        "Read error: file does not exist, parameter defined\n" + c.path + "\nNot Ready\n";
-    const size_t at = logged.find(line);
+    const size_t at = logged.find("Read error: " + c.reasonStart);
     ASSERT_NE(at, std::string::npos) << logged;
-    EXPECT_EQ(logged.substr(at + line.size(), c.reasonStart.size()), c.reasonStart) << logged;
+    const std::string rest = ", parameter defined\n" + c.path + "\nNot Ready\n";
+    EXPECT_EQ(logged.substr(logged.find('\n', at) - rest.find('\n'), rest.size()), rest) << logged;
+    EXPECT_EQ(logged.find("file does not exist") != std::string::npos,
+              c.reasonStart == "file does not exist")
+        << logged;
     EXPECT_EQ(scene.m_reference, model);
     EXPECT_EQ(scene.m_octree, octree);
     EXPECT_EQ(scene.m_referenceLoaded, 1);

@@ -356,9 +356,16 @@ TEST_F(SceneFile, ASaveReplacesTheFileRatherThanOverwritingIt) {
   EXPECT_NE(ReadFileText(path).find("<qorvanescene"), std::string::npos);
 }
 
-TEST_F(SceneFile, ImpossibleRecordsAreRefusedWithALogLine) {
+TEST_F(SceneFile, ImpossibleRecordsAreRefusedWithALogLineAndTheUserIsTold) {
   const std::string path = dir.Path("s.qvs");
   ASSERT_EQ(scene.SaveScene(path.c_str()), 1);
+  {
+    QvFileTestScene clean;
+    Prepare(clean);
+    ASSERT_EQ(clean.LoadScene(path.c_str()), 1);
+    EXPECT_TRUE(clean.messages.empty());
+    EXPECT_EQ(clean.LogText().find("Warning"), std::string::npos);
+  }
   std::string text = ReadFileText(path);
   const std::string end = "    </faces>";
   ASSERT_NE(text.find(end), std::string::npos);
@@ -384,6 +391,20 @@ TEST_F(SceneFile, ImpossibleRecordsAreRefusedWithALogLine) {
   EXPECT_NE(log.find("Refused face 4: corner out of range"), std::string::npos);
   EXPECT_NE(log.find("Refused face 5: corner out of range"), std::string::npos);
   EXPECT_TRUE(loaded.TopologyCachesConsistent());
+  // What was left out is told in the log and in a box, for a load and a merge.
+  const std::string told = "1 edge and 3 faces were not valid and left out.\n";
+  EXPECT_NE(log.find("Warning: not all of " + path + " could be taken in:\n" + told),
+            std::string::npos)
+      << log;
+  ASSERT_EQ(loaded.messages.size(), 1u);
+  EXPECT_NE(loaded.messages[0].find(path + "\n\n" + told), std::string::npos) << loaded.messages[0];
+  loaded.messages.clear();
+  ASSERT_EQ(loaded.MergeScene(path.c_str()), 1);
+  ASSERT_EQ(loaded.messages.size(), 1u);
+  // Merged, the corner -3 names a vertex of the scene before it.
+  EXPECT_NE(loaded.messages[0].find("1 edge and 2 faces were not valid and left out.\n"),
+            std::string::npos)
+      << loaded.messages[0];
 }
 
 TEST_F(SceneFile, AFileWithoutSomeListsLoadsTheOthers) {

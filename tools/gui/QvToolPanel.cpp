@@ -17,6 +17,7 @@
 #include "view/gui/QvCursorGui.h"
 #include "widgets/QvColorButton.h"
 #include "widgets/QvControlValues.h"
+#include "widgets/QvStandInPanel.h"
 
 namespace {
 
@@ -111,10 +112,10 @@ wxWindow* QvGetToolPanel(QvTool& tool, wxWindow* parent) {
     resources->Unload(file);
   }
   if (!panel) {
-    tool.Log("No option panel for " + tool.GetName() + " in " + file +
-             (refused.empty() ? "" : ": " + refused) + "\n");
-    panel = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(160, 20), 0, "panel");
-    panel->SetSizer(new wxBoxSizer(wxVERTICAL));
+    const std::string notice = "No option panel for " + tool.GetName() + " in " + file +
+                               (refused.empty() ? "" : ": " + refused);
+    tool.Log(notice + "\n");
+    panel = QvMakeStandInPanel(parent, "panel", notice, 150);
   }
   panel->SetBackgroundColour(kPanelBackground);
   tool.m_panelFile = file;

@@ -99,10 +99,15 @@ TEST_F(MirrorCommandTest, DeleteMirrorRemovesPartnersOnceAndKeepsTheCentreLine) 
   SymmetricStrip();
   const int near = scene.AddVertexAt(0.0f, 0.001f, 0.0f);  // shares 0's partner 2
   SelectVerts({0, near, 1, 4});
+  // Marks a tool holds across the command are left alone.
+  scene.m_vertices[0].mark = 3;
+  scene.m_vertices[1].mark = 7;
   ExpectOneStep("delete_mirror");
   // Only 2 goes: 1 and 4 lie on the plane and stay; 5 mirrors the
   // unselected 3.
   EXPECT_EQ(scene.m_numVertices, 6);
+  EXPECT_EQ(scene.m_vertices[0].mark, 3);
+  EXPECT_EQ(scene.m_vertices[1].mark, 7);
   int right = 0;
   for (int v = 0; v < scene.m_numVertices; ++v)
     if (scene.m_vertices[v].x > 1.5f) {

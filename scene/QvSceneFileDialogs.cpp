@@ -1,0 +1,75 @@
+#include "scene/QvSceneFileDialogs.h"
+
+#include <vector>
+
+#include "scene/QvFileIo.h"
+
+namespace {
+
+// The extensions of each filter of the wildcard, lower case, in order:
+// "Scenes|*.qvs|Meshes|*.obj;*.ply" gives {{"qvs"}, {"obj", "ply"}}. A
+// pattern that is not "*.<extension>" ("*.*", "*") gives an empty entry.
+std::vector<std::vector<std::string>> FilterExtensions(const std::string& wildcard) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (;;) {
+    const size_t bar = wildcard.find('|', start);
+    fields.push_back(wildcard.substr(start, bar == std::string::npos ? bar : bar - start));
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  std::vector<std::vector<std::string>> filters;
+  for (size_t i = 1; i < fields.size(); i += 2) {
+    std::vector<std::string> extensions;
+    size_t from = 0;
+    const std::string& patterns = fields[i];
+    for (;;) {
+      const size_t semi = patterns.find(';', from);
+      const std::string pattern =
+          patterns.substr(from, semi == std::string::npos ? semi : semi - from);
+      if (pattern.size() > 2 && pattern.compare(0, 2, "*.") == 0 &&
+          pattern.find_first_of("*?", 2) == std::string::npos)
+        extensions.push_back(QvLowerExtension(pattern));
+      if (semi == std::string::npos) break;
+      from = semi + 1;
+    }
+    filters.push_back(extensions);
+  }
+  return filters;
+}
+
+bool Holds(const std::vector<std::string>& list, const std::string& item) {
+  for (const std::string& entry : list)
+    if (entry == item) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string QvPathForChosenFilter(const std::string& path, const std::string& wildcard,
+                                  int filterIndex) {
+  const std::vector<std::vector<std::string>> filters = FilterExtensions(wildcard);
+  if (filterIndex < 0 || filterIndex >= static_cast<int>(filters.size())) return path;
+  const std::vector<std::string>& chosen = filters[static_cast<size_t>(filterIndex)];
+  if (chosen.empty() || QvFileNameOf(path).empty()) return path;
+  // A known extension that is not the chosen filter's, ahead of the
+  // filter's own or last: the toolkit may have added the filter's to a name
+  // the user gave another known one ("x.obj.qvs").
+  auto isOtherKnown = [&](const std::string& extension) {
+    if (extension.empty() || Holds(chosen, extension)) return false;
+    for (const std::vector<std::string>& filter : filters)
+      if (Holds(filter, extension)) return true;
+    return false;
+  };
+  const std::string extension = QvLowerExtension(path);
+  if (Holds(chosen, extension)) {
+    const std::string stem = path.substr(0, path.size() - extension.size() - 1);
+    const std::string inner = QvLowerExtension(stem);
+    if (!isOtherKnown(inner)) return path;
+    return stem.substr(0, stem.size() - inner.size()) + path.substr(stem.size() + 1);
+  }
+  if (isOtherKnown(extension))
+    return path.substr(0, path.size() - extension.size()) + chosen.front();
+  const bool endsInDot = path.back() == '.';
+  return path + (endsInDot ? "" : ".") + chosen.front();
+}

@@ -1,0 +1,44 @@
+// The path a save dialog's answer stands for under the filter the user chose.
+#include <gtest/gtest.h>
+
+#include "scene/QvSceneFileDialogs.h"
+
+namespace {
+
+const char* const kScenes = "Qorvane Scene files (*.qvs)|*.qvs|Alias OBJ files (*.obj)|*.obj";
+
+TEST(FileChooser, TheExtensionFollowsTheChosenFilter) {
+  struct Case {
+    const char* path;
+    const char* wildcard;
+    int filter;
+    const char* expected;
+  } const cases[] = {
+      {"/s/name.obj", kScenes, 0, "/s/name.qvs"},  // a known extension is replaced
+      {"/s/name.qvs", kScenes, 1, "/s/name.obj"},
+      {"/s/name", kScenes, 0, "/s/name.qvs"},  // none: the filter's is added
+      {"/s/name.", kScenes, 1, "/s/name.obj"},
+      {"/s/name.v2", kScenes, 0, "/s/name.v2.qvs"},    // not one of the wildcard's
+      {"/s/name.qvs", kScenes, 0, "/s/name.qvs"},      // already the filter's
+      {"/s/name.obj.qvs", kScenes, 0, "/s/name.qvs"},  // the dialog's addition
+      {"/s/name.QVS.obj", kScenes, 1, "/s/name.obj"},
+      {"/s/name.v2.qvs", kScenes, 0, "/s/name.v2.qvs"},
+      {"/s/.obj.qvs", kScenes, 0, "/s/.qvs"},
+      {"/s/NAME.QVS", kScenes, 0, "/s/NAME.QVS"},
+      {"/s/name.OBJ", kScenes, 0, "/s/name.qvs"},
+      {"/s.obj/name", kScenes, 0, "/s.obj/name.qvs"},  // a dot in a folder is no extension
+      {"/s/name.obj", kScenes, 2, "/s/name.obj"},      // no such filter
+      {"/s/name.obj", kScenes, -1, "/s/name.obj"},
+      {"/s/name.tif", "Images|*.tga;*.TIF|All files|*.*", 0, "/s/name.tif"},
+      {"/s/name.png", "Images|*.tga;*.tif|All files|*.*", 0, "/s/name.png.tga"},
+      {"/s/name.png", "Images|*.tga;*.tif|All files|*.*", 1, "/s/name.png"},  // any file
+      {"/s/name", "All files|*", 0, "/s/name"},
+      {"/s/", kScenes, 0, "/s/"},  // no name to give an extension to
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " filter " + std::to_string(c.filter));
+    EXPECT_EQ(QvPathForChosenFilter(c.path, c.wildcard, c.filter), c.expected);
+  }
+}
+
+}  // namespace
