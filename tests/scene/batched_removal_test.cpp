@@ -65,6 +65,7 @@ void ExpectSameScene(const QvScene& a, const QvScene& b) {
   }
   for (int f = 0; f < a.m_numFaces; ++f) {
     for (int k = 0; k < 3; ++k) EXPECT_EQ(a.m_faces[f].normal[k], b.m_faces[f].normal[k]) << f;
+    EXPECT_EQ(a.m_faces[f].v[3], b.m_faces[f].v[3]) << f;  // a triangle's copy of a corner
   }
   EXPECT_TRUE(a.TopologyCachesConsistent());
   EXPECT_TRUE(b.TopologyCachesConsistent());
