@@ -24,13 +24,19 @@ class QvRemovedSet {
     if (m_flags[index]) return;
     m_flags[index] = 1;
     m_indices.push_back(index);
+    while (m_firstKept < static_cast<int>(m_flags.size()) && m_flags[m_firstKept]) ++m_firstKept;
   }
+
+  // The lowest index not removed: the one that becomes index 0 when the
+  // removed records are dropped.
+  int FirstKept() const { return m_firstKept; }
 
   // Clears only the flags that were set, so a small batch costs what it
   // removed whatever the size of the mesh.
   void Clear() {
     for (int i : m_indices) m_flags[i] = 0;
     m_indices.clear();
+    m_firstKept = 0;
   }
 
   // The removed indices below `count`, ascending.
@@ -44,6 +50,7 @@ class QvRemovedSet {
  private:
   std::vector<char> m_flags;
   std::vector<int> m_indices;
+  int m_firstKept = 0;
 };
 
 // Each index drops by the number of removed indices below it; an index that

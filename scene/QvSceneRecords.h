@@ -30,7 +30,8 @@ struct QvFace {
   int numVerts = 0;    // 3 or 4
   int deleteMark = 0;  // scratch of the delete loops
   // Corners in winding order; a triangle keeps a copy of its third corner in
-  // v[3] from its creation, which flips and renumbering leave alone.
+  // v[3] from its creation, which flips leave alone (it is then the first
+  // corner) and renumbering follows, so it always names a corner.
   int v[5] = {-1, -1, -1, -1, -1};
   int uv[5] = {-1, -1, -1, -1, -1};
   int e[5] = {-1, -1, -1, -1, -1};  // side edges, -1 = no edge

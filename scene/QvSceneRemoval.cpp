@@ -249,7 +249,7 @@ void QvScene::CompactRemovedRecords() {
   };
 
   // What a removal one at a time renumbers: vertex numbers in the edges'
-  // ends and the faces' corners (a triangle's copy in v[3] is left), edge
+  // ends and the faces' corners (a triangle's copy in v[3] too), edge
   // numbers in the vertices' edge lists and the faces' sides, and face
   // numbers in the lists that name them. Each kept record is renumbered and
   // moved down in the same pass; a kind with nothing removed keeps its
@@ -281,6 +281,7 @@ void QvScene::CompactRemovedRecords() {
           face.v[k] = vertexNo(face.v[k]);
           face.e[k] = edgeNo(face.e[k]);
         }
+        if (face.numVerts == 3) face.v[3] = vertexNo(face.v[3]);
       },
       spans(m_numFaces));
   // The caches follow, so the next update need not rebuild them. The sorted

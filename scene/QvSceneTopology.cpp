@@ -299,6 +299,12 @@ int QvScene::UpdateGeometry(int, int showProgress) {
   }
   m_dirtyHints.clear();
 
+  // The walk from a start vertex never steps first to vertex 0: that
+  // vertex stands as the "previous" of the first step. Inside a removal
+  // batch it is the lowest vertex not removed, the one that is vertex 0
+  // once the batch is compacted, so the walk goes as it would after a
+  // removal one at a time.
+  const int vertexZero = m_removedVertices.FirstKept();
   float last = 0.0f;
   for (int i : todo) {
     if (i < 0 || i >= m_numVertices || !m_vertices[i].dirty) continue;
@@ -308,7 +314,7 @@ int QvScene::UpdateGeometry(int, int showProgress) {
       if (showProgress) SetProgress(static_cast<int>(p), kUpdatingGeometry);
       last = p;
     }
-    FillFacesFromEdgeCycles(0, i, i, 0, 0, 0, 0, 0);
+    FillFacesFromEdgeCycles(vertexZero, i, i, 0, 0, 0, 0, 0);
     m_vertices[i].dirty = 0;
   }
   m_dirtyScanAll = false;

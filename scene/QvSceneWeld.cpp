@@ -74,8 +74,10 @@ void EraseVertex(QvScene& scene, int vertex, int update) {
   }
   for (int f = 0; f < scene.m_numFaces; ++f) {
     QvFace& face = scene.m_faces[f];
-    // A triangle's copy of its third corner in v[3] is left as it was.
-    for (int k = 0; k < face.numVerts; ++k) {
+    // A triangle's copy of a corner in v[3] follows it: left behind, it
+    // would name another vertex, or none.
+    const int stored = face.numVerts == 3 ? 4 : face.numVerts;
+    for (int k = 0; k < stored; ++k) {
       if (face.v[k] > vertex) --face.v[k];
     }
   }

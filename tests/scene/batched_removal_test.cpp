@@ -32,15 +32,17 @@ void BuildRandomMesh(QvTestScene& scene, unsigned seed) {
   for (int e = 0; e < scene.m_numEdges; ++e) scene.m_edges[e].mark = e;
 }
 
+// The record carrying a first index. A record removed inside a batch is an
+// empty one, whose mark 0 names no one.
 int VertexWithMark(const QvScene& s, int mark) {
   for (int v = 0; v < s.m_numVertices; ++v)
-    if (s.m_vertices[v].mark == mark) return v;
+    if (s.m_vertices[v].mark == mark && !s.IsVertexRemoved(v)) return v;
   return -1;
 }
 
 int EdgeWithMark(const QvScene& s, int mark) {
   for (int e = 0; e < s.m_numEdges; ++e)
-    if (s.m_edges[e].mark == mark) return e;
+    if (s.m_edges[e].mark == mark && !s.IsEdgeRemoved(e)) return e;
   return -1;
 }
 
@@ -63,6 +65,7 @@ void ExpectSameScene(const QvScene& a, const QvScene& b) {
   }
   for (int f = 0; f < a.m_numFaces; ++f) {
     for (int k = 0; k < 3; ++k) EXPECT_EQ(a.m_faces[f].normal[k], b.m_faces[f].normal[k]) << f;
+    EXPECT_EQ(a.m_faces[f].v[3], b.m_faces[f].v[3]) << f;  // a triangle's copy of a corner
   }
   EXPECT_TRUE(a.TopologyCachesConsistent());
   EXPECT_TRUE(b.TopologyCachesConsistent());
@@ -118,10 +121,10 @@ TEST(BatchedRemoval, ListsMatchOneAtATime) {
 // The batch's compaction either in one pass or cut into spans of a few
 // records each, compacted at once on the pool.
 TEST(BatchedRemoval, EditsWithUpdatesMatchOneAtATime) {
-  for (unsigned run = 0; run < 32; ++run) {
-    const unsigned seed = 1 + run % 16;
+  for (unsigned run = 0; run < 128; ++run) {
+    const unsigned seed = 1 + run % 64;
     QvEditScene batched, single;
-    if (run >= 16) batched.m_compactionSpan = 1 + static_cast<int>(seed % 7);
+    if (run >= 64) batched.m_compactionSpan = 1 + static_cast<int>(seed % 7);
     BuildRandomMesh(batched, seed);
     BuildRandomMesh(single, seed);
     QvTestRandom random(seed + 300);
@@ -155,6 +158,32 @@ TEST(BatchedRemoval, EditsWithUpdatesMatchOneAtATime) {
     SCOPED_TRACE("seed " + std::to_string(seed) + " span " +
                  std::to_string(batched.m_compactionSpan));
     ExpectSameScene(batched, single);
+  }
+}
+
+// The face walk never takes its first step to vertex 0. A batch that has
+// removed vertex 0 keeps it as an empty record; the vertex that takes its
+// number at the end is the one the walk must not step to first, so a
+// triangle rebuilt beside it runs as after a removal one at a time.
+TEST(BatchedRemoval, WalkSkipsAsFirstStepTheVertexThatBecomesVertexZero) {
+  for (bool batch : {false, true}) {
+    SCOPED_TRACE(batch ? "batched" : "one at a time");
+    QvEditScene scene;
+    scene.AddVertexAt(5.0f, 5.0f, 0.0f);  // lone, removed first
+    scene.AddVertexAt(0.0f, 0.0f, 0.0f);  // b, then vertex 0
+    scene.AddVertexAt(1.0f, 0.0f, 0.0f);  // c
+    scene.AddVertexAt(0.0f, 1.0f, 0.0f);  // d
+    scene.AddPath({1, 2, 3}, true);
+    scene.UpdateGeometry(0, 0);
+    if (batch) scene.BeginRemovalBatch();
+    scene.DeleteVertexWithEdges(0, 1);
+    // Adding c-d again takes the triangle away; the walk from c makes it anew.
+    const int c = batch ? 2 : 1, d = c + 1;
+    scene.AddEdge(c, d, 1);
+    if (batch) scene.EndRemovalBatch();
+    // From c the walk goes to d first, and reaches b last.
+    EXPECT_EQ(FaceCorners(scene), (std::vector<std::vector<int>>{{1, 2, 0}}));
+    EXPECT_TRUE(scene.TopologyCachesConsistent());
   }
 }
 

@@ -78,6 +78,10 @@ TEST(RemovedSet, CompactionKeepsTheOrderAndRenumbersEachKeptRecord) {
       for (auto it = removed.rbegin(); it != removed.rend(); ++it) set.Add(*it, s.count);
       set.Add(removed.empty() ? 0 : removed.front(), s.count);  // a second add is ignored
       if (removed.empty()) set.Clear();
+      // The lowest kept index, which becomes index 0, follows adds in any order.
+      int firstKept = 0;
+      while (std::binary_search(removed.begin(), removed.end(), firstKept)) ++firstKept;
+      EXPECT_EQ(set.FirstKept(), firstKept);
       // Each record names itself and its successor; `extra` records lie
       // beyond the count and are moved without renumbering.
       std::vector<std::vector<int>> records;
@@ -98,6 +102,7 @@ TEST(RemovedSet, CompactionKeepsTheOrderAndRenumbersEachKeptRecord) {
       set.Clear();
       for (int i = 0; i < s.count; ++i) ASSERT_FALSE(set.Has(i)) << i;
       EXPECT_TRUE(set.Empty());
+      EXPECT_EQ(set.FirstKept(), 0);
     }
   }
 }

@@ -1,8 +1,9 @@
 // The deleting and welding rules written out literally over the literal
 // topology model: whole-array scans, renumbering in the documented order.
 // The scene's implementation reorders and indexes; it must end up with the
-// same records. Two mended faults are part of the model: a removed vertex
-// takes along faces and self-joining edges that still name it.
+// same records. Three mended faults are part of the model: a removed vertex
+// takes along faces and self-joining edges that still name it, and a
+// triangle's copy of a corner in v[3] is renumbered with the corners.
 #pragma once
 
 #include <cmath>
@@ -71,7 +72,7 @@ struct ReferenceWeld : ReferenceTopology {
       if (e.v2 > v) --e.v2;
     }
     for (auto& f : faces)
-      for (int k = 0; k < f.numVerts; ++k)
+      for (int k = 0; k < (f.numVerts == 3 ? 4 : f.numVerts); ++k)
         if (f.v[k] > v) --f.v[k];
     if (update) Update();
   }

@@ -116,6 +116,37 @@ TEST(Weld, DeletingVertexFiveRenumbersEdgesAndCorners) {
   EXPECT_TRUE(scene.TopologyCachesConsistent());
 }
 
+// A triangle keeps a copy of its third corner in v[3]. Renumbered with the
+// corners it keeps naming that corner, in a batch as one at a time, for a
+// triangle made before the removal or rebuilt after it; left behind, it
+// named the vertex above, which no face holds.
+TEST(Weld, TriangleCopyOfItsThirdCornerFollowsTheRenumbering) {
+  for (bool batch : {false, true}) {
+    for (bool rebuilt : {false, true}) {
+      SCOPED_TRACE(std::string(batch ? "batched" : "one at a time") + (rebuilt ? ", rebuilt" : ""));
+      QvEditScene scene;
+      scene.AddVertexAt(5.0f, 5.0f, 0.0f);  // removed
+      scene.AddVertexAt(0.0f, 0.0f, 0.0f);
+      scene.AddVertexAt(1.0f, 0.0f, 0.0f);
+      scene.AddVertexAt(0.0f, 1.0f, 0.0f);
+      scene.AddVertexAt(3.0f, 3.0f, 0.0f);  // in no face, vertex 3 at the end
+      scene.AddPath({1, 2, 3}, true);
+      scene.UpdateGeometry(0, 0);
+      if (batch) scene.BeginRemovalBatch();
+      scene.DeleteVertexWithEdges(0, 1);
+      const int shift = batch ? 1 : 0;
+      if (rebuilt) scene.AddEdge(1 + shift, 2 + shift, 1);
+      if (batch) scene.EndRemovalBatch();
+      ASSERT_EQ(scene.m_numFaces, 1);
+      const QvFace& face = scene.m_faces[0];
+      EXPECT_EQ(scene.Corners(0),
+                rebuilt ? (std::vector<int>{1, 2, 0}) : (std::vector<int>{0, 1, 2}));
+      EXPECT_EQ(face.v[3], face.v[2]);
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(scene.FindOtherFaceWithEdge(-1, face.v[k], 3), -1) << k;
+    }
+  }
+}
+
 TEST(Weld, DissolvingTheMiddleOfAChainKeepsTheLowerEdge) {
   QvEditScene scene;
   for (int i = 0; i < 4; ++i) scene.AddVertexAt(static_cast<float>(i), 0.0f, 0.0f);

@@ -456,6 +456,9 @@ void GrabByScan(QvScene& s, float tolerance) {
     RemoveDuplicatesAt(s, survivors);
   }
   s.EndRemovalBatch();
+  // The welds update the geometry: the faces around the duplicates the
+  // sweep took away come back.
+  s.UpdateGeometry(0, 0);
 }
 
 void CollapseByScan(QvScene& s) {
@@ -530,7 +533,7 @@ TEST_F(JoinCommandTest, GrabAndCollapseAgreeWithTheWholeMeshPasses) {
     bool selectEdges;
   } const cases[] = {{"grab_verts", false}, {"collapse_edges", true}};
   for (const Case& c : cases) {
-    for (unsigned seed = 1; seed <= 10; ++seed) {
+    for (unsigned seed = 1; seed <= 40; ++seed) {
       SCOPED_TRACE(std::string(c.command) + " seed " + std::to_string(seed));
       scene.ClearScene();
       // On odd seeds the command's removals compact the arrays, and sweep

@@ -467,9 +467,9 @@ TEST_F(TopologyCommandTest, CommandsAgreeWithTheLiteralRulesOnRandomMeshes) {
   for (const LiteralCase& c : cases) {
     // The second time round the removals compact the arrays, and sweep for
     // duplicate edges, in spans of a few records on the pool.
-    for (unsigned run = 0; run < 16; ++run) {
-      const unsigned seed = 1 + run % 8;
-      scene.m_compactionSpan = run >= 8 ? 3 + static_cast<int>(seed % 4) : 1 << 16;
+    for (unsigned run = 0; run < 32; ++run) {
+      const unsigned seed = 1 + run % 16;
+      scene.m_compactionSpan = run >= 16 ? 3 + static_cast<int>(seed % 4) : 1 << 16;
       SCOPED_TRACE(std::string(c.command) + " seed " + std::to_string(seed) + " span " +
                    std::to_string(scene.m_compactionSpan));
       BuildRandomScene(scene, seed, c.selectEdges);
