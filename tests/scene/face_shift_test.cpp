@@ -1,5 +1,5 @@
-// Faces leaving the array, alone or at the end of a removal batch, against
-// the plain rule: every face above a removed one moves down, and each list
+// Faces leaving the array, alone, at the end of a removal batch or with an
+// edge, against the plain rule: every face above a removed one moves down, and each list
 // naming it is renumbered entry by entry through its corners and sides. Two
 // scenes go through the same random session (edits, selections, hidden
 // records, scratch fields, undo and redo); at each face removal one removes
@@ -41,6 +41,44 @@ void RemoveFacesByRule(QvScene& s, const std::vector<int>& faces) {
     --s.m_numFaces;
     s.SelectionRecordErased(QvScene::ElementKind::Face, *it);
   }
+}
+
+// A single edge removal by the rule: the faces naming it as a side go one
+// by one from the highest, then those around each end, then every edge
+// number above it drops by one. Every face's deleteMark is rewritten.
+void DeleteEdgeByRule(QvScene& s, int edge) {
+  const int v1 = s.m_edges[edge].v1, v2 = s.m_edges[edge].v2;
+  s.m_edges[edge].faces.clear();
+  QvScene::RemoveFromList(s.m_vertices[v1].edges, edge);
+  QvScene::RemoveFromList(s.m_vertices[v2].edges, edge);
+  std::vector<int> sides;
+  for (int f = 0; f < s.m_numFaces; ++f) {
+    QvFace& face = s.m_faces[f];
+    face.deleteMark = 0;
+    for (int k = 0; k < face.numVerts; ++k)
+      if (face.e[k] == edge) face.deleteMark = 1;
+    if (face.deleteMark) sides.push_back(f);
+  }
+  for (auto it = sides.rbegin(); it != sides.rend(); ++it) RemoveFacesByRule(s, {*it});
+  for (int v : {v1, v2}) {
+    std::vector<int> around;
+    for (int f : s.m_vertices[v].faces)
+      if (s.FaceCornerOfVertex(v, f)) around.push_back(f);
+    std::sort(around.begin(), around.end());
+    if (!around.empty()) RemoveFacesByRule(s, around);
+    s.MarkVertexDirty(v);
+  }
+  for (int v = 0; v < s.m_numVertices; ++v)
+    for (int& e : s.m_vertices[v].edges)
+      if (e > edge) --e;
+  for (int f = 0; f < s.m_numFaces; ++f)
+    for (int k = 0; k < s.m_faces[f].numVerts; ++k)
+      if (s.m_faces[f].e[k] > edge) --s.m_faces[f].e[k];
+  s.m_edges.erase(s.m_edges.begin() + edge);
+  --s.m_numEdges;
+  s.SelectionRecordErased(QvScene::ElementKind::Edge, edge);
+  s.InvalidateTopologyCaches(true);
+  s.UpdateGeometry(0, 0);
 }
 
 void ExpectSameVertex(const QvVertex& a, const QvVertex& b, int i) {
@@ -181,12 +219,17 @@ TEST_P(FaceShift, RemovalsMatchTheRuleThroughARandomSession) {
   ExpectSameScenes(scene, rule);
   QvTestRandom rnd(seed + 1000);
   for (int step = 0; step < 60; ++step) {
-    const unsigned op = rnd.Next() % 9, r = rnd.Next();
+    const unsigned op = rnd.Next() % 10, r = rnd.Next();
     SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step) + " op " +
                  std::to_string(op));
     if (op < 6) {
       Step(scene, op, r);
       Step(rule, op, r);
+    } else if (op == 9) {
+      if (rule.m_numEdges == 0) continue;
+      const int e = static_cast<int>(r % static_cast<unsigned>(rule.m_numEdges));
+      scene.DeleteEdge(e, 1);
+      DeleteEdgeByRule(rule, e);
     } else if (op == 8) {
       // Faces around a few vertices inside a batch, as a refresh does.
       std::vector<int> vertices;
