@@ -147,18 +147,20 @@ class QvRecordCompaction {
     const int still = k > 0 ? start : std::min(end, k < removedCount ? removed[k] : end);
     for (int i = start; i < still; ++i) m_fix(m_records[i]);
     to += still - start;
-    for (int i = still; i < end; ++i) {
+    // Between two removed records the kept ones are fixed and moved a block
+    // at a time, so a record not fixed is moved as plain memory.
+    for (int i = still; i < end;) {
       if (k < removedCount && removed[k] == i) {
         ++k;
+        ++i;
         continue;
       }
-      m_fix(m_records[i]);
-      if (to < start) {
-        aside.push_back(std::move(m_records[i]));
-      } else {
-        m_records[to] = std::move(m_records[i]);
-      }
-      ++to;
+      const int stop = std::min({end, i + kBlock, k < removedCount ? removed[k] : end});
+      for (int j = i; j < stop; ++j) m_fix(m_records[j]);
+      for (; i < stop && to < start; ++i, ++to) aside.push_back(std::move(m_records[i]));
+      std::move(m_records.begin() + i, m_records.begin() + stop, m_records.begin() + to);
+      to += stop - i;
+      i = stop;
     }
   }
 
@@ -177,6 +179,8 @@ class QvRecordCompaction {
   }
 
  private:
+  static constexpr int kBlock = 64;
+
   int SpanStart(int t) const {
     return static_cast<int>(static_cast<long long>(m_count) * t / m_spans);
   }

@@ -294,6 +294,12 @@ class QvScene : public QvSceneSettings,
   void UnlistFace(int face);
   void UnlinkEdgeFromAdjacency(int edge);
   void CompactRemovedRecords();
+  // Drops the faces `removed` (ascending, distinct, below the face count,
+  // already taken out of every list) and moves those above them down,
+  // renumbering every list and the selection that names a moved face: through
+  // the corners and sides of the moved faces when they are few, otherwise by
+  // one pass over the vertices' and edges' face lists in spans on the pool.
+  void ShiftFacesDown(const std::vector<int>& removed);
   int m_removalBatch = 0;
   QvRemovedSet m_removedVertices, m_removedEdges, m_removedFaces;
   bool m_removedAny = false;

@@ -7,8 +7,10 @@
 // edit inside the batch sees the mesh in the same order as it would after a
 // removal one at a time, and makes the same choices.
 #include <algorithm>
+#include <functional>
 #include <vector>
 
+#include "geometry/QvIndexCheck.h"
 #include "geometry/QvThreadPool.h"
 #include "scene/QvScene.h"
 
@@ -16,6 +18,26 @@ namespace {
 
 const char* const kInvalidEdge = "Invalid edge, aborting...\n";
 const char* const kInvalidVertex = "Invalid vertex, aborting...\n";
+
+// Replaces the one entry `from` of a face list by `to`.
+void Renumber(std::vector<int>& list, int from, int to) {
+  for (int& entry : list) {
+    if (entry == from) {
+      entry = to;
+      return;
+    }
+  }
+}
+
+// Runs the tasks of the spans of several arrays, one span each, on the
+// pool; on the caller alone when there are no more than one per array.
+void RunSpanTasks(int total, int arrays, const std::function<void(int)>& run) {
+  if (total > arrays) {
+    QvThreadPool::Shared().Run(total, run);
+  } else {
+    for (int t = 0; t < total; ++t) run(t);
+  }
+}
 
 }  // namespace
 
@@ -244,6 +266,18 @@ void QvScene::CompactRemovedRecords() {
   const QvRenumbering vertexNo(m_removedVertices.SortedBelow(m_numVertices));
   const QvRenumbering edgeNo(m_removedEdges.SortedBelow(m_numEdges));
   const QvRenumbering faceNo(m_removedFaces.SortedBelow(m_numFaces));
+  if (vertexNo.Identity() && edgeNo.Identity()) {
+    // Only faces went: vertices, edges and what names them keep their
+    // numbers, and only the lists naming a moved face change.
+    const int oldVertices = m_numVertices;
+    if (m_edgeAdjValid && static_cast<int>(m_edgeAdj.size()) > oldVertices)
+      m_edgeAdj.resize(static_cast<size_t>(oldVertices));
+    m_numVertices = static_cast<int>(m_vertices.size());
+    m_numEdges = static_cast<int>(m_edges.size());
+    m_vertexCountAtUpdate = std::min(m_vertexCountAtUpdate, oldVertices);
+    if (!faceNo.Identity()) ShiftFacesDown(faceNo.Removed());
+    return;
+  }
   auto renumber = [](std::vector<int>& list, const QvRenumbering& no) {
     for (int& i : list) i = no(i);
   };
@@ -311,11 +345,7 @@ void QvScene::CompactRemovedRecords() {
       adjacency.RunSpan(t - c);
     }
   };
-  if (total > 4) {
-    QvThreadPool::Shared().Run(total, runSpan);
-  } else {
-    for (int t = 0; t < total; ++t) runSpan(t);
-  }
+  RunSpanTasks(total, 4, runSpan);
   m_numVertices = vertices.Finish();
   m_numEdges = edges.Finish();
   m_numFaces = faces.Finish();
@@ -339,4 +369,81 @@ void QvScene::CompactRemovedRecords() {
   renumberSelection(m_vertexSelection, m_removedVertices, vertexNo);
   renumberSelection(m_edgeSelection, m_removedEdges, edgeNo);
   renumberSelection(m_faceSelection, m_removedFaces, faceNo);
+}
+
+void QvScene::ShiftFacesDown(const std::vector<int>& removed) {
+  const int first = removed.front();
+  const long long moved = static_cast<long long>(m_numFaces) - first - removed.size();
+  const QvRenumbering faceNo(removed);
+  // A face is listed only by its own corners and by the edges it names as
+  // sides, so renumbering those lists for each moved face is the same as
+  // renumbering every list in the scene. Through a moved face that costs
+  // about eight short lists looked up; a pass costs one list per vertex
+  // and per edge, in order and on the pool, and pays once many faces move.
+  if (moved * 12 <= static_cast<long long>(m_numVertices) + m_numEdges) {
+    // In ascending order a new index is always below the old one, so no
+    // entry is renumbered twice.
+    size_t below = 0;
+    for (int g = first + 1; g < m_numFaces; ++g) {
+      while (below < removed.size() && removed[below] < g) ++below;
+      if (below < removed.size() && removed[below] == g) continue;
+      const int to = g - static_cast<int>(below);
+      const QvFace& face = m_faces[g];
+      const int n = face.numVerts == 4 ? 4 : 3;
+      for (int k = 0; k < n; ++k) {
+        const int v = face.v[k];
+        if (QV_CORRUPT_INDEX(v, m_numVertices)) continue;
+        bool repeated = false;
+        for (int j = 0; j < k; ++j) repeated = repeated || face.v[j] == v;
+        if (!repeated) Renumber(m_vertices[v].faces, g, to);
+      }
+      for (int k = 0; k < n; ++k) {
+        const int e = face.e[k];
+        if (e < 0 || e >= m_numEdges) continue;
+        bool repeated = false;
+        for (int j = 0; j < k; ++j) repeated = repeated || face.e[j] == e;
+        if (!repeated) Renumber(m_edges[e].faces, g, to);
+      }
+    }
+    m_numFaces = QvCompactRecords(m_faces, m_numFaces, faceNo, [](QvFace&) {});
+  } else {
+    // Most entries lie above every removed face and drop by their count.
+    const int last = removed.back(), count = static_cast<int>(removed.size());
+    const auto renumber = [&faceNo, first, last, count](std::vector<int>& list) {
+      for (int& f : list) {
+        if (f > last) {
+          f -= count;
+        } else if (f > first) {
+          f = faceNo(f);
+        }
+      }
+    };
+    const int vertexCount = m_numVertices, edgeCount = m_numEdges;
+    const int vertexSpans = SpansFor(vertexCount), edgeSpans = SpansFor(edgeCount);
+    auto faces = QvMakeCompaction(
+        m_faces, m_numFaces, faceNo, [](QvFace&) {}, SpansFor(m_numFaces));
+    const auto spanStart = [](int count, int spans, int t) {
+      return static_cast<int>(static_cast<long long>(count) * t / spans);
+    };
+    const int a = vertexSpans, b = a + edgeSpans, total = b + faces.Spans();
+    const auto runSpan = [&](int t) {
+      if (t < a) {
+        const int end = spanStart(vertexCount, vertexSpans, t + 1);
+        for (int v = spanStart(vertexCount, vertexSpans, t); v < end; ++v)
+          renumber(m_vertices[v].faces);
+      } else if (t < b) {
+        const int end = spanStart(edgeCount, edgeSpans, t - a + 1);
+        for (int e = spanStart(edgeCount, edgeSpans, t - a); e < end; ++e)
+          renumber(m_edges[e].faces);
+      } else {
+        faces.RunSpan(t - b);
+      }
+    };
+    RunSpanTasks(total, 3, runSpan);
+    m_numFaces = faces.Finish();
+  }
+  m_faceSelection.Renumber([&removed, &faceNo](int f) {
+    const auto at = std::lower_bound(removed.begin(), removed.end(), f);
+    return at != removed.end() && *at == f ? -1 : faceNo(f);
+  });
 }

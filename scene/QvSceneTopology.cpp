@@ -6,7 +6,6 @@
 #include <cassert>
 #include <cstdio>
 
-#include "geometry/QvIndexCheck.h"
 #include "scene/QvScene.h"
 
 namespace {
@@ -86,18 +85,6 @@ void QvScene::DeleteFacesAroundVertex(int vertex) {
   DeleteFacesAroundVertices(vertex, vertex);
 }
 
-namespace {
-// Replaces the one entry `from` of a face list by `to`.
-void Renumber(std::vector<int>& list, int from, int to) {
-  for (int& entry : list) {
-    if (entry == from) {
-      entry = to;
-      return;
-    }
-  }
-}
-}  // namespace
-
 void QvScene::DeleteFace(int face) {
   if (face < 0 || face >= m_numFaces) {
     Log("Invalid face to delete, aborting...\n");
@@ -140,9 +127,9 @@ void QvScene::UnlistFace(int face) {
   }
 }
 
-// Deletes several faces (sorted, distinct, valid) with one pass over the
-// faces above the lowest of them: the same records and lists as deleting them
-// one by one, without paying the renumbering once per face.
+// Deletes several faces (sorted, distinct, valid) with one renumbering of
+// the faces above the lowest of them: the same records and lists as deleting
+// them one by one, without paying the renumbering once per face.
 void QvScene::EraseFaces(const std::vector<int>& faces) {
   if (m_removalBatch > 0) {
     EraseFacesInBatch(faces);
@@ -150,48 +137,7 @@ void QvScene::EraseFaces(const std::vector<int>& faces) {
   }
   EnsureEdgeAdjacency();
   for (int face : faces) UnlistFace(face);
-  // Faces above a deleted one move down. A face is listed only by its own
-  // corners and by the edges it names as sides, so renumbering those lists
-  // is the same as renumbering every list in the scene, at the cost of the
-  // faces above rather than of the whole mesh. In ascending order a new
-  // index is always below the old one, so no entry is renumbered twice.
-  size_t below = 0;
-  for (int g = faces[0] + 1; g < m_numFaces; ++g) {
-    while (below < faces.size() && faces[below] < g) ++below;
-    if (below < faces.size() && faces[below] == g) continue;
-    const int to = g - static_cast<int>(below);
-    const QvFace& moved = m_faces[g];
-    const int n = moved.numVerts == 4 ? 4 : 3;
-    for (int k = 0; k < n; ++k) {
-      const int v = moved.v[k];
-      if (QV_CORRUPT_INDEX(v, m_numVertices)) continue;
-      bool repeated = false;
-      for (int j = 0; j < k; ++j) repeated = repeated || moved.v[j] == v;
-      if (!repeated) Renumber(m_vertices[v].faces, g, to);
-    }
-    for (int k = 0; k < n; ++k) {
-      const int e = moved.e[k];
-      if (e < 0 || e >= m_numEdges) continue;
-      bool repeated = false;
-      for (int j = 0; j < k; ++j) repeated = repeated || moved.e[j] == e;
-      if (!repeated) Renumber(m_edges[e].faces, g, to);
-    }
-  }
-  size_t next = 0, write = faces[0];
-  for (size_t g = faces[0]; g < m_faces.size(); ++g) {
-    if (next < faces.size() && static_cast<int>(g) == faces[next]) {
-      ++next;
-      continue;
-    }
-    m_faces[write++] = std::move(m_faces[g]);
-  }
-  m_faces.resize(write);
-  m_numFaces = static_cast<int>(write);
-  m_faceSelection.Renumber([&faces](int f) {
-    const auto at = std::lower_bound(faces.begin(), faces.end(), f);
-    if (at != faces.end() && *at == f) return -1;
-    return f - static_cast<int>(at - faces.begin());
-  });
+  ShiftFacesDown(faces);
   for (size_t i = 0; i < faces.size(); ++i) BroadcastNotify(NOTIFY_FACE_DELETED);
 }
 

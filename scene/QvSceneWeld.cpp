@@ -23,14 +23,6 @@ const char* const kUntitled = "untitled";
 const char* const kClearSceneCaption = "Clear Scene";
 const char* const kClearPlanesQuestion = "Do you want to clear the custom symmetry planes too?";
 
-// Deletes the faces, highest index first, so the lower indices stay valid;
-// this leaves the same faces as deleting from the lowest and re-examining.
-void DeleteFacesDescending(QvScene& scene, std::vector<int> faces) {
-  std::sort(faces.begin(), faces.end());
-  faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
-  for (auto it = faces.rbegin(); it != faces.rend(); ++it) scene.DeleteFace(*it);
-}
-
 // The lowest edge below the edge count that ends at the vertex, -1 if none.
 int LowestEdgeAt(const QvScene& scene, int vertex) {
   for (int e = 0; e < scene.m_numEdges; ++e) {
@@ -63,7 +55,7 @@ void EraseVertex(QvScene& scene, int vertex, int update) {
   for (int f = 0; f < scene.m_numFaces; ++f) {
     if (scene.FaceCornerOfVertex(vertex, f)) orphans.push_back(f);
   }
-  DeleteFacesDescending(scene, std::move(orphans));
+  scene.DeleteFaces(orphans);
 
   scene.m_vertices.erase(scene.m_vertices.begin() + vertex);
   --scene.m_numVertices;
@@ -187,21 +179,30 @@ void QvScene::DeleteEdge(int edge, int update) {
   if (v1 >= 0 && v1 < m_numVertices) RemoveFromList(m_vertices[v1].edges, edge);
   if (v2 >= 0 && v2 < m_numVertices) RemoveFromList(m_vertices[v2].edges, edge);
 
-  // The faces that have the edge as a side go first, then those around its
-  // ends. Doing both before the renumbering below keeps every index the face
-  // deletion reads pointing where it did; the faces removed are the same.
-  std::vector<int> sides;
+  // The faces that have the edge as a side go, and those around its ends.
+  // Doing so before the renumbering below keeps every index the face
+  // deletion reads pointing where it did. They go in one removal, the same
+  // faces as the sides first and then those around each end.
+  std::vector<int> faces;
   for (int f = 0; f < m_numFaces; ++f) {
     QvFace& face = m_faces[f];
     face.deleteMark = 0;
     for (int k = 0; k < face.numVerts; ++k) {
       if (face.e[k] == edge) face.deleteMark = 1;
     }
-    if (face.deleteMark) sides.push_back(f);
+    if (face.deleteMark) faces.push_back(f);
   }
-  DeleteFacesDescending(*this, std::move(sides));
-  DeleteFacesAroundVertex(v1);
-  DeleteFacesAroundVertex(v2);
+  const int ends[2] = {v1, v2};
+  for (int v : ends) {
+    if (v < 0 || v >= static_cast<int>(m_vertices.size())) continue;
+    for (int f : m_vertices[v].faces) {
+      if (f >= 0 && f < m_numFaces && FaceCornerOfVertex(v, f)) faces.push_back(f);
+    }
+  }
+  DeleteFaceList(std::move(faces));
+  for (int v : ends) {
+    if (v >= 0 && v < static_cast<int>(m_vertices.size())) MarkVertexDirty(v);
+  }
 
   for (int v = 0; v < m_numVertices; ++v) {
     for (int& e : m_vertices[v].edges) {
@@ -514,7 +515,7 @@ void QvScene::DeleteSelected() {
   for (int f = 0; f < m_numFaces; ++f) {
     if (m_faces[f].selected) faces.push_back(f);
   }
-  DeleteFacesDescending(*this, std::move(faces));
+  DeleteFaceList(std::move(faces));
   for (int e = 0; e < m_numEdges;) {
     if (m_edges[e].selected) {
       DeleteEdge(e, 1);
