@@ -92,6 +92,45 @@ class QvRenumbering {
                                 m_removed.begin());
   }
 
+  // Renumbers the entries of a list in place. Only an entry whose number
+  // changes is written, so a list naming nothing above the first removed
+  // index is only read, and its memory stays clean.
+  void RenumberList(std::vector<int>& list) const {
+    if (Identity()) return;
+    for (int& entry : list) {
+      const int to = (*this)(entry);
+      if (to != entry) entry = to;
+    }
+  }
+
+  // The same after dropping the entries that name a removed index. Only an
+  // entry between the first and the last removed index can name one, and
+  // only in a block of the table that holds one, so the lookup that
+  // renumbers an entry also tells whether it goes.
+  void DropRemovedAndRenumber(std::vector<int>& list) const {
+    if (Identity()) return;
+    size_t kept = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+      const int x = list[i];
+      int to = x;
+      if (x > m_last) {
+        to = x - Count();
+      } else if (x >= m_first) {
+        const int below = m_blocks[static_cast<size_t>(x - m_first) >> kShift];
+        if (below >= 0) {
+          to = x - below;
+        } else {
+          const auto at = std::lower_bound(m_removed.begin(), m_removed.end(), x);
+          if (*at == x) continue;
+          to = x - static_cast<int>(at - m_removed.begin());
+        }
+      }
+      if (kept != i || to != x) list[kept] = to;
+      ++kept;
+    }
+    if (kept != list.size()) list.resize(kept);
+  }
+
  private:
   static constexpr int kShift = 7;
   std::vector<int> m_removed;

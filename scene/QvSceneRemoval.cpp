@@ -278,8 +278,12 @@ void QvScene::CompactRemovedRecords() {
     if (!faceNo.Identity()) ShiftFacesDown(faceNo.Removed());
     return;
   }
-  auto renumber = [](std::vector<int>& list, const QvRenumbering& no) {
-    for (int& i : list) i = no(i);
+  // Every index is written only when its number changes: the records below
+  // the first removed of each kind, which stay in place, are then only read
+  // unless they name a record that moves.
+  const auto renumberEnd = [](int& end, const QvRenumbering& no) {
+    const int to = no(end);
+    if (to != end) end = to;
   };
 
   // What a removal one at a time renumbers: vertex numbers in the edges'
@@ -296,26 +300,26 @@ void QvScene::CompactRemovedRecords() {
   auto vertices = QvMakeCompaction(
       m_vertices, oldVertices, vertexNo,
       [&](QvVertex& vertex) {
-        if (!edgeNo.Identity()) renumber(vertex.edges, edgeNo);
-        if (!faceNo.Identity()) renumber(vertex.faces, faceNo);
+        edgeNo.RenumberList(vertex.edges);
+        faceNo.RenumberList(vertex.faces);
       },
       spans(oldVertices));
   auto edges = QvMakeCompaction(
       m_edges, m_numEdges, edgeNo,
       [&](QvEdge& edge) {
-        edge.v1 = vertexNo(edge.v1);
-        edge.v2 = vertexNo(edge.v2);
-        if (!faceNo.Identity()) renumber(edge.faces, faceNo);
+        renumberEnd(edge.v1, vertexNo);
+        renumberEnd(edge.v2, vertexNo);
+        faceNo.RenumberList(edge.faces);
       },
       spans(m_numEdges));
   auto faces = QvMakeCompaction(
       m_faces, m_numFaces, faceNo,
       [&](QvFace& face) {
         for (int k = 0; k < face.numVerts; ++k) {
-          face.v[k] = vertexNo(face.v[k]);
-          face.e[k] = edgeNo(face.e[k]);
+          renumberEnd(face.v[k], vertexNo);
+          renumberEnd(face.e[k], edgeNo);
         }
-        if (face.numVerts == 3) face.v[3] = vertexNo(face.v[3]);
+        if (face.numVerts == 3) renumberEnd(face.v[3], vertexNo);
       },
       spans(m_numFaces));
   // The caches follow, so the next update need not rebuild them. The sorted
@@ -324,14 +328,7 @@ void QvScene::CompactRemovedRecords() {
   if (m_edgeAdjValid) m_edgeAdj.resize(static_cast<size_t>(lists));
   auto adjacency = QvMakeCompaction(
       m_edgeAdj, lists, vertexNo,
-      [&](std::vector<int>& list) {
-        if (edgeNo.Identity()) return;
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [this](int e) { return m_removedEdges.Has(e); }),
-                   list.end());
-        renumber(list, edgeNo);
-      },
-      spans(lists));
+      [&](std::vector<int>& list) { edgeNo.DropRemovedAndRenumber(list); }, spans(lists));
   const int a = vertices.Spans(), b = a + edges.Spans(), c = b + faces.Spans();
   const int total = c + adjacency.Spans();
   const auto runSpan = [&](int t) {

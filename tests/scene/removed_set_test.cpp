@@ -69,6 +69,38 @@ TEST(RemovedSet, RenumberingCountsTheRemovedBelowEachIndex) {
   }
 }
 
+// The lists of the records: renumbered entry by entry as the plain count
+// says, and, for the per-vertex edge lists, first rid of the entries naming
+// a removed index (the first and the last removed among them), in order.
+TEST(RemovedSet, ListsAreRenumberedAndRidOfRemovedEntries) {
+  for (const Spread& s : kSpreads) {
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+      SCOPED_TRACE(std::string(s.name) + " seed " + std::to_string(seed));
+      const std::vector<int> removed = Draw(s, seed);
+      const QvRenumbering no(removed);
+      // Every index once, negative ones and ones beyond the records too,
+      // then an unordered run of repeated entries.
+      std::vector<int> list;
+      for (int x = -2; x < s.count + 2; ++x) list.push_back(x);
+      QvTestRandom random(seed + 50);
+      for (int k = 0; k < 40; ++k)
+        list.push_back(static_cast<int>(random.Next() % static_cast<unsigned>(s.count)));
+      std::vector<int> renumbered, kept;
+      for (int x : list) {
+        renumbered.push_back(PlainNumber(removed, x));
+        if (!std::binary_search(removed.begin(), removed.end(), x))
+          kept.push_back(PlainNumber(removed, x));
+      }
+      std::vector<int> got = list;
+      no.RenumberList(got);
+      EXPECT_EQ(got, renumbered);
+      got = list;
+      no.DropRemovedAndRenumber(got);
+      EXPECT_EQ(got, kept);
+    }
+  }
+}
+
 TEST(RemovedSet, CompactionKeepsTheOrderAndRenumbersEachKeptRecord) {
   for (const Spread& s : kSpreads) {
     for (int extra : {0, 3}) {
