@@ -267,6 +267,11 @@ class QvScene : public QvSceneSettings,
   bool IsVertexRemoved(int vertex) const { return m_removedVertices.Has(vertex); }
   bool IsEdgeRemoved(int edge) const { return m_removedEdges.Has(edge); }
   bool IsFaceRemoved(int face) const { return m_removedFaces.Has(face); }
+  // The numbers the vertices take when the open batch ends (none removed,
+  // every number kept, outside a batch).
+  QvRenumbering VertexNumbersAfterBatch() const {
+    return QvRenumbering(m_removedVertices.SortedBelow(m_numVertices));
+  }
   // Whole sets removed with one renumbering: the same as DeleteEdge,
   // DeleteVertexWithEdges or DeleteFace for each (any order) without
   // update, then one geometry update when asked.

@@ -37,10 +37,14 @@ void ConformLoop(QvScene& scene, int vertex, bool progress) {
       // point does not carry the whole build.
       scene.ConformIndex();
       if (progress) scene.SetProgress(0, kConforming);
-      const int count = scene.m_numVertices;
+      // Inside a removal batch the progress counts with the numbers the
+      // vertices have once it ends, as it would after the batch.
+      const QvRenumbering after = scene.VertexNumbersAfterBatch();
+      const int count = after(scene.m_numVertices);
       for (int v : selected) {
         if (progress)
-          scene.SetProgress(static_cast<int>(static_cast<long long>(v) * 100 / count), kConforming);
+          scene.SetProgress(static_cast<int>(static_cast<long long>(after(v)) * 100 / count),
+                            kConforming);
         conformOne(v);
       }
       if (progress) scene.SetProgress(100, kConforming);

@@ -405,9 +405,13 @@ void cmd_collapse_edges(QvFrameCore* frame) {
     }
     pending.swap(passed);
   }
-  s->EndRemovalBatch();
+  // The conforming and the sweep for duplicate edges run inside the batch
+  // too: the records keep their order through it, so they find what they
+  // would find after it, and one compaction at its end pays for both the
+  // collapses and the duplicates.
   s->ConformVertices(-1);
   s->RemoveDuplicateEdges(1);
+  s->EndRemovalBatch();
   step.Changed(kQvEditTopology);
   frame->RefreshFrame();
 }

@@ -12,6 +12,7 @@
 #include "app/QvDialogs.h"
 #include "app/commands/QvCommandFixture.h"
 #include "app/commands/QvMirrorCommands.h"
+#include "fixtures/QvBakeFixtures.h"
 #include "fixtures/QvMeshFixtures.h"
 #include "geometry/QvProgressSink.h"
 #include "scene/QvVertexGrid.h"
@@ -556,6 +557,35 @@ TEST_F(JoinCommandTest, GrabAndCollapseAgreeWithTheWholeMeshPasses) {
       EXPECT_EQ(EdgeEnds(scene), done);
     }
   }
+}
+
+// The conforming and the duplicate sweep run inside the collapse's removal
+// batch: on a reference below a chain, with the removed vertices numbered
+// below the survivors, the positions and the conforming's progress are
+// those of conforming after the removals.
+TEST_F(JoinCommandTest, CollapseConformsAsAfterItsRemovals) {
+  QvEditScene literal;
+  Progress shown, literalShown;
+  for (QvTestScene* s : {static_cast<QvTestScene*>(&scene), static_cast<QvTestScene*>(&literal)}) {
+    s->ReleaseReference();
+    s->m_reference = QvMakePlaneReference(4, 40.0f, -0.5f);
+    s->m_referenceLoaded = 1;
+    std::vector<int> chain;
+    for (int i = 0; i < 20; ++i) chain.push_back(s->AddVertexAt(static_cast<float>(i), 0, 0));
+    s->AddPath(chain, false);
+    for (int i = 0; i < 20; i += 4) s->SetEdgeSelected(s->FindEdge(i, i + 1), 1);
+  }
+  scene.m_progress = &shown;
+  ExpectOneStep("collapse_edges");
+  scene.m_progress = nullptr;
+  literal.m_progress = &literalShown;
+  CollapseByScan(literal);
+  literal.m_progress = nullptr;
+  ExpectSameRecords(scene, literal);
+  ASSERT_EQ(scene.m_numVertices, 15);
+  for (int v : SelVerts()) EXPECT_NEAR(scene.m_vertices[v].z, -0.5f, 1e-5) << v;
+  EXPECT_EQ(shown.shown, literalShown.shown);
+  EXPECT_EQ(shown.shown, (std::vector<int>{0, 0, 20, 40, 60, 80, 100}));
 }
 
 }  // namespace
