@@ -597,4 +597,10 @@ class QvScene : public QvSceneSettings,
   // Faces around the given edges are the only ones that can have become
   // inner since the last update.
   void RejectInnerFaces();
+  // A single removal outside a batch (QvSceneWeld.cpp): the caches follow
+  // the renumbering instead of being rebuilt by the next update. The first
+  // is called while the edge's record is still in place.
+  void ErasedEdgeFromCaches(int edge);
+  void ErasedVertexFromCaches(int vertex);
+  void EraseVertexRecord(int vertex, int update);
 };

@@ -23,10 +23,17 @@ const char* const kUntitled = "untitled";
 const char* const kClearSceneCaption = "Clear Scene";
 const char* const kClearPlanesQuestion = "Do you want to clear the custom symmetry planes too?";
 
-// The lowest edge below the edge count that ends at the vertex, -1 if none.
-int LowestEdgeAt(const QvScene& scene, int vertex) {
-  for (int e = 0; e < scene.m_numEdges; ++e) {
-    if (scene.m_edges[e].v1 == vertex || scene.m_edges[e].v2 == vertex) return e;
+// The lowest edge that ends at the vertex, -1 if none: the first of its
+// sorted list, which names exactly the edges ending there (a scan of every
+// edge answers should the list ever disagree).
+int LowestEdgeAt(QvScene& scene, int vertex) {
+  const std::vector<int>& at = scene.EdgesAtVertex(vertex);
+  if (at.empty()) return -1;
+  const int e = at.front();
+  if (e < scene.m_numEdges && (scene.m_edges[e].v1 == vertex || scene.m_edges[e].v2 == vertex))
+    return e;
+  for (int f = 0; f < scene.m_numEdges; ++f) {
+    if (scene.m_edges[f].v1 == vertex || scene.m_edges[f].v2 == vertex) return f;
   }
   return -1;
 }
@@ -42,43 +49,13 @@ void DeleteAllEdgesAt(QvScene& scene, int vertex, int update) {
   }
 }
 
-// The tail shared by the vertex removals: the vertex leaves the arrays and
-// every vertex index above it drops by one.
-void EraseVertex(QvScene& scene, int vertex, int update) {
-  // Normally no edge is left here; one joining the vertex to itself can be,
-  // and it would outlive its end.
-  DeleteAllEdgesAt(scene, vertex, 0);
-  // A face can hold a corner without the edges around it (loaders add faces
-  // directly). Left in place it would name a vertex that no longer exists,
-  // so it goes with its corner.
-  std::vector<int> orphans;
-  for (int f = 0; f < scene.m_numFaces; ++f) {
-    if (scene.FaceCornerOfVertex(vertex, f)) orphans.push_back(f);
+// Removes the entries equal to `gone` from a list of indices and lowers those
+// above it by one.
+void DropIndex(std::vector<int>& list, int gone) {
+  list.erase(std::remove(list.begin(), list.end(), gone), list.end());
+  for (int& i : list) {
+    if (i > gone) --i;
   }
-  scene.DeleteFaces(orphans);
-
-  scene.m_vertices.erase(scene.m_vertices.begin() + vertex);
-  --scene.m_numVertices;
-  for (int e = 0; e < scene.m_numEdges; ++e) {
-    QvEdge& edge = scene.m_edges[e];
-    if (edge.v1 > vertex) --edge.v1;
-    if (edge.v2 > vertex) --edge.v2;
-  }
-  for (int f = 0; f < scene.m_numFaces; ++f) {
-    QvFace& face = scene.m_faces[f];
-    // A triangle's copy of a corner in v[3] follows it: left behind, it
-    // would name another vertex, or none.
-    const int stored = face.numVerts == 3 ? 4 : face.numVerts;
-    for (int k = 0; k < stored; ++k) {
-      if (face.v[k] > vertex) --face.v[k];
-    }
-  }
-  // Vertex numbers moved: the per-vertex acceleration data must be rebuilt;
-  // the selection lists only follow the numbers.
-  scene.SelectionRecordErased(QvScene::ElementKind::Vertex, vertex);
-  scene.InvalidateTopologyCaches(true);
-  scene.BroadcastNotify(NOTIFY_VERTEX_DELETED);
-  if (update) scene.UpdateGeometry(0, 0);
 }
 
 bool IsFinitePosition(const QvVertex& v) {
@@ -165,6 +142,82 @@ bool FirstCoincidentPair(const QvScene& scene, float tolerance, int& first, int&
 
 }  // namespace
 
+// The tail shared by the vertex removals: the vertex leaves the arrays and
+// every vertex index above it drops by one.
+void QvScene::EraseVertexRecord(int vertex, int update) {
+  // Normally no edge is left here; one joining the vertex to itself can be,
+  // and it would outlive its end.
+  DeleteAllEdgesAt(*this, vertex, 0);
+  // A face can hold a corner without the edges around it (loaders add faces
+  // directly). Left in place it would name a vertex that no longer exists,
+  // so it goes with its corner.
+  std::vector<int> orphans;
+  for (int f = 0; f < m_numFaces; ++f) {
+    if (FaceCornerOfVertex(vertex, f)) orphans.push_back(f);
+  }
+  DeleteFaces(orphans);
+
+  m_vertices.erase(m_vertices.begin() + vertex);
+  --m_numVertices;
+  for (int e = 0; e < m_numEdges; ++e) {
+    QvEdge& edge = m_edges[e];
+    if (edge.v1 > vertex) --edge.v1;
+    if (edge.v2 > vertex) --edge.v2;
+  }
+  for (int f = 0; f < m_numFaces; ++f) {
+    QvFace& face = m_faces[f];
+    // A triangle's copy of a corner in v[3] follows it: left behind, it
+    // would name another vertex, or none.
+    const int stored = face.numVerts == 3 ? 4 : face.numVerts;
+    for (int k = 0; k < stored; ++k) {
+      if (face.v[k] > vertex) --face.v[k];
+    }
+  }
+  SelectionRecordErased(ElementKind::Vertex, vertex);
+  ErasedVertexFromCaches(vertex);
+  BroadcastNotify(NOTIFY_VERTEX_DELETED);
+  if (update) UpdateGeometry(0, 0);
+}
+
+// The sorted per-vertex edge lists lose the edge and lower every entry above
+// it, through the edges above when they are few, else over every list; the
+// edges that gained a face follow. Nothing else the geometry update keeps
+// names an edge, so it goes on visiting only what changed.
+void QvScene::ErasedEdgeFromCaches(int edge) {
+  TouchFaces();  // edge numbers moved: the index rebuilds its edge trees
+  DropIndex(m_touchedEdges, edge);
+  if (!m_edgeAdjValid) return;
+  UnlinkEdgeFromAdjacency(edge);
+  const int lists = static_cast<int>(m_edgeAdj.size());
+  const long long above = static_cast<long long>(m_numEdges) - edge - 1;
+  if (above * 2 <= lists) {
+    for (int g = edge + 1; g < m_numEdges; ++g) {
+      const QvEdge& moved = m_edges[g];
+      for (int v : {moved.v1, moved.v2}) {
+        if (v < 0 || v >= lists) continue;
+        std::vector<int>& list = m_edgeAdj[v];
+        const auto it = std::lower_bound(list.begin(), list.end(), g);
+        if (it != list.end() && *it == g) --*it;  // a self-loop is listed once
+      }
+    }
+  } else {
+    for (std::vector<int>& list : m_edgeAdj) {
+      for (auto it = std::upper_bound(list.begin(), list.end(), edge); it != list.end(); ++it)
+        --*it;
+    }
+  }
+}
+
+// The vertex's sorted edge list (empty by now) leaves with it, and the
+// vertices marked for the update follow their numbers.
+void QvScene::ErasedVertexFromCaches(int vertex) {
+  TouchGeometry();  // vertex numbers moved: the index rebuilds its trees
+  if (m_edgeAdjValid && vertex < static_cast<int>(m_edgeAdj.size()))
+    m_edgeAdj.erase(m_edgeAdj.begin() + vertex);
+  DropIndex(m_dirtyHints, vertex);
+  if (m_vertexCountAtUpdate > vertex) --m_vertexCountAtUpdate;
+}
+
 void QvScene::DeleteEdge(int edge, int update) {
   if (edge < 0 || edge >= static_cast<int>(m_edges.size())) {
     Log(kInvalidEdge);
@@ -215,12 +268,10 @@ void QvScene::DeleteEdge(int edge, int update) {
       if (face.e[k] > edge) --face.e[k];
     }
   }
+  ErasedEdgeFromCaches(edge);
   m_edges.erase(m_edges.begin() + edge);
   --m_numEdges;
-  // Edge numbers moved: the sorted per-vertex edge lists must be rebuilt;
-  // the selection lists only follow the numbers.
   SelectionRecordErased(ElementKind::Edge, edge);
-  InvalidateTopologyCaches(true);
   BroadcastNotify(NOTIFY_EDGE_DELETED);
   if (update) UpdateGeometry(0, 0);
 }
@@ -237,15 +288,13 @@ void QvScene::DeleteVertexWithEdges(int vertex, int update) {
   // The vertex's face list stays: the face deletions below find the faces
   // around it through it, and the vertex is erased at the end anyway.
   m_vertices[vertex].edges.clear();
-  for (int e = 0; e < m_numEdges; ++e) {
-    const QvEdge& edge = m_edges[e];
-    if (edge.v1 != vertex && edge.v2 != vertex) continue;
-    const int a = edge.v1, b = edge.v2;
+  for (int e : std::vector<int>(EdgesAtVertex(vertex))) {
+    const int a = m_edges[e].v1, b = m_edges[e].v2;
     DeleteFacesAroundVertex(a);
     DeleteFacesAroundVertex(b);
   }
   DeleteAllEdgesAt(*this, vertex, update);
-  EraseVertex(*this, vertex, update);
+  EraseVertexRecord(vertex, update);
 }
 
 void QvScene::DissolveVertex(int vertex, int update) {
@@ -258,29 +307,28 @@ void QvScene::DissolveVertex(int vertex, int update) {
     return;
   }
   m_vertices[vertex].edges.clear();
-  int count = 0, first = -1, second = -1;
-  for (int e = 0; e < m_numEdges; ++e) {
-    const QvEdge& edge = m_edges[e];
-    if (edge.v1 != vertex && edge.v2 != vertex) continue;
-    ++count;
-    if (count == 1) first = e;
-    if (count == 2) second = e;
-    const int a = edge.v1, b = edge.v2;
+  const std::vector<int> at = EdgesAtVertex(vertex);
+  for (int e : at) {
+    const int a = m_edges[e].v1, b = m_edges[e].v2;
     DeleteFacesAroundVertex(a);
     DeleteFacesAroundVertex(b);
   }
-  if (count == 2) {
+  if (at.size() == 2) {
     // The lower edge survives and takes over the far end of the higher one.
+    const int first = at[0], second = at[1];
     const int w = EdgeOtherVertex(vertex, second);
     DeleteEdge(second, update);  // first < second keeps its index
+    UnlinkEdgeFromAdjacency(first);
     const int o = QvMoveEdgeEndFrom(m_edges[first], vertex, w);
-    InvalidateTopologyCaches(true);  // the kept edge changed ends
+    if (m_edgeAdjValid) LinkEdgeInAdjacency(first);
+    TouchFaces();
+    SpatialIndex().EdgeChanged(first);
     DeleteFacesAroundVertex(w);
     DeleteFacesAroundVertex(o);
   } else {
     DeleteAllEdgesAt(*this, vertex, update);
   }
-  EraseVertex(*this, vertex, update);
+  EraseVertexRecord(vertex, update);
 }
 
 void QvScene::WeldVertex(int from, int to, int update) {
@@ -304,18 +352,16 @@ void QvScene::WeldVertex(int from, int to, int update) {
       moved = true;
     }
   } else {
-    for (int e = 0; e < m_numEdges; ++e) {
-      QvEdge& edge = m_edges[e];
-      if (edge.v1 == from) {
-        edge.v1 = to;
-      } else if (edge.v2 == from) {
-        edge.v2 = to;
-      } else {
-        continue;
-      }
+    // The edges ending at `from`, in index order, each with its end moved
+    // as a scan of every edge would move it.
+    for (int e : std::vector<int>(EdgesAtVertex(from))) {
+      UnlinkEdgeFromAdjacency(e);
+      QvMoveEdgeEndFrom(m_edges[e], from, to);
+      if (m_edgeAdjValid) LinkEdgeInAdjacency(e);
+      TouchFaces();
+      SpatialIndex().EdgeChanged(e);
       moved = true;
     }
-    if (moved) InvalidateTopologyCaches(true);  // edges changed ends
   }
   if (moved) {
     DeleteFacesAroundVertex(from);

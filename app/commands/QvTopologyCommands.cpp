@@ -78,6 +78,20 @@ void AddCornersAround(const QvScene& s, const int* vertices, int count, std::vec
   }
 }
 
+// The faces with P or Q as a corner, removed at once, and both marked for
+// the geometry update, P first: what removing the faces around P and then
+// around Q leaves.
+void DeleteFacesAroundBoth(QvScene& s, int p, int q) {
+  std::vector<int> faces;
+  for (int v : {p, q}) {
+    for (int f : s.m_vertices[v].faces)
+      if (f >= 0 && f < s.m_numFaces && s.FaceCornerOfVertex(v, f)) faces.push_back(f);
+  }
+  s.DeleteFaces(faces);
+  s.MarkVertexDirty(p);
+  s.MarkVertexDirty(q);
+}
+
 }  // namespace
 
 void cmd_delete_edge(QvFrameCore* frame) {
@@ -286,13 +300,22 @@ void cmd_grab_edges(QvFrameCore* frame) {
   const std::vector<int> selected = s->SelectedVertices();
   QvEdgeGrid grid(*s, static_cast<int>(selected.size()), true);
   for (int p : selected) {
-    s->DeleteFacesAroundVertex(p);
-    // The nearest edge not ending at P onto which P projects inside.
+    // The nearest edge not ending at P onto which P projects inside. The
+    // search reads edges and positions only, so it may come before the
+    // faces around P go.
     const int best = grid.Nearest(s->m_vertices[p], kGrabReach, [s, p](int e) {
       return s->m_edges[e].v1 != p && s->m_edges[e].v2 != p;
     });
-    if (best == -1) continue;
+    if (best == -1) {
+      s->DeleteFacesAroundVertex(p);
+      continue;
+    }
     const int far = s->m_edges[best].v2;
+    // The faces around P, and those around the far end that the new edge
+    // would take away, go in one removal: the same faces as removing them
+    // one end at a time (moving the edge's end changes no face), with one
+    // shift of the faces above them.
+    DeleteFacesAroundBoth(*s, p, far);
     s->MoveEdgeEnd(best, p);
     s->AddEdge(p, far, 1);
     grid.Changed(best);
