@@ -19,6 +19,7 @@
 // writer and the reference's owner are members.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <string>
@@ -156,8 +157,22 @@ class QvScene : public QvSceneSettings,
   // the list made at once.
   void SetAllSelected(ElementKind kind, int value);
   // Gives every element of the kind the flag newFlag(index, flag) returns,
-  // in one pass that also makes the list (whole-set commands).
-  void RewriteSelectedFlags(ElementKind kind, const std::function<int(int, int)>& newFlag);
+  // in one pass that also makes the list (whole-set commands). A template, so
+  // that the rule is inlined into the pass rather than called per element.
+  template <typename NewFlag>
+  void RewriteSelectedFlags(ElementKind kind, NewFlag newFlag) {
+    switch (kind) {
+      case ElementKind::Vertex:
+        RewriteFlagsOf(m_vertices, m_numVertices, m_vertexSelection, newFlag);
+        break;
+      case ElementKind::Edge:
+        RewriteFlagsOf(m_edges, m_numEdges, m_edgeSelection, newFlag);
+        break;
+      case ElementKind::Face:
+        RewriteFlagsOf(m_faces, m_numFaces, m_faceSelection, newFlag);
+        break;
+    }
+  }
   // Clears the flags of the selected elements only.
   void ClearVertexSelection();
   void ClearEdgeSelection();
@@ -584,9 +599,19 @@ class QvScene : public QvSceneSettings,
   void ClearSelectedOf(std::vector<Record>& records, int count, QvSelectionList& list);
   template <typename Record>
   void SetAllOf(std::vector<Record>& records, int count, int value, QvSelectionList& list);
-  template <typename Record>
+  template <typename Record, typename NewFlag>
   void RewriteFlagsOf(std::vector<Record>& records, int count, QvSelectionList& list,
-                      const std::function<int(int, int)>& newFlag);
+                      NewFlag& newFlag) {
+    const int n = std::min(count, static_cast<int>(records.size()));
+    std::vector<int> listed = list.TakeStorage();
+    listed.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      const int value = newFlag(i, static_cast<int>(records[i].selected));
+      records[i].selected = value;
+      if (value) listed.push_back(i);
+    }
+    list.Assign(std::move(listed));
+  }
   // Keep the mesh part's edge lists in step with the edge array.
   void EnsureEdgeAdjacency();
   void LinkEdgeInAdjacency(int edge);

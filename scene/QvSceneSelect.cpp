@@ -38,20 +38,6 @@ void QvScene::SetAllOf(std::vector<Record>& records, int count, int value, QvSel
   list.SetAll(n);
 }
 
-template <typename Record>
-void QvScene::RewriteFlagsOf(std::vector<Record>& records, int count, QvSelectionList& list,
-                             const std::function<int(int, int)>& newFlag) {
-  const int n = std::min(count, static_cast<int>(records.size()));
-  std::vector<int> listed = list.TakeStorage();
-  listed.reserve(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    const int value = newFlag(i, records[i].selected);
-    records[i].selected = value;
-    if (value) listed.push_back(i);
-  }
-  list.Assign(std::move(listed));
-}
-
 namespace {
 
 template <typename Record>
@@ -124,20 +110,6 @@ void QvScene::SetAllSelected(ElementKind kind, int value) {
       break;
     case ElementKind::Face:
       SetAllOf(m_faces, m_numFaces, value, m_faceSelection);
-      break;
-  }
-}
-
-void QvScene::RewriteSelectedFlags(ElementKind kind, const std::function<int(int, int)>& newFlag) {
-  switch (kind) {
-    case ElementKind::Vertex:
-      RewriteFlagsOf(m_vertices, m_numVertices, m_vertexSelection, newFlag);
-      break;
-    case ElementKind::Edge:
-      RewriteFlagsOf(m_edges, m_numEdges, m_edgeSelection, newFlag);
-      break;
-    case ElementKind::Face:
-      RewriteFlagsOf(m_faces, m_numFaces, m_faceSelection, newFlag);
       break;
   }
 }
