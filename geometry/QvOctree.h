@@ -268,7 +268,6 @@ class QvOctree {
     std::vector<LineHit> m_more;
     size_t m_count = 0;
   };
-  enum class RayPath { kNoHit, kTree, kCells };
   // Starts loading a node's lines, or a block's: its first three, or all
   // four for the all-hits query.
   template <bool kWholeBlock = false>
@@ -291,7 +290,6 @@ class QvOctree {
   void BuildLinks();
   struct RayTreeBuilder;
   bool BuildRayTree(QvThreadPool* pool);
-  RayPath ChoosePath(const float* origin, const float* direction) const;
   bool CellsHold(const float* origin, const float* direction, float t, float maxDist) const;
   TreeHit SearchRayTree(const QvRaySettings& settings, float maxDist, bool any, const float* origin,
                         const float* direction) const;

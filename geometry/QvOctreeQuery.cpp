@@ -348,13 +348,6 @@ int QvOctree::SearchCells(const QvRaySettings& settings, const float* origin,
   }
 }
 
-QvOctree::RayPath QvOctree::ChoosePath(const float* origin, const float* direction) const {
-  const Ray ray(origin, direction);
-  float tn, tf;
-  if (!ray.Cell(m_nodes[0], &tn, &tf)) return RayPath::kNoHit;
-  return m_rayLines.empty() ? RayPath::kCells : RayPath::kTree;
-}
-
 // Whether the cell walk surely finds the hit at t that the search tree
 // found. The tree finds the hit of least |t| (or any hit) among all listed
 // triangles; the cell walk among the triangles of the leaves it admits, which
@@ -394,9 +387,10 @@ int QvOctree::RayCastHit(const QvRaySettings& settings, const float* origin, con
   const float maxDist = settings.maxDistance <= 1e-12f ? 1e7f : settings.maxDistance;
   record->t = maxDist;
   if (m_nodes.empty()) return 0;
-  const RayPath path = ChoosePath(origin, direction);
-  if (path == RayPath::kNoHit) return 0;
-  if (path == RayPath::kTree) {
+  // A line that misses the root cell gets no hit from the tree that
+  // CellsHold accepts (it holds only inside the root), and none from the
+  // cells, so the tree is asked first without testing the root.
+  if (!m_rayLines.empty()) {
     const TreeHit h = SearchRayTree(settings, maxDist, false, origin, direction);
     // No listed triangle is hit: the cells hold none either.
     if (h.triangle < 0) return 0;
@@ -413,9 +407,7 @@ int QvOctree::RayCastAny(const QvRaySettings& settings, const float* origin,
   const int mode = settings.rayMode;
   if (mode < RAYMODE_BEHIND || mode > RAYMODE_EITHER || m_nodes.empty()) return 0;
   const float maxDist = settings.maxDistance <= 1e-12f ? 1e7f : settings.maxDistance;
-  const RayPath path = ChoosePath(origin, direction);
-  if (path == RayPath::kNoHit) return 0;
-  if (path == RayPath::kTree) {
+  if (!m_rayLines.empty()) {
     const TreeHit h = SearchRayTree(settings, maxDist, true, origin, direction);
     if (h.triangle < 0) return 0;
     if (CellsHold(origin, direction, h.t, maxDist)) return 1;
