@@ -275,6 +275,32 @@ TEST_F(ViewGLTest, FontDrawsGlyphsWithinTheirCells) {
   EXPECT_EQ(Inked(rgb, kWidth, 120, 20, 128, 32), inCell);
 }
 
+TEST_F(ViewGLTest, OverlayCountsStayReadableOverALightBackground) {
+  // White labels over a light grey: each must keep a dark rim around it, or
+  // over a light reference or background it cannot be read.
+  m_view->m_showGrid = 0;
+  m_view->QvViewSettings::m_backgroundColour = QvColour{200, 200, 200};
+  const std::vector<unsigned char> rgb = Frame();
+  const int h = m_view->m_viewportHeight;
+  const struct {
+    const char* what;
+    int x, y;  // the text's origin, y up
+  } cells[] = {{"Num", 45, h - 20}, {"Verts", 5, h - 50}, {"a count", 45, h - 50}};
+  for (const auto& c : cells) {
+    int lighter = 0, dark = 0;
+    for (int y = c.y - 2; y < c.y + kQvGlyphHeight + 2; ++y)
+      for (int x = c.x - 2; x < c.x + 3 * kQvGlyphWidth; ++x) {
+        const unsigned char* p = &rgb[(static_cast<size_t>(y) * kWidth + x) * 3];
+        const int least = std::min({p[0], p[1], p[2]});
+        const int most = std::max({p[0], p[1], p[2]});
+        if (most > 215) ++lighter;
+        if (least < 100 && most < 100) ++dark;
+      }
+    EXPECT_GT(lighter, 3) << c.what;
+    EXPECT_GT(dark, 10) << c.what;
+  }
+}
+
 TEST_F(ViewGLTest, ReferenceLooksTheSameFromListsAndFromBuffers) {
   m_view->m_refWire = 0;
   m_view->m_showGrid = 0;
