@@ -15,8 +15,7 @@ const char* const kSceneWildcard =
     "Qorvane Scene files (*.qvs)|*.qvs|Alias OBJ files (*.obj)|*.obj";
 const char* const kSaveSceneAs = "Save Scene As";
 const char* const kNothingSaved = "Nothing was saved:";
-const char* const kSaveExtensions =
-    "a scene file name ends in .qvs, an OBJ export's in .obj";
+const char* const kSaveExtensions = "a scene file name ends in .qvs, an OBJ export's in .obj";
 // The title: product, version and platform, then two blanks before the dash.
 const char* const kTitlePrefix = "Qorvane 2.00 Linux  - ";
 

@@ -407,8 +407,9 @@ TEST_F(Recovery, RecordsLeftOutOfARecoveredBackupAreTold) {
   EXPECT_EQ(asked.size(), 1u);
   EXPECT_EQ(scene.m_numVertices, vertices);
   ASSERT_EQ(scene.messages.size(), 1u);
-  EXPECT_EQ(scene.messages[0], "Not all of the scene file could be taken in:\nuntitled.bak\n\n"
-                               "1 face was not valid and left out.\n");
+  EXPECT_EQ(scene.messages[0],
+            "Not all of the scene file could be taken in:\nuntitled.bak\n\n"
+            "1 face was not valid and left out.\n");
   EXPECT_EQ(scene.captions[0], "Load Scene");
   EXPECT_NE(scene.LogText().find("Warning: not all of untitled.bak could be taken in:\n"),
             std::string::npos);

@@ -507,8 +507,8 @@ TEST_F(SceneFile, SaveAsChoosesTheWriterByExtension) {
     bool written;
     bool named;
     int text;  // through the text form's dialog
-  } cases[] = {{"a.qvs", true, true, 0},  {"b.QVS", true, true, 0},  {"c.obj", true, false, 0},
-               {"d.txt", false, false, 0}, {"e", false, false, 0},     {"f.qvs", true, true, 1},
+  } cases[] = {{"a.qvs", true, true, 0},   {"b.QVS", true, true, 0},  {"c.obj", true, false, 0},
+               {"d.txt", false, false, 0}, {"e", false, false, 0},    {"f.qvs", true, true, 1},
                {"g.obj", true, false, 1},  {"h.qvt", false, false, 1}};
   for (const auto& c : cases) {
     QvFileTestScene s;
@@ -531,9 +531,8 @@ TEST_F(SceneFile, SaveAsChoosesTheWriterByExtension) {
       continue;
     }
     ASSERT_EQ(s.messages.size(), 1u) << c.name;
-    EXPECT_EQ(s.messages[0],
-              "Nothing was saved:\n\n" + path +
-                  "\na scene file name ends in .qvs, an OBJ export's in .obj")
+    EXPECT_EQ(s.messages[0], "Nothing was saved:\n\n" + path +
+                                 "\na scene file name ends in .qvs, an OBJ export's in .obj")
         << c.name;
     EXPECT_EQ(s.captions[0], "Save Scene As");
     EXPECT_NE(s.LogText().find("Not saved " + path + ": "), std::string::npos) << c.name;
