@@ -208,6 +208,7 @@ wxWindow* QvExtFrameBase::LoadPanel(wxWindow* parent) {
   const std::string notice = missing + (owner ? " for " + owner->GetName() : std::string()) +
                              (refused.empty() ? "" : ": " + refused);
   if (owner) owner->Log(notice + "\n");
+  m_standInPanel = true;
   return QvMakeStandInPanel(parent, wxString::FromUTF8(m_panelName), notice, 300);
 }
 
@@ -418,9 +419,13 @@ void QvExtFrameBase::EnableControl(const std::string& name, bool enable) {
 }
 
 void QvExtFrameBase::ShowControl(const std::string& name, bool show) {
+  // A control missing from a panel that is there is told in a box. A panel
+  // that is missing as a whole has been told once already, in the log and
+  // in the window; its owner would otherwise raise a box for every control
+  // it shows or hides, dozens of them at start-up.
   if (wxWindow* w = FindControlWindow(name))
     w->Show(show);
-  else
+  else if (!m_standInPanel)
     wxMessageBox(wxString::FromUTF8(MissingControlMessage(name)), kMissingControlCaption,
                  wxOK | wxCENTRE, this);
   if (m_sizer) m_sizer->Layout();
