@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -428,6 +430,63 @@ TEST_F(ViewGLTest, TextureLoaderModesAndRefusals) {
   EXPECT_FALSE(m_view->LoadLogo(Path("missing.tex").c_str()));
   EXPECT_TRUE(m_view->LoadLogo((std::string(QV_SOURCE_DIR) + "/Data/Images/qv.tex").c_str()));
   EXPECT_EQ(m_view->m_logoTexture.format, GL_RGBA);
+}
+
+// Keeps the text and title of every message box and answers it OK before it
+// is shown.
+class MessageBoxAnswers : public wxModalDialogHook {
+ public:
+  MessageBoxAnswers() { Register(); }
+  ~MessageBoxAnswers() override { Unregister(); }
+  std::vector<std::string> messages, captions;
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) {
+      messages.push_back(box->GetMessage().utf8_string());
+      captions.push_back(box->GetTitle().utf8_string());
+    }
+    return wxID_OK;
+  }
+  void Exit(wxDialog*) override {}
+};
+
+TEST_F(ViewGLTest, AReferenceTextureThatDoesNotLoadIsToldWhereItWasChosen) {
+  std::string rgb(18, '\0');  // 1 x 1, 24 bits
+  rgb[2] = 2;
+  rgb[12] = 1;
+  rgb[14] = 1;
+  rgb[16] = 24;
+  WriteAll(Path("good.tga"), rgb + "\x01\x02\x03");
+  std::string grey = rgb;
+  grey[2] = 3;
+  grey[16] = 8;
+  WriteAll(Path("grey.tga"), grey + "\x01");
+  WriteAll(Path("short.tga"), rgb.substr(0, 7));
+  const struct {
+    const char* file;
+    bool loaded;
+    const char* why;  // after the path in the box; empty for none
+  } cases[] = {
+      {"good.tga", true, ""},
+      {"grey.tga", false, "not an uncompressed or run-length TGA image of 24 or 32 bits"},
+      {"short.tga", false, "the file ends inside the TGA header"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = Path(c.file);
+    MessageBoxAnswers answers;
+    m_view->LoadReferenceTextureFile(path);
+    EXPECT_EQ(m_view->m_referenceTextureLoaded != 0, c.loaded) << c.file;
+    if (c.loaded) {
+      EXPECT_TRUE(answers.messages.empty()) << c.file;
+      EXPECT_EQ(m_view->m_referenceTexturePath, path);
+      continue;
+    }
+    ASSERT_EQ(answers.messages.size(), 1u) << c.file;
+    EXPECT_EQ(answers.messages[0], "Reference texture not loaded:\n\n" + path + ": " + c.why);
+    EXPECT_EQ(answers.captions[0], "Load Highres Reference Texture");
+    EXPECT_NE(Log().find("Reference texture not loaded.\n"), std::string::npos);
+  }
 }
 
 TEST_F(ViewGLTest, CameraFromTheCurrentModelview) {
