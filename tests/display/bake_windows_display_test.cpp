@@ -117,6 +117,20 @@ class BakeWindowsDisplayTest : public testing::Test {
     return dynamic_cast<QvExtFrameBase*>(s_bake->m_windows.*c.slot);
   }
 
+  // Generate Maps shown on top and scrolled to its top (window set to it);
+  // null when it is missing, does not scroll or does not come up.
+  static wxScrolledWindow* ShowGenerateMapsAtTop(QvExtFrameBase*& window) {
+    window = Window(kWindows[0]);
+    wxScrolledWindow* scrolled = window ? window->GetScrolledWindow() : nullptr;
+    if (!scrolled) return nullptr;
+    window->ShowWindow(true);
+    window->Raise();
+    QvExtFrameBase* shown = window;
+    if (!QvWaitFor([shown] { return shown->IsShownOnScreen(); })) return nullptr;
+    scrolled->Scroll(0, 0);
+    return scrolled;
+  }
+
   // Shows the window on top, takes a picture of it, hides it again.
   static void Screenshot(QvExtFrameBase* window, const std::string& name) {
     window->ShowWindow(true);
@@ -289,14 +303,9 @@ TEST_F(BakeWindowsDisplayTest, GenerateMapsTakesThePanelsWidthAndEightHundredTwe
 // page.
 TEST_F(BakeWindowsDisplayTest, GenerateMapsScrollsALineOfControlsPerNotchAndArrow) {
   if (!QvHaveXdotool()) GTEST_SKIP() << "no xdotool";
-  QvExtFrameBase* window = Window(kWindows[0]);
-  ASSERT_NE(window, nullptr);
-  wxScrolledWindow* scrolled = window->GetScrolledWindow();
+  QvExtFrameBase* window = nullptr;
+  wxScrolledWindow* scrolled = ShowGenerateMapsAtTop(window);
   ASSERT_NE(scrolled, nullptr);
-  window->ShowWindow(true);
-  window->Raise();
-  ASSERT_TRUE(QvWaitFor([window] { return window->IsShownOnScreen(); }));
-  scrolled->Scroll(0, 0);
   const auto pixels = [scrolled] {
     int x = 0, y = 0, unitX = 0, unitY = 0;
     scrolled->GetViewStart(&x, &y);
@@ -346,14 +355,9 @@ TEST_F(BakeWindowsDisplayTest, GenerateMapsScrollsALineOfControlsPerNotchAndArro
 // whatever setting passed under the pointer.
 TEST_F(BakeWindowsDisplayTest, TheWheelOverAChoiceScrollsThePanelAndKeepsTheChoice) {
   if (!QvHaveXdotool()) GTEST_SKIP() << "no xdotool";
-  QvExtFrameBase* window = Window(kWindows[0]);
-  ASSERT_NE(window, nullptr);
-  wxScrolledWindow* scrolled = window->GetScrolledWindow();
+  QvExtFrameBase* window = nullptr;
+  wxScrolledWindow* scrolled = ShowGenerateMapsAtTop(window);
   ASSERT_NE(scrolled, nullptr);
-  window->ShowWindow(true);
-  window->Raise();
-  ASSERT_TRUE(QvWaitFor([window] { return window->IsShownOnScreen(); }));
-  scrolled->Scroll(0, 0);
   auto* choice = dynamic_cast<wxChoice*>(window->FindControlWindow("saofilter"));
   ASSERT_NE(choice, nullptr);
   const int chosen = choice->GetSelection();
