@@ -116,9 +116,9 @@ int QvScene::IsEdgeOfFace(int edge, int face) const {
   return (FaceCornerOfVertex(e.v1, face) && FaceCornerOfVertex(e.v2, face)) ? 1 : 0;
 }
 
-// Every face that holds a or b among v[0..3] lists one of them as a real
-// corner (a triangle's stale copy in v[3] is at most one of the two), so the
-// two vertices' face lists are the only candidates to look at.
+// Every face that holds a or b among v[0..3] lists it as a real corner (a
+// triangle's v[3] is a copy of one of its corners, renumbered with them), so
+// the two vertices' face lists are the only candidates to look at.
 int QvScene::FindOtherFaceWithEdge(int face, int a, int b) const {
   if (a == b) return -1;
   if (a < 0 || b < 0 || a >= m_numVertices || b >= m_numVertices) return -1;

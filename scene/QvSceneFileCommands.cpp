@@ -14,6 +14,8 @@ namespace {
 const char* const kSceneWildcard =
     "Qorvane Scene files (*.qvs)|*.qvs|Alias OBJ files (*.obj)|*.obj";
 const char* const kSaveSceneAs = "Save Scene As";
+const char* const kNothingSaved = "Nothing was saved:";
+const char* const kSaveExtensions = "a scene file name ends in .qvs, an OBJ export's in .obj";
 // The title: product, version and platform, then two blanks before the dash.
 const char* const kTitlePrefix = "Qorvane 2.00 Linux  - ";
 
@@ -51,7 +53,13 @@ int QvScene::QuickSave() {
 int QvScene::SaveAsByExtension(const std::string& path, int text) {
   const std::string ext = QvLowerExtension(path);
   if (ext == "obj") return ExportOBJ(path.c_str());
-  if (ext != "qvs") return 0;
+  if (ext != "qvs") {
+    // Nothing is written under a name no reader of ours would take back,
+    // and the user hears why instead of finding no file.
+    Log("Not saved " + path + ": " + kSaveExtensions + "\n");
+    ShowFileFailure(kNothingSaved, path, kSaveExtensions, kSaveSceneAs);
+    return 0;
+  }
   // Only a file that was written names the scene.
   if (!(text ? SaveSceneText(path.c_str()) : SaveScene(path.c_str()))) return 0;
   m_hasSceneFile = 1;

@@ -27,6 +27,25 @@ constexpr int kMaxAttributes = 64;
 
 bool IsNameStart(unsigned char c) { return std::isalpha(c) || c == '_' || c == ':' || c >= 0x80; }
 
+// The bytes the parser takes for a character starting with c: it steps over
+// them whatever they are, stopping at no end of text.
+int CharacterBytes(unsigned char c) {
+  if (c >= 0xC0 && c <= 0xDF) return 2;
+  if (c >= 0xE0 && c <= 0xEF) return 3;
+  if (c >= 0xF0 && c <= 0xF4) return 4;
+  return 1;
+}
+
+// Where a character whose first byte asks for more bytes than the text has
+// left begins; npos when the text ends on a whole character.
+size_t CharacterCutAtEnd(const std::string& text, size_t start) {
+  const size_t n = text.size();
+  for (size_t k = 1; k <= 3 && k <= n - start; ++k)
+    if (static_cast<size_t>(CharacterBytes(static_cast<unsigned char>(text[n - k]))) > k)
+      return n - k;
+  return std::string::npos;
+}
+
 }  // namespace
 
 std::string QvCheckXmlMarkup(const std::string& text, size_t start, int maxDepth) {
@@ -34,6 +53,10 @@ std::string QvCheckXmlMarkup(const std::string& text, size_t start, int maxDepth
   auto at = [&](size_t pos) { return " at line " + std::to_string(lines.LineAt(pos)); };
   const size_t nul = text.find('\0', start);
   if (nul != std::string::npos) return "a NUL byte" + at(nul);
+  // A multi-byte character cut short by the end would take the parser past
+  // the end of the text.
+  const size_t cut = start < text.size() ? CharacterCutAtEnd(text, start) : std::string::npos;
+  if (cut != std::string::npos) return "a character cut short by the end of the file" + at(cut);
   int depth = 0;
   size_t i = start;
   while ((i = text.find('<', i)) != std::string::npos) {

@@ -8,7 +8,9 @@
 #include <string>
 
 // Checks the shape of the markup from start in one pass: no NUL byte (the
-// parser would take it for the end of the text), every '<' opens a comment,
+// parser would take it for the end of the text), no multi-byte character cut
+// short by the end of the text (the parser would step past it), every '<'
+// opens a comment,
 // declaration, character data section, end tag or element whose name
 // follows at once, every tag closes before the text ends and holds at most 64
 // attributes, and elements nest at most maxDepth deep.

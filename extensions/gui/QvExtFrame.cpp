@@ -1,6 +1,7 @@
 #include "extensions/gui/QvExtFrame.h"
 
 #include <wx/bookctrl.h>
+#include <wx/choice.h>
 #include <wx/ctrlsub.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
@@ -15,6 +16,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "view/QvExtension.h"
@@ -75,6 +77,16 @@ bool TakesArrowKeys(wxWindow* w) {
   return dynamic_cast<wxTextEntry*>(w) || dynamic_cast<wxItemContainer*>(w) ||
          dynamic_cast<wxSpinButton*>(w) || dynamic_cast<wxSlider*>(w) ||
          dynamic_cast<wxSpinCtrl*>(w);
+}
+
+// The toolkit's controls whose value the wheel turns (choices, spin buttons,
+// sliders). On a scrolled panel a notch over one of them scrolls the panel
+// instead, so scrolling through the panel never changes a setting that
+// happens to pass under the pointer.
+bool WheelTurnsValue(wxWindow* w) {
+  return dynamic_cast<wxChoice*>(w) || dynamic_cast<wxSpinButton*>(w) ||
+         dynamic_cast<wxSlider*>(w) || dynamic_cast<wxSpinCtrl*>(w) ||
+         dynamic_cast<wxSpinCtrlDouble*>(w);
 }
 
 // Choices, list boxes and combo boxes.
@@ -160,6 +172,15 @@ void QvExtFrameBase::CreateControls() {
   m_panel->Update();
   Update();
   ConnectTips();
+  if (m_scrolledWindow) {
+    const std::function<void(wxWindow*)> scrollOverValues = [&](wxWindow* parent) {
+      for (wxWindow* child : parent->GetChildren()) {
+        if (WheelTurnsValue(child)) child->Bind(wxEVT_MOUSEWHEEL, &QvExtFrameBase::OnWheel, this);
+        scrollOverValues(child);
+      }
+    };
+    scrollOverValues(m_panel);
+  }
 }
 
 wxWindow* QvExtFrameBase::LoadPanel(wxWindow* parent) {
@@ -187,6 +208,7 @@ wxWindow* QvExtFrameBase::LoadPanel(wxWindow* parent) {
   const std::string notice = missing + (owner ? " for " + owner->GetName() : std::string()) +
                              (refused.empty() ? "" : ": " + refused);
   if (owner) owner->Log(notice + "\n");
+  m_standInPanel = true;
   return QvMakeStandInPanel(parent, wxString::FromUTF8(m_panelName), notice, 300);
 }
 
@@ -397,9 +419,13 @@ void QvExtFrameBase::EnableControl(const std::string& name, bool enable) {
 }
 
 void QvExtFrameBase::ShowControl(const std::string& name, bool show) {
+  // A control missing from a panel that is there is told in a box. A panel
+  // that is missing as a whole has been told once already, in the log and
+  // in the window; its owner would otherwise raise a box for every control
+  // it shows or hides, dozens of them at start-up.
   if (wxWindow* w = FindControlWindow(name))
     w->Show(show);
-  else
+  else if (!m_standInPanel)
     wxMessageBox(wxString::FromUTF8(MissingControlMessage(name)), kMissingControlCaption,
                  wxOK | wxCENTRE, this);
   if (m_sizer) m_sizer->Layout();

@@ -98,6 +98,9 @@ class QvExtFrameBase : public wxFrame, public QvExtWindow {
   wxScrolledWindow* m_scrolledWindow = nullptr;
   int m_scrollX = 0, m_scrollY = 0;
   int m_wheelRotation = 0;  // of a notch not yet scrolled
+  // The panel file or panel was missing: the panel is the stand-in that
+  // says so, and the controls the owner asks for are not there either.
+  bool m_standInPanel = false;
 };
 
 class QvExtFrame : public QvExtFrameBase {

@@ -381,10 +381,37 @@ TEST_F(Recovery, AnUntitledSceneOffersUntitledBak) {
   EXPECT_EQ(scene.m_numVertices, vertices);
   EXPECT_TRUE(scene.m_sceneFile.empty());
   EXPECT_EQ(scene.m_hasSceneFile, 0);
+  EXPECT_TRUE(scene.messages.empty());  // a whole backup comes back without a word
 }
 
 TEST_F(Recovery, AnEmptyRecentListAsksNothing) {
   EXPECT_EQ(Recover(1, true), 0);
   EXPECT_TRUE(asked.empty());
   EXPECT_EQ(scene.m_numVertices, 0);
+}
+
+TEST_F(Recovery, RecordsLeftOutOfARecoveredBackupAreTold) {
+  // A backup cut short by the crash, or written over a reference that has
+  // changed since, may hold records that cannot be taken in: the recovered
+  // scene keeps the rest, and the user hears what was left out, naming the
+  // backup, once, after the question.
+  const std::string backup = dir.Path("untitled.bak");
+  std::string text = ReadFileText(backup);
+  const std::string end = "    </faces>";
+  ASSERT_NE(text.find(end), std::string::npos);
+  text.insert(text.find(end),
+              "        <face numverts=\"4\" group=\"0\" v1=\"0\" v2=\"1\" v3=\"2\" v4=\"70\" "
+              "uv1=\"-1\" uv2=\"-1\" uv3=\"-1\" uv4=\"-1\" />\n");
+  WriteFileText(backup, text);
+  EXPECT_EQ(Recover(0, true), 1);
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_EQ(scene.m_numVertices, vertices);
+  ASSERT_EQ(scene.messages.size(), 1u);
+  EXPECT_EQ(scene.messages[0],
+            "Not all of the scene file could be taken in:\nuntitled.bak\n\n"
+            "1 face was not valid and left out.\n");
+  EXPECT_EQ(scene.captions[0], "Load Scene");
+  EXPECT_NE(scene.LogText().find("Warning: not all of untitled.bak could be taken in:\n"),
+            std::string::npos);
+  EXPECT_TRUE(scene.m_sceneFile.empty());
 }

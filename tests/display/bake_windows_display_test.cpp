@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 #include <wx/app.h>
+#include <wx/choice.h>
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/scrolwin.h>
@@ -114,6 +115,20 @@ class BakeWindowsDisplayTest : public testing::Test {
 
   static QvExtFrameBase* Window(const WindowCase& c) {
     return dynamic_cast<QvExtFrameBase*>(s_bake->m_windows.*c.slot);
+  }
+
+  // Generate Maps shown on top and scrolled to its top (window set to it);
+  // null when it is missing, does not scroll or does not come up.
+  static wxScrolledWindow* ShowGenerateMapsAtTop(QvExtFrameBase*& window) {
+    window = Window(kWindows[0]);
+    wxScrolledWindow* scrolled = window ? window->GetScrolledWindow() : nullptr;
+    if (!scrolled) return nullptr;
+    window->ShowWindow(true);
+    window->Raise();
+    QvExtFrameBase* shown = window;
+    if (!QvWaitFor([shown] { return shown->IsShownOnScreen(); })) return nullptr;
+    scrolled->Scroll(0, 0);
+    return scrolled;
   }
 
   // Shows the window on top, takes a picture of it, hides it again.
@@ -288,14 +303,9 @@ TEST_F(BakeWindowsDisplayTest, GenerateMapsTakesThePanelsWidthAndEightHundredTwe
 // page.
 TEST_F(BakeWindowsDisplayTest, GenerateMapsScrollsALineOfControlsPerNotchAndArrow) {
   if (!QvHaveXdotool()) GTEST_SKIP() << "no xdotool";
-  QvExtFrameBase* window = Window(kWindows[0]);
-  ASSERT_NE(window, nullptr);
-  wxScrolledWindow* scrolled = window->GetScrolledWindow();
+  QvExtFrameBase* window = nullptr;
+  wxScrolledWindow* scrolled = ShowGenerateMapsAtTop(window);
   ASSERT_NE(scrolled, nullptr);
-  window->ShowWindow(true);
-  window->Raise();
-  ASSERT_TRUE(QvWaitFor([window] { return window->IsShownOnScreen(); }));
-  scrolled->Scroll(0, 0);
   const auto pixels = [scrolled] {
     int x = 0, y = 0, unitX = 0, unitY = 0;
     scrolled->GetViewStart(&x, &y);
@@ -335,6 +345,36 @@ TEST_F(BakeWindowsDisplayTest, GenerateMapsScrollsALineOfControlsPerNotchAndArro
   ASSERT_TRUE(QvXdo("key Down"));
   QvWaitFor([] { return false; }, 200);
   EXPECT_EQ(pixels(), before);
+  scrolled->Scroll(0, 0);
+  window->ShowWindow(false);
+}
+
+// The wheel over a choice of Generate Maps scrolls the panel, as over its
+// margin, and leaves the choice as it was: the toolkit's own choices would
+// turn to their next entry, so scrolling through the window would change
+// whatever setting passed under the pointer.
+TEST_F(BakeWindowsDisplayTest, TheWheelOverAChoiceScrollsThePanelAndKeepsTheChoice) {
+  if (!QvHaveXdotool()) GTEST_SKIP() << "no xdotool";
+  QvExtFrameBase* window = nullptr;
+  wxScrolledWindow* scrolled = ShowGenerateMapsAtTop(window);
+  ASSERT_NE(scrolled, nullptr);
+  auto* choice = dynamic_cast<wxChoice*>(window->FindControlWindow("saofilter"));
+  ASSERT_NE(choice, nullptr);
+  const int chosen = choice->GetSelection();
+  ASSERT_GE(chosen, 0);
+  ASSERT_GT(static_cast<int>(choice->GetCount()), chosen + 1);  // there is a next entry
+  const auto viewStart = [scrolled] {
+    int x = 0, y = 0;
+    scrolled->GetViewStart(&x, &y);
+    return y;
+  };
+  const wxPoint over =
+      choice->ClientToScreen(wxPoint(choice->GetSize().x / 2, choice->GetSize().y / 2));
+  ASSERT_TRUE(QvXdo("mousemove --sync " + std::to_string(over.x) + " " + std::to_string(over.y)));
+  ASSERT_TRUE(QvXdo("click 5"));
+  EXPECT_TRUE(QvWaitFor([&] { return viewStart() > 0; }, 2000));
+  QvWaitFor([] { return false; }, 200);  // a change of the choice would have come now
+  EXPECT_EQ(choice->GetSelection(), chosen);
   scrolled->Scroll(0, 0);
   window->ShowWindow(false);
 }

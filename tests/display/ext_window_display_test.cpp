@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <wx/app.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/scrolwin.h>
 #include <wx/utils.h>
 
@@ -105,6 +107,23 @@ class GLProbe : public QvExtension {
 const char* const kPanelFile = "ext_window_test.xrc";
 const char* const kPanel = "test_panel";
 const char* const kLogFile = "qorvane_log.txt";
+
+// Answers every modal dialog with OK before it is shown, and keeps its
+// message.
+class AnsweringDialogHook : public wxModalDialogHook {
+ public:
+  AnsweringDialogHook() { Register(); }
+  ~AnsweringDialogHook() override { Unregister(); }
+  std::vector<std::string> messages;
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    const auto* box = dynamic_cast<wxMessageDialogBase*>(dialog);
+    messages.push_back(box ? box->GetMessage().utf8_string() : std::string("(not a message box)"));
+    return wxID_OK;
+  }
+  void Exit(wxDialog*) override {}
+};
 
 class ExtWindowDisplayTest : public testing::Test {
  protected:
@@ -343,6 +362,11 @@ TEST_F(ExtWindowDisplayTest, EnablingShowingAndListEntries) {
   EXPECT_FALSE(window->FindControlWindow("falloff")->IsShown());
   window->ShowControl("falloff", true);
   EXPECT_TRUE(window->FindControlWindow("falloff")->IsShown());
+  {
+    AnsweringDialogHook boxes;
+    window->ShowControl("no_such_control", false);
+    EXPECT_EQ(boxes.messages, std::vector<std::string>{"Couldn't find control:no_such_control"});
+  }
 
   EXPECT_EQ(window->GetItemCount("choice"), 3);
   EXPECT_EQ(window->GetSelection("choice"), 1);
@@ -496,6 +520,11 @@ TEST_F(ExtWindowDisplayTest, AMissingPanelFileOrPanelLogsOneLineAndShowsItInAnEm
     EXPECT_FALSE(window->FindControl("qv_check"));
     EXPECT_EQ(window->GetString("qv_check"), "NONE");
     window->SetInt("qv_slider", 3);
+    // The missing panel has been told; its controls are not told again,
+    // one box each.
+    AnsweringDialogHook boxes;
+    window->ShowControl("qv_check", false);
+    EXPECT_TRUE(boxes.messages.empty()) << boxes.messages.front();
     Settle();
     EXPECT_TRUE(s_extension->Take().empty());
   }

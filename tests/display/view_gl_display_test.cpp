@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -275,6 +277,32 @@ TEST_F(ViewGLTest, FontDrawsGlyphsWithinTheirCells) {
   EXPECT_EQ(Inked(rgb, kWidth, 120, 20, 128, 32), inCell);
 }
 
+TEST_F(ViewGLTest, OverlayCountsStayReadableOverALightBackground) {
+  // White labels over a light grey: each must keep a dark rim around it, or
+  // over a light reference or background it cannot be read.
+  m_view->m_showGrid = 0;
+  m_view->QvViewSettings::m_backgroundColour = QvColour{200, 200, 200};
+  const std::vector<unsigned char> rgb = Frame();
+  const int h = m_view->m_viewportHeight;
+  const struct {
+    const char* what;
+    int x, y;  // the text's origin, y up
+  } cells[] = {{"Num", 45, h - 20}, {"Verts", 5, h - 50}, {"a count", 45, h - 50}};
+  for (const auto& c : cells) {
+    int lighter = 0, dark = 0;
+    for (int y = c.y - 2; y < c.y + kQvGlyphHeight + 2; ++y)
+      for (int x = c.x - 2; x < c.x + 3 * kQvGlyphWidth; ++x) {
+        const unsigned char* p = &rgb[(static_cast<size_t>(y) * kWidth + x) * 3];
+        const int least = std::min({p[0], p[1], p[2]});
+        const int most = std::max({p[0], p[1], p[2]});
+        if (most > 215) ++lighter;
+        if (least < 100 && most < 100) ++dark;
+      }
+    EXPECT_GT(lighter, 3) << c.what;
+    EXPECT_GT(dark, 10) << c.what;
+  }
+}
+
 TEST_F(ViewGLTest, ReferenceLooksTheSameFromListsAndFromBuffers) {
   m_view->m_refWire = 0;
   m_view->m_showGrid = 0;
@@ -402,6 +430,63 @@ TEST_F(ViewGLTest, TextureLoaderModesAndRefusals) {
   EXPECT_FALSE(m_view->LoadLogo(Path("missing.tex").c_str()));
   EXPECT_TRUE(m_view->LoadLogo((std::string(QV_SOURCE_DIR) + "/Data/Images/qv.tex").c_str()));
   EXPECT_EQ(m_view->m_logoTexture.format, GL_RGBA);
+}
+
+// Keeps the text and title of every message box and answers it OK before it
+// is shown.
+class MessageBoxAnswers : public wxModalDialogHook {
+ public:
+  MessageBoxAnswers() { Register(); }
+  ~MessageBoxAnswers() override { Unregister(); }
+  std::vector<std::string> messages, captions;
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) {
+      messages.push_back(box->GetMessage().utf8_string());
+      captions.push_back(box->GetTitle().utf8_string());
+    }
+    return wxID_OK;
+  }
+  void Exit(wxDialog*) override {}
+};
+
+TEST_F(ViewGLTest, AReferenceTextureThatDoesNotLoadIsToldWhereItWasChosen) {
+  std::string rgb(18, '\0');  // 1 x 1, 24 bits
+  rgb[2] = 2;
+  rgb[12] = 1;
+  rgb[14] = 1;
+  rgb[16] = 24;
+  WriteAll(Path("good.tga"), rgb + "\x01\x02\x03");
+  std::string grey = rgb;
+  grey[2] = 3;
+  grey[16] = 8;
+  WriteAll(Path("grey.tga"), grey + "\x01");
+  WriteAll(Path("short.tga"), rgb.substr(0, 7));
+  const struct {
+    const char* file;
+    bool loaded;
+    const char* why;  // after the path in the box; empty for none
+  } cases[] = {
+      {"good.tga", true, ""},
+      {"grey.tga", false, "not an uncompressed or run-length TGA image of 24 or 32 bits"},
+      {"short.tga", false, "the file ends inside the TGA header"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = Path(c.file);
+    MessageBoxAnswers answers;
+    m_view->LoadReferenceTextureFile(path);
+    EXPECT_EQ(m_view->m_referenceTextureLoaded != 0, c.loaded) << c.file;
+    if (c.loaded) {
+      EXPECT_TRUE(answers.messages.empty()) << c.file;
+      EXPECT_EQ(m_view->m_referenceTexturePath, path);
+      continue;
+    }
+    ASSERT_EQ(answers.messages.size(), 1u) << c.file;
+    EXPECT_EQ(answers.messages[0], "Reference texture not loaded:\n\n" + path + ": " + c.why);
+    EXPECT_EQ(answers.captions[0], "Load Highres Reference Texture");
+    EXPECT_NE(Log().find("Reference texture not loaded.\n"), std::string::npos);
+  }
 }
 
 TEST_F(ViewGLTest, CameraFromTheCurrentModelview) {

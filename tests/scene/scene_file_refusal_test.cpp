@@ -87,6 +87,11 @@ TEST_F(SceneFileRefusal, MarkupThatWouldBreakTheParserIsRefusedBeforeIt) {
       // 15 bytes that reached an assertion inside the XML library.
       {"<qorvanescene><", "the file ends with '<'"},
       {std::string("<qorvanescene><\0<a/>", 20), "a NUL byte at line 1"},
+      // A character's first byte at the end sent the parser past the text
+      // (a fuzzing finding): the first of four bytes, and of three.
+      {"<qorvanescene>\n<groups>\n<group name=\"\xF3\xF3",
+       "a character cut short by the end of the file at line 3"},
+      {"<qorvanescene>\n\xE2\x82", "a character cut short by the end of the file at line 2"},
       {"<qorvanescene>\n\n< qorvanescene>", "a '<' that starts no element at line 3"},
       {"<qorvanescene>\n<vertices>\n</ >", "a '<' that starts no element at line 3"},
       {"<qorvanescene>\n<vertices a=\"1>2\"", "a tag that is never closed at line 2"},

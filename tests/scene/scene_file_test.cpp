@@ -506,23 +506,36 @@ TEST_F(SceneFile, SaveAsChoosesTheWriterByExtension) {
     const char* name;
     bool written;
     bool named;
-  } cases[] = {{"a.qvs", true, true},
-               {"b.QVS", true, true},
-               {"c.obj", true, false},
-               {"d.txt", false, false},
-               {"e", false, false}};
+    int text;  // through the text form's dialog
+  } cases[] = {{"a.qvs", true, true, 0},   {"b.QVS", true, true, 0},  {"c.obj", true, false, 0},
+               {"d.txt", false, false, 0}, {"e", false, false, 0},    {"f.qvs", true, true, 1},
+               {"g.obj", true, false, 1},  {"h.qvt", false, false, 1}};
   for (const auto& c : cases) {
     QvFileTestScene s;
     Prepare(s);
     BuildSmallScene(s, reference);
-    FixedChooser chooser(dir.Path(c.name));
+    const std::string path = dir.Path(c.name);
+    FixedChooser chooser(path);
     s.m_fileChooser = &chooser;
-    s.SaveSceneAsDialog(nullptr);
-    EXPECT_EQ(std::filesystem::exists(dir.Path(c.name)), c.written) << c.name;
+    EXPECT_EQ(c.text ? s.SaveSceneAsTextDialog() : s.SaveSceneAsDialog(nullptr), c.written ? 1 : 0)
+        << c.name;
+    EXPECT_EQ(std::filesystem::exists(path), c.written) << c.name;
     EXPECT_EQ(s.m_hasSceneFile, c.named ? 1 : 0) << c.name;
     EXPECT_TRUE(Sent(s, NOTIFY_SAVED_AS)) << c.name;
     ASSERT_EQ(chooser.titles.size(), 1u);
     EXPECT_EQ(chooser.titles[0], "Save Scene As");
+    // A name neither writer takes is told, in a box and in the log, not
+    // passed over in silence; a written file tells nothing.
+    if (c.written) {
+      EXPECT_TRUE(s.messages.empty()) << c.name;
+      continue;
+    }
+    ASSERT_EQ(s.messages.size(), 1u) << c.name;
+    EXPECT_EQ(s.messages[0], "Nothing was saved:\n\n" + path +
+                                 "\na scene file name ends in .qvs, an OBJ export's in .obj")
+        << c.name;
+    EXPECT_EQ(s.captions[0], "Save Scene As");
+    EXPECT_NE(s.LogText().find("Not saved " + path + ": "), std::string::npos) << c.name;
   }
 }
 

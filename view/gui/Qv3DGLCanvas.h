@@ -156,6 +156,8 @@ class Qv3DGLCanvas : public wxGLCanvas, public QvView {
   void UploadReferenceGL();
   void ReleaseReferenceGL();
   void LoadReferenceTexture();
+  // The part after the dialog's OK: loads the chosen file, or tells why not.
+  void LoadReferenceTextureFile(const std::string& path);
 
   // ---- falloff texture -------------------------------------------------------------------
   void InitFalloffTexture();

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-int TextureLoader::LoadTGA(const char* path, QvTextureInfo* info) {
+int TextureLoader::LoadTGA(const char* path, QvTextureInfo* info, std::string* error) {
   std::vector<unsigned char> pixels;
-  if (!path || !info || !QvDecodeTextureTga(path, *info, pixels)) return 0;
+  if (!path || !info || !QvDecodeTextureTga(path, *info, pixels, error)) return 0;
   GLuint name = 0;
   glGenTextures(1, &name);
   info->texture = name;

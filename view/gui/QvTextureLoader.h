@@ -3,6 +3,8 @@
 // is the GL half. GUI thread only, with the view's context current.
 #pragma once
 
+#include <string>
+
 #include "geometry/QvTextureTga.h"
 
 class TextureLoader {
@@ -17,9 +19,12 @@ class TextureLoader {
 
   // 1 when a texture was created; 0 otherwise (no texture name generated,
   // though the record may already hold the header's size and depth).
-  int LoadTGA(const char* path, QvTextureInfo* info);
+  // error, when given, receives the reason a file was refused.
+  int LoadTGA(const char* path, QvTextureInfo* info, std::string* error = nullptr);
   int Load(const char* path, QvTextureInfo* info) { return LoadTGA(path, info); }
-  int LoadFile(const char* path, QvTextureInfo* info) { return LoadTGA(path, info); }
+  int LoadFile(const char* path, QvTextureInfo* info, std::string* error = nullptr) {
+    return LoadTGA(path, info, error);
+  }
   // Deletes the record's texture name; the record itself is left as it is.
   static void DeleteTexture(QvTextureInfo* info);
 

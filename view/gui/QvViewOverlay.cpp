@@ -59,6 +59,21 @@ void QvGLFont::DrawBlock(const QvTextBlock& block, float x, float y) {
 
 // ---- overlay ----------------------------------------------------------------------
 
+namespace {
+
+// Text in the given colour over a one-pixel outline of translucent black
+// (the text drawn at the eight neighbouring offsets first).
+void DrawOutlinedText(const char* text, int x, int y, const float colour[3]) {
+  glColor4f(0.0f, 0.0f, 0.0f, 0.7f);
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (dx || dy) QvGLFont::Draw(text, x + dx, y + dy);
+  glColor4f(colour[0], colour[1], colour[2], 1.0f);
+  QvGLFont::Draw(text, x, y);
+}
+
+}  // namespace
+
 bool Qv3DGLCanvas::LoadLogo(const char* path) {
   if (!MakeCurrent()) return false;
   if (m_logoLoaded) TextureLoader::DeleteTexture(&m_logoTexture);
@@ -73,17 +88,19 @@ void Qv3DGLCanvas::DrawHUD() {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_DEPTH_TEST);
-  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 
-  QvGLFont::Draw("Num", 45, h - 20);
-  QvGLFont::Draw("Vis", 95, h - 20);
-  QvGLFont::Draw("Sel", 145, h - 20);
-  QvGLFont::Draw("Verts ", 5, h - 50);
-  QvGLFont::Draw("Edges ", 5, h - 70);
-  QvGLFont::Draw("Faces ", 5, h - 90);
+  // The counts are drawn with a dark outline, so they stay readable where a
+  // light reference or background lies behind them.
+  const float white[3] = {1.0f, 1.0f, 1.0f};
+  DrawOutlinedText("Num", 45, h - 20, white);
+  DrawOutlinedText("Vis", 95, h - 20, white);
+  DrawOutlinedText("Sel", 145, h - 20, white);
+  DrawOutlinedText("Verts ", 5, h - 50, white);
+  DrawOutlinedText("Edges ", 5, h - 70, white);
+  DrawOutlinedText("Faces ", 5, h - 90, white);
 
-  glColor4f(m_selPointColour.r / 255.0f, m_selPointColour.g / 255.0f, m_selPointColour.b / 255.0f,
-            1.0f);
+  const float selected[3] = {m_selPointColour.r / 255.0f, m_selPointColour.g / 255.0f,
+                             m_selPointColour.b / 255.0f};
   const QvDisplayStats& s = m_display.stats;
   if (m_numFaces == 0) m_visibleFaceCount = 0;
   const int rows[3][3] = {{m_numVertices, s.visibleVertices, s.selectedVertices},
@@ -91,8 +108,9 @@ void Qv3DGLCanvas::DrawHUD() {
                           {m_numFaces, m_visibleFaceCount, m_selectedFaceCount}};
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 3; ++c)
-      QvGLFont::Draw(std::to_string(rows[r][c]).c_str(), 45 + 50 * c, h - 50 - 20 * r);
-  QvGLFont::Draw((std::to_string(static_cast<int>(m_fps)) + " FPS").c_str(), 5, 5);
+      DrawOutlinedText(std::to_string(rows[r][c]).c_str(), 45 + 50 * c, h - 50 - 20 * r, selected);
+  DrawOutlinedText((std::to_string(static_cast<int>(m_fps)) + " FPS").c_str(), 5, 5, selected);
+  glColor4f(selected[0], selected[1], selected[2], 1.0f);
 
   if (m_cornerDrag || m_cornerHover) {
     glColor4f(1.0f, 0.0f, 0.0f, 0.5f);

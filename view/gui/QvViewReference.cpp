@@ -361,31 +361,37 @@ void Qv3DGLCanvas::LoadReferenceTexture() {
                       wxString::FromUTF8(m_projectFolder + "/Textures"), "",
                       "Targa images (*.tga)|*.tga", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
   dialog.Centre();
-  if (dialog.ShowModal() == wxID_OK) {
-    m_toolChainMode = 3;
-    const std::string path = dialog.GetPath().utf8_string();
-    if (wxFileExists(dialog.GetPath())) {
-      SetCursor(*wxHOURGLASS_CURSOR);
-      Log("Loading reference texture ");
-      Log(path);
-      Log("\n");
-      TextureLoader loader;
-      loader.SetFilterMode(1);
-      m_referenceTextureLoaded =
-          MakeCurrent() ? loader.LoadFile(path.c_str(), &m_referenceTexture) : 0;
-      Log(Format("Reference texture:%d\n", static_cast<int>(m_referenceTexture.texture)));
-      if (m_referenceTextureLoaded) {
-        Log("Reference texture loaded successfuly.\n");
-        m_referenceTexturePath = path;
-      } else {
-        Log("Reference texture not loaded.\n");
-      }
-    } else {
-      Log("Read error: file does not exist\n");
-    }
-  }
+  if (dialog.ShowModal() == wxID_OK) LoadReferenceTextureFile(dialog.GetPath().utf8_string());
   SetCursor(wxNullCursor);
   BroadcastNotify(NOTIFY_REFERENCE_TEXTURE_LOADED);
+}
+
+void Qv3DGLCanvas::LoadReferenceTextureFile(const std::string& path) {
+  m_toolChainMode = 3;
+  if (!wxFileExists(wxString::FromUTF8(path))) {
+    Log("Read error: file does not exist\n");
+    return;
+  }
+  SetCursor(*wxHOURGLASS_CURSOR);
+  Log("Loading reference texture ");
+  Log(path);
+  Log("\n");
+  TextureLoader loader;
+  loader.SetFilterMode(1);
+  std::string refused;
+  m_referenceTextureLoaded =
+      MakeCurrent() ? loader.LoadFile(path.c_str(), &m_referenceTexture, &refused) : 0;
+  Log(Format("Reference texture:%d\n", static_cast<int>(m_referenceTexture.texture)));
+  if (m_referenceTextureLoaded) {
+    Log("Reference texture loaded successfuly.\n");
+    m_referenceTexturePath = path;
+    return;
+  }
+  Log("Reference texture not loaded.\n");
+  // The file was chosen in a dialog a moment ago: the user hears why nothing
+  // changed there, not only in the log.
+  const std::string text = "Reference texture not loaded:\n\n" + (refused.empty() ? path : refused);
+  ShowMessage(text.c_str(), "Load Highres Reference Texture");
 }
 
 // ---- warp falloff texture ------------------------------------------------------------------
