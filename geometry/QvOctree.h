@@ -152,6 +152,10 @@ class QvOctree {
   QvNearestPoint NearestPoint(const float* p, double bound2) const;
 
   static int HasHitOnTriangle(const std::vector<QvOctreeHit>& hits, int triangle);
+  // For tests: true makes the ray walks test a node's boxes four at a time,
+  // as on a CPU without AVX, even where the CPU has it; false goes back to
+  // choosing by the CPU.
+  static void UseFourLaneNodeTestForTesting(bool on);
   void GetTriangleCorners(int triangle, float* out) const;
 
   // ---- the built tree (read-only) -------------------------------------------
@@ -200,14 +204,14 @@ class QvOctree {
     int info;
   };
   // The ray search tree lies in one array of cache lines: each node (four
-  // lines) is followed by the blocks of its leaf children (three lines each),
+  // lines) is followed by the blocks of its leaf children (four lines each),
   // so that what a walk reads next is mostly near. A reference counts lines:
   // >= 0 a node, < 0 the block at line -1 - ref.
   struct alignas(64) RayLine {
     RayLine() {}  // left unset: every line is written when laid out
     unsigned char bytes[64];
   };
-  // A node: its children, filled from the front (kNoRayChild where unused),
+  // A node: its children, filled from the front (kNoChild where unused),
   // and their boxes in two halves of four (rows lo x, y, z, hi x, y, z; an
   // unused child's box is empty), so that a node of at most four children is
   // read from its first two lines.
@@ -260,10 +264,9 @@ class QvOctree {
 
    private:
     static constexpr size_t kInline = 32;
-    void Spill(const LineHit& h) {
-      if (m_more.empty()) m_more.assign(m_inline, m_inline + kInline);
-      m_more.push_back(h);
-    }
+    // Out of line (QvOctreeRayTree.cpp): the eight-lane walks, compiled for
+    // AVX, must not carry their own copy of the vector code it calls.
+    void Spill(const LineHit& h);
     LineHit m_inline[kInline];
     std::vector<LineHit> m_more;
     size_t m_count = 0;
@@ -293,14 +296,26 @@ class QvOctree {
   bool CellsHold(const float* origin, const float* direction, float t, float maxDist) const;
   TreeHit SearchRayTree(const QvRaySettings& settings, float maxDist, bool any, const float* origin,
                         const float* direction) const;
-  template <int kMode, bool kAny, bool kZero>
+  // The walks (QvOctreeRayWalk.h), kWide: the node test eight lanes wide.
+  template <int kMode, bool kAny, bool kZero, bool kWide>
   TreeHit SearchRayTreeAs(const QvRaySettings& settings, float maxDist, const float* origin,
                           const float* direction) const;
   void CollectRayTree(const QvRaySettings& settings, const float* origin, const float* direction,
                       LineHits& out) const;
-  template <int kMode, bool kZero>
+  template <int kMode, bool kZero, bool kWide>
   void CollectRayTreeAs(const QvRaySettings& settings, const float* origin, const float* direction,
                         LineHits& out) const;
+  using SearchWalk = TreeHit (QvOctree::*)(const QvRaySettings&, float, const float*,
+                                           const float*) const;
+  using CollectWalk = void (QvOctree::*)(const QvRaySettings&, const float*, const float*,
+                                         LineHits&) const;
+  template <bool kWide>
+  static SearchWalk SearchWalkOf(int mode, bool any, bool zero);
+  template <bool kWide>
+  static CollectWalk CollectWalkOf(int mode, bool zero);
+  // The eight-lane walks, from QvOctreeRayWalkAvx.cpp: only for a CPU with AVX.
+  static SearchWalk WideSearchWalk(int mode, bool any, bool zero);
+  static CollectWalk WideCollectWalk(int mode, bool zero);
   long long FirstListing(const LineHit& hit, const float* origin, const float* direction,
                          float maxDist) const;
   int RayCastAllCells(const QvRaySettings& settings, const float* origin, const float* direction,

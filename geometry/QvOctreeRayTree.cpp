@@ -1,6 +1,7 @@
 // The ray search tree: a bounding-volume hierarchy eight wide over the
 // triangles the cells list, each once, derived from the cells after the
-// build, and the walks of the nearest-hit, any-hit and all-hits queries on it.
+// build, and the choice of the walks (QvOctreeRayWalk.h) of the nearest-hit,
+// any-hit and all-hits queries on it.
 //
 // Each listed triangle is kept once, in the first leaf (depth first) that
 // lists it; above cells of a few hundred such triangles the cells' split into
@@ -30,15 +31,11 @@
 #include "geometry/QvLargeArrays.h"
 #include "geometry/QvObjModel.h"
 #include "geometry/QvOctree.h"
+#include "geometry/QvOctreeRayWalk.h"
 #include "geometry/QvThreadPool.h"
 
 namespace {
 
-constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr int kNoChild = std::numeric_limits<int>::min();
-// The deepest tree the searches' stacks allow; a deeper one is not used.
-constexpr int kMaxRayDepth = 160;
-constexpr int kRayStack = 7 * kMaxRayDepth + 8;
 constexpr int kBlockSize = 4;
 constexpr size_t kNodeLines = 4;   // lines of a node
 constexpr size_t kBlockLines = 4;  // lines of a block
@@ -85,94 +82,6 @@ struct Box {
   }
 };
 
-// Slack for comparing a box's parameter stretch with a hit's, as the cell
-// walk uses it.
-inline float Slack(float x) { return 1e-5f * std::fabs(x) + 1e-6f; }
-
-// The ray as the tree walks read it: per axis the origin, the reciprocal
-// direction and which bound row the ray meets first. A zero component has no
-// reciprocal; the walks test the origin against the slab instead. A
-// reciprocal too large for a float is held at the largest float, so that a
-// plane through the origin still gives t = 0.
-struct TreeRay {
-  __m128 o[3], inv[3];
-  int nearRow[3], farRow[3];
-  bool zero[3];
-  bool anyZero;
-  __attribute__((always_inline)) TreeRay(const float* origin, const float* direction) {
-    anyZero = false;
-    for (int k = 0; k < 3; ++k) {
-      zero[k] = direction[k] == 0.0f;
-      anyZero = anyZero || zero[k];
-      float inv1 = zero[k] ? 0.0f : 1.0f / direction[k];
-      if (std::isinf(inv1)) inv1 = std::copysign(std::numeric_limits<float>::max(), direction[k]);
-      o[k] = _mm_set1_ps(origin[k]);
-      inv[k] = _mm_set1_ps(inv1);
-      nearRow[k] = inv1 >= 0.0f ? k : 3 + k;
-      farRow[k] = inv1 >= 0.0f ? 3 + k : k;
-    }
-  }
-};
-
-// The stretches of the line inside the four boxes of a node, and which
-// boxes it meets within the rounding of the slab arithmetic (each t is off
-// by at most three roundings of its own size; tolerance bounds that).
-// bounds: the six rows of four lanes of one half of a node.
-template <bool kZero>
-inline __m128 Stretches(const TreeRay& r, const float* bounds, __m128* tNear, __m128* tFar,
-                        __m128* tolerance) {
-  constexpr int kRow = 4;
-  __m128 tn = _mm_set1_ps(-kInf), tf = _mm_set1_ps(kInf);
-  __m128 ok = _mm_castsi128_ps(_mm_set1_epi32(-1));
-  for (int k = 0; k < 3; ++k) {
-    if (kZero && r.zero[k]) {
-      ok = _mm_and_ps(ok, _mm_and_ps(_mm_cmple_ps(_mm_load_ps(bounds + kRow * k), r.o[k]),
-                                     _mm_cmple_ps(r.o[k], _mm_load_ps(bounds + kRow * (3 + k)))));
-      continue;
-    }
-    const __m128 a =
-        _mm_mul_ps(_mm_sub_ps(_mm_load_ps(bounds + kRow * r.nearRow[k]), r.o[k]), r.inv[k]);
-    const __m128 b =
-        _mm_mul_ps(_mm_sub_ps(_mm_load_ps(bounds + kRow * r.farRow[k]), r.o[k]), r.inv[k]);
-    tn = _mm_max_ps(tn, a);
-    tf = _mm_min_ps(tf, b);
-  }
-  const __m128 signBit = _mm_set1_ps(-0.0f);
-  const __m128 tol = _mm_mul_ps(_mm_set1_ps(1e-6f),
-                                _mm_add_ps(_mm_andnot_ps(signBit, tn), _mm_andnot_ps(signBit, tf)));
-  ok = _mm_and_ps(ok, _mm_cmple_ps(tn, _mm_add_ps(tf, tol)));
-  *tNear = tn;
-  *tFar = tf;
-  *tolerance = tol;
-  return ok;
-}
-
-// The least |t| a hit of the mode can have in each stretch, and the boxes
-// where the mode can have none dropped from ok, as the cell walk judges it.
-template <int kMode>
-inline __m128 Keys(__m128 tn, __m128 tf, __m128 tol, __m128* ok) {
-  const __m128 zero = _mm_setzero_ps(), signBit = _mm_set1_ps(-0.0f);
-  if (kMode == RAYMODE_AHEAD) {
-    // Wholly behind the origin: no hit ahead in the box.
-    *ok = _mm_and_ps(_mm_cmpge_ps(_mm_add_ps(tf, tol), zero), *ok);
-    return _mm_max_ps(tn, zero);
-  }
-  if (kMode == RAYMODE_BEHIND) {
-    *ok = _mm_and_ps(_mm_cmple_ps(_mm_sub_ps(tn, tol), zero), *ok);
-    return _mm_max_ps(_mm_sub_ps(zero, tf), zero);
-  }
-  const __m128 across = _mm_and_ps(_mm_cmple_ps(tn, zero), _mm_cmpge_ps(tf, zero));
-  const __m128 nearer = _mm_min_ps(_mm_andnot_ps(signBit, tn), _mm_andnot_ps(signBit, tf));
-  return _mm_andnot_ps(across, nearer);
-}
-
-template <int kMode>
-inline bool ModeAccepts(float t) {
-  if (kMode == RAYMODE_BEHIND) return t < 0.0f;
-  if (kMode == RAYMODE_AHEAD) return t > 0.0f;
-  return true;
-}
-
 // How many halvings take a to b (normal floats of the same mantissa, as a
 // cell's half size comes from the root's), at most 126 so that 2^-depth is a
 // normal float, or none.
@@ -187,43 +96,6 @@ inline int HalvingsOf(float a, float b, int none) {
       depth >= none)
     return none;
   return depth;
-}
-
-// The lanes of a block that hold a triangle.
-template <typename Block>
-inline unsigned UsedLanes(const Block& block) {
-  const __m128i ids = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block.triangle));
-  return static_cast<unsigned>(
-      _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(ids, _mm_set1_epi32(-1)))));
-}
-
-// Each lane of a block whose triangle the line hits in the mode, in lane
-// order: the four are pre-tested at once in single precision, the exact test
-// decides the survivors. onHit(lane, t, u, v) returning true ends the visit,
-// and the visit then returns true.
-template <int kMode, typename Block, typename OnHit>
-__attribute__((always_inline)) inline bool VisitBlockHits(const Block& block,
-                                                          const QvRaySettings& settings,
-                                                          const float* origin,
-                                                          const float* direction, OnHit&& onHit) {
-  unsigned lanes =
-      QvGeom::RayTriangleCandidates4(origin, direction, block.geometry, settings.cull) &
-      UsedLanes(block);
-  while (lanes) {
-    const int lane = __builtin_ctz(lanes);
-    lanes &= lanes - 1u;
-    const QvGeom::QvTriangle4& g = block.geometry;
-    const float p0[3] = {g.p0[0][lane], g.p0[1][lane], g.p0[2][lane]};
-    const float e1[3] = {g.e1[0][lane], g.e1[1][lane], g.e1[2][lane]};
-    const float e2[3] = {g.e2[0][lane], g.e2[1][lane], g.e2[2][lane]};
-    float t, u, v;
-    if (!QvGeom::RayTriangleEpsEdges(origin, direction, p0, e1, e2, &t, &u, &v, settings.cull,
-                                     settings.epsilon))
-      continue;
-    if (!ModeAccepts<kMode>(t)) continue;
-    if (onHit(lane, t, u, v)) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -906,191 +778,43 @@ void QvOctree::FillHitFrom(QvOctreeHit* record, const RayBlock& block, int lane,
   for (int k = 0; k < 3; ++k) record->point[k] = origin[k] + t * direction[k];
 }
 
-template <int kMode, bool kAny, bool kZero>
-QvOctree::TreeHit QvOctree::SearchRayTreeAs(const QvRaySettings& settings, float maxDist,
-                                            const float* origin, const float* direction) const {
-  const TreeRay ray(origin, direction);
-  const RayLine* const lines = m_rayLines.data();
-  float best = std::fabs(maxDist);
-  float limit = best + Slack(best);  // keys beyond cannot beat best
-  TreeHit found;
-  struct Entry {
-    int ref;
-    float key;
-  };
-  Entry stack[kRayStack];
-  int top = 0;
-  int ref = 0;
-  for (;;) {
-    if (ref >= 0) {
-      const RayNode& node = Node(lines, ref);
-      const __m128 within = _mm_set1_ps(limit);
-      alignas(16) float keys[kRayWidth];
-      unsigned mask = 0;
-      const int halves = node.child[4] == kNoChild ? 1 : 2;
-      for (int half = 0; half < halves; ++half) {
-        __m128 tn, tf, tol;
-        __m128 ok = Stretches<kZero>(ray, &node.bounds[half][0][0], &tn, &tf, &tol);
-        const __m128 key = Keys<kMode>(tn, tf, tol, &ok);
-        ok = _mm_and_ps(ok, _mm_cmple_ps(key, within));
-        mask |= static_cast<unsigned>(_mm_movemask_ps(ok)) << (4 * half);
-        _mm_store_ps(keys + 4 * half, key);
-      }
-      if (mask) {
-        const int first = __builtin_ctz(mask);
-        mask &= mask - 1u;
-        if (!mask) {
-          // One child: straight on.
-          ref = node.child[first];
-          Prefetch(lines, ref);
-          continue;
-        }
-        const int second = __builtin_ctz(mask);
-        mask &= mask - 1u;
-        Prefetch(lines, node.child[first]);
-        Prefetch(lines, node.child[second]);
-        if (!mask) {
-          // Two: the nearer goes on, the other waits.
-          const bool swap = keys[second] < keys[first];
-          const int nearer = swap ? second : first, farther = swap ? first : second;
-          stack[top++] = Entry{node.child[farther], keys[farther]};
-          ref = node.child[nearer];
-          continue;
-        }
-        // More: all start loading, the nearest goes on, the rest wait on the
-        // stack, nearer ones on top.
-        Entry near[kRayWidth];
-        near[0] = Entry{node.child[first], keys[first]};
-        near[1] = Entry{node.child[second], keys[second]};
-        if (near[1].key < near[0].key) std::swap(near[0], near[1]);
-        int n = 2;
-        while (mask) {
-          const int i = __builtin_ctz(mask);
-          mask &= mask - 1u;
-          Prefetch(lines, node.child[i]);
-          int j = n++;
-          while (j > 0 && near[j - 1].key > keys[i]) {
-            near[j] = near[j - 1];
-            --j;
-          }
-          near[j] = Entry{node.child[i], keys[i]};
-        }
-        for (int j = n - 1; j > 0; --j) stack[top++] = near[j];
-        ref = near[0].ref;
-        continue;
-      }
-    } else {
-      const RayBlock& block = Block(lines, ref);
-      const bool stop = VisitBlockHits<kMode>(
-          block, settings, origin, direction, [&](int lane, float t, float u, float v) {
-            const float at = std::fabs(t);
-            const int triangle = block.triangle[lane];
-            // Of equal distances the lower triangle number wins.
-            if (!(at < best || (at == best && found.triangle >= 0 && triangle < found.triangle)))
-              return false;
-            best = at;
-            limit = best + Slack(best);
-            found.triangle = triangle;
-            found.t = t;
-            found.u = u;
-            found.v = v;
-            found.block = &block;
-            found.lane = lane;
-            return kAny;
-          });
-      if (kAny && stop) return found;
-    }
-    // The next stacked child still near enough.
-    for (;;) {
-      if (top == 0) return found;
-      --top;
-      if (stack[top].key <= limit) break;
-    }
-    ref = stack[top].ref;
-  }
+namespace {
+
+// Set by tests to keep to the four-lane node test on a CPU with AVX.
+std::atomic<bool> g_fourLaneNodeTest{false};
+
+// Whether the walks test a node's eight boxes at once: where the CPU has AVX,
+// asked once.
+bool WideNodeTest() {
+  static const bool avx = __builtin_cpu_supports("avx");
+  return avx && !g_fourLaneNodeTest.load(std::memory_order_relaxed);
+}
+
+}  // namespace
+
+void QvOctree::LineHits::Spill(const LineHit& h) {
+  if (m_more.empty()) m_more.assign(m_inline, m_inline + kInline);
+  m_more.push_back(h);
+}
+
+void QvOctree::UseFourLaneNodeTestForTesting(bool on) {
+  g_fourLaneNodeTest.store(on, std::memory_order_relaxed);
 }
 
 QvOctree::TreeHit QvOctree::SearchRayTree(const QvRaySettings& settings, float maxDist, bool any,
                                           const float* origin, const float* direction) const {
   const bool zero = direction[0] == 0.0f || direction[1] == 0.0f || direction[2] == 0.0f;
-  // One walk per mode, answer kind and zero component, each with its tests
-  // fixed at compile time.
-  using Walk = TreeHit (QvOctree::*)(const QvRaySettings&, float, const float*, const float*) const;
-  static constexpr Walk kWalks[3][2][2] = {
-      {{&QvOctree::SearchRayTreeAs<RAYMODE_BEHIND, false, false>,
-        &QvOctree::SearchRayTreeAs<RAYMODE_BEHIND, false, true>},
-       {&QvOctree::SearchRayTreeAs<RAYMODE_BEHIND, true, false>,
-        &QvOctree::SearchRayTreeAs<RAYMODE_BEHIND, true, true>}},
-      {{&QvOctree::SearchRayTreeAs<RAYMODE_AHEAD, false, false>,
-        &QvOctree::SearchRayTreeAs<RAYMODE_AHEAD, false, true>},
-       {&QvOctree::SearchRayTreeAs<RAYMODE_AHEAD, true, false>,
-        &QvOctree::SearchRayTreeAs<RAYMODE_AHEAD, true, true>}},
-      {{&QvOctree::SearchRayTreeAs<RAYMODE_EITHER, false, false>,
-        &QvOctree::SearchRayTreeAs<RAYMODE_EITHER, false, true>},
-       {&QvOctree::SearchRayTreeAs<RAYMODE_EITHER, true, false>,
-        &QvOctree::SearchRayTreeAs<RAYMODE_EITHER, true, true>}}};
-  const Walk walk = kWalks[settings.rayMode - RAYMODE_BEHIND][any ? 1 : 0][zero ? 1 : 0];
+  const int mode = settings.rayMode - RAYMODE_BEHIND;
+  const SearchWalk walk =
+      WideNodeTest() ? WideSearchWalk(mode, any, zero) : SearchWalkOf<false>(mode, any, zero);
   return (this->*walk)(settings, maxDist, origin, direction);
-}
-
-template <int kMode, bool kZero>
-void QvOctree::CollectRayTreeAs(const QvRaySettings& settings, const float* origin,
-                                const float* direction, LineHits& out) const {
-  const TreeRay ray(origin, direction);
-  const RayLine* const lines = m_rayLines.data();
-  // First in, first out: every child the line meets starts loading when it is
-  // queued and is read only after those queued before it, so that many loads
-  // are under way at once. The order of the hits does not matter here. A full
-  // queue takes the newest first instead, as a stack, whose depth is bounded.
-  constexpr int kQueue = 256;
-  int queue[kQueue];
-  int head = 0, tail = 0;  // queued: [head, tail)
-  int stack[kRayStack];
-  int top = 0;
-  queue[tail++ % kQueue] = 0;
-  while (head < tail || top > 0) {
-    const int ref = top > 0 ? stack[--top] : queue[head++ % kQueue];
-    if (ref >= 0) {
-      const RayNode& node = Node(lines, ref);
-      unsigned mask = 0;
-      const int halves = node.child[4] == kNoChild ? 1 : 2;
-      for (int half = 0; half < halves; ++half) {
-        __m128 tn, tf, tol;
-        __m128 ok = Stretches<kZero>(ray, &node.bounds[half][0][0], &tn, &tf, &tol);
-        Keys<kMode>(tn, tf, tol, &ok);
-        mask |= static_cast<unsigned>(_mm_movemask_ps(ok)) << (4 * half);
-      }
-      while (mask) {
-        const int i = __builtin_ctz(mask);
-        mask &= mask - 1u;
-        Prefetch<true>(lines, node.child[i]);
-        if (tail - head < kQueue)
-          queue[tail++ % kQueue] = node.child[i];
-        else
-          stack[top++] = node.child[i];
-      }
-      continue;
-    }
-    const RayBlock& block = Block(lines, ref);
-    VisitBlockHits<kMode>(block, settings, origin, direction,
-                          [&](int lane, float t, float u, float v) {
-                            out.Add(LineHit{t, u, v, &block, lane, -1});
-                            return false;
-                          });
-  }
 }
 
 void QvOctree::CollectRayTree(const QvRaySettings& settings, const float* origin,
                               const float* direction, LineHits& out) const {
   const bool zero = direction[0] == 0.0f || direction[1] == 0.0f || direction[2] == 0.0f;
-  using Walk =
-      void (QvOctree::*)(const QvRaySettings&, const float*, const float*, LineHits&) const;
-  static constexpr Walk kWalks[3][2] = {{&QvOctree::CollectRayTreeAs<RAYMODE_BEHIND, false>,
-                                         &QvOctree::CollectRayTreeAs<RAYMODE_BEHIND, true>},
-                                        {&QvOctree::CollectRayTreeAs<RAYMODE_AHEAD, false>,
-                                         &QvOctree::CollectRayTreeAs<RAYMODE_AHEAD, true>},
-                                        {&QvOctree::CollectRayTreeAs<RAYMODE_EITHER, false>,
-                                         &QvOctree::CollectRayTreeAs<RAYMODE_EITHER, true>}};
-  (this->*kWalks[settings.rayMode - RAYMODE_BEHIND][zero ? 1 : 0])(settings, origin, direction,
-                                                                   out);
+  const int mode = settings.rayMode - RAYMODE_BEHIND;
+  const CollectWalk walk =
+      WideNodeTest() ? WideCollectWalk(mode, zero) : CollectWalkOf<false>(mode, zero);
+  (this->*walk)(settings, origin, direction, out);
 }

@@ -135,7 +135,9 @@ void Answer(const char* mesh, const QvObjModel* model, const Config& config, Ans
 
 const char kAnswersFile[] = QV_SOURCE_DIR "/tests/data/octree_ray_answers.txt";
 
-TEST(OctreeAnswers, RayAnswersAreTheCapturedOnesBitForBit) {
+// The answers of both meshes under every configuration against the captured
+// ones (or, with QV_CAPTURE_OCTREE_ANSWERS set, written there instead).
+void ExpectCapturedAnswers() {
   Answers got;
   // The models' group colours, which hits carry, come from the run's
   // sequence of group colours: start it where a fresh process starts it.
@@ -188,6 +190,18 @@ TEST(OctreeAnswers, RayAnswersAreTheCapturedOnesBitForBit) {
   if (!kSanitized) {
     EXPECT_EQ(checked, want.size()) << "captured answers left unchecked";
   }
+}
+
+TEST(OctreeAnswers, RayAnswersAreTheCapturedOnesBitForBit) { ExpectCapturedAnswers(); }
+
+// The walks test a node's boxes eight at a time where the CPU has AVX, four
+// at a time elsewhere; the four-lane test, forced here, answers alike.
+TEST(OctreeAnswers, FourLaneNodeTestGivesTheCapturedAnswersToo) {
+  struct FourLanes {
+    FourLanes() { QvOctree::UseFourLaneNodeTestForTesting(true); }
+    ~FourLanes() { QvOctree::UseFourLaneNodeTestForTesting(false); }
+  } fourLanes;
+  ExpectCapturedAnswers();
 }
 
 }  // namespace
