@@ -160,14 +160,14 @@ struct NodeTest<false> {
 // 4 to 7 the second's. Each operation is the four-lane one widened, its
 // operands in the same order (minimum and maximum pass on their second
 // operand when one is NaN, and so choose alike), and compiled without fused
-// multiply-add. The second half of a node with at most four children holds
-// empty boxes, which no line meets; its lanes are dropped besides, as the
-// four-lane test never reads them.
+// multiply-add. A node of at most four children takes the four-lane test,
+// which reads only its first two lines.
 template <>
 struct NodeTest<true> {
   const TreeRay& ray;
+  NodeTest<false> four;  // for a node of at most four children
   __m256 o[3], inv[3];
-  explicit NodeTest(const TreeRay& r) : ray(r) {
+  explicit NodeTest(const TreeRay& r) : ray(r), four(r) {
     for (int k = 0; k < 3; ++k) {
       o[k] = _mm256_set_m128(r.o[k], r.o[k]);
       inv[k] = _mm256_set_m128(r.inv[k], r.inv[k]);
@@ -221,19 +221,21 @@ struct NodeTest<true> {
   }
   template <int kMode, bool kZero>
   unsigned Near(const float* bounds, bool twoHalves, float limit, float* keys) const {
+    if (!twoHalves) return four.Near<kMode, kZero>(bounds, false, limit, keys);
     __m256 tn, tf, tol;
     __m256 ok = Stretches8<kZero>(bounds, &tn, &tf, &tol);
     const __m256 key = Keys8<kMode>(tn, tf, tol, &ok);
     ok = _mm256_and_ps(ok, _mm256_cmp_ps(key, _mm256_set1_ps(limit), _CMP_LE_OS));
     _mm256_store_ps(keys, key);
-    return static_cast<unsigned>(_mm256_movemask_ps(ok)) & (twoHalves ? 0xFFu : 0x0Fu);
+    return static_cast<unsigned>(_mm256_movemask_ps(ok));
   }
   template <int kMode, bool kZero>
   unsigned Met(const float* bounds, bool twoHalves) const {
+    if (!twoHalves) return four.Met<kMode, kZero>(bounds, false);
     __m256 tn, tf, tol;
     __m256 ok = Stretches8<kZero>(bounds, &tn, &tf, &tol);
     Keys8<kMode>(tn, tf, tol, &ok);
-    return static_cast<unsigned>(_mm256_movemask_ps(ok)) & (twoHalves ? 0xFFu : 0x0Fu);
+    return static_cast<unsigned>(_mm256_movemask_ps(ok));
   }
 };
 #endif
