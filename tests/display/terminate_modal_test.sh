@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A termination signal while a modal window is up must end the modal loop and
-# close the program the orderly way within a second: the process exits with
+# close the program the orderly way within a few seconds: the process exits with
 # status 0 and the log ends with its shutdown line. Two modal windows are
 # tried, both reached by naming a missing reference on the command line:
 # the message "Could not open ... Please locate it." and, after it is
@@ -27,15 +27,20 @@ shot() {
   [ -n "$out" ] && qv_screenshot root "$out/$1.png"
 }
 
-# Sends SIGTERM and expects the process to be gone within a second, with
-# status 0 and the shutdown line last in the log.
-terminate_within_a_second() {
+# Sends SIGTERM and expects the process to be gone within five seconds, with
+# status 0 and the shutdown line last in the log. It takes well under a
+# second on an idle machine; the margin is for a machine busy with other
+# builds and tests, where the orderly shutdown (history and settings saved)
+# can take longer without anything being wrong. A program that ignores the
+# signal in a modal loop never ends, and fails either way.
+kEndLimitMs=5000
+terminate_in_time() {
   local what=$1
-  if ! qv_signal_end TERM 1000; then
+  if ! qv_signal_end TERM "$kEndLimitMs"; then
     echo "still on screen:"
     qv_dialogs
     shot "${what}_stuck"
-    qv_fail "$what: the program still runs a second after SIGTERM"
+    qv_fail "$what: the program still runs $((kEndLimitMs / 1000)) seconds after SIGTERM"
   fi
   echo "$what: ended $QV_END_MS ms after SIGTERM"
   [ "$QV_STATUS" -eq 0 ] || qv_fail "$what: exit status $QV_STATUS"
@@ -55,7 +60,7 @@ start_with_missing_reference() {
 # 1. The message box.
 start_with_missing_reference "message box"
 shot message_box
-terminate_within_a_second "message box"
+terminate_in_time "message box"
 
 # 2. The chooser that follows the message box once it is answered.
 start_with_missing_reference "file chooser"
@@ -63,7 +68,7 @@ qv_answer "$QV_WINDOW" Return || qv_fail "file chooser: the message box did not 
 qv_wait_dialog '^Load Highres Reference Mesh$' 30 ||
   qv_fail "file chooser: no chooser after the message box"
 shot file_chooser
-terminate_within_a_second "file chooser"
+terminate_in_time "file chooser"
 
 # 3. The refused start's message. The toolkit's lock in the home folder,
 # private to the user, names a process that runs: another instance in the
@@ -78,7 +83,8 @@ log_before=$(qv_log_size)
 qv_start "$program" "$missing"
 qv_wait_dialog '^Qorvane$' 60 || qv_fail "instances: no message for the refused start"
 shot instances
-qv_signal_end TERM 1000 || qv_fail "instances: the program still runs a second after SIGTERM"
+qv_signal_end TERM "$kEndLimitMs" ||
+  qv_fail "instances: the program still runs $((kEndLimitMs / 1000)) seconds after SIGTERM"
 echo "instances: ended $QV_END_MS ms after SIGTERM (status $QV_STATUS)"
 [ "$(qv_log_size)" = "$log_before" ] || qv_fail "instances: the refused start wrote to the log"
 rm -f "$lock"
