@@ -212,13 +212,13 @@ class QvOctree {
     unsigned char bytes[64];
   };
   // A node: its children, filled from the front (kNoChild where unused),
-  // and their boxes in two halves of four (rows lo x, y, z, hi x, y, z; an
-  // unused child's box is empty), so that a node of at most four children is
-  // read from its first two lines.
+  // and their boxes in rows lo x, y, z, hi x, y, z of eight lanes (an unused
+  // child's box is empty); a node of at most four children has rows of four
+  // lanes instead, all in its first two lines.
   static constexpr int kRayWidth = 8;
   struct alignas(64) RayNode {
     int child[kRayWidth];
-    float bounds[2][6][4];
+    float bounds[6 * kRayWidth];
   };
   // Four triangles, with what a hit on each reports (the first three
   // lines), and where the cells list each first, for the all-hits query (the

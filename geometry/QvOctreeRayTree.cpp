@@ -726,11 +726,13 @@ bool QvOctree::BuildRayTree(QvThreadPool* pool) {
     const size_t by = base[static_cast<size_t>(p)];
     for (const RayTreeBuilder::PlannedNode& planned : b.plannedNodes) {
       RayNode* node = new (&m_rayLines[by + static_cast<size_t>(planned.line)]) RayNode;
+      const int lanes = planned.count > kRayWidth / 2 ? kRayWidth : kRayWidth / 2;
+      std::fill(std::begin(node->bounds), std::end(node->bounds), 0.0f);
       for (int j = 0; j < kRayWidth; ++j) {
         const Box box = j < planned.count ? planned.box[j] : Box();
-        for (int k = 0; k < 3; ++k) {
-          node->bounds[j / 4][k][j % 4] = box.Lo(k);
-          node->bounds[j / 4][3 + k][j % 4] = box.Hi(k);
+        for (int k = 0; k < 3 && j < lanes; ++k) {
+          node->bounds[lanes * k + j] = box.Lo(k);
+          node->bounds[lanes * (3 + k) + j] = box.Hi(k);
         }
         node->child[j] = j >= planned.count              ? kNoChild
                          : planned.delegated & (1u << j) ? planned.ref[j]

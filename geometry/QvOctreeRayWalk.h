@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <utility>
 
@@ -33,13 +34,14 @@ constexpr int kRayStack = 7 * kMaxRayDepth + 8;
 inline float Slack(float x) { return 1e-5f * std::fabs(x) + 1e-6f; }
 
 // The ray as the tree walks read it: per axis the origin, the reciprocal
-// direction and which bound row the ray meets first. A zero component has no
-// reciprocal; the walks test the origin against the slab instead. A
+// direction and where in a node the bound rows the ray meets first and last
+// start (in floats, for rows of four lanes and of eight). A zero component
+// has no reciprocal; the walks test the origin against the slab instead. A
 // reciprocal too large for a float is held at the largest float, so that a
 // plane through the origin still gives t = 0.
 struct TreeRay {
   __m128 o[3], inv[3];
-  int nearRow[3], farRow[3];
+  std::ptrdiff_t near4[3], far4[3], near8[3], far8[3];
   bool zero[3];
   bool anyZero;
   __attribute__((always_inline)) TreeRay(const float* origin, const float* direction) {
@@ -51,8 +53,11 @@ struct TreeRay {
       if (std::isinf(inv1)) inv1 = std::copysign(std::numeric_limits<float>::max(), direction[k]);
       o[k] = _mm_set1_ps(origin[k]);
       inv[k] = _mm_set1_ps(inv1);
-      nearRow[k] = inv1 >= 0.0f ? k : 3 + k;
-      farRow[k] = inv1 >= 0.0f ? 3 + k : k;
+      const int nearRow = inv1 >= 0.0f ? k : 3 + k, farRow = inv1 >= 0.0f ? 3 + k : k;
+      near4[k] = 4 * nearRow;
+      far4[k] = 4 * farRow;
+      near8[k] = 8 * nearRow;
+      far8[k] = 8 * farRow;
     }
   }
 };
@@ -60,11 +65,10 @@ struct TreeRay {
 // The stretches of the line inside the four boxes of a node, and which
 // boxes it meets within the rounding of the slab arithmetic (each t is off
 // by at most three roundings of its own size; tolerance bounds that).
-// bounds: the six rows of four lanes of one half of a node.
-template <bool kZero>
+// bounds: lane 0 of the first of six rows of four lanes, kRow floats apart.
+template <bool kZero, int kRow>
 inline __m128 Stretches(const TreeRay& r, const float* bounds, __m128* tNear, __m128* tFar,
                         __m128* tolerance) {
-  constexpr int kRow = 4;
   __m128 tn = _mm_set1_ps(-kInf), tf = _mm_set1_ps(kInf);
   __m128 ok = _mm_castsi128_ps(_mm_set1_epi32(-1));
   for (int k = 0; k < 3; ++k) {
@@ -73,10 +77,10 @@ inline __m128 Stretches(const TreeRay& r, const float* bounds, __m128* tNear, __
                                      _mm_cmple_ps(r.o[k], _mm_load_ps(bounds + kRow * (3 + k)))));
       continue;
     }
-    const __m128 a =
-        _mm_mul_ps(_mm_sub_ps(_mm_load_ps(bounds + kRow * r.nearRow[k]), r.o[k]), r.inv[k]);
-    const __m128 b =
-        _mm_mul_ps(_mm_sub_ps(_mm_load_ps(bounds + kRow * r.farRow[k]), r.o[k]), r.inv[k]);
+    const std::ptrdiff_t nearAt = kRow == 8 ? r.near8[k] : r.near4[k];
+    const std::ptrdiff_t farAt = kRow == 8 ? r.far8[k] : r.far4[k];
+    const __m128 a = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(bounds + nearAt), r.o[k]), r.inv[k]);
+    const __m128 b = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(bounds + farAt), r.o[k]), r.inv[k]);
     tn = _mm_max_ps(tn, a);
     tf = _mm_min_ps(tf, b);
   }
@@ -118,7 +122,8 @@ inline bool ModeAccepts(float t) {
 
 // A node's boxes tested four at a time (two halves of four lanes). Near
 // gives the boxes met in the mode with keys at most limit, and their keys;
-// Met the boxes met in the mode. bounds: the node's, both halves.
+// Met the boxes met in the mode. bounds: the node's rows, eight lanes each
+// when twoHalves, else four.
 template <bool kWide>
 struct NodeTest;
 
@@ -126,32 +131,33 @@ template <>
 struct NodeTest<false> {
   const TreeRay& ray;
   explicit NodeTest(const TreeRay& r) : ray(r) {}
+  template <int kMode, bool kZero, int kRow>
+  unsigned NearHalf(const float* bounds, __m128 within, float* keys) const {
+    __m128 tn, tf, tol;
+    __m128 ok = Stretches<kZero, kRow>(ray, bounds, &tn, &tf, &tol);
+    const __m128 key = Keys<kMode>(tn, tf, tol, &ok);
+    ok = _mm_and_ps(ok, _mm_cmple_ps(key, within));
+    _mm_store_ps(keys, key);
+    return static_cast<unsigned>(_mm_movemask_ps(ok));
+  }
   template <int kMode, bool kZero>
   unsigned Near(const float* bounds, bool twoHalves, float limit, float* keys) const {
     const __m128 within = _mm_set1_ps(limit);
-    unsigned mask = 0;
-    const int halves = twoHalves ? 2 : 1;
-    for (int half = 0; half < halves; ++half) {
-      __m128 tn, tf, tol;
-      __m128 ok = Stretches<kZero>(ray, bounds + 24 * half, &tn, &tf, &tol);
-      const __m128 key = Keys<kMode>(tn, tf, tol, &ok);
-      ok = _mm_and_ps(ok, _mm_cmple_ps(key, within));
-      mask |= static_cast<unsigned>(_mm_movemask_ps(ok)) << (4 * half);
-      _mm_store_ps(keys + 4 * half, key);
-    }
-    return mask;
+    if (!twoHalves) return NearHalf<kMode, kZero, 4>(bounds, within, keys);
+    return NearHalf<kMode, kZero, 8>(bounds, within, keys) |
+           NearHalf<kMode, kZero, 8>(bounds + 4, within, keys + 4) << 4;
+  }
+  template <int kMode, bool kZero, int kRow>
+  unsigned MetHalf(const float* bounds) const {
+    __m128 tn, tf, tol;
+    __m128 ok = Stretches<kZero, kRow>(ray, bounds, &tn, &tf, &tol);
+    Keys<kMode>(tn, tf, tol, &ok);
+    return static_cast<unsigned>(_mm_movemask_ps(ok));
   }
   template <int kMode, bool kZero>
   unsigned Met(const float* bounds, bool twoHalves) const {
-    unsigned mask = 0;
-    const int halves = twoHalves ? 2 : 1;
-    for (int half = 0; half < halves; ++half) {
-      __m128 tn, tf, tol;
-      __m128 ok = Stretches<kZero>(ray, bounds + 24 * half, &tn, &tf, &tol);
-      Keys<kMode>(tn, tf, tol, &ok);
-      mask |= static_cast<unsigned>(_mm_movemask_ps(ok)) << (4 * half);
-    }
-    return mask;
+    if (!twoHalves) return MetHalf<kMode, kZero, 4>(bounds);
+    return MetHalf<kMode, kZero, 8>(bounds) | MetHalf<kMode, kZero, 8>(bounds + 4) << 4;
   }
 };
 
@@ -173,10 +179,8 @@ struct NodeTest<true> {
       inv[k] = _mm256_set_m128(r.inv[k], r.inv[k]);
     }
   }
-  // Row r of both halves.
-  static __m256 Row(const float* bounds, int r) {
-    return _mm256_set_m128(_mm_load_ps(bounds + 24 + 4 * r), _mm_load_ps(bounds + 4 * r));
-  }
+  // Row r of all eight lanes.
+  static __m256 Row(const float* bounds, int r) { return _mm256_load_ps(bounds + 8 * r); }
   template <bool kZero>
   __m256 Stretches8(const float* bounds, __m256* tNear, __m256* tFar, __m256* tolerance) const {
     __m256 tn = _mm256_set1_ps(-kInf), tf = _mm256_set1_ps(kInf);
@@ -187,8 +191,10 @@ struct NodeTest<true> {
                                              _mm256_cmp_ps(o[k], Row(bounds, 3 + k), _CMP_LE_OS)));
         continue;
       }
-      const __m256 a = _mm256_mul_ps(_mm256_sub_ps(Row(bounds, ray.nearRow[k]), o[k]), inv[k]);
-      const __m256 b = _mm256_mul_ps(_mm256_sub_ps(Row(bounds, ray.farRow[k]), o[k]), inv[k]);
+      const __m256 a =
+          _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(bounds + ray.near8[k]), o[k]), inv[k]);
+      const __m256 b =
+          _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(bounds + ray.far8[k]), o[k]), inv[k]);
       tn = _mm256_max_ps(tn, a);
       tf = _mm256_min_ps(tf, b);
     }
@@ -299,7 +305,7 @@ QvOctree::TreeHit QvOctree::SearchRayTreeAs(const QvRaySettings& settings, float
     if (ref >= 0) {
       const RayNode& node = Node(lines, ref);
       alignas(32) float keys[kRayWidth];
-      unsigned mask = test.template Near<kMode, kZero>(&node.bounds[0][0][0],
+      unsigned mask = test.template Near<kMode, kZero>(node.bounds,
                                                        node.child[4] != kNoChild, limit, keys);
       if (mask) {
         const int first = __builtin_ctz(mask);
@@ -396,7 +402,7 @@ void QvOctree::CollectRayTreeAs(const QvRaySettings& settings, const float* orig
     if (ref >= 0) {
       const RayNode& node = Node(lines, ref);
       unsigned mask =
-          test.template Met<kMode, kZero>(&node.bounds[0][0][0], node.child[4] != kNoChild);
+          test.template Met<kMode, kZero>(node.bounds, node.child[4] != kNoChild);
       while (mask) {
         const int i = __builtin_ctz(mask);
         mask &= mask - 1u;
