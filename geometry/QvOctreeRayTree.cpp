@@ -7,8 +7,9 @@
 // lists it; above cells of a few hundred such triangles the cells' split into
 // octants gives the hierarchy (octants paired off along the axis that leaves
 // the smaller boxes); below, the triangles are cut by surface-area heuristic
-// into blocks of at most four; and the binary hierarchy is folded eight wide,
-// opening the child of the largest box first.
+// into blocks of at most four; and the binary hierarchy is folded eight wide
+// where a ray's expected visits to nodes, weighed by their boxes' areas, sum
+// least.
 //
 // The boxes are the exact boxes of whole triangles, so a ray that meets a
 // triangle meets every box above it; a box is passed over only when the
@@ -106,12 +107,24 @@ inline int HalvingsOf(float a, float b, int none) {
 struct QvOctree::RayTreeBuilder {
   // A bin is a group of at most four records (group >= 0), a pair, or, in
   // the cells above the parts, a part's root bin (part >= 0).
+  //
+  // Folding: cost[j - 1] is the least sum of the areas of the nodes below
+  // the bin when it takes at most j children's places in the node above
+  // (blocks cost alike however they are folded, so they do not count);
+  // take[j - 1] how many of them its left side takes, 0 where it stands as
+  // one child. Standing as one, a pair is a node of its own, split as
+  // take[0] says (of all eight places). Given as many places as it has
+  // blocks (places, at most eight), a bin costs nothing; the entries past
+  // places are not kept, being those at places.
   struct Bin {
     Box box;
     int left = -1, right = -1;
     int group = -1;
     uint32_t count = 0;
     int part = -1, partBin = -1;
+    float cost[kRayWidth] = {};
+    unsigned char take[kRayWidth] = {};
+    int places = 1;
   };
   struct Group {
     uint32_t record[kBlockSize];
@@ -173,8 +186,45 @@ struct QvOctree::RayTreeBuilder {
     bin.box = bins[static_cast<size_t>(a)].box;
     bin.box.Add(bins[static_cast<size_t>(b)].box);
     bin.count = bins[static_cast<size_t>(a)].count + bins[static_cast<size_t>(b)].count;
+    FoldingCosts(bins[static_cast<size_t>(a)], bins[static_cast<size_t>(b)], &bin);
     bins.push_back(bin);
     return static_cast<int>(bins.size() - 1);
+  }
+
+  // A pair's folding costs from its sides'. Ties go to the fewer places on
+  // the left, then to standing as one child. A side given more places than
+  // it has blocks costs no less, so such splits are passed over.
+  static void FoldingCosts(const Bin& l, const Bin& r, Bin* pair) {
+    const int places = std::min(kRayWidth, l.places + r.places);
+    pair->places = places;
+    // cost[j - 1], take[j - 1]: the best split over j places, j >= 2.
+    for (int j = 2; j <= places; ++j) {
+      float best = kInf;
+      int bestK = 1;
+      for (int k = std::max(1, j - r.places), last = std::min(j - 1, l.places); k <= last; ++k) {
+        const float c = l.cost[k - 1] + r.cost[j - k - 1];
+        if (c < best) {
+          best = c;
+          bestK = k;
+        }
+      }
+      pair->cost[j - 1] = best;
+      pair->take[j - 1] = static_cast<unsigned char>(bestK);
+    }
+    // Standing as one: a node split over all eight places (as over all its
+    // blocks). Then each count of places keeps the best of fewer where a
+    // split does not beat it.
+    pair->cost[0] = pair->box.Area() + pair->cost[places - 1];
+    pair->take[0] = pair->take[places - 1];
+    if (!(pair->cost[1] < pair->cost[0])) {
+      pair->cost[1] = pair->cost[0];
+      pair->take[1] = 0;
+    }
+    for (int j = 3; j <= places; ++j)
+      if (!(pair->cost[j - 1] < pair->cost[j - 2])) {
+        pair->cost[j - 1] = pair->cost[j - 2];
+        pair->take[j - 1] = pair->take[j - 2];
+      }
   }
 
   // The records of positions idx[0, n) as one block's group.
@@ -449,26 +499,26 @@ struct QvOctree::RayTreeBuilder {
     return all[static_cast<size_t>(r.first)]->bins[static_cast<size_t>(r.second)];
   }
 
-  // The children of a pair, the largest boxes opened until a node's worth
-  // are held.
+  // The bins at r that take at most places children's places, as the
+  // folding costs chose them, appended to kids.
+  static void Expand(const std::vector<RayTreeBuilder*>& all, BinRef r, int places, BinRef* kids,
+                     int* count) {
+    const Bin& b = At(all, r);
+    const int k = places > 1 && b.group < 0 ? b.take[std::min(places, b.places) - 1] : 0;
+    if (k == 0) {
+      kids[(*count)++] = r;
+      return;
+    }
+    Expand(all, Resolve(all, {r.first, b.left}), k, kids, count);
+    Expand(all, Resolve(all, {r.first, b.right}), places - k, kids, count);
+  }
+
+  // The children of a pair's node.
   static int Open(const std::vector<RayTreeBuilder*>& all, BinRef pair, BinRef* kids) {
     const Bin& p = At(all, pair);
-    kids[0] = Resolve(all, {pair.first, p.left});
-    kids[1] = Resolve(all, {pair.first, p.right});
-    int count = 2;
-    while (count < kRayWidth) {
-      int widest = -1;
-      for (int k = 0; k < count; ++k) {
-        const Bin& c = At(all, kids[k]);
-        if (c.group >= 0) continue;
-        if (widest < 0 || c.box.Area() > At(all, kids[widest]).box.Area()) widest = k;
-      }
-      if (widest < 0) break;
-      const BinRef w = kids[widest];
-      const Bin& wb = At(all, w);
-      kids[count++] = Resolve(all, {w.first, wb.right});
-      kids[widest] = Resolve(all, {w.first, wb.left});
-    }
+    int count = 0;
+    Expand(all, Resolve(all, {pair.first, p.left}), p.take[0], kids, &count);
+    Expand(all, Resolve(all, {pair.first, p.right}), kRayWidth - p.take[0], kids, &count);
     return count;
   }
 
