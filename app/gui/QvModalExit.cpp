@@ -1,8 +1,12 @@
 #include "app/gui/QvModalExit.h"
 
 #include <dlfcn.h>
+#include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/display.h>
 #include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/toplevel.h>
 
 #include <algorithm>
 #include <vector>
@@ -21,6 +25,32 @@ void RespondNatively(wxDialog* dialog) {
       reinterpret_cast<ResponseFunction>(::dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
   void* widget = dialog->GetHandle();
   if (respond && widget) respond(widget, kGtkResponseDeleteEvent);
+}
+
+// A GTK message box places itself only over a shown parent: one opened
+// during start-up, before the main frame is on screen, would open in a
+// corner of the screen (or wherever the window manager puts it). Once up
+// it is centred on the main frame's place, or on the screen before the
+// frame has its size. GTK's size and move calls are looked up as above.
+void CentreNatively(wxDialog* dialog) {
+  using GetSize = void (*)(void* window, int* width, int* height);
+  using Move = void (*)(void* window, int x, int y);
+  static const auto getSize =
+      reinterpret_cast<GetSize>(::dlsym(RTLD_DEFAULT, "gtk_window_get_size"));
+  static const auto move = reinterpret_cast<Move>(::dlsym(RTLD_DEFAULT, "gtk_window_move"));
+  void* widget = dialog->GetHandle();
+  if (!getSize || !move || !widget) return;
+  int width = 0, height = 0;
+  getSize(widget, &width, &height);
+  if (width <= 0 || height <= 0) return;
+  // The main frame is the program's first window, its top window also
+  // before start-up names it so; before it has its size (smaller than the
+  // box), the screen stands in.
+  const wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+  wxRect over = wxDisplay(0u).GetClientArea();
+  if (top && top != dialog && top->GetSize().x >= width && top->GetSize().y >= height)
+    over = top->GetRect();
+  move(widget, over.x + (over.width - width) / 2, over.y + (over.height - height) / 2);
 }
 
 class QvModalWatcher : public wxModalDialogHook {
@@ -47,6 +77,9 @@ class QvModalWatcher : public wxModalDialogHook {
     if (m_refuseNew) return wxID_CANCEL;
     // A file chooser passes here twice (its own entry and the dialog's).
     m_open.push_back(dialog);
+    const wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    if (dynamic_cast<wxMessageDialogBase*>(dialog) && !(top && top->IsShown()))
+      dialog->CallAfter([dialog] { CentreNatively(dialog); });
     return wxID_NONE;
   }
   void Exit(wxDialog* dialog) override {

@@ -3,6 +3,7 @@
 #include <wx/bookctrl.h>
 #include <wx/choice.h>
 #include <wx/ctrlsub.h>
+#include <wx/display.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
@@ -69,6 +70,11 @@ QvExtWindowSpec WithScrolling(QvExtWindowSpec spec, bool scrolled) {
 // lines of a wheel notch: about a row of controls, as far as a list of the
 // desktop moves.
 constexpr int kScrollLinePixels = 20;
+
+// Pixels between a window opened beside another and that one, and the step
+// down and right of one opened over another where there is no room beside.
+constexpr int kStepAsideGap = 8;
+constexpr int kCascadeStep = 30;
 
 // Whether the focused window takes the arrow and page keys itself (text,
 // choices and lists, spin buttons and sliders); elsewhere on a scrolled
@@ -516,10 +522,34 @@ void QvExtFrameBase::RemoveItem(const std::string& name, int index) {
 // ---- the window ----------------------------------------------------------------------------
 
 void QvExtFrameBase::ShowWindow(bool show) {
+  if (show && !IsShown()) StepAsideFromShownWindows();
   Show(show);
   // Shown again while the main frame has come up over it, the window stays
   // beneath where no window manager brings it up: it comes up itself.
   if (show) Raise();
+}
+
+void QvExtFrameBase::StepAsideFromShownWindows() {
+  // An extension's windows may all start at one place: one opened there
+  // over another that is up goes to its right, or, without room for it on
+  // the screen, down and right by a title bar, so that neither hides the
+  // other.
+  const int display = wxDisplay::GetFromWindow(GetParent() ? GetParent() : this);
+  const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display))
+                          .GetClientArea();
+  for (size_t tries = 0; tries < wxTopLevelWindows.size(); ++tries) {
+    const wxWindow* under = nullptr;
+    for (const wxWindow* w : wxTopLevelWindows)
+      if (w != this && w->IsShown() && dynamic_cast<const QvExtFrameBase*>(w) &&
+          w->GetPosition() == GetPosition())
+        under = w;
+    if (!under) return;
+    const wxRect taken = under->GetRect();
+    if (taken.GetRight() + kStepAsideGap + GetSize().x <= area.GetRight())
+      Move(taken.GetRight() + 1 + kStepAsideGap, taken.y);
+    else
+      Move(taken.x + kCascadeStep, taken.y + kCascadeStep);
+  }
 }
 
 bool QvExtFrameBase::IsWindowShown() const { return IsShown(); }

@@ -84,6 +84,9 @@ class QvExtFrameBase : public wxFrame, public QvExtWindow {
   void OnClose(wxCloseEvent& event);
   void OnCharHook(wxKeyEvent& event);
   void OnWheel(wxMouseEvent& event);
+  // Moves the window, about to be shown, off another shown extension window
+  // that stands at the same place.
+  void StepAsideFromShownWindows();
   // Scrolls the panel down by pixels (up when negative), as near as its unit
   // allows; false when it does not scroll vertically.
   bool ScrollDown(int pixels);

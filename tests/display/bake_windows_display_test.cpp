@@ -379,6 +379,32 @@ TEST_F(BakeWindowsDisplayTest, TheWheelOverAChoiceScrollsThePanelAndKeepsTheChoi
   window->ShowWindow(false);
 }
 
+// Opened one after the other from the menu, Advanced Parameters and Octree
+// Parameters, built at the same place, come up side by side, neither over
+// the other.
+TEST_F(BakeWindowsDisplayTest, ParameterWindowsOpenedTogetherDoNotCoverEachOther) {
+  QvExtFrameBase* advanced = Window(kWindows[3]);
+  QvExtFrameBase* octree = Window(kWindows[1]);
+  ASSERT_NE(advanced, nullptr);
+  ASSERT_NE(octree, nullptr);
+  ASSERT_EQ(advanced->GetPosition(), octree->GetPosition());
+  ASSERT_EQ(s_frame->ExecuteCommand("tsparams"), 1);
+  ASSERT_EQ(s_frame->ExecuteCommand("octreeparams"), 1);
+  ASSERT_TRUE(QvWaitFor([&] { return advanced->IsShownOnScreen() && octree->IsShownOnScreen(); }));
+  EXPECT_NE(advanced->GetPosition(), octree->GetPosition());
+  EXPECT_FALSE(advanced->GetScreenRect().Intersects(octree->GetScreenRect()))
+      << advanced->GetScreenRect().x << "," << advanced->GetScreenRect().y << " "
+      << octree->GetScreenRect().x << "," << octree->GetScreenRect().y;
+  // Shown again on its own, a window stays where it went.
+  const wxPoint moved = octree->GetPosition();
+  advanced->ShowWindow(false);
+  octree->ShowWindow(false);
+  ASSERT_EQ(s_frame->ExecuteCommand("octreeparams"), 1);
+  EXPECT_EQ(octree->GetPosition(), moved);
+  octree->ShowWindow(false);
+  octree->MoveWindow(200, 50);
+}
+
 TEST_F(BakeWindowsDisplayTest, ScreenshotsOfTheFourWindows) {
   if (std::system("command -v import >/dev/null 2>&1") != 0) GTEST_SKIP() << "no import";
   int x = 20;

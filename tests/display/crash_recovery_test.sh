@@ -21,12 +21,25 @@ qv_kill
 [ "$(sed -n 2p "$QV_LOG")" = "Qorvane started" ] || qv_fail "first run: no start line"
 [ "$(tail -n 1 "$QV_LOG")" != "Qorvane shutdown" ] || qv_fail "first run: a shutdown line after a kill"
 
+# Whether the window's middle lies within 20 pixels of the screen's: the
+# main frame fills the screen, and the start-up questions come up over its
+# middle, not in a corner.
+read -r screen_w screen_h < <(timeout 5 xdotool getdisplaygeometry)
+centred() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(timeout 5 xdotool getwindowgeometry --shell "$1" 2>/dev/null)" || return 1
+  local dx=$((X + WIDTH / 2 - screen_w / 2)) dy=$((Y + HEIGHT / 2 - screen_h / 2))
+  ((dx * dx + dy * dy <= 400))
+}
+
 # Second run: the crash is seen and the recovery is offered.
 qv_start "$program"
 # The offer to send the crash report comes first; it is declined.
 qv_wait_window '^Confirm crash report$' 60 || qv_fail "second run: no crash-report offer"
+qv_until 5 centred "$QV_WINDOW" || qv_fail "the crash-report offer is not in the middle of the screen"
 qv_answer "$QV_WINDOW" Escape || qv_fail "second run: the crash-report offer did not close on Escape"
 qv_wait_window '^Recover autosave data$' 60 || qv_fail "second run: no recovery question"
+qv_until 5 centred "$QV_WINDOW" || qv_fail "the recovery question is not over the main frame's middle"
 echo "recovery question shown"
 qv_kill
 echo "PASS"

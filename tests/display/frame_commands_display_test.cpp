@@ -20,6 +20,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <thread>
 
 #include "api/QvAPI.h"
@@ -89,6 +90,17 @@ class FrameCommandsDisplayTest : public testing::Test {
   // does as expected (it is painted some time after the change) or ten
   // seconds have passed: the last screenshot's answer.
   bool ReferenceShown(const std::string& name, bool expected) {
+    // The floating windows step aside for the pictures: their panels over
+    // the view would read as a drawn reference.
+    std::vector<wxWindow*> floating;
+    for (wxWindow* w : wxTopLevelWindows)
+      if (w != s_frame && w->IsShown()) floating.push_back(w);
+    for (wxWindow* w : floating) w->Hide();
+    const bool shown = ReferenceShownInShots(name, expected);
+    for (wxWindow* w : floating) w->Show();
+    return shown;
+  }
+  bool ReferenceShownInShots(const std::string& name, bool expected) {
     bool shown = !expected;
     for (int attempt = 0; attempt < 20 && shown != expected; ++attempt) {
       LetEventsThrough(attempt == 0 ? 200 : 500);

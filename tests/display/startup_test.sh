@@ -41,6 +41,27 @@ spread=$(timeout 30 convert "$shot" -format '%[fx:standard_deviation]' info: 2>/
 awk -v s="$spread" 'BEGIN { exit !(s > 0.01) }' || qv_fail "screenshot is one flat colour ($spread)"
 echo "screenshot: $shot"
 
+# The floating windows shown at start-up lie side by side: none covers
+# another (the log window at the bottom left, the tool palette with the
+# first tool's options beside it).
+rects=()
+for title in 'Log Window' 'QV' 'Tool Options'; do
+  id=$(timeout 5 xdotool search --all --onlyvisible --pid "$QV_PID" --name "^$title\$" 2>/dev/null | head -n 1)
+  [ -n "$id" ] || qv_fail "no window '$title' at start-up"
+  eval "$(timeout 5 xdotool getwindowgeometry --shell "$id")"
+  rects+=("$title:$X:$Y:$WIDTH:$HEIGHT")
+done
+for ((i = 0; i < ${#rects[@]}; ++i)); do
+  for ((j = i + 1; j < ${#rects[@]}; ++j)); do
+    IFS=: read -r a ax ay aw ah <<<"${rects[i]}"
+    IFS=: read -r b bx by bw bh <<<"${rects[j]}"
+    if ((ax < bx + bw && bx < ax + aw && ay < by + bh && by < ay + ah)); then
+      qv_fail "'$a' ($aw x $ah at $ax,$ay) overlaps '$b' ($bw x $bh at $bx,$by)"
+    fi
+  done
+done
+echo "floating windows apart: ${rects[*]}"
+
 # The start-up lines, each a regular expression for one whole line, in the
 # order the log must hold them (other lines may come between).
 expected=(
