@@ -43,9 +43,6 @@ class QvView : public QvScene, public QvViewSettings {
   // element picks return an index or -1.
   virtual void PickSurfaceUnderCursor(int x, int y);
   virtual void PickFarSurfaceUnderCursor(int x, int y);
-  // The depth (distance along the viewing axis) of the nearest drawn
-  // reference surface at the centre of the view; false when none is there.
-  bool SurfaceDepthAhead(float& depth);
   // Puts the vertex on the reference surface under its window position at
   // the last projection when that pixel is in the view, the vertex faces the
   // eye there and the surface is hit; else on the nearest surface point;

@@ -1,6 +1,5 @@
 #include "view/QvViewInput.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "scene/QvEditStep.h"
@@ -10,10 +9,6 @@ namespace {
 
 // Pixels from each edge of the view that count as a corner for Ctrl drags.
 const int kCornerSize = 10;
-
-// How near the wheel brings the eye to the orbit centre and to the surface
-// ahead (scene units; the reference is unit-sized): five near planes.
-const double kClosestApproach = 5.0 * QvCamera::kNear;
 
 }  // namespace
 
@@ -257,18 +252,7 @@ bool QvViewInput::Wheel(const QvMouseInput& e) {
   {
     QvEditStep step(s);
     QvCamera camera = s.Camera();
-    const double before = camera.m_distance;
     camera.Wheel(e.wheelRotation, s.m_zoomSpeed);
-    if (camera.m_distance > before) {
-      // Coming closer stops short of the orbit centre and of the reference
-      // surface ahead: the eye never passes through the model, nor comes so
-      // near that the near plane cuts it open. Where the eye already is
-      // nearer (a drag zoom took it there), it stays.
-      double limit = -kClosestApproach;
-      float depth = 0.0f;
-      if (s.SurfaceDepthAhead(depth)) limit = std::min(limit, before + (depth - kClosestApproach));
-      camera.m_distance = std::min(camera.m_distance, std::max(before, limit));
-    }
     s.SetCamera(camera);
     // The tool hears the wheel as a motion; the extensions never do.
     if (ToolInput()) s.m_tool->OnMouseMove(e.x, e.y);

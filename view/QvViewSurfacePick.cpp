@@ -166,17 +166,6 @@ void QvView::PickSurfaceUnderCursor(int x, int y) {
   }
 }
 
-bool QvView::SurfaceDepthAhead(float& depth) {
-  SurfacePoint hit;
-  if (!CastViewRay(*this, m_viewportWidth / 2, m_viewportHeight / 2, false, m_backfaceCulling,
-                   hit))
-    return false;
-  float mv[16];
-  Camera().ModelviewMatrix(mv);
-  depth = -(mv[2] * hit.point[0] + mv[6] * hit.point[1] + mv[10] * hit.point[2] + mv[14]);
-  return true;
-}
-
 void QvView::PickFarSurfaceUnderCursor(int x, int y) {
   m_brushHitValid = 0;
   SurfacePoint hit;

@@ -2,12 +2,10 @@
 // octree: nearest and farthest surface, culling, hidden groups, the pick box.
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 #include "fixtures/QvFixtures.h"
 #include "geometry/QvObjModel.h"
-#include "view/QvViewInput.h"
 
 namespace {
 
@@ -187,43 +185,3 @@ TEST_F(SurfacePickFixture, MirrorNormalIgnoresThePlaneOffset) {
 }
 
 }  // namespace
-
-// The wheel brings the eye closer notch by notch but stops short of the
-// surface ahead, whatever the speed: it never passes through the model nor
-// lets the near plane cut it; turned back, it leaves again. Without a
-// surface ahead it stops short of the orbit centre.
-TEST_F(SurfacePickFixture, TheWheelStopsShortOfTheSurfaceAhead) {
-  struct Case {
-    const char* what;
-    std::vector<Quad> quads;
-    double closest;  // the eye's nearest distance to the orbit centre
-  } const cases[] = {
-      {"a surface 0.4 before the centre", {{"front", 0.4f, true}}, 0.45},
-      {"a surface at the centre", {{"front", 0.0f, true}}, 0.05},
-      {"nothing ahead", {{"aside", 0.0f, true}}, 0.05},
-  };
-  for (const Case& c : cases) {
-    Load(c.quads);
-    if (std::string(c.what) == "nothing ahead") scene.m_panX = 3.0;  // the square is off the axis
-    QvViewInputWindow window;
-    QvViewInput input(scene, window);
-    QvMouseInput wheel;
-    wheel.x = 400;
-    wheel.y = 300;
-    wheel.wheelRotation = 120;
-    for (float speed : {6.0f, 40.0f}) {
-      scene.m_zoomSpeed = speed;
-      for (int notch = 0; notch < 60; ++notch) {
-        const double before = scene.m_distance;
-        input.Wheel(wheel);
-        ASSERT_GE(scene.m_distance, before) << c.what;  // never pushed back
-        ASSERT_LE(scene.m_distance, -c.closest + 1e-6) << c.what << " notch " << notch;
-      }
-      EXPECT_NEAR(scene.m_distance, -c.closest, 1e-4) << c.what;
-    }
-    wheel.wheelRotation = -120;
-    input.Wheel(wheel);
-    EXPECT_NEAR(scene.m_distance, -c.closest - 0.0005 * 40 * 120, 1e-4) << c.what;
-    wheel.wheelRotation = 120;
-  }
-}
