@@ -557,27 +557,24 @@ void QvScene::RemoveDuplicateEdges(int update) {
 }
 
 void QvScene::DeleteSelected() {
-  std::vector<int> faces;
-  for (int f = 0; f < m_numFaces; ++f) {
-    if (m_faces[f].selected) faces.push_back(f);
-  }
-  DeleteFaceList(std::move(faces));
-  for (int e = 0; e < m_numEdges;) {
-    if (m_edges[e].selected) {
-      DeleteEdge(e, 1);
-    } else {
-      ++e;
-    }
+  // The faces, the edges and the vertices go in one removal batch: inside
+  // it a removed record keeps its place, so the walk over each kind in index
+  // order meets the selected records in the order a walk that renumbers
+  // after every removal would, and each removal still updates the geometry
+  // as it would one at a time; one compaction at the end renumbers for all.
+  // Deleting and dissolving select nothing, and a record is removed only by
+  // its own removal, so the selected records listed now are those to visit.
+  BeginRemovalBatch();
+  DeleteFaceList(SelectedFaces());
+  for (int e : SelectedEdges()) {
+    if (!IsEdgeRemoved(e) && m_edges[e].selected) DeleteEdge(e, 1);
   }
   // Dissolved, not deleted with their edges: a selected vertex in the middle
   // of a chain leaves one edge joining its neighbours.
-  for (int v = 0; v < m_numVertices;) {
-    if (m_vertices[v].selected) {
-      DissolveVertex(v, 1);
-    } else {
-      ++v;
-    }
+  for (int v : SelectedVertices()) {
+    if (!IsVertexRemoved(v) && m_vertices[v].selected) DissolveVertex(v, 1);
   }
+  EndRemovalBatch();
   BroadcastNotify(NOTIFY_SELECTION_DELETED);
   BroadcastNotify(NOTIFY_TOPOLOGY_CHANGED);
 }

@@ -226,4 +226,78 @@ TEST(BatchedRemoval, DuplicateEdgesGoAsThePairwiseRuleSays) {
   }
 }
 
+// The selection deleted by the scene, against the walk that renumbers after
+// every removal: faces, then edges (each updating the geometry), then
+// vertices dissolved, each walk re-examining the index it removed. Random
+// selections of every kind, some records hidden and in other groups; the
+// same records, selection lists, codes and log either way.
+void DeleteSelectionOneAtATime(QvScene& s) {
+  std::vector<int> faces;
+  for (int f = 0; f < s.m_numFaces; ++f)
+    if (s.m_faces[f].selected) faces.push_back(f);
+  s.DeleteFaces(faces);
+  for (int e = 0; e < s.m_numEdges;) {
+    if (s.m_edges[e].selected)
+      s.DeleteEdge(e, 1);
+    else
+      ++e;
+  }
+  for (int v = 0; v < s.m_numVertices;) {
+    if (s.m_vertices[v].selected)
+      s.DissolveVertex(v, 1);
+    else
+      ++v;
+  }
+  s.BroadcastNotify(NOTIFY_SELECTION_DELETED);
+  s.BroadcastNotify(NOTIFY_TOPOLOGY_CHANGED);
+}
+
+TEST(BatchedRemoval, DeletedSelectionMatchesOneAtATime) {
+  for (unsigned run = 0; run < 96; ++run) {
+    const unsigned seed = 1 + run % 48;
+    QvEditScene batched, single;
+    if (run >= 48) batched.m_compactionSpan = 1 + static_cast<int>(seed % 5);
+    for (QvEditScene* s : {&batched, &single}) {
+      BuildRandomMesh(*s, seed);
+      QvTestRandom random(seed + 500);
+      const unsigned every = 3 + seed % 5;  // sparse to dense selections
+      for (int v = 0; v < s->m_numVertices; ++v) {
+        if (random.Next() % 9 == 0) s->m_vertices[v].visible = 0;
+        if (random.Next() % 7 == 0) s->m_vertices[v].group = 2;
+        if (random.Next() % every == 0) s->SelectVertex(v);
+      }
+      for (int e = 0; e < s->m_numEdges; ++e) {
+        if (random.Next() % 7 == 0) s->m_edges[e].group = 2;
+        if (random.Next() % (every + 2) == 0) s->SetEdgeSelected(e, 1);
+      }
+      for (int f = 0; f < s->m_numFaces; ++f) {
+        if (random.Next() % 8 == 0) s->m_faces[f].visible = 0;
+        if (random.Next() % every == 0) s->SetFaceSelected(f, 1);
+      }
+      s->recorder.codes.clear();
+      s->NewLogText();
+    }
+    batched.DeleteSelected();
+    DeleteSelectionOneAtATime(single);
+    SCOPED_TRACE("seed " + std::to_string(seed) + " span " +
+                 std::to_string(batched.m_compactionSpan));
+    ExpectSameScene(batched, single);
+    EXPECT_EQ(batched.recorder.codes, single.recorder.codes);
+    EXPECT_EQ(batched.NewLogText(), single.NewLogText());
+    EXPECT_EQ(batched.SelectedVertices(), single.SelectedVertices());
+    EXPECT_EQ(batched.SelectedEdges(), single.SelectedEdges());
+    EXPECT_EQ(batched.SelectedFaces(), single.SelectedFaces());
+    for (int v = 0; v < batched.m_numVertices && v < single.m_numVertices; ++v) {
+      EXPECT_EQ(batched.m_vertices[v].visible, single.m_vertices[v].visible) << v;
+      EXPECT_EQ(batched.m_vertices[v].group, single.m_vertices[v].group) << v;
+      EXPECT_EQ(batched.m_vertices[v].x, single.m_vertices[v].x) << v;
+    }
+    for (int f = 0; f < batched.m_numFaces && f < single.m_numFaces; ++f) {
+      EXPECT_EQ(batched.m_faces[f].visible, single.m_faces[f].visible) << f;
+      EXPECT_EQ(batched.m_faces[f].group, single.m_faces[f].group) << f;
+      EXPECT_EQ(batched.m_faces[f].selected, single.m_faces[f].selected) << f;
+    }
+  }
+}
+
 }  // namespace
