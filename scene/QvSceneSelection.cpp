@@ -327,22 +327,30 @@ void QvScene::UnifyUVs() {
     cv = static_cast<long long>(std::floor(v / kCell));
     return true;
   };
-  auto key = [](long long cu, long long cv) {
-    return static_cast<unsigned long long>(cu) * 0x9E3779B97F4A7C15ull ^
-           static_cast<unsigned long long>(cv);
-  };
+  // The kept uvs' cells in a flat table with linear probing, sized for one
+  // cell per uv at most half full: a cell is found by its coordinates.
   struct Cell {
     long long cu, cv;
-    int head;  // last kept uv of the cell, chained through nextInCell
+    int head;  // last kept uv of the cell, chained through nextInCell; -1: slot empty
   };
-  std::unordered_multimap<unsigned long long, Cell> cells;
-  cells.reserve(static_cast<size_t>(m_numUVs));
-  auto findCell = [&](long long cu, long long cv) -> Cell* {
-    auto range = cells.equal_range(key(cu, cv));
-    for (auto it = range.first; it != range.second; ++it) {
-      if (it->second.cu == cu && it->second.cv == cv) return &it->second;
+  size_t slots = 16;
+  while (slots < static_cast<size_t>(m_numUVs) * 2) slots <<= 1;
+  const size_t slotMask = slots - 1;
+  std::vector<Cell> cells(slots, Cell{0, 0, -1});
+  auto slotOf = [slotMask](long long cu, long long cv) {
+    unsigned long long h = static_cast<unsigned long long>(cu) * 0x9E3779B97F4A7C15ull ^
+                           static_cast<unsigned long long>(cv) * 0xC2B2AE3D27D4EB4Full;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 32;
+    return static_cast<size_t>(h) & slotMask;
+  };
+  // The cell's slot, or the empty slot where it would go.
+  auto findSlot = [&](long long cu, long long cv) -> Cell& {
+    for (size_t at = slotOf(cu, cv);; at = (at + 1) & slotMask) {
+      Cell& cell = cells[at];
+      if (cell.head == -1 || (cell.cu == cu && cell.cv == cv)) return cell;
     }
-    return nullptr;
   };
 
   std::vector<QvUV> merged;
@@ -361,8 +369,8 @@ void QvScene::UnifyUVs() {
     if (hashed) {
       for (long long du = -1; du <= 1; ++du) {
         for (long long dv = -1; dv <= 1; ++dv) {
-          const Cell* cell = findCell(cu + du, cv + dv);
-          for (int m = cell ? cell->head : -1; m != -1; m = nextInCell[m]) {
+          const Cell& cell = findSlot(cu + du, cv + dv);
+          for (int m = cell.head; m != -1; m = nextInCell[m]) {
             if (best != -1 && m >= best) continue;
             const QvUV& kept = m_uvs[keptFrom[m]];
             const float a = uv.u - kept.u, b = uv.v - kept.v;
@@ -377,12 +385,9 @@ void QvScene::UnifyUVs() {
       keptFrom.push_back(j);
       nextInCell.push_back(-1);
       if (hashed) {
-        if (Cell* cell = findCell(cu, cv)) {
-          nextInCell[best] = cell->head;
-          cell->head = best;
-        } else {
-          cells.emplace(key(cu, cv), Cell{cu, cv, best});
-        }
+        Cell& cell = findSlot(cu, cv);
+        nextInCell[best] = cell.head;
+        cell = Cell{cu, cv, best};
       }
     }
     m_uvs[j].userFlag = 1;

@@ -2,6 +2,10 @@
 // and merge against their literal versions on random input.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
 #include "app/commands/QvCommandFixture.h"
 #include "app/commands/selection_reference.h"
 #include "fixtures/QvMeshFixtures.h"
@@ -313,6 +317,12 @@ std::vector<QvUV> RandomUvs(QvTestRandom& rnd, int count, bool clustered) {
   return uvs;
 }
 
+uint32_t Bits(float f) {
+  uint32_t b;
+  std::memcpy(&b, &f, sizeof b);
+  return b;
+}
+
 TEST(UnifyUvs, AgreesWithTheLiteralMergeOnRandomUvs) {
   for (unsigned seed = 1; seed <= 30; ++seed) {
     SCOPED_TRACE(seed);
@@ -321,6 +331,20 @@ TEST(UnifyUvs, AgreesWithTheLiteralMergeOnRandomUvs) {
     QvTestScene scene;
     BuildQuadGrid(scene, 6, 6);
     scene.m_uvs = RandomUvs(rnd, 400, clustered);
+    if (seed % 3 == 0) {
+      // Uvs that lie nowhere, and copies far out on both sides of zero,
+      // where the cells' coordinates are large and negative.
+      const float nowhere[] = {std::nanf(""), INFINITY, -INFINITY};
+      for (int k = 0; k < 60; ++k) {
+        QvUV& uv = scene.m_uvs[rnd.Next() % 400];
+        if (k < 6) {
+          uv.u = nowhere[k % 3];
+        } else {
+          uv.u = (k % 2 ? -1.0f : 1.0f) * (12345.678f + static_cast<float>(k % 7) * 0.00005f);
+          uv.v = -98765.4f + static_cast<float>(k % 5) * 0.00007f;
+        }
+      }
+    }
     scene.m_numUVs = static_cast<int>(scene.m_uvs.size());
     for (int f = 0; f < scene.m_numFaces; ++f)
       for (int k = 0; k < 4; ++k) scene.m_faces[f].uv[k] = static_cast<int>(rnd.Next() % 401) - 1;
@@ -339,8 +363,9 @@ TEST(UnifyUvs, AgreesWithTheLiteralMergeOnRandomUvs) {
     scene.UnifyUVs();
     ASSERT_EQ(scene.m_numUVs, static_cast<int>(expectUvs.size()));
     for (size_t i = 0; i < expectUvs.size(); ++i) {
-      EXPECT_EQ(scene.m_uvs[i].u, expectUvs[i].u);
-      EXPECT_EQ(scene.m_uvs[i].v, expectUvs[i].v);
+      // Bit for bit: a uv that lies nowhere stays as it was.
+      EXPECT_EQ(Bits(scene.m_uvs[i].u), Bits(expectUvs[i].u)) << i;
+      EXPECT_EQ(Bits(scene.m_uvs[i].v), Bits(expectUvs[i].v)) << i;
     }
     for (int f = 0; f < scene.m_numFaces; ++f) {
       for (int k = 0; k < 4; ++k) {
