@@ -327,17 +327,16 @@ void QvScene::UnifyUVs() {
     cv = static_cast<long long>(std::floor(v / kCell));
     return true;
   };
-  // The kept uvs' cells in a flat table with linear probing, sized for one
-  // cell per uv at most half full: a cell is found by its coordinates.
+  // The kept uvs' cells in a flat table with linear probing, kept at most
+  // half full: a cell is found by its coordinates. Most uvs join a kept one,
+  // so the table starts small and doubles as cells are added.
   struct Cell {
     long long cu, cv;
     int head;  // last kept uv of the cell, chained through nextInCell; -1: slot empty
   };
-  size_t slots = 16;
-  while (slots < static_cast<size_t>(m_numUVs) * 2) slots <<= 1;
-  const size_t slotMask = slots - 1;
-  std::vector<Cell> cells(slots, Cell{0, 0, -1});
-  auto slotOf = [slotMask](long long cu, long long cv) {
+  std::vector<Cell> cells(1024, Cell{0, 0, -1});
+  size_t slotMask = cells.size() - 1, cellCount = 0;
+  auto slotOf = [&slotMask](long long cu, long long cv) {
     unsigned long long h = static_cast<unsigned long long>(cu) * 0x9E3779B97F4A7C15ull ^
                            static_cast<unsigned long long>(cv) * 0xC2B2AE3D27D4EB4Full;
     h ^= h >> 29;
@@ -351,6 +350,17 @@ void QvScene::UnifyUVs() {
       Cell& cell = cells[at];
       if (cell.head == -1 || (cell.cu == cu && cell.cv == cv)) return cell;
     }
+  };
+  auto addCell = [&](const Cell& added) {
+    if (2 * (cellCount + 1) > cells.size()) {
+      std::vector<Cell> old(cells.size() * 2, Cell{0, 0, -1});
+      old.swap(cells);
+      slotMask = cells.size() - 1;
+      for (const Cell& c : old)
+        if (c.head != -1) findSlot(c.cu, c.cv) = c;
+    }
+    findSlot(added.cu, added.cv) = added;
+    ++cellCount;
   };
 
   std::vector<QvUV> merged;
@@ -386,8 +396,12 @@ void QvScene::UnifyUVs() {
       nextInCell.push_back(-1);
       if (hashed) {
         Cell& cell = findSlot(cu, cv);
-        nextInCell[best] = cell.head;
-        cell = Cell{cu, cv, best};
+        if (cell.head != -1) {
+          nextInCell[best] = cell.head;
+          cell.head = best;
+        } else {
+          addCell(Cell{cu, cv, best});
+        }
       }
     }
     m_uvs[j].userFlag = 1;

@@ -331,6 +331,15 @@ TEST(UnifyUvs, AgreesWithTheLiteralMergeOnRandomUvs) {
     QvTestScene scene;
     BuildQuadGrid(scene, 6, 6);
     scene.m_uvs = RandomUvs(rnd, 400, clustered);
+    if (seed % 4 == 1) {
+      // Thousands of cells, most of them with a single uv.
+      std::vector<QvUV> spread = RandomUvs(rnd, 3000, false);
+      for (QvUV& uv : spread) {
+        uv.u *= 100.0f;
+        uv.v *= 100.0f;
+      }
+      scene.m_uvs.insert(scene.m_uvs.end(), spread.begin(), spread.end());
+    }
     if (seed % 3 == 0) {
       // Uvs that lie nowhere, and copies far out on both sides of zero,
       // where the cells' coordinates are large and negative.
