@@ -345,18 +345,32 @@ void cmd_delete_mirror(QvFrameCore* frame) {
   const std::vector<int> selected = Selected(*s);
   PartnerSearch search(*s, selected, false);
   const float tolerance = s->GetTolerance();
-  std::vector<int> doomed;
+  std::vector<int> partners, nearPlane;
   for (int v : selected) {
     const int p = search.Partner(v, tolerance);
     if (p < 0) continue;
     // A vertex that mirrors onto itself lies on the plane: it is the
     // centre line both halves share, never the other half.
     if (p == v) continue;
+    partners.push_back(p);
     const QvVertex image = s->MirrorVertex(s->m_vertices[p], -1);
-    if (QvVertex::Distance2(image, s->m_vertices[p]) < tolerance &&
-        search.Partner(p, tolerance) == p)
-      continue;
-    doomed.push_back(p);
+    if (QvVertex::Distance2(image, s->m_vertices[p]) < tolerance) nearPlane.push_back(p);
+  }
+  // A partner within the tolerance of its own image is spared when it is
+  // its own partner. Nothing moves during the searches, so those partners'
+  // images, which lie back by the selection, are searched together near
+  // it rather than through a grid over the whole mesh.
+  std::vector<int> doomed;
+  if (!nearPlane.empty()) {
+    PartnerSearch back(*s, nearPlane, false);
+    std::vector<int> spared;
+    for (int p : nearPlane)
+      if (back.Partner(p, tolerance) == p) spared.push_back(p);
+    std::sort(spared.begin(), spared.end());
+    for (int p : partners)
+      if (!std::binary_search(spared.begin(), spared.end(), p)) doomed.push_back(p);
+  } else {
+    doomed = std::move(partners);
   }
   // Two selected vertices may share a partner: it goes once.
   std::sort(doomed.begin(), doomed.end());

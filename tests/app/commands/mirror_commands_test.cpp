@@ -280,4 +280,52 @@ TEST_F(MirrorCommandTest, AdjustAgreesWithTheScanOnTheMeshAsLeft) {
   }
 }
 
+// The partners deleted against the plain scans: each selected vertex's
+// partner within the tolerance goes, unless it is the vertex itself or lies
+// within the tolerance of its own image and is its own partner. A wide
+// tolerance and a plane through the cloud make many of both.
+TEST_F(MirrorCommandTest, DeleteAgreesWithTheScan) {
+  for (unsigned seed = 1; seed <= 8; ++seed) {
+    SCOPED_TRACE(seed);
+    scene.ClearScene();
+    PlaneAtX(seed % 2 ? 0.1f : 0.0f);
+    scene.m_symTolerance = seed % 4 < 2 ? 300 : 40;
+    RandomCloud(scene, seed);
+    if (seed % 3 == 0)
+      scene.SpatialIndex().NearestVertex(QvVertex(0, 0, 0), 1.0f, QvIndexMetric::kSquared);
+    const float bound = scene.GetTolerance();
+    auto scanPartner = [&](int v) {
+      const QvVertex m = scene.MirrorVertex(scene.m_vertices[v], -1);
+      int best = -1;
+      float bestD = bound;
+      for (int j = 0; j < scene.m_numVertices; ++j) {
+        const float d = QvVertex::Distance2(m, scene.m_vertices[j]);
+        if (d < bestD) {
+          bestD = d;
+          best = j;
+        }
+      }
+      return best;
+    };
+    std::vector<char> doomed(static_cast<size_t>(scene.m_numVertices), 0);
+    for (int v = 0; v < scene.m_numVertices; ++v) {
+      if (!scene.m_vertices[v].selected) continue;
+      const int p = scanPartner(v);
+      if (p < 0 || p == v) continue;
+      const QvVertex image = scene.MirrorVertex(scene.m_vertices[p], -1);
+      if (QvVertex::Distance2(image, scene.m_vertices[p]) < bound && scanPartner(p) == p) continue;
+      doomed[p] = 1;
+    }
+    std::vector<std::pair<float, float>> kept;
+    for (int v = 0; v < scene.m_numVertices; ++v)
+      if (!doomed[v]) kept.emplace_back(scene.m_vertices[v].x, scene.m_vertices[v].y);
+    ExpectOneStep("delete_mirror");
+    ASSERT_EQ(scene.m_numVertices, static_cast<int>(kept.size()));
+    for (int v = 0; v < scene.m_numVertices; ++v) {
+      EXPECT_EQ(scene.m_vertices[v].x, kept[v].first) << v;
+      EXPECT_EQ(scene.m_vertices[v].y, kept[v].second) << v;
+    }
+  }
+}
+
 }  // namespace
