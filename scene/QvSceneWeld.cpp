@@ -337,31 +337,23 @@ void QvScene::WeldVertex(int from, int to, int update) {
     Log(kInvalidVertex);
     return;
   }
+  // The joining edge, `from` and any duplicate edges go in one removal
+  // batch (or the caller's): the records keep their places until its end,
+  // so each step sees them as after a removal one at a time, and one
+  // compaction renumbers for all of them.
+  BeginRemovalBatch();
   const int joining = FindEdge(from, to);
   if (joining != -1) DeleteEdge(joining, 1);
   DeleteFacesAroundVertex(from);
   DeleteFacesAroundVertex(to);
+  // The sorted lists stay whole in a batch: they name exactly the edges
+  // ending at `from`, in index order, and follow each moved end.
   bool moved = false;
-  if (m_removalBatch > 0) {
-    // In a batch the sorted lists stay whole: they name exactly the edges
-    // ending at `from`, in index order, and follow each moved end.
-    for (int e : std::vector<int>(EdgesAtVertex(from))) {
-      UnlinkEdgeFromAdjacency(e);
-      QvMoveEdgeEndFrom(m_edges[e], from, to);
-      LinkEdgeInAdjacency(e);
-      moved = true;
-    }
-  } else {
-    // The edges ending at `from`, in index order, each with its end moved
-    // as a scan of every edge would move it.
-    for (int e : std::vector<int>(EdgesAtVertex(from))) {
-      UnlinkEdgeFromAdjacency(e);
-      QvMoveEdgeEndFrom(m_edges[e], from, to);
-      if (m_edgeAdjValid) LinkEdgeInAdjacency(e);
-      TouchFaces();
-      SpatialIndex().EdgeChanged(e);
-      moved = true;
-    }
+  for (int e : std::vector<int>(EdgesAtVertex(from))) {
+    UnlinkEdgeFromAdjacency(e);
+    QvMoveEdgeEndFrom(m_edges[e], from, to);
+    LinkEdgeInAdjacency(e);
+    moved = true;
   }
   if (moved) {
     DeleteFacesAroundVertex(from);
@@ -373,6 +365,7 @@ void QvScene::WeldVertex(int from, int to, int update) {
     RemoveDuplicateEdges(1);
     RebuildDisplayUnlessBatched();
   }
+  EndRemovalBatch();
   BroadcastNotify(NOTIFY_TOPOLOGY_CHANGED);
 }
 
