@@ -12,8 +12,12 @@ bool Finite(const QvVertex& v) {
 QvVertexGrid::QvVertexGrid(const QvScene& scene, int queries, bool throughIndex) : m_scene(scene) {
   const int n = scene.m_numVertices;
   m_linear = queries <= kQvScanQueries;
-  m_index = throughIndex && !scene.InRemovalBatch() &&
-            scene.SpatialIndex().VertexTreeWorthUsing(!m_linear);
+  // Inside a removal batch nothing renumbers and the positions stay as the
+  // index has them (removed records are hidden), so a current vertex tree
+  // answers as the scan would; it is not rebuilt for the batch's sake.
+  QvSceneIndex& index = scene.SpatialIndex();
+  m_index = throughIndex && (scene.InRemovalBatch() ? index.VertexTreeCurrent()
+                                                    : index.VertexTreeWorthUsing(!m_linear));
   if (m_index) return;
   m_stale.assign(static_cast<size_t>(n), 0);
   if (m_linear) return;

@@ -22,8 +22,9 @@ class QvVertexGrid {
   // With no more than kQvScanQueries queries to come, building the grid
   // costs more than it saves: the searches then scan every vertex. With
   // throughIndex (for edits that move vertices only through calls that tell
-  // the spatial index, outside a removal batch) they go through the scene's
-  // spatial index when it is worth using (QvSceneIndex::VertexTreeWorthUsing).
+  // the spatial index, Moved included) they go through the scene's spatial
+  // index when it is worth using (QvSceneIndex::VertexTreeWorthUsing), or
+  // inside a removal batch when its vertex tree is current.
   QvVertexGrid(const QvScene& scene, int queries, bool throughIndex = false);
   // The vertex no longer answers.
   void Remove(int vertex);

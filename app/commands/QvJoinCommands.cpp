@@ -343,7 +343,7 @@ void cmd_grab_verts(QvFrameCore* frame) {
     // Grabbing only deselects, so the vertices selected now are the only
     // ones to visit.
     const std::vector<int> selected = s->SelectedVertices();
-    QvVertexGrid grid(*s, static_cast<int>(selected.size()));
+    QvVertexGrid grid(*s, static_cast<int>(selected.size()), true);
     for (int i : selected) {
       if (s->IsVertexRemoved(i) || !s->m_vertices[i].selected) continue;
       const int p = grid.NearestUnconnected(i, false);

@@ -139,7 +139,7 @@ void cmd_merge_with_closest_verts(QvFrameCore* frame) {
     // the only ones to visit.
     std::unordered_set<int> merged;
     const std::vector<int> selected = s->SelectedVertices();
-    QvVertexGrid grid(*s, static_cast<int>(selected.size()));
+    QvVertexGrid grid(*s, static_cast<int>(selected.size()), true);
     for (int v : selected) {
       QvVertex& keep = s->m_vertices[v];
       if (!keep.selected || merged.count(v)) continue;

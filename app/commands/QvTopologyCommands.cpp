@@ -335,7 +335,7 @@ void cmd_merge_to_closest_verts(QvFrameCore* frame) {
   cmd_to_verts(frame);
   {
     RemovalBatch batch(*s);
-    QvVertexGrid grid(*s, QvCountSelectedVertices(*s));
+    QvVertexGrid grid(*s, QvCountSelectedVertices(*s), true);
     // Vertices are only ever deselected, and nothing is renumbered inside
     // the batch, so the vertices selected now are the only ones to visit.
     for (int v : s->SelectedVertices()) {

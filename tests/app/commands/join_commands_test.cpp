@@ -588,4 +588,37 @@ TEST_F(JoinCommandTest, CollapseConformsAsAfterItsRemovals) {
   EXPECT_EQ(shown.shown, (std::vector<int>{0, 0, 20, 40, 60, 80, 100}));
 }
 
+// One vertex grabbed at a time, again and again on the same mesh; on odd
+// rounds a pointer query has left the scene's spatial index current, and
+// the search inside the removal batch goes through it.
+TEST_F(JoinCommandTest, RepeatedSingleVertexGrabsAgreeWithTheWholeMeshPass) {
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    scene.ClearScene();
+    BuildJoinScene(scene, seed, false);
+    QvEditScene literal;
+    BuildJoinScene(literal, seed, false);
+    QvTestRandom random(seed + 200);
+    for (int round = 0; round < 8 && scene.m_numVertices > 2; ++round) {
+      SCOPED_TRACE(round);
+      scene.ClearVertexSelection();
+      literal.ClearVertexSelection();
+      const int v = static_cast<int>(random.Next() % static_cast<unsigned>(scene.m_numVertices));
+      scene.SetVertexSelected(v, 1);
+      literal.SetVertexSelected(v, 1);
+      // The vertices around it hidden or shown again, so that the nearest
+      // one is often hidden.
+      for (QvScene* t : {static_cast<QvScene*>(&scene), static_cast<QvScene*>(&literal)})
+        for (int u = std::max(0, v - 10); u < std::min(v + 10, t->m_numVertices); u += 2)
+          if (u != v) t->m_vertices[u].visible = t->m_vertices[u].visible ? 0 : 1;
+      if (round % 2)
+        scene.SpatialIndex().NearestVertex(QvVertex(0, 0, 0), 1.0f, QvIndexMetric::kSquared);
+      asker.answers = {{kQvDialogOk, "0.6"}};
+      ExpectOneStep("grab_verts");
+      GrabByScan(literal, 0.6f);
+      ExpectSameRecords(scene, literal);
+    }
+  }
+}
+
 }  // namespace

@@ -491,6 +491,8 @@ TEST_F(TopologyCommandTest, RepeatedSingleVertexJoinsAgreeWithTheLiteralRules) {
   const LiteralCase cases[] = {
       {"bridge_to_closest_verts", topo_ref::BridgeToClosest, false},
       {"grab_edges", topo_ref::GrabEdges, false},
+      {"merge_to_closest_verts", topo_ref::MergeToClosest, false},
+      {"merge_with_closest_verts", topo_ref::MergeWithClosest, false},
   };
   for (const LiteralCase& c : cases) {
     for (unsigned seed = 1; seed <= 4; ++seed) {
@@ -511,6 +513,11 @@ TEST_F(TopologyCommandTest, RepeatedSingleVertexJoinsAgreeWithTheLiteralRules) {
             for (int u = from; u < std::min(from + 12, t->m_numVertices); ++u)
               t->m_vertices[u].visible = t->m_vertices[u].visible ? 0 : 1;
         }
+        // On odd rounds a pointer query has left the index current, as a
+        // hover does: the merges' searches inside their removal batch then
+        // go through it too.
+        if (round % 2)
+          scene.SpatialIndex().NearestVertex(QvVertex(0, 0, 0), 1.0f, QvIndexMetric::kSquared);
         ExpectOneStep(c.command);
         c.literal(literal);
         ExpectSameRecords(scene, literal);
