@@ -177,22 +177,24 @@ TEST_F(MirrorCommandTest, WithoutAPlaneNothingChanges) {
 // The partner of each selected vertex as the plain scan finds it: every
 // vertex a candidate, the strictly nearest below the bound, lower index on
 // ties.
+int ScanPartner(QvScene& s, int v, float bound) {
+  const QvVertex m = s.MirrorVertex(s.m_vertices[v], -1);
+  int best = -1;
+  float bestD = bound;
+  for (int j = 0; j < s.m_numVertices; ++j) {
+    const float d = QvVertex::Distance2(m, s.m_vertices[j]);
+    if (d < bestD) {
+      bestD = d;
+      best = j;
+    }
+  }
+  return best;
+}
+
 std::vector<int> ScanPartners(QvScene& s, float bound) {
   std::vector<int> out;
-  for (int v = 0; v < s.m_numVertices; ++v) {
-    if (!s.m_vertices[v].selected) continue;
-    const QvVertex m = s.MirrorVertex(s.m_vertices[v], -1);
-    int best = -1;
-    float bestD = bound;
-    for (int j = 0; j < s.m_numVertices; ++j) {
-      const float d = QvVertex::Distance2(m, s.m_vertices[j]);
-      if (d < bestD) {
-        bestD = d;
-        best = j;
-      }
-    }
-    out.push_back(best);
-  }
+  for (int v = 0; v < s.m_numVertices; ++v)
+    if (s.m_vertices[v].selected) out.push_back(ScanPartner(s, v, bound));
   return out;
 }
 
@@ -294,19 +296,7 @@ TEST_F(MirrorCommandTest, DeleteAgreesWithTheScan) {
     if (seed % 3 == 0)
       scene.SpatialIndex().NearestVertex(QvVertex(0, 0, 0), 1.0f, QvIndexMetric::kSquared);
     const float bound = scene.GetTolerance();
-    auto scanPartner = [&](int v) {
-      const QvVertex m = scene.MirrorVertex(scene.m_vertices[v], -1);
-      int best = -1;
-      float bestD = bound;
-      for (int j = 0; j < scene.m_numVertices; ++j) {
-        const float d = QvVertex::Distance2(m, scene.m_vertices[j]);
-        if (d < bestD) {
-          bestD = d;
-          best = j;
-        }
-      }
-      return best;
-    };
+    auto scanPartner = [&](int v) { return ScanPartner(scene, v, bound); };
     std::vector<char> doomed(static_cast<size_t>(scene.m_numVertices), 0);
     for (int v = 0; v < scene.m_numVertices; ++v) {
       if (!scene.m_vertices[v].selected) continue;
