@@ -329,12 +329,15 @@ void QvScene::UnifyUVs() {
   };
   // The kept uvs' cells in a flat table with linear probing, kept at most
   // half full: a cell is found by its coordinates. Most uvs join a kept one,
-  // so the table starts small and doubles as cells are added.
+  // so the table starts small and doubles as cells are added. A bit per
+  // slot, in a far smaller array, tells an empty slot without reading it:
+  // most of the cells around a uv hold nothing.
   struct Cell {
     long long cu, cv;
-    int head;  // last kept uv of the cell, chained through nextInCell; -1: slot empty
+    int head;  // last kept uv of the cell, chained through nextInCell
   };
-  std::vector<Cell> cells(1024, Cell{0, 0, -1});
+  std::vector<Cell> cells(1024);
+  std::vector<unsigned long long> taken(cells.size() / 64, 0);
   size_t slotMask = cells.size() - 1, cellCount = 0;
   auto slotOf = [&slotMask](long long cu, long long cv) {
     unsigned long long h = static_cast<unsigned long long>(cu) * 0x9E3779B97F4A7C15ull ^
@@ -344,22 +347,29 @@ void QvScene::UnifyUVs() {
     h ^= h >> 32;
     return static_cast<size_t>(h) & slotMask;
   };
-  // The cell's slot, or the empty slot where it would go.
-  auto findSlot = [&](long long cu, long long cv) -> Cell& {
-    for (size_t at = slotOf(cu, cv);; at = (at + 1) & slotMask) {
-      Cell& cell = cells[at];
-      if (cell.head == -1 || (cell.cu == cu && cell.cv == cv)) return cell;
-    }
+  auto isTaken = [&taken](size_t at) { return (taken[at >> 6] >> (at & 63)) & 1u; };
+  // The slot of the cell, or the empty slot where it would go.
+  auto findSlot = [&](long long cu, long long cv) {
+    size_t at = slotOf(cu, cv);
+    while (isTaken(at) && (cells[at].cu != cu || cells[at].cv != cv)) at = (at + 1) & slotMask;
+    return at;
+  };
+  auto place = [&](const Cell& cell) {
+    const size_t at = findSlot(cell.cu, cell.cv);
+    cells[at] = cell;
+    taken[at >> 6] |= 1ull << (at & 63);
   };
   auto addCell = [&](const Cell& added) {
     if (2 * (cellCount + 1) > cells.size()) {
-      std::vector<Cell> old(cells.size() * 2, Cell{0, 0, -1});
+      std::vector<Cell> old(cells.size() * 2);
       old.swap(cells);
+      std::vector<unsigned long long> oldTaken(cells.size() / 64, 0);
+      oldTaken.swap(taken);
       slotMask = cells.size() - 1;
-      for (const Cell& c : old)
-        if (c.head != -1) findSlot(c.cu, c.cv) = c;
+      for (size_t at = 0; at < old.size(); ++at)
+        if ((oldTaken[at >> 6] >> (at & 63)) & 1u) place(old[at]);
     }
-    findSlot(added.cu, added.cv) = added;
+    place(added);
     ++cellCount;
   };
 
@@ -379,8 +389,8 @@ void QvScene::UnifyUVs() {
     if (hashed) {
       for (long long du = -1; du <= 1; ++du) {
         for (long long dv = -1; dv <= 1; ++dv) {
-          const Cell& cell = findSlot(cu + du, cv + dv);
-          for (int m = cell.head; m != -1; m = nextInCell[m]) {
+          const size_t at = findSlot(cu + du, cv + dv);
+          for (int m = isTaken(at) ? cells[at].head : -1; m != -1; m = nextInCell[m]) {
             if (best != -1 && m >= best) continue;
             const QvUV& kept = m_uvs[keptFrom[m]];
             const float a = uv.u - kept.u, b = uv.v - kept.v;
@@ -395,10 +405,10 @@ void QvScene::UnifyUVs() {
       keptFrom.push_back(j);
       nextInCell.push_back(-1);
       if (hashed) {
-        Cell& cell = findSlot(cu, cv);
-        if (cell.head != -1) {
-          nextInCell[best] = cell.head;
-          cell.head = best;
+        const size_t at = findSlot(cu, cv);
+        if (isTaken(at)) {
+          nextInCell[best] = cells[at].head;
+          cells[at].head = best;
         } else {
           addCell(Cell{cu, cv, best});
         }
