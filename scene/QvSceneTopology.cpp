@@ -326,10 +326,17 @@ void QvScene::FillFacesFromEdgeCycles(int previous, int current, int start, int 
   // The walk never adds or removes edges, so the list stays valid while the
   // recursion below adds faces.
   const std::vector<int>& edges = m_edgeAdj[current];
+  const int edgeRecords = static_cast<int>(m_edges.size());
   for (size_t i = 0; i < edges.size(); ++i) {
     const int e = edges[i];
     if (e >= m_numEdges) continue;
-    const int d = EdgeOtherVertex(current, e);
+    // The other end of the edge (EdgeOtherVertex), read in place: this loop
+    // is the walk's innermost.
+    int d = -1;
+    if (e >= 0 && e < edgeRecords) {
+      const QvEdge& edge = m_edges[e];
+      d = edge.v1 == current ? edge.v2 : (edge.v2 == current ? edge.v1 : -1);
+    }
     if (d == previous || depth >= 4) continue;
     if (d != start) {
       switch (depth) {
