@@ -1,10 +1,10 @@
 #include "app/QvHotkeyEditor.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "app/QvCommand.h"
 #include "app/QvFrameCore.h"
+#include "scene/QvFileIo.h"
 #include "view/QvHotkeyUtil.h"
 
 namespace {
@@ -212,13 +212,14 @@ void QvHotkeyEditor::Clear() {
 }
 
 bool QvHotkeyEditor::SaveBindings() const {
-  std::FILE* file = std::fopen(m_path.c_str(), "w");
-  if (!file) return false;
+  // Replaced whole or not at all: a full disk keeps the old bindings, and
+  // a write that fails is not reported as done.
+  std::string text;
   for (const auto& command : m_frame.CommandList) {
     if (!command->m_hasHotkey) continue;
-    std::fprintf(file, "BIND %s %d %d %d %d\n", command->m_name.c_str(), command->m_keyCode,
-                 command->m_alt, command->m_ctrl, command->m_shift);
+    text += "BIND " + command->m_name + " " + std::to_string(command->m_keyCode) + " " +
+            std::to_string(command->m_alt) + " " + std::to_string(command->m_ctrl) + " " +
+            std::to_string(command->m_shift) + "\n";
   }
-  std::fclose(file);
-  return true;
+  return QvWriteFileAtomic(m_path, text);
 }

@@ -106,8 +106,8 @@ class QvHotkeyEditor {
   // Gives the box's combination to the selected command (the buttons).
   void Assign();
   void Clear();
-  // Writes every binding to the bindings file; false when it cannot be
-  // written (nothing is reported).
+  // Writes every binding to the bindings file, replacing it whole; false
+  // when it cannot be written (nothing is reported; the old file stays).
   bool SaveBindings() const;
 
   QvShortcutTree m_tree;

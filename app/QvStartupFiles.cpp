@@ -1,9 +1,10 @@
 #include "app/QvStartupFiles.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
+
+#include "scene/QvFileIo.h"
 
 namespace fs = std::filesystem;
 
@@ -11,13 +12,8 @@ const char* const kQvProjectConfigFile = "qv_project.cfg";
 const char* const kQvReportsFolder = "Reports";
 
 bool QvWriteProjectConfig(const std::string& path, const std::string& projectFolder) {
-  std::FILE* file = std::fopen(path.c_str(), "w");
-  if (!file) return false;
-  // The folder goes in as text, never as a format.
-  std::fputs("<PROJECT ", file);
-  std::fputs(projectFolder.c_str(), file);
-  std::fputs(" PROJECT>\n", file);
-  return std::fclose(file) == 0;
+  // Replaced whole or not at all: a full disk keeps the old project.
+  return QvWriteFileAtomic(path, "<PROJECT " + projectFolder + " PROJECT>\n");
 }
 
 std::string QvFolderOf(const std::string& path) {

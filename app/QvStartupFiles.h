@@ -9,7 +9,8 @@
 extern const char* const kQvProjectConfigFile;  // "qv_project.cfg"
 extern const char* const kQvReportsFolder;      // "Reports"
 
-// Rewrites the project file with its one line "<PROJECT %s PROJECT>\n".
+// Rewrites the project file with its one line "<PROJECT %s PROJECT>\n",
+// whole or not at all; false when it cannot be written.
 bool QvWriteProjectConfig(const std::string& path, const std::string& projectFolder);
 
 // The folder part of a path, without the trailing separator ("" for a bare

@@ -4,6 +4,8 @@
 #include <locale>
 #include <sstream>
 
+#include "scene/QvFileIo.h"
+
 namespace {
 
 // Names and descriptions longer than this are not hotkey records.
@@ -80,8 +82,8 @@ bool QvReadHotkeysFile(const std::string& path, QvHotkeyArray& hotkeys, const Qv
 }
 
 bool QvWriteHotkeysFile(const std::string& path, const QvHotkeyArray& hotkeys) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  for (const QvHotkey* h : hotkeys) out << QvHotkeyRecordText(*h);
-  return static_cast<bool>(out);
+  // Replaced whole or not at all: a full disk keeps the old bindings.
+  std::string text;
+  for (const QvHotkey* h : hotkeys) text += QvHotkeyRecordText(*h);
+  return QvWriteFileAtomic(path, text);
 }

@@ -20,7 +20,8 @@ using QvHotkeyLog = std::function<void(const std::string&)>;
 // record it applies as the writer writes it.
 bool QvReadHotkeysFile(const std::string& path, QvHotkeyArray& hotkeys, const QvHotkeyLog& log);
 
-// Writes every hotkey in list order; false when the file cannot be made.
+// Writes every hotkey in list order, replacing the file whole; false when
+// it cannot be written (the old file then stays as it was).
 bool QvWriteHotkeysFile(const std::string& path, const QvHotkeyArray& hotkeys);
 
 // One record as the file holds it (both lines, each with its "\n").

@@ -577,6 +577,9 @@ bool Qv3DFrame::StartGL() {
 
   m_canvas->LoadViewShaders();
   m_canvas->m_shadersOn = 1;
+  // A scene recovered during start-up loaded its reference before the view
+  // had a context: its upload found none and drew nothing, so it goes now.
+  if (m_canvas->m_reference) m_canvas->UploadReferenceGL();
   StartExtensionsGL();
   if (m_progress) m_progress->SetBackground(m_appBackground);
   m_canvas->Refresh(false);
