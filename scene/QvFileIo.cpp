@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -177,7 +178,27 @@ std::string QvParentFolder(const std::string& path) {
   return path.substr(0, slash);
 }
 
-bool QvWriteFileAtomic(const std::string& path, const std::string& data, std::string* error) {
+namespace {
+
+bool Failed(std::string* error) {
+  if (error) *error = std::strerror(errno);
+  return false;
+}
+
+// Flushes a written file to disk.
+bool SyncFile(const std::string& name, std::string* error) {
+  const int fd = ::open(name.c_str(), O_RDONLY);
+  if (fd < 0) return Failed(error);
+  const bool ok = ::fsync(fd) == 0 || Failed(error);
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+bool QvReplaceFileByWriter(const std::string& path,
+                           const std::function<bool(const std::string& name)>& write,
+                           std::string* error) {
   if (path.empty()) {
     if (error) *error = "empty file name";
     return false;
@@ -194,29 +215,20 @@ bool QvWriteFileAtomic(const std::string& path, const std::string& data, std::st
     if (error) *error = "is a folder";
     return false;
   }
+  // A device or a pipe cannot be replaced: it is written directly.
   if (exists && !S_ISREG(st.st_mode)) {
-    // A device or a pipe cannot be replaced: write into it directly.
-    const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC);
-    if (fd < 0) {
-      if (error) *error = std::strerror(errno);
-      return false;
-    }
-    bool ok = WriteAll(fd, data, error);
-    if (::close(fd) != 0 && ok) {
-      ok = false;
-      if (error) *error = std::strerror(errno);
-    }
-    return ok;
+    errno = EIO;
+    if (write(target)) return true;
+    if (error && error->empty()) *error = std::strerror(errno);
+    return false;
   }
 
   std::string temp = QvParentFolder(target) + "/." + QvFileNameOf(target) + ".tmpXXXXXX";
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back('\0');
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) {
-    if (error) *error = std::strerror(errno);
-    return false;
-  }
+  std::vector<char> pattern(temp.begin(), temp.end());
+  pattern.push_back('\0');
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0) return Failed(error);
+  const std::string name = pattern.data();
   // mkstemp makes the file private; give it the old file's mode, or the one
   // a plain create would have.
   mode_t mode;
@@ -228,21 +240,27 @@ bool QvWriteFileAtomic(const std::string& path, const std::string& data, std::st
     mode = 0666 & ~mask;
   }
   ::fchmod(fd, mode);
-  bool ok = WriteAll(fd, data, error);
-  if (ok && ::fsync(fd) != 0) {
-    ok = false;
-    if (error) *error = std::strerror(errno);
-  }
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    if (error) *error = std::strerror(errno);
-  }
-  if (ok && std::rename(name.data(), target.c_str()) != 0) {
-    ok = false;
-    if (error) *error = std::strerror(errno);
-  }
-  if (!ok) ::unlink(name.data());
+  ::close(fd);
+  errno = EIO;
+  bool ok = write(name);
+  if (!ok && error && error->empty()) *error = std::strerror(errno);
+  ok = ok && SyncFile(name, error);
+  ok = ok && (std::rename(name.c_str(), target.c_str()) == 0 || Failed(error));
+  if (!ok) ::unlink(name.c_str());
   return ok;
+}
+
+bool QvWriteFileAtomic(const std::string& path, const std::string& data, std::string* error) {
+  return QvReplaceFileByWriter(
+      path,
+      [&data, error](const std::string& name) {
+        const int fd = ::open(name.c_str(), O_WRONLY | O_TRUNC);
+        if (fd < 0) return Failed(error);
+        bool ok = WriteAll(fd, data, error);
+        if (::close(fd) != 0 && ok) ok = Failed(error);
+        return ok;
+      },
+      error);
 }
 
 std::string QvFileNameOf(const std::string& path) {

@@ -4,6 +4,7 @@
 // Files are replaced only once their new content is completely on disk.
 #pragma once
 
+#include <functional>
 #include <string>
 
 // Appends value as "%f" would in the "C" locale: fixed point, six decimals.
@@ -44,6 +45,14 @@ bool QvReadRegularFile(const std::string& path, std::string& out, size_t maxByte
 // partial temporary file is removed.
 bool QvWriteFileAtomic(const std::string& path, const std::string& data,
                        std::string* error = nullptr);
+// The same for writers that open the file by its name themselves (image
+// libraries): write is called with the name to write, a temporary file
+// beside path for a regular file, and the temporary file replaces path only
+// when write returned true and it is on disk. A device or pipe is handed to
+// write by its own name.
+bool QvReplaceFileByWriter(const std::string& path,
+                           const std::function<bool(const std::string& name)>& write,
+                           std::string* error = nullptr);
 
 // The name part of a path (after the last '/'), its extension in lower case
 // (without the dot, empty when none) and the path without its extension.

@@ -8,6 +8,7 @@
 #include "extensions/bake/BakeParallel.h"
 #include "extensions/bake/BakeReport.h"
 #include "geometry/QvTgaCodec.h"
+#include "scene/QvFileIo.h"
 
 namespace {
 
@@ -96,9 +97,12 @@ bool MakeImage(const BakeMaps& maps, const std::vector<float>& map, int channels
 bool SaveTga(const std::string& path, const BakeMaps& maps, int depth,
              std::vector<unsigned char>& image) {
   if (maps.width > INT16_MAX || maps.height > INT16_MAX) return false;
-  return QvTgaSave(path.c_str(), static_cast<int16_t>(maps.width),
-                   static_cast<int16_t>(maps.height), static_cast<uint8_t>(depth),
-                   image.data()) == kQvTgaOk;
+  // The old map stays until the new one is whole on disk.
+  return QvReplaceFileByWriter(path, [&](const std::string& name) {
+    return QvTgaSave(name.c_str(), static_cast<int16_t>(maps.width),
+                     static_cast<int16_t>(maps.height), static_cast<uint8_t>(depth),
+                     image.data()) == kQvTgaOk;
+  });
 }
 
 // "Write ...", the write, "done" or the map's error line.
@@ -164,6 +168,28 @@ bool WriteImageMap(BakeMaps& maps, std::vector<float>& map, int channels, ImageL
   return written;
 }
 
+// The float strip and its directory, written to path.
+bool WriteFloatTiff(const std::string& path, int width, int height,
+                    std::vector<float>& pixels) {
+  TIFF* tiff = TIFFOpen(path.c_str(), "w");
+  if (!tiff) return false;
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(width));
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(height));
+  TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 32);
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(height));
+  TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  const tmsize_t bytes = static_cast<tmsize_t>(pixels.size() * sizeof(float));
+  bool ok = TIFFWriteEncodedStrip(tiff, 0, pixels.data(), bytes) == bytes;
+  // The directory goes out with the flush; a full disk shows there.
+  ok = TIFFFlush(tiff) == 1 && ok;
+  TIFFClose(tiff);
+  return ok;
+}
+
 }  // namespace
 
 unsigned char BakeMapByte(float value) {
@@ -177,17 +203,6 @@ int WriteTiffFloatRGB(const std::string& path, int width, int height, const floa
   const size_t rowFloats = static_cast<size_t>(width) * 3;
   std::vector<float> pixels;
   if (!BakeAllocate(pixels, rowFloats * static_cast<size_t>(height), 0.0f)) return 0;
-  TIFF* tiff = TIFFOpen(path.c_str(), "w");
-  if (!tiff) return 0;
-  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(width));
-  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(height));
-  TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
-  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 32);
-  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(height));
-  TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
-  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
-  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
   for (int y = 0; y < height; ++y) {
     float* row = &pixels[static_cast<size_t>(height - 1 - y) * rowFloats];
     const float* values = map + static_cast<size_t>(y) * width;
@@ -195,12 +210,11 @@ int WriteTiffFloatRGB(const std::string& path, int width, int height, const floa
       for (int k = 0; k < 3; ++k) row[3 * x + k] = values[x];
     }
   }
-  const tmsize_t bytes = static_cast<tmsize_t>(pixels.size() * sizeof(float));
-  bool ok = TIFFWriteEncodedStrip(tiff, 0, pixels.data(), bytes) == bytes;
-  // The directory goes out with the flush; a full disk shows there.
-  ok = TIFFFlush(tiff) == 1 && ok;
-  TIFFClose(tiff);
-  return ok ? 1 : 0;
+  // The old map stays until the new one is whole on disk.
+  const bool written = QvReplaceFileByWriter(path, [&](const std::string& name) {
+    return WriteFloatTiff(name, width, height, pixels);
+  });
+  return written ? 1 : 0;
 }
 
 const char* BakeTgaLoadErrorText(int status) {

@@ -2,10 +2,13 @@
 // parsing, and writes that never leave a half-written file behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <filesystem>
 #include <locale>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "fixtures/QvFixtures.h"
 #include "fixtures/QvLocaleFixtures.h"
@@ -104,6 +107,50 @@ TEST(FileIo, AFullDeviceFailsTheWrite) {
   EXPECT_FALSE(QvWriteFileAtomic("/dev/full", std::string(100000, 'x'), &error));
   EXPECT_FALSE(error.empty());
   EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+}
+
+// The files in a folder, by name.
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(FileIo, AWriterThatFailsLeavesTheOldFileAndNoTemporary) {
+  struct Case {
+    const char* why;
+    bool succeeds;
+    const char* expected;  // the file's content afterwards
+  } cases[] = {{"failed after writing half", false, "old"}, {"succeeded", true, "new content"}};
+  for (const Case& c : cases) {
+    QvTempDir dir;
+    const std::string path = dir.Path("map.tga");
+    WriteFileText(path, "old");
+    std::string named;
+    const bool ok = QvReplaceFileByWriter(path, [&](const std::string& name) {
+      named = name;
+      WriteFileText(name, c.succeeds ? "new content" : "new");
+      return c.succeeds;
+    });
+    EXPECT_EQ(ok, c.succeeds) << c.why;
+    // The writer never writes over the old file itself.
+    EXPECT_NE(named, path) << c.why;
+    EXPECT_EQ(ReadFileText(path), c.expected) << c.why;
+    EXPECT_EQ(FilesIn(dir.Dir()), std::vector<std::string>{"map.tga"}) << c.why;
+  }
+}
+
+TEST(FileIo, AWriterWritesADeviceInPlace) {
+  if (!std::filesystem::exists("/dev/null")) GTEST_SKIP() << "no /dev/null";
+  std::string named;
+  EXPECT_TRUE(QvReplaceFileByWriter("/dev/null", [&](const std::string& name) {
+    named = name;
+    return true;
+  }));
+  EXPECT_EQ(named, "/dev/null");
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 }
 
 TEST(FileIo, ExtensionAndName) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <tiffio.h>
+
+#include <csignal>
+#include <filesystem>
 
 #include <cmath>
 #include <cstdint>
@@ -98,6 +102,64 @@ TEST(BakeMapFiles, FloatTiffInAMissingFolderFails) {
   const float value = 1.0f;
   EXPECT_EQ(WriteTiffFloatRGB(dir.Path("missing/map.tif"), 1, 1, &value), 0);
   EXPECT_EQ(WriteTiffFloatRGB(dir.Path("empty.tif"), 0, 1, &value), 0);
+}
+
+// Files larger than limit bytes cannot be written while it lives: a disk
+// that fills up in the middle of a map.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t limit) {
+    getrlimit(RLIMIT_FSIZE, &m_old);
+    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = m_old;
+    small.rlim_cur = limit;
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &m_old);
+    std::signal(SIGXFSZ, m_oldHandler);
+  }
+
+ private:
+  rlimit m_old{};
+  void (*m_oldHandler)(int) = nullptr;
+};
+
+TEST(BakeMapFiles, AMapCutShortLeavesTheOldMapWhole) {
+  QvTempDir dir;
+  const std::string tga = dir.Path("normal.tga"), tiff = dir.Path("height.tif");
+  WriteFileText(tga, "old normal map");
+  WriteFileText(tiff, "old height map");
+  BakeMaps maps;
+  maps.width = 64;
+  maps.height = 64;
+  maps.normal.assign(maps.TexelCount() * 3, 0.5f);
+  const std::vector<float> height(maps.TexelCount(), 0.25f);
+  BakeMapOptions options;
+  options.outputPath[kBakeNormalMap] = tga;
+  BakeRecordingReport report;
+  {
+    FileSizeLimit limit(4096);
+    EXPECT_FALSE(WriteNormalMapFile(maps, options, report));
+    EXPECT_EQ(WriteTiffFloatRGB(tiff, maps.width, maps.height, height.data()), 0);
+  }
+  EXPECT_NE(report.log.find("Error: "), std::string::npos) << report.log;
+  EXPECT_EQ(ReadFileText(tga), "old normal map");
+  EXPECT_EQ(ReadFileText(tiff), "old height map");
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Dir())) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 2) << "a temporary file was left behind";
+  // Written whole, the new maps replace the old ones.
+  maps.normal.assign(maps.TexelCount() * 3, 0.5f);
+  EXPECT_TRUE(WriteNormalMapFile(maps, options, report));
+  EXPECT_EQ(WriteTiffFloatRGB(tiff, maps.width, maps.height, height.data()), 1);
+  ImagePtr image = LoadTga(tga);
+  ASSERT_EQ(image->status, kQvTgaOk);
+  EXPECT_EQ(image->width, 64);
+  EXPECT_GT(std::filesystem::file_size(tiff), 64u * 64u * 12u);
 }
 
 // A 4 x 3 bake whose maps hold the ramp.
