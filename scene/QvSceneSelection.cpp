@@ -327,50 +327,22 @@ void QvScene::UnifyUVs() {
     cv = static_cast<long long>(std::floor(v / kCell));
     return true;
   };
-  // The kept uvs' cells in a flat table with linear probing, kept at most
-  // half full: a cell is found by its coordinates. Most uvs join a kept one,
-  // so the table starts small and doubles as cells are added. A bit per
-  // slot, in a far smaller array, tells an empty slot without reading it:
-  // most of the cells around a uv hold nothing.
+  auto key = [](long long cu, long long cv) {
+    return static_cast<unsigned long long>(cu) * 0x9E3779B97F4A7C15ull ^
+           static_cast<unsigned long long>(cv);
+  };
   struct Cell {
     long long cu, cv;
     int head;  // last kept uv of the cell, chained through nextInCell
   };
-  std::vector<Cell> cells(1024);
-  std::vector<unsigned long long> taken(cells.size() / 64, 0);
-  size_t slotMask = cells.size() - 1, cellCount = 0;
-  auto slotOf = [&slotMask](long long cu, long long cv) {
-    unsigned long long h = static_cast<unsigned long long>(cu) * 0x9E3779B97F4A7C15ull ^
-                           static_cast<unsigned long long>(cv) * 0xC2B2AE3D27D4EB4Full;
-    h ^= h >> 29;
-    h *= 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 32;
-    return static_cast<size_t>(h) & slotMask;
-  };
-  auto isTaken = [&taken](size_t at) { return (taken[at >> 6] >> (at & 63)) & 1u; };
-  // The slot of the cell, or the empty slot where it would go.
-  auto findSlot = [&](long long cu, long long cv) {
-    size_t at = slotOf(cu, cv);
-    while (isTaken(at) && (cells[at].cu != cu || cells[at].cv != cv)) at = (at + 1) & slotMask;
-    return at;
-  };
-  auto place = [&](const Cell& cell) {
-    const size_t at = findSlot(cell.cu, cell.cv);
-    cells[at] = cell;
-    taken[at >> 6] |= 1ull << (at & 63);
-  };
-  auto addCell = [&](const Cell& added) {
-    if (2 * (cellCount + 1) > cells.size()) {
-      std::vector<Cell> old(cells.size() * 2);
-      old.swap(cells);
-      std::vector<unsigned long long> oldTaken(cells.size() / 64, 0);
-      oldTaken.swap(taken);
-      slotMask = cells.size() - 1;
-      for (size_t at = 0; at < old.size(); ++at)
-        if ((oldTaken[at >> 6] >> (at & 63)) & 1u) place(old[at]);
+  std::unordered_multimap<unsigned long long, Cell> cells;
+  cells.reserve(static_cast<size_t>(m_numUVs));
+  auto findCell = [&](long long cu, long long cv) -> Cell* {
+    auto range = cells.equal_range(key(cu, cv));
+    for (auto it = range.first; it != range.second; ++it) {
+      if (it->second.cu == cu && it->second.cv == cv) return &it->second;
     }
-    place(added);
-    ++cellCount;
+    return nullptr;
   };
 
   std::vector<QvUV> merged;
@@ -389,8 +361,8 @@ void QvScene::UnifyUVs() {
     if (hashed) {
       for (long long du = -1; du <= 1; ++du) {
         for (long long dv = -1; dv <= 1; ++dv) {
-          const size_t at = findSlot(cu + du, cv + dv);
-          for (int m = isTaken(at) ? cells[at].head : -1; m != -1; m = nextInCell[m]) {
+          const Cell* cell = findCell(cu + du, cv + dv);
+          for (int m = cell ? cell->head : -1; m != -1; m = nextInCell[m]) {
             if (best != -1 && m >= best) continue;
             const QvUV& kept = m_uvs[keptFrom[m]];
             const float a = uv.u - kept.u, b = uv.v - kept.v;
@@ -405,12 +377,11 @@ void QvScene::UnifyUVs() {
       keptFrom.push_back(j);
       nextInCell.push_back(-1);
       if (hashed) {
-        const size_t at = findSlot(cu, cv);
-        if (isTaken(at)) {
-          nextInCell[best] = cells[at].head;
-          cells[at].head = best;
+        if (Cell* cell = findCell(cu, cv)) {
+          nextInCell[best] = cell->head;
+          cell->head = best;
         } else {
-          addCell(Cell{cu, cv, best});
+          cells.emplace(key(cu, cv), Cell{cu, cv, best});
         }
       }
     }
