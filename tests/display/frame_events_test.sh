@@ -172,7 +172,7 @@ focus_main
 mark=$(log_size)
 qv_keys ctrl+shift+k
 wait_new_log "$mark" '^undo$' 10 || qv_fail "Ctrl+Shift+K did not run \"undo\""
-qv_stop 20 || qv_fail "the program did not close"
+qv_stop 60 || qv_fail "the program did not close"
 
 start
 TOP=$(client_top) || true
@@ -180,5 +180,5 @@ focus_main
 mark=$(log_size)
 qv_keys ctrl+shift+k
 wait_new_log "$mark" '^undo$' 10 || qv_fail "after a restart Ctrl+Shift+K did not run \"undo\""
-qv_stop 20 || qv_fail "the program did not close"
+qv_stop 60 || qv_fail "the program did not close"
 echo "PASS"

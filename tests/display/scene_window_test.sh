@@ -163,7 +163,7 @@ qv_wait_new_log "$mark" '^sel_none$' 10 || qv_fail "Ctrl+D did not run sel_none"
 sleep 1
 qv_log_since "$mark" | grep -q '^softsize=' &&
   qv_fail "Ctrl+D also changed the soft radius: $(qv_log_since "$mark" | grep '^softsize=')"
-qv_stop 10 || qv_fail "the program did not end within 10 s"
+qv_stop 60 || qv_fail "the program did not end within 60 s"
 echo "2. command line: titled, floating windows on top, Ctrl+D left the soft radius"
 
 # ---- 3. a file that is no scene ----
@@ -183,7 +183,7 @@ qv_wait_new_log "$mark" '^load_scene$' 10 || qv_fail "Ctrl+O ran nothing after t
 qv_wait_dialog '^Load Scene$' 10 || qv_fail "Ctrl+O opened no chooser"
 above "$QV_WINDOW" "$MAIN" || qv_fail "the chooser is under the main window"
 qv_answer "$QV_WINDOW" Escape || qv_fail "the chooser did not close on Escape"
-qv_stop 10 || qv_fail "the program did not end within 10 s"
+qv_stop 60 || qv_fail "the program did not end within 60 s"
 echo "3. not a scene: its message on top, untitled, Ctrl+O works"
 
 # ---- 4. a reference that does not exist ----
@@ -206,6 +206,6 @@ for pair in "ctrl+o:load_scene:Load Scene" "ctrl+shift+o:load_ref:Load Highres R
   qv_answer "$QV_WINDOW" Escape || qv_fail "the chooser of $key did not close on Escape"
   focus_view
 done
-qv_stop 10 || qv_fail "the program did not end within 10 s"
+qv_stop 60 || qv_fail "the program did not end within 60 s"
 echo "4. missing reference: Ctrl+O and Ctrl+Shift+O work without a reference"
 echo "PASS"

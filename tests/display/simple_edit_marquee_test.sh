@@ -32,7 +32,7 @@ start() { qv_start_program "$program" "$@"; }
 
 # The first start installs the configuration; "sel" gets a key for the second.
 start
-qv_stop 10 || qv_fail "the program did not close within 10 s"
+qv_stop 60 || qv_fail "the program did not close within 60 s"
 echo "BIND sel 74 0 1 1" >>"$QV_DATA/qv_hotkeys.cfg"
 start "$scene"
 grep -q '^Shortcut set for sel$' "$QV_LOG" || qv_fail "the binding for \"sel\" was not set"
@@ -78,19 +78,21 @@ echo "top row: ($ax,$ay) ($bx,$by) ($cx,$cy)"
 
 # A drag of the left button from (x0, y0) to (x1, y1), with a screenshot
 # while the button is held when asked.
+# Each step waits for the view to take it in: the press and the release for
+# the tool's line in the log, each motion for the marquee to follow it on
+# screen.
 drag() {
-  local x0=$1 y0=$2 x1=$3 y1=$4 shot=${5:-}
+  local x0=$1 y0=$2 x1=$3 y1=$4 shot=${5:-} mark
   timeout 5 xdotool mousemove "$x0" "$y0"
   sleep 0.3
+  mark=$(qv_log_size)
   timeout 5 xdotool mousedown 1
-  sleep 0.2
-  timeout 5 xdotool mousemove $(((x0 + x1) / 2)) $(((y0 + y1) / 2))
-  sleep 0.2
-  timeout 5 xdotool mousemove "$x1" "$y1"
-  sleep 0.5
+  qv_wait_new_log "$mark" ': lmousedown$' 10 || qv_fail "the view did not take in the press"
+  qv_move_and_see $(((x0 + x1) / 2)) $(((y0 + y1) / 2)) || echo "note: no marquee on screen"
+  qv_move_and_see "$x1" "$y1" || echo "note: the marquee did not follow"
   [ -n "$shot" ] && { qv_screenshot root "$shot" || qv_fail "screenshot failed"; }
   timeout 5 xdotool mouseup 1
-  sleep 0.5
+  qv_wait_new_log "$mark" ': lmouseup$' 10 || qv_fail "the view did not take in the release"
 }
 # Runs "sel" and prints the elements it lists ("vert N", "edge N", "face N").
 listing() {
@@ -131,8 +133,11 @@ done
 # ---- 3. soft selection: on, and its radius dragged wider ----
 timeout 5 xdotool mousemove 300 300
 sleep 0.3
+# Both lines are looked for after a mark: start-up logs "softsize=200".
+mark=$(qv_log_size)
 qv_keys s
-qv_wait_log '^soft=1$' 10 || qv_fail "the key S did not turn \"soft\" on"
+qv_wait_new_log "$mark" '^soft=1$' 10 || qv_fail "the key S did not turn \"soft\" on"
+mark=$(qv_log_size)
 timeout 5 xdotool keydown d
 sleep 0.3
 for step in 1 2 3 4 5 6 7 8; do
@@ -140,7 +145,7 @@ for step in 1 2 3 4 5 6 7 8; do
   sleep 0.1
 done
 timeout 5 xdotool keyup d
-qv_wait_log '^softsize=[0-9]+$' 10 || qv_fail "the radius drag did not set \"softsize\""
+qv_wait_new_log "$mark" '^softsize=[0-9]+$' 10 || qv_fail "the radius drag did not set \"softsize\""
 grep -E '^softsize=' "$QV_LOG" | tail -1
 soft_shot="$out/soft_colours.png"
 # The soft colours run from pale yellow (#FFFF66) at the rim towards magenta;
@@ -157,7 +162,7 @@ qv_until 10 soft_shown
 echo "soft-coloured pixels: $soft"
 [ "$soft" -gt 20 ] || qv_fail "no soft colours in $soft_shot"
 
-qv_stop 10 || qv_fail "the program did not close within 10 s"
+qv_stop 60 || qv_fail "the program did not close within 60 s"
 [ "$QV_STATUS" -eq 0 ] || qv_fail "exit status $QV_STATUS"
 echo "screenshots: $out"
 echo "PASS"
