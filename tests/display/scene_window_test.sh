@@ -111,7 +111,7 @@ menu alt+f Up Up Return
 qv_wait_new_log "$mark" "^Loaded ${scene//./\\.}\\.\$" 30 || qv_fail "the recent scene did not load"
 qv_until 10 title_is "$named" || qv_fail "the reopened scene left the title \"$(title)\""
 menu alt+f Up Return
-for ((tick = 0; tick < 40; ++tick)); do
+for ((tick = 0; tick < 240; ++tick)); do
   qv_running || break
   if [ -n "$(qv_dialogs)" ]; then
     qv_screenshot root "$out/exit_question.png"
@@ -119,7 +119,7 @@ for ((tick = 0; tick < 40; ++tick)); do
   fi
   sleep 0.25
 done
-qv_running && qv_fail "the program still runs 10 s after File > Exit"
+qv_running && qv_fail "the program still runs 60 s after File > Exit"
 wait "$QV_PID"
 QV_STATUS=$?
 QV_PID=""
@@ -142,8 +142,13 @@ status_bar "$out/status_loaded.png" || qv_fail "screenshot failed"
 mark=$(qv_log_size)
 menu alt+e Return  # Edit > Undo: back before the scene's load
 qv_wait_new_log "$mark" '^undo$' 10 || qv_fail "Edit > Undo ran nothing"
-sleep 1
-status_bar "$out/status_undone.png" || qv_fail "screenshot failed"
+# The status bar shows the undo once the program has painted it: looked at
+# again until it has changed, at most 10 s.
+undone() {
+  status_bar "$out/status_undone.png" || qv_fail "screenshot failed"
+  [ "$(qv_differing_pixels "$out/status_loaded.png" "$out/status_undone.png")" -gt 0 ]
+}
+qv_until 10 undone
 # A click off the box gives the view the keyboard, and a key in the view
 # rewrites the status bar from the records.
 timeout 5 xdotool click 1

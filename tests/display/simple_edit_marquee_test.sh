@@ -46,12 +46,20 @@ timeout 5 xdotool mousemove 300 300
 find_vertices() {
   local shot="$QV_SCRATCH/find.png"
   qv_screenshot root "$shot" || return 1
-  timeout 30 convert "$shot" txt:- | grep -i '#C8C8C8' | awk -F'[,:]' '{print $1, $2}' |
-    python3 -c '
-import sys
+  timeout 30 convert "$shot" -depth 8 rgb:- | python3 -c '
+import subprocess, sys
+width = int(subprocess.run(["identify", "-format", "%w", sys.argv[1]], capture_output=True,
+                           check=True, text=True).stdout)
+data = sys.stdin.buffer.read()
+# Every pixel of exactly #C8C8C8, row by row.
+found = []
+i = data.find(b"\xc8\xc8\xc8")
+while i >= 0:
+    if i % 3 == 0:
+        found.append((i // 3 % width, i // 3 // width))
+    i = data.find(b"\xc8\xc8\xc8", i + 1)
 clusters = []
-for line in sys.stdin:
-    x, y = map(int, line.split())
+for x, y in found:
     for c in clusters:
         if abs(c[0] / c[2] - x) < 8 and abs(c[1] / c[2] - y) < 8:
             c[0] += x; c[1] += y; c[2] += 1
@@ -61,7 +69,7 @@ for line in sys.stdin:
 dots = [(round(c[0] / c[2]), round(c[1] / c[2])) for c in clusters if c[2] >= 8]
 for x, y in sorted(dots, key=lambda d: (d[1], d[0])):
     print(x, y)
-'
+' "$shot"
 }
 # The net is drawn some time after the view's first painting.
 nine_dots() {
@@ -155,7 +163,11 @@ soft_shot="$out/soft_colours.png"
 soft=0
 soft_shown() {
   qv_screenshot root "$soft_shot" || qv_fail "screenshot failed"
-  soft=$(timeout 30 convert "$soft_shot" txt:- | grep -ciE '#FF(F[0-9A-F]|E[0-9A-F]|D[0-9A-F]|C[0-9A-F]|B[0-9A-F])(6[0-9A-F]|7[0-9A-F]|8[0-9A-F]|9[0-9A-F])')
+  soft=$(timeout 30 convert "$soft_shot" -depth 8 rgb:- | python3 -c '
+import re, sys
+data = sys.stdin.buffer.read()
+print(sum(1 for m in re.finditer(b"(?=\xff[\xb0-\xff][\x60-\x9f])", data) if m.start() % 3 == 0))
+')
   [ "$soft" -gt 20 ]
 }
 qv_until 10 soft_shown
