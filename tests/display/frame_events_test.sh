@@ -103,7 +103,13 @@ point 42 42
 timeout 5 xdotool keydown Control_L
 sleep 0.2
 timeout 5 xdotool mousedown 1
-for step in 10 20 30 40; do point $((42 + step)) $((42 + step * 3 / 4)); done
+# Each motion is sent once the view has followed the last one on screen:
+# motions queued while the program is busy may reach it merged, and the
+# release must come after the last.
+for step in 10 20 30 40; do
+  qv_move_and_see $((WIN_X + 42 + step)) $((WIN_Y + TOP + 42 + step * 3 / 4)) ||
+    echo "note: the view did not follow the pointer to step $step"
+done
 timeout 5 xdotool mouseup 1
 sleep 0.2
 timeout 5 xdotool keyup Control_L

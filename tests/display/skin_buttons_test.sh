@@ -161,7 +161,13 @@ point 22 66
 timeout 5 xdotool keydown Control_L
 sleep 0.2
 timeout 5 xdotool mousedown 1
-for x in 100 400 800 1200 1522; do point $x 66; done
+# Each motion is sent once the button has followed the last one on screen:
+# motions queued while the program is busy may reach it merged, and the
+# release must come after the last.
+for x in 100 400 800 1200 1522; do
+  qv_move_and_see $((WIN_X + x)) $((WIN_Y + TOP + 66)) ||
+    echo "note: the button did not follow the pointer to x = $x"
+done
 timeout 5 xdotool mouseup 1
 sleep 0.2
 timeout 5 xdotool keyup Control_L
