@@ -204,5 +204,5 @@ qv_wait_window_gone "$MAPS" 10 || qv_fail "Close left the Generate Maps window o
 qv_until 10 view_back before after || qv_fail "the cage stayed in the view: $(view_pixels before after)"
 echo "4. closed; the view as before: $(view_pixels before after)"
 
-qv_stop 10 || qv_fail "the program did not close within 10 s"
+qv_stop 60 || qv_fail "the program did not close within 60 s"
 echo "PASS"

@@ -96,5 +96,5 @@ faces=$(grep -c '^f ' "$saved")
 [ "$faces" -eq 576 ] || qv_fail "the file holds $faces faces"
 echo "4. saved $(grep -c '^v ' "$saved") vertices and $faces faces"
 
-qv_stop 10 || qv_fail "the program did not close within 10 s"
+qv_stop 60 || qv_fail "the program did not close within 60 s"
 echo "PASS"

@@ -89,7 +89,7 @@ steady_shot root "$out/bake_menu_screen.png" || qv_fail "screenshot failed"
 qv_keys Escape
 qv_keys Escape
 
-qv_stop 10 || qv_fail "the program did not close within 10 s"
+qv_stop 60 || qv_fail "the program did not close within 60 s"
 [ "$QV_STATUS" -eq 0 ] || qv_fail "exit status $QV_STATUS"
 
 # ---- 3. RENDERBOOST 0 ----
@@ -98,5 +98,5 @@ grep -q '^RENDERBOOST 0$' "$QV_DATA/qorvane.cfg" || qv_fail "no RENDERBOOST line
 : >"$QV_LOG"
 start
 grep -q -x 'Bake renderboost OFF' "$QV_LOG" || qv_fail "RENDERBOOST 0 did not log OFF"
-qv_stop 10 || qv_fail "the program did not close within 10 s"
+qv_stop 60 || qv_fail "the program did not close within 60 s"
 echo "PASS"

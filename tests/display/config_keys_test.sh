@@ -106,7 +106,7 @@ echo "check mark: $flipped pixels changed, $back after the second choice"
 [ "$flipped" -gt 20 ] || qv_fail "the Grid item did not change its check mark"
 [ "$back" -eq 0 ] || qv_fail "the Grid item did not return to its first state"
 
-qv_stop 10 || qv_fail "the program did not close within 10 s"
+qv_stop 60 || qv_fail "the program did not close within 60 s"
 [ "$QV_STATUS" -eq 0 ] || qv_fail "exit status $QV_STATUS"
 
 # ---- 4. a binding on a punctuation key, after a restart ----
@@ -118,7 +118,7 @@ mark=$(qv_log_size)
 qv_keys ctrl+comma
 qv_wait_new_log "$mark" '^Check Commands:$' 10 || qv_fail "Ctrl+, did not run \"list_commands\""
 
-qv_stop 10 || qv_fail "the program did not close within 10 s"
+qv_stop 60 || qv_fail "the program did not close within 60 s"
 [ "$QV_STATUS" -eq 0 ] || qv_fail "exit status $QV_STATUS"
 echo "screenshot: $out/fresh_start.png"
 echo "PASS"

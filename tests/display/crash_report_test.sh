@@ -77,7 +77,7 @@ grep -q "^Removing Reports/$(basename "$report") Done$" "$QV_LOG" || qv_fail "th
 echo "report sent and removed"
 
 # An orderly end leaves the shutdown line: the next start offers nothing.
-qv_stop 10 || qv_fail "the program did not close within 10 s of SIGTERM"
+qv_stop 60 || qv_fail "the program did not close within 60 s of SIGTERM"
 [ "$(tail -n 1 "$QV_LOG")" = "Qorvane shutdown" ] || qv_fail "no shutdown line after SIGTERM"
 
 # A run ended the hard way, then SIGTERM while the next start offers the
@@ -91,9 +91,9 @@ sent_before=$(ls "$received" | grep -c bugtrap)
 qv_start "$program"
 qv_wait_window '^Confirm crash report$' 60 || qv_fail "fourth run: no crash-report offer"
 shot offer_before_sigterm
-if ! qv_signal_end TERM 15000; then
+if ! qv_signal_end TERM 60000; then
   shot offer_after_sigterm
-  qv_fail "fourth run: still running 15 s after SIGTERM at the crash-report offer"
+  qv_fail "fourth run: still running 60 s after SIGTERM at the crash-report offer"
 fi
 echo "SIGTERM at the crash-report offer: ended after $QV_END_MS ms"
 [ "$QV_STATUS" -eq 0 ] || qv_fail "fourth run: ended with status $QV_STATUS after SIGTERM"

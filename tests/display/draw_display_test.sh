@@ -162,5 +162,5 @@ for part in counts patch; do
   [ "$differ" = "0" ] || qv_fail "the $part drawn after the evaluation differ from a redraw ($differ pixels)"
 done
 
-qv_stop 20 || qv_fail "the program did not end"
+qv_stop 60 || qv_fail "the program did not end"
 echo "PASS"

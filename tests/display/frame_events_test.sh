@@ -103,7 +103,13 @@ point 42 42
 timeout 5 xdotool keydown Control_L
 sleep 0.2
 timeout 5 xdotool mousedown 1
-for step in 10 20 30 40; do point $((42 + step)) $((42 + step * 3 / 4)); done
+# Each motion is sent once the view has followed the last one on screen:
+# motions queued while the program is busy may reach it merged, and the
+# release must come after the last.
+for step in 10 20 30 40; do
+  qv_move_and_see $((WIN_X + 42 + step)) $((WIN_Y + TOP + 42 + step * 3 / 4)) ||
+    echo "note: the view did not follow the pointer to step $step"
+done
 timeout 5 xdotool mouseup 1
 sleep 0.2
 timeout 5 xdotool keyup Control_L
@@ -172,7 +178,7 @@ focus_main
 mark=$(log_size)
 qv_keys ctrl+shift+k
 wait_new_log "$mark" '^undo$' 10 || qv_fail "Ctrl+Shift+K did not run \"undo\""
-qv_stop 20 || qv_fail "the program did not close"
+qv_stop 60 || qv_fail "the program did not close"
 
 start
 TOP=$(client_top) || true
@@ -180,5 +186,5 @@ focus_main
 mark=$(log_size)
 qv_keys ctrl+shift+k
 wait_new_log "$mark" '^undo$' 10 || qv_fail "after a restart Ctrl+Shift+K did not run \"undo\""
-qv_stop 20 || qv_fail "the program did not close"
+qv_stop 60 || qv_fail "the program did not close"
 echo "PASS"

@@ -20,14 +20,9 @@ mkdir -p "$out"
 qv_require_file "$mesh" "test mesh"
 qv_init python3
 
-qv_start "$program" "$mesh"
-qv_wait_main_window 60 || qv_fail "no main window within 60 s"
+qv_start_program "$program" "$mesh"
 MAIN=$QV_WINDOW
-qv_wait_log '^3D view painted$' 60 || qv_fail "the 3D view was not painted within 60 s"
-sleep 1
-eval "$(timeout 5 xdotool getwindowgeometry --shell "$MAIN")"
-WIN_X=$X
-WIN_Y=$Y
+qv_view_origin "$MAIN"
 
 # Points on the box's left face, in the window.
 PX=600
@@ -35,20 +30,30 @@ TOP_Y=560
 LOW_Y=720
 MID_Y=$(((TOP_Y + LOW_Y) / 2))
 
-at() { timeout 5 xdotool mousemove $((WIN_X + $1)) $((WIN_Y + $2)); sleep 0.15; }
-click() { at "$1" "$2"; timeout 5 xdotool click "${3:-1}"; sleep 0.4; }
-# A left drag through the points given as "x y" pairs.
+at() { qv_view_at "$@"; }
+click() { qv_view_click "$@"; }
+# Moves the pointer and waits until the screen near it shows the view has
+# taken the motion in (a handle of the gizmo lit or dark under it, the
+# marquee or the gizmo following it).
+hover() {
+  qv_move_and_see $((QV_VIEW_X + $1)) $((QV_VIEW_Y + $2)) ||
+    echo "note: nothing changed on screen at ($1, $2)"
+}
+# A left drag through the points given as "x y" pairs, each taken in and
+# shown before the next.
 drag() {
+  local mark
+  mark=$(qv_log_size)
   at "$1" "$2"
   timeout 5 xdotool mousedown 1
-  sleep 0.2
+  qv_view_took "$mark" lmousedown
   shift 2
   while [ $# -ge 2 ]; do
-    at "$1" "$2"
+    hover "$1" "$2"
     shift 2
   done
   timeout 5 xdotool mouseup 1
-  sleep 0.4
+  qv_view_took "$mark" lmouseup
 }
 backup="$QV_DATA/untitled.bak"
 # The vertex positions and the counts of the backup, one "x y z" a line
@@ -90,20 +95,24 @@ largest_change() {
 
 # ---- the pair, with SimpleCreate ----
 timeout 5 xdotool windowfocus --sync "$MAIN" 2>/dev/null
-click 1400 300  # off the box: gives the view the keyboard focus
+qv_view_first_click 1400 300  # off the box: gives the view the keyboard focus
+# The tool lines are looked for after a mark: SimpleEdit's is in the log
+# from the start already.
+tool_mark=$(qv_log_size)
 timeout 5 xdotool key Tab
-qv_wait_log '^Active tool SimpleCreate$' 10 || qv_fail "Tab did not choose SimpleCreate"
+qv_wait_new_log "$tool_mark" '^Active tool SimpleCreate$' 10 || qv_fail "Tab did not choose SimpleCreate"
 mark_log
 click "$PX" "$TOP_Y"
 click "$PX" "$LOW_Y"
-qv_wait_log '^Added edge between 0 and 1$' 10 || qv_fail "SimpleCreate made no edge"
+qv_wait_new_log "$LOG_MARK" '^Added edge between 0 and 1$' 10 || qv_fail "SimpleCreate made no edge"
 next_backup "$out/made.txt" || qv_fail "no backup of the new pair"
+tool_mark=$(qv_log_size)
 click 1400 300 3  # the right release goes back to SimpleEdit
-qv_wait_log '^Active tool SimpleEdit$' 10 || qv_fail "no switch back to SimpleEdit"
+qv_wait_new_log "$tool_mark" '^Active tool SimpleEdit$' 10 || qv_fail "no switch back to SimpleEdit"
 
 # ---- rectangle-selected: the gizmo appears between them ----
 drag $((PX - 50)) $((TOP_Y - 40)) $((PX)) $((MID_Y)) $((PX + 50)) $((LOW_Y + 40))
-at $((PX + 5)) "$MID_Y"
+hover $((PX + 5)) "$MID_Y"
 at "$PX" "$MID_Y"
 qv_screenshot root "$out/selected.png" || qv_fail "screenshot failed"
 
@@ -123,8 +132,8 @@ CX=$((PX + 60))
 # outside the rings, where no handle is under it and the centre is taken
 # again from the vertices as they were dropped onto the surface.
 at $((CX + 5)) "$MID_Y"
-at $((CX + 52)) "$MID_Y"
-at $((CX + 79)) "$MID_Y"
+hover $((CX + 52)) "$MID_Y"
+hover $((CX + 79)) "$MID_Y"
 qv_screenshot root "$out/scale_h_hover.png" || qv_fail "screenshot failed"
 mark_log
 drag $((CX + 79)) "$MID_Y" $((CX + 100)) "$MID_Y" $((CX + 130)) "$MID_Y" $((CX + 158)) "$MID_Y"
@@ -134,5 +143,5 @@ echo "scale h: largest coordinate change $scaled"
 awk -v d="$scaled" 'BEGIN { exit !(d < 0.005) }' ||
   qv_fail "a horizontal scale moved a vertical pair by $scaled"
 
-qv_stop 10 || qv_fail "the program did not close within 10 s"
+qv_stop 60 || qv_fail "the program did not close within 60 s"
 echo "PASS"

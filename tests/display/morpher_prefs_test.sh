@@ -23,32 +23,28 @@ qv_require_file "$mesh" "test mesh"
 qv_require_file "$shipped" "shipped preferences"
 qv_init python3
 
-qv_start "$program" "$mesh"
-qv_wait_main_window 60 || qv_fail "no main window within 60 s"
+qv_start_program "$program" "$mesh"
 MAIN=$QV_WINDOW
-qv_wait_log '^3D view painted$' 60 || qv_fail "the 3D view was not painted within 60 s"
-sleep 1
-eval "$(timeout 5 xdotool getwindowgeometry --shell "$MAIN")"
-WIN_X=$X
-WIN_Y=$Y
-WIN_W=$WIDTH
-
-at() { timeout 5 xdotool mousemove $((WIN_X + $1)) $((WIN_Y + $2)); sleep 0.15; }
-click() { at "$1" "$2"; timeout 5 xdotool click "${3:-1}"; sleep 0.4; }
+qv_view_origin "$MAIN"
+WIN_W=$(timeout 5 xdotool getwindowgeometry --shell "$MAIN" | sed -n 's/^WIDTH=//p')
 
 # ---- 1. six vertices on the bunny's flank, with SimpleCreate ----
 timeout 5 xdotool windowfocus --sync "$MAIN" 2>/dev/null
-click 1400 300  # off the bunny: gives the view the keyboard focus
+qv_view_first_click 1400 300  # off the bunny: gives the view the keyboard focus
+# The tool lines are looked for after a mark: SimpleEdit's is in the log
+# from the start already.
+mark=$(qv_log_size)
 qv_keys Tab
-qv_wait_log '^Active tool SimpleCreate$' 10 || qv_fail "Tab did not choose SimpleCreate"
+qv_wait_new_log "$mark" '^Active tool SimpleCreate$' 10 || qv_fail "Tab did not choose SimpleCreate"
 for point in "720 680" "800 660" "880 680" "880 780" "800 820" "720 780"; do
   # shellcheck disable=SC2086
-  click $point
+  qv_view_click $point
 done
-qv_wait_log '^Added edge between 4 and 5$' 10 || qv_fail "SimpleCreate did not make the six vertices"
-click 1400 300 3  # the right release goes back to SimpleEdit
-qv_wait_log '^Active tool SimpleEdit$' 10 || qv_fail "no switch back to SimpleEdit"
-at 1400 1000
+qv_wait_new_log "$mark" '^Added edge between 4 and 5$' 10 || qv_fail "SimpleCreate did not make the six vertices"
+mark=$(qv_log_size)
+qv_view_click 1400 300 3  # the right release goes back to SimpleEdit
+qv_wait_new_log "$mark" '^Active tool SimpleEdit$' 10 || qv_fail "no switch back to SimpleEdit"
+qv_view_at 1400 1000
 sleep 0.5
 qv_screenshot "$MAIN" "$out/before_store.png" || qv_fail "screenshot failed"
 
@@ -115,7 +111,7 @@ qv_until 10 rewritten || qv_fail "qorvane.cfg was not rewritten"
 cmp -s "$cfg" "$shipped" || qv_fail "qorvane.cfg is not the shipped file: $(diff "$cfg" "$shipped")"
 qv_wait_window_gone "$PREFS" 10 || qv_fail "the Preferences window stayed open"
 
-qv_stop 10 || qv_fail "the program did not close within 10 s"
+qv_stop 60 || qv_fail "the program did not close within 60 s"
 [ "$QV_STATUS" -eq 0 ] || qv_fail "exit status $QV_STATUS"
 echo "screenshots: $out"
 echo "PASS"

@@ -358,6 +358,64 @@ qv_wait_window_gone() {
   return 1
 }
 
+# Pointer input to the 3D view of the main frame, at points of the window
+# QV_VIEW_WINDOW (set by qv_view_origin) rather than of the screen. Clicks
+# end when the tool has logged the release ("SimpleEdit: lmouseup"): the next
+# gesture is sent only once the view has taken this one in, however busy the
+# machine, and a later line is looked for after it.
+qv_view_origin() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(timeout 5 xdotool getwindowgeometry --shell "$1")"
+  QV_VIEW_X=$X
+  QV_VIEW_Y=$Y
+}
+qv_view_at() { timeout 5 xdotool mousemove $((QV_VIEW_X + $1)) $((QV_VIEW_Y + $2)); sleep 0.15; }
+# Waits at most 10 s for the tool's line of a press or release (what: l, m
+# or r, then "mousedown" or "mouseup") logged after the mark.
+qv_view_took() {
+  qv_wait_new_log "$1" ": $2\$" 10 || qv_fail "the view did not take in the $2"
+}
+qv_view_click() {
+  local mark button=${3:-1}
+  mark=$(qv_log_size)
+  qv_view_at "$1" "$2"
+  timeout 5 xdotool click "$button"
+  qv_view_took "$mark" "$(echo "$button" | tr 123 lmr)mouseup"
+}
+# Clicks the view at (x, y), somewhere a click changes nothing, until the
+# tool takes the click in: the view hands clicks to the tool only once
+# start-up has made one active. Every two seconds, at most a minute long.
+qv_view_first_click() {
+  local mark tries
+  qv_wait_log '^Active tool ' 60 || qv_fail "no tool active after start-up"
+  for ((tries = 0; tries < 30; ++tries)); do
+    mark=$(qv_log_size)
+    qv_view_at "$1" "$2"
+    timeout 5 xdotool click 1
+    qv_wait_new_log "$mark" ': lmouseup$' 2 && return 0
+  done
+  qv_fail "the view took no click within a minute"
+}
+
+# Moves the pointer to (x, y) of the screen and waits at most `seconds` (5
+# unless told) until the screen within 200 pixels of the point has changed
+# (a marquee, a dragged handle or a hover highlight following the pointer).
+# Motions sent while the program is busy may reach it merged into one: in a
+# drag whose path matters each is sent only once the last one has been
+# taken in and painted. Non-zero when nothing changed.
+qv_move_and_see() {
+  local x=$1 y=$2 seconds=${3:-5} left top
+  left=$((x > 200 ? x - 200 : 0)) top=$((y > 200 ? y - 200 : 0))
+  _qv_near() { timeout 30 import -window root -crop "400x400+$left+$top" +repage "$1" 2>/dev/null; }
+  _qv_near_changed() {
+    _qv_near "$QV_SCRATCH/near_now.png" &&
+      [ "$(qv_differing_pixels "$QV_SCRATCH/near_before.png" "$QV_SCRATCH/near_now.png")" != 0 ]
+  }
+  _qv_near "$QV_SCRATCH/near_before.png"
+  timeout 5 xdotool mousemove "$x" "$y"
+  qv_until "$seconds" _qv_near_changed
+}
+
 # Saves a screenshot of a window (or "root") as a PNG file.
 qv_screenshot() {
   local window=$1 file=$2

@@ -37,6 +37,6 @@ done
 cat "$QV_SCRATCH/check.txt"
 echo "screenshot: $shot"
 
-qv_stop 10 || qv_fail "the program did not close within 10 s"
+qv_stop 60 || qv_fail "the program did not close within 60 s"
 [ "$QV_STATUS" -eq 0 ] || qv_fail "exit status $QV_STATUS"
 echo "PASS"

@@ -111,7 +111,7 @@ menu alt+f Up Up Return
 qv_wait_new_log "$mark" "^Loaded ${scene//./\\.}\\.\$" 30 || qv_fail "the recent scene did not load"
 qv_until 10 title_is "$named" || qv_fail "the reopened scene left the title \"$(title)\""
 menu alt+f Up Return
-for ((tick = 0; tick < 40; ++tick)); do
+for ((tick = 0; tick < 240; ++tick)); do
   qv_running || break
   if [ -n "$(qv_dialogs)" ]; then
     qv_screenshot root "$out/exit_question.png"
@@ -119,7 +119,7 @@ for ((tick = 0; tick < 40; ++tick)); do
   fi
   sleep 0.25
 done
-qv_running && qv_fail "the program still runs 10 s after File > Exit"
+qv_running && qv_fail "the program still runs 60 s after File > Exit"
 wait "$QV_PID"
 QV_STATUS=$?
 QV_PID=""
@@ -142,8 +142,13 @@ status_bar "$out/status_loaded.png" || qv_fail "screenshot failed"
 mark=$(qv_log_size)
 menu alt+e Return  # Edit > Undo: back before the scene's load
 qv_wait_new_log "$mark" '^undo$' 10 || qv_fail "Edit > Undo ran nothing"
-sleep 1
-status_bar "$out/status_undone.png" || qv_fail "screenshot failed"
+# The status bar shows the undo once the program has painted it: looked at
+# again until it has changed, at most 10 s.
+undone() {
+  status_bar "$out/status_undone.png" || qv_fail "screenshot failed"
+  [ "$(qv_differing_pixels "$out/status_loaded.png" "$out/status_undone.png")" -gt 0 ]
+}
+qv_until 10 undone
 # A click off the box gives the view the keyboard, and a key in the view
 # rewrites the status bar from the records.
 timeout 5 xdotool click 1
@@ -163,7 +168,7 @@ qv_wait_new_log "$mark" '^sel_none$' 10 || qv_fail "Ctrl+D did not run sel_none"
 sleep 1
 qv_log_since "$mark" | grep -q '^softsize=' &&
   qv_fail "Ctrl+D also changed the soft radius: $(qv_log_since "$mark" | grep '^softsize=')"
-qv_stop 10 || qv_fail "the program did not end within 10 s"
+qv_stop 60 || qv_fail "the program did not end within 60 s"
 echo "2. command line: titled, floating windows on top, Ctrl+D left the soft radius"
 
 # ---- 3. a file that is no scene ----
@@ -183,7 +188,7 @@ qv_wait_new_log "$mark" '^load_scene$' 10 || qv_fail "Ctrl+O ran nothing after t
 qv_wait_dialog '^Load Scene$' 10 || qv_fail "Ctrl+O opened no chooser"
 above "$QV_WINDOW" "$MAIN" || qv_fail "the chooser is under the main window"
 qv_answer "$QV_WINDOW" Escape || qv_fail "the chooser did not close on Escape"
-qv_stop 10 || qv_fail "the program did not end within 10 s"
+qv_stop 60 || qv_fail "the program did not end within 60 s"
 echo "3. not a scene: its message on top, untitled, Ctrl+O works"
 
 # ---- 4. a reference that does not exist ----
@@ -206,6 +211,6 @@ for pair in "ctrl+o:load_scene:Load Scene" "ctrl+shift+o:load_ref:Load Highres R
   qv_answer "$QV_WINDOW" Escape || qv_fail "the chooser of $key did not close on Escape"
   focus_view
 done
-qv_stop 10 || qv_fail "the program did not end within 10 s"
+qv_stop 60 || qv_fail "the program did not end within 60 s"
 echo "4. missing reference: Ctrl+O and Ctrl+Shift+O work without a reference"
 echo "PASS"

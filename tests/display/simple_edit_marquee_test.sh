@@ -32,7 +32,7 @@ start() { qv_start_program "$program" "$@"; }
 
 # The first start installs the configuration; "sel" gets a key for the second.
 start
-qv_stop 10 || qv_fail "the program did not close within 10 s"
+qv_stop 60 || qv_fail "the program did not close within 60 s"
 echo "BIND sel 74 0 1 1" >>"$QV_DATA/qv_hotkeys.cfg"
 start "$scene"
 grep -q '^Shortcut set for sel$' "$QV_LOG" || qv_fail "the binding for \"sel\" was not set"
@@ -46,12 +46,20 @@ timeout 5 xdotool mousemove 300 300
 find_vertices() {
   local shot="$QV_SCRATCH/find.png"
   qv_screenshot root "$shot" || return 1
-  timeout 30 convert "$shot" txt:- | grep -i '#C8C8C8' | awk -F'[,:]' '{print $1, $2}' |
-    python3 -c '
-import sys
+  timeout 30 convert "$shot" -depth 8 rgb:- | python3 -c '
+import subprocess, sys
+width = int(subprocess.run(["identify", "-format", "%w", sys.argv[1]], capture_output=True,
+                           check=True, text=True).stdout)
+data = sys.stdin.buffer.read()
+# Every pixel of exactly #C8C8C8, row by row.
+found = []
+i = data.find(b"\xc8\xc8\xc8")
+while i >= 0:
+    if i % 3 == 0:
+        found.append((i // 3 % width, i // 3 // width))
+    i = data.find(b"\xc8\xc8\xc8", i + 1)
 clusters = []
-for line in sys.stdin:
-    x, y = map(int, line.split())
+for x, y in found:
     for c in clusters:
         if abs(c[0] / c[2] - x) < 8 and abs(c[1] / c[2] - y) < 8:
             c[0] += x; c[1] += y; c[2] += 1
@@ -61,7 +69,7 @@ for line in sys.stdin:
 dots = [(round(c[0] / c[2]), round(c[1] / c[2])) for c in clusters if c[2] >= 8]
 for x, y in sorted(dots, key=lambda d: (d[1], d[0])):
     print(x, y)
-'
+' "$shot"
 }
 # The net is drawn some time after the view's first painting.
 nine_dots() {
@@ -78,19 +86,21 @@ echo "top row: ($ax,$ay) ($bx,$by) ($cx,$cy)"
 
 # A drag of the left button from (x0, y0) to (x1, y1), with a screenshot
 # while the button is held when asked.
+# Each step waits for the view to take it in: the press and the release for
+# the tool's line in the log, each motion for the marquee to follow it on
+# screen.
 drag() {
-  local x0=$1 y0=$2 x1=$3 y1=$4 shot=${5:-}
+  local x0=$1 y0=$2 x1=$3 y1=$4 shot=${5:-} mark
   timeout 5 xdotool mousemove "$x0" "$y0"
   sleep 0.3
+  mark=$(qv_log_size)
   timeout 5 xdotool mousedown 1
-  sleep 0.2
-  timeout 5 xdotool mousemove $(((x0 + x1) / 2)) $(((y0 + y1) / 2))
-  sleep 0.2
-  timeout 5 xdotool mousemove "$x1" "$y1"
-  sleep 0.5
+  qv_wait_new_log "$mark" ': lmousedown$' 10 || qv_fail "the view did not take in the press"
+  qv_move_and_see $(((x0 + x1) / 2)) $(((y0 + y1) / 2)) || echo "note: no marquee on screen"
+  qv_move_and_see "$x1" "$y1" || echo "note: the marquee did not follow"
   [ -n "$shot" ] && { qv_screenshot root "$shot" || qv_fail "screenshot failed"; }
   timeout 5 xdotool mouseup 1
-  sleep 0.5
+  qv_wait_new_log "$mark" ': lmouseup$' 10 || qv_fail "the view did not take in the release"
 }
 # Runs "sel" and prints the elements it lists ("vert N", "edge N", "face N").
 listing() {
@@ -131,8 +141,11 @@ done
 # ---- 3. soft selection: on, and its radius dragged wider ----
 timeout 5 xdotool mousemove 300 300
 sleep 0.3
+# Both lines are looked for after a mark: start-up logs "softsize=200".
+mark=$(qv_log_size)
 qv_keys s
-qv_wait_log '^soft=1$' 10 || qv_fail "the key S did not turn \"soft\" on"
+qv_wait_new_log "$mark" '^soft=1$' 10 || qv_fail "the key S did not turn \"soft\" on"
+mark=$(qv_log_size)
 timeout 5 xdotool keydown d
 sleep 0.3
 for step in 1 2 3 4 5 6 7 8; do
@@ -140,7 +153,7 @@ for step in 1 2 3 4 5 6 7 8; do
   sleep 0.1
 done
 timeout 5 xdotool keyup d
-qv_wait_log '^softsize=[0-9]+$' 10 || qv_fail "the radius drag did not set \"softsize\""
+qv_wait_new_log "$mark" '^softsize=[0-9]+$' 10 || qv_fail "the radius drag did not set \"softsize\""
 grep -E '^softsize=' "$QV_LOG" | tail -1
 soft_shot="$out/soft_colours.png"
 # The soft colours run from pale yellow (#FFFF66) at the rim towards magenta;
@@ -150,14 +163,18 @@ soft_shot="$out/soft_colours.png"
 soft=0
 soft_shown() {
   qv_screenshot root "$soft_shot" || qv_fail "screenshot failed"
-  soft=$(timeout 30 convert "$soft_shot" txt:- | grep -ciE '#FF(F[0-9A-F]|E[0-9A-F]|D[0-9A-F]|C[0-9A-F]|B[0-9A-F])(6[0-9A-F]|7[0-9A-F]|8[0-9A-F]|9[0-9A-F])')
+  soft=$(timeout 30 convert "$soft_shot" -depth 8 rgb:- | python3 -c '
+import re, sys
+data = sys.stdin.buffer.read()
+print(sum(1 for m in re.finditer(b"(?=\xff[\xb0-\xff][\x60-\x9f])", data) if m.start() % 3 == 0))
+')
   [ "$soft" -gt 20 ]
 }
 qv_until 10 soft_shown
 echo "soft-coloured pixels: $soft"
 [ "$soft" -gt 20 ] || qv_fail "no soft colours in $soft_shot"
 
-qv_stop 10 || qv_fail "the program did not close within 10 s"
+qv_stop 60 || qv_fail "the program did not close within 60 s"
 [ "$QV_STATUS" -eq 0 ] || qv_fail "exit status $QV_STATUS"
 echo "screenshots: $out"
 echo "PASS"

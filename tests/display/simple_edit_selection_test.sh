@@ -36,17 +36,24 @@ with open(sys.argv[1], "w") as f:
             f.write("f %d %d %d\nf %d %d %d\n" % (a, a + 1, a + n + 2, a, a + n + 2, a + n + 1))
 EOF
 
+# Clicks end when the tool has logged the release: the next one is sent only
+# once the view has taken this one in.
 click() {  # x y [modifier]
+  local mark
+  mark=$(qv_log_size)
   timeout 5 xdotool mousemove "$1" "$2" && sleep 0.3 || return 1
   if [ -n "${3:-}" ]; then
     timeout 5 xdotool keydown "$3" && timeout 5 xdotool click 1 && timeout 5 xdotool keyup "$3"
   else
     timeout 5 xdotool click 1
-  fi
-  sleep 0.5
+  fi || return 1
+  qv_wait_new_log "$mark" ': lmouseup$' 10
 }
 right_click() {
-  timeout 5 xdotool mousemove "$1" "$2" && sleep 0.3 && timeout 5 xdotool click 3 && sleep 0.5
+  local mark
+  mark=$(qv_log_size)
+  timeout 5 xdotool mousemove "$1" "$2" && sleep 0.3 && timeout 5 xdotool click 3 &&
+    qv_wait_new_log "$mark" ': rmouseup$' 10
 }
 # The commonest colour of the 7 x 7 pixels around a point of the last
 # screenshot: on a vertex, its marker's colour.
@@ -114,15 +121,22 @@ sleep 0.3
 # vertex is nearer than the snap distance and no edge has a foot.
 click $((ax - 2)) $((ay - 2)) || qv_fail "click failed"
 click $((bx + 2)) $((by - 2)) shift || qv_fail "click failed"
-# Away from the patch, so that no marker wears the hover highlight.
+# Away from the patch, so that no marker wears the hover highlight. The
+# screen is looked at again until it shows the outcome (the view paints
+# after it has taken the events in), at most 10 s.
 timeout 5 xdotool mousemove $((cx - 3 * h)) $((cy + 2 * h))
-sleep 0.5
 shot="$out/two_selected.png"
-qv_screenshot root "$shot" || qv_fail "screenshot failed"
-selected=$(marker "$ax" "$ay") unselected=$(marker "$cxx" "$cyy")
-[ -n "$selected" ] && [ "$selected" != "$unselected" ] || qv_fail "A does not look selected ($shot)"
-[ "$(marker "$bx" "$by")" = "$selected" ] || qv_fail "B does not look selected ($shot)"
-[ "$(marker "$dx" "$dy")" = "$unselected" ] || qv_fail "D looks selected ($shot)"
+two_selected() {
+  qv_screenshot root "$shot" || qv_fail "screenshot failed"
+  selected=$(marker "$ax" "$ay") unselected=$(marker "$cxx" "$cyy")
+  [ -n "$selected" ] && [ "$selected" != "$unselected" ] &&
+    [ "$(marker "$bx" "$by")" = "$selected" ] && [ "$(marker "$dx" "$dy")" = "$unselected" ]
+}
+if ! qv_until 10 two_selected; then
+  [ -n "$selected" ] && [ "$selected" != "$unselected" ] || qv_fail "A does not look selected ($shot)"
+  [ "$(marker "$bx" "$by")" = "$selected" ] || qv_fail "B does not look selected ($shot)"
+  qv_fail "D looks selected ($shot)"
+fi
 
 # 3. Click C, then drag it down and to the right.
 click $((cxx + 2)) $((cyy + 2)) || qv_fail "click failed"
@@ -134,10 +148,12 @@ done
 timeout 5 xdotool mouseup 1
 wait_new_backup "$QV_SCRATCH/before.bak" || qv_fail "no backup after the drag"
 timeout 5 xdotool mousemove $((cx - 3 * h)) $((cy + 2 * h))
-sleep 0.5
 shot="$out/dragged.png"
-qv_screenshot root "$shot" || qv_fail "screenshot failed"
-[ "$(marker "$ax" "$ay")" = "$unselected" ] || qv_fail "A is still selected after the click on C ($shot)"
+a_unselected() {
+  qv_screenshot root "$shot" || qv_fail "screenshot failed"
+  [ "$(marker "$ax" "$ay")" = "$unselected" ]
+}
+qv_until 10 a_unselected || qv_fail "A is still selected after the click on C ($shot)"
 grep -o '<vertex [^>]*>' "$QV_SCRATCH/before.bak" >"$QV_SCRATCH/before.txt"
 grep -o '<vertex [^>]*>' "$backup" >"$QV_SCRATCH/after.txt"
 changed=$(diff "$QV_SCRATCH/before.txt" "$QV_SCRATCH/after.txt" | grep -c '^>')
@@ -167,5 +183,5 @@ mark=$(qv_log_size)
 right_click $((cx - 3 * h)) $((cy + 2 * h)) || qv_fail "right click failed"
 qv_wait_new_log "$mark" '^Active tool SimpleCreate$' 10 || qv_fail "a right click did not switch to SimpleCreate"
 
-qv_stop 20 || qv_fail "the program did not end"
+qv_stop 60 || qv_fail "the program did not end"
 echo "PASS"

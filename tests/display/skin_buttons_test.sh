@@ -161,7 +161,13 @@ point 22 66
 timeout 5 xdotool keydown Control_L
 sleep 0.2
 timeout 5 xdotool mousedown 1
-for x in 100 400 800 1200 1522; do point $x 66; done
+# Each motion is sent once the button has followed the last one on screen:
+# motions queued while the program is busy may reach it merged, and the
+# release must come after the last.
+for x in 100 400 800 1200 1522; do
+  qv_move_and_see $((WIN_X + x)) $((WIN_Y + TOP + 66)) ||
+    echo "note: the button did not follow the pointer to x = $x"
+done
 timeout 5 xdotool mouseup 1
 sleep 0.2
 timeout 5 xdotool keyup Control_L
@@ -196,7 +202,7 @@ grep -q -E '^<BUTTON select_allverts VISIBLE 1 POS 300 6 SNAP 5 STICKYL STICKYT 
   qv_fail "the new button's line: $(grep 'BUTTON select_allverts' "$LAYOUT")"
 grep -q -E '^<CHECKBUTTON show_grid VISIBLE 1 CHECKED 0 ' "$LAYOUT" ||
   qv_fail "the check button's line: $(grep 'CHECKBUTTON show_grid' "$LAYOUT")"
-qv_stop 20 || qv_fail "the program did not close"
+qv_stop 60 || qv_fail "the program did not close"
 
 start
 expect restarted key_at $((WIN_W - 94)) 50 || qv_fail "the stuck button did not come back at the right edge"
@@ -204,5 +210,5 @@ background_at 6 338 || qv_fail "the hidden button came back after the restart"
 key_at 300 6 || qv_fail "the button for the last command did not come back"
 # The menu file gives the check button its state again.
 checked_at $grid_x 6 || qv_fail "the \"show_grid\" button does not follow its menu item after the restart"
-qv_stop 20 || qv_fail "the program did not close"
+qv_stop 60 || qv_fail "the program did not close"
 echo "PASS"

@@ -115,7 +115,7 @@ fi
 [ -f "$QV_DATA/qv_dynamic.cfg" ] || qv_fail "qv_dynamic.cfg was not written"
 
 # An orderly close: the log ends with the shutdown line.
-qv_stop 10 || qv_fail "the program did not close within 10 s"
+qv_stop 60 || qv_fail "the program did not close within 60 s"
 [ "$QV_STATUS" -eq 0 ] || qv_fail "exit status $QV_STATUS"
 [ "$(tail -n 1 "$QV_LOG")" = "Qorvane shutdown" ] || qv_fail "the log does not end with 'Qorvane shutdown'"
 echo "PASS"

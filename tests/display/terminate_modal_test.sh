@@ -27,13 +27,14 @@ shot() {
   [ -n "$out" ] && qv_screenshot root "$out/$1.png"
 }
 
-# Sends SIGTERM and expects the process to be gone within five seconds, with
-# status 0 and the shutdown line last in the log. It takes well under a
-# second on an idle machine; the margin is for a machine busy with other
-# builds and tests, where the orderly shutdown (history and settings saved)
-# can take longer without anything being wrong. A program that ignores the
-# signal in a modal loop never ends, and fails either way.
-kEndLimitMs=5000
+# Sends SIGTERM and expects the process to be gone within thirty seconds,
+# with status 0 and the shutdown line last in the log. It takes well under a
+# second on an idle machine, and more than five on a loaded two-core one,
+# where the orderly shutdown (history and settings saved) waits its turn
+# without anything being wrong. A program that ignores the signal in a modal
+# loop never ends, and fails either way; the wait returns as soon as the
+# program has gone.
+kEndLimitMs=30000
 terminate_in_time() {
   local what=$1
   if ! qv_signal_end TERM "$kEndLimitMs"; then

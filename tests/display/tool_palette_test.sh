@@ -125,5 +125,5 @@ wait_new_log "$mark" '^selverts=0$' 5 || qv_fail "SimpleEdit did not hear the ch
 raise_floating
 qv_screenshot root "$out/simpleedit.png" || qv_fail "screenshot failed"
 
-qv_stop 20 || qv_fail "the program did not end"
+qv_stop 60 || qv_fail "the program did not end"
 echo "PASS"

@@ -211,5 +211,5 @@ read -r verts3 _ <<<"$counts"
 [ "$verts3" -gt "$verts2" ] || qv_fail "J made no new vertices ($verts3)"
 qv_screenshot root "$out/rebound_evaluate.png" || qv_fail "screenshot failed"
 
-qv_stop 20 || qv_fail "the program did not end"
+qv_stop 60 || qv_fail "the program did not end"
 echo "PASS"

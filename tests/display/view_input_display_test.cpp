@@ -195,12 +195,17 @@ TEST_F(ViewInputTest, AltDragTurnsTheCamera) {
   const std::vector<unsigned char> before = Picture();
   const double rotY = m_view->m_rotY, rotX = m_view->m_rotX;
   const int cx = kWidth / 2, cy = kHeight / 2;
-  std::string drag = "mousemove " + Screen(cx, cy) + " keydown alt mousedown 1 sleep 0.2";
-  for (int step = 1; step <= 6; ++step)
-    drag += " mousemove " + Screen(cx + 20 * step, cy + 5 * step) + " sleep 0.05";
-  drag += " mouseup 1 keyup alt";
-  QvXdoWhileRunning(drag);
-  ASSERT_TRUE(QvWaitFor([this] { return CountStarting("tool LUp") > 0; }));
+  // Each step is sent once the view has taken the last one in: on a busy
+  // machine motions sent together may reach it merged, or after the release.
+  ASSERT_TRUE(QvXdo("mousemove " + Screen(cx, cy) + " keydown alt mousedown 1"));
+  ASSERT_TRUE(QvWaitFor([this] { return CountStarting("tool LDown") > 0; }, 20000));
+  for (int step = 1; step <= 6; ++step) {
+    const int moves = m_tool.navigatingMoves;
+    ASSERT_TRUE(QvXdo("mousemove " + Screen(cx + 20 * step, cy + 5 * step)));
+    ASSERT_TRUE(QvWaitFor([this, moves] { return m_tool.navigatingMoves > moves; }, 20000));
+  }
+  ASSERT_TRUE(QvXdo("mouseup 1 keyup alt"));
+  ASSERT_TRUE(QvWaitFor([this] { return CountStarting("tool LUp") > 0; }, 20000));
   EXPECT_NEAR(m_view->m_rotY - rotY, 0.01 * 120, 0.05);
   EXPECT_NEAR(m_view->m_rotX - rotX, 0.01 * 30, 0.05);
   // The tool heard the drag, and knew it moved the camera.
