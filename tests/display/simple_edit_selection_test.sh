@@ -140,6 +140,9 @@ fi
 
 # 3. Click C, then drag it down and to the right.
 click $((cxx + 2)) $((cyy + 2)) || qv_fail "click failed"
+# The press that starts the drag comes later than the double-click time
+# (400 ms in GTK), or the toolkit takes it for a double click on C.
+sleep 0.8
 timeout 5 xdotool mousedown 1
 for ((s = 5; s <= 40; s += 5)); do
   timeout 5 xdotool mousemove $((cxx + 2 + s)) $((cyy + 2 + s / 2))
