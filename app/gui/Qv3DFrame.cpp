@@ -603,7 +603,7 @@ int Qv3DFrame::OfferCrashReport() { return CrashReporter().OfferCrashReport(); }
 
 void Qv3DFrame::CheckForUpdates() { CrashReporter().CheckForUpdates(m_buildCheck); }
 
-void Qv3DFrame::RecoverBackup() { QvRecoverBackup(*m_canvas, m_sceneWasNamed, AskYesNoBox); }
+void Qv3DFrame::RecoverBackup() { QvRecoverBackup(*m_canvas, m_sceneWasNamed, CrashDialogs()); }
 
 bool Qv3DFrame::ChooseFile(Mode mode, const std::string& title, const std::string& folder,
                            const std::string& defaultName, const std::string& wildcard,
