@@ -180,10 +180,13 @@ void Options::OnControlEvent(const std::string& name) {
   QvView* view = View();
   if (!view || !m_window) return;
   if (name == kDone || name == kApply) {
-    ControlsToColours();
-    ControlsToOptions();
-    view->UpdateDisplay(2);
-    view->Render();
+    {
+      // The settings shown anew; they make no undo step.
+      QvAPIEditStep shown(m_api);
+      ControlsToColours();
+      ControlsToOptions();
+      shown.Changed(kQvEditSelection);
+    }
     WritePreferencesFile();
     if (name == kDone) m_window->HideWindow();
     return;

@@ -298,9 +298,11 @@ void SymPlanes::Refresh() {
   if (m_api) m_api->Redraw();
 }
 
-void SymPlanes::Step() const {
-  if (m_api) m_api->AddHistoryStep(kStepName, 1);
+void SymPlanes::Step(const char* name) const {
+  if (m_api) m_api->BeginEdit(name, 1).Changed(kQvEditState);
 }
+
+void SymPlanes::Step() const { Step(kStepName); }
 
 void SymPlanes::Message(const char* text) const {
   if (m_api) m_api->MessageBox(text, kCaption);
