@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "api/QvAPI.h"
+#include "extensions/QvExtensionCatalog.h"
 #include "geometry/QvObjModel.h"
 #include "geometry/QvOctree.h"
 #include "scene/QvNotifyCodes.h"
@@ -395,3 +396,5 @@ void Morpher::DisplayDots(std::vector<QvMorphDot>& dots) const {
     dots.push_back(dot);
   }
 }
+
+QV_EXTENSION_CLASS(Morpher)

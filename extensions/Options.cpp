@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "api/QvAPI.h"
+#include "extensions/QvExtensionCatalog.h"
 #include "extensions/QvPreferencesFile.h"
 #include "scene/QvFileIo.h"
 #include "view/QvExtWindow.h"
@@ -320,3 +321,5 @@ bool Options::WritePreferencesFile() {
                     kTitle);
   return false;
 }
+
+QV_EXTENSION_CLASS(Options)

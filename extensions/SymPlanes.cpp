@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "api/QvAPI.h"
+#include "extensions/QvExtensionCatalog.h"
 #include "extensions/SymPlanesNames.h"
 #include "scene/QvNotifyCodes.h"
 #include "tools/QvManipulator.h"
@@ -307,3 +308,5 @@ void SymPlanes::Step() const { Step(kStepName); }
 void SymPlanes::Message(const char* text) const {
   if (m_api) m_api->MessageBox(text, kCaption);
 }
+
+QV_EXTENSION_CLASS(SymPlanes)
