@@ -59,7 +59,7 @@ class QvAPI;
 class QvAPIEditStep {
  public:
   // An unnamed step: what it changed is shown, no undo step is recorded.
-  explicit QvAPIEditStep(const QvAPI* api);
+  explicit QvAPIEditStep(QvAPI* api);
   // A named step: the undo step under the name, taken as AddHistoryStep
   // takes it; markModified marks the scene for the next backup.
   QvAPIEditStep(QvAPI* api, const char* name, int markModified);

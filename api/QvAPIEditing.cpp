@@ -8,7 +8,7 @@
 
 // ---- edit steps and history -------------------------------------------------------
 
-QvAPIEditStep::QvAPIEditStep(const QvAPI* api) {
+QvAPIEditStep::QvAPIEditStep(QvAPI* api) {
   if (QvView* scene = api ? api->GetScene() : nullptr) m_step.emplace(*scene);
 }
 
