@@ -78,9 +78,11 @@ class QvFrameCore : public QvHost {
   // 1 when the name was handled, 0 when nobody handled it.
   int ExecuteCommand(std::string name) override;
   // A click on an entry of the history window (a double click also drops
-  // the later entries), run as the dispatcher runs a command: a tool drag
-  // ends first as its release would, and the tool and the extensions hear of
-  // it afterwards. 1 when the entry was restored.
+  // the later entries), run as the dispatcher runs undo and redo, under the
+  // name "history_select" ("history_revert"): a tool drag ends first as its
+  // release would, the name is logged, the tool and the extensions hear of
+  // it afterwards and the stopwatch line follows. It is no command of the
+  // table: "repeat" does not run it again. 1 when the entry was restored.
   int JumpInHistory(int entry, int dropLater);
   // A menu selection of an item id; checked is the item's new check state.
   void OnMenuRange(int id, bool checked);
@@ -413,6 +415,10 @@ class QvFrameCore : public QvHost {
   // ExecuteCommand; reportUnhandled 0 leaves out the line for a name nobody
   // handled.
   int DispatchCommand(std::string name, int reportUnhandled);
+  // A built-in command's work under its name, as the dispatcher runs it: the
+  // pending undo step's name, the wait cursor, the work, the tool cursor,
+  // the tool's and the extensions' OnUpdate, the stopwatch line.
+  void RunNamedWork(const std::string& name, const std::function<void()>& work);
   // Before a command runs: the current tool's drag ends (QvTool::EndDrag).
   void EndToolDrag();
   void ShowFloatingWindows();

@@ -128,7 +128,6 @@ QvDialogAskerGui g_dialogAsker;
 // not linked into the program is passed over.
 const char* const kStartupTools[] = {"SimpleEdit", "SimpleCreate", "Draw",   "Bridge",
                                      "Tubes",      "Brush",        "Extrude"};
-const char* const kStartupExtensions[] = {"Bake", "Morpher", "Options", "SymPlanes"};
 
 // The icon needs the PNG handler before the splash registers all of them;
 // registering twice would only add duplicates.
@@ -310,8 +309,7 @@ Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const
   QvRegisterTools();
   for (const char* tool : kStartupTools) AddTool(tool);
   SetActiveTool("SimpleEdit");
-  QvRegisterExtensions();
-  for (const char* extension : kStartupExtensions) AddExtension(extension);
+  for (const std::string& extension : QvRegisterExtensions()) AddExtension(extension);
   ExecuteConfigFile(kQvHotkeysFile);
 
   m_groupsWindow->RefreshGroups(0);
