@@ -745,7 +745,7 @@ TEST_F(SceneFile, FilesAreTheSameUnderADecimalCommaLocale) {
   const std::string textBefore = QvWriteSceneText(scene.TakeSceneFileData(0));
   QvCommaLocale comma(LC_ALL);
   const char* found = comma.Name();
-  if (!found) GTEST_SKIP() << "no locale with a decimal comma is installed";
+  if (!found) GTEST_SKIP() << kQvNoCommaLocale;
   const std::string xmlAfter = QvWriteSceneXml(scene.TakeSceneFileData(1), true);
   const std::string textAfter = QvWriteSceneText(scene.TakeSceneFileData(0));
   const std::string path = dir.Path("c.qvs");
