@@ -203,7 +203,9 @@ bool Bake::OnCageOrReferenceControl(const std::string& name) {
   } else if (name == "cagefile") {
     // Typed: taken when the entry is done (CommitCageFile), not at every key.
   } else if (name == "usecustomcage") {
-    Regather();
+    // The file typed last is the custom cage, whether or not its entry was
+    // done before the box was clicked.
+    if (!CommitCageFile()) Regather();
   } else if (name == kUseCustomReference) {
     m_reference.referenceOctree.reset();
     m_reference.useCustomReference = Bool(m_windows.generateMaps, kUseCustomReference) ? 1 : 0;

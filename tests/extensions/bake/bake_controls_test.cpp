@@ -285,6 +285,16 @@ TEST_F(BakeControlsTest, ATypedCageFileIsTakenWhenItsEntryIsDone) {
   EXPECT_EQ(bake.m_cage.customCagePath, path);
 }
 
+TEST_F(BakeControlsTest, TheCustomCageBoxTakesATypedCageFileWithOneGathering) {
+  Maps()->SetString("cagefile", "/cages/typed.obj");
+  Maps()->Find("usecustomcage")->value = 1;
+  Maps()->UserChanged("usecustomcage");
+  EXPECT_EQ(TakeSteps(), std::vector<std::string>({"GatherCage"}));
+  EXPECT_EQ(bake.m_cage.customCagePath, "/cages/typed.obj");
+  Maps()->UserChanged("usecustomcage");
+  EXPECT_EQ(TakeSteps(), std::vector<std::string>({"GatherCage"}));
+}
+
 TEST_F(BakeControlsTest, GenerateTakesATypedCageFileWithOneGathering) {
   LoadReference();
   Maps()->SetString("cagefile", "/cages/typed.obj");
