@@ -474,7 +474,8 @@ std::string BakeMapFailureMessage(const BakeMapFileOutcomes& outcomes) {
   const int failed = BakeMapFilesFailed(outcomes);
   if (failed == 0) return std::string();
   std::string text = "Couldn't write " + std::to_string(failed) + " of " +
-                     std::to_string(outcomes.size()) + " map files:\n";
+                     std::to_string(outcomes.size()) +
+                     (outcomes.size() == 1 ? " map file:\n" : " map files:\n");
   for (const BakeMapFileOutcome& o : outcomes) {
     if (o.written) continue;
     text += "\n";

@@ -493,6 +493,11 @@ TEST(BakeMapFiles, TheWritersToldWhyTheirFileWasNotWritten) {
   EXPECT_FALSE(WriteCavityMapFile(maps, options, report, &outcomes));
   ASSERT_EQ(outcomes.size(), 1u);
   EXPECT_EQ(outcomes[0].reason, "no permission to write in the folder /sys");
+  EXPECT_EQ(BakeMapFailureMessage(outcomes),
+            "Couldn't write 1 of 1 map file:\n"
+            "\ncavity map: /sys/cavity.tga\n(no permission to write in the folder /sys)\n");
+  outcomes[0].written = true;
+  EXPECT_EQ(BakeMapFailureMessage(outcomes), "");
 }
 
 TEST(BakeMapFiles, TheClosingLineCountsTheFiles) {
