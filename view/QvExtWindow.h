@@ -2,9 +2,9 @@
 // a panel file in the extension's data folder whose controls are found by
 // window name, read and set by kind. Every change of a control reaches the
 // owning extension's OnControlEvent with the control's name, and the end of
-// a text field's entry its OnControlCommitted; the window
-// tells it when it is built (OnFrameCreated) and when the user asks it to
-// close (OnFrameClosed), and never hides or destroys itself.
+// a text field's entry its OnControlCommitted; the window tells it when it
+// is built (OnFrameCreated) and when the user asks it to close
+// (OnFrameClosed), and never hides or destroys itself.
 //
 // The window side builds it from the panel file (QvExtFrame and
 // QvScrolledExtFrame, extensions/gui/); tests use a table. The rules both

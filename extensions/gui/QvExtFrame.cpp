@@ -562,8 +562,8 @@ void QvExtFrameBase::StepAsideFromShownWindows() {
   // the screen, down and right by a title bar, so that neither hides the
   // other.
   const int display = wxDisplay::GetFromWindow(GetParent() ? GetParent() : this);
-  const wxRect area =
-      wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+  const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display))
+                          .GetClientArea();
   for (size_t tries = 0; tries < wxTopLevelWindows.size(); ++tries) {
     const wxWindow* under = nullptr;
     for (const wxWindow* w : wxTopLevelWindows)
