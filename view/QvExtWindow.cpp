@@ -22,6 +22,10 @@ void QvExtWindow::ControlChanged(const std::string& name) {
   m_owner->OnControlEvent(name);
 }
 
+void QvExtWindow::ControlCommitted(const std::string& name) {
+  if (m_owner) m_owner->OnControlCommitted(name);
+}
+
 void QvExtWindow::CloseRequested() {
   if (m_owner) m_owner->OnFrameClosed(m_frameName);
 }

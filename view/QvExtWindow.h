@@ -1,9 +1,10 @@
 // An extension's floating window as the headless core sees it: a panel from
 // a panel file in the extension's data folder whose controls are found by
 // window name, read and set by kind. Every change of a control reaches the
-// owning extension's OnControlEvent with the control's name; the window
-// tells it when it is built (OnFrameCreated) and when the user asks it to
-// close (OnFrameClosed), and never hides or destroys itself.
+// owning extension's OnControlEvent with the control's name, and the end of
+// a text field's entry its OnControlCommitted; the window tells it when it
+// is built (OnFrameCreated) and when the user asks it to close
+// (OnFrameClosed), and never hides or destroys itself.
 //
 // The window side builds it from the panel file (QvExtFrame and
 // QvScrolledExtFrame, extensions/gui/); tests use a table. The rules both
@@ -131,6 +132,9 @@ class QvExtWindow {
   // A control's own change event, the user's or one a setter made: logs
   // "Extension frame interface event: <name>" and calls the owner.
   void ControlChanged(const std::string& name);
+  // A text field's entry done (Enter, or the focus gone): the owner's
+  // OnControlCommitted.
+  void ControlCommitted(const std::string& name);
   // A request to close: the owner's OnFrameClosed; the window stays.
   void CloseRequested();
   // The last step of building: the owner's OnFrameCreated.

@@ -154,6 +154,9 @@ struct BakeMapState {
   int quality = 0;     // mirror of "quality": quality x 100 + 1 sky directions
   int hemisphere = 0;  // mirror of "hemisphere"
   std::vector<BakeVec3> skylightDirections;
+  // The map files the last bake wrote and could not write.
+  int filesWritten = 0;
+  int filesFailed = 0;
 };
 
 // ---- subdivision state: the working lists of the last level ---------------------------------
@@ -292,6 +295,9 @@ class Bake : public QvExtension, public BakeReport {
   // Loads the occlusion programs, then runs the GL side's start.
   void StartGL() override;
   void OnControlEvent(const std::string& name) override;
+  // The cage file's field, when its entry is done: the typed file is taken
+  // and the cage gathered from it.
+  void OnControlCommitted(const std::string& name) override;
   void OnFrameCreated(const std::string&) override {}
   void OnFrameClosed(const std::string&) override {}
   // True for Bake's own commands once they are handled; false otherwise.
@@ -469,6 +475,10 @@ class Bake : public QvExtension, public BakeReport {
   bool OnParameterWindowControl(const std::string& name);
   void PickMapFile(int map);
   void PickCageFile();
+  // Takes the text of "cagefile" as the custom cage file and gathers the
+  // cage, when it differs from the file taken before or always; true when
+  // it gathered.
+  bool CommitCageFile(bool always = false);
   void PickReferenceFile();
   void LoadDummy();
   void DeleteDummy();

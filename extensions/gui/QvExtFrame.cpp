@@ -118,6 +118,7 @@ QvExtFrameBase::QvExtFrameBase(wxWindow* parent, QvExtension* owner, const QvExt
         wxEVT_LISTBOX, wxEVT_RADIOBOX, wxEVT_RADIOBUTTON, wxEVT_TEXT, wxEVT_SLIDER})
     Bind(wxEventTypeTag<wxCommandEvent>(type), &QvExtFrameBase::OnControlEvent, this);
   Bind(wxEVT_SPINCTRL, &QvExtFrameBase::OnControlEvent, this);
+  Bind(wxEVT_TEXT_ENTER, &QvExtFrameBase::OnTextEntered, this);
   Bind(wxEVT_CLOSE_WINDOW, &QvExtFrameBase::OnClose, this);
   if (m_scrolledWindow) {
     Bind(wxEVT_CHAR_HOOK, &QvExtFrameBase::OnCharHook, this);
@@ -178,6 +179,7 @@ void QvExtFrameBase::CreateControls() {
   m_panel->Update();
   Update();
   ConnectTips();
+  ConnectTextFields(m_panel);
   if (m_scrolledWindow) {
     const std::function<void(wxWindow*)> scrollOverValues = [&](wxWindow* parent) {
       for (wxWindow* child : parent->GetChildren()) {
@@ -238,6 +240,31 @@ void QvExtFrameBase::ConnectTips() {
 void QvExtFrameBase::OnControlEvent(wxCommandEvent& event) {
   const wxWindow* control = dynamic_cast<wxWindow*>(event.GetEventObject());
   ControlChanged(control ? ToUtf8(control->GetName()) : std::string());
+}
+
+void QvExtFrameBase::ConnectTextFields(wxWindow* parent) {
+  // A text field's entry is done on Enter or when the focus leaves it; the
+  // owner hears of both (OnControlCommitted).
+  for (wxWindow* child : parent->GetChildren()) {
+    auto* text = dynamic_cast<wxTextCtrl*>(child);
+    if (text && !text->IsMultiLine()) {
+      text->SetWindowStyleFlag(text->GetWindowStyleFlag() | wxTE_PROCESS_ENTER);
+      text->Bind(wxEVT_KILL_FOCUS, &QvExtFrameBase::OnTextFocusLost, this);
+    }
+    ConnectTextFields(child);
+  }
+}
+
+void QvExtFrameBase::OnTextEntered(wxCommandEvent& event) {
+  const wxWindow* control = dynamic_cast<wxWindow*>(event.GetEventObject());
+  if (control) ControlCommitted(ToUtf8(control->GetName()));
+}
+
+void QvExtFrameBase::OnTextFocusLost(wxFocusEvent& event) {
+  // The focus moves on whatever is done with it here.
+  event.Skip();
+  const wxWindow* control = dynamic_cast<wxWindow*>(event.GetEventObject());
+  if (control) ControlCommitted(ToUtf8(control->GetName()));
 }
 
 void QvExtFrameBase::OnClose(wxCloseEvent& event) {
