@@ -425,11 +425,11 @@ void Bake::Generate() {
   }
   if (!m_reference.referenceOctree && !RunPrepareReference()) return;
   // The scene may have changed since the window opened (an edit, a new
-  // reference): the cage is gathered again for every bake.
-  Regather();
-  if (!m_cage.cageValid) {
+  // reference): the cage is gathered again for every bake. One box says
+  // that it cannot be baked and why.
+  if (!RegatherHoldingMessages()) {
     Log("Mesh is NOT valid...\n");
-    m_api->MessageBox(kInvalidCage, kErrorCaption);
+    m_api->MessageBox((std::string(kInvalidCage) + m_cage.invalidReason).c_str(), kErrorCaption);
     return;
   }
   QvExtWindow* window = m_windows.generateMaps;

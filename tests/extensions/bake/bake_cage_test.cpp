@@ -415,7 +415,8 @@ TEST_F(BakeCageTest, FacesWithoutUvsAreSkippedAndHiddenGroupsAreNotTested) {
   QvGroupNamed(scene.m_reference, "g0")->visible = 1;
   SetMesh(scene, vertices, PlanarUvs(vertices), {faces[1]});
   EXPECT_EQ(bake.GatherCage(options), 0);
-  EXPECT_EQ(scene.messages, (std::vector<std::string>{"Error: Invalid Geometry."}));
+  ASSERT_EQ(scene.messages.size(), 1u);
+  EXPECT_EQ(scene.messages[0].rfind("Error: Invalid Geometry.\n", 0), 0u) << scene.messages[0];
   EXPECT_EQ(scene.captions, (std::vector<std::string>{"Error"}));
   // The progress window is not left at "Gathering scene data...".
   ASSERT_FALSE(progress.calls.empty());
@@ -436,6 +437,54 @@ TEST_F(BakeCageTest, FacesWithoutUvsAreCountedInOneLine) {
   EXPECT_NE(log.find(lines), std::string::npos) << log;
   EXPECT_EQ(log.find("Error: UV"), log.rfind("Error: UV")) << log;
   EXPECT_EQ(bake.m_subdivision.subdFaces.size(), 2u);
+}
+
+// A mesh built in the program has no uvs. Opening Generate Maps and pressing
+// Generate each raise one box, its first line the usual one, then what is
+// missing (how many faces lack uvs, or that there are no faces) and what to do.
+TEST_F(BakeCageTest, AMeshWithoutUvsIsRefusedInOneBoxSayingWhatIsMissingAndWhatToDo) {
+  const std::string layOut =
+      "Save the scene as an OBJ file (File > Save Scene As...), lay out its uvs in a uv editor "
+      "and open that file again (File > Open Scene...), or open a mesh that has uvs.";
+  const std::string allSix =
+      "All 6 faces of the scene have corners without uv coordinates, and the cage is made of "
+      "faces that have them.\n" +
+      layOut;
+  const std::string theOne =
+      "The scene's face has corners without uv coordinates, and the cage is made of faces that "
+      "have them.\n" +
+      layOut;
+  const std::string none =
+      "The scene has no faces. The cage is made of the scene's faces that have uv coordinates: "
+      "build faces over the reference and give them uvs, or open a mesh that has uvs "
+      "(File > Open Scene...).";
+  QvTableExtWindow& window = MapsWindow();
+  window.Add("generate", QvTableExtWindow::kButton);
+  window.ShowWindow(true);
+  bake.m_view = &scene;
+  std::vector<FaceDesc> noUvs = kCubeFaces;
+  for (FaceDesc& f : noUvs) f.t = {-1, -1, -1, -1};
+  struct Case {
+    std::vector<FaceDesc> faces;
+    bool generate;  // else the gathering as the window's opening runs it
+    std::string message;
+  } const cases[] = {
+      {noUvs, false, "Error: Invalid Geometry.\n" + allSix},
+      {noUvs, true, "Mesh is NOT valid.\n" + allSix},
+      {{noUvs[0]}, true, "Mesh is NOT valid.\n" + theOne},
+      {{}, true, "Mesh is NOT valid.\n" + none},
+  };
+  for (const Case& c : cases) {
+    SetMesh(scene, kCube, {}, c.faces);
+    scene.messages.clear();
+    if (c.generate)
+      window.UserChanged("generate");
+    else
+      bake.GatherCage();
+    EXPECT_EQ(bake.m_cage.cageValid, 0);
+    EXPECT_EQ(scene.messages, (std::vector<std::string>{c.message})) << c.faces.size();
+  }
+  EXPECT_NE(scene.LogText().find(allSix + "\n"), std::string::npos);
 }
 
 TEST_F(BakeCageTest, NothingIsGatheredWithoutAReferenceOrFaces) {
