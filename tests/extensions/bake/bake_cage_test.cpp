@@ -17,6 +17,7 @@
 #include "fixtures/QvRecordingApiHost.h"
 #include "fixtures/QvSceneFileFixtures.h"
 #include "geometry/QvProgressSink.h"
+#include "scene/QvNotifyCodes.h"
 
 namespace {
 
@@ -485,6 +486,45 @@ TEST_F(BakeCageTest, AMeshWithoutUvsIsRefusedInOneBoxSayingWhatIsMissingAndWhatT
     EXPECT_EQ(scene.messages, (std::vector<std::string>{c.message})) << c.faces.size();
   }
   EXPECT_NE(scene.LogText().find(allSix + "\n"), std::string::npos);
+}
+
+// A change of the scene leaves the cage undrawn until it is gathered again,
+// which the next command does while the bake window is open; changes that
+// leave the scene as it is change nothing.
+TEST_F(BakeCageTest, AChangedSceneHidesTheCageUntilTheNextCommandGathersItAgain) {
+  SetMesh(scene, kCube, PlanarUvs(kCube), kCubeFaces);
+  bake.m_view = &scene;
+  ASSERT_EQ(bake.GatherCage(options), 1);
+  bake.m_display.bakeWindowOpen = 1;
+  for (int code : {NOTIFY_FRAME_BEGIN, NOTIFY_VIEW_RESET, NOTIFY_SCENE_SAVED, NOTIFY_TIMER}) {
+    bake.OnNotify(code);
+    EXPECT_TRUE(bake.CageDrawable()) << code;
+  }
+  struct Case {
+    int code;
+    std::vector<FaceDesc> faces;  // the scene afterwards
+    int valid;
+  } const cases[] = {
+      {NOTIFY_SCENE_CLEARED, {}, 0},
+      {NOTIFY_SCENE_OPENED, {kCubeFaces[0]}, 1},
+      {NOTIFY_REFERENCE_LOADED, kCubeFaces, 1},
+      {NOTIFY_GEOMETRY_UPDATED, {kCubeFaces[1], kCubeFaces[2]}, 1},
+  };
+  for (const Case& c : cases) {
+    SetMesh(scene, kCube, PlanarUvs(kCube), c.faces);
+    bake.OnNotify(c.code);
+    EXPECT_FALSE(bake.CageDrawable()) << c.code;
+    bake.OnUpdate();
+    EXPECT_EQ(bake.CageDrawable(), c.valid == 1) << c.code;
+    if (c.valid) EXPECT_EQ(bake.m_cage.cageTriangles.size(), 2 * c.faces.size()) << c.code;
+  }
+  // With the window closed, the next opening gathers it.
+  bake.m_display.bakeWindowOpen = 0;
+  bake.OnNotify(NOTIFY_SCENE_CLEARED);
+  bake.OnUpdate();
+  EXPECT_FALSE(bake.CageDrawable());
+  EXPECT_EQ(bake.m_cage.sceneChanged, 1);
+  EXPECT_TRUE(scene.messages.empty());
 }
 
 TEST_F(BakeCageTest, NothingIsGatheredWithoutAReferenceOrFaces) {
