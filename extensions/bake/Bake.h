@@ -115,8 +115,11 @@ struct BakeCageState {
   // invalidReason but shows no box: its caller reports it.
   int holdMessages = 0;
   // Set when the scene or the reference changed after the cage was
-  // gathered: the cage is no longer the scene's and is not drawn.
+  // gathered: the cage is no longer the scene's and is not drawn. Edits
+  // that tell nobody (an extension moving vertices itself) still move the
+  // scene's geometry revision, which the gathering keeps.
   int sceneChanged = 0;
+  unsigned sceneRevision = 0;
 };
 
 // What a cage gathering works from: the cage's controls of the Generate Maps
@@ -387,9 +390,10 @@ class Bake : public QvExtension, public BakeReport {
                            int uvCount, int usableFaces);
   // Retires the cage's display lists so the next drawing compiles new ones.
   void DeleteCageLists();
-  // Whether the drawing shows the cage: a valid one, gathered from the
-  // scene as it is.
-  bool CageDrawable() const { return m_cage.cageValid && !m_cage.sceneChanged; }
+  // Whether the scene changed since the cage was gathered, and whether the
+  // drawing shows the cage: a valid one, gathered from the scene as it is.
+  bool CageLeftBehind() const;
+  bool CageDrawable() const { return m_cage.cageValid && !CageLeftBehind(); }
   // Gathers the cage again without a box for a cage it cannot make (the
   // reason stays in invalidReason); returns cageValid.
   int RegatherHoldingMessages();

@@ -132,6 +132,8 @@ int Bake::GatherCage() { return GatherCage(ReadCageOptions()); }
 int Bake::GatherCage(const BakeCageOptions& options) {
   // The cage is taken from the scene as it is now.
   m_cage.sceneChanged = 0;
+  if (const QvView* view = m_api ? m_api->GetScene() : nullptr)
+    m_cage.sceneRevision = view->m_geometryRevision;
   m_cage.invalidReason.clear();
   // A cage too large for the memory left (or for int indices) is dropped
   // whole; the scene and the working lists' owners are untouched.
@@ -143,6 +145,11 @@ int Bake::GatherCage(const BakeCageOptions& options) {
     DropCageForMemory();
   }
   return m_cage.cageValid;
+}
+
+bool Bake::CageLeftBehind() const {
+  const QvView* view = m_api ? m_api->GetScene() : nullptr;
+  return m_cage.sceneChanged || (view && view->m_geometryRevision != m_cage.sceneRevision);
 }
 
 int Bake::RegatherHoldingMessages() {

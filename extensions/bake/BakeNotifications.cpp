@@ -76,7 +76,7 @@ void Bake::OnNotify(int code) {
 }
 
 void Bake::OnUpdate() {
-  if (!m_api || !m_display.bakeWindowOpen || !m_cage.sceneChanged) return;
+  if (!m_api || !m_display.bakeWindowOpen || !CageLeftBehind()) return;
   // Quietly: a scene opened or cleared is no fault of the bake's, and the
   // reason waits for the next bake.
   Log("Bake: the scene changed, gathering the cage again\n");

@@ -518,6 +518,14 @@ TEST_F(BakeCageTest, AChangedSceneHidesTheCageUntilTheNextCommandGathersItAgain)
     EXPECT_EQ(bake.CageDrawable(), c.valid == 1) << c.code;
     if (c.valid) EXPECT_EQ(bake.m_cage.cageTriangles.size(), 2 * c.faces.size()) << c.code;
   }
+  // An edit that tells nobody still moves the geometry revision.
+  scene.m_vertices[0].x += 0.5f;
+  scene.TouchGeometry();
+  EXPECT_FALSE(bake.CageDrawable());
+  bake.OnUpdate();
+  EXPECT_TRUE(bake.CageDrawable());
+  ASSERT_EQ(bake.m_cage.cageTriangles.size(), 4u);
+  EXPECT_FLOAT_EQ(bake.m_cage.cageTriangles[2].position[0].x, 0.5f);  // vertex 0, face 2
   // With the window closed, the next opening gathers it.
   bake.m_display.bakeWindowOpen = 0;
   bake.OnNotify(NOTIFY_SCENE_CLEARED);
