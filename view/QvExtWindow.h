@@ -44,6 +44,24 @@ struct QvExtWindowSpec {
   int x = -1, y = -1, width = -1, height = -1;
 };
 
+// What SetScrollbars makes of a scrolled window's frame. A direction that
+// does not scroll (pixels per unit and units both 0) sizes the frame: with
+// the horizontal one still, to the panel's virtual width + 20 by the
+// frame's height before + 20; with the vertical one still, to the frame's
+// width before + 20 by the virtual height + 20 (set last, so it stands when
+// both are still). Only when both scroll is the frame fitted to the panel
+// instead: a fit the size then replaces would be wasted, and the toolkit
+// may apply a frame's fit later, once the window manager has told the
+// title bar's size, over the size set after it.
+struct QvScrollbarFrame {
+  bool resize = false;  // set the frame to width x height
+  int width = 0, height = 0;
+  bool fitToPanel = false;  // fit the frame to the panel's own sizer
+  int scrollX = 1, scrollY = 1;
+};
+QvScrollbarFrame QvLayOutScrollbars(int ppuX, int ppuY, int unitsX, int unitsY, int virtualWidth,
+                                    int virtualHeight, int frameWidth, int frameHeight);
+
 class QvExtWindow {
  public:
   QvExtWindow(QvExtension* owner, const QvExtWindowSpec& spec);

@@ -239,7 +239,7 @@ void Bake::OnControlCommitted(const std::string& name) {
   if (window && window->IsWindowShown()) CommitCageFile();
 }
 
-bool Bake::CommitCageFile(bool always) {
+bool Bake::TakeCageFileText(bool always) {
   QvExtWindow* window = m_windows.generateMaps;
   if (!window || !window->FindControl("cagefile")) return false;
   const std::string path = window->GetString("cagefile");
@@ -247,6 +247,11 @@ bool Bake::CommitCageFile(bool always) {
   m_cage.customCagePath = path;
   Log("Use custom cage: \n");
   Log(path + "\n");
+  return true;
+}
+
+bool Bake::CommitCageFile(bool always) {
+  if (!TakeCageFileText(always)) return false;
   Regather();
   return true;
 }
@@ -459,12 +464,13 @@ void Bake::Generate() {
   }
   if (!m_reference.referenceOctree && !RunPrepareReference()) return;
   // The scene may have changed since the window opened (an edit, a new
-  // reference): the cage is gathered again for every bake, from the cage
-  // file typed last.
-  if (!CommitCageFile()) Regather();
-  if (!m_cage.cageValid) {
+  // reference), and a cage file may have been typed since: the cage is
+  // gathered again for every bake, from the cage file typed last. One box
+  // says that it cannot be baked and why.
+  TakeCageFileText();
+  if (!RegatherHoldingMessages()) {
     Log("Mesh is NOT valid...\n");
-    m_api->MessageBox(kInvalidCage, kErrorCaption);
+    m_api->MessageBox((std::string(kInvalidCage) + m_cage.invalidReason).c_str(), kErrorCaption);
     return;
   }
   QvExtWindow* window = m_windows.generateMaps;

@@ -477,15 +477,13 @@ void QvExtFrameBase::SetScrollbars(int ppuX, int ppuY, int unitsX, int unitsY) {
   if (!m_scrolledWindow) return;
   const wxSize virtualSize = m_scrolledWindow->GetVirtualSize();
   const wxSize frameSize = GetSize();
-  if (wxSizer* own = m_panel ? m_panel->GetSizer() : nullptr) own->Fit(this);
-  if (ppuX == 0 && unitsX == 0) {
-    SetSize(virtualSize.x + 20, frameSize.y + 20);
-    m_scrollX = 0;
-  }
-  if (ppuY == 0 && unitsY == 0) {
-    SetSize(frameSize.x + 20, virtualSize.y + 20);
-    m_scrollY = 0;
-  }
+  const QvScrollbarFrame f = QvLayOutScrollbars(ppuX, ppuY, unitsX, unitsY, virtualSize.x,
+                                                virtualSize.y, frameSize.x, frameSize.y);
+  if (f.fitToPanel)
+    if (wxSizer* own = m_panel ? m_panel->GetSizer() : nullptr) own->Fit(this);
+  if (f.resize) SetSize(f.width, f.height);
+  if (!f.scrollX) m_scrollX = 0;
+  if (!f.scrollY) m_scrollY = 0;
   m_scrolledWindow->SetScrollbars(ppuX, ppuY, unitsX, unitsY, 0, 0, false);
   // The scroll bars' setup takes units x pixels per unit as the extent to
   // scroll through (one pixel for "a pixel per unit"); the panel's own
@@ -562,8 +560,8 @@ void QvExtFrameBase::StepAsideFromShownWindows() {
   // the screen, down and right by a title bar, so that neither hides the
   // other.
   const int display = wxDisplay::GetFromWindow(GetParent() ? GetParent() : this);
-  const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display))
-                          .GetClientArea();
+  const wxRect area =
+      wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
   for (size_t tries = 0; tries < wxTopLevelWindows.size(); ++tries) {
     const wxWindow* under = nullptr;
     for (const wxWindow* w : wxTopLevelWindows)
