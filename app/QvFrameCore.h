@@ -145,6 +145,13 @@ class QvFrameCore : public QvHost {
   // The frame's key handlers; true when the event is to be passed on.
   bool KeyDown(const QvKeyInput& key);
   bool KeyUp(const QvKeyInput& key);
+  // The menu item a key binding selects: that of the first command bound to
+  // the combination whose menu item exists, or null. The main window's menu
+  // bar matches its own accelerators; the program's other windows run the
+  // binding through RunKeyBinding, as choosing the item would (a check item
+  // flips). True when a command ran.
+  QvMenuItem* MenuItemForKey(const QvKeyInput& key) const;
+  bool RunKeyBinding(const QvKeyInput& key);
   // 1 and "Tool:hotkey" for the first tool hotkey bound to the combination.
   int GetToolHotkeyText(int keyCode, int ctrl, int alt, int shift, std::string& text) const;
   virtual void ShowHotkeysDialog() {}
