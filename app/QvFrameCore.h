@@ -388,6 +388,9 @@ class QvFrameCore : public QvHost {
   std::string m_skinDefault;      // ... and its default layout file
   std::string m_hotMenuNames[4];  // "HOTMENU"
   int m_tabLatch = 0;             // 1 from a Tab press until its release
+  // The dispatcher focuses the main window after each command, except for
+  // a key binding run from another window, which keeps the keyboard.
+  bool m_focusAfterCommand = true;
   // The keys down, each with the modifiers it went down with, until its
   // release (the modifier keys themselves are not kept).
   std::vector<QvKeyInput> m_keysDown;

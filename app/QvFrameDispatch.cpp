@@ -143,7 +143,7 @@ int QvFrameCore::DispatchCommand(std::string name, int reportUnhandled) {
   }
 
   if (!handled && reportUnhandled) Log("Error: " + name + " not found.\n");
-  FocusFrame();
+  if (m_focusAfterCommand) FocusFrame();
   return handled;
 }
 

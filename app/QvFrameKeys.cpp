@@ -135,7 +135,13 @@ bool QvFrameCore::RunKeyBinding(const QvKeyInput& key) {
   if (!item) return false;
   // Chosen, a check item flips and a radio item becomes the checked one.
   const bool checked = item->m_kind == kQvMenuRadio || (item->IsCheckable() && !item->m_checked);
+  // The window the key came from keeps the keyboard: focusing the main
+  // window would also bring it up, and the next keys typed there would go
+  // to the view.
+  const bool focus = m_focusAfterCommand;
+  m_focusAfterCommand = false;
   OnMenuRange(item->m_id, checked);
+  m_focusAfterCommand = focus;
   return true;
 }
 

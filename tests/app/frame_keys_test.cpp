@@ -233,6 +233,7 @@ TEST_F(FrameKeysTest, AKeyBindingRunsItsMenuItemAsChoosingItDoes) {
   QvKeyInput altTwo = Key('2');
   altTwo.alt = 1;
   scene.NewLogText();
+  const int focuses = frame.focuses;
 
   const struct {
     QvKeyInput key;
@@ -259,6 +260,11 @@ TEST_F(FrameKeysTest, AKeyBindingRunsItsMenuItemAsChoosingItDoes) {
   }
   EXPECT_EQ(scene.m_tool->GetName(), "Draw");
   EXPECT_EQ(frame.GetMenuItemCheck("activetool_Draw"), 1);
+  // The window the key came from keeps the keyboard; a command run any
+  // other way still focuses the main window.
+  EXPECT_EQ(frame.focuses, focuses);
+  frame.ExecuteCommand("frame_all");
+  EXPECT_EQ(frame.focuses, focuses + 1);
   EXPECT_EQ(frame.GetMenuItemCheck("activetool_SimpleEdit"), 0);
 }
 
