@@ -34,6 +34,18 @@ bool HasFocusWidget(wxWindow* top) {
   return !getFocus || !top->GetHandle() || getFocus(top->GetHandle()) != nullptr;
 }
 
+// The first control of the window that takes the focus and is no text
+// field: made active, a window without a focus widget gives the focus to it,
+// so that its keys are not swallowed by a field the user never chose.
+wxWindow* FirstKeyTaker(wxWindow* parent) {
+  for (wxWindow* child : parent->GetChildren()) {
+    if (child->IsTopLevel() || !child->IsShown() || !child->IsEnabled()) continue;
+    if (child->CanAcceptFocus() && !TypesText(child)) return child;
+    if (wxWindow* inner = FirstKeyTaker(child)) return inner;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 QvWindowShortcuts::QvWindowShortcuts(Qv3DFrame& frame) : m_frame(frame) {
@@ -55,11 +67,11 @@ int QvWindowShortcuts::FilterEvent(wxEvent& event) {
   auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
   wxWindow* top = window ? wxGetTopLevelParent(window) : nullptr;
   if (type == wxEVT_ACTIVATE) {
-    // Made active, a window without a focus widget gives the focus to its
-    // first control that takes it, or to itself.
     if (static_cast<const wxActivateEvent&>(event).GetActive() && TakesKeysOf(top) &&
-        !HasFocusWidget(top))
-      top->SetFocus();
+        !HasFocusWidget(top)) {
+      wxWindow* taker = FirstKeyTaker(top);
+      (taker ? taker : top)->SetFocus();
+    }
     return Event_Skip;
   }
   // The hook comes before the focused window's own key-down, once per key.
