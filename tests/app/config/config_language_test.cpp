@@ -620,6 +620,15 @@ TEST_F(ConfigTest, AKeyBindsToAnExtensionsMenuItemAndRunsItsCommand) {
   const std::string log = NewLog();
   EXPECT_EQ(log.substr(0, log.find('\n') + 1), "symoptions\n");
   EXPECT_EQ(log.find("not found"), std::string::npos) << log;
+  // An item an extension adds through the facade takes a key the same way.
+  frame.AddCommandItem("mesh_menu", nullptr, -1, "genmaps", "Generate Maps", kQvMenuNormal);
+  EXPECT_EQ(RunQuiet("BIND genmaps 71 1 0 1"),
+            "Shortcut set for genmaps\n( Generate Maps\tAlt+Shift+G )\n");
+  key.keyCode = 71;
+  key.shift = 1;
+  g_extensionCommands.clear();
+  EXPECT_TRUE(frame.RunKeyBinding(key));
+  EXPECT_EQ(g_extensionCommands, std::vector<std::string>({"genmaps"}));
 }
 
 TEST_F(ConfigTest, ACheckItemDoesNotRunANameTheDispatcherResolvesItself) {
