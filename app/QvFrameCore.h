@@ -147,6 +147,13 @@ class QvFrameCore : public QvHost {
   // The frame's key handlers; true when the event is to be passed on.
   bool KeyDown(const QvKeyInput& key);
   bool KeyUp(const QvKeyInput& key);
+  // The menu item a key binding selects: that of the first command bound to
+  // the combination whose menu item exists, or null. The main window's menu
+  // bar matches its own accelerators; the program's other windows run the
+  // binding through RunKeyBinding, as choosing the item would (a check item
+  // flips). True when a command ran.
+  QvMenuItem* MenuItemForKey(const QvKeyInput& key) const;
+  bool RunKeyBinding(const QvKeyInput& key);
   // 1 and "Tool:hotkey" for the first tool hotkey bound to the combination.
   int GetToolHotkeyText(int keyCode, int ctrl, int alt, int shift, std::string& text) const;
   virtual void ShowHotkeysDialog() {}
@@ -383,6 +390,9 @@ class QvFrameCore : public QvHost {
   std::string m_skinDefault;      // ... and its default layout file
   std::string m_hotMenuNames[4];  // "HOTMENU"
   int m_tabLatch = 0;             // 1 from a Tab press until its release
+  // The dispatcher focuses the main window after each command, except for
+  // a key binding run from another window, which keeps the keyboard.
+  bool m_focusAfterCommand = true;
   // The keys down, each with the modifiers it went down with, until its
   // release (the modifier keys themselves are not kept).
   std::vector<QvKeyInput> m_keysDown;

@@ -139,7 +139,7 @@ int QvFrameCore::DispatchCommand(std::string name, int reportUnhandled) {
   }
 
   if (!handled && reportUnhandled) Log("Error: " + name + " not found.\n");
-  FocusFrame();
+  if (m_focusAfterCommand) FocusFrame();
   return handled;
 }
 
