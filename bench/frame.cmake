@@ -4,4 +4,6 @@
 if(TARGET qvgui)
   qv_add_bench(qv_bench_frame ${CMAKE_CURRENT_LIST_DIR}/qv_bench_frame.cpp)
   target_link_libraries(qv_bench_frame PRIVATE qvgui)
+  target_compile_definitions(qv_bench_frame PRIVATE
+    QV_SAMPLES_DIR="${CMAKE_SOURCE_DIR}/Data/Samples")
 endif()

@@ -10,6 +10,12 @@
 // indices in a window of the same size. Needs a display: run it under
 // xvfb-run. The last line is the ratio of the view's faster mode to the
 // anchor.
+//
+// Before it, a line for "Store Morph" on the sample bunny (3,674 triangles)
+// under 482 scene vertices, the Morpher drawing its progress in this view
+// as in the program: the best of three stores in milliseconds and a digest
+// of the stored records (two builds that print the same digest stored the
+// same data).
 #include <GL/glew.h>  // before any other GL header
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -22,6 +28,10 @@
 #include <string>
 #include <vector>
 
+#include "api/QvAPI.h"
+#include "extensions/Morpher.h"
+#include "fixtures/QvFixtures.h"
+#include "fixtures/QvRecordingApiHost.h"
 #include "geometry/QvObjModel.h"
 #include "geometry/QvObjReader.h"
 #include "view/gui/Qv3DGLCanvas.h"
@@ -195,6 +205,78 @@ double FrameTime(DrawFn draw) {
   return Median(times);
 }
 
+// FNV-1a over the stored records' fields, in record order.
+uint64_t MorphDigest(const std::vector<QvMorphRecord>& records) {
+  uint64_t h = 1469598103934665603ull;
+  auto add = [&h](const void* data, size_t size) {
+    const unsigned char* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  };
+  for (const QvMorphRecord& r : records) {
+    const int ints[] = {r.hit, r.vertexIndex, r.missed, r.rayHit.triangle, r.rayHit.hit};
+    const float floats[] = {r.distance,
+                            r.u,
+                            r.v,
+                            r.surface[0],
+                            r.surface[1],
+                            r.surface[2],
+                            r.direction[0],
+                            r.direction[1],
+                            r.direction[2],
+                            r.rayHit.t,
+                            r.rayHit.u,
+                            r.rayHit.v};
+    add(ints, sizeof ints);
+    add(floats, sizeof floats);
+  }
+  return h;
+}
+
+// The view's own seams, but a message (the store's "Some vertices couldn't
+// be stored correctly.") is counted rather than shown in a box that waits.
+class UnattendedCanvasHost : public QvCanvasHost {
+ public:
+  using QvCanvasHost::QvCanvasHost;
+  void ShowMessage(const char*, const char*) override { ++messages; }
+  int messages = 0;
+};
+
+// "Store Morph" on the sample bunny in this view, the Morpher reaching the
+// program through a facade over it.
+void MorpherStoreLine(Qv3DGLCanvas* view) {
+  constexpr int kMorphVertices = 482;
+  const std::string path = std::string(QV_SAMPLES_DIR) + "/bunny.obj";
+  std::string error;
+  QvObjModel* bunny = QvObjReader::ReadObj(path, nullptr, &error);
+  if (!bunny) {
+    std::printf("cannot read %s: %s\n", path.c_str(), error.c_str());
+    return;
+  }
+  UnattendedCanvasHost unattended(*view);
+  QvSceneHost* const ownHost = view->m_host;
+  view->m_host = &unattended;
+  view->MakeCurrent();
+  view->InstallReferenceMesh(bunny, path, 1, 0);
+  AddVerticesOverReference(*view, kMorphVertices, 0.004f);
+  QvRecordingApiHost host(view);
+  QvAPI api;
+  api.SetHost(&host);
+  Morpher morpher;
+  morpher.SetAPIAndName(&api, "Morpher");
+  morpher.Init();
+  double best = 1e30;
+  for (int round = 0; round < 3; ++round) {
+    const double t0 = Now();
+    morpher.StoreMorph();
+    glFinish();
+    best = std::min(best, Now() - t0);
+  }
+  std::printf("morpher_store_ms %.1f vertices %d triangles %u digest %016llx\n", best * 1000.0,
+              view->m_numVertices, view->m_reference ? view->m_reference->triangleCount : 0u,
+              static_cast<unsigned long long>(MorphDigest(morpher.m_records)));
+  view->m_host = ownHost;
+}
+
 class BenchApp : public wxApp {
  public:
   bool OnInit() override {
@@ -286,9 +368,10 @@ class BenchApp : public wxApp {
     }
     plain->Draw(false);
     SaveFrame("plain");
-    std::printf("frame_ratio_vs_plain_vbo %.3f\n", best);
     view->m_reference = nullptr;
     view->m_referenceLoaded = 0;
+    MorpherStoreLine(view);
+    std::printf("frame_ratio_vs_plain_vbo %.3f\n", best);
     plainFrame->Destroy();
     QvObjModel::Delete(model);
     frame->Destroy();

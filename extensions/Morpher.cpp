@@ -1,6 +1,7 @@
 #include "extensions/Morpher.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "api/QvAPI.h"
@@ -29,6 +30,12 @@ constexpr float kReach = 0.1f;
 // The second pass starts this far along the normal, off an edge or corner
 // that the first cast slipped through.
 constexpr float kRetryOffset = 0.0001f;
+// Store and apply redraw the view to show their progress at most this
+// often. A frame of a dense reference takes tens of milliseconds, far more
+// than the casts of the vertices of one percent: a redraw at every percent
+// made a store of a few hundred vertices take seconds. A store that ends
+// sooner draws only its result.
+constexpr long kRedrawMilliseconds = 250;
 
 void Sub(const float* a, const float* b, float* out) {
   for (int k = 0; k < 3; ++k) out[k] = a[k] - b[k];
@@ -149,8 +156,18 @@ void Morpher::ClearData(const char* announce) {
   m_api->Log("Done\n");
 }
 
+long Morpher::Now() const {
+  if (m_milliseconds) return m_milliseconds();
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count());
+}
+
 void Morpher::StepRedraw(int percent, int& shown) {
   if (m_display != 1 || percent < shown + 1) return;
+  const long now = Now();
+  if (now - m_lastRedraw < kRedrawMilliseconds) return;
+  m_lastRedraw = now;
   shown = percent;
   // The store runs inside the command's edit step, whose Render only asks
   // for a frame at its end: the progress is drawn now.
@@ -233,6 +250,7 @@ void Morpher::StoreMorph() {
   m_records.reserve(static_cast<size_t>(count));
   bool failed = false;
   int shown = 0, reported = 0;
+  m_lastRedraw = Now();
   for (int i = 0; i < count; ++i) {
     const int percent = static_cast<int>(static_cast<double>(i) / count * 100.0);
     if (percent != reported) m_api->SetProgress(percent, kStoring);
@@ -294,6 +312,7 @@ void Morpher::ApplyMorph() {
     const int count = static_cast<int>(m_records.size());
     const QvObjModel* model = view->m_reference;
     int shown = 0, reported = 0;
+    m_lastRedraw = Now();
     for (int i = 0; i < count; ++i) {
       const int percent = static_cast<int>(static_cast<double>(i) / count * 100.0);
       if (percent != reported) m_api->SetProgress(percent, kApplying);

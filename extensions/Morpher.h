@@ -14,6 +14,7 @@
 // runs on the GUI thread.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,9 @@ class Morpher : public QvExtension {
   float m_storedCentre[3] = {0, 0, 0};
   int m_busy = 0;  // 1 while storing or applying
   int m_storedVertexCount = 0, m_storedEdgeCount = 0, m_storedFaceCount = 0;
+  // The clock the progress redraws are spaced by, in milliseconds (a
+  // steady clock unless a test sets another).
+  std::function<long()> m_milliseconds;
 
  private:
   QvView* View() const;
@@ -104,6 +108,9 @@ class Morpher : public QvExtension {
   bool MakeRecord(QvView& view, int i, float offset, QvMorphRecord& record);
   void TakeCounts(const QvView& view);
   void ClearData(const char* announce);
-  // The redraw that shows the points growing: at every new whole percent.
+  // The redraw that shows the points growing: at a new whole percent, once
+  // the last one is kRedrawMilliseconds old (the loop's start counts as one).
   void StepRedraw(int percent, int& shown);
+  long Now() const;
+  long m_lastRedraw = 0;
 };

@@ -45,6 +45,7 @@
 #include "extensions/QvExtensionCatalog.h"
 #include "extensions/gui/QvExtFrame.h"
 #include "extensions/gui/QvExtensionDisplay.h"
+#include "geometry/QvStopRequest.h"
 #include "scene/QvFileIo.h"
 #include "tools/Bridge.h"
 #include "tools/Brush.h"
@@ -243,7 +244,11 @@ int g_eventKeysUsers = 0;
 
 }  // namespace
 
-void QvRequestTermination() { g_terminateRequested.store(true); }
+void QvRequestTermination() {
+  g_terminateRequested.store(true);
+  // A bake (or other long work) under way leaves off, so the close comes soon.
+  QvRequestStop();
+}
 
 bool QvTerminationRequested() { return g_terminateRequested.load(); }
 

@@ -13,6 +13,7 @@
 #include "extensions/bake/BakeSkylight.h"
 #include "extensions/bake/BakeWorkers.h"
 #include "geometry/QvProgressSink.h"
+#include "geometry/QvStopRequest.h"
 #include "geometry/QvTgaCodec.h"
 #include "geometry/QvThreadPool.h"
 #include "scene/QvFileIo.h"
@@ -21,6 +22,8 @@
 namespace {
 
 constexpr char kDone[] = "done\n";
+constexpr char kStoppedNoMap[] = "Bake stopped: no map written.\n";
+constexpr char kStoppedLaterMaps[] = "Bake stopped: the maps not yet written are left out.\n";
 
 struct TgaDeleter {
   void operator()(QvTgaImage* image) const { QvTgaDestroy(image); }
@@ -202,7 +205,14 @@ BakeGenerateResult BakeGenerateMaps(const BakeGenerateInput& in, BakeReport& rep
   work.pool = &pool;
   work.channel = in.channel;
   work.report = &report;
+  work.stopRequested = in.stopRequested;
   const BakeWorkerResult workers = BakeRunWorkers(work, maps);
+  if (workers.stopped) {
+    report.Log(kStoppedNoMap);
+    report.SetProgress(100, nullptr);
+    result.stopped = true;
+    return result;
+  }
   if (!workers.ok) {
     report.Log("Error: " + workers.error + "\n");
     report.SetProgress(100, nullptr);
@@ -212,7 +222,16 @@ BakeGenerateResult BakeGenerateMaps(const BakeGenerateInput& in, BakeReport& rep
   result.ran = true;
   result.raysFired = workers.raysFired;
 
-  if (o.generate[kBakeOcclusionMap]) {
+  // Between two maps: a stop leaves out the maps still to come, each map
+  // written so far being whole.
+  auto stopping = [&] {
+    if (result.stopped || !in.stopRequested || !in.stopRequested()) return result.stopped;
+    report.Log(kStoppedLaterMaps);
+    report.SetProgress(100, nullptr);
+    result.stopped = true;
+    return true;
+  };
+  if (o.generate[kBakeOcclusionMap] && !stopping()) {
     const size_t directions = in.skylightDirections ? in.skylightDirections->size() : 0;
     report.Log(IntLine("Generated %lld hardware ambient occlusion shooting directions.\n",
                        static_cast<long long>(directions)));
@@ -223,15 +242,15 @@ BakeGenerateResult BakeGenerateMaps(const BakeGenerateInput& in, BakeReport& rep
       WriteOcclusionMapFile(maps, o, report, &result.files);
     }
   }
-  if (o.generate[kBakeSoftOcclusionMap]) {
+  if (o.generate[kBakeSoftOcclusionMap] && !stopping()) {
     FinishSoftOcclusionMap(maps, o, report);
     WriteSoftOcclusionMapFile(maps, o, report, &result.files);
   }
-  if (o.generate[kBakeNormalMap]) {
+  if (o.generate[kBakeNormalMap] && !stopping()) {
     FinishNormalMap(maps, o, report);
     WriteNormalMapFile(maps, o, report, &result.files);
   }
-  if (o.generate[kBakeCavityMap]) {
+  if (o.generate[kBakeCavityMap] && !stopping()) {
     if (FinishCavityMap(maps, o, report)) {
       WriteCavityMapFile(maps, o, report, &result.files);
     } else {
@@ -239,18 +258,19 @@ BakeGenerateResult BakeGenerateMaps(const BakeGenerateInput& in, BakeReport& rep
       report.SetProgress(100, nullptr);
     }
   }
-  if (o.generate[kBakeDisplacementMap]) {
+  if (o.generate[kBakeDisplacementMap] && !stopping()) {
     const BakeValueRange range = FinishDisplacementMap(maps, o, in.unitScale, report);
     WriteDisplacementTiff(maps, o, report, &result.files);
     NormalizeDisplacementMap(maps, range, report);
     WriteDisplacementMapFile(maps, o, report, &result.files);
   }
-  if (o.generate[kBakeColourMap]) {
+  if (o.generate[kBakeColourMap] && !stopping()) {
     FinishColourMap(maps, o, report);
     image.reset();
     WriteColourMapFile(maps, o, report, &result.files);
   }
   maps.FreeAll();
+  if (result.stopped) return result;
   report.Log(IntLine("Rays fired: %lld\n", static_cast<long long>(result.raysFired)));
   report.SetProgress(100, nullptr);
   // Every map that could not be written, told at once.
@@ -280,6 +300,8 @@ void Bake::GenerateMaps() {
     };
   }
   if (m_view && m_view->m_progress) in.channel = m_view->m_progress->WorkerChannel();
+  // A termination signal ends the bake early, so the program can close.
+  in.stopRequested = [] { return QvStopRequested(); };
   // The graphics-card pass where the window side lends one.
   if (m_graphicsCard.traceOcclusion) {
     in.traceOcclusion = [this](BakeMaps& maps, int size) {

@@ -49,10 +49,15 @@ struct BakeGenerateInput {
   std::function<int(BakeMaps& maps, int shadowMapSize)> traceOcclusion;
   // Shows a message box; unset: the text goes to the log.
   std::function<void(const char* text, const char* caption)> messageBox;
+  // Whether to stop (the program is ending); any thread. A stop during the
+  // ray casting writes no map; one later leaves out the maps not written
+  // yet. Files are only ever replaced whole. Unset: the bake runs to its end.
+  std::function<bool()> stopRequested;
 };
 
 struct BakeGenerateResult {
-  bool ran = false;  // the workers ran (the maps were made, whatever their files)
+  bool ran = false;      // the workers ran (the maps were made, whatever their files)
+  bool stopped = false;  // a stop was asked for: the maps not written are left out
   uint64_t raysFired = 0;
   BakeMapFileOutcomes files;  // every map file written or attempted, in order
 };

@@ -471,17 +471,29 @@ BakeWorkerResult BakeRunWorkers(const BakeWorkerInput& in, BakeMaps& maps) {
 
   std::atomic<uint64_t> raysFired{0};
   std::atomic<int> done{0};
+  // Set once the stop is seen; each texel looks at it, so a worker leaves
+  // its band within one texel's rays.
+  std::atomic<bool> stopping{false};
+  auto stopped = [&] {
+    if (stopping.load(std::memory_order_relaxed)) return true;
+    if (!in.stopRequested || !in.stopRequested()) return false;
+    stopping.store(true, std::memory_order_relaxed);
+    return true;
+  };
   std::atomic<float> lastProgress{0.0f};
   std::mutex progressLock;
   unsigned char* mask = maps.mask.data();
   auto castBand = [&](int band) {
+    if (stopped()) return;
     const int rowBegin = bandStart(band), rowEnd = bandStart(band + 1);
     uint64_t rays = 0;
     for (int j : bandTriangles[static_cast<size_t>(band)]) {
+      if (stopped()) break;
       VisitCoveredTexels(run.setups[static_cast<size_t>(j)], maps.offsets, width, height, rowBegin,
                          rowEnd, [&](int x, int y) {
                            const size_t t = static_cast<size_t>(y) * width + x;
                            if (mask[t] != 0) return;  // a lower triangle hit it
+                           if (stopped()) return;
                            BakeTexel(run, j, x, y, &rays);
                          });
     }
@@ -498,6 +510,11 @@ BakeWorkerResult BakeRunWorkers(const BakeWorkerInput& in, BakeMaps& maps) {
   if (!RunTasks(pool, bands, castBand, poll, &result.error)) return result;
   poll();
   result.raysFired = raysFired.load();
+  if (stopping.load()) {
+    result.stopped = true;
+    result.error = "The bake was stopped.";
+    return result;
+  }
   result.ok = true;
   return result;
 }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -107,10 +108,15 @@ struct BakeWorkerInput {
   // the calling thread takes it from there and shows it through report.
   QvProgressChannel* channel = nullptr;
   BakeReport* report = nullptr;
+  // Whether the bake is to stop (the program is ending); asked from any
+  // worker. Once it answers yes no band starts and the bands under way cast
+  // no further texel. Unset: the bake runs to its end.
+  std::function<bool()> stopRequested;
 };
 
 struct BakeWorkerResult {
   bool ok = false;
+  bool stopped = false;  // ok is false: a stop was asked for, the maps are partial
   uint64_t raysFired = 0;
   std::string error;  // why ok is false
 };

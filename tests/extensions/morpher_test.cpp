@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "extensions/QvExtensionCatalog.h"
 #include "fixtures/QvMeshFixtures.h"
 #include "fixtures/QvRecordingApiHost.h"
+#include "geometry/QvObjReader.h"
 #include "geometry/QvOctree.h"
 #include "geometry/QvProgressSink.h"
 #include "scene/QvNotifyCodes.h"
@@ -400,6 +403,8 @@ TEST_F(MorpherTest, TheSecondPassMeasuresFromTheVertexItself) {
 TEST_F(MorpherTest, DisplayOffDrawsNothingAndStoresWithoutRedrawsOnTheWay) {
   LoadReference(Plane());
   for (int i = 0; i < 300; ++i) scene.AddVertexAt(-0.9f + 0.006f * i, 0.2137f, 0.0f);
+  // A long store: 300 ms go by with every whole percent.
+  morpher->m_milliseconds = [this] { return 300 * static_cast<long>(progress.steps.size()); };
   scene.renders = 0;
   frame.ExecuteCommand("morpher_store");
   const int shown = scene.renders;
@@ -410,6 +415,77 @@ TEST_F(MorpherTest, DisplayOffDrawsNothingAndStoresWithoutRedrawsOnTheWay) {
   EXPECT_LE(scene.renders, 2);
   EXPECT_FALSE(morpher->ShowsDots());
   EXPECT_TRUE(morpher->ShowsMark());  // the mark whatever the item says
+}
+
+// The progress redraws are spaced in time, not by the percent: a frame of a
+// dense reference takes longer than the casts of many vertices, and a store
+// of a few hundred vertices that drew at every percent took seconds.
+TEST_F(MorpherTest, StoreAndApplyRedrawTheirProgressAtMostFourTimesASecond) {
+  LoadReference(Plane());
+  for (int i = 0; i < 300; ++i) scene.AddVertexAt(-0.9f + 0.006f * i, 0.2137f, 0.0f);
+  struct Case {
+    long millisecondsPerPercent;
+    int fewest, most;  // renders, the one at the end included
+  } const cases[] = {
+      {1, 0, 2},      // done in a tenth of a second: only the result is drawn
+      {100, 30, 36},  // every third percent
+      {300, 95, 101},
+  };
+  for (const char* command : {"morpher_store", "morpher_apply"}) {
+    for (const Case& c : cases) {
+      // The time goes by with the percents the progress window shows.
+      morpher->m_milliseconds = [this, &c] {
+        return c.millisecondsPerPercent * static_cast<long>(progress.steps.size());
+      };
+      scene.renders = 0;
+      frame.ExecuteCommand(command);
+      EXPECT_GE(scene.renders, c.fewest) << command << " " << c.millisecondsPerPercent;
+      EXPECT_LE(scene.renders, c.most) << command << " " << c.millisecondsPerPercent;
+    }
+  }
+  EXPECT_EQ(morpher->m_hasData, 1);
+}
+
+// A retopology mesh over a scan: the sample bunny (3,674 triangles, open
+// borders) under 482 vertices, each 0.004 off a point inside a triangle
+// along the normal its corners give there. Every vertex is attached to the
+// triangle it was made over, at that point, the surface 0.004 behind it.
+TEST_F(MorpherTest, StoreOnTheBunnyAttachesEachVertexToTheTriangleBelowIt) {
+  std::string error;
+  QvObjModel* bunny =
+      QvObjReader::ReadObj(std::string(QV_SAMPLES_DIR) + "/bunny.obj", nullptr, &error);
+  ASSERT_NE(bunny, nullptr) << error;
+  LoadReference(bunny);
+  constexpr int kVertices = 482;
+  constexpr float kLift = 0.004f;
+  ASSERT_EQ(AddVerticesOverReference(scene, kVertices, kLift), kVertices);
+  const QvObjModel& model = *scene.m_reference;
+  ASSERT_EQ(model.triangleCount, 3674u);
+  frame.ExecuteCommand("morpher_store");
+  EXPECT_TRUE(scene.messages.empty());
+  ASSERT_EQ(morpher->m_records.size(), static_cast<size_t>(kVertices));
+  for (int i = 0; i < kVertices; ++i) {
+    const QvMorphRecord& r = morpher->m_records[static_cast<size_t>(i)];
+    ASSERT_EQ(r.hit, 1) << i;
+    EXPECT_EQ(r.vertexIndex, i);
+    // The fixture's triangle for vertex i, at weights 0.2, 0.3, 0.5.
+    const int triangle = static_cast<int>(static_cast<size_t>(i) * model.triangleCount / kVertices);
+    ASSERT_EQ(r.rayHit.triangle, triangle) << i;
+    EXPECT_NEAR(r.u, 0.3f, 2e-4f) << i;
+    EXPECT_NEAR(r.v, 0.5f, 2e-4f) << i;
+    EXPECT_NEAR(r.distance, -kLift, 2e-6f) << i;
+    const QvObjTriangle& t = model.triangles[static_cast<size_t>(triangle)];
+    const float* n = &model.facetNormals[3 * static_cast<size_t>(t.facetNormalIndex)];
+    const float weights[3] = {0.2f, 0.3f, 0.5f};
+    for (int c = 0; c < 3; ++c) {
+      float point = 0.0f;
+      for (int k = 0; k < 3; ++k)
+        point += weights[k] * model.vertices[3 * static_cast<size_t>(t.vertexIndices[k]) + c];
+      EXPECT_NEAR(r.surface[c], point, 2e-5f) << i;
+      EXPECT_EQ(r.direction[c], n[c]) << i;
+    }
+  }
+  EXPECT_EQ(morpher->m_hasData, 1);
 }
 
 TEST_F(MorpherTest, DotsGrowAndFadeInWhileBusy) {

@@ -19,6 +19,7 @@
 #include "extensions/bake/BakeHardwareOcclusion.h"
 #include "extensions/bake/BakeSkylight.h"
 #include "extensions/bake/gui/BakeDummyDisplay.h"
+#include "geometry/QvStopRequest.h"
 #include "view/QvExtWindow.h"
 #include "view/gui/Qv3DGLCanvas.h"
 
@@ -282,7 +283,13 @@ int BakeTraceHardwareOcclusion(Bake& bake, BakeMaps& maps, int shadowMapSize) {
   float lastProgress = 0.0f;
   int load = 1, summed = 0, pending = 0;
 
+  bool stopped = false;
   for (int j = 0; j < directionCount; ++j) {
+    // The program is ending: the pass leaves off and makes no map.
+    if (QvStopRequested()) {
+      stopped = true;
+      break;
+    }
     const float f = static_cast<float>(j) / static_cast<float>(directionCount) * 100.0f;
     if (f - lastProgress > 0.05f) {
       bake.SetProgress(static_cast<int>(f), kProgressText);
@@ -401,6 +408,10 @@ int BakeTraceHardwareOcclusion(Bake& bake, BakeMaps& maps, int shadowMapSize) {
   glPopMatrix();
   glPopAttrib();
 
+  if (stopped) {
+    bake.m_api->Redraw();
+    return 0;
+  }
   // 9. The sums become the map.
   const int done = BakeFinishHardwareOcclusion(maps, summed, normalize, bake) ? 1 : 0;
   bake.m_api->Redraw();

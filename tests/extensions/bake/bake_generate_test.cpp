@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -471,6 +472,47 @@ TEST(GenerateMaps, EachMapIsWrittenInItsChosenFormatWhateverTheNameSays) {
   EXPECT_FALSE(std::ifstream(f.dir.Path("disp.tga")).good());
   EXPECT_FALSE(std::ifstream(f.dir.Path("normals.tif")).good());
   EXPECT_TRUE(f.report.Contains("Saved displacement map as " + f.dir.Path("disp.tiff") + "\n"));
+}
+
+// A stop asked for (the program is ending) while the rays are cast writes
+// no map: the artist's earlier files stay as they were; one asked for after
+// the first map leaves out the maps still to come.
+TEST(GenerateMaps, AStopWritesNoHalfMadeMapAndKeepsTheOldFiles) {
+  struct Case {
+    const char* what;
+    bool afterTheNormalMap;  // asked once its file is written, else from the start
+    const char* line;
+  } const cases[] = {
+      {"during the rays", false, "Bake stopped: no map written.\n"},
+      {"after the normal map", true, "Bake stopped: the maps not yet written are left out.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GenerateFixture f(16, {kBakeNormalMap, kBakeCavityMap});
+    f.in.options.multithreading = 0;
+    f.cage = QvMakePlaneCage(1, 0.5f, 0.0f);
+    f.Reference(QvMakePlaneReference(2, 0.8f, -0.02f));
+    const std::string old = "an earlier bake's file";
+    WriteFileText(f.Path(kBakeNormalMap), old);
+    WriteFileText(f.Path(kBakeCavityMap), old);
+    const std::string normalMap = f.Path(kBakeNormalMap);
+    f.in.stopRequested = [&] { return !c.afterTheNormalMap || ReadFileText(normalMap) != old; };
+    const BakeGenerateResult r = f.Run();
+    EXPECT_TRUE(r.stopped);
+    EXPECT_TRUE(f.report.Contains(c.line)) << f.report.log;
+    EXPECT_FALSE(f.report.Contains("Rays fired: ")) << f.report.log;
+    EXPECT_EQ(ReadFileText(normalMap) != old, c.afterTheNormalMap);
+    EXPECT_EQ(ReadFileText(f.Path(kBakeCavityMap)), old);
+    ASSERT_FALSE(f.report.progress.empty());
+    EXPECT_EQ(f.report.progress.back().first, 100);  // the progress window goes
+    // Nothing but the two maps in the folder: no temporary file is left.
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(f.dir.Dir())) {
+      (void)entry;
+      ++files;
+    }
+    EXPECT_EQ(files, 2);
+  }
 }
 
 TEST(GenerateMaps, ColourFromGroupsAndTwoRunsWriteTheSameBytes) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -762,6 +763,80 @@ TEST(BakeWorkers, ProgressComesThroughTheChannelInStepsOfAtLeastFivePercent) {
     EXPECT_LE(report.progress.size(), 20u);
     EXPECT_GE(last, 95);
   }
+}
+
+// A stop asked for while the workers run (the program is ending): no band
+// starts after it and the bands under way cast no further texel; the run
+// reports itself stopped, not done.
+TEST(BakeWorkers, AStopEndsTheRunAtTheNextBand) {
+  const std::vector<BakeTriangle> cage = QvMakePlaneCage(8, 0.5f, 0.0f);
+  const Reference reference(QvMakePlaneReference(2, 0.8f, -0.05f));
+  const BakeMapOptions o = Options(32, {kBakeNormalMap});
+  QvThreadPool pool(2);
+  auto input = [&] {
+    BakeWorkerInput in;
+    in.cage = &cage;
+    in.model = reference.model;
+    in.reference = reference.target.get();
+    in.options = &o;
+    in.rule = kBoth;
+    return in;
+  };
+  // The whole run, for comparison: one band per row on one thread.
+  BakeMaps whole = Buffers(o);
+  const BakeWorkerResult all = Baker(cage, reference).Run(o, whole);
+  ASSERT_GT(Covered(whole), 32u * 32u / 2);
+
+  struct Case {
+    const char* what;
+    int threads;
+    // Given the calls so far and the progress shown, whether to stop.
+    bool (*stop)(int calls, const BakeRecordingReport& report);
+    size_t mostCovered;  // texels
+    int lastRow;         // the last row with a covered texel (-1: none)
+  } const cases[] = {
+      {"asked before the start", 2, [](int, const BakeRecordingReport&) { return true; }, 0, -1},
+      // One thread shows the first progress after two bands of one row:
+      // the third does not start.
+      {"asked once progress shows", 1,
+       [](int, const BakeRecordingReport& r) { return !r.progress.empty(); }, 64, 1},
+      // Asked at the tenth look: the band under way stops within a texel.
+      {"asked inside a band", 1, [](int calls, const BakeRecordingReport&) { return calls >= 10; },
+       10, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BakeMaps maps = Buffers(o);
+    BakeRecordingReport report;
+    QvProgressChannel channel;
+    std::atomic<int> calls{0};
+    BakeWorkerInput in = input();
+    in.threads = c.threads;
+    in.pool = &pool;
+    in.report = &report;
+    in.channel = &channel;
+    in.stopRequested = [&] { return c.stop(++calls, report); };
+    const BakeWorkerResult r = BakeRunWorkers(in, maps);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.stopped);
+    EXPECT_LT(r.raysFired, all.raysFired);
+    EXPECT_LE(Covered(maps), c.mostCovered);
+    int lastRow = -1;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x)
+        if (maps.mask[static_cast<size_t>(y) * 32 + x] == kBakeCovered) lastRow = y;
+    EXPECT_LE(lastRow, c.lastRow);
+  }
+  // Never asked to stop: the whole map, as without the question.
+  BakeMaps maps = Buffers(o);
+  BakeWorkerInput in = input();
+  in.stopRequested = [] { return false; };
+  const BakeWorkerResult r = BakeRunWorkers(in, maps);
+  EXPECT_TRUE(r.ok);
+  EXPECT_FALSE(r.stopped);
+  EXPECT_EQ(r.raysFired, all.raysFired);
+  EXPECT_EQ(maps.mask, whole.mask);
+  EXPECT_EQ(maps.normal, whole.normal);
 }
 
 TEST(BakeWorkers, RefusesARunWithoutMaskOrSampling) {
