@@ -56,9 +56,10 @@ class QvAPI {
   void SetHost(QvHost* host);
   QvHost* GetHost() const { return m_host; }
   // The host's view at the time of the call (defined with the windows);
-  // GetScene is its headless half.
+  // GetScene is its headless half (inline: tools take their view from it at
+  // every use).
   Qv3DGLCanvas* GetCanvas() const;
-  QvView* GetScene() const;
+  QvView* GetScene() const { return m_host ? m_host->GetScene() : nullptr; }
   // The OpenGL half (QvAPIGraphics.h); null gives back the one that works
   // without a display, which is also the start value.
   void SetGraphics(std::unique_ptr<QvAPIGraphics> graphics);

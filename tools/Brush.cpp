@@ -230,7 +230,7 @@ void Brush::Render(int pass) {
 }
 
 void Brush::Redraw() {
-  if (m_view) m_view->Render();
+  if (m_api) m_api->Redraw();
 }
 
 void Brush::StoreCursor(int x, int y) {
@@ -239,7 +239,8 @@ void Brush::StoreCursor(int x, int y) {
 }
 
 void Brush::UpdatePressure() {
-  float p = m_view ? m_view->m_pressure : 1.0f;
+  // The pen pressure reaches the tool only through its facade.
+  float p = m_view ? m_api->GetTabletPressure() : 1.0f;
   if (!(m_buttonState == 1 && m_useTablet)) p = 1.0f;
   m_pressure = p;
   const float sizeScale = Lerp(p, 1.0f, m_sizeAffect);
