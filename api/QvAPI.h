@@ -353,7 +353,6 @@ class QvAPI {
   static void Sleep(int milliseconds);
   void EmptyHookA() {}
   void EmptyHookB() {}
-  int ReturnTrue() { return 1; }
 
   // ==== vector, matrix and intersection helpers (QvAPIVector.cpp) ================
   // Stateless and safe from any thread. Vectors are the x, y, z of records;

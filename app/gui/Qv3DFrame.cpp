@@ -111,10 +111,9 @@ std::atomic<bool> g_terminateRequested{false};
 
 QvDialogAskerGui g_dialogAsker;
 
-// Created at start-up by class name, in these orders; a name whose class is
-// not linked into the program is passed over.
-const char* const kStartupTools[] = {"SimpleEdit", "SimpleCreate", "Draw",   "Bridge",
-                                     "Tubes",      "Brush",        "Extrude"};
+// Created at start-up by class name: the tools of the catalog in its
+// (palette) order, then these extensions; a name whose class is not linked
+// into the program is passed over.
 const char* const kStartupExtensions[] = {"Bake", "Morpher", "Options", "SymPlanes"};
 
 // The icon needs the PNG handler before the splash registers all of them;
@@ -295,7 +294,7 @@ Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const
   CreateHostFacade();
   m_api->SetGraphics(std::make_unique<QvAPIGraphicsGL>(m_api));
   QvRegisterTools();
-  for (const char* tool : kStartupTools) AddTool(tool);
+  for (const QvToolDesc& tool : QvToolDescs()) AddTool(tool.name);
   SetActiveTool("SimpleEdit");
   QvRegisterExtensions();
   for (const char* extension : kStartupExtensions) AddExtension(extension);
