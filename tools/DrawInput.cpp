@@ -136,7 +136,7 @@ void Draw::OnMouseMove(int x, int y) {
     return;
   }
   int hit = 0;
-  if (loaded && !v.m_navigating) hit = Pick(x, y);
+  if (loaded && !m_api->IsNavigating()) hit = Pick(x, y);
   if (!keys.alt && m_sizeDragActive && m_buttonState == 0) {
     const int size = x + m_sizeDragStartSize - m_sizeDragStartX;
     if (size >= 1 && size <= 1000) {

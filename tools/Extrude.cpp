@@ -149,7 +149,7 @@ void Extrude::Redraw() {
   if (m_api) m_api->Redraw();
 }
 
-bool Extrude::Navigating() const { return m_view && m_view->m_navigating; }
+bool Extrude::Navigating() const { return m_view && m_api->IsNavigating(); }
 
 int Extrude::PickHandle(int x, int y) {
   return m_api ? m_api->PickManipulator(*m_manipulator, x, y, kPickSize) : -1;

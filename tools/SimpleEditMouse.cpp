@@ -196,7 +196,7 @@ void SimpleEdit::OnMouseMove(int x, int y) {
   m_lastMouseX = x;
   m_lastMouseY = y;
   // The camera moves: the centre stays, only its window position changes.
-  if (m_view && m_view->m_navigating && m_view->m_mouseType != 3) {
+  if (m_view && m_api->IsNavigating() && m_view->m_mouseType != 3) {
     if (!m_gizmoDrag) {
       RefreshGizmoCentre();
       if (m_gizmoCount != 0) ProjectGizmoCentre();
