@@ -17,11 +17,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "api/QvAPIRecords.h"
 #include "api/QvHost.h"
+#include "scene/QvEditStep.h"
 
 class QvAPIGraphics;
 class QvExtWindow;
@@ -43,6 +45,44 @@ struct QvFileDialogArgs {
   std::string* directory = nullptr;
   std::string* name = nullptr;
   std::string* extension = nullptr;
+};
+
+class QvAPI;
+
+// One edit made through the facade, as one step: the scene's scoped edit
+// step (scene/QvEditStep.h) on the host's view, the one the tools and the
+// commands edit in. Told what the edit changed (QvEditChange bits), its end
+// runs the geometry update, the display update, the undo step under its
+// name (none when nothing changed), the notifications and one frame, once
+// and in that order; begun inside another step, it joins it. Without a
+// facade or a view it does nothing.
+class QvAPIEditStep {
+ public:
+  // An unnamed step: what it changed is shown, no undo step is recorded.
+  explicit QvAPIEditStep(QvAPI* api);
+  // A named step: the undo step under the name, taken as AddHistoryStep
+  // takes it; markModified marks the scene for the next backup.
+  QvAPIEditStep(QvAPI* api, const char* name, int markModified);
+  QvAPIEditStep(const QvAPIEditStep&) = delete;
+  QvAPIEditStep& operator=(const QvAPIEditStep&) = delete;
+
+  void Changed(unsigned what) {
+    if (m_step) m_step->Changed(what);
+  }
+  // A vertex whose position the edit wrote (the scene's spatial index hears of it).
+  void Moved(int vertex) {
+    if (m_step) m_step->Moved(vertex);
+  }
+  // A frame at the end even when nothing changed.
+  void Redraw() {
+    if (m_step) m_step->Redraw();
+  }
+  void NotifyAtEnd(int code) {
+    if (m_step) m_step->NotifyAtEnd(code);
+  }
+
+ private:
+  std::optional<QvEditStep> m_step;
 };
 
 class QvAPI {
@@ -97,6 +137,12 @@ class QvAPI {
   QvVertexView GetVertexNeighbourCentre(int vertex) const;
 
   // ==== editing, topology, history and scene files (QvAPIEditing.cpp) ===========
+  // An edit as one step (QvAPIEditStep above): begun here, ended when it
+  // goes out of scope. Edits go through it rather than AddHistoryStep,
+  // UpdateDisplay and Redraw by hand.
+  QvAPIEditStep BeginEdit(const char* name, int markModified) {
+    return QvAPIEditStep(this, name, markModified);
+  }
   // History, through the host.
   void AddHistoryStep(const char* name, int markModified);
   int Undo();  // 1 when the history had an entry and the undo ran

@@ -6,7 +6,21 @@
 #include "api/QvAPI.h"
 #include "view/QvView.h"
 
-// ---- history -----------------------------------------------------------------------
+// ---- edit steps and history -------------------------------------------------------
+
+QvAPIEditStep::QvAPIEditStep(QvAPI* api) {
+  if (QvView* scene = api ? api->GetScene() : nullptr) m_step.emplace(*scene);
+}
+
+QvAPIEditStep::QvAPIEditStep(QvAPI* api, const char* name, int markModified) {
+  QvView* scene = api ? api->GetScene() : nullptr;
+  if (!scene) return;
+  m_step.emplace(*scene, name ? name : "", markModified);
+  // Recorded as the facade records a step: through its host.
+  m_step->RecordWith(
+      [api](const std::string& stepName, int mark) { api->AddHistoryStep(stepName.c_str(), mark); },
+      nullptr);
+}
 
 void QvAPI::AddHistoryStep(const char* name, int markModified) {
   if (m_host) m_host->AddHistoryStepByName(name ? name : "", markModified);

@@ -55,9 +55,8 @@ QvVertexView QvAPI::Sub(QvVertexView a, QvVertexView b) {
 int QvAPI::IsFacingAway(QvVertexView a, QvVertexView b) { return Dot(a, b) < 0.0f ? 1 : 0; }
 
 QvVertexView QvAPI::Normalize(QvVertexView a) {
-  const float length = Length(a);
-  if (length == 0.0f) return Vector(0.0f, 0.0f, 0.0f);
-  return Scaled(a, 1.0f / length);
+  QvGeom::ScaleToUnit(a.x, a.y, a.z);
+  return Vector(a.x, a.y, a.z);
 }
 
 float QvAPI::Length(QvVertexView a) { return std::sqrt(LengthSquared(a)); }

@@ -1,11 +1,15 @@
 #include "app/QvCrashReport.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "app/QvBuildInfo.h"
 #include "app/QvStartupFiles.h"
 #include "scene/QvBackupWriter.h"
+#include "scene/QvFileIo.h"
+#include "scene/QvSceneFileData.h"
 #include "scene/QvSceneLog.h"
 #include "view/QvView.h"
 
@@ -40,6 +44,8 @@ const char* const kRecoverCaption = "Recover autosave data";
 const char* const kRecoverQuestion =
     "Would you like to recover the last scene you where working on?";
 const char* const kUntitledBackup = "untitled.bak";
+const char* const kNothingToRecover = "The last scene you were working on cannot be recovered:\n";
+const char* const kStartsEmpty = "\n\nQorvane starts with an empty scene.";
 
 // Replies this short carry no message for the user.
 constexpr size_t kShortestMessage = 7;
@@ -86,7 +92,7 @@ QvCrashReporter::QvCrashReporter()
 
 std::string QvCrashReporter::ReportFile() const {
   const std::vector<std::string> reports = QvListFiles(reportsFolder);
-  return reports.empty() ? logFile : reports.front();
+  return reports.empty() ? std::string() : reports.front();
 }
 
 void QvCrashReporter::ShowServerMessage(const std::string& reply) {
@@ -97,7 +103,10 @@ void QvCrashReporter::ShowServerMessage(const std::string& reply) {
 
 int QvCrashReporter::OfferCrashReport() {
   if (!QvLogShowsCrashedRun(logFile)) return 0;
+  // A run ended from outside (killed, the power gone) left no report: the
+  // log alone says nothing of what went wrong, so nothing is asked.
   const std::string report = ReportFile();
+  if (report.empty()) return 1;
 
   const std::string question = kConfirmBefore + QvUrlHost(serverUrl) + kConfirmAfter;
   if (!dialogs.askYesNo || !dialogs.askYesNo(question, kConfirmCaption)) return 1;
@@ -138,27 +147,57 @@ void QvCrashReporter::CheckForUpdates(int buildCheck) {
   if (reply.ok) ShowServerMessage(reply.text);
 }
 
-int QvRecoverBackup(
-    QvScene& scene, int sceneWasNamed,
-    const std::function<bool(const std::string& text, const std::string& caption)>& askYesNo) {
-  std::string question = kRecoverQuestion;
-  std::string sceneFile;
-  std::string backup = kUntitledBackup;
+QvRecoveryOffer QvFindRecoveryOffer(int sceneWasNamed,
+                                    const std::vector<std::string>& recentFiles) {
+  QvRecoveryOffer offer;
+  offer.question = kRecoverQuestion;
+  offer.backup = kUntitledBackup;
   if (sceneWasNamed) {
-    if (scene.m_recentFiles.empty()) return 0;
-    sceneFile = scene.m_recentFiles.back();  // the newest: the scene that was open
-    question += " (" + sceneFile + ")";
-    // The name the backup writer gave the file, so the two always agree.
-    backup = QvBackupFileName(sceneFile);
+    if (recentFiles.empty()) return {};
+    const std::string& newest = recentFiles.back();  // the newest: the scene that was open
+    // Only a scene file names the scene; an OBJ import enters the recent
+    // files too but leaves the scene untitled, backed up to "untitled.bak".
+    if (QvLowerExtension(newest) == "qvs") {
+      offer.sceneFile = newest;
+      offer.question += " (" + newest + ")";
+      // The name the backup writer gave the file, so the two always agree.
+      offer.backup = QvBackupFileName(newest);
+    }
   }
-  if (!askYesNo || !askYesNo(question, kRecoverCaption)) return 0;
+  // Offered only when it would load: a question whose Yes ends in an error
+  // offers nothing.
+  QvSceneFileData data;
+  std::string error;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(offer.backup, ec)) {
+    offer.missing = offer.backup + "\ndoes not exist.";
+  } else if (QvReadSceneGuarded(QvReadSceneXml, offer.backup, data, &error) !=
+             QvSceneReadStatus::kOk) {
+    offer.missing =
+        offer.backup + "\ncould not be read" +
+        (error.empty() ? std::string(".") : ": " + QvReasonWithoutPath(error, offer.backup));
+  }
+  return offer;
+}
+
+int QvRecoverBackup(QvScene& scene, int sceneWasNamed, const QvCrashDialogs& dialogs) {
+  const QvRecoveryOffer offer = QvFindRecoveryOffer(sceneWasNamed, scene.m_recentFiles);
+  if (!offer.missing.empty()) {
+    // Said once; the scene stays the untitled one the start made.
+    scene.Log("Nothing to recover: " + offer.missing + "\n");
+    if (dialogs.tell)
+      dialogs.tell(kNothingToRecover + offer.missing + kStartsEmpty, kRecoverCaption);
+    return 0;
+  }
+  if (offer.backup.empty()) return 0;
+  if (!dialogs.askYesNo || !dialogs.askYesNo(offer.question, kRecoverCaption)) return 0;
   scene.Log("Recovering backup scene...\n");
-  const int loaded = scene.LoadSceneDialog(backup.c_str());
-  if (loaded && !sceneFile.empty()) {
+  const int loaded = scene.LoadSceneDialog(offer.backup.c_str());
+  if (loaded && !offer.sceneFile.empty()) {
     // Named only now: a scene that names the file before its backup is back
     // would have the backup writer overwrite that backup at the next edit.
-    scene.m_sceneFile = sceneFile;
-    scene.SetSceneName(sceneFile.c_str());
+    scene.m_sceneFile = offer.sceneFile;
+    scene.SetSceneName(offer.sceneFile.c_str());
   }
   scene.Log("Done\n");
   return loaded;

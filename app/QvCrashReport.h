@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/QvFormFields.h"
 
@@ -41,11 +42,11 @@ class QvCrashReporter {
  public:
   QvCrashReporter();
 
-  // The crash test on the previous run's log, then, after a crash, the offer
-  // to send its report. Returns the previous-run-crashed flag.
+  // The crash test on the previous run's log, then, after a crash that left
+  // a report, the offer to send it. Returns the previous-run-crashed flag.
   int OfferCrashReport();
-  // The file the offer sends: the first file in the reports folder, else the
-  // log itself.
+  // The file the offer sends: the first file in the reports folder; empty
+  // when there is none (a run killed from outside writes none).
   std::string ReportFile() const;
   // Asks the server about a newer build when the switch ("UPDATES") is not
   // 0. Silent when the server cannot be reached.
@@ -62,11 +63,23 @@ class QvCrashReporter {
   void ShowServerMessage(const std::string& reply);
 };
 
-// After a crash, offers to load the automatic backup of the scene that was
-// open: the newest recent file's backup when a named scene was open
-// (sceneWasNamed, "WS"), else "untitled.bak". The scene takes the recovered
+// What the start after a crash offers to recover: the newest recent file's
+// backup when a named scene was open (sceneWasNamed, "WS", and the newest
+// entry a scene file), else "untitled.bak". A backup that does not exist or
+// does not read as a scene is not offered: missing then says which and why.
+// Nothing at all (backup empty) when a named scene was open but the recent
+// list is empty.
+struct QvRecoveryOffer {
+  std::string backup;
+  std::string sceneFile;  // the scene it recovers; empty for an untitled one
+  std::string question;
+  std::string missing;
+};
+QvRecoveryOffer QvFindRecoveryOffer(int sceneWasNamed, const std::vector<std::string>& recentFiles);
+
+// After a crash, offers to load the automatic backup QvFindRecoveryOffer
+// finds (dialogs.askYesNo), or tells once (dialogs.tell) that there is none
+// to recover and leaves the scene untitled. The scene takes the recovered
 // scene's path and title only once its backup has loaded, so that declining
 // leaves the backup where it is. Returns 1 when a backup was loaded.
-int QvRecoverBackup(
-    QvScene& scene, int sceneWasNamed,
-    const std::function<bool(const std::string& text, const std::string& caption)>& askYesNo);
+int QvRecoverBackup(QvScene& scene, int sceneWasNamed, const QvCrashDialogs& dialogs);

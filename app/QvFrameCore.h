@@ -77,9 +77,11 @@ class QvFrameCore : public QvHost {
   // 1 when the name was handled, 0 when nobody handled it.
   int ExecuteCommand(std::string name) override;
   // A click on an entry of the history window (a double click also drops
-  // the later entries), run as the dispatcher runs a command: a tool drag
-  // ends first as its release would, and the tool and the extensions hear of
-  // it afterwards. 1 when the entry was restored.
+  // the later entries), run as the dispatcher runs undo and redo, under the
+  // name "history_select" ("history_revert"): a tool drag ends first as its
+  // release would, the name is logged, the tool and the extensions hear of
+  // it afterwards and the stopwatch line follows. It is no command of the
+  // table: "repeat" does not run it again. 1 when the entry was restored.
   int JumpInHistory(int entry, int dropLater);
   // A menu selection of an item id; checked is the item's new check state.
   void OnMenuRange(int id, bool checked);
@@ -144,6 +146,13 @@ class QvFrameCore : public QvHost {
   // The frame's key handlers; true when the event is to be passed on.
   bool KeyDown(const QvKeyInput& key);
   bool KeyUp(const QvKeyInput& key);
+  // The menu item a key binding selects: that of the first command bound to
+  // the combination whose menu item exists, or null. The main window's menu
+  // bar matches its own accelerators; the program's other windows run the
+  // binding through RunKeyBinding, as choosing the item would (a check item
+  // flips). True when a command ran.
+  QvMenuItem* MenuItemForKey(const QvKeyInput& key) const;
+  bool RunKeyBinding(const QvKeyInput& key);
   // 1 and "Tool:hotkey" for the first tool hotkey bound to the combination.
   int GetToolHotkeyText(int keyCode, int ctrl, int alt, int shift, std::string& text) const;
   virtual void ShowHotkeysDialog() {}
@@ -380,6 +389,9 @@ class QvFrameCore : public QvHost {
   std::string m_skinDefault;      // ... and its default layout file
   std::string m_hotMenuNames[4];  // "HOTMENU"
   int m_tabLatch = 0;             // 1 from a Tab press until its release
+  // The dispatcher focuses the main window after each command, except for
+  // a key binding run from another window, which keeps the keyboard.
+  bool m_focusAfterCommand = true;
   // The keys down, each with the modifiers it went down with, until its
   // release (the modifier keys themselves are not kept).
   std::vector<QvKeyInput> m_keysDown;
@@ -412,6 +424,10 @@ class QvFrameCore : public QvHost {
   // ExecuteCommand; reportUnhandled 0 leaves out the line for a name nobody
   // handled.
   int DispatchCommand(std::string name, int reportUnhandled);
+  // A built-in command's work under its name, as the dispatcher runs it: the
+  // pending undo step's name, the wait cursor, the work, the tool cursor,
+  // the tool's and the extensions' OnUpdate, the stopwatch line.
+  void RunNamedWork(const std::string& name, const std::function<void()>& work);
   // Before a command runs: the current tool's drag ends (QvTool::EndDrag).
   void EndToolDrag();
   void ShowFloatingWindows();

@@ -16,6 +16,9 @@ const char kToolPrefix[] = "activetool_";      // 11 characters
 const char kHistoryPrefix[] = "filehistory_";  // 12 characters
 constexpr size_t kToolPrefixLength = sizeof kToolPrefix - 1;
 constexpr size_t kHistoryPrefixLength = sizeof kHistoryPrefix - 1;
+// The names a click and a double click on a row of the history window run under.
+const char kHistorySelect[] = "history_select";
+const char kHistoryRevert[] = "history_revert";
 
 // The whole text as a decimal number; anything else counts as 0.
 long WholeNumber(const std::string& text) {
@@ -113,15 +116,8 @@ int QvFrameCore::DispatchCommand(std::string name, int reportUnhandled) {
     }
   }
   if (command) {
-    const long start = m_milliseconds();
-    if (m_scene) m_scene->m_history.SetPendingName(name);
     m_lastCommand = name;
-    SetViewWaitCursor();
-    if (m_scene) m_scene->Render();
-    command->Execute(this);
-    RestoreToolCursor(1);
-    CommandHooks();
-    LogStopwatch(start);
+    RunNamedWork(name, [this, command] { command->Execute(this); });
     handled = 1;
   }
 
@@ -143,19 +139,33 @@ int QvFrameCore::DispatchCommand(std::string name, int reportUnhandled) {
   }
 
   if (!handled && reportUnhandled) Log("Error: " + name + " not found.\n");
-  FocusFrame();
+  if (m_focusAfterCommand) FocusFrame();
   return handled;
+}
+
+void QvFrameCore::RunNamedWork(const std::string& name, const std::function<void()>& work) {
+  const long start = m_milliseconds();
+  if (m_scene) m_scene->m_history.SetPendingName(name);
+  SetViewWaitCursor();
+  if (m_scene) m_scene->Render();
+  work();
+  RestoreToolCursor(1);
+  CommandHooks();
+  LogStopwatch(start);
 }
 
 int QvFrameCore::JumpInHistory(int entry, int dropLater) {
   if (!m_scene) return 0;
   QvOptionalEditStep step(m_scene);
   EndToolDrag();
-  QvHistory& history = m_scene->m_history;
-  const int moved = dropLater ? history.RevertTo(entry) : history.Select(entry);
-  RefreshView();
-  RestoreToolCursor(1);
-  CommandHooks();
+  const std::string name = dropLater ? kHistoryRevert : kHistorySelect;
+  Log(name + "\n");
+  int moved = 0;
+  RunNamedWork(name, [this, entry, dropLater, &moved] {
+    QvHistory& history = m_scene->m_history;
+    moved = dropLater ? history.RevertTo(entry) : history.Select(entry);
+    RefreshView();
+  });
   return moved;
 }
 

@@ -1,7 +1,8 @@
 // The frame's keyboard: Tab cycles the tools once per press, Space keeps the
 // hot-menu state, and every other key goes to the active tool's hotkeys and
-// then to every extension's. Command bindings never pass through here: they
-// are the menu items' accelerators.
+// then to every extension's. Command bindings never pass through the key
+// handlers: in the main window they are the menu items' accelerators, in the
+// program's other windows they run through RunKeyBinding.
 #include <algorithm>
 
 #include "app/QvFrameCore.h"
@@ -117,6 +118,31 @@ bool QvFrameCore::KeyUp(const QvKeyInput& key) {
   }
   RestoreToolCursor(1);
   return passOn;
+}
+
+QvMenuItem* QvFrameCore::MenuItemForKey(const QvKeyInput& key) const {
+  if (key.keyCode == 0 || IsModifier(key.keyCode)) return nullptr;
+  for (const auto& command : CommandList) {
+    if (!command->HasBinding(key.keyCode, key.alt, key.ctrl, key.shift)) continue;
+    // A binding without an item has no working key, as in the menu bar.
+    if (QvMenuItem* item = FindMenuItemById(command->m_menuId)) return item;
+  }
+  return nullptr;
+}
+
+bool QvFrameCore::RunKeyBinding(const QvKeyInput& key) {
+  const QvMenuItem* item = MenuItemForKey(key);
+  if (!item) return false;
+  // Chosen, a check item flips and a radio item becomes the checked one.
+  const bool checked = item->m_kind == kQvMenuRadio || (item->IsCheckable() && !item->m_checked);
+  // The window the key came from keeps the keyboard: focusing the main
+  // window would also bring it up, and the next keys typed there would go
+  // to the view.
+  const bool focus = m_focusAfterCommand;
+  m_focusAfterCommand = false;
+  OnMenuRange(item->m_id, checked);
+  m_focusAfterCommand = focus;
+  return true;
 }
 
 int QvFrameCore::GetToolHotkeyText(int keyCode, int ctrl, int alt, int shift,

@@ -5,7 +5,7 @@
 // (Bake::GenerateMaps: the ray-cast workers, the finishing of the map and
 // its TGA file).
 //
-//   qv_bench_bake [--runs N] [--digest] [--bake-only]
+//   qv_bench_bake [--runs N] [--digest] [--bake-only] [--size N]
 //
 // Reference: the bumpy sphere of the fixtures at 8 levels (1,310,720
 // triangles), unit-sized as the view does. Scene: a latitude-longitude grid
@@ -24,7 +24,9 @@
 // float buffers and mask of the workers run again straight over the same
 // cage and octree with the normal, cavity, displacement and occlusion-sample
 // maps on (and of the ray-cast occlusion map below). --bake-only leaves the
-// ray-cast occlusion out (for profiling the bake alone).
+// ray-cast occlusion out (for profiling the bake alone). --size N bakes an
+// N x N map instead (32 to 8192); the anchor stands only for 2048, so at
+// another size the last line says there is no ratio.
 //
 // Output: counts, the cores and threads, seconds per stage (and the share of
 // the bake spent finishing and writing the map), rays fired and rays per
@@ -62,7 +64,7 @@
 namespace {
 
 constexpr double kAnchorSeconds = 10.5;
-constexpr int kMapSize = 2048;
+constexpr int kAnchorMapSize = 2048;
 constexpr int kOcclusionMapSize = 512;
 constexpr int kOcclusionSamples = 64;
 
@@ -190,6 +192,7 @@ void SetSceneMesh(QvView& scene, const QvLatLongMesh& mesh) {
 int main(int argc, char** argv) {
   int runs = 3;
   bool digest = false, occlusion = true;
+  int mapSize = kAnchorMapSize;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
@@ -197,8 +200,15 @@ int main(int argc, char** argv) {
       digest = true;
     } else if (std::strcmp(argv[i], "--bake-only") == 0) {
       occlusion = false;
+    } else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
+      mapSize = std::atoi(argv[++i]);
+      if (mapSize < 32 || mapSize > 8192) {
+        std::fprintf(stderr, "--size takes 32 to 8192\n");
+        return 2;
+      }
     } else {
-      std::fprintf(stderr, "usage: qv_bench_bake [--runs N] [--digest] [--bake-only]\n");
+      std::fprintf(stderr,
+                   "usage: qv_bench_bake [--runs N] [--digest] [--bake-only] [--size N]\n");
       return 2;
     }
   }
@@ -236,7 +246,7 @@ int main(int argc, char** argv) {
   std::printf(
       "map: %d x %d tangent-space normals, sampling LOW, both sides, cage distance 0.02, "
       "search distance 0.1\n",
-      kMapSize, kMapSize);
+      mapSize, mapSize);
   std::printf("cores %d threads %d\n", QvThreadPool::ProcessorCount(), threads);
 
   Stages best;
@@ -244,7 +254,7 @@ int main(int argc, char** argv) {
     TimedBake bake;
     bake.SetAPIAndName(&facade, "Bake");
     BakeMapOptions& o = bake.m_maps.options;
-    o.width = o.height = kMapSize;
+    o.width = o.height = mapSize;
     o.generate[kBakeNormalMap] = 1;
     o.outputPath[kBakeNormalMap] = outputPath;
     o.tangentSpace = 1;
@@ -345,6 +355,10 @@ int main(int argc, char** argv) {
   std::printf("rays_per_second %.0f\n",
               best.bake - best.finish > 0.0 ? best.rays / (best.bake - best.finish) : 0.0);
   std::printf("sao_rays_per_second %.0f\n", occlusionRaysPerSecond);
-  std::printf("bake_ratio_vs_anchor %.3f\n", best.Total() / kAnchorSeconds);
+  if (mapSize == kAnchorMapSize)
+    std::printf("bake_ratio_vs_anchor %.3f\n", best.Total() / kAnchorSeconds);
+  else
+    std::printf("bake_ratio_vs_anchor none (the anchor is a %d x %d bake)\n", kAnchorMapSize,
+                kAnchorMapSize);
   return 0;
 }

@@ -20,7 +20,9 @@
 // nanoseconds per face), then
 //   whole_mesh_ratio_200k_vs_50k R    worst whole-mesh ratio (goal below 4.5)
 //   removal_cost_ratio_200k_vs_50k R  worst ratio of the local commands that
-//                                     remove vertices or edges (goal below 3)
+//                                     remove vertices or edges (no goal: a
+//                                     removal renumbers every index stored
+//                                     above the removed records)
 //   command_cost_ratio_200k_vs_50k R  worst ratio of the other local commands
 //                                     (goal below 2)
 //
@@ -331,8 +333,9 @@ struct CommandRow {
   bool wholeMesh;      // must visit every record
   int symmetry;        // the view's symmetry switch during the run
   bool edits = false;  // changes the mesh: the scene is put back before the row
-  // Removes vertices or edges, so that every record above them is renumbered:
-  // its ratio is reported apart, as the cost of one compaction of the arrays.
+  // Removes vertices or edges, so that every index stored above them is
+  // renumbered, a cost that grows with the mesh: its ratio is reported apart,
+  // with no goal.
   bool removes = false;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "api/QvAPI.h"
+#include "extensions/QvExtensionCatalog.h"
 #include "geometry/QvObjModel.h"
 #include "geometry/QvOctree.h"
 #include "scene/QvNotifyCodes.h"
@@ -15,6 +16,7 @@ const char* const kMenuTitle = "Morpher";
 const char* const kBeforeMenu = "help_menu";
 const char* const kStoreTitle = "Store Morph";
 const char* const kApplyTitle = "Apply Morph";
+const char* const kApplyStep = "Morpher";  // the undo step of an apply
 const char* const kStoring = "Storing Morph Data...";
 const char* const kApplying = "Applying Morph Data...";
 const char* const kNothingToStore = "No reference mesh loaded and/or no scene vertex data!";
@@ -265,12 +267,12 @@ void Morpher::FixMorphData() {
   if (failed) {
     m_api->MessageBox(kSomeFailed, kStoreTitle);
     // Exactly the vertices without an attachment end up selected.
+    QvAPIEditStep shown(m_api);
     for (int j = 0; j < view->m_numVertices; ++j) {
       const bool attached = j < count && m_records[static_cast<size_t>(j)].hit == 1;
       view->SetVertexSelected(j, attached ? 0 : 1);
     }
-    view->UpdateDisplay(2);
-    view->Render();
+    shown.Changed(kQvEditSelection);
   }
   m_hasData = 1;
   m_busy = 0;
@@ -281,6 +283,9 @@ void Morpher::FixMorphData() {
 void Morpher::ApplyMorph() {
   QvView* view = View();
   if (!view) return;
+  // One step, recorded also when there was nothing to apply.
+  QvAPIEditStep step = m_api->BeginEdit(kApplyStep, 1);
+  step.Changed(kQvEditRecords);
   if (m_hasData == 0 || m_records.empty()) {
     m_api->MessageBox(kNothingToApply, kApplyTitle);
   } else {
@@ -314,9 +319,6 @@ void Morpher::ApplyMorph() {
     m_api->SetProgress(100, kApplying);
     m_busy = 0;
   }
-  m_api->AddHistoryStep("Morpher", 1);
-  view->UpdateDisplay(2);
-  view->Render();
 }
 
 void Morpher::OnNotify(int code) {
@@ -394,3 +396,5 @@ void Morpher::DisplayDots(std::vector<QvMorphDot>& dots) const {
     dots.push_back(dot);
   }
 }
+
+QV_EXTENSION_CLASS(Morpher)

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "api/QvAPI.h"
+#include "extensions/QvExtensionCatalog.h"
 #include "extensions/QvPreferencesFile.h"
 #include "scene/QvFileIo.h"
 #include "view/QvExtWindow.h"
@@ -180,10 +181,13 @@ void Options::OnControlEvent(const std::string& name) {
   QvView* view = View();
   if (!view || !m_window) return;
   if (name == kDone || name == kApply) {
-    ControlsToColours();
-    ControlsToOptions();
-    view->UpdateDisplay(2);
-    view->Render();
+    {
+      // The settings shown anew; they make no undo step.
+      QvAPIEditStep shown(m_api);
+      ControlsToColours();
+      ControlsToOptions();
+      shown.Changed(kQvEditSelection);
+    }
     WritePreferencesFile();
     if (name == kDone) m_window->HideWindow();
     return;
@@ -317,3 +321,5 @@ bool Options::WritePreferencesFile() {
                     kTitle);
   return false;
 }
+
+QV_EXTENSION_CLASS(Options)

@@ -1,16 +1,25 @@
 #include "extensions/QvExtensionCatalog.h"
 
-#include "extensions/Morpher.h"
-#include "extensions/Options.h"
-#include "extensions/SymPlanes.h"
-#include "extensions/bake/Bake.h"
 #include "tools/QvClassRegistry.h"
 #include "view/QvExtension.h"
 
-void QvRegisterExtensions() {
-  // One line per extension class, in start-up's order.
-  QvExtensionClasses::Register("Bake", [] { return new Bake(); });
-  QvExtensionClasses::Register("Morpher", [] { return new Morpher(); });
-  QvExtensionClasses::Register("Options", [] { return new Options(); });
-  QvExtensionClasses::Register("SymPlanes", [] { return new SymPlanes(); });
+// One line per extension class, in start-up's order.
+#define QV_EXTENSION_CLASSES(X) \
+  X(Bake)                       \
+  X(Morpher)                    \
+  X(Options)                    \
+  X(SymPlanes)
+
+#define QV_DECLARE_FACTORY(cls) QvExtension* QvNewExtension##cls();
+QV_EXTENSION_CLASSES(QV_DECLARE_FACTORY)
+#undef QV_DECLARE_FACTORY
+
+std::vector<std::string> QvRegisterExtensions() {
+  std::vector<std::string> names;
+#define QV_REGISTER(cls)                                   \
+  QvExtensionClasses::Register(#cls, QvNewExtension##cls); \
+  names.push_back(#cls);
+  QV_EXTENSION_CLASSES(QV_REGISTER)
+#undef QV_REGISTER
+  return names;
 }

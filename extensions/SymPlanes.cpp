@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "api/QvAPI.h"
+#include "extensions/QvExtensionCatalog.h"
 #include "extensions/SymPlanesNames.h"
 #include "scene/QvNotifyCodes.h"
 #include "tools/QvManipulator.h"
@@ -298,10 +299,14 @@ void SymPlanes::Refresh() {
   if (m_api) m_api->Redraw();
 }
 
-void SymPlanes::Step() const {
-  if (m_api) m_api->AddHistoryStep(kStepName, 1);
+void SymPlanes::Step(const char* name) const {
+  if (m_api) m_api->BeginEdit(name, 1).Changed(kQvEditState);
 }
+
+void SymPlanes::Step() const { Step(kStepName); }
 
 void SymPlanes::Message(const char* text) const {
   if (m_api) m_api->MessageBox(text, kCaption);
 }
+
+QV_EXTENSION_CLASS(SymPlanes)

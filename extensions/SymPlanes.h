@@ -113,6 +113,10 @@ class SymPlanes : public QvExtension {
   // The handles' ray through the window point.
   void SetHandleRay(int x, int y);
   bool AltHeld() const;
+  // The undo step of a change to the planes, under the name (one edit step
+  // of its own, taken at once; the frame waits for the step the change is
+  // made in).
+  void Step(const char* name) const;
   void Step() const;  // the undo step "Symmetry Options"
   void Refresh();     // controls, lists, handles, then a redraw
   void Message(const char* text) const;

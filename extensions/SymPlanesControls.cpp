@@ -29,6 +29,9 @@ int Axis(const std::string& name) { return name.back() - 'x'; }
 void SymPlanes::OnControlEvent(const std::string& name) {
   QvView* view = View();
   if (!m_api || !view) return;
+  // A change made through the window is one edit: its undo step (Step) is
+  // taken where the change is made, and the frame is drawn once, at the end.
+  QvAPIEditStep edit(m_api);
   // What the user did through the window is what the window shows.
   struct Shown {
     SymPlanes& ext;

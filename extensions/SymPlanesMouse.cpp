@@ -134,7 +134,7 @@ void SymPlanes::OnLMouseUp(int, int) {
   // (Alt held, a built-in plane) leaves it on.
   if (!m_warpPlaced) return;
   m_warpPlaced = 0;
-  m_api->AddHistoryStep(kAddWarpStep, 1);
+  Step(kAddWarpStep);
   if (m_frame) m_frame->SetBool(kWarpCreate, false);
   m_creatingWarp = 0;
   UpdateWarpManipulator();

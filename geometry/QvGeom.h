@@ -2,6 +2,8 @@
 // Single precision throughout; matrices are 16 floats, column-major.
 #pragma once
 
+#include <cmath>
+
 #include "geometry/QvVertex.h"
 
 namespace QvGeom {
@@ -14,6 +16,20 @@ void Sub(QvVertex& out, const QvVertex& a, const QvVertex& b);
 // (the division would produce NaNs that spread through every later result).
 void Normalize(QvVertex& v);
 void NormalizeVec3(float* v);
+// The unit vector as the host facade and the bake make it: scaled by the
+// reciprocal of its length (not divided, which may differ in the last bit);
+// the zero vector stays zero. Inline: the bake's workers call it per texel.
+inline void ScaleToUnit(float& x, float& y, float& z) {
+  const float length = std::sqrt(x * x + y * y + z * z);
+  if (length == 0.0f) {
+    x = y = z = 0.0f;
+    return;
+  }
+  const float s = 1.0f / length;
+  x *= s;
+  y *= s;
+  z *= s;
+}
 
 // Ray parameter t of the hit with the plane through (px,py,pz) with normal
 // (nx,ny,nz); exactly -1 when the ray is parallel to the plane.

@@ -70,10 +70,14 @@ void QvEditStep::End() {
   // What the end calls draws or joins the outer step, not this one.
   s.m_openStep = m_outer;
   if ((m_changes & kQvEditTopology) && s.m_geometryUpdates == m_updatesAtTopology)
-    s.UpdateGeometry(0, 0);
-  // From here on the faces are derived.
-  unsigned changes = m_changes;
-  if (changes & kQvEditTopology) changes = (changes & ~kQvEditTopology) | kQvEditRecords;
+    s.UpdateGeometry(0, m_progress ? 1 : 0);
+  // From here on the faces are derived: records changed, or joins that
+  // stay joins.
+  if (m_changes & kQvEditTopology) {
+    m_changes &= ~kQvEditTopology;
+    if (!(m_changes & kQvEditJoins)) m_changes |= kQvEditRecords;
+  }
+  const unsigned changes = m_changes;
   const bool named = m_named;
   if (m_outer) {
     m_outer->m_changes |= changes;

@@ -4,7 +4,8 @@
 // does, once and in this order, what every edit needs afterwards:
 //   1. the geometry update (faces derived from the edge cycles) when it was
 //      told of changed records whose faces are still to derive
-//      (kQvEditTopology) and none has run since;
+//      (kQvEditTopology) and none has run since, with its progress shown
+//      when asked (ShowProgress);
 //   2. the display update for what changed: the vertex positions only
 //      (kQvEditPositions alone) or everything, which also bumps the
 //      selection revision (Changed bumps it at once, for the edit's own
@@ -48,6 +49,8 @@ enum QvEditChange : unsigned {
   // rebuilt.
   kQvEditRecords = 1u << 2,
   // The same with the faces still to derive: the geometry update runs first.
+  // Told with kQvEditJoins, the faces still to derive of joins: the step
+  // stays one of joins once they are derived.
   kQvEditTopology = 1u << 3,
   // Edges or faces added, removed or re-joined through the scene's calls,
   // their faces derived, and no position written but through calls that
@@ -55,6 +58,10 @@ enum QvEditChange : unsigned {
   // rebuilt, and the undo step leaves the index's vertex positions standing
   // where kQvEditRecords makes it take them all anew.
   kQvEditJoins = 1u << 4,
+  // Scene state that the undo step keeps beside the records and the view
+  // draws without display data (the symmetry planes and their warps): the
+  // undo step and a frame, no display update.
+  kQvEditState = 1u << 5,
 };
 
 class QvEditStep {
@@ -76,6 +83,9 @@ class QvEditStep {
   void Moved(int vertex);
   // Asks for a frame at the end even when nothing changed.
   void Redraw() { m_redraw = true; }
+  // The geometry update at the end shows its progress (a long one, or one
+  // the user asked for).
+  void ShowProgress() { m_progress = true; }
   // A code to send at the end, after the undo step.
   void NotifyAtEnd(int code) { m_notify.push_back(code); }
   // How the undo step is taken (name and mark as the step ends), instead of
@@ -103,6 +113,7 @@ class QvEditStep {
   unsigned m_changes = 0;
   bool m_changed = false;  // told of a change itself, or by a joined named step
   bool m_redraw = false;
+  bool m_progress = false;
   std::vector<int> m_notify;
   // The scene's count of geometry updates when kQvEditTopology was told.
   unsigned m_updatesAtTopology = 0;

@@ -417,6 +417,9 @@ class QvScene : public QvSceneSettings,
   // return 1 when a file was written, 0 when the dialog was cancelled or the
   // write failed.
   int QuickSave();
+  // Whether a quick save may write the scene's own file: always, unless the
+  // scene was partly loaded from it and the user answers No to replacing it.
+  bool MayReplaceSceneFile();
   int SaveSceneAsDialog(const char* path);
   int SaveSceneAsTextDialog();
   // 1 when a file was loaded.
@@ -488,6 +491,9 @@ class QvScene : public QvSceneSettings,
   // Takes over a model that was read and makes it the reference.
   void InstallReferenceMesh(QvObjModel* model, const std::string& path, int yUp, int timing);
   std::string ScenesFolder() const;
+  // Where the save dialogs start: the folder of the scene's file, else the
+  // project's scenes folder.
+  std::string SaveFolder() const;
   bool AskForSceneFile(int save, const char* title, const std::string& defaultName,
                        std::string& path);
   int SaveAsByExtension(const std::string& path, int text);
@@ -561,6 +567,10 @@ class QvScene : public QvSceneSettings,
   std::string m_sceneFile;    // path of the current scene file
   int m_hasSceneFile = 0;
   std::string m_sceneName = "Untitled";  // the window title text
+  // The scene was loaded from its file without some of the file's records
+  // (refused or moved): a quick save asks before it replaces that file, and
+  // the title says so, until the scene is saved under its name.
+  int m_partlyLoaded = 0;
 
   // AddHistoryStep records into m_history once the scene has a host (the
   // main frame gives the view its own); the history window only shows it.

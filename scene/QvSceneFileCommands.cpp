@@ -18,16 +18,31 @@ const char* const kNothingSaved = "Nothing was saved:";
 const char* const kSaveExtensions = "a scene file name ends in .qvs, an OBJ export's in .obj";
 // The title: product, version and platform, then two blanks before the dash.
 const char* const kTitlePrefix = "Qorvane 2.00 Linux  - ";
+// After the file's name while the scene is not the file as stored.
+const char* const kPartlyLoadedMark = " (partly loaded)";
+const char* const kSaveSceneCaption = "Save Scene";
+const char* const kReplacePartlyLoaded =
+    " was loaded without the records it holds that were not valid.\n\n"
+    "Replace the file with the scene as it is now? No saves it under another name.";
 
 }  // namespace
 
 std::string QvScene::ScenesFolder() const { return m_projectFolder + "/Scenes"; }
 
+std::string QvScene::SaveFolder() const {
+  if (m_hasSceneFile && !m_sceneFile.empty()) {
+    const std::string folder = QvParentFolder(m_sceneFile);
+    if (!folder.empty()) return folder;
+  }
+  return ScenesFolder();
+}
+
 bool QvScene::AskForSceneFile(int save, const char* title, const std::string& defaultName,
                               std::string& path) {
   if (!m_fileChooser) return false;
   return m_fileChooser->ChooseFile(save ? QvFileChooser::kSave : QvFileChooser::kOpen, title,
-                                   ScenesFolder(), defaultName, kSceneWildcard, path);
+                                   save ? SaveFolder() : ScenesFolder(), defaultName,
+                                   kSceneWildcard, path);
 }
 
 void QvScene::FinishLoad(const char* stepName) {
@@ -40,12 +55,22 @@ void QvScene::FinishLoad(const char* stepName) {
 }
 
 void QvScene::SetSceneName(const char* name) {
-  m_sceneName = std::string(kTitlePrefix) + (name ? name : "");
+  m_sceneName =
+      std::string(kTitlePrefix) + (name ? name : "") + (m_partlyLoaded ? kPartlyLoadedMark : "");
   SetFrameTitle(m_sceneName);
 }
 
+bool QvScene::MayReplaceSceneFile() {
+  if (!m_partlyLoaded) return true;
+  const std::string question = m_sceneFile + kReplacePartlyLoaded;
+  return AskYesNo(kSaveSceneCaption, question.c_str()) != 0;
+}
+
 int QvScene::QuickSave() {
-  const int written = m_hasSceneFile ? SaveScene(m_sceneFile.c_str()) : SaveSceneAsDialog(nullptr);
+  // A file the scene holds only part of is not replaced unasked: the user
+  // may have meant to mend it, and a No saves under another name instead.
+  const int written = m_hasSceneFile && MayReplaceSceneFile() ? SaveScene(m_sceneFile.c_str())
+                                                              : SaveSceneAsDialog(nullptr);
   BroadcastNotify(NOTIFY_QUICK_SAVED);
   return written;
 }
@@ -64,6 +89,11 @@ int QvScene::SaveAsByExtension(const std::string& path, int text) {
   if (!(text ? SaveSceneText(path.c_str()) : SaveScene(path.c_str()))) return 0;
   m_hasSceneFile = 1;
   m_sceneFile = path;
+  if (m_partlyLoaded) {
+    // The scene is now the file as stored.
+    m_partlyLoaded = 0;
+    SetSceneName(path.c_str());
+  }
   return 1;
 }
 

@@ -52,24 +52,11 @@ std::string QvPathForChosenFilter(const std::string& path, const std::string& wi
   if (filterIndex < 0 || filterIndex >= static_cast<int>(filters.size())) return path;
   const std::vector<std::string>& chosen = filters[static_cast<size_t>(filterIndex)];
   if (chosen.empty() || QvFileNameOf(path).empty()) return path;
-  // A known extension that is not the chosen filter's, ahead of the
-  // filter's own or last: the toolkit may have added the filter's to a name
-  // the user gave another known one ("x.obj.qvs").
-  auto isOtherKnown = [&](const std::string& extension) {
-    if (extension.empty() || Holds(chosen, extension)) return false;
-    for (const std::vector<std::string>& filter : filters)
-      if (Holds(filter, extension)) return true;
-    return false;
-  };
   const std::string extension = QvLowerExtension(path);
-  if (Holds(chosen, extension)) {
-    const std::string stem = path.substr(0, path.size() - extension.size() - 1);
-    const std::string inner = QvLowerExtension(stem);
-    if (!isOtherKnown(inner)) return path;
-    return stem.substr(0, stem.size() - inner.size()) + path.substr(stem.size() + 1);
+  if (!extension.empty()) {
+    for (const std::vector<std::string>& filter : filters)
+      if (Holds(filter, extension)) return path;
   }
-  if (isOtherKnown(extension))
-    return path.substr(0, path.size() - extension.size()) + chosen.front();
   const bool endsInDot = path.back() == '.';
   return path + (endsInDot ? "" : ".") + chosen.front();
 }

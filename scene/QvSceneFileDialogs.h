@@ -22,13 +22,11 @@ class QvFileChooser {
                           std::string& path) = 0;
 };
 
-// The path a save dialog's answer stands for: its extension follows the
-// filter the user chose (by index in the wildcard "Label|*.a|Label|*.b").
-// A name with one of the wildcard's extensions that is not the chosen
-// filter's has it replaced ("x.obj" under "*.qvs" is "x.qvs", and so is
-// "x.obj.qvs", as the toolkit's dialog may give it); a name with none of
-// them gets the filter's appended ("x" is "x.qvs"). A filter of no single
-// extension ("*.*", "*") and a name that already matches the filter leave
-// the path as it is.
+// The path a save dialog's answer stands for: the ending the user typed
+// decides. A name that ends in one of the wildcard's extensions keeps it,
+// whichever filter is chosen ("x.obj" under "*.qvs" stays "x.obj": the
+// list only says what a bare name becomes); a name with none of them gets
+// the chosen filter's appended ("x" is "x.qvs", "x.v2" is "x.v2.qvs"). A
+// filter of no single extension ("*.*", "*") leaves the path as it is.
 std::string QvPathForChosenFilter(const std::string& path, const std::string& wildcard,
                                   int filterIndex);

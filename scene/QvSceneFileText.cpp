@@ -32,6 +32,7 @@ int QvScene::SaveSceneText(const char* path) {
     return 0;
   }
   m_hasSceneFile = 1;
+  if (file == m_sceneFile) m_partlyLoaded = 0;  // the file holds the whole scene again
   SetSceneName(file.c_str());
   BroadcastNotify(NOTIFY_SCENE_SAVED);
   Render();
@@ -67,6 +68,7 @@ int QvScene::LoadSceneText(const char* path) {
   InstallReferenceMesh(model, refPath, data.yUp, 0);
   NameReferenceGroups(data.groupNames);
   const QvSceneFileSkips skips = AppendSceneFileData(data, 0, 1, nullptr);
+  m_partlyLoaded = skips.Any() ? 1 : 0;
 
   SetSceneName(file.c_str());
   FinishLoad("load components");

@@ -323,6 +323,7 @@ int QvScene::SaveScene(const char* path) {
     return 0;
   }
   m_hasSceneFile = 1;
+  if (file == m_sceneFile) m_partlyLoaded = 0;  // the file holds the whole scene again
   SetSceneName(file.c_str());
   BroadcastNotify(NOTIFY_SCENE_SAVED);
   Render();
@@ -414,6 +415,7 @@ int QvScene::LoadScene(const char* path) {
   SetProgress(100, "");
   Log("Scene loaded successfully\n");
   m_hasSceneFile = 1;
+  m_partlyLoaded = skips.Any() ? 1 : 0;
   SetBusyCursor(0);
   QvReportSceneFileSkips(*this, path ? path : "", skips, kQvLoadSceneTitle);
   return 1;

@@ -590,6 +590,7 @@ void QvScene::ClearScene() {
   m_renderSuspended = 0;
   m_sceneFile.clear();
   m_sceneName.clear();
+  m_partlyLoaded = 0;
   SetSceneName(kUntitled);
   if (static_cast<int>(m_symPlanes.size()) > kQvDefaultSymPlaneCount &&
       AskYesNo(kClearSceneCaption, kClearPlanesQuestion)) {

@@ -286,14 +286,17 @@ void SimpleEdit::RebuildAfterEdgeOp() {
 
   // The new vertices are the last ones: removing duplicate edges renumbers
   // no vertex.
+  // Each pass derives the faces at its own end, with its progress.
   for (int pass = 0; pass < 2; ++pass) {
+    QvEditStep derive(v);
+    derive.ShowProgress();
     for (int s = firstNew; s < v.m_numVertices; ++s) {
       v.DeselectVertex(s);
       v.MarkVertexDirty(s);
       v.DeleteFacesAroundVertex(s);
     }
     if (pass == 0) v.RemoveDuplicateEdges(0);
-    v.UpdateGeometry(1, 1);
+    derive.Changed(kQvEditTopology);
   }
   step.Changed(kQvEditRecords);
 }

@@ -9,6 +9,25 @@ std::string QvExtWindow::MissingControlMessage(const std::string& name) {
   return "Couldn't find control:" + name;
 }
 
+QvScrollbarFrame QvLayOutScrollbars(int ppuX, int ppuY, int unitsX, int unitsY, int virtualWidth,
+                                    int virtualHeight, int frameWidth, int frameHeight) {
+  QvScrollbarFrame f;
+  if (ppuX == 0 && unitsX == 0) {
+    f.resize = true;
+    f.width = virtualWidth + 20;
+    f.height = frameHeight + 20;
+    f.scrollX = 0;
+  }
+  if (ppuY == 0 && unitsY == 0) {
+    f.resize = true;
+    f.width = frameWidth + 20;
+    f.height = virtualHeight + 20;
+    f.scrollY = 0;
+  }
+  f.fitToPanel = !f.resize;
+  return f;
+}
+
 QvExtWindow::QvExtWindow(QvExtension* owner, const QvExtWindowSpec& spec)
     : m_owner(owner), m_frameName(spec.frameName), m_scrolled(spec.scrolled) {}
 
@@ -20,6 +39,10 @@ void QvExtWindow::ControlChanged(const std::string& name) {
   if (!m_owner) return;
   m_owner->Log("Extension frame interface event: " + name + "\n");
   m_owner->OnControlEvent(name);
+}
+
+void QvExtWindow::ControlCommitted(const std::string& name) {
+  if (m_owner) m_owner->OnControlCommitted(name);
 }
 
 void QvExtWindow::CloseRequested() {

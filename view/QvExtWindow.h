@@ -1,9 +1,10 @@
 // An extension's floating window as the headless core sees it: a panel from
 // a panel file in the extension's data folder whose controls are found by
 // window name, read and set by kind. Every change of a control reaches the
-// owning extension's OnControlEvent with the control's name; the window
-// tells it when it is built (OnFrameCreated) and when the user asks it to
-// close (OnFrameClosed), and never hides or destroys itself.
+// owning extension's OnControlEvent with the control's name, and the end of
+// a text field's entry its OnControlCommitted; the window tells it when it
+// is built (OnFrameCreated) and when the user asks it to close
+// (OnFrameClosed), and never hides or destroys itself.
 //
 // The window side builds it from the panel file (QvExtFrame and
 // QvScrolledExtFrame, extensions/gui/); tests use a table. The rules both
@@ -42,6 +43,24 @@ struct QvExtWindowSpec {
   // After it is built: moved there and sized so, where not -1.
   int x = -1, y = -1, width = -1, height = -1;
 };
+
+// What SetScrollbars makes of a scrolled window's frame. A direction that
+// does not scroll (pixels per unit and units both 0) sizes the frame: with
+// the horizontal one still, to the panel's virtual width + 20 by the
+// frame's height before + 20; with the vertical one still, to the frame's
+// width before + 20 by the virtual height + 20 (set last, so it stands when
+// both are still). Only when both scroll is the frame fitted to the panel
+// instead: a fit the size then replaces would be wasted, and the toolkit
+// may apply a frame's fit later, once the window manager has told the
+// title bar's size, over the size set after it.
+struct QvScrollbarFrame {
+  bool resize = false;  // set the frame to width x height
+  int width = 0, height = 0;
+  bool fitToPanel = false;  // fit the frame to the panel's own sizer
+  int scrollX = 1, scrollY = 1;
+};
+QvScrollbarFrame QvLayOutScrollbars(int ppuX, int ppuY, int unitsX, int unitsY, int virtualWidth,
+                                    int virtualHeight, int frameWidth, int frameHeight);
 
 class QvExtWindow {
  public:
@@ -131,6 +150,9 @@ class QvExtWindow {
   // A control's own change event, the user's or one a setter made: logs
   // "Extension frame interface event: <name>" and calls the owner.
   void ControlChanged(const std::string& name);
+  // A text field's entry done (Enter, or the focus gone): the owner's
+  // OnControlCommitted.
+  void ControlCommitted(const std::string& name);
   // A request to close: the owner's OnFrameClosed; the window stays.
   void CloseRequested();
   // The last step of building: the owner's OnFrameCreated.

@@ -64,6 +64,10 @@ class QvExtension {
   virtual void StartGL() {
     if (m_startGL) m_startGL();
   }
+  // The entry of a text field is done: Enter pressed in it, or the focus
+  // gone from it. Its change events, one a key, reach OnControlEvent before;
+  // work that should not follow every key waits for this.
+  virtual void OnControlCommitted(const std::string& name) { (void)name; }
 
   // Called by the main frame right after creation, before Init.
   void SetAPIAndName(QvAPI* api, const char* name) {

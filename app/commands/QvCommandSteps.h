@@ -31,6 +31,10 @@ class QvCommandStep {
   void Changed(unsigned what) {
     if (m_step) m_step->Changed(what);
   }
+  // The geometry update at the step's end shows its progress.
+  void ShowProgress() {
+    if (m_step) m_step->ShowProgress();
+  }
 
  private:
   QvFrameCore* m_frame;

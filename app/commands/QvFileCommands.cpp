@@ -57,8 +57,9 @@ void cmd_save_scene(QvFrameCore* frame) {
 void cmd_save_beta_scene(QvFrameCore* frame) {
   QvView* scene = frame->GetScene();
   if (!scene) return;
-  const int written = scene->m_hasSceneFile ? scene->SaveSceneText(scene->m_sceneFile.c_str())
-                                            : scene->SaveSceneAsTextDialog();
+  const int written = scene->m_hasSceneFile && scene->MayReplaceSceneFile()
+                          ? scene->SaveSceneText(scene->m_sceneFile.c_str())
+                          : scene->SaveSceneAsTextDialog();
   MarkSavedWhenWritten(scene, written);
   frame->BroadcastNotify(NOTIFY_QUICK_SAVED);
 }

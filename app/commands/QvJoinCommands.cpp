@@ -318,12 +318,15 @@ void cmd_merge_verts(QvFrameCore* frame) {
   cmd_to_verts(frame);
   const std::vector<int> sel = Selected(*s);
   if (!sel.empty()) {
-    s->BeginRemovalBatch();
-    WeldAtCentroid(*s, sel);
-    RemoveDuplicatesAt(*s, {sel.back()});
-    s->EndRemovalBatch();
-    // The faces before the conforming, which moves the vertices onto them.
-    s->UpdateGeometry(0, 0);
+    {
+      // The faces before the conforming, which moves the vertices onto them.
+      QvEditStep weld(*s);
+      s->BeginRemovalBatch();
+      WeldAtCentroid(*s, sel);
+      RemoveDuplicatesAt(*s, {sel.back()});
+      s->EndRemovalBatch();
+      weld.Changed(kQvEditTopology);
+    }
     s->ConformVertices(-1);
   }
   step.Changed(kQvEditRecords);

@@ -209,6 +209,8 @@ void cmd_connect_edges(QvFrameCore* frame) {
   cmd_filter_edges(frame);
   {
     RemovalBatch batch(*s);
+    // Its end derives the faces of the edges made here, inside the batch.
+    QvEditStep derive(*s);
     const int firstNew = s->m_numVertices;
     const int facesBefore = s->m_numFaces;
     // The selected edges in index order, the i-th split by the new vertex
@@ -273,8 +275,7 @@ void cmd_connect_edges(QvFrameCore* frame) {
       if (half != -1) s->SetEdgeSelected(half, 1);
     }
     s->ConformVertices(-1);
-    // Inside the batch, as the faces of the edges made above are derived.
-    s->UpdateGeometry(0, 0);
+    derive.Changed(kQvEditTopology);
   }
   step.Changed(kQvEditRecords);
   frame->RefreshFrame();
@@ -323,8 +324,7 @@ void cmd_grab_edges(QvFrameCore* frame) {
   }
   s->ConformVertices(-1);
   // The faces around vertices that found no edge come back.
-  s->UpdateGeometry(0, 0);
-  step.Changed(kQvEditJoins);
+  step.Changed(kQvEditJoins | kQvEditTopology);
   frame->RefreshFrame();
 }
 
@@ -409,8 +409,8 @@ void cmd_force_refresh(QvFrameCore* frame) {
     }
   }
   // The faces derived anew is the command itself, with its progress.
-  s->UpdateGeometry(0, 1);
-  step.Changed(kQvEditRecords);
+  step.ShowProgress();
+  step.Changed(kQvEditTopology);
   frame->RefreshFrame();
 }
 

@@ -277,6 +277,12 @@ void MenuItem(QvConfigRun& run, QvFrameCore& frame, QvView*) {
   if (frame.FindMenuItem(command) || !frame.FindMenu(menu)) return;
   std::string blabel = QvJoinWords(buttonLabel);
   if (blabel.empty()) blabel = "null";
+  // A name no command has yet (an extension's, such as "symoptions") gets a
+  // command without callback, as an item an extension adds does: the
+  // dispatcher offers its name to the extensions, and a key binds to it like
+  // to any built-in command.
+  if (kind != kQvMenuSeparator && !frame.FindCommand(command))
+    frame.AddCommand(command, QvJoinWords(label), nullptr);
   frame.AppendMenuItem(menu, command, QvJoinWords(label), blabel, kind);
   if (kind != kQvMenuCheck) return;
   frame.SetMenuItemCheck(command, checked);

@@ -111,11 +111,6 @@ std::atomic<bool> g_terminateRequested{false};
 
 QvDialogAskerGui g_dialogAsker;
 
-// Created at start-up by class name: the tools of the catalog in its
-// (palette) order, then these extensions; a name whose class is not linked
-// into the program is passed over.
-const char* const kStartupExtensions[] = {"Bake", "Morpher", "Options", "SymPlanes"};
-
 // The icon needs the PNG handler before the splash registers all of them;
 // registering twice would only add duplicates.
 void InitImageHandlersOnce() {
@@ -294,10 +289,10 @@ Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const
   CreateHostFacade();
   m_api->SetGraphics(std::make_unique<QvAPIGraphicsGL>(m_api));
   QvRegisterTools();
+  // The catalog's tools, in its (palette) order.
   for (const QvToolDesc& tool : QvToolDescs()) AddTool(tool.name);
   SetActiveTool("SimpleEdit");
-  QvRegisterExtensions();
-  for (const char* extension : kStartupExtensions) AddExtension(extension);
+  for (const std::string& extension : QvRegisterExtensions()) AddExtension(extension);
   ExecuteConfigFile(kQvHotkeysFile);
 
   m_groupsWindow->RefreshGroups(0);
@@ -589,7 +584,7 @@ int Qv3DFrame::OfferCrashReport() { return CrashReporter().OfferCrashReport(); }
 
 void Qv3DFrame::CheckForUpdates() { CrashReporter().CheckForUpdates(m_buildCheck); }
 
-void Qv3DFrame::RecoverBackup() { QvRecoverBackup(*m_canvas, m_sceneWasNamed, AskYesNoBox); }
+void Qv3DFrame::RecoverBackup() { QvRecoverBackup(*m_canvas, m_sceneWasNamed, CrashDialogs()); }
 
 bool Qv3DFrame::ChooseFile(Mode mode, const std::string& title, const std::string& folder,
                            const std::string& defaultName, const std::string& wildcard,

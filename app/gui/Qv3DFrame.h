@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/QvFrameCore.h"
+#include "app/gui/QvWindowShortcuts.h"
 #include "scene/QvSceneFileDialogs.h"
 
 class LogFrame;
@@ -217,6 +218,8 @@ class Qv3DFrame : public wxFrame, public QvFrameCore, public QvFileChooser {
   // built (m_closeOnTerminate).
   wxTimer m_terminateCheck;
   bool m_closeOnTerminate = false;
+  // The menu shortcuts of the frame's other windows.
+  QvWindowShortcuts m_windowShortcuts{*this};
 
   wxDECLARE_EVENT_TABLE();
 };

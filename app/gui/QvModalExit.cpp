@@ -7,9 +7,12 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/toplevel.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <vector>
+
+#include "app/gui/QvWindowStacking.h"
 
 namespace {
 
@@ -53,6 +56,27 @@ void CentreNatively(wxDialog* dialog) {
   move(widget, over.x + (over.width - width) / 2, over.y + (over.height - height) / 2);
 }
 
+// A window manager gives the keyboard back to a window when a dialog over
+// it goes. Without one the keys stay wherever the dialog left them: with the
+// main window, which GTK's message box brings up and focuses, so that what
+// was typed next into an extension window's text field ran the view's
+// hotkeys. The window that had the focus when the outermost dialog came up
+// gets it back, with the main window's own windows above the main window.
+void GiveFocusBack(wxWindow* focus) {
+  if (!focus || !focus->IsShownOnScreen()) return;
+  wxWindow* top = wxGetTopLevelParent(focus);
+  wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+  if (!top || !main || !main->IsShown()) return;
+  if (top == main) {
+    main->Raise();
+    QvRaiseOwnedWindows(main);
+  } else {
+    QvRaiseOwnedWindows(main);
+    top->Raise();
+  }
+  focus->SetFocus();
+}
+
 class QvModalWatcher : public wxModalDialogHook {
  public:
   bool EndInnermost() {
@@ -77,6 +101,7 @@ class QvModalWatcher : public wxModalDialogHook {
     if (m_refuseNew) return wxID_CANCEL;
     // A file chooser passes here twice (its own entry and the dialog's).
     m_open.push_back(dialog);
+    m_focus.emplace_back(m_open.size() == 1 ? wxWindow::FindFocus() : nullptr);
     const wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
     if (dynamic_cast<wxMessageDialogBase*>(dialog) && !(top && top->IsShown()))
       dialog->CallAfter([dialog] { CentreNatively(dialog); });
@@ -84,14 +109,24 @@ class QvModalWatcher : public wxModalDialogHook {
   }
   void Exit(wxDialog* dialog) override {
     const auto it = std::find(m_open.rbegin(), m_open.rend(), dialog);
-    if (it != m_open.rend()) m_open.erase(std::next(it).base());
+    wxWeakRef<wxWindow> focus;
+    if (it != m_open.rend()) {
+      const auto at = std::distance(m_open.begin(), std::next(it).base());
+      focus = m_focus[static_cast<size_t>(at)];
+      m_open.erase(m_open.begin() + at);
+      m_focus.erase(m_focus.begin() + at);
+    }
     if (std::find(m_open.begin(), m_open.end(), dialog) == m_open.end()) {
       m_ended.erase(std::remove(m_ended.begin(), m_ended.end(), dialog), m_ended.end());
     }
+    // The program that is ending asks nobody for keys any more.
+    if (m_open.empty() && !m_refuseNew) GiveFocusBack(focus.get());
   }
 
  private:
-  std::vector<wxDialog*> m_open;   // innermost last
+  std::vector<wxDialog*> m_open;  // innermost last
+  // Beside each, the focus when it came up (kept for the outermost only).
+  std::vector<wxWeakRef<wxWindow>> m_focus;
   std::vector<wxDialog*> m_ended;  // ended, their loops not yet returned
   bool m_refuseNew = false;
 };

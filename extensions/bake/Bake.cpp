@@ -3,6 +3,7 @@
 #include "extensions/bake/Bake.h"
 
 #include "api/QvAPI.h"
+#include "extensions/QvExtensionCatalog.h"
 #include "extensions/bake/BakeProjectPaths.h"
 #include "view/QvExtWindow.h"
 #include "view/QvView.h"
@@ -260,3 +261,5 @@ void Bake::LogVerbose(int level, const char* text) {
 void Bake::SetProgress(int percent, const char* text) {
   if (m_api) m_api->SetProgress(percent, text);
 }
+
+QV_EXTENSION_CLASS(Bake)

@@ -108,6 +108,18 @@ struct BakeCageState {
   // Display lists of an older cage, released by the drawing in the view's
   // context (a gathering may run where no GL context is current).
   std::vector<unsigned int> retiredCageLists;
+  // Why the last gathering cannot be baked (what is missing and what to
+  // do); empty when it can, or when nothing said why.
+  std::string invalidReason;
+  // While set, a gathering that finds no cage logs why and keeps it in
+  // invalidReason but shows no box: its caller reports it.
+  int holdMessages = 0;
+  // Set when the scene or the reference changed after the cage was
+  // gathered: the cage is no longer the scene's and is not drawn. Edits
+  // that tell nobody (an extension moving vertices itself) still move the
+  // scene's geometry revision, which the gathering keeps.
+  int sceneChanged = 0;
+  unsigned sceneRevision = 0;
 };
 
 // What a cage gathering works from: the cage's controls of the Generate Maps
@@ -154,6 +166,9 @@ struct BakeMapState {
   int quality = 0;     // mirror of "quality": quality x 100 + 1 sky directions
   int hemisphere = 0;  // mirror of "hemisphere"
   std::vector<BakeVec3> skylightDirections;
+  // The map files the last bake wrote and could not write.
+  int filesWritten = 0;
+  int filesFailed = 0;
 };
 
 // ---- subdivision state: the working lists of the last level ---------------------------------
@@ -204,8 +219,9 @@ struct BakeSubdivisionState {
   int subdCompatSelection = 0;  // "subd_compat": 0 MUD, 1 ZTL
   std::string subdObjPath;
   int subdSaveUvs = 0;
-  int previewShown = 0;  // check state of "subdpreview"
-  int previewWire = 1;   // check state of "subdwire"
+  int previewShown = 0;   // check state of "subdpreview"
+  int previewWire = 1;    // check state of "subdwire"
+  int previewLevels = 0;  // "subd_levels" when the preview was last computed
   // The view's "view_net", "view_mesh" and "view_ref" while the preview hides them.
   int savedViewNet = 0, savedViewMesh = 0, savedViewRef = 0;
   // What the conforming writes and reads beside each entry of subdVertices:
@@ -292,6 +308,9 @@ class Bake : public QvExtension, public BakeReport {
   // Loads the occlusion programs, then runs the GL side's start.
   void StartGL() override;
   void OnControlEvent(const std::string& name) override;
+  // The cage file's field, when its entry is done: the typed file is taken
+  // and the cage gathered from it.
+  void OnControlCommitted(const std::string& name) override;
   void OnFrameCreated(const std::string&) override {}
   void OnFrameClosed(const std::string&) override {}
   // True for Bake's own commands once they are handled; false otherwise.
@@ -299,8 +318,11 @@ class Bake : public QvExtension, public BakeReport {
   // Bake registers no hotkeys; both answer true.
   bool OnHotkeyDown(const std::string&) override { return true; }
   bool OnHotkeyUp(const std::string&) override { return true; }
-  // Reference, group and project changes (BakeNotifications.cpp).
+  // Reference, group, scene and project changes (BakeNotifications.cpp).
   void OnNotify(int code) override;
+  // After every command: with the bake window open, a cage the scene has
+  // left behind is gathered again (BakeNotifications.cpp).
+  void OnUpdate() override;
   // Picks the reference surface under the pointer (the view's brush hit),
   // unless Alt is held (the camera's button) or no reference is loaded.
   void OnMMouseUp(int x, int y) override;
@@ -374,6 +396,13 @@ class Bake : public QvExtension, public BakeReport {
                            int uvCount, int usableFaces);
   // Retires the cage's display lists so the next drawing compiles new ones.
   void DeleteCageLists();
+  // Whether the scene changed since the cage was gathered, and whether the
+  // drawing shows the cage: a valid one, gathered from the scene as it is.
+  bool CageLeftBehind() const;
+  bool CageDrawable() const { return m_cage.cageValid && !CageLeftBehind(); }
+  // Gathers the cage again without a box for a cage it cannot make (the
+  // reason stays in invalidReason); returns cageValid.
+  int RegatherHoldingMessages();
   // Draws the cage offset by the cage distance, its wire and its frames as
   // the show flags say; in the view's GL context (gui/BakeCageDisplay.cpp).
   void DrawCage();
@@ -433,9 +462,12 @@ class Bake : public QvExtension, public BakeReport {
   void CommandSubdParams();
   // Runs the command when it is one of the four above; false otherwise.
   bool OnSubdivisionCommand(const std::string& name);
-  // Handles "donesubdparams", "defaultsubdparams", "subd_smoothshade";
-  // false for any other control.
+  // Handles "donesubdparams", "defaultsubdparams", "subd_smoothshade" and
+  // "subd_levels"; false for any other control.
   bool OnSubdivisionControl(const std::string& name);
+  // Whether a level count of the window computes the shown preview again:
+  // only while it is shown and at another level than it shows.
+  bool PreviewFollowsLevels(int levels) const;
   // Empties the working lists and gives their memory back.
   void ReleaseSubdivisionLists();
   BakeSubdivisionOptions ReadSubdivisionOptions() const;
@@ -469,6 +501,12 @@ class Bake : public QvExtension, public BakeReport {
   bool OnParameterWindowControl(const std::string& name);
   void PickMapFile(int map);
   void PickCageFile();
+  // Takes the text of "cagefile" as the custom cage file and gathers the
+  // cage, when it differs from the file taken before or always; true when
+  // it gathered.
+  bool CommitCageFile(bool always = false);
+  // The same without the gathering: true when the file taken changed.
+  bool TakeCageFileText(bool always = false);
   void PickReferenceFile();
   void LoadDummy();
   void DeleteDummy();
@@ -485,7 +523,10 @@ class Bake : public QvExtension, public BakeReport {
   void RunSubdivisionCommand(const std::string& name);
   void RunDeletePreviewBuffers();
   void RunSubdivisionControl(const std::string& name);
-  void Regather() { m_cage.cageValid = RunGatherCage(); }
+  void Regather() {
+    m_cage.sceneChanged = 0;
+    m_cage.cageValid = RunGatherCage();
+  }
 
   // Init's steps.
   void AddMenus();

@@ -27,6 +27,16 @@ const char kGatheringNormals[] = "Gathering normals...";
 const char kGatheringUvs[] = "Gathering uvs...";
 const char kSubdividing[] = "Subdividing..";
 const char kCustomCageFallback[] = "Couldn't load the custom cage file, using the scene as cage.";
+const char kInvalidGeometry[] = "Error: Invalid Geometry.";
+const char kNoReference[] = "No reference mesh loaded.";
+const char kNoFaces[] =
+    "The scene has no faces. The cage is made of the scene's faces that have uv coordinates: "
+    "build faces over the reference and give them uvs, or open a mesh that has uvs "
+    "(File > Open Scene...).";
+// What to do when faces lack uvs: the program lays out none itself.
+const char kLayOutUvs[] =
+    "Save the scene as an OBJ file (File > Save Scene As...), lay out its uvs in a uv editor and "
+    "open that file again (File > Open Scene...), or open a mesh that has uvs.";
 
 std::string Int(long value) { return QvIntText(value); }
 
@@ -67,6 +77,15 @@ QvSubdivFace WorkingFace(const QvFace& f) {
   }
   if (f.numVerts == 3) face.uvs[3] = f.uv[2];
   return face;
+}
+
+// Why no face could go into the cage when `faces` faces lack uvs.
+std::string MissingUvs(int faces) {
+  const std::string count =
+      faces == 1 ? "The scene's face has" : "All " + Int(faces) + " faces of the scene have";
+  return count +
+         " corners without uv coordinates, and the cage is made of faces that have them.\n" +
+         kLayOutUvs;
 }
 
 double Seconds(std::chrono::steady_clock::time_point& start) {
@@ -111,6 +130,11 @@ BakeCageOptions Bake::ReadCageOptions() {
 int Bake::GatherCage() { return GatherCage(ReadCageOptions()); }
 
 int Bake::GatherCage(const BakeCageOptions& options) {
+  // The cage is taken from the scene as it is now.
+  m_cage.sceneChanged = 0;
+  if (const QvView* view = m_api ? m_api->GetScene() : nullptr)
+    m_cage.sceneRevision = view->m_geometryRevision;
+  m_cage.invalidReason.clear();
   // A cage too large for the memory left (or for int indices) is dropped
   // whole; the scene and the working lists' owners are untouched.
   try {
@@ -120,6 +144,23 @@ int Bake::GatherCage(const BakeCageOptions& options) {
   } catch (const std::length_error&) {
     DropCageForMemory();
   }
+  return m_cage.cageValid;
+}
+
+bool Bake::CageLeftBehind() const {
+  const QvView* view = m_api ? m_api->GetScene() : nullptr;
+  return m_cage.sceneChanged || (view && view->m_geometryRevision != m_cage.sceneRevision);
+}
+
+int Bake::RegatherHoldingMessages() {
+  struct Hold {
+    explicit Hold(int& flag) : flag(flag), was(flag) { flag = 1; }
+    ~Hold() { flag = was; }
+    int& flag;
+    const int was;
+  } hold(m_cage.holdMessages);
+  m_cage.invalidReason.clear();
+  Regather();
   return m_cage.cageValid;
 }
 
@@ -156,7 +197,14 @@ int Bake::BuildCage(const BakeCageOptions& given) {
     m_api->MessageBox(kCustomCageFallback, "Error");
   }
 
-  if (!referenceLoaded || view->m_numFaces < 1) return 0;
+  if (!referenceLoaded) {
+    m_cage.invalidReason = kNoReference;
+    return 0;
+  }
+  if (view->m_numFaces < 1) {
+    m_cage.invalidReason = kNoFaces;
+    return 0;
+  }
 
   m_cage.cageTriangles.clear();
   m_cage.cageUvPositions.clear();
@@ -259,7 +307,12 @@ int Bake::SubdivideCage(const BakeCageOptions& options) {
   }
   if (usable == 0) {
     SetProgress(100, "");  // "Gathering scene data..." would stay up
-    m_api->MessageBox("Error: Invalid Geometry.", "Error");
+    // Every face lacks uvs (a face of a hidden group counts as usable).
+    m_cage.invalidReason = MissingUvs(skipped);
+    Log(m_cage.invalidReason + "\n");
+    if (!m_cage.holdMessages)
+      m_api->MessageBox((std::string(kInvalidGeometry) + "\n" + m_cage.invalidReason).c_str(),
+                        "Error");
     return 0;
   }
 

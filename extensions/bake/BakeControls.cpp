@@ -11,6 +11,7 @@
 #include "api/QvAPI.h"
 #include "extensions/bake/Bake.h"
 #include "extensions/bake/BakeFileDialog.h"
+#include "extensions/bake/BakeMapFiles.h"
 #include "extensions/bake/BakeProjectPaths.h"
 #include "extensions/bake/BakeSkylight.h"
 #include "scene/QvFileIo.h"
@@ -22,7 +23,8 @@ namespace {
 // ---- file dialogs ---------------------------------------------------------------------------
 
 const char kTgaWildcard[] = "Targa image files (*.tga)|*.tga";
-const char kTiffWildcard[] = "Tiff image files (*.tiff)|*.tiff";
+// Both extensions of TIFF files: a name typed with either keeps it.
+const char kTiffWildcard[] = "Tiff image files (*.tiff;*.tif)|*.tiff;*.tif";
 const char kObjWildcard[] = "Alias OBJ files (*.obj)|*.obj";
 const char kReferenceWildcard[] = "Alias OBJ files (*.obj)|*.obj|PLY files (*.ply)|*.ply";
 
@@ -176,10 +178,13 @@ void Bake::PickMapFile(int map) {
     if (window->GetBool(picker->tiffRadio)) offers.push_back({kTiffWildcard, kBakeOutputTiff});
   }
   for (const Offer& offer : offers) {
+    // The name typed is offered in the format of the dialog, and the answer
+    // is taken in it too.
     std::string chosen;
-    if (!BakeAskForFile(*m_api, kBakeSaveDialog, picker->title, folder, current, offer.wildcard,
-                        chosen))
+    if (!BakeAskForFile(*m_api, kBakeSaveDialog, picker->title, folder,
+                        BakeMapFilePath(current, offer.type), offer.wildcard, chosen))
       continue;
+    chosen = BakeMapFilePath(chosen, offer.type);
     m_maps.options.outputPath[map] = chosen;
     if (picker->type) m_maps.options.*(picker->type) = offer.type;
     Log(picker->logLine);
@@ -195,8 +200,12 @@ bool Bake::OnCageOrReferenceControl(const std::string& name) {
     PickCageFile();
   } else if (name == "setreffile") {
     PickReferenceFile();
-  } else if (name == "cagefile" || name == "usecustomcage") {
-    Regather();
+  } else if (name == "cagefile") {
+    // Typed: taken when the entry is done (CommitCageFile), not at every key.
+  } else if (name == "usecustomcage") {
+    // The file typed last is the custom cage, whether or not its entry was
+    // done before the box was clicked.
+    if (!CommitCageFile()) Regather();
   } else if (name == kUseCustomReference) {
     m_reference.referenceOctree.reset();
     m_reference.useCustomReference = Bool(m_windows.generateMaps, kUseCustomReference) ? 1 : 0;
@@ -216,13 +225,35 @@ void Bake::PickCageFile() {
   std::string chosen;
   if (BakeAskForFile(*m_api, kBakeOpenDialog, "Use custom cage", folder, current, kObjWildcard,
                      chosen)) {
-    m_cage.customCagePath = chosen;
-    Log("Use custom cage: \n");
-    Log(chosen + "\n");
-    // Its change event gathers the cage again.
     window->SetString("cagefile", chosen);
+    // A file picked again is read again (it may have changed on disk).
+    CommitCageFile(true);
+    return;
   }
   if (window->GetBool(kUseCustomReference)) Regather();
+}
+
+void Bake::OnControlCommitted(const std::string& name) {
+  if (!m_api || name != "cagefile") return;
+  QvExtWindow* window = m_windows.generateMaps;
+  if (window && window->IsWindowShown()) CommitCageFile();
+}
+
+bool Bake::TakeCageFileText(bool always) {
+  QvExtWindow* window = m_windows.generateMaps;
+  if (!window || !window->FindControl("cagefile")) return false;
+  const std::string path = window->GetString("cagefile");
+  if (!always && path == m_cage.customCagePath) return false;
+  m_cage.customCagePath = path;
+  Log("Use custom cage: \n");
+  Log(path + "\n");
+  return true;
+}
+
+bool Bake::CommitCageFile(bool always) {
+  if (!TakeCageFileText(always)) return false;
+  Regather();
+  return true;
 }
 
 void Bake::PickReferenceFile() {
@@ -415,6 +446,14 @@ void Bake::ReadMapOptions() {
   }
   options.cageDistance = m_cage.cageDistance;
   options.sampling = m_settings.sampling;
+  // Each map is written in the format the window shows, under a name that
+  // says so; the window shows the name the file gets.
+  BakeConformMapPaths(options);
+  for (int map = 0; map < kBakeMapKindCount; ++map) {
+    const char* control = BakeMapControlsOf(map).outputPath;
+    if (window->FindControl(control) && window->GetString(control) != options.outputPath[map])
+      window->SetString(control, options.outputPath[map]);
+  }
 }
 
 void Bake::Generate() {
@@ -425,11 +464,13 @@ void Bake::Generate() {
   }
   if (!m_reference.referenceOctree && !RunPrepareReference()) return;
   // The scene may have changed since the window opened (an edit, a new
-  // reference): the cage is gathered again for every bake.
-  Regather();
-  if (!m_cage.cageValid) {
+  // reference), and a cage file may have been typed since: the cage is
+  // gathered again for every bake, from the cage file typed last. One box
+  // says that it cannot be baked and why.
+  TakeCageFileText();
+  if (!RegatherHoldingMessages()) {
     Log("Mesh is NOT valid...\n");
-    m_api->MessageBox(kInvalidCage, kErrorCaption);
+    m_api->MessageBox((std::string(kInvalidCage) + m_cage.invalidReason).c_str(), kErrorCaption);
     return;
   }
   QvExtWindow* window = m_windows.generateMaps;
@@ -448,10 +489,12 @@ void Bake::Generate() {
   Log("Generating maps...\n");
   const auto start = std::chrono::steady_clock::now();
   ReadMapOptions();
+  m_maps.filesWritten = m_maps.filesFailed = 0;
   RunGenerateMaps();
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  Log("Maps created in  " + QvFixedText(seconds) + " seconds ");
+  Log("Maps created in  " + QvFixedText(seconds) + " seconds " +
+      BakeMapFilesText(m_maps.filesWritten, m_maps.filesFailed));
   Log("\n");
   Log("done\n");
 }

@@ -127,6 +127,7 @@ void CheckGraphicsCard(const BakeGenerateInput& in, BakeMapOptions& o, BakeRepor
 BakeGenerateResult BakeGenerateMaps(const BakeGenerateInput& in, BakeReport& report) {
   BakeGenerateResult result;
   BakeMapOptions o = in.options;
+  BakeConformMapPaths(o);
   if (!o.AnyMapSelected()) {
     if (in.messageBox)
       in.messageBox("No maps selected.", "Error");
@@ -219,20 +220,20 @@ BakeGenerateResult BakeGenerateMaps(const BakeGenerateInput& in, BakeReport& rep
     // A pass that did not run leaves no map to finish or write.
     if (in.traceOcclusion(maps, o.shadowMapSize)) {
       FinishOcclusionMap(maps, maps.occlusionNormals, o, report);
-      WriteOcclusionMapFile(maps, o, report);
+      WriteOcclusionMapFile(maps, o, report, &result.files);
     }
   }
   if (o.generate[kBakeSoftOcclusionMap]) {
     FinishSoftOcclusionMap(maps, o, report);
-    WriteSoftOcclusionMapFile(maps, o, report);
+    WriteSoftOcclusionMapFile(maps, o, report, &result.files);
   }
   if (o.generate[kBakeNormalMap]) {
     FinishNormalMap(maps, o, report);
-    WriteNormalMapFile(maps, o, report);
+    WriteNormalMapFile(maps, o, report, &result.files);
   }
   if (o.generate[kBakeCavityMap]) {
     if (FinishCavityMap(maps, o, report)) {
-      WriteCavityMapFile(maps, o, report);
+      WriteCavityMapFile(maps, o, report, &result.files);
     } else {
       report.Log("Cavity map buffer creation failed\n");
       report.SetProgress(100, nullptr);
@@ -240,18 +241,21 @@ BakeGenerateResult BakeGenerateMaps(const BakeGenerateInput& in, BakeReport& rep
   }
   if (o.generate[kBakeDisplacementMap]) {
     const BakeValueRange range = FinishDisplacementMap(maps, o, in.unitScale, report);
-    WriteDisplacementTiff(maps, o, report);
+    WriteDisplacementTiff(maps, o, report, &result.files);
     NormalizeDisplacementMap(maps, range, report);
-    WriteDisplacementMapFile(maps, o, report);
+    WriteDisplacementMapFile(maps, o, report, &result.files);
   }
   if (o.generate[kBakeColourMap]) {
     FinishColourMap(maps, o, report);
     image.reset();
-    WriteColourMapFile(maps, o, report);
+    WriteColourMapFile(maps, o, report, &result.files);
   }
   maps.FreeAll();
   report.Log(IntLine("Rays fired: %lld\n", static_cast<long long>(result.raysFired)));
   report.SetProgress(100, nullptr);
+  // Every map that could not be written, told at once.
+  const std::string failures = BakeMapFailureMessage(result.files);
+  if (!failures.empty() && in.messageBox) in.messageBox(failures.c_str(), "Error");
   return result;
 }
 
@@ -283,5 +287,7 @@ void Bake::GenerateMaps() {
     };
     in.maxTextureSize = [this] { return MaxTextureSize(); };
   }
-  BakeGenerateMaps(in, *this);
+  const BakeGenerateResult result = BakeGenerateMaps(in, *this);
+  m_maps.filesWritten = BakeMapFilesWritten(result.files);
+  m_maps.filesFailed = BakeMapFilesFailed(result.files);
 }

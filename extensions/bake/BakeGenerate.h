@@ -3,9 +3,10 @@
 // fill them from the cage and the prepared reference, the graphics-card
 // occlusion runs where the window side lends it, and each map is finished
 // and written in a fixed order (graphics-card occlusion, ray-cast
-// occlusion, normal, cavity, displacement, colour). Everything is reported
-// through the log and the progress window; only "No maps selected." is a
-// message box. GUI thread.
+// occlusion, normal, cavity, displacement, colour), each to its path made
+// to agree with the format chosen for it. Everything is reported through the
+// log and the progress window; message boxes tell "No maps selected." and,
+// once at the end, every map whose file could not be written. GUI thread.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "extensions/bake/BakeMapFiles.h"
 #include "extensions/bake/BakeMaps.h"
 #include "extensions/bake/BakeOptions.h"
 #include "extensions/bake/BakeTriangle.h"
@@ -52,6 +54,7 @@ struct BakeGenerateInput {
 struct BakeGenerateResult {
   bool ran = false;  // the workers ran (the maps were made, whatever their files)
   uint64_t raysFired = 0;
+  BakeMapFileOutcomes files;  // every map file written or attempted, in order
 };
 
 BakeGenerateResult BakeGenerateMaps(const BakeGenerateInput& input, BakeReport& report);

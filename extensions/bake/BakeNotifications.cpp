@@ -13,10 +13,47 @@ namespace {
 const char kUseCustomReference[] = "usecustomref";
 const char kDummyList[] = "dummylist";
 
+// The notifications after which the scene's cage may no longer be the
+// scene's: its records, positions, uvs or groups changed, another scene or
+// reference came.
+bool ChangesTheCage(int code) {
+  switch (code) {
+    case NOTIFY_EDGE_ADDED:
+    case NOTIFY_VERTEX_ADDED:
+    case NOTIFY_UV_ADDED:
+    case NOTIFY_EDGE_DELETED:
+    case NOTIFY_FACE_DELETED:
+    case NOTIFY_VERTEX_DELETED:
+    case NOTIFY_UV_DELETED:
+    case NOTIFY_TOPOLOGY_CHANGED:
+    case NOTIFY_GEOMETRY_UPDATED:
+    case NOTIFY_FACE_ADDED:
+    case NOTIFY_DUPLICATE_EDGES_REMOVED:
+    case NOTIFY_VERTICES_WELDED:
+    case NOTIFY_REFERENCE_LOADED:
+    case NOTIFY_REFERENCE_RELOADED:
+    case NOTIFY_SELECTION_DELETED:
+    case NOTIFY_SCENE_OPENED:
+    case NOTIFY_SCENE_LOADED:
+    case NOTIFY_SUBDIVIDED:
+    case NOTIFY_SHELL_SUBDIVIDED:
+    case NOTIFY_SCENE_CLEARED:
+    case NOTIFY_FACE_UV_SET:
+    case NOTIFY_VERTICES_CONFORMED:
+    case NOTIFY_GROUPS_CHANGED:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 void Bake::OnNotify(int code) {
   if (!m_api) return;
+  // Drawn no more until it is gathered again (after the command, while the
+  // window is open, or when the window opens or bakes).
+  if (ChangesTheCage(code)) m_cage.sceneChanged = 1;
   if (code == NOTIFY_REFERENCE_LOADED || code == NOTIFY_GROUPS_CHANGED) {
     Log("Bake: Delete data\n");
     // The next bake or preview prepares the new reference or groups.
@@ -36,6 +73,15 @@ void Bake::OnNotify(int code) {
     SetDefaultMapPaths();
     m_api->PullSettings();
   }
+}
+
+void Bake::OnUpdate() {
+  if (!m_api || !m_display.bakeWindowOpen || !CageLeftBehind()) return;
+  // Quietly: a scene opened or cleared is no fault of the bake's, and the
+  // reason waits for the next bake.
+  Log("Bake: the scene changed, gathering the cage again\n");
+  RegatherHoldingMessages();
+  m_api->Redraw();
 }
 
 Bake::~Bake() {

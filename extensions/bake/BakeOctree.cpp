@@ -4,13 +4,8 @@
 #include <utility>
 
 #include "extensions/bake/BakeReport.h"
-#include "view/QvExtWindow.h"
 
 namespace {
-
-// The octree window's defaults.
-constexpr int kDefaultMaxDivs = 10000;
-constexpr int kDefaultMaxTris = 50;
 
 // An occlusion query on a built tree: a hit ahead within (minDistance,
 // maxDistance). Past minDistance the ray starts from the point it reaches
@@ -65,12 +60,6 @@ BakeOctreeLimits BakeOctreeLimitsFrom(int maxDivs, int maxTris, BakeReport& repo
   limits.maxTrianglesPerLeaf = maxTris;
   limits.minHalfSize = 1.0f / static_cast<float>(maxDivs);
   return limits;
-}
-
-BakeOctreeLimits BakeOctreeLimitsOf(QvExtWindow* octreeWindow, BakeReport& report) {
-  if (!octreeWindow) return BakeOctreeLimitsFrom(kDefaultMaxDivs, kDefaultMaxTris, report);
-  return BakeOctreeLimitsFrom(octreeWindow->GetInt("maxdivs"), octreeWindow->GetInt("maxtris"),
-                              report);
 }
 
 void BakeReportSink::SetProgress(int percent, const char* text) {

@@ -15,7 +15,6 @@
 #include "geometry/QvProgressSink.h"
 
 class BakeReport;
-class QvExtWindow;
 
 // Which side of a cage point a bake ray may hit; the values of the bake
 // window's "intersectrule" choice and of the octree's ray modes.
@@ -38,9 +37,9 @@ struct BakeOctreeLimits {
   float minHalfSize = 1.0f;
 };
 BakeOctreeLimits BakeOctreeLimitsFrom(int maxDivs, int maxTris, BakeReport& report);
-// The same from the octree window as it stands; the window's defaults where
-// there is none.
-BakeOctreeLimits BakeOctreeLimitsOf(QvExtWindow* octreeWindow, BakeReport& report);
+// The octree window's defaults, for a bake without the window.
+constexpr int kBakeOctreeDefaultMaxDivs = 10000;
+constexpr int kBakeOctreeDefaultMaxTris = 50;
 
 // Sends an octree build's log lines and progress to a bake report.
 class BakeReportSink : public QvProgressSink {

@@ -36,6 +36,12 @@ struct ControlRule {
   void (*takeText)(BakeMapOptions& o, const std::string& text);
 };
 
+// A radio button of an output type: on, it sets the type.
+template <int BakeMapOptions::*field, int type>
+void TypeIfOn(BakeMapOptions& o, int on) {
+  if (on) o.*field = type;
+}
+
 // The window's map controls in the order the bake reads them.
 const ControlRule kRules[] = {
     {{Filter(kBakeNormalMap), Kind::kChoiceIndex},
@@ -146,6 +152,22 @@ const ControlRule kRules[] = {
     {{Path(kBakeCavityMap), Kind::kText},
      nullptr,
      [](BakeMapOptions& o, const std::string& t) { o.outputPath[kBakeCavityMap] = t; }},
+    // The format of the three maps that have a choice: the radio button on
+    // says which, however the path was given; with neither on the type stays.
+    {{"displacementtype1", Kind::kBool},
+     TypeIfOn<&BakeMapOptions::displacementType, kBakeOutputTga>,
+     nullptr},
+    {{"displacementtype2", Kind::kBool},
+     TypeIfOn<&BakeMapOptions::displacementType, kBakeOutputTiff>,
+     nullptr},
+    {{"aotype1", Kind::kBool}, TypeIfOn<&BakeMapOptions::occlusionType, kBakeOutputTga>, nullptr},
+    {{"aotype2", Kind::kBool}, TypeIfOn<&BakeMapOptions::occlusionType, kBakeOutputTiff>, nullptr},
+    {{"saotype1", Kind::kBool},
+     TypeIfOn<&BakeMapOptions::softOcclusionType, kBakeOutputTga>,
+     nullptr},
+    {{"saotype2", Kind::kBool},
+     TypeIfOn<&BakeMapOptions::softOcclusionType, kBakeOutputTiff>,
+     nullptr},
     {{"flipred", Kind::kBool}, [](BakeMapOptions& o, int v) { o.flipRed = v; }, nullptr},
     {{"flipgreen", Kind::kBool}, [](BakeMapOptions& o, int v) { o.flipGreen = v; }, nullptr},
     {{"swapredgreen", Kind::kBool}, [](BakeMapOptions& o, int v) { o.swapRedGreen = v; }, nullptr},

@@ -112,8 +112,11 @@ struct BakeMapOptions {
   int sampling = kBakeSamplingLow;  // BakeSampling
   int shadowMapSize = 512;          // from "precision"
   // Set outside the window's map controls: the cage distance ("cagedist" /
-  // 1000, when the window opens) and the output types chosen with the files.
+  // 1000, when the window opens).
   float cageDistance = 0.0f;
+  // The output types: "displacementtype1" / "displacementtype2" and the
+  // occlusions' pairs, set by the file pickers and read with the window's
+  // controls.
   int displacementType = kBakeOutputTga;
   int occlusionType = kBakeOutputTga;
   int softOcclusionType = kBakeOutputTga;

@@ -41,6 +41,13 @@ void TurnAll(const BakeReferenceSpace& space, std::vector<float>& values, uint32
 
 }  // namespace
 
+BakeOctreeLimits BakeOctreeLimitsOf(QvExtWindow* octreeWindow, BakeReport& report) {
+  if (!octreeWindow)
+    return BakeOctreeLimitsFrom(kBakeOctreeDefaultMaxDivs, kBakeOctreeDefaultMaxTris, report);
+  return BakeOctreeLimitsFrom(octreeWindow->GetInt("maxdivs"), octreeWindow->GetInt("maxtris"),
+                              report);
+}
+
 BakeReferenceSpace BakeReferenceSpaceOf(QvAPI& api) {
   api.PullSettings();
   BakeReferenceSpace space;

@@ -6,7 +6,11 @@
 // that the same file lands on the very same points.
 #pragma once
 
+#include "extensions/bake/BakeOctree.h"
+
+class BakeReport;
 class QvAPI;
+class QvExtWindow;
 
 struct BakeReferenceSpace {
   float centre[3] = {0.0f, 0.0f, 0.0f};
@@ -36,3 +40,7 @@ struct BakeReferenceSpace {
 // the reference centre and unit scale, and the up axis its reference was
 // loaded with (the view's up-axis setting when it has none).
 BakeReferenceSpace BakeReferenceSpaceOf(QvAPI& api);
+
+// The limits of a bake octree build from the octree window as it stands
+// (BakeOctreeLimitsFrom); the window's defaults where there is none.
+BakeOctreeLimits BakeOctreeLimitsOf(QvExtWindow* octreeWindow, BakeReport& report);

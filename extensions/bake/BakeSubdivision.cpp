@@ -347,6 +347,7 @@ void Bake::PreviewSubdivision() {
   s.subdVertexNormals.clear();
   s.subdWireEdges.clear();
   s.subdUvs.clear();
+  s.previewLevels = run.options.levels;
   if (!m_view || !m_view->m_referenceLoaded || !m_view->m_reference) return;
   PrepareSubdivisionReference();
   s.subdKeepMeshBorder = run.options.keepMeshBorder;
@@ -389,7 +390,9 @@ void Bake::ConformSubdivision() {
         in.ny = s.subdVertexNormals[i].y;
         in.nz = s.subdVertexNormals[i].z;
       }
-      if (m_view->ConformVertex(in, &out) != 0) {
+      // The conformer answers with the nearest triangle's index: 0 is a
+      // triangle like any other, -1 is none.
+      if (m_view->ConformVertex(in, &out) >= 0) {
         v.x = out.x;
         v.y = out.y;
         v.z = out.z;
@@ -503,6 +506,12 @@ void Bake::CommandSubdPreview() {
   m_api->Redraw();
 }
 
+bool Bake::PreviewFollowsLevels(int levels) const {
+  const BakeSubdivisionState& s = m_subdivision;
+  return s.previewShown && m_api && m_api->GetCheckState(kBakeCmdSubdPreview) &&
+         levels != s.previewLevels;
+}
+
 void Bake::CommandSubdWire() {
   m_subdivision.previewWire = m_api->GetCheckState(kBakeCmdSubdWire) ? 1 : 0;
   m_api->Redraw();
@@ -540,6 +549,10 @@ bool Bake::OnSubdivisionControl(const std::string& name) {
   } else if (name == "subd_smoothshade") {
     m_subdivision.subdSmoothShade = w->GetBool("subd_smoothshade") ? 1 : 0;
     m_api->Redraw();
+  } else if (name == "subd_levels") {
+    // A shown preview follows its level count at once; the bar's own event
+    // after a set comes with the level already shown and changes nothing.
+    if (PreviewFollowsLevels(w->GetInt("subd_levels"))) CommandSubdPreview();
   } else {
     return false;
   }

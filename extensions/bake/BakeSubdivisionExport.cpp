@@ -15,6 +15,9 @@ namespace {
 
 const char kNoReference[] = "No reference mesh loaded.";
 const char kWriting[] = "Writing subdivision file...";
+const char kNothingToSave[] =
+    "The scene has no faces to subdivide (faces on hidden reference groups are left out); "
+    "nothing was saved.";
 
 bool FolderExists(const std::string& path) {
   struct stat st {};
@@ -103,7 +106,16 @@ void Bake::SaveSubdivision() {
   Log(run.compatMode == 1 ? "MUD compatibility.\n" : "ZTL compatibility.\n");
   run.withUvs = s.subdSaveUvs;
 
-  if (RunSubdivisionLevels(run)) WriteSubdivisionObj();
+  if (RunSubdivisionLevels(run)) {
+    // A file of vertices alone is no mesh (our own reader refuses it): the
+    // chosen file stays as it was and the user hears why.
+    if (s.subdFaces.empty()) {
+      Log(std::string("Error: ") + kNothingToSave + "\n");
+      m_api->MessageBox(kNothingToSave, "Error");
+    } else {
+      WriteSubdivisionObj();
+    }
+  }
 
   std::vector<QvSubdivUv>().swap(s.subdUvs);
   // With the preview shown the lists keep the saved subdivision.

@@ -1,11 +1,12 @@
-// The host facade's vector helpers (dot, cross, normalise, turn about an
-// axis) on the bake's own vectors, so the kernels compute exactly what the
-// facade computes. The facade's helpers hold no state: any thread may call
-// these.
+// The bake's vector helpers (dot, cross, normalise, turn about an axis) on
+// its own vectors, from the geometry layer's formulas, so the kernels compute
+// exactly what the host facade computes. They hold no state: any thread may
+// call them.
 #pragma once
 
-#include "api/QvAPI.h"
 #include "extensions/bake/BakeTriangle.h"
+#include "geometry/QvGeom.h"
+#include "geometry/QvMatrix4.h"
 
 inline BakeVec3 BakeVector(float x, float y, float z) {
   BakeVec3 r;
@@ -14,16 +15,6 @@ inline BakeVec3 BakeVector(float x, float y, float z) {
   r.z = z;
   return r;
 }
-
-inline QvVertexView BakeView(const BakeVec3& v) {
-  QvVertexView r;
-  r.x = v.x;
-  r.y = v.y;
-  r.z = v.z;
-  return r;
-}
-
-inline BakeVec3 BakeVector(const QvVertexView& v) { return BakeVector(v.x, v.y, v.z); }
 
 // Dot and cross are the facade's own formulas written out here, where the
 // workers call them for every texel: the same operations in the same order
@@ -38,11 +29,18 @@ inline BakeVec3 BakeCross(const BakeVec3& a, const BakeVec3& b) {
 
 // Scaled by the reciprocal of the length; the zero vector stays zero.
 inline BakeVec3 BakeNormalize(const BakeVec3& a) {
-  return BakeVector(QvAPI::Normalize(BakeView(a)));
+  BakeVec3 r = a;
+  QvGeom::ScaleToUnit(r.x, r.y, r.z);
+  return r;
 }
 
 // Turns p by degrees about the axis; the axis is not normalised, so a longer
 // axis also scales and shears the result.
 inline BakeVec3 BakeRotateAroundAxis(const BakeVec3& p, float degrees, const BakeVec3& axis) {
-  return BakeVector(QvAPI::RotateAroundAxis(BakeView(p), degrees, BakeView(axis)));
+  Matrix4 rotation;
+  rotation.SetRotation(degrees, axis.x, axis.y, axis.z);
+  const float in[3] = {p.x, p.y, p.z};
+  float out[3];
+  rotation.TransformPoint(out, in);
+  return BakeVector(out[0], out[1], out[2]);
 }

@@ -118,6 +118,7 @@ QvExtFrameBase::QvExtFrameBase(wxWindow* parent, QvExtension* owner, const QvExt
         wxEVT_LISTBOX, wxEVT_RADIOBOX, wxEVT_RADIOBUTTON, wxEVT_TEXT, wxEVT_SLIDER})
     Bind(wxEventTypeTag<wxCommandEvent>(type), &QvExtFrameBase::OnControlEvent, this);
   Bind(wxEVT_SPINCTRL, &QvExtFrameBase::OnControlEvent, this);
+  Bind(wxEVT_TEXT_ENTER, &QvExtFrameBase::OnTextEntered, this);
   Bind(wxEVT_CLOSE_WINDOW, &QvExtFrameBase::OnClose, this);
   if (m_scrolledWindow) {
     Bind(wxEVT_CHAR_HOOK, &QvExtFrameBase::OnCharHook, this);
@@ -178,6 +179,7 @@ void QvExtFrameBase::CreateControls() {
   m_panel->Update();
   Update();
   ConnectTips();
+  ConnectTextFields(m_panel);
   if (m_scrolledWindow) {
     const std::function<void(wxWindow*)> scrollOverValues = [&](wxWindow* parent) {
       for (wxWindow* child : parent->GetChildren()) {
@@ -238,6 +240,31 @@ void QvExtFrameBase::ConnectTips() {
 void QvExtFrameBase::OnControlEvent(wxCommandEvent& event) {
   const wxWindow* control = dynamic_cast<wxWindow*>(event.GetEventObject());
   ControlChanged(control ? ToUtf8(control->GetName()) : std::string());
+}
+
+void QvExtFrameBase::ConnectTextFields(wxWindow* parent) {
+  // A text field's entry is done on Enter or when the focus leaves it; the
+  // owner hears of both (OnControlCommitted).
+  for (wxWindow* child : parent->GetChildren()) {
+    auto* text = dynamic_cast<wxTextCtrl*>(child);
+    if (text && !text->IsMultiLine()) {
+      text->SetWindowStyleFlag(text->GetWindowStyleFlag() | wxTE_PROCESS_ENTER);
+      text->Bind(wxEVT_KILL_FOCUS, &QvExtFrameBase::OnTextFocusLost, this);
+    }
+    ConnectTextFields(child);
+  }
+}
+
+void QvExtFrameBase::OnTextEntered(wxCommandEvent& event) {
+  const wxWindow* control = dynamic_cast<wxWindow*>(event.GetEventObject());
+  if (control) ControlCommitted(ToUtf8(control->GetName()));
+}
+
+void QvExtFrameBase::OnTextFocusLost(wxFocusEvent& event) {
+  // The focus moves on whatever is done with it here.
+  event.Skip();
+  const wxWindow* control = dynamic_cast<wxWindow*>(event.GetEventObject());
+  if (control) ControlCommitted(ToUtf8(control->GetName()));
 }
 
 void QvExtFrameBase::OnClose(wxCloseEvent& event) {
@@ -450,15 +477,13 @@ void QvExtFrameBase::SetScrollbars(int ppuX, int ppuY, int unitsX, int unitsY) {
   if (!m_scrolledWindow) return;
   const wxSize virtualSize = m_scrolledWindow->GetVirtualSize();
   const wxSize frameSize = GetSize();
-  if (wxSizer* own = m_panel ? m_panel->GetSizer() : nullptr) own->Fit(this);
-  if (ppuX == 0 && unitsX == 0) {
-    SetSize(virtualSize.x + 20, frameSize.y + 20);
-    m_scrollX = 0;
-  }
-  if (ppuY == 0 && unitsY == 0) {
-    SetSize(frameSize.x + 20, virtualSize.y + 20);
-    m_scrollY = 0;
-  }
+  const QvScrollbarFrame f = QvLayOutScrollbars(ppuX, ppuY, unitsX, unitsY, virtualSize.x,
+                                                virtualSize.y, frameSize.x, frameSize.y);
+  if (f.fitToPanel)
+    if (wxSizer* own = m_panel ? m_panel->GetSizer() : nullptr) own->Fit(this);
+  if (f.resize) SetSize(f.width, f.height);
+  if (!f.scrollX) m_scrollX = 0;
+  if (!f.scrollY) m_scrollY = 0;
   m_scrolledWindow->SetScrollbars(ppuX, ppuY, unitsX, unitsY, 0, 0, false);
   // The scroll bars' setup takes units x pixels per unit as the extent to
   // scroll through (one pixel for "a pixel per unit"); the panel's own
@@ -535,8 +560,8 @@ void QvExtFrameBase::StepAsideFromShownWindows() {
   // the screen, down and right by a title bar, so that neither hides the
   // other.
   const int display = wxDisplay::GetFromWindow(GetParent() ? GetParent() : this);
-  const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display))
-                          .GetClientArea();
+  const wxRect area =
+      wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
   for (size_t tries = 0; tries < wxTopLevelWindows.size(); ++tries) {
     const wxWindow* under = nullptr;
     for (const wxWindow* w : wxTopLevelWindows)

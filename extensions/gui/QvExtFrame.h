@@ -12,6 +12,7 @@
 #include "view/QvExtWindow.h"
 
 class wxFlexGridSizer;
+class wxFocusEvent;
 class wxKeyEvent;
 class wxMouseEvent;
 class wxScrolledWindow;
@@ -81,6 +82,11 @@ class QvExtFrameBase : public wxFrame, public QvExtWindow {
   wxWindow* PanelHost();
 
   void OnControlEvent(wxCommandEvent& event);
+  // The panel's one-line text fields, and below: Enter and the focus leaving
+  // end an entry.
+  void ConnectTextFields(wxWindow* parent);
+  void OnTextEntered(wxCommandEvent& event);
+  void OnTextFocusLost(wxFocusEvent& event);
   void OnClose(wxCloseEvent& event);
   void OnCharHook(wxKeyEvent& event);
   void OnWheel(wxMouseEvent& event);

@@ -2,6 +2,9 @@
 // facade.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "api/QvApiFixture.h"
 #include "fixtures/QvEditFixtures.h"
 #include "fixtures/QvMeshFixtures.h"
@@ -182,6 +185,90 @@ TEST_F(ApiMirrorTest, ViewMirrorPointIsTheReflectionLessThePlanePoint) {
   scene.MirrorPoint(out, 1.0f, 2.0f, 3.0f, -1);
   EXPECT_EQ(scene.m_onPlane, 1);
   EXPECT_FLOAT_EQ(out[0], 0.0f);
+}
+
+// ---- edit steps ---------------------------------------------------------------------
+
+// A scene that counts its display rebuilds and drawn frames.
+class CountingScene : public QvTestScene {
+ public:
+  void OnRebuildDisplay() override { ++rebuilds; }
+  void OnRender() override { ++frames; }
+  int rebuilds = 0, frames = 0;
+};
+
+class ApiEditStepTest : public ::testing::Test {
+ protected:
+  ApiEditStepTest() : host(&scene) {
+    api.SetHost(&host);
+    scene.m_api = &api;
+  }
+  std::vector<std::string> Steps() const { return host.HistorySteps(); }
+
+  CountingScene scene;
+  QvRecordingApiHost host;
+  QvAPI api;
+};
+
+TEST_F(ApiEditStepTest, ANamedEditIsOneStepThroughTheHostShownOnce) {
+  struct Case {
+    const char* what;
+    unsigned changed;
+    std::vector<std::string> steps;
+    int rebuilds;
+  } const cases[] = {
+      {"records", kQvEditRecords, {"Morpher 1"}, 1},
+      {"selection", kQvEditSelection, {"Morpher 1"}, 1},
+      // The planes and warps: the step and a frame, no display data.
+      {"scene state", kQvEditState, {"Morpher 1"}, 0},
+      {"nothing", 0, {}, 0},
+  };
+  for (const Case& c : cases) {
+    host.calls.clear();
+    scene.rebuilds = scene.frames = 0;
+    {
+      QvAPIEditStep step = api.BeginEdit("Morpher", 1);
+      step.Changed(c.changed);
+      // What an extension draws in the middle only asks for the one frame.
+      api.Redraw();
+      EXPECT_EQ(scene.frames, 0) << c.what;
+    }
+    EXPECT_EQ(Steps(), c.steps) << c.what;
+    EXPECT_EQ(scene.rebuilds, c.rebuilds) << c.what;
+    EXPECT_EQ(scene.frames, 1) << c.what;  // one, at the end
+  }
+}
+
+TEST_F(ApiEditStepTest, AnEditInsideACommandsStepJoinsIt) {
+  {
+    QvEditStep command(scene, "command", 1);
+    QvAPIEditStep edit = api.BeginEdit("Morpher", 1);
+    edit.Changed(kQvEditRecords);
+  }
+  EXPECT_TRUE(Steps().empty());
+  EXPECT_EQ(scene.m_history.Name(scene.m_history.Current()), "command");
+  EXPECT_EQ(scene.rebuilds, 1);
+  EXPECT_EQ(scene.frames, 1);
+}
+
+TEST_F(ApiEditStepTest, AnUnnamedEditShowsItsChangeWithoutAStep) {
+  {
+    QvAPIEditStep edit(&api);
+    edit.Changed(kQvEditSelection);
+  }
+  EXPECT_TRUE(Steps().empty());
+  EXPECT_EQ(scene.rebuilds, 1);
+  EXPECT_EQ(scene.frames, 1);
+}
+
+TEST(ApiEditStep, WithoutAFacadeOrAViewNothingHappens) {
+  QvAPI lone;
+  QvAPIEditStep step = lone.BeginEdit("Morpher", 1);
+  step.Changed(kQvEditRecords);
+  step.Moved(0);
+  step.NotifyAtEnd(1);
+  QvAPIEditStep none(nullptr);
+  none.Changed(kQvEditRecords);
 }
 
 }  // namespace

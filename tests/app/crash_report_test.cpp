@@ -59,6 +59,19 @@ class CrashOffer : public ::testing::Test {
     };
   }
 
+  // The previous run's log without its shutdown line, and the report its
+  // crash handler left; its path.
+  std::string Crashed() {
+    WriteFileText(reporter.logFile, kCrashedLog);
+    return AddReport();
+  }
+  std::string AddReport() {
+    fs::create_directories(reporter.reportsFolder);
+    const std::string report = reporter.reportsFolder + "/crash-1765522225-4242.txt";
+    WriteFileText(report, "Qorvane crash report\nSignal: 11 (SIGSEGV)\n");
+    return report;
+  }
+
   QvTempDir dir;
   QvCrashReporter reporter;
   bool yes = true;
@@ -79,8 +92,36 @@ TEST_F(CrashOffer, NothingIsAskedAfterACleanRunOrWithoutALog) {
   EXPECT_TRUE(sent.empty());
 }
 
+// A report is offered only when there is one to send: a run killed from
+// outside leaves its log without the shutdown line but no report, and is
+// still counted as crashed (for the recovery and the crash counter).
+TEST_F(CrashOffer, OnlyAReportThatIsThereIsOffered) {
+  const struct {
+    const char* log;  // nullptr: no log file
+    bool report;      // a file in "Reports"
+    int crashed;
+    bool asked;
+  } cases[] = {
+      {kCrashedLog, true, 1, true}, {kCrashedLog, false, 1, false}, {kCleanLog, true, 0, false},
+      {kCleanLog, false, 0, false}, {nullptr, true, 0, false},
+  };
+  yes = false;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.log ? c.log : "(no log)") + (c.report ? "with" : "without") +
+                 " a report");
+    fs::remove_all(reporter.reportsFolder);
+    fs::remove(reporter.logFile);
+    if (c.log) WriteFileText(reporter.logFile, c.log);
+    if (c.report) AddReport();
+    questions.clear();
+    EXPECT_EQ(reporter.OfferCrashReport(), c.crashed);
+    EXPECT_EQ(questions.size(), c.asked ? 1u : 0u);
+    EXPECT_TRUE(sent.empty());
+  }
+}
+
 TEST_F(CrashOffer, TheQuestionNamesTheServersHostAndNoSendsNothing) {
-  WriteFileText(reporter.logFile, kCrashedLog);
+  Crashed();
   yes = false;
   EXPECT_EQ(reporter.OfferCrashReport(), 1);  // the run crashed, whatever the answer
   ASSERT_EQ(questions.size(), 1u);
@@ -100,6 +141,7 @@ TEST_F(CrashOffer, TheNextStartReadsTheFileTheLogWrites) {
   QvSceneLog log;
   log.StartLog();
   log.Log("Welding 12 vertices\n");
+  AddReport();
   QvCrashReporter fresh;
   fresh.reportsFolder = reporter.reportsFolder;
   fresh.dialogs = reporter.dialogs;
@@ -111,7 +153,7 @@ TEST_F(CrashOffer, TheNextStartReadsTheFileTheLogWrites) {
 }
 
 TEST_F(CrashOffer, TheFormCarriesTheAnswersInItsOrder) {
-  WriteFileText(reporter.logFile, kCrashedLog);
+  const std::string report = Crashed();
   texts = {"It froze while welding", "me@example.org"};
   EXPECT_EQ(reporter.OfferCrashReport(), 1);
   ASSERT_EQ(questions.size(), 3u);
@@ -126,7 +168,7 @@ TEST_F(CrashOffer, TheFormCarriesTheAnswersInItsOrder) {
     std::string value;
     bool isFile;
   } expected[] = {
-      {"crash", reporter.logFile, true},  // no report in "Reports": the log itself
+      {"crash", report, true},
       {"id", "Sat Dec 12 08:00:00 2026", false},
       {"comment", "It froze while welding", false},
       {"email", "me@example.org", false},
@@ -142,7 +184,7 @@ TEST_F(CrashOffer, TheFormCarriesTheAnswersInItsOrder) {
 }
 
 TEST_F(CrashOffer, RepliesAndFailuresTellTheUser) {
-  WriteFileText(reporter.logFile, kCrashedLog);
+  Crashed();
   const struct {
     QvFormReply reply;
     const char* told;  // nullptr: nothing shown
@@ -319,11 +361,15 @@ class Recovery : public ::testing::Test {
   void TearDown() override { fs::current_path(previous); }
 
   int Recover(int sceneWasNamed, bool answer) {
-    return QvRecoverBackup(scene, sceneWasNamed,
-                           [&](const std::string& text, const std::string& caption) {
-                             asked.push_back(caption + ": " + text);
-                             return answer;
-                           });
+    QvCrashDialogs dialogs;
+    dialogs.askYesNo = [&](const std::string& text, const std::string& caption) {
+      asked.push_back(caption + ": " + text);
+      return answer;
+    };
+    dialogs.tell = [&](const std::string& text, const std::string& caption) {
+      told.push_back(caption + ": " + text);
+    };
+    return QvRecoverBackup(scene, sceneWasNamed, dialogs);
   }
 
   QvTempDir dir;
@@ -331,6 +377,7 @@ class Recovery : public ::testing::Test {
   QvFileTestScene scene;
   int vertices = 0;
   std::vector<std::string> asked;
+  std::vector<std::string> told;
 };
 
 }  // namespace
@@ -365,12 +412,65 @@ TEST_F(Recovery, NoLeavesTheSceneUntitledAndTheBackupInPlace) {
   EXPECT_EQ(ReadFileText(dir.Path("work/head.bak")), before);
 }
 
-TEST_F(Recovery, AMissingBackupLeavesTheSceneUntitled) {
+// A backup that is gone is not offered: the start says so once, with no
+// question whose Yes would only end in an error, and stays untitled.
+TEST_F(Recovery, AMissingBackupIsToldOnceAndTheSceneStaysUntitled) {
   const std::string gone = dir.Path("gone/lost.qvs");
   scene.m_recentFiles = {gone};
   EXPECT_EQ(Recover(1, true), 0);
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(told, std::vector<std::string>{
+                      "Recover autosave data: The last scene you were working on cannot be "
+                      "recovered:\n" +
+                      dir.Path("gone/lost.bak") +
+                      "\ndoes not exist.\n\nQorvane starts with an empty scene."});
+  EXPECT_TRUE(scene.messages.empty());  // no loader's error after it
+  EXPECT_EQ(scene.m_numVertices, 0);
   EXPECT_TRUE(scene.m_sceneFile.empty());
   EXPECT_EQ(scene.m_sceneName, "Qorvane 2.00 Linux  - untitled");
+}
+
+// What the start after a crash offers, by what "WS" said, the newest recent
+// file and the state of the backup it points to.
+TEST_F(Recovery, OnlyABackupThatExistsAndReadsIsOffered) {
+  const std::string head = dir.Path("work/head.qvs");
+  const std::string wrap = dir.Path("work/wrap.obj");  // imported: the scene stayed untitled
+  WriteFileText(dir.Path("work/cut.bak"), "<qorvanescene sceneversion=\"1.0\"");  // cut short
+  const std::string cut = dir.Path("work/cut.qvs");
+  const std::string plain = "Would you like to recover the last scene you where working on?";
+  const struct {
+    int sceneWasNamed;
+    std::vector<std::string> recent;
+    bool untitledBackup;  // whether "untitled.bak" is there
+    std::string backup;   // offered ("" for nothing)
+    std::string question;
+    std::string missing;  // the start of what is told instead
+  } cases[] = {
+      {1, {head}, true, dir.Path("work/head.bak"), plain + " (" + head + ")", ""},
+      {1, {head, wrap}, true, "untitled.bak", plain, ""},
+      {1, {head, wrap}, false, "untitled.bak", plain, "untitled.bak\ndoes not exist."},
+      {1,
+       {cut},
+       true,
+       dir.Path("work/cut.bak"),
+       plain + " (" + cut + ")",
+       dir.Path("work/cut.bak") + "\ncould not be read"},
+      {0, {head}, true, "untitled.bak", plain, ""},
+      {0, {}, false, "untitled.bak", plain, "untitled.bak\ndoes not exist."},
+      {1, {}, true, "", "", ""},  // no scene to name: nothing, silently
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.sceneWasNamed) + " " +
+                 (c.recent.empty() ? "(none)" : c.recent.back()) +
+                 (c.untitledBackup ? "" : " without untitled.bak"));
+    if (!c.untitledBackup) fs::rename("untitled.bak", "untitled.kept");
+    const QvRecoveryOffer offer = QvFindRecoveryOffer(c.sceneWasNamed, c.recent);
+    if (!c.untitledBackup) fs::rename("untitled.kept", "untitled.bak");
+    EXPECT_EQ(offer.backup, c.backup);
+    EXPECT_EQ(offer.question, c.question);
+    EXPECT_EQ(offer.missing.substr(0, c.missing.size()), c.missing);
+    EXPECT_EQ(offer.missing.empty(), c.missing.empty()) << offer.missing;
+  }
 }
 
 TEST_F(Recovery, AnUntitledSceneOffersUntitledBak) {

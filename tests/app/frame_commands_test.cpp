@@ -296,6 +296,38 @@ TEST_F(ExtensionDispatchTest, RingCastCountsEveryNameAsHandled) {
   scene.m_extensionInputOff = 0;
 }
 
+TEST_F(ExtensionDispatchTest, AHistoryClickRunsAsUndoAndRedoRunWithoutBecomingACommand) {
+  scene.m_history.Start();
+  for (const char* step : {"a", "b", "c"}) scene.AddHistoryStep(step, 1);
+  frame.ExecuteCommand("undo");
+  EXPECT_EQ(NewLog(), std::string("undo\n") + kStopwatch);
+  const std::vector<std::string> undoCalls = calls.calls;
+  calls.calls.clear();
+  bake->calls.clear();
+  struct Case {
+    int row, dropLater;
+    const char* log;
+    int current, count;
+  } const cases[] = {
+      {1, 0, "history_select\n", 1, 4},  // "a"
+      {3, 0, "history_select\n", 3, 4},  // "c"
+      {2, 1, "history_revert\n", 2, 3},  // "b", "c" dropped
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(frame.JumpInHistory(c.row, c.dropLater), 1) << c.row;
+    EXPECT_EQ(NewLog(), std::string(c.log) + kStopwatch) << c.row;
+    EXPECT_EQ(scene.m_history.Current(), c.current) << c.row;
+    EXPECT_EQ(scene.m_history.Count(), c.count) << c.row;
+    // The tool and the extensions hear of it as of an undo; the extensions
+    // are offered no command, and "repeat" still runs the undo.
+    EXPECT_EQ(calls.calls, undoCalls) << c.row;
+    calls.calls.clear();
+    EXPECT_TRUE(bake->calls.empty()) << c.row;
+    EXPECT_EQ(frame.m_lastCommand, "undo") << c.row;
+    EXPECT_EQ(scene.m_openStep, nullptr);
+  }
+}
+
 std::vector<std::string> g_order;
 void Inner(QvFrameCore* f) { g_order.push_back("inner " + f->m_lastCommand); }
 void Outer(QvFrameCore* f) {

@@ -214,6 +214,60 @@ TEST_F(FrameKeysTest, SpaceKeepsTheHotMenuUntilAnyKeyIsReleased) {
   EXPECT_EQ(frame.hotMenuCalls, 3);
 }
 
+// A binding runs the menu item of its command as choosing the item does,
+// whichever window of the program had the key: a check item flips, a radio
+// item becomes the checked one. The first command of the combination that
+// has an item wins; a binding without an item, a lone modifier and an
+// unbound key run nothing.
+TEST_F(FrameKeysTest, AKeyBindingRunsItsMenuItemAsChoosingItDoes) {
+  constexpr int kF3 = 342, kF9 = 348;
+  frame.AddMenu("view_menu", "&View");
+  frame.AppendMenuItem("view_menu", "show_grid", "Grid", "null", kQvMenuCheck);
+  frame.AppendMenuItem("view_menu", "frame_all", "Frame All", "null", kQvMenuNormal);
+  frame.SetMenuItemCheck("show_grid", 1);
+  frame.FindCommand("spin_edges")->SetHotkey(kF3, 0, 0, 0);  // listed first, no item
+  frame.FindCommand("frame_all")->SetHotkey(kF3, 0, 0, 0);
+  frame.FindCommand("show_grid")->SetHotkey(kF9, 0, 0, 0);
+  frame.FindCommand("sel_none")->SetHotkey('D', 0, 1, 0);
+  frame.FindCommand("activetool_Draw")->SetHotkey('2', 1, 0, 0);
+  QvKeyInput altTwo = Key('2');
+  altTwo.alt = 1;
+  scene.NewLogText();
+  const int focuses = frame.focuses;
+
+  const struct {
+    QvKeyInput key;
+    bool runs;
+    const char* logged;
+  } cases[] = {
+      {Key(kF3), true, "frame_all\n"}, {Key(kF9), true, "show_grid\n"},
+      {Key(kF9), true, "show_grid\n"}, {altTwo, true, "Active tool Draw\n"},
+      {Key('D', 1), false, ""},        {Key('D'), false, ""},
+      {Key(kControl, 1), false, ""},
+  };
+  const int grid[] = {0, 1};  // the check state after each F9
+  int nthGrid = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key.keyCode);
+    EXPECT_EQ(frame.RunKeyBinding(c.key), c.runs);
+    const std::string log = scene.NewLogText();
+    EXPECT_EQ(log.substr(0, log.find('\n') + 1), c.logged);
+    if (c.key.keyCode == kF9) {
+      EXPECT_EQ(frame.GetMenuItemCheck("show_grid"), grid[nthGrid]);
+      EXPECT_EQ(scene.m_showGrid, grid[nthGrid]);
+      ++nthGrid;
+    }
+  }
+  EXPECT_EQ(scene.m_tool->GetName(), "Draw");
+  EXPECT_EQ(frame.GetMenuItemCheck("activetool_Draw"), 1);
+  // The window the key came from keeps the keyboard; a command run any
+  // other way still focuses the main window.
+  EXPECT_EQ(frame.focuses, focuses);
+  frame.ExecuteCommand("frame_all");
+  EXPECT_EQ(frame.focuses, focuses + 1);
+  EXPECT_EQ(frame.GetMenuItemCheck("activetool_SimpleEdit"), 0);
+}
+
 TEST_F(FrameKeysTest, ToolHotkeyTextComesFromThePalette) {
   std::string text;
   EXPECT_EQ(frame.GetToolHotkeyText('A', 0, 0, 0, text), 1);

@@ -19,6 +19,7 @@
 #include "display/QvDisplayInput.h"
 #include "display/QvFacadeGrid.h"
 #include "display/QvMainFrameRun.h"
+#include "display/QvViewFrameGrab.h"
 #include "extensions/bake/Bake.h"
 #include "extensions/bake/gui/BakePreviewDisplay.h"
 #include "scene/QvSceneFileDialogs.h"
@@ -33,16 +34,6 @@ std::string ReadAll(const std::string& path) {
   text << in.rdbuf();
   return text.str();
 }
-
-class ScriptedChooser : public QvFileChooser {
- public:
-  bool ChooseFile(Mode, const std::string&, const std::string&, const std::string&,
-                  const std::string&, std::string& out) override {
-    out = path;
-    return !path.empty();
-  }
-  std::string path;
-};
 
 class BakePreviewDisplayTest : public testing::Test {
  protected:
@@ -78,19 +69,7 @@ class BakePreviewDisplayTest : public testing::Test {
   static Qv3DGLCanvas& View() { return *s_frame->GetCanvas(); }
 
   // The back buffer after a frame drawn without swapping, rows from the bottom.
-  static std::vector<unsigned char> Frame() {
-    Qv3DGLCanvas& view = View();
-    view.MakeCurrent();
-    view.DrawScene();
-    glFinish();
-    std::vector<unsigned char> rgb(static_cast<size_t>(view.m_viewportWidth) *
-                                   static_cast<size_t>(view.m_viewportHeight) * 3);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, view.m_viewportWidth, view.m_viewportHeight, GL_RGB, GL_UNSIGNED_BYTE,
-                 rgb.data());
-    return rgb;
-  }
+  static std::vector<unsigned char> Frame() { return QvDrawAndReadView(View()); }
   // Pixels of the box (x right, y down from the top) that pass the test.
   template <class Test>
   static int Count(const std::vector<unsigned char>& rgb, int x0, int y0, int x1, int y1,
@@ -191,7 +170,7 @@ TEST_F(BakePreviewDisplayTest, GenerateMapsSwitchesAShownPreviewOffFirst) {
 }
 
 TEST_F(BakePreviewDisplayTest, SaveWritesTheChosenFile) {
-  ScriptedChooser chooser;
+  QvScriptedChooser chooser;
   chooser.path = s_scratch + "/saved subdivision.obj";
   QvFileChooser* previous = View().m_fileChooser;
   View().m_fileChooser = &chooser;

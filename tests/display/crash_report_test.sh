@@ -3,9 +3,9 @@
 # "Reports"; the next start offers to send it ("Confirm crash report"), asks
 # for a comment and an e-mail address (both cancelled here), sends the report
 # to a stand-in server on 127.0.0.1 (through QORVANE_REPORT_URL), shows the
-# server's reply, offers to recover the backup and empties "Reports". Every
-# wait is bounded; the program and the server are ended on any way out
-# (qv_display_lib.sh).
+# server's reply, says there is no backup to recover (none was written) and
+# empties "Reports". Every wait is bounded; the program and the server are
+# ended on any way out (qv_display_lib.sh).
 #
 # usage: crash_report_test.sh <qorvane program> <output folder for screenshots>
 set -u
@@ -58,11 +58,14 @@ echo "crash report written: $(basename "$report")"
 
 # Second run: the offer, the two questions, the upload and the reply.
 qv_start "$program"
-answer '^Confirm crash report$' 60 Return "crash-report offer" offer
+qv_wait_window '^Confirm crash report$' 60 || qv_fail "no crash-report offer"
+qv_until 5 qv_centred "$QV_WINDOW" || qv_fail "the crash-report offer is not in the middle of the screen"
+shot offer
+qv_answer "$QV_WINDOW" Return || qv_fail "the crash-report offer did not close on Return"
 answer '^User feedback$' 20 Escape "comment question"
 answer '^User feedback$' 20 Escape "e-mail question"
 answer '^Message from server$' 30 Return "message from the server" server_message
-answer '^Recover autosave data$' 30 Escape "recovery question"
+answer '^Recover autosave data$' 30 Escape "message that there is no backup"
 qv_wait_window '^Qorvane.*untitled' 60 || qv_fail "second run: no main window"
 qv_wait_log '^Number of threads set to ' 20 || qv_fail "second run: start-up did not finish"
 
@@ -80,13 +83,16 @@ echo "report sent and removed"
 qv_stop 60 || qv_fail "the program did not close within 60 s of SIGTERM"
 [ "$(tail -n 1 "$QV_LOG")" = "Qorvane shutdown" ] || qv_fail "no shutdown line after SIGTERM"
 
-# A run ended the hard way, then SIGTERM while the next start offers the
+# A run that left a report, then SIGTERM while the next start offers the
 # report: the offer ends as declined (nothing is sent) and the program
 # closes the orderly way, with status 0 and the shutdown line last.
 qv_start "$program"
 qv_wait_window '^Qorvane.*untitled' 60 || qv_fail "third run: no main window"
 qv_wait_log '^Number of threads set to ' 20 || qv_fail "third run: start-up did not finish"
 qv_kill
+# A kill writes no report; one is put where a crash leaves it, so that the
+# next start has one to offer.
+printf 'Qorvane crash report\nSignal: 11 (SIGSEGV)\n' >"$QV_DATA/Reports/crash-1-1.txt"
 sent_before=$(ls "$received" | grep -c bugtrap)
 qv_start "$program"
 qv_wait_window '^Confirm crash report$' 60 || qv_fail "fourth run: no crash-report offer"

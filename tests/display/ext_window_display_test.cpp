@@ -470,11 +470,16 @@ TEST_F(ExtWindowDisplayTest, ScrollbarsWithoutHorizontalScrollingTakeTheVirtualW
   ASSERT_NE(window->GetScrolledWindow(), nullptr);
   EXPECT_EQ(window->GetScrolledWindow()->GetName(), "panel");
   EXPECT_EQ(window->ScrollsHorizontally(), 1);
+  // A frame lower than its panel: it stays lower, by 20 more, also once
+  // the toolkit has settled.
+  window->SizeWindow(300, 400);
+  Settle();
   const int virtualWidth = window->GetScrolledWindow()->GetVirtualSize().x;
-  const int height = window->GetSize().y;
+  ASSERT_GT(window->GetScrolledWindow()->GetVirtualSize().y, 420);
   window->SetScrollbars(0, 1, 0, 1);
-  EXPECT_EQ(window->GetSize().x, virtualWidth + 20);
-  EXPECT_EQ(window->GetSize().y, height + 20);
+  EXPECT_EQ(window->GetSize(), wxSize(virtualWidth + 20, 420));
+  Settle();
+  EXPECT_EQ(window->GetSize(), wxSize(virtualWidth + 20, 420));
   EXPECT_EQ(window->ScrollsHorizontally(), 0);
   EXPECT_EQ(window->ScrollsVertically(), 1);
   // A plain window has no scroll bars to set.

@@ -416,6 +416,17 @@ qv_move_and_see() {
   qv_until "$seconds" _qv_near_changed
 }
 
+# Whether the window's middle lies within 20 pixels of the screen's: the
+# main frame fills the screen, and the start-up questions come up over its
+# middle, not in a corner.
+qv_centred() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW screen_w screen_h
+  read -r screen_w screen_h < <(timeout 5 xdotool getdisplaygeometry)
+  eval "$(timeout 5 xdotool getwindowgeometry --shell "$1" 2>/dev/null)" || return 1
+  local dx=$((X + WIDTH / 2 - screen_w / 2)) dy=$((Y + HEIGHT / 2 - screen_h / 2))
+  ((dx * dx + dy * dy <= 400))
+}
+
 # Saves a screenshot of a window (or "root") as a PNG file.
 qv_screenshot() {
   local window=$1 file=$2

@@ -11,7 +11,8 @@
 #     box is answered Ctrl+O opens the Load Scene chooser;
 #  4. a reference on the command line that does not exist: once its message
 #     and the chooser that follows are dismissed, with no reference loaded,
-#     a click in the view and Ctrl+O and Ctrl+Shift+O open their choosers.
+#     a click in the view (the keyboard not given to the main window by the
+#     test) and Ctrl+O and Ctrl+Shift+O open their choosers.
 # Screenshots go to the output folder.
 #
 # usage: scene_window_test.sh <qorvane program> <box mesh> [output folder]
@@ -199,7 +200,10 @@ qv_answer "$QV_WINDOW" Return || qv_fail "the message box did not close on Retur
 qv_wait_dialog '^Load Highres Reference Mesh$' 30 || qv_fail "no chooser after the message"
 qv_answer "$QV_WINDOW" Escape || qv_fail "the reference chooser did not close on Escape"
 started
-focus_view
+# The keyboard is not handed to the main window here: after the dialogs a
+# click in the view is all it takes.
+timeout 5 xdotool mousemove 1200 400
+sleep 0.3
 timeout 5 xdotool click 1
 sleep 0.5
 for pair in "ctrl+o:load_scene:Load Scene" "ctrl+shift+o:load_ref:Load Highres Reference Mesh"; do

@@ -47,6 +47,8 @@ class SymPlanesScene : public QvTestScene {
   void OnRender() override {
     if (!m_renderSuspended) ++frames;
   }
+  void OnRebuildDisplay() override { ++displayRebuilds; }
+  int displayRebuilds = 0;
   void RebuildFalloffTexture() override {
     ++falloffRebuilds;
     QvView::RebuildFalloffTexture();
@@ -119,13 +121,7 @@ class SymPlanesTest : public ::testing::Test {
                           static_cast<int>(scene.m_symPlanes[plane].warps.size()) - 1);
     for (int k = 0; k < 3; ++k) scene.m_symPlanes[plane].warps.back().target[k] = target[k];
   }
-  std::vector<std::string> Steps() const {
-    std::vector<std::string> steps;
-    const std::string prefix = "AddHistoryStepByName ";
-    for (const std::string& call : host.calls)
-      if (call.compare(0, prefix.size(), prefix) == 0) steps.push_back(call.substr(prefix.size()));
-    return steps;
-  }
+  std::vector<std::string> Steps() const { return host.HistorySteps(); }
   QvSymPlane& Active() { return scene.m_symPlanes[scene.GetActiveSymPlane()]; }
 
   SymPlanesScene scene;

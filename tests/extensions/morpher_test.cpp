@@ -30,8 +30,10 @@ class MorphScene : public QvTestScene {
     messages.push_back(std::string(caption ? caption : "") + ": " + text);
   }
   void OnRender() override { ++renders; }
+  void OnRebuildDisplay() override { ++rebuilds; }
   std::vector<std::string> messages;
   int renders = 0;
+  int rebuilds = 0;
 };
 
 class ProgressRecorder : public QvProgressSink {
@@ -223,6 +225,43 @@ TEST_F(MorpherTest, ApplyWithoutDataTellsTheUserAndStillRecordsTheStep) {
   EXPECT_EQ(scene.messages,
             std::vector<std::string>({"Apply Morph: No stored morph data to apply!"}));
   EXPECT_EQ(LastStep(), "Morpher");
+}
+
+TEST_F(MorpherTest, AnApplyIsOneUndoStepShownOnceWithOrWithoutData) {
+  LoadReference(Plane());
+  scene.AddVertexAt(0.2f, 0.3f, 0.05f);
+  for (bool withData : {false, true}) {
+    if (withData) {
+      frame.ExecuteCommand("morpher_store");
+      ASSERT_EQ(morpher->m_hasData, 1);
+      scene.m_vertices[0].x += 0.3f;
+    }
+    const int entries = scene.m_history.Count();
+    scene.rebuilds = scene.renders = 0;
+    frame.ExecuteCommand("morpher_apply");
+    EXPECT_EQ(scene.m_history.Count(), entries + 1) << withData;
+    EXPECT_EQ(LastStep(), "Morpher") << withData;
+    EXPECT_EQ(scene.rebuilds, 1) << withData;
+    EXPECT_EQ(scene.renders, 1) << withData;
+  }
+  ExpectNear3(V(0), 0.2f, 0.3f, 0.05f);
+}
+
+TEST_F(MorpherTest, AnApplyRunInsideAnotherEditJoinsItsStep) {
+  LoadReference(Plane());
+  scene.AddVertexAt(0.2f, 0.3f, 0.05f);
+  frame.ExecuteCommand("morpher_store");
+  scene.m_vertices[0].x += 0.3f;
+  const int entries = scene.m_history.Count();
+  {
+    // A tool's edit that runs the apply through its facade: one step.
+    QvAPIEditStep edit = api->BeginEdit("tool edit", 1);
+    edit.Changed(kQvEditPositions);
+    api->RunCommand("morpher_apply");
+  }
+  EXPECT_EQ(scene.m_history.Count(), entries + 1);
+  EXPECT_EQ(LastStep(), "tool edit");
+  ExpectNear3(V(0), 0.2f, 0.3f, 0.05f);
 }
 
 TEST_F(MorpherTest, AReferenceOfTheSameCountMovedScaledAndBentCarriesTheScene) {

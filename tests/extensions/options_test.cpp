@@ -114,7 +114,10 @@ class PrefsScene : public QvTestScene {
   void OnReleaseReference() override {
     uploads.push_back("release " + std::to_string(m_renderBoost));
   }
+  void OnRebuildDisplay() override { ++rebuilds; }
+  void OnRender() override { ++frames; }
   std::vector<std::string> messages, uploads;
+  int rebuilds = 0, frames = 0;
 };
 
 std::vector<std::string> FileLines(const std::string& path) {
@@ -598,4 +601,19 @@ TEST(PreferencesFile, FloatsAreWrittenByTheirIntegerPartInTheCForm) {
   EXPECT_EQ(lines["FOV"], "FOV 35");
   EXPECT_EQ(lines["LAZYRADIUS"], "LAZYRADIUS -2");
   EXPECT_EQ(lines["HISTORYLEVELS"], "HISTORYLEVELS 1000");
+}
+
+TEST_F(OptionsTest, ApplyAndDoneShowTheSettingsOnceAndMakeNoUndoStep) {
+  Start();
+  Open();
+  for (const char* button : {"opt_apply", "opt_done"}) {
+    window->SetInt("opt_point_size", 7);
+    const int entries = scene.m_history.Count();
+    scene.rebuilds = scene.frames = 0;
+    Press(button);
+    EXPECT_EQ(scene.m_history.Count(), entries) << button;
+    EXPECT_EQ(scene.rebuilds, 1) << button;
+    EXPECT_EQ(scene.frames, 1) << button;
+    EXPECT_FLOAT_EQ(scene.m_pointSize, 7.0f) << button;
+  }
 }

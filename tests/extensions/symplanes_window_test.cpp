@@ -3,6 +3,7 @@
 // undo steps: one for each change, none for a control that only shows the
 // value it already holds.
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,34 @@ TEST_F(SymPlanesTest, AnUndoneEditShowsInTheOpenWindow) {
   // The user's next change starts from what the window shows.
   Click(kDuplicate);
   EXPECT_EQ(scene.m_symPlanes.back().point[0], builtIn.point[0]);
+}
+
+TEST_F(SymPlanesTest, EachChangeIsOneStepAndOneFrameWithoutNewDisplayData) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    size_t steps;
+  };
+  const Case cases[] = {
+      {"a point coordinate", [this] { Type(kPosY, 0.5f); }, 1},
+      {"a normal coordinate", [this] { Type(kNormalZ, 0.5f); }, 1},
+      {"a copy", [this] { Click(kDuplicate); }, 1},
+      {"a deletion", [this] { Click(kDelete); }, 1},
+      {"another plane chosen", [this] { Choose(kPlanesList, 0); }, 0},
+      {"the value it has", [this] { Type(kPosX, Control(kPosX).real); }, 0},
+  };
+  Open();
+  for (const Case& c : cases) {
+    AddUserPlane();
+    host.calls.clear();
+    scene.frames = scene.displayRebuilds = 0;
+    const int entries = scene.m_history.Count();
+    c.change();
+    EXPECT_EQ(Steps().size(), c.steps) << c.what;
+    EXPECT_EQ(scene.m_history.Count(), entries) << c.what;  // taken through the host
+    EXPECT_EQ(scene.frames, 1) << c.what;
+    EXPECT_EQ(scene.displayRebuilds, 0) << c.what;
+  }
 }
 
 TEST_F(SymPlanesTest, DeletingActivatesThePlaneBeforeOrTheFirst) {

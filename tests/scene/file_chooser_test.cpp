@@ -1,4 +1,4 @@
-// The path a save dialog's answer stands for under the filter the user chose.
+// The path a save dialog's answer stands for: the ending typed, else the chosen filter's.
 #include <gtest/gtest.h>
 
 #include "scene/QvSceneFileDialogs.h"
@@ -7,25 +7,23 @@ namespace {
 
 const char* const kScenes = "Qorvane Scene files (*.qvs)|*.qvs|Alias OBJ files (*.obj)|*.obj";
 
-TEST(FileChooser, TheExtensionFollowsTheChosenFilter) {
+TEST(FileChooser, TheTypedEndingDecidesAndABareNameTakesTheFilters) {
   struct Case {
     const char* path;
     const char* wildcard;
     int filter;
     const char* expected;
   } const cases[] = {
-      {"/s/name.obj", kScenes, 0, "/s/name.qvs"},  // a known extension is replaced
-      {"/s/name.qvs", kScenes, 1, "/s/name.obj"},
-      {"/s/name", kScenes, 0, "/s/name.qvs"},  // none: the filter's is added
+      {"/s/patch2.obj", kScenes, 0, "/s/patch2.obj"},  // an export, under the scene type
+      {"/s/name.qvs", kScenes, 1, "/s/name.qvs"},      // a scene, under the OBJ type
+      {"/s/name.OBJ", kScenes, 0, "/s/name.OBJ"},      // any letter case
+      {"/s/NAME.QVS", kScenes, 0, "/s/NAME.QVS"},
+      {"/s/name.qvs", kScenes, 0, "/s/name.qvs"},
+      {"/s/name.obj.qvs", kScenes, 0, "/s/name.obj.qvs"},  // the last ending counts
+      {"/s/name", kScenes, 0, "/s/name.qvs"},              // none: the filter's is added
+      {"/s/name", kScenes, 1, "/s/name.obj"},
       {"/s/name.", kScenes, 1, "/s/name.obj"},
       {"/s/name.v2", kScenes, 0, "/s/name.v2.qvs"},    // not one of the wildcard's
-      {"/s/name.qvs", kScenes, 0, "/s/name.qvs"},      // already the filter's
-      {"/s/name.obj.qvs", kScenes, 0, "/s/name.qvs"},  // the dialog's addition
-      {"/s/name.QVS.obj", kScenes, 1, "/s/name.obj"},
-      {"/s/name.v2.qvs", kScenes, 0, "/s/name.v2.qvs"},
-      {"/s/.obj.qvs", kScenes, 0, "/s/.qvs"},
-      {"/s/NAME.QVS", kScenes, 0, "/s/NAME.QVS"},
-      {"/s/name.OBJ", kScenes, 0, "/s/name.qvs"},
       {"/s.obj/name", kScenes, 0, "/s.obj/name.qvs"},  // a dot in a folder is no extension
       {"/s/name.obj", kScenes, 2, "/s/name.obj"},      // no such filter
       {"/s/name.obj", kScenes, -1, "/s/name.obj"},

@@ -55,7 +55,7 @@ TEST(FileIo, NumbersIgnoreACommaDecimalCLocale) {
   // A C locale with a decimal comma, when the machine has one installed.
   QvCommaLocale comma(LC_NUMERIC);
   const char* found = comma.Name();
-  if (!found) GTEST_SKIP() << "no locale with a decimal comma is installed";
+  if (!found) GTEST_SKIP() << kQvNoCommaLocale;
   char probe[32];
   std::snprintf(probe, sizeof probe, "%.1f", 1.5);
   const std::string printed = probe;

@@ -8,6 +8,7 @@
 #include <clocale>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "fixtures/QvLocaleFixtures.h"
 #include "fixtures/QvSceneFileFixtures.h"
@@ -44,17 +45,30 @@ class SceneFile : public ::testing::Test {
 class FixedChooser : public QvFileChooser {
  public:
   explicit FixedChooser(std::string answer) : m_answer(std::move(answer)) {}
-  bool ChooseFile(Mode, const std::string& title, const std::string&, const std::string&,
+  bool ChooseFile(Mode, const std::string& title, const std::string& folder, const std::string&,
                   const std::string&, std::string& path) override {
     titles.push_back(title);
+    folders.push_back(folder);
     if (m_answer.empty()) return false;
     path = m_answer;
     return true;
   }
   std::vector<std::string> titles;
+  std::vector<std::string> folders;
 
  private:
   std::string m_answer;
+};
+
+// A scene whose Yes/No questions are answered from `answer` and recorded.
+class AnsweringScene : public QvFileTestScene {
+ public:
+  int OnAskYesNo(const char* caption, const char* text) override {
+    questions.push_back(std::string(caption) + ": " + text);
+    return answer;
+  }
+  int answer = 0;
+  std::vector<std::string> questions;
 };
 
 }  // namespace
@@ -557,6 +571,117 @@ TEST_F(SceneFile, QuickSaveOfAnUnnamedSceneAsksAndSendsBothCodes) {
   EXPECT_EQ(bare.recorder.codes, std::vector<int>{NOTIFY_SAVED_AS});
 }
 
+// A scene file whose bad records were left out is not the file as stored:
+// the title says so, and the first quick save asks before replacing the
+// file with less; No goes to Save As instead.
+TEST_F(SceneFile, APartlyLoadedSceneAsksBeforeAQuickSaveReplacesItsFile) {
+  const std::string path = dir.Path("patch.qvs");
+  const std::string partial = "Qorvane 2.00 Linux  - " + path + " (partly loaded)";
+  for (const int textForm : {0, 1}) {
+    SCOPED_TRACE(textForm ? "text form" : "XML");
+    // The scene with one record no load takes: an edge to a vertex that is
+    // not there, or a face of five corners (the text form's last line).
+    std::string text;
+    if (textForm) {
+      ASSERT_EQ(scene.SaveSceneText(path.c_str()), 1);
+      text = ReadFileText(path);
+      text[text.rfind('\n', text.size() - 2) + 1] = '5';
+    } else {
+      ASSERT_EQ(scene.SaveScene(path.c_str()), 1);
+      text = ReadFileText(path);
+      text.insert(text.find("    </edges>"), "        <edge group=\"0\" v1=\"0\" v2=\"70\" />\n");
+    }
+    WriteFileText(path, text);
+    AnsweringScene loaded;
+    Prepare(loaded);
+    FixedChooser cancel("");
+    loaded.m_fileChooser = &cancel;
+    if (textForm) {
+      ASSERT_EQ(loaded.LoadSceneText(path.c_str()), 1);
+      loaded.NameLoadedScene(path);
+    } else {
+      ASSERT_EQ(loaded.LoadSceneDialog(path.c_str()), 1);
+    }
+    EXPECT_EQ(loaded.m_partlyLoaded, 1);
+    EXPECT_EQ(loaded.m_sceneName, partial);
+
+    loaded.answer = 0;  // No: Save As, cancelled here; the file stays as it was
+    EXPECT_EQ(loaded.QuickSave(), 0);
+    ASSERT_EQ(loaded.questions.size(), 1u);
+    EXPECT_EQ(loaded.questions[0],
+              "Save Scene: " + path +
+                  " was loaded without the records it holds that were not valid.\n\nReplace "
+                  "the file with the scene as it is now? No saves it under another name.");
+    EXPECT_EQ(cancel.titles, std::vector<std::string>{"Save Scene As"});
+    EXPECT_EQ(ReadFileText(path), text);
+    EXPECT_EQ(loaded.m_sceneName, partial);
+
+    loaded.answer = 1;  // Yes: the file is replaced, and is then the scene as stored
+    EXPECT_EQ(loaded.QuickSave(), 1);
+    EXPECT_NE(ReadFileText(path), text);
+    EXPECT_EQ(loaded.m_partlyLoaded, 0);
+    EXPECT_EQ(loaded.m_sceneName, "Qorvane 2.00 Linux  - " + path);
+    loaded.questions.clear();
+    EXPECT_EQ(loaded.QuickSave(), 1);  // asked once only
+    EXPECT_TRUE(loaded.questions.empty());
+  }
+}
+
+// A whole load asks nothing, and a Save As under a scene name, or a new
+// scene, ends the partly loaded state.
+TEST_F(SceneFile, AWholeLoadOrASaveAsLeavesNothingToAsk) {
+  const std::string whole = dir.Path("whole.qvs");
+  ASSERT_EQ(scene.SaveScene(whole.c_str()), 1);
+  std::string text = ReadFileText(whole);
+  text.insert(text.find("    </edges>"), "        <edge group=\"0\" v1=\"0\" v2=\"70\" />\n");
+  const std::string part = dir.Path("part.qvs");
+  WriteFileText(part, text);
+  const std::string other = dir.Path("other.qvs");
+  const struct {
+    const char* what;
+    std::function<void(AnsweringScene&)> after;
+    int partly;
+  } cases[] = {
+      {"nothing", [](AnsweringScene&) {}, 1},
+      {"a whole load", [&](AnsweringScene& s) { s.LoadSceneDialog(whole.c_str()); }, 0},
+      {"a Save As", [&](AnsweringScene& s) { s.SaveSceneAsDialog(other.c_str()); }, 0},
+      {"an OBJ export",
+       [&](AnsweringScene& s) { s.SaveSceneAsDialog(dir.Path("other.obj").c_str()); }, 1},
+      {"a cleared scene", [](AnsweringScene& s) { s.ClearScene(); }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AnsweringScene s;
+    Prepare(s);
+    ASSERT_EQ(s.LoadSceneDialog(part.c_str()), 1);
+    c.after(s);
+    EXPECT_EQ(s.m_partlyLoaded, c.partly);
+    EXPECT_EQ(s.m_sceneName.find("(partly loaded)") != std::string::npos, c.partly == 1)
+        << s.m_sceneName;
+    s.questions.clear();  // a load and a clear may ask about the planes
+    EXPECT_EQ(s.MayReplaceSceneFile(), c.partly == 0);
+    EXPECT_EQ(s.questions.size(), c.partly ? 1u : 0u);
+  }
+}
+
+// Save As opens where the scene's file is; an unnamed scene in the
+// project's scenes folder.
+TEST_F(SceneFile, SaveAsOpensInTheScenesFolder) {
+  scene.m_projectFolder = dir.Path("project");
+  FixedChooser cancel("");
+  scene.m_fileChooser = &cancel;
+  scene.SaveSceneAsDialog(nullptr);
+  const std::string saved = dir.Path("work/head.qvs");
+  std::filesystem::create_directories(dir.Path("work"));
+  ASSERT_EQ(scene.SaveSceneAsDialog(saved.c_str()), 1);
+  scene.SaveSceneAsDialog(nullptr);
+  scene.SaveSceneAsTextDialog();
+  scene.LoadSceneDialog(nullptr);  // a load still starts in the project
+  const std::vector<std::string> expected = {dir.Path("project/Scenes"), dir.Path("work"),
+                                             dir.Path("work"), dir.Path("project/Scenes")};
+  EXPECT_EQ(cancel.folders, expected);
+}
+
 TEST_F(SceneFile, InvalidGroupNumbersAreCleared) {
   // The box has three groups ("top", "rest", and "world" without triangles).
   scene.m_vertices[0].group = 3;
@@ -620,7 +745,7 @@ TEST_F(SceneFile, FilesAreTheSameUnderADecimalCommaLocale) {
   const std::string textBefore = QvWriteSceneText(scene.TakeSceneFileData(0));
   QvCommaLocale comma(LC_ALL);
   const char* found = comma.Name();
-  if (!found) GTEST_SKIP() << "no locale with a decimal comma is installed";
+  if (!found) GTEST_SKIP() << kQvNoCommaLocale;
   const std::string xmlAfter = QvWriteSceneXml(scene.TakeSceneFileData(1), true);
   const std::string textAfter = QvWriteSceneText(scene.TakeSceneFileData(0));
   const std::string path = dir.Path("c.qvs");

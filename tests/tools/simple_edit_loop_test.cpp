@@ -2,11 +2,13 @@
 // flips, the split and join on release, and the middle-button drag.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "fixtures/QvToolFixture.h"
+#include "geometry/QvProgressSink.h"
 #include "scene/QvHistory.h"
 #include "tools/SimpleEdit.h"
 #include "view/QvDisplayData.h"
@@ -225,6 +227,36 @@ TEST_F(SimpleEditLoopTest, MiddleDragSlidesAndReleaseSplitsTheRing) {
   EXPECT_EQ(edit->m_loopPreview.GetCount(), 0);
   ASSERT_EQ(s().recorder.steps.size(), 1u);
   EXPECT_EQ(s().recorder.steps[0], "simpleedit connect faces");
+}
+
+// Every progress line of the geometry updates.
+class GeometryProgress : public QvProgressSink {
+ public:
+  void SetProgress(int percent, const char* text) override {
+    if (text && std::string(text) == "Updating geometry...")
+      lines.push_back(std::to_string(percent));
+  }
+  std::vector<std::string> lines;
+};
+
+TEST_F(SimpleEditLoopTest, TheSplitDerivesItsFacesTwiceWithProgressInOneStep) {
+  BuildStrip({false, true, false, true});
+  SelectEdges({up[0], up[1], up[2], up[3]});
+  GeometryProgress progress;
+  s().m_progress = &progress;
+  const unsigned updates = s().m_geometryUpdates;
+  Insert(up[0], 0.5f);
+  s().m_progress = nullptr;
+  EXPECT_EQ(s().m_geometryUpdates, updates + 2);
+  // Each pass shows its update from 0 to 100.
+  ASSERT_GE(progress.lines.size(), 4u);
+  EXPECT_EQ(progress.lines.front(), "0");
+  EXPECT_EQ(progress.lines.back(), "100");
+  EXPECT_EQ(std::count(progress.lines.begin(), progress.lines.end(), "0"), 2);
+  EXPECT_EQ(std::count(progress.lines.begin(), progress.lines.end(), "100"), 2);
+  EXPECT_EQ(s().m_numFaces, 6);
+  EXPECT_EQ(s().recorder.steps, std::vector<std::string>{"simpleedit connect faces"});
+  EXPECT_EQ(s().m_openStep, nullptr);
 }
 
 TEST_F(SimpleEditLoopTest, UndoInTheMiddleOfTheSlideBuildsNothingOnTheRestoredScene) {

@@ -242,4 +242,38 @@ TEST_F(ExtWindowTest, ListEntriesByIndex) {
   EXPECT_TRUE(owner.calls.empty());
 }
 
+// A direction without scrolling sizes the frame: the panel's virtual extent
+// across it, the frame's size before along it, each + 20; the vertical rule
+// last. The frame is fitted to the panel only when nothing sizes it after.
+TEST(ScrollbarLayoutTest, AStillDirectionSizesTheFrameAndOnlyAScrollingOneFits) {
+  struct Case {
+    int ppuX, ppuY, unitsX, unitsY;
+    bool resize;
+    int width, height;
+    bool fit;
+    int scrollX, scrollY;
+  } const cases[] = {
+      // A frame 300 x 400 over a panel of 376 x 518.
+      {0, 1, 0, 1, true, 396, 420, false, 0, 1},  // as Generate Maps asks
+      {1, 0, 1, 0, true, 320, 538, false, 1, 0},
+      {0, 0, 0, 0, true, 320, 538, false, 0, 0},
+      {1, 1, 10, 10, false, 0, 0, true, 1, 1},
+      {0, 1, 5, 1, false, 0, 0, true, 1, 1},  // units without pixels still scroll
+  };
+  for (const Case& c : cases) {
+    const QvScrollbarFrame f =
+        QvLayOutScrollbars(c.ppuX, c.ppuY, c.unitsX, c.unitsY, 376, 518, 300, 400);
+    const std::string what = std::to_string(c.ppuX) + "," + std::to_string(c.ppuY) + "," +
+                             std::to_string(c.unitsX) + "," + std::to_string(c.unitsY);
+    EXPECT_EQ(f.resize, c.resize) << what;
+    if (c.resize) {
+      EXPECT_EQ(f.width, c.width) << what;
+      EXPECT_EQ(f.height, c.height) << what;
+    }
+    EXPECT_EQ(f.fitToPanel, c.fit) << what;
+    EXPECT_EQ(f.scrollX, c.scrollX) << what;
+    EXPECT_EQ(f.scrollY, c.scrollY) << what;
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <clocale>
 #include <string>
 
+#include "fixtures/QvLocaleFixtures.h"
 #include "view/QvOptionRules.h"
 
 namespace {
@@ -128,16 +129,16 @@ TEST(OptionRules, FloatTextKeepsOneDecimalAndAPoint) {
       {1000, 0, "1000"}, {0.1234567, 3, "0.123"}, {0.9999, 3, "1.0"}, {100, 1, "100.0"},
       {0.5, 12, "0.5"},  {3.25, -4, "3"},
   };
-  for (const char* locale : {"C", "de_DE.UTF-8"}) {
-    if (!std::setlocale(LC_ALL, locale)) {
-      ADD_FAILURE() << "locale " << locale << " is missing (scripts/setup generates it)";
-      continue;
-    }
+  auto expectAll = [&](const char* locale) {
     for (const Case& c : cases) {
       EXPECT_EQ(QvFormatFloat(c.value, c.precision), c.text) << c.value << " in " << locale;
     }
-  }
+  };
   std::setlocale(LC_ALL, "C");
+  expectAll("C");
+  QvCommaLocale comma(LC_ALL);
+  if (!comma.Name()) GTEST_SKIP() << kQvNoCommaLocale;
+  expectAll(comma.Name());
 }
 
 TEST(OptionRules, FloatTextParsesWithAPointOnly) {
@@ -150,8 +151,7 @@ TEST(OptionRules, FloatTextParsesWithAPointOnly) {
       {"1e2", true, 100},   {"abc", false, 0}, {"", false, 0},         {"4,5", false, 0},
       {"42.5x", false, 0},  {"nan", false, 0}, {"inf", false, 0},      {"  ", false, 0},
   };
-  for (const char* locale : {"C", "de_DE.UTF-8"}) {
-    if (!std::setlocale(LC_ALL, locale)) continue;
+  auto expectAll = [&](const char* locale) {
     for (const Case& c : cases) {
       double value = -99;
       EXPECT_EQ(QvParseFloat(c.text, &value), c.ok) << '"' << c.text << "\" in " << locale;
@@ -159,8 +159,12 @@ TEST(OptionRules, FloatTextParsesWithAPointOnly) {
         EXPECT_DOUBLE_EQ(value, c.value) << c.text;
       }
     }
-  }
+  };
   std::setlocale(LC_ALL, "C");
+  expectAll("C");
+  QvCommaLocale comma(LC_ALL);
+  if (!comma.Name()) GTEST_SKIP() << kQvNoCommaLocale;
+  expectAll(comma.Name());
 }
 
 TEST(OptionRules, TypedFloatIsTakenOnlyInsideTheRange) {

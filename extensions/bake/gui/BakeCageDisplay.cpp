@@ -70,8 +70,9 @@ void Bake::DrawCage() {
     if (list) glDeleteLists(list, 1);
   m_cage.retiredCageLists.clear();
 
+  // An invalid cage, or one the scene has left behind, draws nothing.
+  if (!CageDrawable()) return;
   if (!s.cageListsExist) {
-    if (!m_cage.cageValid) return;
     const GLuint first = glGenLists(3);
     if (first == 0) return;
     s.cageList = first;
@@ -80,7 +81,6 @@ void Bake::DrawCage() {
     CompileCageLists(m_cage.cageTriangles, m_cage.cageDistance, s);
     s.cageListsExist = 1;
   }
-  if (!m_cage.cageValid) return;
 
   if (s.showCage) {
     const GLfloat grey[4] = {0.1f, 0.1f, 0.1f, 1.0f};

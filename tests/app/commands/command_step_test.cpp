@@ -20,8 +20,8 @@ class CountingScene : public QvEditScene {
 struct CommandCase {
   const char* command;
   std::vector<int> selected;  // vertices of the 2 x 2 grid
-  // Changes only the selection: the geometry revision, and with it the
-  // scene's spatial index, stays.
+  // Changes only the selection, or joins edges and faces: the geometry
+  // revision, and with it the scene's spatial index, stays.
   bool selectionOnly = false;
 };
 
@@ -58,7 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CommandCase{"select_allverts", {}, true}, CommandCase{"delete", {4}},
                       // Commands that run others inside.
                       CommandCase{"grow_verts", {4}, true}, CommandCase{"zero_x", {1, 4}},
-                      CommandCase{"conform_verts", {4}}, CommandCase{"connect_ring", {}}),
+                      CommandCase{"conform_verts", {4}}, CommandCase{"connect_ring", {}},
+                      // Commands whose faces are derived by their step.
+                      CommandCase{"connect_edges", {1, 4}}, CommandCase{"merge_verts", {1, 4}},
+                      CommandCase{"grab_edges", {4}, true}, CommandCase{"force_refresh", {4}}),
     [](const ::testing::TestParamInfo<CommandCase>& info) {
       return std::string(info.param.command);
     });

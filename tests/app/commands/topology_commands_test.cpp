@@ -365,6 +365,37 @@ TEST_F(TopologyCommandTest, RelaxReportsItsProgress) {
   scene.m_progress = nullptr;
 }
 
+TEST_F(TopologyCommandTest, ForceRefreshShowsTheProgressOfItsFacesAndTheOthersDoNot) {
+  struct Case {
+    const char* command;
+    std::vector<int> selected;
+    bool shown;
+  } const cases[] = {
+      {"force_refresh", {4}, true},
+      {"merge_verts", {1, 4}, false},
+      {"connect_edges", {1, 4}, false},
+      {"grab_edges", {4}, false},
+  };
+  for (const Case& c : cases) {
+    BuildQuadGrid(scene, 2, 2);
+    ProgressLines progress;
+    scene.m_progress = &progress;
+    SelectVerts(c.selected);
+    const int faces = scene.m_numFaces;
+    ExpectOneStep(c.command);
+    const bool shown = std::find(progress.lines.begin(), progress.lines.end(),
+                                 "100 Updating geometry...") != progress.lines.end();
+    EXPECT_EQ(shown, c.shown) << c.command;
+    if (c.shown) {
+      EXPECT_EQ(progress.lines.front(), "0 Updating geometry...");
+      // Its faces come back around the vertex, derived at the step's end.
+      EXPECT_EQ(scene.m_numFaces, faces);
+    }
+    scene.m_progress = nullptr;
+    scene.ClearScene();
+  }
+}
+
 TEST_F(TopologyCommandTest, RelaxLeavesAVertexWithNothingToAverage) {
   scene.AddVertexAt(2.0f, 3.0f, 0.0f);
   scene.AddVertexAt(5.0f, 3.0f, 0.0f);

@@ -12,6 +12,8 @@
 #include "app/QvFrameFixture.h"
 #include "app/config/QvConfigRun.h"
 #include "fixtures/QvTestNames.h"
+#include "tools/QvClassRegistry.h"
+#include "view/QvExtension.h"
 
 namespace {
 
@@ -575,9 +577,58 @@ TEST_F(ConfigTest, ItemsAreMadeOncePerCommandAndOnlyInMenusThatExist) {
   EXPECT_EQ(menu->GetItem(1), nullptr);  // the separator
   EXPECT_EQ(frame.FindMenuItem("load_scene"), nullptr);
   EXPECT_EQ(frame.FindMenuItem("save_scene")->m_buttonLabel, "null");
-  // An item for a name no command has is kept, linked to nothing.
-  EXPECT_NE(frame.FindMenuItem("my_plugin_command"), nullptr);
-  EXPECT_EQ(frame.FindCommand("my_plugin_command"), nullptr);
+  // An item for a name no command has gets a command without callback,
+  // linked to it, whose name the dispatcher offers to the extensions; a
+  // separator makes none.
+  const QvMenuItem* item = frame.FindMenuItem("my_plugin_command");
+  ASSERT_NE(item, nullptr);
+  const QvCommand* command = frame.FindCommand("my_plugin_command");
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(command->m_hasCallback, 0);
+  EXPECT_EQ(command->m_menuId, item->m_id);
+  EXPECT_EQ(command->m_menuText, "Plug In");
+  EXPECT_EQ(frame.FindCommand("sep1"), nullptr);
+}
+
+// An extension taking "symoptions" as SymPlanes does, noting every command.
+std::vector<std::string> g_extensionCommands;
+class SymOptionsExtension : public QvExtension {
+ public:
+  bool OnCommand(const std::string& name) override {
+    g_extensionCommands.push_back(name);
+    return name == "symoptions";
+  }
+};
+
+TEST_F(ConfigTest, AKeyBindsToAnExtensionsMenuItemAndRunsItsCommand) {
+  g_extensionCommands.clear();
+  QvExtensionClasses::Register("SymPlanes", [] { return new SymOptionsExtension; });
+  frame.AddExtension("SymPlanes");
+  QvExtensionClasses::Unregister("SymPlanes");
+  RunQuiet(
+      "<MENU mesh_menu &Mesh MENU>\n"
+      "<MENUITEM mesh_menu symoptions Symmetry Options... MENUITEM>\n");
+  EXPECT_EQ(RunQuiet("BIND symoptions 89 1 0 0"),
+            "Shortcut set for symoptions\n( Symmetry Options...\tAlt+Y )\n");
+  EXPECT_EQ(frame.FindMenuItem("symoptions")->m_label, "Symmetry Options...\tAlt+Y");
+  g_extensionCommands.clear();
+  QvKeyInput key;
+  key.keyCode = 89;
+  key.alt = 1;
+  EXPECT_TRUE(frame.RunKeyBinding(key));
+  EXPECT_EQ(g_extensionCommands, std::vector<std::string>({"symoptions"}));
+  const std::string log = NewLog();
+  EXPECT_EQ(log.substr(0, log.find('\n') + 1), "symoptions\n");
+  EXPECT_EQ(log.find("not found"), std::string::npos) << log;
+  // An item an extension adds through the facade takes a key the same way.
+  frame.AddCommandItem("mesh_menu", nullptr, -1, "genmaps", "Generate Maps", kQvMenuNormal);
+  EXPECT_EQ(RunQuiet("BIND genmaps 71 1 0 1"),
+            "Shortcut set for genmaps\n( Generate Maps\tAlt+Shift+G )\n");
+  key.keyCode = 71;
+  key.shift = 1;
+  g_extensionCommands.clear();
+  EXPECT_TRUE(frame.RunKeyBinding(key));
+  EXPECT_EQ(g_extensionCommands, std::vector<std::string>({"genmaps"}));
 }
 
 TEST_F(ConfigTest, ACheckItemDoesNotRunANameTheDispatcherResolvesItself) {

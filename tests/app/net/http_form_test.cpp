@@ -48,6 +48,9 @@ class Upload : public ::testing::Test {
     return reporter;
   }
 
+  // The report the crash handler left.
+  void AddReport() { WriteFileText(dir.Path("Reports/crash-1.txt"), "Signal: 11 (SIGSEGV)\n"); }
+
   QvTempDir dir;
   std::vector<std::string> told;
 };
@@ -97,6 +100,7 @@ TEST_F(Upload, ALongReplyIsShownWithoutItsLastCharacter) {
       {"Thanks!", "Message from server: Thanks"},
       {"Report 42 filed.\n", "Message from server: Report 42 filed."},
   };
+  AddReport();
   for (const auto& c : cases) {
     told.clear();
     QvLocalHttpServer server(QvLocalHttpServer::kAnswer, c.reply);
@@ -122,6 +126,7 @@ TEST_F(Upload, AnUnreachableOrFailingServerGivesTheErrorMessage) {
       {silent.Url(), "never answers"},
       {broken.Url(), "answers 500"},
   };
+  AddReport();
   for (const auto& c : cases) {
     told.clear();
     ASSERT_FALSE(c.url.empty()) << c.what;
@@ -132,15 +137,17 @@ TEST_F(Upload, AnUnreachableOrFailingServerGivesTheErrorMessage) {
   }
 }
 
-TEST_F(Upload, WithoutAReportTheLogItselfIsSent) {
-  QvLocalHttpServer server(QvLocalHttpServer::kAnswer, "OK");
-  Reporter(server.Url()).OfferCrashReport();
-  const std::vector<QvHttpRequest> requests = server.Requests();
-  ASSERT_EQ(requests.size(), 1u);
-  ASSERT_FALSE(requests[0].parts.empty());
-  EXPECT_EQ(requests[0].parts[0].name, "crash");
-  EXPECT_EQ(requests[0].parts[0].fileName, "qorvane_log.txt");
-  EXPECT_EQ(requests[0].parts[0].content, kCrashedLog);
+// A run killed from outside leaves its log but no report: nothing is
+// asked, nothing reaches the server, and the run still counts as crashed.
+TEST_F(Upload, WithoutAReportNothingIsAskedOrSent) {
+  QvLocalHttpServer server(QvLocalHttpServer::kAnswer, "Thanks!");
+  QvCrashReporter reporter = Reporter(server.Url());
+  int asked = 0;
+  reporter.dialogs.askYesNo = [&](const std::string&, const std::string&) { return ++asked > 0; };
+  EXPECT_EQ(reporter.OfferCrashReport(), 1);
+  EXPECT_EQ(asked, 0);
+  EXPECT_TRUE(server.Requests().empty());
+  EXPECT_TRUE(told.empty());
 }
 
 TEST_F(Upload, OfThreeReportsTheFirstIsSentAndAllAreRemovedAtTheEndOfStartUp) {

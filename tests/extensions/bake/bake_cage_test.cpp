@@ -17,6 +17,7 @@
 #include "fixtures/QvRecordingApiHost.h"
 #include "fixtures/QvSceneFileFixtures.h"
 #include "geometry/QvProgressSink.h"
+#include "scene/QvNotifyCodes.h"
 
 namespace {
 
@@ -415,7 +416,8 @@ TEST_F(BakeCageTest, FacesWithoutUvsAreSkippedAndHiddenGroupsAreNotTested) {
   QvGroupNamed(scene.m_reference, "g0")->visible = 1;
   SetMesh(scene, vertices, PlanarUvs(vertices), {faces[1]});
   EXPECT_EQ(bake.GatherCage(options), 0);
-  EXPECT_EQ(scene.messages, (std::vector<std::string>{"Error: Invalid Geometry."}));
+  ASSERT_EQ(scene.messages.size(), 1u);
+  EXPECT_EQ(scene.messages[0].rfind("Error: Invalid Geometry.\n", 0), 0u) << scene.messages[0];
   EXPECT_EQ(scene.captions, (std::vector<std::string>{"Error"}));
   // The progress window is not left at "Gathering scene data...".
   ASSERT_FALSE(progress.calls.empty());
@@ -436,6 +438,101 @@ TEST_F(BakeCageTest, FacesWithoutUvsAreCountedInOneLine) {
   EXPECT_NE(log.find(lines), std::string::npos) << log;
   EXPECT_EQ(log.find("Error: UV"), log.rfind("Error: UV")) << log;
   EXPECT_EQ(bake.m_subdivision.subdFaces.size(), 2u);
+}
+
+// A mesh built in the program has no uvs. Opening Generate Maps and pressing
+// Generate each raise one box, its first line the usual one, then what is
+// missing (how many faces lack uvs, or that there are no faces) and what to do.
+TEST_F(BakeCageTest, AMeshWithoutUvsIsRefusedInOneBoxSayingWhatIsMissingAndWhatToDo) {
+  const std::string layOut =
+      "Save the scene as an OBJ file (File > Save Scene As...), lay out its uvs in a uv editor "
+      "and open that file again (File > Open Scene...), or open a mesh that has uvs.";
+  const std::string allSix =
+      "All 6 faces of the scene have corners without uv coordinates, and the cage is made of "
+      "faces that have them.\n" +
+      layOut;
+  const std::string theOne =
+      "The scene's face has corners without uv coordinates, and the cage is made of faces that "
+      "have them.\n" +
+      layOut;
+  const std::string none =
+      "The scene has no faces. The cage is made of the scene's faces that have uv coordinates: "
+      "build faces over the reference and give them uvs, or open a mesh that has uvs "
+      "(File > Open Scene...).";
+  QvTableExtWindow& window = MapsWindow();
+  window.Add("generate", QvTableExtWindow::kButton);
+  window.ShowWindow(true);
+  bake.m_view = &scene;
+  std::vector<FaceDesc> noUvs = kCubeFaces;
+  for (FaceDesc& f : noUvs) f.t = {-1, -1, -1, -1};
+  struct Case {
+    std::vector<FaceDesc> faces;
+    bool generate;  // else the gathering as the window's opening runs it
+    std::string message;
+  } const cases[] = {
+      {noUvs, false, "Error: Invalid Geometry.\n" + allSix},
+      {noUvs, true, "Mesh is NOT valid.\n" + allSix},
+      {{noUvs[0]}, true, "Mesh is NOT valid.\n" + theOne},
+      {{}, true, "Mesh is NOT valid.\n" + none},
+  };
+  for (const Case& c : cases) {
+    SetMesh(scene, kCube, {}, c.faces);
+    scene.messages.clear();
+    if (c.generate)
+      window.UserChanged("generate");
+    else
+      bake.GatherCage();
+    EXPECT_EQ(bake.m_cage.cageValid, 0);
+    EXPECT_EQ(scene.messages, (std::vector<std::string>{c.message})) << c.faces.size();
+  }
+  EXPECT_NE(scene.LogText().find(allSix + "\n"), std::string::npos);
+}
+
+// A change of the scene leaves the cage undrawn until it is gathered again,
+// which the next command does while the bake window is open; changes that
+// leave the scene as it is change nothing.
+TEST_F(BakeCageTest, AChangedSceneHidesTheCageUntilTheNextCommandGathersItAgain) {
+  SetMesh(scene, kCube, PlanarUvs(kCube), kCubeFaces);
+  bake.m_view = &scene;
+  ASSERT_EQ(bake.GatherCage(options), 1);
+  bake.m_display.bakeWindowOpen = 1;
+  for (int code : {NOTIFY_FRAME_BEGIN, NOTIFY_VIEW_RESET, NOTIFY_SCENE_SAVED, NOTIFY_TIMER}) {
+    bake.OnNotify(code);
+    EXPECT_TRUE(bake.CageDrawable()) << code;
+  }
+  struct Case {
+    int code;
+    std::vector<FaceDesc> faces;  // the scene afterwards
+    int valid;
+  } const cases[] = {
+      {NOTIFY_SCENE_CLEARED, {}, 0},
+      {NOTIFY_SCENE_OPENED, {kCubeFaces[0]}, 1},
+      {NOTIFY_REFERENCE_LOADED, kCubeFaces, 1},
+      {NOTIFY_GEOMETRY_UPDATED, {kCubeFaces[1], kCubeFaces[2]}, 1},
+  };
+  for (const Case& c : cases) {
+    SetMesh(scene, kCube, PlanarUvs(kCube), c.faces);
+    bake.OnNotify(c.code);
+    EXPECT_FALSE(bake.CageDrawable()) << c.code;
+    bake.OnUpdate();
+    EXPECT_EQ(bake.CageDrawable(), c.valid == 1) << c.code;
+    if (c.valid) EXPECT_EQ(bake.m_cage.cageTriangles.size(), 2 * c.faces.size()) << c.code;
+  }
+  // An edit that tells nobody still moves the geometry revision.
+  scene.m_vertices[0].x += 0.5f;
+  scene.TouchGeometry();
+  EXPECT_FALSE(bake.CageDrawable());
+  bake.OnUpdate();
+  EXPECT_TRUE(bake.CageDrawable());
+  ASSERT_EQ(bake.m_cage.cageTriangles.size(), 4u);
+  EXPECT_FLOAT_EQ(bake.m_cage.cageTriangles[2].position[0].x, 0.5f);  // vertex 0, face 2
+  // With the window closed, the next opening gathers it.
+  bake.m_display.bakeWindowOpen = 0;
+  bake.OnNotify(NOTIFY_SCENE_CLEARED);
+  bake.OnUpdate();
+  EXPECT_FALSE(bake.CageDrawable());
+  EXPECT_EQ(bake.m_cage.sceneChanged, 1);
+  EXPECT_TRUE(scene.messages.empty());
 }
 
 TEST_F(BakeCageTest, NothingIsGatheredWithoutAReferenceOrFaces) {

@@ -10,13 +10,14 @@
 
 #include "BakeWindowsFixture.h"
 #include "fixtures/QvMeshFixtures.h"
+#include "scene/QvSceneFileDialogs.h"
 
 namespace {
 
 using namespace bake_windows;
 
 const char kTga[] = "Targa image files (*.tga)|*.tga";
-const char kTiff[] = "Tiff image files (*.tiff)|*.tiff";
+const char kTiff[] = "Tiff image files (*.tiff;*.tif)|*.tiff;*.tif";
 const char kObj[] = "Alias OBJ files (*.obj)|*.obj";
 
 class BakeControlsTest : public BakeWindowsTest {
@@ -86,6 +87,99 @@ TEST_F(BakeControlsTest, ATiffRadioOffersTiffAndSetsTheOutputType) {
   Maps()->UserChanged("setdisplacementmapfile");
   EXPECT_EQ(chooser.asked.back(), std::string("save Save displacement map as [] [] ") + kTga);
   EXPECT_EQ(bake.m_maps.options.displacementType, kBakeOutputTga);
+}
+
+// A path typed into the field is written in the format the window shows,
+// like a picked one, in whichever order the radio button, the typing and the
+// picking came; the field shows the name the file gets.
+TEST_F(BakeControlsTest, ATypedPathIsWrittenInTheFormatTheWindowShows) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> steps;  // "radio <name>", "type <text>", "pick <answer>"
+    int type;                        // displacementType the bake reads
+    const char* path;                // the path it writes, also shown in the field
+  };
+  const Case cases[] = {
+      {"tiff then typed tif",
+       {"radio displacementtype2", "type /maps/disp.tif"},
+       kBakeOutputTiff,
+       "/maps/disp.tif"},
+      {"tiff then typed tga",
+       {"radio displacementtype2", "type /maps/disp.tga"},
+       kBakeOutputTiff,
+       "/maps/disp.tiff"},
+      {"tiff then typed bare",
+       {"radio displacementtype2", "type /maps/disp"},
+       kBakeOutputTiff,
+       "/maps/disp.tiff"},
+      {"tga then typed tif",
+       {"radio displacementtype1", "type /maps/disp.TIF"},
+       kBakeOutputTga,
+       "/maps/disp.tga"},
+      {"picked tiff then typed",
+       {"radio displacementtype2", "pick /maps/a.tiff", "type /maps/b.tif"},
+       kBakeOutputTiff,
+       "/maps/b.tif"},
+      {"picked tga then tiff typed",
+       {"pick /maps/a.tga", "radio displacementtype2", "type /maps/b.tif"},
+       kBakeOutputTiff,
+       "/maps/b.tif"},
+      {"typed then picked",
+       {"radio displacementtype2", "type /maps/a.tif", "pick /maps/c.tif"},
+       kBakeOutputTiff,
+       "/maps/c.tif"},
+  };
+  LoadReference();
+  for (const Case& c : cases) {
+    Maps()->SetBool("displacementtype1", true);
+    bake.m_maps.options.displacementType = kBakeOutputTga;
+    for (const char* action : c.steps) {
+      const std::string a = action;
+      const std::string arg = a.substr(a.find(' ') + 1);
+      if (a.rfind("radio ", 0) == 0) {
+        Maps()->SetBool(arg, true);  // its event empties the field
+      } else if (a.rfind("type ", 0) == 0) {
+        // One change event a key, as the field sends them.
+        for (size_t n = 1; n <= arg.size(); ++n)
+          Maps()->SetString("displacementmapfile", arg.substr(0, n));
+      } else {
+        chooser.answers = {arg};
+        Maps()->UserChanged("setdisplacementmapfile");
+      }
+    }
+    Maps()->UserChanged("generate");
+    EXPECT_EQ(bake.m_maps.options.displacementType, c.type) << c.name;
+    EXPECT_EQ(bake.m_maps.options.outputPath[kBakeDisplacementMap], c.path) << c.name;
+    EXPECT_EQ(Maps()->GetString("displacementmapfile"), c.path) << c.name;
+  }
+}
+
+// The dialog starts at the typed name in its own format, and a name with
+// either TIFF extension passes its filter as it is (no "disp.tif.tiff").
+TEST_F(BakeControlsTest, ThePickerKeepsATypedTiffNameAsItIs) {
+  Maps()->SetBool("displacementtype2", true);
+  struct Case {
+    const char* typed;
+    const char* offered;
+  };
+  for (const Case& c :
+       {Case{"/maps/disp.tif", "/maps/disp.tif"}, Case{"/maps/disp.tiff", "/maps/disp.tiff"},
+        Case{"/maps/disp.tga", "/maps/disp.tiff"}}) {
+    Maps()->SetString("displacementmapfile", c.typed);
+    chooser.asked.clear();
+    chooser.answers = {c.offered};
+    Maps()->UserChanged("setdisplacementmapfile");
+    ASSERT_EQ(chooser.asked.size(), 1u);
+    EXPECT_EQ(chooser.asked[0],
+              std::string("save Save displacement map as [] [") + c.offered + "] " + kTiff);
+    // What the program's save dialog makes of the answer under this filter.
+    EXPECT_EQ(QvPathForChosenFilter(c.offered, kTiff, 0), c.offered);
+    EXPECT_EQ(Maps()->GetString("displacementmapfile"), c.offered);
+  }
+  // A doubled extension from a dialog keeps one.
+  chooser.answers = {"/maps/d.tif.tiff"};
+  Maps()->UserChanged("setdisplacementmapfile");
+  EXPECT_EQ(Maps()->GetString("displacementmapfile"), "/maps/d.tif");
 }
 
 TEST_F(BakeControlsTest, TheSoftwareOcclusionPickerLeavesTheOcclusionPathAlone) {
@@ -167,6 +261,47 @@ TEST_F(BakeControlsTest, ACustomCageFileGathersTheCageThroughItsText) {
   Maps()->UserChanged("setcagefile");
   EXPECT_EQ(TakeSteps(), std::vector<std::string>({"GatherCage"}));
   EXPECT_EQ(bake.m_cage.customCagePath, "/cages/low.obj");
+}
+
+// A path typed into the cage field is the custom cage once its entry is
+// done (Enter or the focus leaving), gathered once then and not at every key.
+TEST_F(BakeControlsTest, ATypedCageFileIsTakenWhenItsEntryIsDone) {
+  const std::string path = "/cages/typed.obj";
+  for (size_t n = 1; n <= path.size(); ++n) Maps()->SetString("cagefile", path.substr(0, n));
+  EXPECT_TRUE(TakeSteps().empty());
+  EXPECT_EQ(bake.m_cage.customCagePath, "");
+  Maps()->UserCommitted("cagefile");
+  EXPECT_EQ(TakeSteps(), std::vector<std::string>({"GatherCage"}));
+  EXPECT_EQ(bake.m_cage.customCagePath, path);
+  EXPECT_NE(scene.NewLogText().find("Use custom cage: \n" + path + "\n"), std::string::npos);
+  // The focus leaving again with the same text changes nothing.
+  Maps()->UserCommitted("cagefile");
+  EXPECT_TRUE(TakeSteps().empty());
+  // A hidden window's field is not taken.
+  Maps()->SetString("cagefile", "/cages/other.obj");
+  Maps()->HideWindow();
+  Maps()->UserCommitted("cagefile");
+  EXPECT_TRUE(TakeSteps().empty());
+  EXPECT_EQ(bake.m_cage.customCagePath, path);
+}
+
+TEST_F(BakeControlsTest, TheCustomCageBoxTakesATypedCageFileWithOneGathering) {
+  Maps()->SetString("cagefile", "/cages/typed.obj");
+  Maps()->Find("usecustomcage")->value = 1;
+  Maps()->UserChanged("usecustomcage");
+  EXPECT_EQ(TakeSteps(), std::vector<std::string>({"GatherCage"}));
+  EXPECT_EQ(bake.m_cage.customCagePath, "/cages/typed.obj");
+  Maps()->UserChanged("usecustomcage");
+  EXPECT_EQ(TakeSteps(), std::vector<std::string>({"GatherCage"}));
+}
+
+TEST_F(BakeControlsTest, GenerateTakesATypedCageFileWithOneGathering) {
+  LoadReference();
+  Maps()->SetString("cagefile", "/cages/typed.obj");
+  Maps()->UserChanged("generate");
+  EXPECT_EQ(TakeSteps(),
+            std::vector<std::string>({"PrepareReference", "GatherCage", "GenerateMaps"}));
+  EXPECT_EQ(bake.m_cage.customCagePath, "/cages/typed.obj");
 }
 
 TEST_F(BakeControlsTest, ACustomReferenceFileDropsTheOctreeAndAnyLoadedCustomModel) {
@@ -382,7 +517,8 @@ TEST_F(BakeControlsTest, GenerateGathersTakesTheRuleAndSamplingAndBakes) {
       "Intersection rule: OUTSIDE CAGE\nSampling: HIGH\n"
       "Mesh is valid...\nGenerating maps...\nMaps created in  ");
   EXPECT_NE(rule, std::string::npos) << log;
-  EXPECT_NE(log.find(" seconds \ndone\n", rule), std::string::npos) << log;
+  // No map file came from the stand-in generator.
+  EXPECT_NE(log.find(" seconds (no map written)\ndone\n", rule), std::string::npos) << log;
   // The options are the window's.
   EXPECT_EQ(bake.m_maps.options.generate[kBakeCavityMap], 1);
   EXPECT_EQ(bake.m_maps.options.outputPath[kBakeNormalMap], "/maps/n.tga");
@@ -447,7 +583,8 @@ TEST_F(BakeControlsTest, GenerateBakesTheNormalMapOfAQuadOverAPlane) {
       "Intersection rule: BOTH SIDES\nSampling: LOW\nMesh is valid...\n"
       "Generating maps...\n");
   EXPECT_NE(rule, std::string::npos) << log;
-  EXPECT_NE(log.find("Maps created in  ", rule), std::string::npos) << log;
+  EXPECT_NE(log.find("Saved normal map as " + normalMap + "\n", rule), std::string::npos) << log;
+  EXPECT_NE(log.find(" seconds (1 map written)\n", rule), std::string::npos) << log;
   EXPECT_TRUE(std::filesystem::is_regular_file(normalMap)) << log;
   EXPECT_TRUE(scene.messages.empty());
   // A flat reference under the cage: the centre texel points straight out,

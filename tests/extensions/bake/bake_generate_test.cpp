@@ -272,9 +272,15 @@ TEST(GenerateMaps, LogOfANormalMapOnOneThread) {
             "done\n"
             "Write normal map file...\n"
             "done\n"
-            "Free normal map image...\n"
-            "done\n"
-            "Rays fired: 256\n");
+            "Saved normal map as " +
+                f.Path(kBakeNormalMap) +
+                "\n"
+                "Free normal map image...\n"
+                "done\n"
+                "Rays fired: 256\n");
+  ASSERT_EQ(r.files.size(), 1u);
+  EXPECT_TRUE(r.files[0].written);
+  EXPECT_TRUE(f.boxes.empty());
   ASSERT_FALSE(f.report.progress.empty());
   EXPECT_EQ(f.report.progress.front(), std::make_pair(0, std::string("Generating maps...")));
   EXPECT_EQ(f.report.progress.back(), std::make_pair(100, std::string()));
@@ -418,15 +424,53 @@ INSTANTIATE_TEST_SUITE_P(
                                                           : "no_file");
     });
 
-TEST(GenerateMaps, AMapThatCannotBeWrittenDoesNotStopTheNext) {
-  GenerateFixture f(16, {kBakeNormalMap, kBakeCavityMap});
+TEST(GenerateMaps, MapsThatCannotBeWrittenAreToldTogetherAndTheOthersStillWritten) {
+  GenerateFixture f(16, {kBakeNormalMap, kBakeCavityMap, kBakeDisplacementMap});
   f.in.options.outputPath[kBakeNormalMap] = f.dir.Path("missing/normalmap.tga");
+  f.in.options.outputPath[kBakeDisplacementMap] = "";  // emptied by its radio button
+  f.cage = QvMakePlaneCage(1, 0.5f, 0.0f);
+  f.Reference(QvMakePlaneReference(2, 0.8f, -0.02f));
+  const BakeGenerateResult r = f.Run();
+  ASSERT_TRUE(r.ran);
+  EXPECT_TRUE(f.report.Contains("Error: Couldn't write normal map file " +
+                                f.dir.Path("missing/normalmap.tga") + ": the folder " +
+                                f.dir.Path("missing") + " does not exist.\n"))
+      << f.report.log;
+  EXPECT_TRUE(
+      f.report.Contains("Error: Couldn't write displacement map file: no file name "
+                        "was given.\n"))
+      << f.report.log;
+  EXPECT_TRUE(f.report.Contains("Saved cavity map as " + f.Path(kBakeCavityMap) + "\n"));
+  EXPECT_TRUE(std::ifstream(f.Path(kBakeCavityMap)).good());
+  EXPECT_TRUE(f.report.Contains("Rays fired: 256\n"));
+  EXPECT_EQ(BakeMapFilesWritten(r.files), 1);
+  EXPECT_EQ(BakeMapFilesFailed(r.files), 2);
+  // One box for both, naming each map with its path and reason.
+  ASSERT_EQ(f.boxes.size(), 1u);
+  EXPECT_EQ(f.boxes[0],
+            "Error: Couldn't write 2 of 3 map files:\n"
+            "\nnormal map: " +
+                f.dir.Path("missing/normalmap.tga") + "\n(the folder " + f.dir.Path("missing") +
+                " does not exist)\n"
+                "\ndisplacement map\n(no file name was given)\n");
+}
+
+TEST(GenerateMaps, EachMapIsWrittenInItsChosenFormatWhateverTheNameSays) {
+  GenerateFixture f(16, {kBakeDisplacementMap, kBakeNormalMap});
+  f.in.options.displacementType = kBakeOutputTiff;
+  f.in.options.outputPath[kBakeDisplacementMap] = f.dir.Path("disp.tga");
+  f.in.options.outputPath[kBakeNormalMap] = f.dir.Path("normals.tif");
   f.cage = QvMakePlaneCage(1, 0.5f, 0.0f);
   f.Reference(QvMakePlaneReference(2, 0.8f, -0.02f));
   ASSERT_TRUE(f.Run().ran);
-  EXPECT_TRUE(f.report.Contains("Error: Couldn't write normal map file.\n"));
-  EXPECT_TRUE(std::ifstream(f.Path(kBakeCavityMap)).good());
-  EXPECT_TRUE(f.report.Contains("Rays fired: 256\n"));
+  TIFF* tiff = TIFFOpen(f.dir.Path("disp.tiff").c_str(), "r");
+  ASSERT_NE(tiff, nullptr) << f.report.log;
+  TIFFClose(tiff);
+  const ImagePtr normals(QvTgaLoad(f.dir.Path("normals.tga").c_str()));
+  ASSERT_TRUE(normals && normals->status == kQvTgaOk) << f.report.log;
+  EXPECT_FALSE(std::ifstream(f.dir.Path("disp.tga")).good());
+  EXPECT_FALSE(std::ifstream(f.dir.Path("normals.tif")).good());
+  EXPECT_TRUE(f.report.Contains("Saved displacement map as " + f.dir.Path("disp.tiff") + "\n"));
 }
 
 TEST(GenerateMaps, ColourFromGroupsAndTwoRunsWriteTheSameBytes) {

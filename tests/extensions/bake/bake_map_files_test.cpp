@@ -2,11 +2,12 @@
 #include <sys/resource.h>
 #include <tiffio.h>
 
-#include <csignal>
-#include <filesystem>
-
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -188,7 +189,10 @@ TEST(BakeMapFiles, NormalMapTgaKeepsRowZeroAtTheBottom) {
   EXPECT_EQ(report.log,
             "Free normal map buffer...\ndone\n"
             "Write normal map file...\ndone\n"
-            "Free normal map image...\ndone\n");
+            "Saved normal map as " +
+                options.outputPath[kBakeNormalMap] +
+                "\n"
+                "Free normal map image...\ndone\n");
   EXPECT_TRUE(maps.normal.empty());
 
   ImagePtr image = LoadTga(options.outputPath[kBakeNormalMap]);
@@ -206,17 +210,17 @@ TEST(BakeMapFiles, OcclusionMapByTypeClampsTheTgaOnly) {
   struct Case {
     int type;
     const char* file;
-    const char* log;
+    const char* log;  // "<saved>" stands for the line naming the file written
     bool written;
   };
   const Case cases[] = {
       {kBakeOutputTga, "ao.tga",
-       "Write hardware ambient occlusion map file...\ndone\n"
+       "Write hardware ambient occlusion map file...\ndone\n<saved>"
        "Free hardware ambient occlusion map image...\ndone\n"
        "Free hardware ambient occlusion map buffer...\ndone\n",
        true},
       {kBakeOutputTiff, "ao.tif",
-       "Write hardware ambient occlusion map file...\ndone\n"
+       "Write hardware ambient occlusion map file...\ndone\n<saved>"
        "Free hardware ambient occlusion map buffer...\ndone\n",
        true},
       {3, "ao.none", "Free hardware ambient occlusion map buffer...\ndone\n", false},
@@ -233,7 +237,12 @@ TEST(BakeMapFiles, OcclusionMapByTypeClampsTheTgaOnly) {
     options.outputPath[kBakeOcclusionMap] = dir.Path(c.file);
     BakeRecordingReport report;
     EXPECT_EQ(WriteOcclusionMapFile(maps, options, report), c.written) << c.file;
-    EXPECT_EQ(report.log, c.log) << c.file;
+    std::string expected = c.log;
+    const size_t saved = expected.find("<saved>");
+    if (saved != std::string::npos)
+      expected.replace(saved, 7,
+                       "Saved hardware ambient occlusion map as " + dir.Path(c.file) + "\n");
+    EXPECT_EQ(report.log, expected) << c.file;
     EXPECT_TRUE(maps.occlusionNormals.empty());
     EXPECT_TRUE(maps.occlusionSamples.empty());
     if (c.type == kBakeOutputTga) {
@@ -268,16 +277,21 @@ TEST(BakeMapFiles, WriteErrorIsLoggedAndTheNextMapStillWritten) {
   EXPECT_FALSE(WriteSoftOcclusionMapFile(maps, options, report));
   EXPECT_EQ(report.log,
             "Write software ambient occlusion map file...\n"
-            "Error: Couldn't write software ambient occlusion map file.\n"
-            "Free software ambient occlusion map image...\ndone\n"
-            "Free software ambient occlusion map buffer...\ndone\n");
+            "Error: Couldn't write software ambient occlusion map file " +
+                dir.Path("missing/sao.tga") + ": the folder " + dir.Path("missing") +
+                " does not exist.\n"
+                "Free software ambient occlusion map image...\ndone\n"
+                "Free software ambient occlusion map buffer...\ndone\n");
   report.log.clear();
   EXPECT_TRUE(WriteCavityMapFile(maps, options, report));
   EXPECT_EQ(report.log,
             "Free cavity map buffer...\ndone\n"
             "Write cavity map file...\ndone\n"
-            "Free cavity map image...\ndone\n"
-            "done\n");
+            "Saved cavity map as " +
+                dir.Path("cavity.tga") +
+                "\n"
+                "Free cavity map image...\ndone\n"
+                "done\n");
   EXPECT_EQ(report.progress.back().first, 100);
   ImagePtr image = LoadTga(dir.Path("cavity.tga"));
   ASSERT_EQ(image->status, kQvTgaOk);
@@ -296,7 +310,8 @@ TEST(BakeMapFiles, DisplacementTiffComesBeforeTheNormalisedImage) {
 
   options.displacementType = kBakeOutputTiff;
   EXPECT_TRUE(WriteDisplacementTiff(maps, options, report));
-  EXPECT_EQ(report.log, "Write displacement map file...\ndone\n");
+  EXPECT_EQ(report.log, "Write displacement map file...\ndone\nSaved displacement map as " +
+                            dir.Path("disp.tif") + "\n");
   report.log.clear();
   EXPECT_FALSE(WriteDisplacementMapFile(maps, options, report));  // no 8-bit file for TIFF
   EXPECT_EQ(report.log,
@@ -325,7 +340,10 @@ TEST(BakeMapFiles, DisplacementTiffComesBeforeTheNormalisedImage) {
   EXPECT_EQ(report.log,
             "Free displacement map buffer...\ndone\n"
             "Write displacement map file...\ndone\n"
-            "Free displacement map image...\ndone\n");
+            "Saved displacement map as " +
+                dir.Path("disp.tga") +
+                "\n"
+                "Free displacement map image...\ndone\n");
 }
 
 TEST(BakeMapFiles, ColourDepthFollowsItsChannels) {
@@ -342,7 +360,10 @@ TEST(BakeMapFiles, ColourDepthFollowsItsChannels) {
     EXPECT_EQ(report.log,
               "Free color map buffer...\ndone\n"
               "Write color map file...\ndone\n"
-              "Free color map image...\ndone\n");
+              "Saved color map as " +
+                  options.outputPath[kBakeColourMap] +
+                  "\n"
+                  "Free color map image...\ndone\n");
     ImagePtr image = LoadTga(options.outputPath[kBakeColourMap]);
     ASSERT_EQ(image->status, kQvTgaOk);
     EXPECT_EQ(image->depth, 8 * channels);
@@ -367,6 +388,124 @@ TEST(BakeMapFiles, ImageThatCannotBeMadeLogsItsLine) {
   report.log.clear();
   EXPECT_FALSE(WriteNormalMapFile(maps, options, report));
   EXPECT_EQ(report.log, "Error: Couldn't allocate normal map image.\n");
+}
+
+TEST(BakeMapFiles, TheFileNameFollowsTheChosenFormat) {
+  struct Case {
+    const char* path;
+    int type;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"/m/disp.tif", kBakeOutputTiff, "/m/disp.tif"},
+      {"/m/disp.TIFF", kBakeOutputTiff, "/m/disp.TIFF"},
+      {"/m/disp.tga", kBakeOutputTiff, "/m/disp.tiff"},
+      {"/m/disp.tif", kBakeOutputTga, "/m/disp.tga"},
+      {"/m/disp.Tga", kBakeOutputTga, "/m/disp.Tga"},
+      {"/m/disp", kBakeOutputTiff, "/m/disp.tiff"},
+      {"/m/disp.", kBakeOutputTga, "/m/disp.tga"},
+      {"/m/disp.v2", kBakeOutputTga, "/m/disp.v2.tga"},
+      {"/m.d/disp", kBakeOutputTga, "/m.d/disp.tga"},
+      {"dispmap.tga", kBakeOutputTga, "dispmap.tga"},
+      // Doubled by a dialog: one extension stays, the format's.
+      {"/m/disp.tif.tiff", kBakeOutputTiff, "/m/disp.tif"},
+      {"/m/disp.tga.tiff", kBakeOutputTiff, "/m/disp.tiff"},
+      {"/m/disp.tif.tga", kBakeOutputTga, "/m/disp.tga"},
+      {"/m/disp.v2.tga", kBakeOutputTga, "/m/disp.v2.tga"},
+      // Nothing to name: an empty field, a folder, a type that writes nothing.
+      {"", kBakeOutputTga, ""},
+      {"/m/", kBakeOutputTiff, "/m/"},
+      {"/m/disp.tif", 3, "/m/disp.tif"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(BakeMapFilePath(c.path, c.type), c.expected) << c.path << " " << c.type;
+
+  BakeMapOptions options;
+  for (int map = 0; map < kBakeMapKindCount; ++map) options.outputPath[map] = "/m/x.tif";
+  options.displacementType = kBakeOutputTiff;
+  options.softOcclusionType = kBakeOutputTiff;
+  BakeConformMapPaths(options);
+  for (int map = 0; map < kBakeMapKindCount; ++map) {
+    const bool tiff = map == kBakeDisplacementMap || map == kBakeSoftOcclusionMap;
+    EXPECT_EQ(options.outputPath[map], tiff ? "/m/x.tif" : "/m/x.tga") << BakeMapName(map);
+    EXPECT_EQ(BakeMapOutputType(options, map), tiff ? kBakeOutputTiff : kBakeOutputTga);
+  }
+}
+
+TEST(BakeMapFiles, AFileThatCannotBeWrittenIsToldWhy) {
+  QvTempDir dir;
+  WriteFileText(dir.Path("plain"), "x");
+  std::filesystem::create_directories(dir.Path("folder.tga"));
+  struct Case {
+    std::string path;
+    std::string writerError;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"", "", "no file name was given"},
+      {dir.Path("missing/n.tga"), std::strerror(ENOENT),
+       "the folder " + dir.Path("missing") + " does not exist"},
+      {dir.Path("plain/n.tga"), std::strerror(ENOTDIR), dir.Path("plain") + " is not a folder"},
+      {dir.Path("folder.tga"), "is a folder", "a folder of that name is there"},
+      {dir.Path("n.tga"), std::strerror(EACCES),
+       "no permission to write in the folder " + dir.Dir()},
+      {dir.Path("n.tga"), std::strerror(EROFS),
+       "no permission to write in the folder " + dir.Dir()},
+      {dir.Path("n.tga"), std::strerror(ENOSPC), "the disk is full"},
+      {dir.Path("n.tga"), std::strerror(EIO), std::strerror(EIO)},
+      {dir.Path("n.tga"), "", "the file could not be written"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(BakeMapWriteReason(c.path, c.writerError), c.reason) << c.path;
+}
+
+// The writers hand the system's reason on: a map written to a device that
+// is always full, and one into a folder nobody may create files in.
+TEST(BakeMapFiles, TheWritersToldWhyTheirFileWasNotWritten) {
+  BakeMaps maps;
+  maps.width = maps.height = 64;
+  BakeMapOptions options;
+  BakeMapFileOutcomes outcomes;
+  BakeRecordingReport report;
+  if (std::filesystem::exists("/dev/full")) {
+    maps.normal.assign(maps.TexelCount() * 3, 0.5f);
+    options.outputPath[kBakeNormalMap] = "/dev/full";
+    EXPECT_FALSE(WriteNormalMapFile(maps, options, report, &outcomes));
+    maps.displacement.assign(maps.TexelCount(), 0.5f);
+    options.displacementType = kBakeOutputTiff;
+    options.outputPath[kBakeDisplacementMap] = "/dev/full";
+    EXPECT_FALSE(WriteDisplacementTiff(maps, options, report, &outcomes));
+    ASSERT_EQ(outcomes.size(), 2u);
+    for (const BakeMapFileOutcome& o : outcomes) {
+      EXPECT_FALSE(o.written);
+      EXPECT_EQ(o.path, "/dev/full");
+      EXPECT_EQ(o.reason, "the disk is full") << BakeMapName(o.map);
+    }
+    EXPECT_TRUE(
+        report.Contains("Error: Couldn't write normal map file /dev/full: the disk is full.\n"))
+        << report.log;
+  }
+  // Not even the superuser makes files in the kernel's own folders.
+  if (!std::filesystem::is_directory("/sys/kernel")) return;
+  outcomes.clear();
+  maps.cavity.assign(maps.TexelCount(), 0.5f);
+  options.outputPath[kBakeCavityMap] = "/sys/cavity.tga";
+  EXPECT_FALSE(WriteCavityMapFile(maps, options, report, &outcomes));
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_EQ(outcomes[0].reason, "no permission to write in the folder /sys");
+  EXPECT_EQ(BakeMapFailureMessage(outcomes),
+            "Couldn't write 1 of 1 map file:\n"
+            "\ncavity map: /sys/cavity.tga\n(no permission to write in the folder /sys)\n");
+  outcomes[0].written = true;
+  EXPECT_EQ(BakeMapFailureMessage(outcomes), "");
+}
+
+TEST(BakeMapFiles, TheClosingLineCountsTheFiles) {
+  EXPECT_EQ(BakeMapFilesText(0, 0), "(no map written)");
+  EXPECT_EQ(BakeMapFilesText(1, 0), "(1 map written)");
+  EXPECT_EQ(BakeMapFilesText(3, 0), "(3 maps written)");
+  EXPECT_EQ(BakeMapFilesText(0, 1), "(0 of 1 map written, 1 could not be written)");
+  EXPECT_EQ(BakeMapFilesText(2, 1), "(2 of 3 maps written, 1 could not be written)");
 }
 
 TEST(BakeMapFiles, TextureLoadStatusesHaveTheirLogTexts) {

@@ -3,9 +3,11 @@
 // scenes written straight into the view's records.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -398,6 +400,45 @@ TEST_F(SubdivisionConformTest, AMissedVertexStaysUnlessTheFallBackTakesIt) {
   }
 }
 
+// The fall back takes a missed vertex to its nearest reference triangle,
+// whichever index that triangle has: the first one included.
+TEST_F(SubdivisionTest, TheFallBackMovesToTheNearestTriangleWhateverItsIndex) {
+  // The quad on z = 0 faces +z; a wall at x = 5 stands beside it, which no
+  // ray along z reaches, and a far wall at x = -100 is never the nearest.
+  const std::array<float, 3> wall[] = {{5, -5, -5}, {5, 5, -5}, {5, 0, 5}};
+  const std::array<float, 3> far[] = {{-100, -5, -5}, {-100, 5, -5}, {-100, 0, 5}};
+  struct Case {
+    bool farFirst;
+  } const cases[] = {{false}, {true}};
+  for (const Case& c : cases) {
+    QvModelDesc desc;
+    if (c.farFirst) desc.vertices.assign(std::begin(far), std::end(far));
+    desc.vertices.insert(desc.vertices.end(), std::begin(wall), std::end(wall));
+    desc.triangles.push_back({{0, 1, 2}, {-1, -1, -1}, ""});
+    if (c.farFirst) desc.triangles.push_back({{3, 4, 5}, {-1, -1, -1}, ""});
+    scene.ReleaseReference();
+    scene.m_reference = QvMakeModel(desc);
+    scene.m_referenceLoaded = 1;
+    auto octree = std::make_shared<BakeOctree>(scene.m_reference, nullptr);
+    ASSERT_TRUE(octree->Build(nullptr, scene.m_reference->triangleCount, 1.0f, 8, 1.0f / 64.0f));
+    bake.m_reference.referenceOctree = octree;
+    scene.m_vertices.clear();
+    scene.m_faces.clear();
+    scene.m_numVertices = scene.m_numFaces = 0;
+    BuildQuad();
+    Set("subd_levels", 1);
+    Set("subd_conform", 1);
+    Set("subd_conformonraymiss", 1);
+    bake.PreviewSubdivision();
+    const BakeSubdivisionState& s = bake.m_subdivision;
+    ASSERT_EQ(s.subdVertices.size(), 9u) << c.farFirst;
+    for (size_t i = 0; i < s.subdVertices.size(); ++i) {
+      EXPECT_EQ(s.subdHit[i], 0) << c.farFirst << " " << i;
+      EXPECT_NEAR(s.subdVertices[i].x, 5.0f, 1e-5f) << c.farFirst << " " << i;
+    }
+  }
+}
+
 TEST_F(SubdivisionConformTest, TheExportsFallBackLeavesTheScenesVerticesAlone) {
   BuildQuad();
   for (QvVertex& v : scene.m_vertices) v.x += 3.0f;
@@ -492,6 +533,46 @@ TEST_F(SubdivisionTest, PreviewOnHidesTheViewsDrawingAndOffGivesItBack) {
   host.calls.clear();
   EXPECT_TRUE(bake.OnCommand("subdpreview"));
   for (const std::string& call : host.calls) EXPECT_NE(call.rfind("SetCheckState", 0), 0u);
+}
+
+TEST_F(SubdivisionTest, ANewLevelCountComputesAShownPreviewAgain) {
+  LoadReference();
+  BuildCube();
+  host.checks = {
+      {"subdpreview", 1}, {"subdwire", 0}, {"view_net", 1}, {"view_mesh", 1}, {"view_ref", 1}};
+  Set("subd_levels", 1);
+  ASSERT_TRUE(bake.OnCommand("subdpreview"));
+  const BakeSubdivisionState& s = bake.m_subdivision;
+  ASSERT_EQ(s.subdFaces.size(), 24u);
+  // Each change of the bar while the preview is shown: the faces of its
+  // level, the view's own drawing still off. The same level again, as the
+  // bar's own event after a set brings it, computes nothing.
+  struct Step {
+    int levels;
+    size_t faces;
+    bool computed;
+  } const steps[] = {{2, 96u, true}, {2, 96u, false}, {1, 24u, true}};
+  for (const Step& step : steps) {
+    Set("subd_levels", step.levels);
+    scene.NewLogText();
+    params->UserChanged("subd_levels");
+    const std::string log = scene.NewLogText();
+    EXPECT_EQ(s.subdFaces.size(), step.faces) << step.levels;
+    EXPECT_EQ(log.find("Creating subdiv data...\n") != std::string::npos, step.computed)
+        << step.levels << "\n"
+        << log;
+    EXPECT_EQ(bake.m_display.previewBatchCount, 1) << step.levels;
+  }
+  // Off, the view's drawing comes back as it was before the first preview;
+  // then a new level count computes nothing.
+  host.checks["subdpreview"] = 0;
+  ASSERT_TRUE(bake.OnCommand("subdpreview"));
+  EXPECT_EQ(host.checks["view_net"], 1);
+  EXPECT_EQ(host.checks["view_ref"], 1);
+  Set("subd_levels", 3);
+  params->UserChanged("subd_levels");
+  EXPECT_TRUE(s.subdFaces.empty());
+  EXPECT_EQ(bake.m_display.previewBatchCount, 0);
 }
 
 TEST_F(SubdivisionTest, GenerateMapsSwitchesAShownPreviewOffAndIsLeftToTheBake) {
@@ -671,6 +752,37 @@ TEST_F(SubdivisionExportTest, WithoutAReferenceNothingIsWrittenAndTheUserIsTold)
   EXPECT_FALSE(std::ifstream(chooser.answer).good());
   EXPECT_NE(scene.LogText().find("No reference mesh loaded.\n"), std::string::npos);
   EXPECT_EQ(scene.messages, (std::vector<std::string>{"Error|No reference mesh loaded."}));
+}
+
+TEST_F(SubdivisionExportTest, NothingToSubdivideLeavesTheChosenFileAndTellsTheUser) {
+  const std::string kept = "g kept\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+  const std::string message =
+      "Error|The scene has no faces to subdivide (faces on hidden reference groups are left "
+      "out); nothing was saved.";
+  // Vertices and uvs without a face; a face only on a hidden group, with
+  // its uvs saved.
+  struct Case {
+    bool hiddenFace;
+  } const cases[] = {{false}, {true}};
+  for (const Case& c : cases) {
+    scene.m_vertices.clear();
+    scene.m_faces.clear();
+    scene.m_uvs.clear();
+    scene.m_numVertices = scene.m_numFaces = scene.m_numUVs = 0;
+    scene.messages.clear();
+    LoadReference({"hidden"});
+    QvGroupNamed(scene.m_reference, "hidden")->visible = 0;
+    for (int i = 0; i < 4; ++i) {
+      AddVertex(static_cast<float>(i & 1), static_cast<float>(i / 2), 0.0f);
+      AddUv(static_cast<float>(i & 1), static_cast<float>(i / 2));
+    }
+    if (c.hiddenFace) AddFace({0, 1, 3, 2}, GroupNumber("hidden"), {0, 1, 3, 2});
+    Set("subd_saveuvs", 1);
+    WriteFileText(chooser.answer, kept);
+    EXPECT_EQ(Save(), kept) << c.hiddenFace;
+    EXPECT_EQ(scene.messages, (std::vector<std::string>{message})) << c.hiddenFace;
+    EXPECT_EQ(scene.LogText().find("Writing "), std::string::npos) << c.hiddenFace;
+  }
 }
 
 TEST_F(SubdivisionExportTest, AFileThatCannotBeMadeIsNamedAndShown) {

@@ -1,4 +1,5 @@
-// The bake's vector helpers give the facade's results to the bit.
+// The bake's vector helpers, from the geometry layer, give the facade's
+// results to the bit.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +16,20 @@ uint32_t Bits(float f) {
   uint32_t u;
   std::memcpy(&u, &f, sizeof u);
   return u;
+}
+
+QvVertexView BakeView(const BakeVec3& v) {
+  QvVertexView r;
+  r.x = v.x;
+  r.y = v.y;
+  r.z = v.z;
+  return r;
+}
+
+void ExpectSameBits(const BakeVec3& bake, const QvVertexView& facade, int i) {
+  ASSERT_EQ(Bits(bake.x), Bits(facade.x)) << i;
+  ASSERT_EQ(Bits(bake.y), Bits(facade.y)) << i;
+  ASSERT_EQ(Bits(bake.z), Bits(facade.z)) << i;
 }
 
 // Vectors of every scale the bake meets, signed zeros and tiny values among
@@ -35,12 +50,24 @@ TEST(BakeVectorMath, DotAndCrossAreTheFacadesToTheBit) {
   for (int i = 0; i < 20000; ++i) {
     const BakeVec3 a = RandomVector(random), b = RandomVector(random);
     ASSERT_EQ(Bits(BakeDot(a, b)), Bits(QvAPI::Dot(BakeView(a), BakeView(b)))) << i;
-    const BakeVec3 c = BakeCross(a, b);
-    const QvVertexView f = QvAPI::Cross(BakeView(a), BakeView(b));
-    ASSERT_EQ(Bits(c.x), Bits(f.x)) << i;
-    ASSERT_EQ(Bits(c.y), Bits(f.y)) << i;
-    ASSERT_EQ(Bits(c.z), Bits(f.z)) << i;
+    ExpectSameBits(BakeCross(a, b), QvAPI::Cross(BakeView(a), BakeView(b)), i);
   }
+}
+
+TEST(BakeVectorMath, NormalizeAndTurnAreTheFacadesToTheBit) {
+  std::mt19937 random(43);
+  std::uniform_real_distribution<float> angle(-720.0f, 720.0f);
+  for (int i = 0; i < 20000; ++i) {
+    const BakeVec3 a = RandomVector(random), axis = RandomVector(random);
+    ExpectSameBits(BakeNormalize(a), QvAPI::Normalize(BakeView(a)), i);
+    const float degrees = angle(random);
+    ExpectSameBits(BakeRotateAroundAxis(a, degrees, axis),
+                   QvAPI::RotateAroundAxis(BakeView(a), degrees, BakeView(axis)), i);
+  }
+  // The zero vector stays zero, with its signs dropped.
+  ExpectSameBits(BakeNormalize(BakeVector(-0.0f, 0.0f, -0.0f)),
+                 QvAPI::Normalize(BakeView(BakeVector(-0.0f, 0.0f, -0.0f))), 0);
+  EXPECT_EQ(Bits(BakeNormalize(BakeVector(-0.0f, 0.0f, 0.0f)).x), 0u);
 }
 
 }  // namespace

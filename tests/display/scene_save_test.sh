@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Saving a scene that was loaded without some of its records, with the real
+# program:
+#  - the title says the scene is not the file as stored ("(partly loaded)");
+#  - Ctrl+S asks before replacing the file; declined, it goes to Save As,
+#    which opens in the scene's folder, and "patch2.obj" typed there under
+#    the default scene type exports OBJ there (no scene is written, the
+#    title stays);
+#  - Ctrl+S again, answered Yes, replaces the file, and the title loses its
+#    mark.
+# Screenshots go to the output folder.
+#
+# usage: scene_save_test.sh <qorvane program> <box mesh> [output folder]
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/qv_display_lib.sh"
+
+program=$1
+mesh=$2
+out=${3:-$(pwd)/scene_save}
+mkdir -p "$out"
+qv_require_file "$mesh" "test mesh"
+qv_init xprop
+
+# A quad on the box's face at z = 0.25, and an edge to a vertex that is not
+# there, which no load takes in.
+work="$QV_SCRATCH/work"
+scene="$work/patch.qvs"
+qv_write_grid_scene "$scene" "$mesh" 1 1.5 -0.1 0.1 0.25 0 1
+sed -i 's|^    </edges>$|        <edge group="0" v1="2" v2="70" />\n&|' "$scene"
+grep -q 'v2="70"' "$scene" || qv_fail "no bad edge in the test scene"
+cp "$scene" "$QV_SCRATCH/original.qvs"
+
+title() { timeout 5 xdotool getwindowname "$MAIN" 2>/dev/null; }
+title_is() { [ "$(title)" = "$1" ]; }
+partly="Qorvane 2.00 Linux  - $scene (partly loaded)"
+
+qv_start "$program" "$scene"
+qv_wait_dialog '^Load Scene$' 60 || qv_fail "no message about the records left out"
+qv_answer "$QV_WINDOW" Return || qv_fail "the message did not close on Return"
+qv_wait_main_window 30 || qv_fail "no main window"
+MAIN=$QV_WINDOW
+qv_wait_log '^Checking for updates' 60 || qv_fail "start-up did not finish within 60 s"
+qv_until 10 title_is "$partly" || qv_fail "a partly loaded scene is titled \"$(title)\""
+
+# Ctrl+S asks first; declined, Save As comes up.
+qv_focus_at "$MAIN"
+qv_keys ctrl+s
+qv_wait_dialog '^Save Scene$' 10 || qv_fail "Ctrl+S replaced a partly loaded file unasked"
+qv_screenshot root "$out/replace_question.png" || echo "(no screenshot)"
+qv_answer "$QV_WINDOW" Escape || qv_fail "the question did not close on Escape"
+qv_wait_dialog '^Save Scene As$' 10 || qv_fail "declining did not open Save Scene As"
+chooser=$QV_WINDOW
+timeout 5 xdotool windowfocus --sync "$chooser" 2>/dev/null
+qv_keys ctrl+a
+timeout 10 xdotool type --delay 40 "patch2.obj"
+sleep 0.3
+qv_screenshot root "$out/save_as.png" || echo "(no screenshot)"
+qv_keys Return
+qv_wait_window_gone "$chooser" 10 || qv_fail "Save Scene As did not close on Return"
+qv_until 10 test -s "$work/patch2.obj" || qv_fail "patch2.obj was not written in the scene's folder"
+grep -q '^v ' "$work/patch2.obj" || qv_fail "patch2.obj is no OBJ export"
+found=$(find "$QV_SCRATCH" -name 'patch2.qvs*' | head -n 1)
+[ -z "$found" ] || qv_fail "a scene was written: $found"
+cmp -s "$scene" "$QV_SCRATCH/original.qvs" || qv_fail "the partly loaded file was changed"
+title_is "$partly" || qv_fail "the export retitled the window: \"$(title)\""
+echo "declined: Save As exported patch2.obj beside the scene"
+
+# Ctrl+S again, Yes: the file is the scene now, and the title says so.
+qv_focus_at "$MAIN"
+qv_keys ctrl+s
+qv_wait_dialog '^Save Scene$' 10 || qv_fail "the second Ctrl+S did not ask"
+qv_answer "$QV_WINDOW" Return || qv_fail "the question did not close on Return"
+qv_until 10 title_is "Qorvane 2.00 Linux  - $scene" || qv_fail "after the save the title is \"$(title)\""
+grep -q 'v2="70"' "$scene" && qv_fail "Yes left the file as it was"
+grep -q '<qorvanescene' "$scene" || qv_fail "the file is no scene after the save"
+echo "accepted: the file replaced, the title plain"
+qv_stop 60 || qv_fail "the program did not end within 60 s"
+echo "PASS"
