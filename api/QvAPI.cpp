@@ -51,8 +51,6 @@ void QvAPI::SetGraphics(std::unique_ptr<QvAPIGraphics> graphics) {
   m_graphics = graphics ? std::move(graphics) : std::make_unique<QvAPIGraphics>();
 }
 
-QvView* QvAPI::GetScene() const { return m_host ? m_host->GetScene() : nullptr; }
-
 void QvAPI::PullSettings() {
   const QvView* s = GetScene();
   if (!s) return;

@@ -96,9 +96,10 @@ class QvAPI {
   void SetHost(QvHost* host);
   QvHost* GetHost() const { return m_host; }
   // The host's view at the time of the call (defined with the windows);
-  // GetScene is its headless half.
+  // GetScene is its headless half (inline: tools take their view from it at
+  // every use).
   Qv3DGLCanvas* GetCanvas() const;
-  QvView* GetScene() const;
+  QvView* GetScene() const { return m_host ? m_host->GetScene() : nullptr; }
   // The OpenGL half (QvAPIGraphics.h); null gives back the one that works
   // without a display, which is also the start value.
   void SetGraphics(std::unique_ptr<QvAPIGraphics> graphics);
@@ -398,7 +399,6 @@ class QvAPI {
   static void Sleep(int milliseconds);
   void EmptyHookA() {}
   void EmptyHookB() {}
-  int ReturnTrue() { return 1; }
 
   // ==== vector, matrix and intersection helpers (QvAPIVector.cpp) ================
   // Stateless and safe from any thread. Vectors are the x, y, z of records;

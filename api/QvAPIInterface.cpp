@@ -15,6 +15,7 @@
 #include "geometry/QvThreadPool.h"
 #include "scene/QvSceneFileDialogs.h"
 #include "view/QvExtWindow.h"
+#include "view/QvTool.h"
 #include "view/QvView.h"
 
 namespace {
@@ -57,6 +58,11 @@ int FileDialog(QvScene* s, QvFileChooser::Mode mode, const QvFileDialogArgs& arg
 
 void QvAPI::Log(const char* text) {
   if (QvView* s = GetScene()) s->Log(text);
+}
+
+// A tool's log, the base class's lines included, is the facade's.
+void QvTool::Log(const std::string& text) const {
+  if (m_api) m_api->Log(text.c_str());
 }
 
 void QvAPI::LogVerbose(int level, const char* text) {

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "view/QvHeldKeys.h"
+
 class QvExtension;
 class QvExtWindow;
 class QvView;
@@ -15,11 +17,6 @@ struct QvExtWindowSpec;
 
 // The kinds of a menu item a plug-in adds; the values are the menu model's.
 enum QvHostItemKind { kQvHostItemNormal = 0, kQvHostItemCheck = 1, kQvHostItemRadio = 2 };
-
-// The modifier keys held at the input event being handled, 0 or 1 each.
-struct QvHeldKeys {
-  int alt = 0, ctrl = 0, shift = 0;
-};
 
 class QvHost {
  public:

@@ -8,15 +8,8 @@
 #include "api/QvAPI.h"
 #include "app/QvStartupFiles.h"
 #include "scene/QvEditStep.h"
-#include "tools/Bridge.h"
-#include "tools/Brush.h"
-#include "tools/Draw.h"
-#include "tools/Extrude.h"
 #include "tools/QvClassRegistry.h"
 #include "tools/QvToolBox.h"
-#include "tools/SimpleCreate.h"
-#include "tools/SimpleEdit.h"
-#include "tools/Tubes.h"
 #include "view/QvExtension.h"
 #include "view/QvTool.h"
 #include "view/QvView.h"
@@ -58,20 +51,11 @@ void QvFrameCore::SetScene(QvView* scene) {
     if (m_api && m_scene->m_api == m_api) m_scene->m_api = nullptr;
   }
   m_scene = scene;
-  for (auto& owned : m_ownedTools) {
-    if (auto* create = dynamic_cast<SimpleCreate*>(owned.get())) create->m_view = m_scene;
-    if (auto* bridge = dynamic_cast<Bridge*>(owned.get())) bridge->m_view = m_scene;
-    if (auto* brush = dynamic_cast<Brush*>(owned.get())) brush->m_view = m_scene;
-    if (auto* tubes = dynamic_cast<Tubes*>(owned.get())) tubes->m_view = m_scene;
-    if (auto* draw = dynamic_cast<Draw*>(owned.get())) draw->m_view = m_scene;
-  }
   if (m_scene) {
     m_scene->m_host = &m_scene->ViewHost();
     m_scene->m_extensions = &m_extensions;
     if (m_api) m_scene->m_api = m_api;
   }
-  for (auto& tool : m_ownedTools)
-    if (auto* edit = dynamic_cast<SimpleEdit*>(tool.get())) edit->SetView(m_scene);
 }
 
 QvAPI* QvFrameCore::CreateHostFacade() {
@@ -114,40 +98,10 @@ void QvFrameCore::AddTool(const std::string& className) {
   if (!tool) return;
   m_ownedTools.emplace_back(tool);
   Log("Add tool " + className + "\n");
-  tool->m_log = [this](const std::string& text) { Log(text); };
+  // A tool reaches the program only through its facade (its view, log,
+  // modifier keys, commands and the active tool among them).
+  if (!m_api) CreateHostFacade();
   tool->Create(m_api, className.c_str());
-  if (auto* create = dynamic_cast<SimpleCreate*>(tool)) {
-    create->m_view = m_scene;
-    create->m_setActiveTool = [this](const char* name) { SetActiveTool(name); };
-    create->m_redraw = [this] {
-      if (m_scene) m_scene->Render();
-    };
-  }
-  if (auto* tubes = dynamic_cast<Tubes*>(tool)) tubes->m_view = m_scene;
-  if (auto* draw = dynamic_cast<Draw*>(tool)) draw->m_view = m_scene;
-  if (auto* bridge = dynamic_cast<Bridge*>(tool)) {
-    bridge->m_view = m_scene;
-    bridge->m_setActiveTool = [this](const char* name) { SetActiveTool(name); };
-  }
-  if (auto* brush = dynamic_cast<Brush*>(tool)) brush->m_view = m_scene;
-  if (auto* edit = dynamic_cast<SimpleEdit*>(tool)) {
-    edit->SetView(m_scene);
-    edit->m_runCommand = [this](const std::string& name) {
-      if (m_api) m_api->RunCommand(name.c_str());
-    };
-    edit->m_setActiveTool = [this](const std::string& name) {
-      if (m_api) m_api->SetActiveTool(name.c_str());
-    };
-  }
-  if (auto* extrude = dynamic_cast<Extrude*>(tool)) {
-    extrude->m_view = m_scene;
-    extrude->m_setActiveTool = [this](const char* name) {
-      if (m_api) m_api->SetActiveTool(name);
-    };
-    extrude->m_redraw = [this] {
-      if (m_scene) m_scene->Render();
-    };
-  }
   ToolCreated(tool);
   tool->Init();
   m_toolBox->AddTool(className, tool);

@@ -28,9 +28,8 @@ class QvToolBox;
 // A key event as the frame's key handlers see it: the toolkit's key code
 // (letters upper case, special keys from 300 on), the modifiers held, and
 // the pointer position in the frame's client coordinates.
-struct QvKeyInput {
+struct QvKeyInput : QvHeldKeys {
   int keyCode = 0;
-  int ctrl = 0, alt = 0, shift = 0;
   int x = 0, y = 0;
 };
 

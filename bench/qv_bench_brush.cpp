@@ -12,8 +12,10 @@
 #include <chrono>
 #include <cstdio>
 
+#include "api/QvAPI.h"
 #include "fixtures/QvFixtures.h"
 #include "fixtures/QvMeshFixtures.h"
+#include "fixtures/QvRecordingApiHost.h"
 #include "tools/Brush.h"
 
 namespace {
@@ -33,8 +35,11 @@ double MillisecondsPerDab(int side, int dabs) {
     QvVertex& p = scene.m_vertices[v];
     p.x += 10.37f, p.y += 10.41f, p.z = 0.2f;
   }
+  QvRecordingApiHost host(&scene);
+  QvAPI api;
+  api.SetHost(&host);
   Brush brush;
-  brush.m_view = &scene;
+  brush.Create(&api, "Brush");
   brush.Activate();  // builds the octree and sets its query
   brush.m_mode = 2;
   brush.m_effStrength = 0.5f;

@@ -32,9 +32,12 @@ Result SweepInto(QvObjModel* torus, int side, int rings, int steps) {
   QvLendReference(scene, torus, 2.0f, side, 50.0f);
   QvTableOptions options;
   QvDrawBenchOptions(options, rings, steps);
+  QvRecordingApiHost host(&scene);
+  QvAPI api;
+  api.SetHost(&host);
   Draw draw;
   draw.SetOptions(&options);
-  draw.m_view = &scene;
+  draw.Create(&api, "Draw");
   draw.Activate();
   draw.OnOptionChanged("numpoints");
   // A sweep along the top of the tube over 0.15 pi from u0.

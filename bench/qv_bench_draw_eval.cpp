@@ -92,9 +92,12 @@ double EvaluateInto(QvObjModel* torus, int side, bool sweeps, int& built) {
   scene.RebuildDisplayData();
   QvTableOptions options;
   QvDrawBenchOptions(options, kPoints, 16);
+  QvRecordingApiHost host(&scene);
+  QvAPI api;
+  api.SetHost(&host);
   Draw draw;
   draw.SetOptions(&options);
-  draw.m_view = &scene;
+  draw.Create(&api, "Draw");
   draw.Activate();
   draw.OnOptionChanged("numpoints");
   draw.OnOptionChanged("sweepsteps");

@@ -18,8 +18,10 @@
 #include <random>
 #include <vector>
 
+#include "api/QvAPI.h"
 #include "fixtures/QvFixtures.h"
 #include "fixtures/QvMeshFixtures.h"
+#include "fixtures/QvRecordingApiHost.h"
 #include "geometry/QvObjModel.h"
 #include "tools/SimpleEdit.h"
 
@@ -78,8 +80,11 @@ void LayGrid(QvView& scene, int side) {
 
 double MicrosecondsPerMove(QvView& scene, int side, int moves) {
   LayGrid(scene, side);
+  QvRecordingApiHost host(&scene);
+  QvAPI api;
+  api.SetHost(&host);
   SimpleEdit edit;
-  edit.SetView(&scene);
+  edit.Create(&api, "SimpleEdit");
   edit.m_selVerts = edit.m_selEdges = edit.m_selFaces = true;
   edit.m_symSelect = true;
   // Pixels over the whole reference and a little past it.

@@ -71,8 +71,11 @@ Times Measure(int side) {
   scene.AddSymmetryPlane(0, 0, 0, 1, 0, 0, "x", 1, 0);
   scene.ActivateSymPlaneByName("x");
 
+  QvRecordingApiHost host(&scene);
+  QvAPI api;
+  api.SetHost(&host);
   SimpleEdit edit;
-  edit.SetView(&scene);
+  edit.Create(&api, "SimpleEdit");
   // The soft radius, 0.02: about two rows of the 50k grid, four of the 200k.
   QvTableOptions options;
   options.AddSpin("softsize", 20, 1, 1000);

@@ -363,7 +363,7 @@ void Bridge::OnRMouseDown(int x, int y) {
 void Bridge::OnRMouseUp(int x, int y) {
   QvTool::OnRMouseUp(x, y);
   if (m_view && !KeysNow().alt && m_view->m_referenceLoaded) {
-    QvHandOverTool(*m_view, m_setActiveTool, "SimpleEdit");
+    QvHandOverTool(*m_view, m_api, "SimpleEdit");
   }
   m_buttonState = 0;
 }

@@ -12,10 +12,9 @@
 #include <string>
 
 #include "tools/QvSketch.h"
+#include "tools/QvToolView.h"
 #include "tools/SimpleEdit.h"
 #include "view/QvTool.h"
-
-class QvView;
 
 class Bridge : public QvTool {
  public:
@@ -55,12 +54,8 @@ class Bridge : public QvTool {
   // all -1 without symmetry.
   void FindMirroredCorners();
 
-  // The view the tool works on; set by the window side (or a test) before use.
-  QvView* m_view = nullptr;
-  // The key-state query; none held when unset.
-  std::function<QvModifierKeys()> m_modifierKeys;
-  // Makes another tool current (the right release switches to SimpleEdit).
-  std::function<void(const char*)> m_setActiveTool;
+  // The view the tool works on, from its facade.
+  QvToolView m_view{*this};
   // Draws a pass (the window side's GL); nothing headless.
   std::function<void(const Bridge&, int)> m_render;
 
@@ -75,7 +70,7 @@ class Bridge : public QvTool {
   QvSketch m_pressRecord;
 
  private:
-  QvModifierKeys KeysNow() const { return m_modifierKeys ? m_modifierKeys() : QvModifierKeys(); }
+  QvHeldKeys KeysNow() const { return QvToolHeldKeys(*this); }
   void ClearMarks();
   void ClearCorners();
   // Searches the candidates of the current mode from the pick; faces mode

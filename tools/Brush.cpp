@@ -230,7 +230,7 @@ void Brush::Render(int pass) {
 }
 
 void Brush::Redraw() {
-  if (m_view) m_view->Render();
+  if (m_api) m_api->Redraw();
 }
 
 void Brush::StoreCursor(int x, int y) {
@@ -239,7 +239,8 @@ void Brush::StoreCursor(int x, int y) {
 }
 
 void Brush::UpdatePressure() {
-  float p = m_view ? m_view->m_pressure : 1.0f;
+  // The pen pressure reaches the tool only through its facade.
+  float p = m_view ? m_api->GetTabletPressure() : 1.0f;
   if (!(m_buttonState == 1 && m_useTablet)) p = 1.0f;
   m_pressure = p;
   const float sizeScale = Lerp(p, 1.0f, m_sizeAffect);
@@ -267,7 +268,7 @@ void Brush::OnLMouseDown(int x, int y) {
   StoreCursor(x, y);
   Redraw();
   m_buttonState = 1;
-  if (m_view && !m_view->m_navigating) m_painting = 1;
+  if (m_view && !m_api->IsNavigating()) m_painting = 1;
 }
 
 void Brush::OnLMouseUp(int x, int y) {
@@ -281,7 +282,7 @@ void Brush::OnLMouseUp(int x, int y) {
 
 void Brush::OnRMouseDown(int x, int y) {
   QvTool::OnRMouseDown(x, y);
-  if ((m_view && m_view->m_navigating) || KeysNow().alt) return;
+  if ((m_view && m_api->IsNavigating()) || KeysNow().alt) return;
   m_buttonState = 2;
   m_anchorX = x;
   m_anchorY = y;
@@ -302,7 +303,7 @@ void Brush::OnRMouseUp(int x, int y) {
 
 void Brush::OnMMouseDown(int x, int y) {
   QvTool::OnMMouseDown(x, y);
-  if ((m_view && m_view->m_navigating) || KeysNow().alt) return;
+  if ((m_view && m_api->IsNavigating()) || KeysNow().alt) return;
   m_buttonState = 3;
   m_anchorX = x;
   m_anchorY = y;
@@ -317,7 +318,7 @@ void Brush::OnMMouseUp(int x, int y) {
 
 void Brush::OnMouseMove(int x, int y) {
   QvTool::OnMouseMove(x, y);
-  const bool navigating = m_view && m_view->m_navigating;
+  const bool navigating = m_view && m_api->IsNavigating();
   const int dx = x - m_anchorX, dy = y - m_anchorY;
   const bool horizontal = dx * dx > dy * dy;  // a diagonal step counts as vertical
   if (m_buttonState == 2 && !navigating) {

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "geometry/QvVertex.h"
+#include "tools/QvToolView.h"
 #include "tools/SimpleEdit.h"
 #include "view/QvTool.h"
 
 class QvEditStep;
-class QvView;
 
 // One vertex in the brush's reach.
 struct BrushWeight {
@@ -73,10 +73,8 @@ class Brush : public QvTool {
   // The average position of its edge neighbours; its own without edges.
   QvVertex NeighbourCentre(int vertex) const;
 
-  // The view the tool works on; set by the window side (or a test) before use.
-  QvView* m_view = nullptr;
-  // The key-state query; none held when unset.
-  std::function<QvModifierKeys()> m_modifierKeys;
+  // The view the tool works on, from its facade.
+  QvToolView m_view{*this};
   // Draws a pass (the window side's GL); nothing headless.
   std::function<void(Brush&, int)> m_render;
   // Releases what the window side made for drawing (the circle lists).
@@ -106,7 +104,7 @@ class Brush : public QvTool {
   int m_anchorX = 0, m_anchorY = 0;
 
  private:
-  QvModifierKeys KeysNow() const { return m_modifierKeys ? m_modifierKeys() : QvModifierKeys(); }
+  QvHeldKeys KeysNow() const { return QvToolHeldKeys(*this); }
   void StoreCursor(int x, int y);
   void Redraw();
   void ReadOptions();

@@ -59,11 +59,11 @@ void Draw::LogF(const char* format, ...) const {
 }
 
 void Draw::Redraw() const {
-  if (m_view) m_view->Render();
+  if (m_api) m_api->Redraw();
 }
 
 void Draw::Progress(int percent, const char* text) const {
-  if (m_view) m_view->SetProgress(percent, text);
+  if (m_api) m_api->SetProgress(percent, text);
 }
 
 int Draw::CurrentStroke() const {

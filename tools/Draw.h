@@ -5,8 +5,8 @@
 // rings), and the eraser shortens strokes from their ends. A left press off
 // the surface starts a screen-space section line.
 //
-// The tool works on the view directly (m_view); the window side fills the
-// key-state query, the drawing and the redraw hooks. Input lives in
+// The tool works on the view its facade gives (m_view); the window side
+// fills the drawing and the window refresh hooks. Input lives in
 // DrawInput.cpp, evaluation in DrawEvaluate.cpp, DrawLoft.cpp and
 // DrawSweep.cpp.
 #pragma once
@@ -17,9 +17,8 @@
 
 #include "tools/DrawSection.h"
 #include "tools/QvSketch.h"
+#include "tools/QvToolView.h"
 #include "view/QvTool.h"
-
-class QvView;
 
 // A surface point or a vector (position; normal where a point on the
 // surface is meant).
@@ -46,10 +45,6 @@ struct DrawWalker {
 
 class Draw : public QvTool {
  public:
-  struct Keys {
-    int alt = 0, ctrl = 0, shift = 0;
-  };
-
   // Stroke kinds, held in line value 0 of a stroke.
   enum { kLine = 0, kLoft = 1, kSweep = 2 };
   // Modes of the radio options.
@@ -129,11 +124,11 @@ class Draw : public QvTool {
   static std::vector<DrawPoint> CirclePoints(float z, float r);
 
   // The modifier keys held now.
-  Keys KeysNow() const { return m_keyState ? m_keyState() : Keys(); }
+  QvHeldKeys KeysNow() const { return QvToolHeldKeys(*this); }
 
-  // ---- hooks the window side (or a test) fills ----
-  QvView* m_view = nullptr;
-  std::function<Keys()> m_keyState;
+  // The view the tool works on, from its facade.
+  QvToolView m_view{*this};
+  // ---- hooks the window side fills ----
   std::function<void(const Draw&, int)> m_render;
   // The "erase background" refresh of the view window.
   std::function<void()> m_refreshWindow;

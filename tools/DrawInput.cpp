@@ -53,7 +53,7 @@ float Draw::NearestPreviewSample(const QvVertex& hit, int excludeSelected, int& 
 
 void Draw::OnLMouseDown(int x, int y) {
   QvTool::OnLMouseDown(x, y);
-  const Keys keys = KeysNow();
+  const QvHeldKeys keys = KeysNow();
   m_buttonState = 1;
   m_altDuringStroke = keys.alt ? 1 : 0;
   if (!keys.alt && IsHotkeyDown("brushsize")) {
@@ -127,7 +127,7 @@ void Draw::OnMouseMove(int x, int y) {
   m_lastMouseY = y;
   if (!m_view) return;
   QvView& v = *m_view;
-  const Keys keys = KeysNow();
+  const QvHeldKeys keys = KeysNow();
   const int loaded = v.m_referenceLoaded;
   const int left = m_buttonState == 1;
   if (!keys.alt && !keys.shift && loaded && left && m_sectionStarted && m_sectionDrag == 1) {
@@ -136,7 +136,7 @@ void Draw::OnMouseMove(int x, int y) {
     return;
   }
   int hit = 0;
-  if (loaded && !v.m_navigating) hit = Pick(x, y);
+  if (loaded && !m_api->IsNavigating()) hit = Pick(x, y);
   if (!keys.alt && m_sizeDragActive && m_buttonState == 0) {
     const int size = x + m_sizeDragStartSize - m_sizeDragStartX;
     if (size >= 1 && size <= 1000) {
@@ -324,7 +324,7 @@ void Draw::OnLMouseUp(int x, int y) {
   QvTool::OnLMouseUp(x, y);
   m_snap = 0;
   if (m_view) {
-    const Keys keys = KeysNow();
+    const QvHeldKeys keys = KeysNow();
     const int loaded = m_view->m_referenceLoaded;
     const int left = m_buttonState == 1;
     if (!keys.alt && keys.shift && loaded && left && m_mode == kModeLine) SnapOnRelease(x, y);

@@ -146,13 +146,13 @@ void Extrude::OnNotify(int code) {
 }
 
 void Extrude::Redraw() {
-  if (m_redraw) m_redraw();
+  if (m_api) m_api->Redraw();
 }
 
-bool Extrude::Navigating() const { return m_view && m_view->m_navigating; }
+bool Extrude::Navigating() const { return m_view && m_api->IsNavigating(); }
 
 int Extrude::PickHandle(int x, int y) {
-  return m_pickManipulator ? m_pickManipulator(*m_manipulator, x, y, kPickSize) : -1;
+  return m_api ? m_api->PickManipulator(*m_manipulator, x, y, kPickSize) : -1;
 }
 
 void Extrude::SetRay(int x, int y) {
@@ -293,7 +293,7 @@ void Extrude::SelectBorderLoop(int edge) {
   }
 }
 
-void Extrude::SelectByPress(const Keys& keys) {
+void Extrude::SelectByPress(const QvHeldKeys& keys) {
   QvView& v = *m_view;
   QvEditStep step(v);
   const bool sym = v.m_symmetryOn != 0;
@@ -332,7 +332,7 @@ void Extrude::SelectByPress(const Keys& keys) {
 void Extrude::OnLMouseDown(int x, int y) {
   QvTool::OnLMouseDown(x, y);
   if (!m_view || !m_manipulator) return;
-  const Keys keys = KeysNow();
+  const QvHeldKeys keys = KeysNow();
   const bool free = !Navigating() && !keys.alt;
   int handle = -1;
   if (free && m_shown) {
@@ -384,7 +384,7 @@ void Extrude::EndDrag() {
 void Extrude::OnMouseDClick(int x, int y) {
   if (m_view) {
     QvEditStep step(*m_view);
-    const Keys keys = KeysNow();
+    const QvHeldKeys keys = KeysNow();
     if (m_built && m_shown && !Navigating() && !keys.alt) Commit();
     if (m_hoverEdge >= 0 && m_hoverEdge < m_view->m_numEdges) {
       if (m_view->m_symmetryOn && m_hoverMirrorEdge >= 0 &&
@@ -421,7 +421,7 @@ void Extrude::OnRMouseUp(int x, int y) {
   QvTool::OnRMouseUp(x, y);
   if (m_view && !KeysNow().alt && m_view->m_referenceLoaded) {
     if (m_built && m_shown && !Navigating()) Commit();
-    QvHandOverTool(*m_view, m_setActiveTool, "SimpleEdit");
+    QvHandOverTool(*m_view, m_api, "SimpleEdit");
   }
   m_buttonState = 0;
 }

@@ -15,9 +15,8 @@
 
 #include "geometry/QvVertex.h"
 #include "tools/QvManipulator.h"
+#include "tools/QvToolView.h"
 #include "view/QvTool.h"
-
-class QvView;
 
 // The frame of one selected border edge.
 struct ExtrudeEdge {
@@ -47,9 +46,6 @@ struct ExtrudeCorner {
 
 class Extrude : public QvTool {
  public:
-  struct Keys {
-    bool alt = false, shift = false, ctrl = false;
-  };
   enum Mode { kCrawl = 1, kProjectBack = 2, kFree = 3 };
 
   Extrude();
@@ -73,15 +69,10 @@ class Extrude : public QvTool {
   void OnRMouseDown(int x, int y) override;
   void OnRMouseUp(int x, int y) override;
 
-  // What the window side provides. Unset: no key is held, no handle is ever
-  // under the pointer, nothing is drawn or switched.
-  QvView* m_view = nullptr;
-  std::function<Keys()> m_keyState;
-  std::function<void(const char*)> m_setActiveTool;
-  // The handle of the manipulator under (x, y) in a size x size pick region.
-  std::function<int(Manipulator&, int, int, int)> m_pickManipulator;
+  // The view the tool works on, from its facade.
+  QvToolView m_view{*this};
+  // The window side's drawing; unset, nothing is drawn.
   std::function<void(const Extrude&, int)> m_render;
-  std::function<void()> m_redraw;
 
   // ---- hover and selection ----
   // The border edge near surface point p on the screen (and its mirror).
@@ -126,7 +117,7 @@ class Extrude : public QvTool {
   int m_mode = kCrawl;
 
  private:
-  Keys KeysNow() const { return m_keyState ? m_keyState() : Keys(); }
+  QvHeldKeys KeysNow() const { return QvToolHeldKeys(*this); }
   bool Navigating() const;
   int PickHandle(int x, int y);
   void SetRay(int x, int y);
@@ -135,6 +126,6 @@ class Extrude : public QvTool {
   void RecordSelect();
   bool AnyEdgeSelected() const;
   void DeselectAllEdges(bool clearMarks);
-  void SelectByPress(const Keys& keys);
+  void SelectByPress(const QvHeldKeys& keys);
   void DragStep(int x, int y);
 };

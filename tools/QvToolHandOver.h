@@ -2,15 +2,13 @@
 // active and the view shows it at once.
 #pragma once
 
-#include <functional>
-
+#include "api/QvAPI.h"
 #include "scene/QvEditStep.h"
 #include "view/QvView.h"
 
-inline void QvHandOverTool(QvView& view, const std::function<void(const char*)>& setActiveTool,
-                           const char* name) {
+inline void QvHandOverTool(QvView& view, QvAPI* api, const char* name) {
   QvEditStep step(view);
-  if (setActiveTool) setActiveTool(name);
+  if (api) api->SetActiveTool(name);
   view.UpdateStatusBar(nullptr);
   // The new tool shows the records its own way: the display is rebuilt.
   step.Changed(kQvEditSelection);

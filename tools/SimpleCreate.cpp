@@ -75,7 +75,7 @@ void SimpleCreate::OnNotify(int code) {
 }
 
 void SimpleCreate::Redraw() {
-  if (m_redraw) m_redraw();
+  if (m_api) m_api->Redraw();
 }
 
 void SimpleCreate::Reset(ResetKind kind) {
@@ -187,7 +187,7 @@ void SimpleCreate::OnLMouseDown(int x, int y) {
   QvTool::OnLMouseDown(x, y);
   m_changed = 0;
   m_dragEnded = 0;
-  const Keys keys = KeysNow();
+  const QvHeldKeys keys = KeysNow();
   if (keys.alt || !m_view || !m_view->m_referenceLoaded) {
     m_buttonState = 1;
     return;
@@ -418,7 +418,7 @@ void SimpleCreate::OnRMouseDown(int x, int y) {
 void SimpleCreate::OnRMouseUp(int x, int y) {
   QvTool::OnRMouseUp(x, y);
   if (m_view && !KeysNow().alt && m_view->m_referenceLoaded) {
-    QvHandOverTool(*m_view, m_setActiveTool, "SimpleEdit");
+    QvHandOverTool(*m_view, m_api, "SimpleEdit");
   }
   m_buttonState = 0;
 }
@@ -427,7 +427,7 @@ void SimpleCreate::OnMouseMove(int x, int y) {
   QvTool::OnMouseMove(x, y);
   m_hoverVertex = m_hoverEdge = m_hoverMirrorVertex = m_hoverMirrorEdge = -1;
   if (!m_view) return;
-  const Keys keys = KeysNow();
+  const QvHeldKeys keys = KeysNow();
   if (keys.alt) return;
   QvView& v = *m_view;
   SanitizeChain();

@@ -10,17 +10,11 @@
 #include <vector>
 
 #include "geometry/QvVertex.h"
+#include "tools/QvToolView.h"
 #include "view/QvTool.h"
-
-class QvView;
 
 class SimpleCreate : public QvTool {
  public:
-  // The modifier keys held at the moment of an event.
-  struct Keys {
-    int alt = 0, ctrl = 0, shift = 0;
-  };
-
   // One pass-4 marker: a point at a vertex or a line along an edge.
   struct Marker {
     int edge = 0;  // 0 a vertex marker, 1 an edge marker
@@ -53,16 +47,10 @@ class SimpleCreate : public QvTool {
   // mirror, the hovered edge and its mirror.
   std::vector<Marker> Markers() const;
 
-  // The view the tool works on; set by the window side (or a test) before use.
-  QvView* m_view = nullptr;
-  // The key-state query; none held when unset.
-  std::function<Keys()> m_keyState;
-  // Makes another tool current (the right release switches to SimpleEdit).
-  std::function<void(const char*)> m_setActiveTool;
+  // The view the tool works on, from its facade.
+  QvToolView m_view{*this};
   // Draws a pass (the window side's GL); nothing headless.
   std::function<void(const SimpleCreate&, int)> m_render;
-  // Asks for a redraw of the view.
-  std::function<void()> m_redraw;
 
   int m_hoverEdge = -1, m_hoverVertex = -1;
   int m_hoverMirrorEdge = -1, m_hoverMirrorVertex = -1;
@@ -77,7 +65,7 @@ class SimpleCreate : public QvTool {
  private:
   enum ResetKind { kActivate, kDeactivate, kHotkey, kRightPress };
   void Reset(ResetKind kind);
-  Keys KeysNow() const { return m_keyState ? m_keyState() : Keys(); }
+  QvHeldKeys KeysNow() const { return QvToolHeldKeys(*this); }
   void Redraw();
   // Chain indices outside the vertex list read as -1 (a command may have
   // deleted vertices since the chain was built).

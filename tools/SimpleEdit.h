@@ -7,14 +7,8 @@
 
 #include "geometry/QvMatrix4.h"
 #include "tools/QvSketch.h"
+#include "tools/QvToolView.h"
 #include "view/QvTool.h"
-
-class QvView;
-
-// The modifier keys as the toolkit's key-state query reports them now.
-struct QvModifierKeys {
-  bool alt = false, shift = false, ctrl = false;
-};
 
 // (p2 - p1) x (p3 - p1) in x and y, truncated: positive when p3 lies to the
 // left of the line from p1 to p2.
@@ -42,18 +36,11 @@ class SimpleEdit : public QvTool {
   void OnRMouseUp(int x, int y) override;
   void OnMMouseUp(int x, int y) override;
 
-  // What the window side provides: the key state, the command dispatcher and
-  // the switch of the active tool. Unset, no key is held and nothing runs.
-  std::function<QvModifierKeys()> m_modifierKeys;
-  std::function<void(const std::string&)> m_runCommand;
-  std::function<void(const std::string&)> m_setActiveTool;
-
   // Forgets what lies under the pointer and its partners, and drops the
   // edge-loop work sketches.
   void ResetHover();
 
-  // The 3D view the tool works on; the frame hands it over before Init.
-  void SetView(QvView* view) { m_view = view; }
+  // The 3D view the tool works on, from its facade.
   QvView* GetView() const { return m_view; }
 
   // ---- hover and symmetric partners ----
@@ -247,7 +234,7 @@ class SimpleEdit : public QvTool {
   bool SymmetricSeeding() const;
   void PropagateLoop();
   // The middle-drag slide along the pressed edge; true when it took the move.
-  bool SlideEdgeLoop(int x, int y, const QvModifierKeys& keys);
+  bool SlideEdgeLoop(int x, int y, const QvHeldKeys& keys);
 
  private:
   void RecomputeSoft() { ComputeSoftSelection(); }
@@ -256,18 +243,18 @@ class SimpleEdit : public QvTool {
   void TakeBrushStartSelection();
   // The release without Alt: the end of a vertex drag (unless a command
   // ended it already), then of a marquee.
-  void EndLeftDrag(int x, int y, const QvModifierKeys& keys, bool dragEnded);
+  void EndLeftDrag(int x, int y, const QvHeldKeys& keys, bool dragEnded);
   bool SelectionDiffersFromBrushStart() const;
-  QvModifierKeys Keys() const { return m_modifierKeys ? m_modifierKeys() : QvModifierKeys(); }
+  QvHeldKeys Keys() const { return QvToolHeldKeys(*this); }
   void RunCommand(const std::string& name) {
-    if (m_runCommand) m_runCommand(name);
+    if (m_api) m_api->RunCommand(name.c_str());
   }
   bool CanEdit() const;
   bool SymmetricSelect() const;
   void TakeSelectionMarks();
   bool SelectionDiffersFromMarks() const;
   // Applies the click to the hovered element; true when it touched one.
-  bool ClickSelect(const QvModifierKeys& keys);
+  bool ClickSelect(const QvHeldKeys& keys);
   // The selection as it is now becomes an undo step under the name, the
   // scene not marked modified.
   void RecordSelectionStep(const char* name);
@@ -275,7 +262,7 @@ class SimpleEdit : public QvTool {
   int ElementSelected(int type, int index) const;
   int SingleSelectedVertex() const;
   void SnapMerge(int vertex, int target);
-  void DragSingleVertex(const QvModifierKeys& keys);
+  void DragSingleVertex(const QvHeldKeys& keys);
   float SymmetricTolerance() const;
   QvVertex Mirror(float x, float y, float z) const;
   // The vertex nearest to q when within the symmetric tolerance, else -1.
@@ -285,7 +272,7 @@ class SimpleEdit : public QvTool {
   int EdgeFoundFor(int edge, int& firstFound) const;
   int FaceFoundFor(int face) const;
 
-  QvView* m_view = nullptr;
+  QvToolView m_view{*this};
   std::vector<int> m_mirrorMap;
 
   int m_savedMarqueeMode = 1;  // while the quick brush select key is held

@@ -124,11 +124,13 @@ void SimpleEdit::RefreshGizmoCentre() {
 }
 
 void SimpleEdit::ProjectGizmoCentre() {
-  const QvVertex w(m_gizmoCentre[0], m_gizmoCentre[1], m_gizmoCentre[2]);
-  int x = 0, yTop = 0;
-  m_view->ProjectPoint(w, 0, x, yTop);
-  m_gizmoX = x;
-  m_gizmoY = m_view->m_viewportHeight - yTop;
+  // The facade's projection gives y from the top.
+  QvVertexView centre;
+  centre.x = m_gizmoCentre[0], centre.y = m_gizmoCentre[1], centre.z = m_gizmoCentre[2];
+  int window[2] = {0, 0};
+  m_api->ProjectToWindow(centre, window, 0);
+  m_gizmoX = window[0];
+  m_gizmoY = m_view->m_viewportHeight - window[1];
 }
 
 void SimpleEdit::HitTestGizmo(int x, int y) {

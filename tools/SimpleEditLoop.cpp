@@ -314,7 +314,7 @@ void SimpleEdit::OnMMouseUp(int x, int y) {
   m_seedEdge = -1;
 }
 
-bool SimpleEdit::SlideEdgeLoop(int x, int y, const QvModifierKeys& keys) {
+bool SimpleEdit::SlideEdgeLoop(int x, int y, const QvHeldKeys& keys) {
   if (keys.alt || !CanEdit() || m_buttonState != 3 || !m_selEdges || m_seedEdge == -1) return false;
   m_view->PickSurfaceUnderCursor(x, y);
   if (!m_view->m_brushHitValid || m_hoverEdge < 0 || m_hoverEdge >= m_view->m_numEdges) return true;

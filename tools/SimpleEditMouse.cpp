@@ -73,7 +73,7 @@ int SimpleEdit::SingleSelectedVertex() const {
   return count == 1 ? found : -1;
 }
 
-bool SimpleEdit::ClickSelect(const QvModifierKeys& keys) {
+bool SimpleEdit::ClickSelect(const QvHeldKeys& keys) {
   QvEditStep step(*m_view);
   int index = -1;
   int partner = -1;
@@ -132,7 +132,7 @@ void SimpleEdit::OnLMouseDown(int x, int y) {
   // A snap belongs to the drag of this press only.
   m_snapTarget = m_partnerSnapTarget = -1;
   m_gizmoDrag = false;
-  const QvModifierKeys keys = Keys();
+  const QvHeldKeys keys = Keys();
   if (keys.alt || !CanEdit()) return;
   QvEditStep step(*m_view);
   m_view->PickSurfaceUnderCursor(x, y);
@@ -196,7 +196,7 @@ void SimpleEdit::OnMouseMove(int x, int y) {
   m_lastMouseX = x;
   m_lastMouseY = y;
   // The camera moves: the centre stays, only its window position changes.
-  if (m_view && m_view->m_navigating && m_view->m_mouseType != 3) {
+  if (m_view && m_api->IsNavigating() && m_view->m_mouseType != 3) {
     if (!m_gizmoDrag) {
       RefreshGizmoCentre();
       if (m_gizmoCount != 0) ProjectGizmoCentre();
@@ -207,7 +207,7 @@ void SimpleEdit::OnMouseMove(int x, int y) {
   // centre is walked afresh at the next move that needs it.
   if (m_gizmoDrag || m_buttonState != 0 || (m_view && m_view->m_buttonDown != 0))
     m_centreSource.valid = false;
-  const QvModifierKeys keys = Keys();
+  const QvHeldKeys keys = Keys();
   if (SlideEdgeLoop(x, y, keys)) return;
   if (keys.alt) {
     m_lasso.Clear();
@@ -265,7 +265,7 @@ void SimpleEdit::OnMouseMove(int x, int y) {
   DragSingleVertex(keys);
 }
 
-void SimpleEdit::DragSingleVertex(const QvModifierKeys& keys) {
+void SimpleEdit::DragSingleVertex(const QvHeldKeys& keys) {
   const int s = SingleSelectedVertex();
   m_selectedVertexCount = s >= 0 ? 1 : 0;
   if (s < 0) return;
@@ -351,7 +351,7 @@ void SimpleEdit::OnLMouseUp(int x, int y) {
   m_buttonState = 0;
   const bool dragEnded = m_dragEnded;
   m_dragEnded = false;
-  const QvModifierKeys keys = Keys();
+  const QvHeldKeys keys = Keys();
   if (!m_view) return;
   if (!keys.alt) EndLeftDrag(x, y, keys, dragEnded);
   if (m_marqueeMode == 4 && m_brushStroke) {
@@ -362,7 +362,7 @@ void SimpleEdit::OnLMouseUp(int x, int y) {
   if (m_marqueeMode != 4) EndGizmoDrag();
 }
 
-void SimpleEdit::EndLeftDrag(int x, int y, const QvModifierKeys& keys, bool dragEnded) {
+void SimpleEdit::EndLeftDrag(int x, int y, const QvHeldKeys& keys, bool dragEnded) {
   m_view->PickSurfaceUnderCursor(x, y);
   if (m_view->m_brushHitValid && !dragEnded) {
     m_ctrlHeld = keys.ctrl;
@@ -449,7 +449,7 @@ void SimpleEdit::EndLeftDrag(int x, int y, const QvModifierKeys& keys, bool drag
 
 void SimpleEdit::OnMouseDClick(int x, int y) {
   QvTool::OnMouseDClick(x, y);
-  const QvModifierKeys keys = Keys();
+  const QvHeldKeys keys = Keys();
   if (keys.alt || !CanEdit()) return;
   m_view->PickSurfaceUnderCursor(x, y);
   if (!m_view->m_brushHitValid) return;
@@ -473,7 +473,7 @@ void SimpleEdit::OnMMouseDown(int x, int y) {
   QvTool::OnMMouseDown(x, y);
   m_buttonState = 3;
   m_seedEdge = -1;
-  const QvModifierKeys keys = Keys();
+  const QvHeldKeys keys = Keys();
   if (keys.alt || !CanEdit() || !keys.shift) return;
   m_view->PickSurfaceUnderCursor(x, y);
   if (!m_view->m_brushHitValid) return;
@@ -489,7 +489,7 @@ void SimpleEdit::OnMMouseDown(int x, int y) {
     }
   }
   if (m_edgeCursor == 1) RunCommand(m_lastRingLoop == 2 ? "delete_edge" : "collapse_edges");
-  m_view->Render();
+  if (m_api) m_api->Redraw();
 }
 
 void SimpleEdit::OnRMouseDown(int x, int y) {
@@ -506,7 +506,7 @@ void SimpleEdit::OnRMouseUp(int x, int y) {
     QvEditStep step(v);
     v.m_chainVertsAdded = v.m_chainVertsReused = v.m_chainEdgesAdded = 0;
     v.m_lastVertex = v.m_chainVertexA = -1;
-    if (m_setActiveTool) m_setActiveTool("SimpleCreate");
+    if (m_api) m_api->SetActiveTool("SimpleCreate");
     // The display takes the positions as they are, and the view is drawn.
     step.Changed(kQvEditPositions);
   }

@@ -127,7 +127,7 @@ void Tubes::UndoSection() {
 }
 
 void Tubes::Redraw() {
-  if (m_view) m_view->Render();
+  if (m_api) m_api->Redraw();
 }
 
 void Tubes::OnLMouseDown(int x, int y) {

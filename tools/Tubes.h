@@ -12,9 +12,8 @@
 #include <vector>
 
 #include "geometry/QvVertex.h"
+#include "tools/QvToolView.h"
 #include "view/QvTool.h"
-
-class QvView;
 
 // A window position, y counted upwards from the bottom of the view.
 struct TubePixel {
@@ -70,10 +69,8 @@ class Tubes : public QvTool {
   // Turns every section into a ring cast onto the reference and joins them.
   void BuildTubes();
 
-  // The view the tool works on; set by the window side (or a test).
-  QvView* m_view = nullptr;
-  // Whether Alt is held now (the toolkit's key state); never when unset.
-  std::function<bool()> m_altHeld;
+  // The view the tool works on, from its facade.
+  QvToolView m_view{*this};
   // Draws pass 5 (the window side's GL); nothing headless.
   std::function<void(const Tubes&, int)> m_render;
 
@@ -89,7 +86,7 @@ class Tubes : public QvTool {
   QvVertex m_eye, m_d, m_v1, m_v2, m_a, m_b;
 
  private:
-  bool AltHeld() const { return m_altHeld && m_altHeld(); }
+  bool AltHeld() const { return QvToolHeldKeys(*this).alt != 0; }
   bool ReferenceLoaded() const;
   void Clear();
   void UndoSection();

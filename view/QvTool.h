@@ -92,9 +92,9 @@ class QvTool {
   QvAPI* GetAPI() const { return m_api; }
   // The tool's data folder: "Data/Tools/<name>/" below the working folder.
   std::string GetToolDir() const { return m_toolsDir + m_name + "/"; }
-  void Log(const std::string& text) const {
-    if (m_log) m_log(text);
-  }
+  // Through the facade's log (QvAPI::Log); nothing without a facade. Defined
+  // with the facade.
+  void Log(const std::string& text) const;
 
   // A further cursor from an image of the tool's folder, hot spot given;
   // made once per file and hot spot by the window side, so calling it again
@@ -151,8 +151,6 @@ class QvTool {
   // window's default. The cursor itself is owned by the tool's GUI side.
   QvCursorHandle m_cursor;
   QvHotkeyArray m_hotkeys;  // registration order decides between equal bindings
-  // Where the tool logs (the main frame's log); nothing when unset.
-  std::function<void(const std::string&)> m_log;
   std::function<QvCursorHandle(const std::string&, int, int)> m_loadCursor;
   // The folder holding every tool's data folder.
   std::string m_toolsDir = "Data/Tools/";

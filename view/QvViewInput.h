@@ -10,12 +10,13 @@
 #pragma once
 
 #include "view/QvCursorHandle.h"
+#include "view/QvHeldKeys.h"
 #include "view/QvView.h"
 
-// One mouse event in window coordinates (origin top-left, y down).
-struct QvMouseInput {
+// One mouse event in window coordinates (origin top-left, y down), with the
+// modifier keys held.
+struct QvMouseInput : QvHeldKeys {
   int x = 0, y = 0;
-  bool alt = false, ctrl = false, shift = false;
   bool space = false;      // the Space key is held
   bool anyButton = false;  // some button is down during this event
   int wheelRotation = 0;   // signed, for the wheel

@@ -47,28 +47,15 @@
 #include "extensions/gui/QvExtensionDisplay.h"
 #include "geometry/QvStopRequest.h"
 #include "scene/QvFileIo.h"
-#include "tools/Bridge.h"
-#include "tools/Brush.h"
-#include "tools/Draw.h"
-#include "tools/Extrude.h"
 #include "tools/QvToolBox.h"
 #include "tools/QvToolCatalog.h"
-#include "tools/SimpleCreate.h"
-#include "tools/SimpleEdit.h"
-#include "tools/Tubes.h"
-#include "tools/gui/BridgeDisplay.h"
-#include "tools/gui/BrushDisplay.h"
-#include "tools/gui/DrawDisplay.h"
-#include "tools/gui/ExtrudeDraw.h"
 #include "tools/gui/QvManipulatorDraw.h"
-#include "tools/gui/QvSimpleCreateMarkers.h"
+#include "tools/gui/QvToolDisplay.h"
 #include "tools/gui/QvToolEvent.h"
 #include "tools/gui/QvToolHotkeysFrm.h"
 #include "tools/gui/QvToolOptionsFrame.h"
 #include "tools/gui/QvToolPalette.h"
 #include "tools/gui/QvToolPanel.h"
-#include "tools/gui/QvTubesDraw.h"
-#include "tools/gui/SimpleEditDisplay.h"
 #include "view/QvView.h"
 #include "view/gui/QV3DHistoryFrame.h"
 #include "view/gui/Qv3DGLCanvas.h"
@@ -124,11 +111,6 @@ constexpr GLExtensionNeed kGLExtensions[] = {
 std::atomic<bool> g_terminateRequested{false};
 
 QvDialogAskerGui g_dialogAsker;
-
-// Created at start-up by class name, in these orders; a name whose class is
-// not linked into the program is passed over.
-const char* const kStartupTools[] = {"SimpleEdit", "SimpleCreate", "Draw",   "Bridge",
-                                     "Tubes",      "Brush",        "Extrude"};
 
 // The icon needs the PNG handler before the splash registers all of them;
 // registering twice would only add duplicates.
@@ -312,7 +294,8 @@ Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const
   CreateHostFacade();
   m_api->SetGraphics(std::make_unique<QvAPIGraphicsGL>(m_api));
   QvRegisterTools();
-  for (const char* tool : kStartupTools) AddTool(tool);
+  // The catalog's tools, in its (palette) order.
+  for (const QvToolDesc& tool : QvToolDescs()) AddTool(tool.name);
   SetActiveTool("SimpleEdit");
   for (const std::string& extension : QvRegisterExtensions()) AddExtension(extension);
   ExecuteConfigFile(kQvHotkeysFile);
@@ -728,11 +711,9 @@ void Qv3DFrame::MoveToolOptionsWindow() {
 namespace {
 
 // The modifier keys held at the input event being handled (the last one
-// taken in), in a tool's own record of them; the keyboard's state now before
-// the first one.
-template <class Keys>
-Keys HeldKeys() {
-  Keys keys;
+// taken in); the keyboard's state now before the first one.
+QvHeldKeys HeldKeys() {
+  QvHeldKeys keys;
   const QvEventKeys& held = EventKeys();
   keys.alt = (held.seen ? held.alt : wxGetKeyState(WXK_ALT)) ? 1 : 0;
   keys.ctrl = (held.seen ? held.ctrl : wxGetKeyState(WXK_CONTROL)) ? 1 : 0;
@@ -746,52 +727,14 @@ void Qv3DFrame::ToolCreated(QvTool* tool) {
   QvSetUpToolCursor(*tool);
   // Manipulator handles of every owner draw in the 3D view's context.
   Manipulator::SetPainter(&QvManipulatorGLPainter());
-  if (auto* extrude = dynamic_cast<Extrude*>(tool)) {
-    extrude->m_keyState = HeldKeys<Extrude::Keys>;
-    extrude->m_pickManipulator = [this](Manipulator& handles, int x, int y, int size) {
-      return m_canvas ? m_canvas->PickManipulator(handles, x, y, size) : -1;
-    };
-    extrude->m_render = [this](const Extrude& t, int pass) {
-      if (m_canvas) QvRenderExtrude(t, *m_canvas, pass);
-    };
-  }
-  if (auto* create = dynamic_cast<SimpleCreate*>(tool)) {
-    create->m_keyState = HeldKeys<SimpleCreate::Keys>;
-    create->m_render = QvRenderSimpleCreate;
-  }
-  if (auto* tubes = dynamic_cast<Tubes*>(tool)) {
-    tubes->m_altHeld = [] { return HeldKeys<QvModifierKeys>().alt != 0; };
-    tubes->m_render = QvRenderTubes;
-  }
-  if (auto* draw = dynamic_cast<Draw*>(tool)) {
-    draw->m_keyState = HeldKeys<Draw::Keys>;
-    draw->m_render = QvRenderDraw;
-    draw->m_refreshWindow = [this] {
-      if (m_canvas) m_canvas->Refresh(true);
-    };
-  }
-  // SimpleEdit, Bridge and Brush read the modifier keys when they need them,
-  // not from the event.
-  if (auto* edit = dynamic_cast<SimpleEdit*>(tool)) {
-    edit->m_modifierKeys = HeldKeys<QvModifierKeys>;
-    edit->m_render = QvRenderSimpleEdit;
-  }
-  if (auto* bridge = dynamic_cast<Bridge*>(tool)) {
-    bridge->m_modifierKeys = HeldKeys<QvModifierKeys>;
-    bridge->m_render = QvRenderBridge;
-  }
-  if (auto* brush = dynamic_cast<Brush*>(tool)) {
-    brush->m_modifierKeys = HeldKeys<QvModifierKeys>;
-    brush->m_render = QvRenderBrush;
-    brush->m_releaseDisplay = QvReleaseBrushDisplay;
-  }
+  QvInstallToolDisplay(*tool);
 }
 
 void Qv3DFrame::ExtensionCreated(QvExtension* extension) {
   if (extension) QvInstallExtensionDisplay(*extension);
 }
 
-QvHeldKeys Qv3DFrame::HeldModifierKeys() const { return HeldKeys<QvHeldKeys>(); }
+QvHeldKeys Qv3DFrame::HeldModifierKeys() const { return HeldKeys(); }
 
 int Qv3DFrame::PickManipulatorWith(const std::function<void()>& drawForPicking, int x, int y,
                                    int size) {

@@ -117,7 +117,6 @@ TEST_F(InterfaceTest, LogAndViewFlagsForward) {
   EXPECT_EQ(api->IsNavigating(), 1);
   EXPECT_EQ(api->GetTabletPressure(), 0.25f);
   EXPECT_GE(QvAPI::GetProcessorCount(), 1);
-  EXPECT_EQ(api->ReturnTrue(), 1);
 }
 
 TEST_F(InterfaceTest, GLServicesFailClearlyWithoutADisplay) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "api/QvAPI.h"
 #include "app/QvFrameCore.h"
 #include "app/commands/QvSelectionCommands.h"
 #include "display/QvDisplayInput.h"
@@ -23,9 +24,8 @@
 #include "display/QvRecordingCanvasHost.h"
 #include "tools/Extrude.h"
 #include "tools/SimpleEdit.h"
-#include "tools/gui/ExtrudeDraw.h"
 #include "tools/gui/QvManipulatorDraw.h"
-#include "tools/gui/SimpleEditDisplay.h"
+#include "tools/gui/QvToolDisplay.h"
 #include "view/gui/Qv3DGLCanvas.h"  // GLEW first
 
 namespace {
@@ -51,13 +51,29 @@ Counts CountElements(const std::string& path) {
   return {count("<vertex "), count("<edge "), count("<face ")};
 }
 
-Extrude::Keys ExtrudeKeysNow() {
-  Extrude::Keys keys;
-  keys.alt = wxGetKeyState(WXK_ALT);
-  keys.shift = wxGetKeyState(WXK_SHIFT);
-  keys.ctrl = wxGetKeyState(WXK_CONTROL);
-  return keys;
-}
+// The frame's headless half as the tools' host, with the window work a live
+// view needs: the keyboard's modifier state, the view's manipulator pick and
+// the ring and loop commands run straight on the view.
+class LiveCore : public QvFrameCore {
+ public:
+  QvHeldKeys HeldModifierKeys() const override {
+    QvHeldKeys keys;
+    keys.alt = wxGetKeyState(WXK_ALT);
+    keys.shift = wxGetKeyState(WXK_SHIFT);
+    keys.ctrl = wxGetKeyState(WXK_CONTROL);
+    return keys;
+  }
+  int PickManipulatorWith(const std::function<void()>& drawForPicking, int x, int y,
+                          int size) override {
+    return m_view ? m_view->PickManipulatorWith(drawForPicking, x, y, size) : -1;
+  }
+  int ExecuteCommand(std::string name) override {
+    if (name == "select_ring") cmd_select_ring(this);
+    if (name == "select_loop") cmd_select_loop(this);
+    return 1;
+  }
+  Qv3DGLCanvas* m_view = nullptr;
+};
 
 class ExtrudeLoopDisplayTest : public testing::Test {
  protected:
@@ -88,6 +104,8 @@ class ExtrudeLoopDisplayTest : public testing::Test {
     // The frame core runs the ring and loop commands on the view; the steps
     // still come here.
     m_core.SetScene(m_view);
+    m_core.m_view = m_view;
+    m_api = m_core.CreateHostFacade();
     m_view->m_host = m_host.get();
   }
   void TearDown() override {
@@ -167,18 +185,15 @@ class ExtrudeLoopDisplayTest : public testing::Test {
   Qv3DGLCanvas* m_view = nullptr;
   // Records the steps (the scene marks itself modified for the backup).
   std::unique_ptr<QvRecordingCanvasHost> m_host;
-  QvFrameCore m_core;
+  LiveCore m_core;
+  QvAPI* m_api = nullptr;
   int m_top[4] = {}, m_bottom[4] = {};
 };
 
 TEST_F(ExtrudeLoopDisplayTest, DraggingMoveYAddsOneQuad) {
   Extrude tool;
-  tool.m_view = m_view;
-  tool.m_keyState = ExtrudeKeysNow;
-  tool.m_pickManipulator = [this](Manipulator& m, int x, int y, int size) {
-    return m_view->PickManipulator(m, x, y, size);
-  };
-  tool.m_render = [this](const Extrude& t, int pass) { QvRenderExtrude(t, *m_view, pass); };
+  tool.Create(m_api, "Extrude");
+  QvInstallToolDisplay(tool);
   tool.Init();
   tool.Activate();
   m_view->m_tool = &tool;
@@ -222,19 +237,8 @@ TEST_F(ExtrudeLoopDisplayTest, DraggingMoveYAddsOneQuad) {
 
 TEST_F(ExtrudeLoopDisplayTest, RingByDoubleClickThenLoopByMiddleDrag) {
   SimpleEdit edit;
-  edit.SetView(m_view);
-  edit.m_modifierKeys = [] {
-    QvModifierKeys keys;
-    keys.alt = wxGetKeyState(WXK_ALT);
-    keys.shift = wxGetKeyState(WXK_SHIFT);
-    keys.ctrl = wxGetKeyState(WXK_CONTROL);
-    return keys;
-  };
-  edit.m_runCommand = [this](const std::string& name) {
-    if (name == "select_ring") cmd_select_ring(&m_core);
-    if (name == "select_loop") cmd_select_loop(&m_core);
-  };
-  edit.m_render = QvRenderSimpleEdit;
+  edit.Create(m_api, "SimpleEdit");
+  QvInstallToolDisplay(edit);
   edit.Init();
   edit.Activate();
   edit.m_selEdges = true;

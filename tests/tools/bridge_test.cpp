@@ -20,9 +20,6 @@ class BridgeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     tool = fx.Adopt(new Bridge, "Bridge");
-    tool->m_view = &fx.scene;
-    tool->m_modifierKeys = [this] { return keys; };
-    tool->m_setActiveTool = [this](const char* name) { switched = name; };
     fx.options.AddRadio("edges", "mode", true);
     fx.options.AddRadio("faces", "mode", false);
     fx.scene.m_host = &fx.scene.recorder;
@@ -78,8 +75,7 @@ class BridgeTest : public ::testing::Test {
 
   QvToolFixture fx;
   Bridge* tool = nullptr;
-  QvModifierKeys keys;
-  std::string switched;
+  QvHeldKeys& keys = fx.host.keys;
 };
 
 // Another tool chosen (its key) before the button comes up: the quad made by
@@ -250,12 +246,12 @@ TEST_F(BridgeTest, FewerThanFourBorderVerticesMakeNoQuad) {
 }
 
 TEST_F(BridgeTest, RightReleaseSwitchesToSimpleEditUnlessAlt) {
-  keys.alt = true;
+  keys.alt = 1;
   tool->OnRMouseUp(10, 10);
-  EXPECT_EQ(switched, "");
-  keys.alt = false;
+  EXPECT_TRUE(fx.Switched().empty());
+  keys.alt = 0;
   tool->OnRMouseUp(10, 10);
-  EXPECT_EQ(switched, "SimpleEdit");
+  EXPECT_EQ(fx.Switched(), std::vector<std::string>{"SimpleEdit"});
   EXPECT_EQ(tool->m_buttonState, 0);
 }
 

@@ -37,8 +37,6 @@ class BrushTest : public ::testing::Test {
  protected:
   void SetUp() override {
     tool = fx.Adopt(new Brush, "Brush");
-    tool->m_view = &fx.scene;
-    tool->m_modifierKeys = [this] { return keys; };
     QvTableOptions& o = fx.options;
     const char* const modes[] = {"brush_move",          "brush_relax",         "brush_inflate",
                                  "brush_screenproject", "brush_normalproject", "brush_standard",
@@ -101,7 +99,7 @@ class BrushTest : public ::testing::Test {
 
   QvToolFixture fx;
   Brush* tool = nullptr;
-  QvModifierKeys keys;
+  QvHeldKeys& keys = fx.host.keys;
 };
 
 TEST_F(BrushTest, PressureScalesRadiusFalloffAndStrength) {
@@ -186,7 +184,7 @@ TEST_F(BrushTest, RightAndMiddleDragsSetSizeFalloffAndStrength) {
       tool->OnRMouseUp(x0, y0);
     else
       tool->OnMMouseUp(x0, y0);
-    keys = QvModifierKeys();
+    keys = QvHeldKeys();
     int value = 0;
     fx.options.GetInt(c.option, value);
     EXPECT_EQ(value, c.stored);

@@ -14,8 +14,6 @@ class DrawFixture {
  public:
   DrawFixture() {
     tool = fx.Adopt(new Draw, "Draw");
-    tool->m_view = &fx.scene;
-    tool->m_keyState = [this] { return keys; };
     fx.scene.m_host = &fx.scene.recorder;
     QvTableOptions& o = fx.options;
     o.AddRadio("draw", "mode", true);
@@ -102,7 +100,7 @@ class DrawFixture {
 
   QvToolFixture fx;
   Draw* tool = nullptr;
-  Draw::Keys keys;
+  QvHeldKeys& keys = fx.host.keys;
 };
 
 // An open cylinder of radius r about the x axis from x = -len to len, its

@@ -72,7 +72,12 @@ Result Capture(DrawFixture& f) {
   }
   r.topology = topology.h;
   Hash log;
-  log.Add(f.fx.LogText());
+  // The scene's log as the tool's facade writes into it; the reference's
+  // octree build, which the tool starts, logs how long it took.
+  std::string text;
+  for (const std::string& line : f.fx.log)
+    if (line.find(" seconds") == std::string::npos) text += line;
+  log.Add(text);
   for (const std::string& step : s.recorder.steps) log.Add(step);
   r.log = log.h;
   Hash codes;
@@ -118,14 +123,14 @@ TEST(DrawResultTest, EvaluationsBuildTheSameRecords) {
          for (float y : {-0.5f, -0.1f, 0.3f, 0.6f}) f.AddStroke(Draw::kLine, Horizontal(y), 15);
          f.AddStroke(Draw::kLoft, Vertical(0.0f), 15);
        },
-       {20, 31, 12, 0x7a845d4b48cce945ull, 0xa66653e907bc8b61ull, 0x15802bbb0abe5471ull, 223.000000,
+       {20, 31, 12, 0x7a845d4b48cce945ull, 0x922c3a90d1752a70ull, 0x15802bbb0abe5471ull, 223.000000,
         2449.000006}},
       {"crossing",
        [](DrawFixture& f) {
          for (float y : {-0.4f, 0.0f, 0.4f}) f.AddStroke(Draw::kLine, Horizontal(y), 15);
          for (float x : {-0.3f, 0.1f, 0.5f}) f.AddStroke(Draw::kLine, Vertical(x), 15);
        },
-       {9, 12, 4, 0x6fbd4dcbd3e6b50full, 0x4de3db660d7ce54eull, 0x7366ab12d7bd103full, 99.900000,
+       {9, 12, 4, 0x6fbd4dcbd3e6b50full, 0xd1b2982cdc82bbffull, 0x7366ab12d7bd103full, 99.900000,
         516.300000}},
       {"direct lines",
        [](DrawFixture& f) {
@@ -134,7 +139,7 @@ TEST(DrawResultTest, EvaluationsBuildTheSameRecords) {
          f.AddStroke(Draw::kLine, {{-0.6f, 0.2f, 0.0f}, {0.1f, 0.6f, 0.0f}, {0.6f, 0.1f, 0.0f}},
                      10);
        },
-       {14, 12, 0, 0x71c17f6310dfe80full, 0xc87ec8e066d161c0ull, 0xd49bd8b0ea886ddaull, 151.950631,
+       {14, 12, 0, 0x71c17f6310dfe80full, 0xe1c7e3966ecf1bd1ull, 0xd49bd8b0ea886ddaull, 151.950631,
         1193.293272}},
       {"all stages",
        [](DrawFixture& f) {
@@ -144,7 +149,7 @@ TEST(DrawResultTest, EvaluationsBuildTheSameRecords) {
          f.AddStroke(Draw::kLine, Vertical(0.2f, 0.2f, 0.7f), 15);
          f.AddStroke(Draw::kLine, Horizontal(0.65f), 15);
        },
-       {17, 23, 8, 0xa7d0f758b55a36c7ull, 0x0bc6abcd1b9b0581ull, 0x66d6a7f4ea9262f5ull, 180.500000,
+       {17, 23, 8, 0xa7d0f758b55a36c7ull, 0xc824a2c558bf2530ull, 0x66d6a7f4ea9262f5ull, 180.500000,
         1693.749998}},
       {"loft and lines with symmetry",
        [](DrawFixture& f) {
@@ -155,14 +160,14 @@ TEST(DrawResultTest, EvaluationsBuildTheSameRecords) {
          f.AddStroke(Draw::kLoft, Vertical(0.4f), 15);
          f.AddStroke(Draw::kLine, {{0.2f, 0.65f, 0.0f}, {0.6f, 0.7f, 0.0f}}, 10);
        },
-       {32, 48, 18, 0xe34a91d55c7fb3c3ull, 0x8175e3d9b7e1ee7eull, 0x2c4cd82a4ddcce1aull, 362.800000,
+       {32, 48, 18, 0xe34a91d55c7fb3c3ull, 0x591f4dbb99139dcfull, 0x2c4cd82a4ddcce1aull, 362.800000,
         6012.933329}},
       {"sweep",
        [](DrawFixture& f) {
          Tube(f);
          f.AddStroke(Draw::kSweep, {{0.2f, 0.0f, 0.3f}, {0.8f, 0.0f, 0.3f}}, 12);
        },
-       {32, 56, 24, 0xc4b6d166655d1fc3ull, 0xb8c285b2f2ba7c6full, 0x6e4d7e4d7e78a29aull, 10.271743,
+       {32, 56, 24, 0xc4b6d166655d1fc3ull, 0xd09f1931ac479059ull, 0x6e4d7e4d7e78a29aull, 10.271743,
         315.632829}},
       {"sweeps with symmetry",
        [](DrawFixture& f) {
@@ -171,7 +176,7 @@ TEST(DrawResultTest, EvaluationsBuildTheSameRecords) {
          f.AddStroke(Draw::kSweep, {{0.2f, 0.0f, 0.3f}, {0.8f, 0.0f, 0.3f}}, 12);
          f.AddStroke(Draw::kSweep, {{0.3f, 0.0f, -0.3f}, {0.7f, 0.0f, -0.3f}}, 12);
        },
-       {128, 224, 96, 0xbf3dac56b6f041c3ull, 0x9ecbfcd380c8b511ull, 0x1bcc7fdbcc735bdaull,
+       {128, 224, 96, 0xbf3dac56b6f041c3ull, 0x8ca1ed4105fb71e7ull, 0x1bcc7fdbcc735bdaull,
         170.307098, 10395.424781}},
   };
   for (const Case& c : cases) {

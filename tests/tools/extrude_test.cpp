@@ -31,10 +31,7 @@ class ExtrudeTest : public ::testing::Test {
     fx.options.AddRadio("free", "mode", false);
     fx.options.AddSlider("size", 30, 1, 100);
     tool = fx.Adopt(new Extrude, "Extrude");
-    tool->m_view = &s();
-    tool->m_keyState = [this] { return keys; };
-    tool->m_pickManipulator = [this](Manipulator&, int, int, int) { return handle; };
-    tool->m_setActiveTool = [this](const char* name) {
+    fx.host.onSetActiveTool = [this](const std::string& name) {
       switched.push_back(name);
       stepsAtSwitch = s().recorder.steps.size();
     };
@@ -109,8 +106,8 @@ class ExtrudeTest : public ::testing::Test {
 
   QvToolFixture fx;
   Extrude* tool = nullptr;
-  Extrude::Keys keys;
-  int handle = -1;
+  QvHeldKeys& keys = fx.host.keys;
+  int& handle = fx.host.pickedHandle;
   std::vector<std::string> switched;
   size_t stepsAtSwitch = 0;
   int bottom[4] = {}, top[4] = {}, topEdge[3] = {};
@@ -396,7 +393,7 @@ TEST_F(ExtrudeTest, ClickSelectionRecordsWhenTheSelectionWasThere) {
     EXPECT_EQ(s().recorder.steps.size(), c.steps) << c.name;
     for (const std::string& step : s().recorder.steps) EXPECT_EQ(step, "extrude select") << c.name;
   }
-  keys = Extrude::Keys();
+  keys = QvHeldKeys();
   Select({});
   s().recorder.steps.clear();
   Move(0.0f, -0.9f);  // on the surface, far from any edge

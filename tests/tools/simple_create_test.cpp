@@ -18,9 +18,6 @@ class SimpleCreateTest : public ::testing::Test {
  protected:
   void SetUp() override {
     tool = fx.Adopt(new SimpleCreate, "SimpleCreate");
-    tool->m_view = &fx.scene;
-    tool->m_keyState = [this] { return keys; };
-    tool->m_setActiveTool = [this](const char* name) { switched = name; };
     fx.options.AddCheck("makefaces", false);
     fx.scene.m_host = &fx.scene.recorder;
     fx.scene.AddDefaultSymPlanes();
@@ -42,14 +39,13 @@ class SimpleCreateTest : public ::testing::Test {
     keys.shift = c.shift;
     Press(c.x, c.y);
     Release();
-    keys = SimpleCreate::Keys();
+    keys = QvHeldKeys();
   }
   std::string SceneLog() const { return fx.scene.LogText(); }
 
   QvToolFixture fx;
   SimpleCreate* tool = nullptr;
-  SimpleCreate::Keys keys;
-  std::string switched;
+  QvHeldKeys& keys = fx.host.keys;
 };
 
 struct Sequence {
@@ -269,7 +265,7 @@ TEST_F(SimpleCreateTest, MiddleDragAfterRightPressLeavesTheMirrorAlone) {
   const QvVertex mirror = fx.scene.m_vertices[fx.scene.m_lastMirrorVertex];
   tool->OnRMouseDown(0, 0);
   tool->OnRMouseUp(0, 0);
-  EXPECT_EQ(switched, "SimpleEdit");
+  EXPECT_EQ(fx.Switched(), std::vector<std::string>{"SimpleEdit"});
   const size_t steps = fx.scene.recorder.steps.size();
   tool->OnMMouseDown(400, 300);
   fx.scene.m_buttonDown = 3;

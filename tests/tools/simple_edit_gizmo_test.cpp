@@ -34,7 +34,6 @@ class SimpleEditGizmoTest : public ::testing::Test {
       fx.options.AddRadio(r, "marquee", std::string(r) == "selmode_rect");
     edit = fx.Adopt(new SimpleEdit, "SimpleEdit");
     edit->Init();
-    edit->SetView(&fx.scene);
     // The view's own camera: turned 15 degrees down and 45 to the side.
     s().m_rotX = 15.0;
     s().m_rotY = -45.0;
@@ -528,8 +527,7 @@ TEST_F(GizmoDragTest, LeavingTheToolInTheMiddleOfADragRecordsTheTransform) {
 }
 
 TEST_F(GizmoDragTest, AltReleaseStillEndsTheDrag) {
-  QvModifierKeys keys;
-  edit->m_modifierKeys = [&keys] { return keys; };
+  QvHeldKeys& keys = fx.host.keys;
   Press(79, 0);
   Move(100, 0);
   keys.alt = true;

@@ -35,8 +35,6 @@ class SimpleEditLoopTest : public ::testing::Test {
     edit = fx.Adopt(new SimpleEdit, "SimpleEdit");
     edit->Init();
     edit->Activate();
-    edit->SetView(&s());
-    edit->m_modifierKeys = [this] { return keys; };
   }
   QvTestScene& s() { return fx.scene; }
 
@@ -91,7 +89,7 @@ class SimpleEditLoopTest : public ::testing::Test {
 
   QvToolFixture fx;
   SimpleEdit* edit = nullptr;
-  QvModifierKeys keys;
+  QvHeldKeys& keys = fx.host.keys;
   int b[4] = {}, t[4] = {}, up[4] = {};
 };
 

@@ -28,9 +28,7 @@ class SimpleEditMarqueeTest : public ::testing::Test {
       fx.options.AddRadio(r, "marquee", std::string(r) == "selmode_rect");
     edit = fx.Adopt(new SimpleEdit, "SimpleEdit");
     edit->Init();
-    edit->SetView(&s());
     edit->Activate();
-    edit->m_modifierKeys = [this] { return keys; };
     a = s().AddVertexAt(0.2f, 0.2f, 0), b = s().AddVertexAt(0.6f, 0.2f, 0);
     c = s().AddVertexAt(0.6f, 0.6f, 0), d = s().AddVertexAt(0.2f, 0.6f, 0);
     s().AddPath({a, b, c, d}, true);
@@ -99,7 +97,7 @@ class SimpleEditMarqueeTest : public ::testing::Test {
 
   QvToolFixture fx;
   SimpleEdit* edit = nullptr;
-  QvModifierKeys keys;
+  QvHeldKeys& keys = fx.host.keys;
   int a = -1, b = -1, c = -1, d = -1, e = -1, ab = -1;
 };
 

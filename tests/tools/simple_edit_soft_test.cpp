@@ -25,7 +25,6 @@ class SimpleEditSoftTest : public ::testing::Test {
     fx.options.AddSpin("brushsize", 30, 1, 200);
     edit = fx.Adopt(new SimpleEdit, "SimpleEdit");
     edit->Init();
-    edit->SetView(&s());
     edit->Activate();
   }
   QvTestScene& s() { return fx.scene; }

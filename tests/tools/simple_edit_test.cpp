@@ -206,7 +206,6 @@ class SimpleEditHoverTest : public SimpleEditTest {
     SimpleEditTest::SetUp();
     for (const char* c : {"selverts", "seledges", "selfaces"}) fx.options.SetBool(c, true);
     edit->Activate();
-    edit->SetView(&fx.scene);
     QvTestScene& s = fx.scene;
     a = s.AddVertexAt(0.2f, 0.2f, 0), b = s.AddVertexAt(0.6f, 0.2f, 0);
     c = s.AddVertexAt(0.6f, 0.6f, 0), d = s.AddVertexAt(0.2f, 0.6f, 0);
@@ -417,9 +416,6 @@ class SimpleEditMouseTest : public SimpleEditHoverTest {
  protected:
   void SetUp() override {
     SimpleEditHoverTest::SetUp();
-    edit->m_modifierKeys = [this] { return keys; };
-    edit->m_runCommand = [this](const std::string& c) { commands.push_back(c); };
-    edit->m_setActiveTool = [this](const std::string& t) { tools.push_back(t); };
     e = s().AddVertexAt(0.9f, 0.9f, 0);  // a lone vertex, far from the quad
     Refresh();
     s().recorder.steps.clear();
@@ -468,8 +464,7 @@ class SimpleEditMouseTest : public SimpleEditHoverTest {
     return out;
   }
 
-  QvModifierKeys keys;
-  std::vector<std::string> commands, tools;
+  QvHeldKeys& keys = fx.host.keys;
   int e = -1;
 };
 
@@ -614,16 +609,16 @@ TEST_F(SimpleEditMouseTest, DoubleClickRunsRingOrLoopAndShiftMiddleFollows) {
   Pixel(0.4f, 0.2f, px, py);  // the middle of edge a-b
   keys.ctrl = true;
   edit->OnMouseDClick(px, py);
-  ASSERT_EQ(commands.size(), 1u);
-  EXPECT_EQ(commands[0], "select_ring");
+  ASSERT_EQ(fx.Commands().size(), 1u);
+  EXPECT_EQ(fx.Commands()[0], "select_ring");
   EXPECT_EQ(s().m_edges[static_cast<size_t>(s().FindEdge(a, b))].selected, 1);
   Pixel(0.22f, 0.2f, px, py);  // near a's end
   edit->OnMouseDClick(px, py);
-  EXPECT_EQ(commands.back(), "select_loop");
+  EXPECT_EQ(fx.Commands().back(), "select_loop");
   keys.shift = true;
   Pixel(0.4f, 0.2f, px, py);
   edit->OnMMouseDown(px, py);
-  EXPECT_EQ(commands.back(), "delete_edge");
+  EXPECT_EQ(fx.Commands().back(), "delete_edge");
 }
 
 TEST_F(SimpleEditMouseTest, RightReleaseSwitchesToSimpleCreateUnlessAlt) {
@@ -635,8 +630,8 @@ TEST_F(SimpleEditMouseTest, RightReleaseSwitchesToSimpleCreateUnlessAlt) {
   chainGoing();
   edit->OnRMouseDown(10, 10);
   edit->OnRMouseUp(10, 10);
-  ASSERT_EQ(tools.size(), 1u);
-  EXPECT_EQ(tools[0], "SimpleCreate");
+  ASSERT_EQ(fx.Switched().size(), 1u);
+  EXPECT_EQ(fx.Switched()[0], "SimpleCreate");
   EXPECT_EQ(s().m_chainVertsAdded, 0);
   EXPECT_EQ(s().m_chainVertsReused, 0);
   EXPECT_EQ(s().m_chainEdgesAdded, 0);
@@ -655,7 +650,7 @@ TEST_F(SimpleEditMouseTest, RightReleaseSwitchesToSimpleCreateUnlessAlt) {
     s().m_viewNet = k.viewNet;
     edit->OnRMouseDown(10, 10);
     edit->OnRMouseUp(10, 10);
-    EXPECT_EQ(tools.size(), 1u) << k.name;
+    EXPECT_EQ(fx.Switched().size(), 1u) << k.name;
     EXPECT_EQ(s().m_chainVertsAdded, 2) << k.name;
     EXPECT_EQ(s().m_lastVertex, c) << k.name;
     EXPECT_EQ(edit->m_buttonState, 0) << k.name;

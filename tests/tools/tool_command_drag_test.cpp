@@ -44,19 +44,10 @@ class Rig {
     frame.RegisterCommands();
 
     edit = fx.Adopt(new SimpleEdit, "SimpleEdit");
-    edit->SetView(&s);
-    edit->m_modifierKeys = [] { return QvModifierKeys(); };
     create = fx.Adopt(new SimpleCreate, "SimpleCreate");
-    create->m_view = &s;
     bridge = fx.Adopt(new Bridge, "Bridge");
-    bridge->m_view = &s;
-    bridge->m_modifierKeys = [] { return QvModifierKeys(); };
     brush = fx.Adopt(new Brush, "Brush");
-    brush->m_view = &s;
-    brush->m_modifierKeys = [] { return QvModifierKeys(); };
     extrude = fx.Adopt(new Extrude, "Extrude");
-    extrude->m_view = &s;
-    extrude->m_pickManipulator = [this](Manipulator&, int, int, int) { return handle; };
     for (QvTool* t : std::vector<QvTool*>{edit, create, bridge, brush, extrude}) t->Init();
   }
   ~Rig() {
@@ -151,7 +142,7 @@ class Rig {
   Bridge* bridge = nullptr;
   Brush* brush = nullptr;
   Extrude* extrude = nullptr;
-  int handle = -1;
+  int& handle = fx.host.pickedHandle;
 };
 
 void ExpectSameShape(const std::vector<float>& got, const std::vector<float>& want,

@@ -109,45 +109,14 @@ class ToolFuzz : public ::testing::TestWithParam<unsigned> {
     s.AddDefaultSymPlanes();
     s.ActivateSymPlane(s.FindSymPlane("YZ"));
 
-    auto setActive = [this](const std::string& name) { Switch(name); };
+    fx.host.onSetActiveTool = [this](const std::string& name) { Switch(name); };
     auto* edit = fx.Adopt(new SimpleEdit, "SimpleEdit");
-    edit->SetView(&s);
-    edit->m_modifierKeys = [this] { return mods; };
-    edit->m_setActiveTool = setActive;
     auto* create = fx.Adopt(new SimpleCreate, "SimpleCreate");
-    create->m_view = &s;
-    create->m_keyState = [this] {
-      SimpleCreate::Keys k;
-      k.alt = mods.alt, k.ctrl = mods.ctrl, k.shift = mods.shift;
-      return k;
-    };
-    create->m_setActiveTool = setActive;
     auto* draw = fx.Adopt(new Draw, "Draw");
-    draw->m_view = &s;
-    draw->m_keyState = [this] {
-      Draw::Keys k;
-      k.alt = mods.alt, k.ctrl = mods.ctrl, k.shift = mods.shift;
-      return k;
-    };
     auto* bridge = fx.Adopt(new Bridge, "Bridge");
-    bridge->m_view = &s;
-    bridge->m_modifierKeys = [this] { return mods; };
-    bridge->m_setActiveTool = setActive;
     auto* brush = fx.Adopt(new Brush, "Brush");
-    brush->m_view = &s;
-    brush->m_modifierKeys = [this] { return mods; };
     auto* extrude = fx.Adopt(new Extrude, "Extrude");
-    extrude->m_view = &s;
-    extrude->m_keyState = [this] {
-      Extrude::Keys k;
-      k.alt = mods.alt, k.ctrl = mods.ctrl, k.shift = mods.shift;
-      return k;
-    };
-    extrude->m_pickManipulator = [this](Manipulator&, int, int, int) { return handle; };
-    extrude->m_setActiveTool = setActive;
     auto* tubes = fx.Adopt(new Tubes, "Tubes");
-    tubes->m_view = &s;
-    tubes->m_altHeld = [this] { return mods.alt; };
     tools = {edit, create, draw, bridge, brush, extrude, tubes};
     for (QvTool* t : tools) t->Init();
 
@@ -322,8 +291,8 @@ class ToolFuzz : public ::testing::TestWithParam<unsigned> {
 
   QvToolFixture fx;
   FuzzHost host;
-  QvModifierKeys mods;
-  int handle = -1;
+  QvHeldKeys& mods = fx.host.keys;
+  int& handle = fx.host.pickedHandle;
   std::vector<QvTool*> tools;
   std::vector<std::string> trail;
 };

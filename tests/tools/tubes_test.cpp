@@ -23,7 +23,6 @@ class TubesTest : public ::testing::Test {
     fx.scene.m_referenceLoaded = 1;
     fx.scene.m_host = &fx.scene.recorder;
     tool = fx.Adopt(new Tubes, "Tubes");
-    tool->m_view = &fx.scene;
     fx.options.AddSlider("tubes_divisions", 8, 3, 50);
     tool->Activate();
   }
@@ -235,10 +234,10 @@ TEST_F(TubesTest, UndoResetAndReferenceLoadDropSections) {
 }
 
 TEST_F(TubesTest, NoStrokeWithAltHeldOrWithoutReference) {
-  tool->m_altHeld = [] { return true; };
+  fx.host.keys.alt = 1;
   Across(0.0f);
   EXPECT_TRUE(tool->m_sections.empty());
-  tool->m_altHeld = nullptr;
+  fx.host.keys.alt = 0;
   fx.scene.m_referenceLoaded = 0;
   Across(0.0f);
   EXPECT_TRUE(tool->m_sections.empty());

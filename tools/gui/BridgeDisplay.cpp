@@ -42,7 +42,7 @@ void QvRenderBridge(const Bridge& tool, int pass) {
     glEnable(GL_LINE_SMOOTH);
   }
   if (pass == 4) {
-    if (auto* canvas = dynamic_cast<Qv3DGLCanvas*>(tool.m_view)) canvas->UseProgram(0);
+    if (auto* canvas = (tool.m_api ? tool.m_api->GetCanvas() : nullptr)) canvas->UseProgram(0);
     const int n = tool.m_mode == 1 ? 2 : 4;
     if (AllSet(tool.m_corners, n)) {
       glLineWidth(v.m_borderEdgeWidth);

@@ -146,7 +146,7 @@ void QvRenderBrush(Brush& tool, int pass) {
   if (!tool.m_view || (pass != 4 && pass != 5)) return;
   MakeLists(tool);
   if (tool.m_circleList == 0) return;
-  auto* canvas = dynamic_cast<Qv3DGLCanvas*>(tool.m_view);
+  auto* canvas = (tool.m_api ? tool.m_api->GetCanvas() : nullptr);
   if (pass == 4) {
     if (tool.m_showVerts) RenderVertices(tool, canvas);
     return;
@@ -156,7 +156,7 @@ void QvRenderBrush(Brush& tool, int pass) {
 
 void QvReleaseBrushDisplay(Brush& tool) {
   if (tool.m_circleList == 0) return;
-  auto* canvas = dynamic_cast<Qv3DGLCanvas*>(tool.m_view);
+  auto* canvas = (tool.m_api ? tool.m_api->GetCanvas() : nullptr);
   if (!canvas || !canvas->MakeCurrent()) return;
   glDeleteLists(tool.m_circleList, 2);
   tool.m_circleList = tool.m_halfCircleList = 0;

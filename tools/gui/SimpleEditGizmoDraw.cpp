@@ -57,9 +57,8 @@ void QvDrawSimpleEditGizmo(const SimpleEdit& tool) {
         break;
     }
   }
-  if (!d.label.empty() && tool.GetView()) {
+  if (!d.label.empty() && tool.m_api) {
     glColor4f(1.0f, 1.0f, 0.0f, 1.0f);
-    const float h = static_cast<float>(tool.GetView()->m_viewportHeight);
-    QvGLFont::Draw(d.label.c_str(), static_cast<int>(d.labelX), static_cast<int>(h - d.labelY));
+    tool.m_api->DrawText(d.label.c_str(), d.labelX, d.labelY);
   }
 }
