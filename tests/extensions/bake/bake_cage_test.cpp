@@ -516,7 +516,9 @@ TEST_F(BakeCageTest, AChangedSceneHidesTheCageUntilTheNextCommandGathersItAgain)
     EXPECT_FALSE(bake.CageDrawable()) << c.code;
     bake.OnUpdate();
     EXPECT_EQ(bake.CageDrawable(), c.valid == 1) << c.code;
-    if (c.valid) EXPECT_EQ(bake.m_cage.cageTriangles.size(), 2 * c.faces.size()) << c.code;
+    if (c.valid) {
+      EXPECT_EQ(bake.m_cage.cageTriangles.size(), 2 * c.faces.size()) << c.code;
+    }
   }
   // An edit that tells nobody still moves the geometry revision.
   scene.m_vertices[0].x += 0.5f;
