@@ -547,7 +547,10 @@ void QvExtFrameBase::RemoveItem(const std::string& name, int index) {
 // ---- the window ----------------------------------------------------------------------------
 
 void QvExtFrameBase::ShowWindow(bool show) {
-  if (show && !IsShown()) StepAsideFromShownWindows();
+  if (show && !IsShown()) {
+    StepAsideFromShownWindows();
+    KeepOnScreen();
+  }
   Show(show);
   // Shown again while the main frame has come up over it, the window stays
   // beneath where no window manager brings it up: it comes up itself.
@@ -575,6 +578,23 @@ void QvExtFrameBase::StepAsideFromShownWindows() {
     else
       Move(taken.x + kCascadeStep, taken.y + kCascadeStep);
   }
+}
+
+void QvExtFrameBase::KeepOnScreen() {
+  // A window placed for a large screen (Generate Maps is 820 pixels high)
+  // would reach past the foot of a smaller one, its last controls out of
+  // the pointer's reach however far the panel scrolls. It moves up and left
+  // until it fits, and a scrolled window taller than the screen takes the
+  // screen's height and scrolls the rest; a plain one keeps its size, its
+  // top on the screen.
+  const int display = wxDisplay::GetFromWindow(this);
+  const wxRect area =
+      wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+  wxRect rect = GetRect();
+  if (rect.height > area.height && m_scrolledWindow && m_scrollY) rect.height = area.height;
+  rect.x = std::max(area.x, std::min(rect.x, area.GetRight() + 1 - rect.width));
+  rect.y = std::max(area.y, std::min(rect.y, area.GetBottom() + 1 - rect.height));
+  if (rect != GetRect()) SetSize(rect);
 }
 
 bool QvExtFrameBase::IsWindowShown() const { return IsShown(); }

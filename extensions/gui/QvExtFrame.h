@@ -93,6 +93,9 @@ class QvExtFrameBase : public wxFrame, public QvExtWindow {
   // Moves the window, about to be shown, off another shown extension window
   // that stands at the same place.
   void StepAsideFromShownWindows();
+  // Moves the window, about to be shown, onto the screen it is on, and
+  // shortens a scrolled one taller than that screen.
+  void KeepOnScreen();
   // Scrolls the panel down by pixels (up when negative), as near as its unit
   // allows; false when it does not scroll vertically.
   bool ScrollDown(int pixels);

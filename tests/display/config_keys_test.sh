@@ -9,7 +9,9 @@
 #     tool palette, "Tool Options", the log and the Generate Maps window;
 #     Ctrl+Shift+O from "Tool Options" opens the reference chooser; after the
 #     message box of a "Generate" with no reference, a click in the normal
-#     map's field and the keys typed go into the field, not to the view;
+#     map's field and the keys typed go into the field, not to the view,
+#     and the Subdivision Parameters window, open meanwhile, still takes a
+#     click;
 #     Alt+Y, the shipped binding of the Mesh menu's "symoptions", opens the
 #     Symmetry Options window, where F3 works too; Ctrl+K from the log;
 #  5. a binding on a punctuation key, added to "qv_hotkeys.cfg", runs its
@@ -148,7 +150,12 @@ key_runs ctrl+shift+o '^load_ref$' || qv_fail "Ctrl+Shift+O ran nothing in \"Too
 qv_wait_dialog '^Load Highres Reference Mesh$' 10 || qv_fail "Ctrl+Shift+O opened no chooser"
 qv_answer "$QV_WINDOW" Escape || qv_fail "the chooser did not close on Escape"
 
-# An extension's window, and its text field after a message box.
+# An extension's window, and its text field after a message box; the
+# Subdivision Parameters window, open beside it, stays above the main window.
+qv_focus_at "$MAIN"
+qv_menu_bar alt+h Left Left Left Up Return || qv_fail "Subdivision > Preferences failed"
+qv_wait_window '^Subdivision Parameters$' 20 || qv_fail "no Subdivision Parameters window"
+SUBD=$QV_WINDOW
 qv_bake_menu "$MAIN" Return
 qv_wait_window '^Generate Maps$' 20 || qv_fail "no Generate Maps window"
 MAPS=$QV_WINDOW
@@ -185,6 +192,15 @@ sleep 1
 qv_log_since "$mark" | grep -q -E '^(select_allverts|selverts=|backfaces=|negscale=)' &&
   qv_fail "keys typed into the field reached the view: $(qv_log_since "$mark" | sort -u | head -n 5)"
 qv_screenshot root "$out/generate_maps_field.png"
+# The Subdivision Parameters window's "Defaults" button, at its foot on the
+# left, takes a click: the window is still up over the main window, which
+# would hand the click to the view.
+eval "$(timeout 5 xdotool getwindowgeometry --shell "$SUBD")"
+mark=$(qv_log_size)
+timeout 5 xdotool mousemove $((X + 60)) $((Y + HEIGHT - 20)) click 1
+qv_wait_new_log "$mark" '^Extension frame interface event: defaultsubdparams$' 10 ||
+  qv_fail "after the message box Subdivision Parameters took no click: $(qv_log_since "$mark" | head -n 5)"
+qv_log_since "$mark" | grep -q 'mouseup$' && qv_fail "the click on Subdivision Parameters reached the view"
 
 # An extension's menu item on its shipped key, from the view.
 focus_view
