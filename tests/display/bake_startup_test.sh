@@ -50,10 +50,14 @@ grep -q -i 'xrc' "$QV_OUTPUT" && qv_fail "the resource loader complained: $(grep
 
 # ---- 2. the Bake menu, from the keyboard: Help, then two to the left ----
 # A menu is a visible window that was not there before the first key.
+# A window shown since the menus were opened, other than the ones named (a
+# menu just left may still be listed for a moment).
 new_window_except() {
-  local id
+  local id skip
   for id in $(comm -13 <(echo "$before") <(qv_visible_windows)); do
-    [ "$id" != "$1" ] && { MENU=$id; return 0; }
+    for skip in "$@"; do [ "$id" = "$skip" ] && continue 2; done
+    MENU=$id
+    return 0
   done
   return 1
 }
@@ -79,8 +83,11 @@ qv_keys Left
 qv_until 10 new_window_except "$help" || qv_fail "Left from Help opened no other menu"
 morpher=$MENU
 qv_keys Left
-qv_until 10 new_window_except "$morpher" || qv_fail "Left from the Morpher's menu opened no other menu"
-steady_shot "$MENU" "$out/bake_menu.png" || qv_fail "screenshot of the Bake menu failed"
+# The menu left of the Morpher's, once it can be pictured.
+bake_menu_shot() {
+  new_window_except "$help" "$morpher" && steady_shot "$MENU" "$out/bake_menu.png"
+}
+qv_until 10 bake_menu_shot || qv_fail "Left from the Morpher's menu opened no menu that could be pictured"
 # Eight entries against Help's few: the Bake menu is the taller.
 eval "$(timeout 5 xdotool getwindowgeometry --shell "$help" 2>/dev/null | sed 's/^/HELP_/')"
 eval "$(timeout 5 xdotool getwindowgeometry --shell "$MENU")"
