@@ -49,13 +49,14 @@ grep -q -E '^Error|has no choice list|^No panel' "$QV_LOG" && qv_fail "an error 
 grep -q -i 'xrc' "$QV_OUTPUT" && qv_fail "the resource loader complained: $(grep -i xrc "$QV_OUTPUT" | head -1)"
 
 # ---- 2. the Bake menu, from the keyboard: Help, then two to the left ----
-# A menu is a visible window that was not there before the first key.
-# A window shown since the menus were opened, other than the ones named (a
-# menu just left may still be listed for a moment).
+# A window mapped since the menus were opened, other than the ones named (a
+# menu just left, or a window the toolkit maps for a moment, may still be
+# listed: only one the X server calls viewable counts).
 new_window_except() {
   local id skip
   for id in $(comm -13 <(echo "$before") <(qv_visible_windows)); do
     for skip in "$@"; do [ "$id" = "$skip" ] && continue 2; done
+    timeout 5 xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
     MENU=$id
     return 0
   done
@@ -76,9 +77,9 @@ timeout 5 xdotool windowfocus --sync "$QV_WINDOW" 2>/dev/null
 before=$(qv_visible_windows)
 MENU=""
 qv_keys alt+h
-qv_until 10 new_window_except "" || qv_fail "the Help menu did not open"
+help_menu_shot() { new_window_except && steady_shot "$MENU" "$out/help_menu.png"; }
+qv_until 10 help_menu_shot || qv_fail "the Help menu did not open, or could not be pictured"
 help=$MENU
-steady_shot "$help" "$out/help_menu.png" || qv_fail "screenshot of the Help menu failed"
 qv_keys Left
 qv_until 10 new_window_except "$help" || qv_fail "Left from Help opened no other menu"
 morpher=$MENU
