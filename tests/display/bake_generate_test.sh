@@ -132,13 +132,8 @@ timeout 10 xdotool type --delay 20 "$normalmap"
 shot typed "$MAPS"
 # Generate and Close stand at the foot of the panel: the wheel scrolls it
 # down until the window no longer changes.
-timeout 5 xdotool mousemove $((MAPS_X + 340)) $((MAPS_Y + 400))
-for round in 1 2 3 4 5 6 7 8 9 10; do
-  timeout 20 xdotool click --repeat 150 --delay 5 5
-  shot foot "$MAPS"
-  [ "$round" -gt 1 ] && [ "$(qv_differing_pixels "$out/foot.png" "$QV_SCRATCH/foot_before.png")" -eq 0 ] && break
-  cp "$out/foot.png" "$QV_SCRATCH/foot_before.png"
-done
+qv_scroll_to_foot "$MAPS" $((MAPS_X + 340)) $((MAPS_Y + 400)) "$out/foot.png" ||
+  qv_fail "screenshot foot failed"
 # The two buttons, 144 x 22 from the panel's left margin of 10, stand 10
 # above its foot.
 button_y=$((MAPS_Y + MAPS_H - 10 - 11))

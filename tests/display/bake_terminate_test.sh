@@ -67,13 +67,7 @@ qv_wait_new_log "$mark" '^Stored 8 triangles$' 30 || qv_fail "no cage of 8 trian
 eval "$(timeout 5 xdotool getwindowgeometry --shell "$MAPS")"
 MAPS_X=$X MAPS_Y=$Y MAPS_H=$HEIGHT
 # Generate stands at the foot of the panel: the wheel scrolls down to it.
-timeout 5 xdotool mousemove $((MAPS_X + 340)) $((MAPS_Y + 400))
-for round in 1 2 3 4 5 6 7 8 9 10; do
-  timeout 20 xdotool click --repeat 150 --delay 5 5
-  shot foot "$MAPS"
-  [ "$round" -gt 1 ] && [ "$(qv_differing_pixels "$out/foot.png" "$QV_SCRATCH/foot_before.png")" -eq 0 ] && break
-  cp "$out/foot.png" "$QV_SCRATCH/foot_before.png"
-done
+qv_scroll_to_foot "$MAPS" $((MAPS_X + 340)) $((MAPS_Y + 400)) "$out/foot.png" || true
 mark=$(qv_log_size)
 timeout 5 xdotool mousemove $((MAPS_X + 82)) $((MAPS_Y + MAPS_H - 21)) click 1
 qv_wait_new_log "$mark" '^Alloc software ambient occlusion map buffer' 30 ||

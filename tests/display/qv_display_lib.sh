@@ -434,6 +434,21 @@ qv_screenshot() {
   timeout 30 import -window "$window" "$file" 2>/dev/null && [ -s "$file" ]
 }
 
+# Turns the wheel down over the point x, y of the screen until the window's
+# picture no longer changes (ten rounds at most), a scrolled panel then
+# standing at its foot; the last picture is left in `file`.
+qv_scroll_to_foot() {
+  local window=$1 x=$2 y=$3 file=$4 round previous="$QV_SCRATCH/foot_before.png"
+  timeout 5 xdotool mousemove "$x" "$y"
+  for ((round = 1; round <= 10; ++round)); do
+    timeout 20 xdotool click --repeat 150 --delay 5 5
+    sleep 0.5
+    qv_screenshot "$window" "$file" || return 1
+    [ "$round" -gt 1 ] && [ "$(qv_differing_pixels "$file" "$previous")" -eq 0 ] && return 0
+    cp "$file" "$previous"
+  done
+}
+
 # Sends the signal to the program and waits at most `milliseconds` for its
 # end, looking every 20 ms. Non-zero when it still runs then (it is left
 # running, for the caller to look at; the exit trap ends it). Once it has
