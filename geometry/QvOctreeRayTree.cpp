@@ -11,9 +11,10 @@
 // where a ray's expected visits to nodes, weighed by their boxes' areas, sum
 // least.
 //
-// The boxes are the exact boxes of whole triangles, so a ray that meets a
-// triangle meets every box above it; a box is passed over only when the
-// slab arithmetic says it is missed by more than its rounding error.
+// The boxes are the exact boxes of whole triangles, as stored and as the ray
+// tests form them, so a ray that meets a triangle meets every box above it;
+// a box is passed over only when the slab arithmetic says it is missed by
+// more than its rounding error.
 #include <immintrin.h>
 
 #include <algorithm>
