@@ -11,9 +11,10 @@
 // where a ray's expected visits to nodes, weighed by their boxes' areas, sum
 // least.
 //
-// The boxes are the exact boxes of whole triangles, so a ray that meets a
-// triangle meets every box above it; a box is passed over only when the
-// slab arithmetic says it is missed by more than its rounding error.
+// The boxes are the exact boxes of whole triangles, as stored and as the ray
+// tests form them, so a ray that meets a triangle meets every box above it;
+// a box is passed over only when the slab arithmetic says it is missed by
+// more than its rounding error.
 #include <immintrin.h>
 
 #include <algorithm>
@@ -82,6 +83,30 @@ struct Box {
     return f[k];
   }
 };
+
+// The box of a triangle as the ray tests see it. They take the corner p0
+// and the edges p1 - p0, p2 - p0 formed in single precision, so the far
+// corners they test, p0 plus an edge, may lie off the stored ones by the
+// edge's rounding: a corner a hair off a plane (as sin(pi) leaves the pole
+// of a sphere) can move onto it, or across. The box holds the stored
+// corners and those, each rounded outwards to floats.
+Box TestedBox(const float* c) {
+  Box b;
+  for (int v = 0; v < 3; ++v) b.AddPoint(c + 3 * v);
+  float lo[3], hi[3];
+  for (int v = 1; v < 3; ++v) {
+    for (int k = 0; k < 3; ++k) {
+      const float edge = c[3 * v + k] - c[k];
+      const double tested = static_cast<double>(c[k]) + static_cast<double>(edge);
+      const float near = static_cast<float>(tested);
+      lo[k] = static_cast<double>(near) > tested ? std::nextafter(near, -kInf) : near;
+      hi[k] = static_cast<double>(near) < tested ? std::nextafter(near, kInf) : near;
+    }
+    b.AddPoint(lo);
+    b.AddPoint(hi);
+  }
+  return b;
+}
 
 // How many halvings take a to b (normal floats of the same mantissa, as a
 // cell's half size comes from the root's), at most 126 so that 2^-depth is a
@@ -301,9 +326,7 @@ struct QvOctree::RayTreeBuilder {
     recLanes.resize(n);
     for (size_t k = 0; k < n; ++k) {
       const float* c = tree.m_leafTris[recs[k]].corners;
-      Box b;
-      for (int v = 0; v < 3; ++v) b.AddPoint(c + 3 * v);
-      recBox[k] = b;
+      recBox[k] = TestedBox(c);
       for (int a = 0; a < 3; ++a) recCentre[k][static_cast<size_t>(a)] = c[a] + c[3 + a] + c[6 + a];
       recLanes[k].v = _mm_setr_ps(recCentre[k][0], recCentre[k][1], recCentre[k][2], 0.0f);
     }
