@@ -10,14 +10,19 @@
 
 #include "scene/QvSymmetry.h"
 
+// Vertices and uvs are named by their place in the file, so one whose
+// numbers could not be read keeps its place, marked not valid; the load
+// leaves it out and renumbers the others.
 struct QvSceneFileVertex {
   int group = 0;
   double x = 0.0, y = 0.0, z = 0.0;  // stored position (reference or view units)
   float nx = 0.0f, ny = 0.0f, nz = 0.0f;
+  bool valid = true;
 };
 
 struct QvSceneFileUV {
   float u = 0.0f, v = 0.0f;
+  bool valid = true;
 };
 
 struct QvSceneFileEdge {
@@ -29,6 +34,29 @@ struct QvSceneFileFace {
   int v[4] = {-1, -1, -1, -1};
   int uv[4] = {-1, -1, -1, -1};
 };
+
+// The records a reader found but could not take, for a number that is not
+// one ("abc", "1.5x", ""), not finite or out of its field's range. Edges,
+// faces, planes and warps are left out of the lists; vertices and uvs are
+// only counted here (they stay in their lists, marked). A scene setting
+// keeps its default. notes names the first few, for the log.
+struct QvSceneFileInvalid {
+  int vertices = 0, uvs = 0, edges = 0, faces = 0, planes = 0, warps = 0, settings = 0;
+  std::vector<std::string> notes;
+  static constexpr size_t kMaxNotes = 10;
+  // Counts the note, keeping its text while there is room.
+  void Note(const std::string& note) {
+    if (notes.size() < kMaxNotes) notes.push_back(note);
+  }
+};
+
+// Reads a number that fills the whole of [begin, end) (blanks around it
+// allowed), in the C locale's spelling: false for text that is no number or
+// more than one, for an empty one, and for a value out of the field's range.
+// A real must be finite and of a size a position can have (at most 1e30,
+// also in single precision). why, when given, says which it was.
+bool QvParseSceneInt(const char* begin, const char* end, int& out, const char** why = nullptr);
+bool QvParseSceneReal(const char* begin, const char* end, double& out, const char** why = nullptr);
 
 struct QvSceneFileData {
   std::string appVersion;
@@ -42,6 +70,7 @@ struct QvSceneFileData {
   std::vector<QvSceneFileEdge> edges;
   std::vector<QvSceneFileFace> faces;
   int textVersion = 3;  // text form only: 2 files carry no uvs
+  QvSceneFileInvalid invalid;
 };
 
 // How a reader ended.
@@ -62,15 +91,21 @@ QvSceneReadStatus QvReadSceneXml(const std::string& path, QvSceneFileData& data,
 
 class QvScene;
 
-// What a load or merge could not take from a file as it stands: edges and
-// faces it left out (ends or corners that name no vertex, repeats,
-// degenerate ones, faces of other than three or four corners) and vertices
-// whose position could not be brought into the view (kept, at the origin).
+// What a load or merge could not take from a file as it stands: records it
+// left out (those whose numbers could not be read; edges and faces also for
+// ends or corners that name no vertex, repeats, degenerate ones, faces of
+// other than three or four corners), scene settings that kept their default,
+// and vertices whose position could not be brought into the view (kept, at
+// the origin). notes names the first records that could not be read.
 struct QvSceneFileSkips {
   int edges = 0;
   int faces = 0;
   int vertices = 0;
-  bool Any() const { return edges || faces || vertices; }
+  int leftVertices = 0, uvs = 0, planes = 0, warps = 0, settings = 0;
+  std::vector<std::string> notes;
+  bool Any() const {
+    return edges || faces || vertices || leftVertices || uvs || planes || warps || settings;
+  }
 };
 
 // Tells the user what a load or merge of file left out: a warning line in

@@ -2,12 +2,7 @@
 // (version, reference path, up axis, group names), then whitespace-separated
 // numbers, one record per line as written. The whole file is parsed before
 // anything reaches the scene, so a file cut short is refused as a whole.
-#include <locale.h>
-
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
+#include <string>
 
 #include "scene/QvFileIo.h"
 #include "scene/QvSceneFileData.h"
@@ -75,54 +70,75 @@ std::string QvWriteSceneText(const QvSceneFileData& data) {
 
 namespace {
 
-locale_t CLocale() {
-  static const locale_t c = ::newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
-  return c;
-}
-
-// Reads whitespace-separated numbers from a position in the text. Every read
-// fails once the text is used up or a token does not start with a number,
-// and the failure sticks, so a caller checks once after a record.
+// Reads whitespace-separated numbers from a position in the text, one token
+// at a time. A token that is not wholly a number of its kind (or out of its
+// range, or not finite) marks the record being read as not valid, with the
+// first such token kept to be named; the reading goes on with the next token.
+// Once the text is used up every read fails, and that failure sticks, so a
+// caller checks once after a record.
 class QvNumberReader {
  public:
-  QvNumberReader(const std::string& text, size_t pos) : m_p(text.c_str() + pos) {}
+  QvNumberReader(const std::string& text, size_t pos)
+      : m_p(text.c_str() + pos), m_end(text.c_str() + text.size()) {}
   int Int() {
-    if (!m_ok) return 0;
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(m_p, &end, 10);
-    if (end == m_p || errno == ERANGE || v < -2147483647L - 1 || v > 2147483647L) {
-      m_ok = false;
+    int value = 0;
+    const char* why = nullptr;
+    if (NextToken() && !QvParseSceneInt(m_token, m_p, value, &why)) {
+      Refuse(why);
       return 0;
     }
-    m_p = end;
-    return static_cast<int>(v);
+    return value;
   }
-  // Read as single precision; a value that is not finite there, or beyond
-  // any position or normal, fails like a missing one.
+  // Read as single precision, as the positions were held.
   double Real() {
-    if (!m_ok) return 0.0;
-    char* end = nullptr;
-    const double v = ::strtod_l(m_p, &end, CLocale());
-    const float f = static_cast<float>(v);
-    if (end == m_p || !std::isfinite(v) || std::fabs(v) > 1.0e30 || !std::isfinite(f)) {
-      m_ok = false;
+    double value = 0.0;
+    const char* why = nullptr;
+    if (NextToken() && !QvParseSceneReal(m_token, m_p, value, &why)) {
+      Refuse(why);
       return 0.0;
     }
-    m_p = end;
-    return f;
+    return static_cast<float>(value);
   }
   bool Ok() const { return m_ok; }
+  // Starts a record: forgets the previous record's problem.
+  void BeginRecord() { m_problem.clear(); }
+  bool RecordBad() const { return !m_problem.empty(); }
+  const std::string& Problem() const { return m_problem; }
   // Whether at least n more tokens could follow (a cheap bound that keeps a
   // damaged count from reserving absurd amounts of memory).
   bool CouldHold(long records, long perRecord) const {
-    const long bytes = static_cast<long>(std::strlen(m_p));
+    const long bytes = static_cast<long>(m_end - m_p);
     return records >= 0 && records <= bytes / (2 * perRecord) + 1;
   }
 
  private:
+  static bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+  }
+  // The next token as [m_token, m_p); false, and failing for good, at the end.
+  bool NextToken() {
+    if (!m_ok) return false;
+    while (m_p < m_end && IsBlank(*m_p)) ++m_p;
+    if (m_p == m_end || *m_p == '\0') {
+      m_ok = false;
+      return false;
+    }
+    m_token = m_p;
+    while (m_p < m_end && !IsBlank(*m_p) && *m_p != '\0') ++m_p;
+    return true;
+  }
+  void Refuse(const char* why) {
+    if (!m_problem.empty()) return;
+    std::string value(m_token, m_p);
+    if (value.size() > 40) value = value.substr(0, 40) + "...";
+    m_problem = "\"" + value + "\" " + why;
+  }
+
   const char* m_p;
+  const char* m_end;
+  const char* m_token = nullptr;
   bool m_ok = true;
+  std::string m_problem;
 };
 
 // The line starting at pos without its line break (and a carriage return
@@ -165,9 +181,17 @@ QvSceneReadStatus ReadSceneText(const std::string& path, QvSceneFileData& data,
   if (!data.refMesh.empty() && data.refMesh.back() == '\r') data.refMesh.pop_back();
   {
     QvNumberReader header(text, pos);
-    data.yUp = header.Int();
+    const int yUp = header.Int();
+    if (header.RecordBad()) {
+      // The axis keeps its default.
+      ++data.invalid.settings;
+      data.invalid.Note("up axis " + header.Problem() + ": the default 1 kept");
+    } else {
+      data.yUp = yUp;
+    }
+    header.BeginRecord();
     const int groups = header.Int();
-    if (!header.Ok() || groups < 0) return Malformed(error, "no group count");
+    if (!header.Ok() || header.RecordBad() || groups < 0) return Malformed(error, "no group count");
     // The group names are the lines after the group count's line.
     if (!NextLine(text, pos, line) || !NextLine(text, pos, line)) {
       return Malformed(error, "no group count");
@@ -183,19 +207,29 @@ QvSceneReadStatus ReadSceneText(const std::string& path, QvSceneFileData& data,
   const int numEdges = in.Int();
   const int numFaces = in.Int();
   if (!in.Ok()) return Malformed(error, "counts cut short");
+  if (in.RecordBad()) return Malformed(error, "a count that is not one");
   if (!in.CouldHold(numVertices, 8) || !in.CouldHold(numUVs, 2) || !in.CouldHold(numEdges, 4) ||
       !in.CouldHold(numFaces, 6)) {
     return Malformed(error, "counts larger than the file");
   }
-  // Each record is checked as it is read, so that a refusal names it.
+  // A record cut short refuses the file, naming it; one holding a number
+  // that cannot be read is counted, noted and left out.
+  QvSceneFileInvalid& invalid = data.invalid;
   std::string record;
-  auto bad = [&](const char* what, size_t index) {
-    if (!in.Ok() && record.empty()) record = std::string(what) + " " + std::to_string(index);
-    return !in.Ok();
+  auto leftOut = [&](const char* what, size_t index, const char* outcome = "left out") {
+    if (!in.Ok()) {
+      if (record.empty()) record = std::string(what) + " " + std::to_string(index);
+      return false;
+    }
+    if (!in.RecordBad()) return false;
+    invalid.Note(std::string(what) + " " + std::to_string(index) + ": " + in.Problem() + ": " +
+                 outcome);
+    return true;
   };
   data.vertices.resize(static_cast<size_t>(numVertices));
   for (size_t i = 0; i < data.vertices.size() && in.Ok(); ++i) {
     QvSceneFileVertex& v = data.vertices[i];
+    in.BeginRecord();
     in.Int();
     v.group = in.Int();
     v.x = in.Real();
@@ -204,38 +238,54 @@ QvSceneReadStatus ReadSceneText(const std::string& path, QvSceneFileData& data,
     v.nx = static_cast<float>(in.Real());
     v.ny = static_cast<float>(in.Real());
     v.nz = static_cast<float>(in.Real());
-    bad("vertex", i);
+    if (leftOut("vertex", i)) {
+      v.valid = false;
+      ++invalid.vertices;
+    }
   }
   data.uvs.resize(static_cast<size_t>(numUVs));
   for (size_t i = 0; i < data.uvs.size() && in.Ok(); ++i) {
+    in.BeginRecord();
     data.uvs[i].u = static_cast<float>(in.Real());
     data.uvs[i].v = static_cast<float>(in.Real());
-    bad("uv", i);
+    if (leftOut("uv", i, "left out, its corners without a uv")) {
+      data.uvs[i].valid = false;
+      ++invalid.uvs;
+    }
   }
-  data.edges.resize(static_cast<size_t>(numEdges));
-  for (size_t i = 0; i < data.edges.size() && in.Ok(); ++i) {
-    QvSceneFileEdge& e = data.edges[i];
+  data.edges.reserve(static_cast<size_t>(numEdges));
+  for (int i = 0; i < numEdges && in.Ok(); ++i) {
+    QvSceneFileEdge e;
+    in.BeginRecord();
     in.Int();
     e.group = in.Int();
     e.v1 = in.Int();
     e.v2 = in.Int();
-    bad("edge", i);
+    if (leftOut("edge", static_cast<size_t>(i))) {
+      ++invalid.edges;
+    } else if (in.Ok()) {
+      data.edges.push_back(e);
+    }
   }
-  data.faces.resize(static_cast<size_t>(numFaces));
-  for (size_t i = 0; i < data.faces.size() && in.Ok(); ++i) {
-    QvSceneFileFace& f = data.faces[i];
+  data.faces.reserve(static_cast<size_t>(numFaces));
+  for (int i = 0; i < numFaces && in.Ok(); ++i) {
+    QvSceneFileFace f;
+    in.BeginRecord();
     f.numVerts = in.Int();
     f.group = in.Int();
     for (int& v : f.v) v = in.Int();
     if (version == 3) {
       for (int& uv : f.uv) uv = in.Int();
     }
-    bad("face", i);
+    if (leftOut("face", static_cast<size_t>(i))) {
+      ++invalid.faces;
+    } else if (in.Ok()) {
+      data.faces.push_back(f);
+    }
   }
   if (!in.Ok()) {
-    if (error) {
-      *error = record + ": cut short, or a number that is not one, out of range or not finite";
-    }
+    if (record.empty()) record = "the counts";
+    if (error) *error = record + ": cut short";
     return QvSceneReadStatus::kMalformed;
   }
   return QvSceneReadStatus::kOk;

@@ -143,9 +143,35 @@ QvSceneFileSkips QvScene::AppendSceneFileData(const QvSceneFileData& data, int r
     SetProgress(percent, progressTexts[which]);
   };
 
+  // What the reader could not take.
+  const QvSceneFileInvalid& invalid = data.invalid;
+  skips.leftVertices = invalid.vertices;
+  skips.uvs = invalid.uvs;
+  skips.edges = invalid.edges;
+  skips.faces = invalid.faces;
+  skips.planes = invalid.planes;
+  skips.warps = invalid.warps;
+  skips.settings = invalid.settings;
+  skips.notes = invalid.notes;
+
+  // The scene's index of each vertex and uv of the file: those left out have
+  // none (-1), and the others close up behind them. An index outside the
+  // file's lists keeps its shift, so that a merged file's negative index
+  // still names a vertex of the scene before it.
+  std::vector<int> vertexAt(data.vertices.size());
+  std::vector<int> uvAt(data.uvs.size());
+  auto sceneVertex = [&](int v) {
+    if (v >= 0 && static_cast<size_t>(v) < vertexAt.size()) return vertexAt[v];
+    const long long w = static_cast<long long>(v) + baseVertex;
+    return w >= 0 && w <= INT_MAX ? static_cast<int>(w) : -1;
+  };
+
   phase(0, 20);
   m_vertices.reserve(m_vertices.size() + data.vertices.size());
-  for (const QvSceneFileVertex& v : data.vertices) {
+  for (size_t i = 0; i < data.vertices.size(); ++i) {
+    const QvSceneFileVertex& v = data.vertices[i];
+    vertexAt[i] = v.valid ? m_numVertices : -1;
+    if (!v.valid) continue;
     if (referenceUnits) {
       // The difference is rounded to single precision before the product,
       // as the positions were held when they were saved.
@@ -178,7 +204,10 @@ QvSceneFileSkips QvScene::AppendSceneFileData(const QvSceneFileData& data, int r
 
   if (data.textVersion >= 3) {
     phase(1, 40);
-    for (const QvSceneFileUV& uv : data.uvs) {
+    for (size_t i = 0; i < data.uvs.size(); ++i) {
+      const QvSceneFileUV& uv = data.uvs[i];
+      uvAt[i] = uv.valid ? m_numUVs : -1;
+      if (!uv.valid) continue;
       QvUV record;
       record.u = uv.u;
       record.v = uv.v;
@@ -196,12 +225,9 @@ QvSceneFileSkips QvScene::AppendSceneFileData(const QvSceneFileData& data, int r
     const QvSceneFileEdge& e = data.edges[i];
     const int before = m_numEdges;
     // Shifted in a wider type: an index near the int limit would overflow,
-    // and one that leaves the int range is no vertex (AddEdge refuses -1).
-    auto shifted = [&](int v) {
-      const long long w = static_cast<long long>(v) + baseVertex;
-      return w >= 0 && w <= INT_MAX ? static_cast<int>(w) : -1;
-    };
-    AddEdge(shifted(e.v1), shifted(e.v2), 0);
+    // and one that leaves the int range is no vertex (AddEdge refuses -1,
+    // as it refuses an end left out).
+    AddEdge(sceneVertex(e.v1), sceneVertex(e.v2), 0);
     // Only a record this element added takes its group: a refused, repeated
     // or degenerate edge leaves the edges before it alone.
     if (m_numEdges > before) {
@@ -224,9 +250,10 @@ QvSceneFileSkips QvScene::AppendSceneFileData(const QvSceneFileData& data, int r
       continue;
     }
     bool inRange = true;
-    for (int k = 0; k < f.numVerts; ++k) {
-      const long v = static_cast<long>(f.v[k]) + baseVertex;
-      inRange = inRange && v >= 0 && v < m_numVertices;
+    int corner[4] = {-1, -1, -1, -1};
+    for (int k = 0; k < 4; ++k) {
+      corner[k] = sceneVertex(f.v[k]);
+      if (k < f.numVerts) inRange = inRange && corner[k] >= 0 && corner[k] < m_numVertices;
     }
     if (!inRange) {
       std::snprintf(line, sizeof line, "Refused face %d: corner out of range\n",
@@ -236,8 +263,7 @@ QvSceneFileSkips QvScene::AppendSceneFileData(const QvSceneFileData& data, int r
       continue;
     }
     const int before = m_numFaces;
-    AddFace(f.numVerts, f.v[0] + baseVertex, f.v[1] + baseVertex, f.v[2] + baseVertex,
-            f.v[3] + baseVertex, orient);
+    AddFace(f.numVerts, corner[0], corner[1], corner[2], corner[3], orient);
     if (m_numFaces == before) {
       ++skips.faces;  // a repeat, or corners that make no face
       continue;
@@ -246,9 +272,13 @@ QvSceneFileSkips QvScene::AppendSceneFileData(const QvSceneFileData& data, int r
     face.group = f.group;
     if (data.textVersion < 3) continue;  // version-2 text files carry no uvs
     for (int k = 0; k < 4; ++k) {
-      // A corner stored without a uv (-1) stays without one after the shift.
-      const long uv = static_cast<long>(f.uv[k]) + baseUV;
-      if (face.numVerts > k && f.uv[k] >= 0 && uv < m_numUVs) face.uv[k] = static_cast<int>(uv);
+      // A corner stored without a uv (-1), or with one left out, stays
+      // without one.
+      const long uv = f.uv[k] >= 0 && static_cast<size_t>(f.uv[k]) < uvAt.size()
+                          ? uvAt[f.uv[k]]
+                          : static_cast<long>(f.uv[k]) + baseUV;
+      if (face.numVerts > k && f.uv[k] >= 0 && uv >= 0 && uv < m_numUVs)
+        face.uv[k] = static_cast<int>(uv);
       BroadcastNotify(NOTIFY_FACE_UV_SET);
     }
   }
@@ -271,19 +301,44 @@ std::string Count(int n, const char* one, const char* many) {
 void QvReportSceneFileSkips(QvScene& scene, const std::string& file, const QvSceneFileSkips& skips,
                             const char* caption) {
   if (!skips.Any()) return;
+  // "1 vertex, 2 edges and 1 face".
+  const struct {
+    int n;
+    const char *one, *many;
+  } kinds[] = {{skips.leftVertices, "vertex", "vertices"},
+               {skips.uvs, "uv", "uvs"},
+               {skips.edges, "edge", "edges"},
+               {skips.faces, "face", "faces"},
+               {skips.planes, "symmetry plane", "symmetry planes"},
+               {skips.warps, "warp", "warps"}};
+  std::vector<std::string> parts;
+  int leftOut = 0;
+  for (const auto& kind : kinds) {
+    if (!kind.n) continue;
+    parts.push_back(Count(kind.n, kind.one, kind.many));
+    leftOut += kind.n;
+  }
   std::string left;
-  if (skips.edges) left = Count(skips.edges, "edge", "edges");
-  if (skips.faces) left += (left.empty() ? "" : " and ") + Count(skips.faces, "face", "faces");
+  for (size_t k = 0; k < parts.size(); ++k) {
+    if (k) left += k + 1 == parts.size() ? " and " : ", ";
+    left += parts[k];
+  }
   std::string lines;
   if (!left.empty())
-    lines +=
-        left + (skips.edges + skips.faces == 1 ? " was" : " were") + " not valid and left out.\n";
+    lines += left + (leftOut == 1 ? " was" : " were") + " not valid and left out.\n";
+  if (skips.settings)
+    lines += Count(skips.settings, "scene setting", "scene settings") +
+             (skips.settings == 1 ? " was not valid and kept its default.\n"
+                                  : " were not valid and kept their defaults.\n");
   if (skips.vertices)
     lines += Count(skips.vertices, "vertex", "vertices") +
              (skips.vertices == 1 ? " lies beyond the reference's range and was"
                                   : " lie beyond the reference's range and were") +
              " put at the origin.\n";
-  scene.Log("Warning: not all of " + file + " could be taken in:\n" + lines);
+  // The log names the first records whose numbers could not be read.
+  std::string notes;
+  for (const std::string& note : skips.notes) notes += "  " + note + "\n";
+  scene.Log("Warning: not all of " + file + " could be taken in:\n" + lines + notes);
   const std::string text = "Not all of the scene file could be taken in:\n" + file + "\n\n" + lines;
   scene.ShowMessage(text.c_str(), caption);
 }

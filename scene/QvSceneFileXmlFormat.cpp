@@ -6,10 +6,6 @@
 #include <tinyxml.h>
 
 #include <cctype>
-#include <cerrno>
-#include <climits>
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -230,41 +226,35 @@ namespace {
 // its time grow out of bounds.
 constexpr int kMaxDepth = 16;
 
-// Stored values beyond this cannot be a position, normal or size of a scene.
-constexpr double kMaxReal = 1.0e30;
-
-// The attributes of one record ("vertex 12"), read with the first problem
-// kept: a number beyond the range of its field is refused, not wrapped or
-// taken as infinite. A missing attribute, or text without a number, reads
-// as 0 as it always has.
+// The attributes of one record ("vertex 12"). A missing attribute reads as 0
+// as it always has; one that is present must hold a number, whole, in its
+// field's range (and a real a finite one of a sensible size), or the record
+// is not valid: Bad() then holds, and the first problem is kept to be named.
 class QvRecordReader {
  public:
-  QvRecordReader(const TiXmlElement* e, const char* what, size_t index, std::string& error)
-      : m_e(e), m_what(what), m_index(index), m_error(error) {}
+  QvRecordReader(const TiXmlElement* e, const char* what, size_t index)
+      : m_e(e), m_what(what), m_index(index) {}
 
   int Int(const char* name) {
     const char* text = m_e->Attribute(name);
-    if (!text) return 0;
-    char* end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(text, &end, 10);
-    if (end == text) return 0;
-    if (errno == ERANGE || v < INT_MIN || v > INT_MAX) {
-      Refuse(name, text, "is out of range");
+    int value = 0;
+    const char* why = nullptr;
+    if (text && !QvParseSceneInt(text, text + std::strlen(text), value, &why)) {
+      Refuse(name, text, why);
       return 0;
     }
-    return static_cast<int>(v);
+    return value;
   }
 
   float Real(const char* name) {
     const char* text = m_e->Attribute(name);
-    const double v = QvParseDouble(text);
-    const float f = static_cast<float>(v);
-    if (!std::isfinite(v) || std::fabs(v) > kMaxReal || !std::isfinite(f)) {
-      Refuse(name, text, "is not a finite number of a sensible size");
+    double value = 0.0;
+    const char* why = nullptr;
+    if (text && !QvParseSceneReal(text, text + std::strlen(text), value, &why)) {
+      Refuse(name, text, why);
       return 0.0f;
     }
-    return f;
+    return static_cast<float>(value);
   }
 
   std::string Text(const char* name) {
@@ -272,13 +262,22 @@ class QvRecordReader {
     return text ? std::string(text) : std::string();
   }
 
+  bool Bad() const { return !m_problem.empty(); }
+
+  // True when the record is not valid; its problem then goes to the notes.
+  bool LeftOut(QvSceneFileInvalid& invalid, const char* outcome = "left out") const {
+    if (!Bad()) return false;
+    invalid.Note(m_problem + ": " + outcome);
+    return true;
+  }
+
  private:
   void Refuse(const char* name, const char* text, const char* why) {
-    if (!m_error.empty()) return;
+    if (Bad()) return;
     std::string value(text ? text : "");
     if (value.size() > 40) value = value.substr(0, 40) + "...";
-    m_error = std::string(m_what) + (m_index != kNoIndex ? " " + std::to_string(m_index) : "") +
-              ": " + name + " \"" + value + "\" " + why;
+    m_problem = std::string(m_what) + (m_index != kNoIndex ? " " + std::to_string(m_index) : "") +
+                ": " + name + " \"" + value + "\" " + why;
   }
 
  public:
@@ -288,7 +287,7 @@ class QvRecordReader {
   const TiXmlElement* m_e;
   const char* m_what;
   size_t m_index;
-  std::string& m_error;
+  std::string m_problem;
 };
 
 // Walks the document between elements and has TinyXML parse each element.
@@ -414,20 +413,26 @@ bool WalkList(QvXmlWalker& walker, const std::string& listName, const char* chil
   return walker.Fail("the file ends inside <" + listName + ">");
 }
 
-QvSymPlane ReadPlane(const TiXmlElement* e, size_t index, std::string& error) {
-  QvRecordReader r(e, "symplane", index, error);
-  QvSymPlane plane;
+// A plane with its warps; false when the plane's own numbers are not valid.
+// A warp that is not valid is left out of it.
+bool ReadPlane(const TiXmlElement* e, size_t index, QvSymPlane& plane,
+               QvSceneFileInvalid& invalid) {
+  QvRecordReader r(e, "symplane", index);
   plane.selected = r.Int(Xml::kSelected);
   plane.name = r.Text(Xml::kName);
   for (int k = 0; k < 3; ++k) {
     plane.point[k] = r.Real(Xml::kPos[k]);
     plane.normal[k] = r.Real(Xml::kNormal[k]);
   }
+  if (r.LeftOut(invalid, "left out with its warps")) {
+    ++invalid.planes;
+    return false;
+  }
   if (const TiXmlElement* warps = e->FirstChildElement(Xml::kWarps)) {
     size_t n = 0;
     for (const TiXmlElement* we = warps->FirstChildElement(Xml::kWarp); we;
          we = we->NextSiblingElement(Xml::kWarp), ++n) {
-      QvRecordReader w(we, "warp", n, error);
+      QvRecordReader w(we, "warp", n);
       QvSymWarp warp;
       warp.name = w.Text(Xml::kName);
       warp.radius = w.Real(Xml::kRadius);
@@ -440,10 +445,14 @@ QvSymPlane ReadPlane(const TiXmlElement* e, size_t index, std::string& error) {
         warp.target[k] = w.Real(Xml::kWarpTarget[k]);
       }
       warp.enabled = w.Int(Xml::kEnabled);
-      plane.warps.push_back(warp);
+      if (w.LeftOut(invalid)) {
+        ++invalid.warps;
+      } else {
+        plane.warps.push_back(warp);
+      }
     }
   }
-  return plane;
+  return true;
 }
 
 QvSceneReadStatus Unreadable(std::string* error, const std::string& why) {
@@ -470,13 +479,19 @@ QvSceneReadStatus ReadSceneXml(const std::string& path, QvSceneFileData& data, s
   TiXmlElement root("");
   bool open = false;
   if (!walker.StartTag(root, open)) return Unreadable(error, walker.Error());
-  // The first record that holds a number out of range refuses the file.
-  std::string bad;
-  QvRecordReader r(&root, Xml::kRoot, QvRecordReader::kNoIndex, bad);
+  // A record whose numbers cannot be read is counted and left out; the axis
+  // keeps its default.
+  QvSceneFileInvalid& invalid = data.invalid;
+  QvRecordReader r(&root, Xml::kRoot, QvRecordReader::kNoIndex);
   data.appVersion = r.Text(Xml::kAppVersion);
   data.sceneVersion = r.Text(Xml::kSceneVersion);
   data.refMesh = r.Text(Xml::kRefMesh);
-  data.yUp = r.Int(Xml::kYUp);
+  const int yUp = r.Int(Xml::kYUp);
+  if (r.LeftOut(invalid, "the default 1 kept")) {
+    ++invalid.settings;
+  } else {
+    data.yUp = yUp;
+  }
 
   bool closed = !open;
   while (open && walker.SkipToTag()) {
@@ -488,15 +503,17 @@ QvSceneReadStatus ReadSceneXml(const std::string& path, QvSceneFileData& data, s
     if (name == Xml::kGroups) {
       WalkList(walker, name, Xml::kGroupElement, [&](const TiXmlElement* e) {
         data.groupNames.push_back(
-            QvRecordReader(e, "group", data.groupNames.size(), bad).Text(Xml::kName));
+            QvRecordReader(e, "group", data.groupNames.size()).Text(Xml::kName));
       });
     } else if (name == Xml::kSymPlanes) {
       WalkList(walker, name, Xml::kSymPlane, [&](const TiXmlElement* e) {
-        data.planes.push_back(ReadPlane(e, data.planes.size(), bad));
+        QvSymPlane plane;
+        if (ReadPlane(e, data.planes.size() + invalid.planes, plane, invalid))
+          data.planes.push_back(plane);
       });
     } else if (name == Xml::kVertices) {
       WalkList(walker, name, Xml::kVertex, [&](const TiXmlElement* e) {
-        QvRecordReader v(e, Xml::kVertex, data.vertices.size(), bad);
+        QvRecordReader v(e, Xml::kVertex, data.vertices.size());
         QvSceneFileVertex vertex;
         vertex.group = v.Int(Xml::kGroup);
         // Stored positions are read in single precision, as they were held.
@@ -506,26 +523,40 @@ QvSceneReadStatus ReadSceneXml(const std::string& path, QvSceneFileData& data, s
         vertex.nx = v.Real(Xml::kNXYZ[0]);
         vertex.ny = v.Real(Xml::kNXYZ[1]);
         vertex.nz = v.Real(Xml::kNXYZ[2]);
+        if (v.LeftOut(invalid)) {
+          vertex.valid = false;
+          ++invalid.vertices;
+        }
         data.vertices.push_back(vertex);
       });
     } else if (name == Xml::kUVs) {
       WalkList(walker, name, Xml::kUVElement, [&](const TiXmlElement* e) {
-        QvRecordReader uv(e, Xml::kUVElement, data.uvs.size(), bad);
-        const float u = uv.Real(Xml::kU);
-        data.uvs.push_back(QvSceneFileUV{u, uv.Real(Xml::kV)});
+        QvRecordReader uv(e, Xml::kUVElement, data.uvs.size());
+        QvSceneFileUV record;
+        record.u = uv.Real(Xml::kU);
+        record.v = uv.Real(Xml::kV);
+        if (uv.LeftOut(invalid, "left out, its corners without a uv")) {
+          record.valid = false;
+          ++invalid.uvs;
+        }
+        data.uvs.push_back(record);
       });
     } else if (name == Xml::kEdges) {
       WalkList(walker, name, Xml::kEdge, [&](const TiXmlElement* e) {
-        QvRecordReader rec(e, Xml::kEdge, data.edges.size(), bad);
+        QvRecordReader rec(e, Xml::kEdge, data.edges.size() + invalid.edges);
         QvSceneFileEdge edge;
         edge.group = rec.Int(Xml::kGroup);
         edge.v1 = rec.Int(Xml::kCorner[0]);
         edge.v2 = rec.Int(Xml::kCorner[1]);
-        data.edges.push_back(edge);
+        if (rec.LeftOut(invalid)) {
+          ++invalid.edges;
+        } else {
+          data.edges.push_back(edge);
+        }
       });
     } else if (name == Xml::kFaces) {
       WalkList(walker, name, Xml::kFace, [&](const TiXmlElement* e) {
-        QvRecordReader rec(e, Xml::kFace, data.faces.size(), bad);
+        QvRecordReader rec(e, Xml::kFace, data.faces.size() + invalid.faces);
         QvSceneFileFace f;
         f.numVerts = rec.Int(Xml::kNumVerts);
         f.group = rec.Int(Xml::kGroup);
@@ -533,19 +564,19 @@ QvSceneReadStatus ReadSceneXml(const std::string& path, QvSceneFileData& data, s
           f.v[k] = rec.Int(Xml::kCorner[k]);
           f.uv[k] = rec.Int(Xml::kCornerUV[k]);
         }
-        data.faces.push_back(f);
+        if (rec.LeftOut(invalid)) {
+          ++invalid.faces;
+        } else {
+          data.faces.push_back(f);
+        }
       });
     } else {
       TiXmlElement other("");
       walker.Element(other);  // an element this program does not read
     }
-    if (walker.Failed() || !bad.empty()) break;
+    if (walker.Failed()) break;
   }
   if (walker.Failed()) return Unreadable(error, walker.Error());
-  if (!bad.empty()) {
-    if (error) *error = bad;
-    return QvSceneReadStatus::kMalformed;
-  }
   if (!closed) return Unreadable(error, "the file ends inside <qorvanescene>");
   if (data.sceneVersion != "1.0") {
     if (error) *error = "scene version \"" + data.sceneVersion + "\"";

@@ -1,7 +1,8 @@
-// Hostile scene files: markup that would break the XML parser, numbers that
-// are no position or index, files that are no files. Each is refused with a
-// reason naming what and where, and the scene, its reference and its files
-// stay as they were.
+// Hostile scene files: markup that would break the XML parser, indices that
+// would wrap, files that are no files. Each is refused with a reason naming
+// what and where, and the scene, its reference and its files stay as they
+// were. (A record holding a number that is not one is left out, the rest
+// loading: scene_file_numbers_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <string>
@@ -134,35 +135,6 @@ TEST_F(SceneFileRefusal, AFileThatIsNoRegularFileIsNotRead) {
 
 // ---- numbers --------------------------------------------------------------------------
 
-TEST_F(SceneFileRefusal, NumbersThatAreNoPositionRefuseTheFileNamingTheRecord) {
-  const std::string vertex1 = "<vertex group=\"0\" x=\"2.000000\"";
-  ASSERT_NE(text.find(vertex1), std::string::npos);
-  const struct {
-    std::string from, to;
-    const char* reason;
-  } cases[] = {
-      {vertex1, "<vertex group=\"0\" x=\"nan\"", "vertex 1: x \"nan\" is not a finite number"},
-      {vertex1, "<vertex group=\"0\" x=\"-inf\"", "vertex 1: x \"-inf\" is not a finite number"},
-      {vertex1, "<vertex group=\"0\" x=\"1e39\"", "vertex 1: x \"1e39\" is not a finite number"},
-      {vertex1, "<vertex group=\"0\" x=\"2e30\"", "vertex 1: x \"2e30\" is not a finite number"},
-      {"nz=\"1.000000\"", "nz=\"NAN\"", "vertex 0: nz \"NAN\" is not a finite number"},
-      {"<uv u=\"0.000000\"", "<uv u=\"infinity\"", "uv 0: u \"infinity\" is not a finite"},
-      {"posx=\"0.250000\"", "posx=\"nan\"", "symplane 0: posx \"nan\" is not a finite"},
-      {"radius=\"0.500000\"", "radius=\"inf\"", "warp 0: radius \"inf\" is not a finite"},
-  };
-  for (const auto& c : cases) ExpectRefused(With(c.from, c.to), c.reason);
-}
-
-TEST_F(SceneFileRefusal, IntegersBeyondTheirRangeRefuseTheFileNamingTheRecord) {
-  // 2^32 would wrap to vertex 0.
-  ExpectRefused(With("<edge group=\"1\" v1=\"0\"", "<edge group=\"1\" v1=\"4294967296\""),
-                "edge 0: v1 \"4294967296\" is out of range");
-  ExpectRefused(With("numverts=\"4\"", "numverts=\"-99999999999999999999\""),
-                "face 0: numverts \"-99999999999999999999\" is out of range");
-  ExpectRefused(With("yup=\"1\"", "yup=\"3000000000\""),
-                "qorvanescene: yup \"3000000000\" is out of range");
-}
-
 TEST_F(SceneFileRefusal, MergedIndicesNearTheIntLimitAreRefusedNotWrapped) {
   // The merge shifts every index by the scene's vertex count; an index near
   // the limit must not overflow into a valid one.
@@ -174,30 +146,6 @@ TEST_F(SceneFileRefusal, MergedIndicesNearTheIntLimitAreRefusedNotWrapped) {
   EXPECT_EQ(scene.m_numVertices, 2 * vertices);
   EXPECT_EQ(scene.m_numEdges, 2 * edges - 1);
   EXPECT_TRUE(scene.TopologyCachesConsistent());
-}
-
-// ---- the text form --------------------------------------------------------------------
-
-TEST_F(SceneFileRefusal, TextFilesRefuseNumbersThatAreNoPositionNamingTheRecord) {
-  const std::string path = dir.Path("t.qvs");
-  ASSERT_EQ(scene.SaveSceneText(path.c_str()), 1);
-  const std::string saved = ReadFileText(path);
-  for (const char* bad : {"nan", "inf", "1e39", "-3e30"}) {
-    std::string t = saved;
-    const size_t line = t.find("\n2 0 ");  // vertex 2's line
-    ASSERT_NE(line, std::string::npos);
-    const size_t x = line + 5;
-    t.replace(x, t.find(' ', x) - x, bad);
-    WriteFileText(path, t);
-    const int vertices = scene.m_numVertices;
-    const QvObjModel* model = scene.m_reference;
-    const size_t logStart = scene.LogText().size();
-    EXPECT_EQ(scene.LoadSceneText(path.c_str()), 0) << bad;
-    EXPECT_EQ(scene.m_numVertices, vertices) << bad;
-    EXPECT_EQ(scene.m_reference, model) << bad;
-    const std::string log = scene.LogText().substr(logStart);
-    EXPECT_NE(log.find("Error loading scene " + path + ": vertex 2: "), std::string::npos) << log;
-  }
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // Overlay text metrics and wrapping, help tips, status statistics, shader
 // source text and the depth order of see-through faces.
 #include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <filesystem>
+#include <set>
 
 #include "fixtures/QvFixtures.h"
 #include "fixtures/QvMeshFixtures.h"
@@ -109,6 +113,51 @@ TEST(Tips, ReportsMissingFileAndMissingRoot) {
   WriteFileText(dir.Path("other.xml"), "<tips><tip name=\"a\"/></tips>");
   EXPECT_EQ(QvReadTips(dir.Path("other.xml"), tips), QvTipsResult::kNoRoot);
   EXPECT_TRUE(tips.empty());
+}
+
+// The controls of a panel file that post a tip when the pointer is over
+// them: every object but labels, headings, lines, pictures, panels, sizers
+// and their items.
+void CollectTipControls(const TiXmlElement* e, std::vector<std::string>& names) {
+  static const std::set<std::string> kSilent = {
+      "wxPanel",          "sizeritem",    "spacer",      "QvStaticText",
+      "wxStaticText",     "wxStaticLine", "wxStaticBox", "wxStaticBitmap",
+      "wxScrolledWindow", "wxNotebook",   "notebookpage"};
+  for (const TiXmlElement* o = e->FirstChildElement("object"); o;
+       o = o->NextSiblingElement("object")) {
+    const std::string cls = o->Attribute("class") ? o->Attribute("class") : "";
+    const bool sizer = cls.size() >= 5 && cls.compare(cls.size() - 5, 5, "Sizer") == 0;
+    if (!sizer && !kSilent.count(cls)) {
+      names.push_back(o->Attribute("name") ? o->Attribute("name") : "(" + cls + " without a name)");
+    }
+    CollectTipControls(o, names);
+  }
+}
+
+TEST(Tips, EveryControlOfTheShippedPanelFilesHasATip) {
+  const std::filesystem::path data = std::filesystem::path(QV_SOURCE_DIR) / "Data";
+  std::vector<QvTip> tips;
+  ASSERT_EQ(QvReadTips((data / "Top" / "tips.xml").string(), tips), QvTipsResult::kOk);
+  std::vector<std::filesystem::path> panels;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(data / "Extensions")) {
+    if (entry.path().extension() == ".xrc") panels.push_back(entry.path());
+  }
+  ASSERT_FALSE(panels.empty());
+  for (const std::filesystem::path& panel : panels) {
+    TiXmlDocument doc;
+    ASSERT_TRUE(doc.LoadFile(panel.string().c_str())) << panel;
+    std::vector<std::string> controls;
+    CollectTipControls(doc.RootElement(), controls);
+    EXPECT_FALSE(controls.empty()) << panel;
+    for (const std::string& name : controls) {
+      const int tip = QvFindTip(tips, name);
+      EXPECT_GE(tip, 0) << panel.filename() << ": " << name;
+      if (tip >= 0) {
+        EXPECT_FALSE(tips[tip].paragraphs.empty()) << name;
+        for (const std::string& p : tips[tip].paragraphs) EXPECT_GE(p.size(), 20u) << name;
+      }
+    }
+  }
 }
 
 TEST(Tips, MarkupThatWouldBreakTheParserIsRefusedBeforeIt) {
