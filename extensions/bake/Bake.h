@@ -222,6 +222,13 @@ struct BakeSubdivisionState {
   int previewShown = 0;   // check state of "subdpreview"
   int previewWire = 1;    // check state of "subdwire"
   int previewLevels = 0;  // "subd_levels" when the preview was last computed
+  // The scene the shown preview was computed from: set when the scene or the
+  // reference changed after it (a notification), and the scene's geometry
+  // revision at its end. A preview being computed or switched is not
+  // followed again from inside (its view switches notify too).
+  int previewSceneChanged = 0;
+  unsigned previewRevision = 0;
+  int previewSwitching = 0;
   // The view's "view_net", "view_mesh" and "view_ref" while the preview hides them.
   int savedViewNet = 0, savedViewMesh = 0, savedViewRef = 0;
   // What the conforming writes and reads beside each entry of subdVertices:
@@ -320,8 +327,10 @@ class Bake : public QvExtension, public BakeReport {
   bool OnHotkeyUp(const std::string&) override { return true; }
   // Reference, group, scene and project changes (BakeNotifications.cpp).
   void OnNotify(int code) override;
-  // After every command: with the bake window open, a cage the scene has
-  // left behind is gathered again (BakeNotifications.cpp).
+  // After every command: a shown subdivision preview the scene has left
+  // behind is computed again (switched off when the scene has no faces),
+  // and with the bake window open such a cage is gathered again
+  // (BakeNotifications.cpp).
   void OnUpdate() override;
   // Picks the reference surface under the pointer (the view's brush hit),
   // unless Alt is held (the camera's button) or no reference is loaded.
@@ -468,6 +477,11 @@ class Bake : public QvExtension, public BakeReport {
   // Whether a level count of the window computes the shown preview again:
   // only while it is shown and at another level than it shows.
   bool PreviewFollowsLevels(int levels) const;
+  // Whether the scene or the reference changed since the shown preview was
+  // computed; and after a command, such a preview computed again, or
+  // switched off when the scene has no faces left.
+  bool PreviewLeftBehind() const;
+  void FollowSceneWithPreview();
   // Empties the working lists and gives their memory back.
   void ReleaseSubdivisionLists();
   BakeSubdivisionOptions ReadSubdivisionOptions() const;
