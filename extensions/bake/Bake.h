@@ -315,8 +315,9 @@ class Bake : public QvExtension, public BakeReport {
   // Loads the occlusion programs, then runs the GL side's start.
   void StartGL() override;
   void OnControlEvent(const std::string& name) override;
-  // The cage file's field, when its entry is done: the typed file is taken
-  // and the cage gathered from it.
+  // The cage and reference files' fields, when their entry is done: the
+  // typed cage file is taken and the cage gathered from it; a typed
+  // reference file is taken for the next bake.
   void OnControlCommitted(const std::string& name) override;
   void OnFrameCreated(const std::string&) override {}
   void OnFrameClosed(const std::string&) override {}
@@ -522,6 +523,10 @@ class Bake : public QvExtension, public BakeReport {
   // The same without the gathering: true when the file taken changed.
   bool TakeCageFileText(bool always = false);
   void PickReferenceFile();
+  // Takes the text of "reffile" as the custom reference file when it
+  // differs from the file taken before, or always: the reference prepared
+  // from the old one and its octree are dropped. True when it was taken.
+  bool TakeReferenceFileText(bool always = false);
   void LoadDummy();
   void DeleteDummy();
   void FreeCustomReference();

@@ -320,6 +320,54 @@ TEST_F(BakeControlsTest, ACustomReferenceFileDropsTheOctreeAndAnyLoadedCustomMod
             std::string::npos);
 }
 
+// A path typed into the reference field replaces the reference prepared for
+// the last bake once its entry is done, or at the next "generate": the old
+// custom model and its octree go, and the new file is prepared.
+TEST_F(BakeControlsTest, ATypedReferenceFileReplacesThePreparedOneWhenDoneOrAtGenerate) {
+  LoadReference();
+  Maps()->Find("usecustomref")->value = 1;
+  // A bake's leftovers: a custom model and an octree standing in for one.
+  auto prepared = [&] {
+    bake.m_reference.customReference.reset(new QvObjModel());
+    bake.m_reference.referenceModel = bake.m_reference.customReference.get();
+    bake.m_reference.referenceOctree =
+        std::shared_ptr<BakeOctree>(reinterpret_cast<BakeOctree*>(&bake), [](BakeOctree*) {});
+  };
+  prepared();
+  const std::string path = "/meshes/typed.ply";
+  for (size_t n = 1; n <= path.size(); ++n) Maps()->SetString("reffile", path.substr(0, n));
+  EXPECT_TRUE(bake.m_reference.referenceOctree) << "not at every key";
+  EXPECT_EQ(bake.m_reference.customReferencePath, "");
+  scene.NewLogText();
+  Maps()->UserCommitted("reffile");
+  EXPECT_EQ(bake.m_reference.customReferencePath, path);
+  EXPECT_FALSE(bake.m_reference.referenceOctree);
+  EXPECT_EQ(bake.m_reference.customReference, nullptr);
+  EXPECT_EQ(bake.m_reference.referenceModel, nullptr);
+  EXPECT_NE(scene.NewLogText().find("Use custom reference: \n" + path +
+                                    "\nFree custom reference mesh...\ndone\n"),
+            std::string::npos);
+  // The same text again keeps what was prepared.
+  prepared();
+  Maps()->UserCommitted("reffile");
+  EXPECT_TRUE(bake.m_reference.referenceOctree);
+  EXPECT_TRUE(bake.m_reference.customReference);
+
+  // Typed and not committed: "generate" takes it and prepares it.
+  Maps()->SetString("reffile", "/meshes/other.obj");
+  TakeSteps();
+  Maps()->UserChanged("generate");
+  EXPECT_EQ(TakeSteps(),
+            std::vector<std::string>({"PrepareReference", "GatherCage", "GenerateMaps"}));
+  EXPECT_EQ(bake.m_reference.customReferencePath, "/meshes/other.obj");
+  EXPECT_EQ(bake.m_reference.customReference, nullptr);
+  // Unchanged, the next bake uses the prepared reference.
+  prepared();
+  Maps()->UserChanged("generate");
+  EXPECT_EQ(TakeSteps(), std::vector<std::string>({"GatherCage", "GenerateMaps"}));
+  bake.m_reference.referenceOctree.reset();
+}
+
 TEST_F(BakeControlsTest, TurningTheCustomReferenceOffFreesIt) {
   bake.m_reference.customReference.reset(new QvObjModel());
   bake.m_reference.referenceModel = bake.m_reference.customReference.get();
