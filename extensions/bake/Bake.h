@@ -94,6 +94,11 @@ struct BakeCageState {
   int cageValid = 0;                      // 1 when the last gathering can be baked
   float cageDistance = 0.0f;              // "cagedist" / 1000, taken when the bake window opens
   std::string customCagePath;             // the file chosen with "setcagefile"
+  // The custom cage file as it was read last, with its path, size, file
+  // number and modification time then: a gathering from the same file
+  // unchanged takes it from here instead of reading the file again.
+  std::unique_ptr<QvObjModel> customCageModel;
+  std::string customCageStamp;
   // The cage subdivision's options from the Generate Maps window ("subdiv",
   // "subdivlevels", "smoothuvs", "keepuvborder"; "keepborder" goes to the
   // subdivision state's subdKeepMeshBorder).

@@ -248,6 +248,8 @@ bool Bake::TakeCageFileText(bool always) {
   const std::string path = window->GetString("cagefile");
   if (!always && path == m_cage.customCagePath) return false;
   m_cage.customCagePath = path;
+  // Picked again, the file is read again.
+  if (always) m_cage.customCageModel.reset();
   Log("Use custom cage: \n");
   Log(path + "\n");
   return true;
