@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "api/QvAPIRecords.h"
@@ -174,6 +175,11 @@ struct BakeMapState {
   // The map files the last bake wrote and could not write.
   int filesWritten = 0;
   int filesFailed = 0;
+  // While "generate" times a bake, the bake's message boxes wait here
+  // (text, caption) and come up once the time is logged: a box left open
+  // is no part of the bake.
+  int holdMessages = 0;
+  std::vector<std::pair<std::string, std::string>> heldMessages;
 };
 
 // ---- subdivision state: the working lists of the last level ---------------------------------

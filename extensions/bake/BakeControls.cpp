@@ -507,11 +507,23 @@ void Bake::Generate() {
   const auto start = std::chrono::steady_clock::now();
   ReadMapOptions();
   m_maps.filesWritten = m_maps.filesFailed = 0;
-  RunGenerateMaps();
+  // The bake is timed without the boxes it has to show: they come after.
+  m_maps.heldMessages.clear();
+  {
+    struct Hold {
+      explicit Hold(int& flag) : flag(flag) { flag = 1; }
+      ~Hold() { flag = 0; }
+      int& flag;
+    } hold(m_maps.holdMessages);
+    RunGenerateMaps();
+  }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   Log("Maps created in  " + QvFixedText(seconds) + " seconds " +
       BakeMapFilesText(m_maps.filesWritten, m_maps.filesFailed));
   Log("\n");
   Log("done\n");
+  std::vector<std::pair<std::string, std::string>> messages;
+  messages.swap(m_maps.heldMessages);
+  for (const auto& m : messages) m_api->MessageBox(m.first.c_str(), m.second.c_str());
 }
