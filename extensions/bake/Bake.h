@@ -65,6 +65,20 @@ inline constexpr char kBakeOctreeFrame[] = "octreeparams";
 inline constexpr char kBakeSubdivisionFrame[] = "subdparams";
 inline constexpr char kBakeAdvancedFrame[] = "tsframe";
 
+// Sets a flag of Bake's records for the life of a scope and gives it back its
+// value at the end, also when the scope is left by an exception.
+class BakeFlagScope {
+ public:
+  explicit BakeFlagScope(int& flag) : m_flag(flag), m_was(flag) { flag = 1; }
+  ~BakeFlagScope() { m_flag = m_was; }
+  BakeFlagScope(const BakeFlagScope&) = delete;
+  BakeFlagScope& operator=(const BakeFlagScope&) = delete;
+
+ private:
+  int& m_flag;
+  const int m_was;
+};
+
 // ==== the records Bake owns ================================================================
 
 // The settings of the Advanced Parameters window, which the bake

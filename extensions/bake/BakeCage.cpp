@@ -156,12 +156,7 @@ bool Bake::CageLeftBehind() const {
 }
 
 int Bake::RegatherHoldingMessages() {
-  struct Hold {
-    explicit Hold(int& flag) : flag(flag), was(flag) { flag = 1; }
-    ~Hold() { flag = was; }
-    int& flag;
-    const int was;
-  } hold(m_cage.holdMessages);
+  const BakeFlagScope hold(m_cage.holdMessages);
   m_cage.invalidReason.clear();
   Regather();
   return m_cage.cageValid;

@@ -510,11 +510,7 @@ void Bake::Generate() {
   // The bake is timed without the boxes it has to show: they come after.
   m_maps.heldMessages.clear();
   {
-    struct Hold {
-      explicit Hold(int& flag) : flag(flag) { flag = 1; }
-      ~Hold() { flag = 0; }
-      int& flag;
-    } hold(m_maps.holdMessages);
+    const BakeFlagScope hold(m_maps.holdMessages);
     RunGenerateMaps();
   }
   const double seconds =

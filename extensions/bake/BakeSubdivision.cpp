@@ -464,12 +464,7 @@ bool Bake::OnSubdivisionCommand(const std::string& name) {
 void Bake::CommandSubdPreview() {
   BakeSubdivisionState& s = m_subdivision;
   const int wasShown = s.previewShown;
-  struct Switching {
-    explicit Switching(int& flag) : flag(flag), was(flag) { flag = 1; }
-    ~Switching() { flag = was; }
-    int& flag;
-    const int was;
-  } switching(s.previewSwitching);
+  const BakeFlagScope switching(s.previewSwitching);
   s.previewShown = m_api->GetCheckState(kBakeCmdSubdPreview) ? 1 : 0;
   s.previewWire = m_api->GetCheckState(kBakeCmdSubdWire) ? 1 : 0;
   if (s.previewShown) {
