@@ -68,9 +68,15 @@ void QvProgress::Update() {
   // on the GUI thread keep waiting: draw straight into the window so the
   // new state is on the screen before the caller goes on.
   if (!IsShownOnScreen()) return;
-  wxClientDC client(this);
-  wxBufferedDC dc(&client, GetClientSize());
-  Draw(dc);
+  {
+    wxClientDC client(this);
+    wxBufferedDC dc(&client, GetClientSize());
+    Draw(dc);
+  }
+  // What was drawn waits in the connection to the X server until the event
+  // loop flushes it, which a long operation on the GUI thread keeps from
+  // running: the window would show the text it had before.
+  wxFrame::Update();
 }
 
 void QvProgress::Draw(wxDC& dc) {

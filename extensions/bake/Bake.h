@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "api/QvAPIRecords.h"
@@ -64,6 +65,20 @@ inline constexpr char kBakeOctreeFrame[] = "octreeparams";
 inline constexpr char kBakeSubdivisionFrame[] = "subdparams";
 inline constexpr char kBakeAdvancedFrame[] = "tsframe";
 
+// Sets a flag of Bake's records for the life of a scope and gives it back its
+// value at the end, also when the scope is left by an exception.
+class BakeFlagScope {
+ public:
+  explicit BakeFlagScope(int& flag) : m_flag(flag), m_was(flag) { flag = 1; }
+  ~BakeFlagScope() { m_flag = m_was; }
+  BakeFlagScope(const BakeFlagScope&) = delete;
+  BakeFlagScope& operator=(const BakeFlagScope&) = delete;
+
+ private:
+  int& m_flag;
+  const int m_was;
+};
+
 // ==== the records Bake owns ================================================================
 
 // The settings of the Advanced Parameters window, which the bake
@@ -94,6 +109,11 @@ struct BakeCageState {
   int cageValid = 0;                      // 1 when the last gathering can be baked
   float cageDistance = 0.0f;              // "cagedist" / 1000, taken when the bake window opens
   std::string customCagePath;             // the file chosen with "setcagefile"
+  // The custom cage file as it was read last, with its path, size, file
+  // number and modification time then: a gathering from the same file
+  // unchanged takes it from here instead of reading the file again.
+  std::unique_ptr<QvObjModel> customCageModel;
+  std::string customCageStamp;
   // The cage subdivision's options from the Generate Maps window ("subdiv",
   // "subdivlevels", "smoothuvs", "keepuvborder"; "keepborder" goes to the
   // subdivision state's subdKeepMeshBorder).
@@ -169,6 +189,11 @@ struct BakeMapState {
   // The map files the last bake wrote and could not write.
   int filesWritten = 0;
   int filesFailed = 0;
+  // While "generate" times a bake, the bake's message boxes wait here
+  // (text, caption) and come up once the time is logged: a box left open
+  // is no part of the bake.
+  int holdMessages = 0;
+  std::vector<std::pair<std::string, std::string>> heldMessages;
 };
 
 // ---- subdivision state: the working lists of the last level ---------------------------------
@@ -222,6 +247,13 @@ struct BakeSubdivisionState {
   int previewShown = 0;   // check state of "subdpreview"
   int previewWire = 1;    // check state of "subdwire"
   int previewLevels = 0;  // "subd_levels" when the preview was last computed
+  // The scene the shown preview was computed from: set when the scene or the
+  // reference changed after it (a notification), and the scene's geometry
+  // revision at its end. A preview being computed or switched is not
+  // followed again from inside (its view switches notify too).
+  int previewSceneChanged = 0;
+  unsigned previewRevision = 0;
+  int previewSwitching = 0;
   // The view's "view_net", "view_mesh" and "view_ref" while the preview hides them.
   int savedViewNet = 0, savedViewMesh = 0, savedViewRef = 0;
   // What the conforming writes and reads beside each entry of subdVertices:
@@ -308,8 +340,9 @@ class Bake : public QvExtension, public BakeReport {
   // Loads the occlusion programs, then runs the GL side's start.
   void StartGL() override;
   void OnControlEvent(const std::string& name) override;
-  // The cage file's field, when its entry is done: the typed file is taken
-  // and the cage gathered from it.
+  // The cage and reference files' fields, when their entry is done: the
+  // typed cage file is taken and the cage gathered from it; a typed
+  // reference file is taken for the next bake.
   void OnControlCommitted(const std::string& name) override;
   void OnFrameCreated(const std::string&) override {}
   void OnFrameClosed(const std::string&) override {}
@@ -320,8 +353,10 @@ class Bake : public QvExtension, public BakeReport {
   bool OnHotkeyUp(const std::string&) override { return true; }
   // Reference, group, scene and project changes (BakeNotifications.cpp).
   void OnNotify(int code) override;
-  // After every command: with the bake window open, a cage the scene has
-  // left behind is gathered again (BakeNotifications.cpp).
+  // After every command: a shown subdivision preview the scene has left
+  // behind is computed again (switched off when the scene has no faces),
+  // and with the bake window open such a cage is gathered again
+  // (BakeNotifications.cpp).
   void OnUpdate() override;
   // Picks the reference surface under the pointer (the view's brush hit),
   // unless Alt is held (the camera's button) or no reference is loaded.
@@ -468,6 +503,11 @@ class Bake : public QvExtension, public BakeReport {
   // Whether a level count of the window computes the shown preview again:
   // only while it is shown and at another level than it shows.
   bool PreviewFollowsLevels(int levels) const;
+  // Whether the scene or the reference changed since the shown preview was
+  // computed; and after a command, such a preview computed again, or
+  // switched off when the scene has no faces left.
+  bool PreviewLeftBehind() const;
+  void FollowSceneWithPreview();
   // Empties the working lists and gives their memory back.
   void ReleaseSubdivisionLists();
   BakeSubdivisionOptions ReadSubdivisionOptions() const;
@@ -508,6 +548,10 @@ class Bake : public QvExtension, public BakeReport {
   // The same without the gathering: true when the file taken changed.
   bool TakeCageFileText(bool always = false);
   void PickReferenceFile();
+  // Takes the text of "reffile" as the custom reference file when it
+  // differs from the file taken before, or always: the reference prepared
+  // from the old one and its octree are dropped. True when it was taken.
+  bool TakeReferenceFileText(bool always = false);
   void LoadDummy();
   void DeleteDummy();
   void FreeCustomReference();

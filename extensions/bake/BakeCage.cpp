@@ -27,6 +27,9 @@ const char kGatheringNormals[] = "Gathering normals...";
 const char kGatheringUvs[] = "Gathering uvs...";
 const char kSubdividing[] = "Subdividing..";
 const char kCustomCageFallback[] = "Couldn't load the custom cage file, using the scene as cage.";
+const char kNoCustomCageFile[] =
+    "No custom cage file is named: type its path into the field under \"Use a custom cage\" or "
+    "choose it with \"...\". The scene is the cage.";
 const char kInvalidGeometry[] = "Error: Invalid Geometry.";
 const char kNoReference[] = "No reference mesh loaded.";
 const char kNoFaces[] =
@@ -153,12 +156,7 @@ bool Bake::CageLeftBehind() const {
 }
 
 int Bake::RegatherHoldingMessages() {
-  struct Hold {
-    explicit Hold(int& flag) : flag(flag), was(flag) { flag = 1; }
-    ~Hold() { flag = was; }
-    int& flag;
-    const int was;
-  } hold(m_cage.holdMessages);
+  const BakeFlagScope hold(m_cage.holdMessages);
   m_cage.invalidReason.clear();
   Regather();
   return m_cage.cageValid;
@@ -166,6 +164,7 @@ int Bake::RegatherHoldingMessages() {
 
 void Bake::DropCageForMemory() {
   m_subdivision.subdMesh.reset();
+  m_cage.customCageModel.reset();
   std::vector<QvSubdivVertex>().swap(m_subdivision.subdVertices);
   std::vector<QvSubdivUv>().swap(m_subdivision.subdUvs);
   std::vector<QvSubdivFace>().swap(m_subdivision.subdFaces);
@@ -186,15 +185,17 @@ int Bake::BuildCage(const BakeCageOptions& given) {
   const bool referenceLoaded = view && view->m_referenceLoaded && view->m_reference;
 
   if (options.useCustomCage && referenceLoaded) {
-    if (LoadCustomCage(options)) return 1;
+    const bool named = options.customCagePath.find_first_not_of(" \t") != std::string::npos;
+    if (named && LoadCustomCage(options)) return 1;
     // The box reports its change to the control handler, which gathers the
     // scene's cage at once; this call then builds the same cage again.
     m_cage.useCustomCage = 0;
     SetProgress(100, "");  // "Loading cage..." would stay up if no scene cage follows
     if (QvExtWindow* w = m_windows.generateMaps)
       if (w->FindControl("usecustomcage")) w->SetBool("usecustomcage", false);
-    Log(std::string(kCustomCageFallback) + "\n");
-    m_api->MessageBox(kCustomCageFallback, "Error");
+    const char* message = named ? kCustomCageFallback : kNoCustomCageFile;
+    Log(std::string(message) + "\n");
+    m_api->MessageBox(message, "Error");
   }
 
   if (!referenceLoaded) {

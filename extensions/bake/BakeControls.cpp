@@ -234,9 +234,12 @@ void Bake::PickCageFile() {
 }
 
 void Bake::OnControlCommitted(const std::string& name) {
-  if (!m_api || name != "cagefile") return;
   QvExtWindow* window = m_windows.generateMaps;
-  if (window && window->IsWindowShown()) CommitCageFile();
+  if (!m_api || !window || !window->IsWindowShown()) return;
+  if (name == "cagefile")
+    CommitCageFile();
+  else if (name == "reffile")
+    TakeReferenceFileText();
 }
 
 bool Bake::TakeCageFileText(bool always) {
@@ -245,6 +248,8 @@ bool Bake::TakeCageFileText(bool always) {
   const std::string path = window->GetString("cagefile");
   if (!always && path == m_cage.customCagePath) return false;
   m_cage.customCagePath = path;
+  // Picked again, the file is read again.
+  if (always) m_cage.customCageModel.reset();
   Log("Use custom cage: \n");
   Log(path + "\n");
   return true;
@@ -266,14 +271,24 @@ void Bake::PickReferenceFile() {
   if (!BakeAskForFile(*m_api, kBakeOpenDialog, "Use custom reference mesh", folder, current,
                       kReferenceWildcard, chosen))
     return;
-  m_reference.customReferencePath = chosen;
-  Log("Use custom reference: \n");
-  Log(chosen + "\n");
   window->SetString("reffile", chosen);
-  // The next bake prepares the new file.
+  // A file picked again is read again (it may have changed on disk).
+  TakeReferenceFileText(true);
+}
+
+bool Bake::TakeReferenceFileText(bool always) {
+  QvExtWindow* window = m_windows.generateMaps;
+  if (!window || !window->FindControl("reffile")) return false;
+  const std::string path = window->GetString("reffile");
+  if (!always && path == m_reference.customReferencePath) return false;
+  m_reference.customReferencePath = path;
+  Log("Use custom reference: \n");
+  Log(path + "\n");
+  // The next bake prepares the new file: the old one and its octree go.
   m_reference.referenceOctree.reset();
   m_reference.useCustomReference = window->GetBool(kUseCustomReference) ? 1 : 0;
   if (m_reference.useCustomReference && m_reference.customReference) FreeCustomReference();
+  return true;
 }
 
 void Bake::FreeCustomReference() {
@@ -462,6 +477,8 @@ void Bake::Generate() {
     m_api->MessageBox(kNoReference, kErrorCaption);
     return;
   }
+  // A reference file typed since the last bake replaces the one prepared.
+  TakeReferenceFileText();
   if (!m_reference.referenceOctree && !RunPrepareReference()) return;
   // The scene may have changed since the window opened (an edit, a new
   // reference), and a cage file may have been typed since: the cage is
@@ -490,11 +507,19 @@ void Bake::Generate() {
   const auto start = std::chrono::steady_clock::now();
   ReadMapOptions();
   m_maps.filesWritten = m_maps.filesFailed = 0;
-  RunGenerateMaps();
+  // The bake is timed without the boxes it has to show: they come after.
+  m_maps.heldMessages.clear();
+  {
+    const BakeFlagScope hold(m_maps.holdMessages);
+    RunGenerateMaps();
+  }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   Log("Maps created in  " + QvFixedText(seconds) + " seconds " +
       BakeMapFilesText(m_maps.filesWritten, m_maps.filesFailed));
   Log("\n");
   Log("done\n");
+  std::vector<std::pair<std::string, std::string>> messages;
+  messages.swap(m_maps.heldMessages);
+  for (const auto& m : messages) m_api->MessageBox(m.first.c_str(), m.second.c_str());
 }

@@ -1,6 +1,8 @@
 // A cage of the user's own: an OBJ file with positions, normals, uvs and
 // faces, read into the working lists and cut into the cage with the file's
 // normals (none are computed) and the scene cage's triangle and uv steps.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -20,6 +22,16 @@ const char kLoadingCage[] = "Loading cage...";
 bool IsFile(const std::string& path) {
   std::error_code error;
   return !path.empty() && std::filesystem::is_regular_file(path, error);
+}
+
+// What tells one version of a file from another without reading it: its
+// path, size, file number and modification time; empty when it cannot be
+// looked at.
+std::string FileStamp(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return std::string();
+  return path + "\n" + std::to_string(st.st_size) + " " + std::to_string(st.st_ino) + " " +
+         std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
 }
 
 // A Z-up reference is turned (x, y, z) -> (x, z, -y) as it loads; a cage
@@ -52,14 +64,23 @@ int Bake::LoadCustomCage(const BakeCageOptions& options) {
 
   Log(std::string(kLoadingCage) + "\n");
   SetProgress(0, kLoadingCage);
-  std::string reason;
-  std::unique_ptr<QvObjModel> model(QvObjReader::ReadObjPolygons(options.customCagePath, &reason));
-  if (!model) {
-    m_api->MessageBox("Couldn't load the cage file", "Error");
-    Log("Couldn't load the cage file\n");
-    if (!reason.empty()) Log(reason + "\n");
-    return 0;
+  const std::string stamp = FileStamp(options.customCagePath);
+  if (m_cage.customCageModel && !stamp.empty() && stamp == m_cage.customCageStamp) {
+    Log("The cage file is unchanged since it was read: " + options.customCagePath + "\n");
+  } else {
+    m_cage.customCageModel.reset();
+    m_cage.customCageStamp.clear();
+    std::string reason;
+    m_cage.customCageModel.reset(QvObjReader::ReadObjPolygons(options.customCagePath, &reason));
+    if (!m_cage.customCageModel) {
+      m_api->MessageBox("Couldn't load the cage file", "Error");
+      Log("Couldn't load the cage file\n");
+      if (!reason.empty()) Log(reason + "\n");
+      return 0;
+    }
+    m_cage.customCageStamp = stamp;
   }
+  const QvObjModel* model = m_cage.customCageModel.get();
   Log("Loaded " + QvIntText(model->vertexCount) + " verts, " + QvIntText(model->normalCount) +
       " normals, " + QvIntText(model->texCoordCount) + " uvs and " +
       QvIntText(model->polygonCount) + " faces\n");

@@ -296,7 +296,10 @@ void Bake::GenerateMaps() {
     in.referenceTextureLoaded = m_api->m_referenceTextureLoaded;
     in.referenceTexturePath = m_api->m_referenceTexturePath;
     in.messageBox = [this](const char* text, const char* caption) {
-      m_api->MessageBox(text, caption);
+      if (m_maps.holdMessages)
+        m_maps.heldMessages.emplace_back(text ? text : "", caption ? caption : "");
+      else
+        m_api->MessageBox(text, caption);
     };
   }
   if (m_view && m_view->m_progress) in.channel = m_view->m_progress->WorkerChannel();

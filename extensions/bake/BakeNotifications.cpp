@@ -13,9 +13,9 @@ namespace {
 const char kUseCustomReference[] = "usecustomref";
 const char kDummyList[] = "dummylist";
 
-// The notifications after which the scene's cage may no longer be the
-// scene's: its records, positions, uvs or groups changed, another scene or
-// reference came.
+// The notifications after which the scene's cage and its subdivision
+// preview may no longer be the scene's: its records, positions, uvs or
+// groups changed, another scene or reference came.
 bool ChangesTheCage(int code) {
   switch (code) {
     case NOTIFY_EDGE_ADDED:
@@ -53,7 +53,10 @@ void Bake::OnNotify(int code) {
   if (!m_api) return;
   // Drawn no more until it is gathered again (after the command, while the
   // window is open, or when the window opens or bakes).
-  if (ChangesTheCage(code)) m_cage.sceneChanged = 1;
+  if (ChangesTheCage(code)) {
+    m_cage.sceneChanged = 1;
+    m_subdivision.previewSceneChanged = 1;
+  }
   if (code == NOTIFY_REFERENCE_LOADED || code == NOTIFY_GROUPS_CHANGED) {
     Log("Bake: Delete data\n");
     // The next bake or preview prepares the new reference or groups.
@@ -76,7 +79,10 @@ void Bake::OnNotify(int code) {
 }
 
 void Bake::OnUpdate() {
-  if (!m_api || !m_display.bakeWindowOpen || !CageLeftBehind()) return;
+  if (!m_api) return;
+  // A shown preview follows the scene as a change of levels does.
+  FollowSceneWithPreview();
+  if (!m_display.bakeWindowOpen || !CageLeftBehind()) return;
   // Quietly: a scene opened or cleared is no fault of the bake's, and the
   // reason waits for the next bake.
   Log("Bake: the scene changed, gathering the cage again\n");

@@ -464,6 +464,7 @@ bool Bake::OnSubdivisionCommand(const std::string& name) {
 void Bake::CommandSubdPreview() {
   BakeSubdivisionState& s = m_subdivision;
   const int wasShown = s.previewShown;
+  const BakeFlagScope switching(s.previewSwitching);
   s.previewShown = m_api->GetCheckState(kBakeCmdSubdPreview) ? 1 : 0;
   s.previewWire = m_api->GetCheckState(kBakeCmdSubdWire) ? 1 : 0;
   if (s.previewShown) {
@@ -503,7 +504,31 @@ void Bake::CommandSubdPreview() {
     }
   }
   m_api->SetRenderSuspended(0);
+  // What is shown now is the scene as it is.
+  s.previewSceneChanged = 0;
+  s.previewRevision = m_view ? m_view->m_geometryRevision : 0;
   m_api->Redraw();
+}
+
+bool Bake::PreviewLeftBehind() const {
+  const BakeSubdivisionState& s = m_subdivision;
+  if (!s.previewShown || s.previewSwitching) return false;
+  return s.previewSceneChanged || (m_view && m_view->m_geometryRevision != s.previewRevision);
+}
+
+void Bake::FollowSceneWithPreview() {
+  if (!m_api || !PreviewLeftBehind() || !m_api->GetCheckState(kBakeCmdSubdPreview)) return;
+  if (!m_view || m_view->m_numFaces < 1) {
+    // Nothing is left to smooth: the view's own drawing comes back.
+    Log("Bake: the scene has no faces, the subdivision preview is switched off\n");
+    m_api->SetCheckState(kBakeCmdSubdPreview, 0);
+    // The program runs the command with the mark; a host that only keeps
+    // the mark leaves it to be run here.
+    if (m_subdivision.previewShown) CommandSubdPreview();
+    return;
+  }
+  Log("Bake: the scene changed, computing the subdivision preview again\n");
+  CommandSubdPreview();
 }
 
 bool Bake::PreviewFollowsLevels(int levels) const {

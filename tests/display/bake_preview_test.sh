@@ -8,7 +8,10 @@
 #     edges, faces and reference back;
 #  3. with the preview shown again, Bake > Generate Maps switches it off
 #     first;
-#  4. Subdivision > Save with a path typed into its dialog writes the file.
+#  4. Subdivision > Save with a path typed into its dialog writes the file;
+#  5. with the preview shown, File > Clear Scene (Ctrl+N) leaves no faces:
+#     the preview goes, the view's edges, faces and reference come back and
+#     the smooth surface leaves the view.
 # Screenshots go to the output folder.
 #
 # usage: bake_preview_test.sh <qorvane program> <bunny mesh> [output folder]
@@ -95,6 +98,24 @@ head -1 "$saved" | grep -q -x 'g subd' || qv_fail "the file does not start with 
 faces=$(grep -c '^f ' "$saved")
 [ "$faces" -eq 576 ] || qv_fail "the file holds $faces faces"
 echo "4. saved $(grep -c '^v ' "$saved") vertices and $faces faces"
+
+# ---- 5. Clear Scene with the preview shown ----
+mark=$(qv_log_size)
+subdivision_menu Return
+qv_wait_new_log "$mark" '^Final subdivision face count:576$' 60 || qv_fail "no third preview"
+shot preview_again
+mark=$(qv_log_size)
+qv_focus_at "$MAIN"
+qv_keys ctrl+n
+qv_wait_new_log "$mark" '^Bake: the scene has no faces, the subdivision preview is switched off$' 30 ||
+  qv_fail "Clear Scene left the preview on: $(qv_log_since "$mark" | tail -8)"
+qv_wait_new_log "$mark" '^Cleanup subdiv video data\.\.\.$' 30 || qv_fail "the preview's buffers stayed"
+qv_wait_new_log "$mark" '^view_ref$' 30 || qv_fail "the reference did not come back after Clear Scene"
+[ "$(view_commands "$mark")" = "view_net view_mesh view_ref " ] || qv_fail "Clear Scene ran: $(view_commands "$mark")"
+shot cleared
+[ "$(qv_differing_pixels "$out/preview_again.png" "$out/cleared.png")" -gt 5000 ] ||
+  qv_fail "the smoothed mesh stayed in the view after Clear Scene"
+echo "5. Clear Scene switched the preview off"
 
 qv_stop 60 || qv_fail "the program did not close within 60 s"
 echo "PASS"

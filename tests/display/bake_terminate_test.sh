@@ -73,7 +73,18 @@ timeout 5 xdotool mousemove $((MAPS_X + 82)) $((MAPS_Y + MAPS_H - 21)) click 1
 qv_wait_new_log "$mark" '^Alloc software ambient occlusion map buffer' 30 ||
   qv_fail "the bake did not start: $(qv_log_since "$mark" | tail -5)"
 qv_wait_new_log "$mark" '^Generating maps\.\.\.$' 30 || qv_fail "no rays cast"
-sleep 3
+# The progress window shows the bake under way, its bar near empty, and not
+# the picture of the cage's last step before it ("Gathering uvs...", the bar
+# nearly full).
+sleep 1
+progress=$(timeout 5 xdotool search --onlyvisible --name '^Progress$' 2>/dev/null | head -n 1)
+[ -n "$progress" ] || qv_fail "no progress window during the bake"
+shot progress "$progress"
+bar=$(convert "$out/progress.png" -colorspace Gray -threshold 50% -format '%[fx:mean]' info: 2>/dev/null)
+python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) < 0.3 else 1)" "${bar:-1}" ||
+  qv_fail "the progress window shows a bar $bar full, not the bake just started"
+echo "the progress window during the bake: bar $bar full"
+sleep 2
 shot baking
 qv_log_since "$mark" | grep -q '^Maps created in ' && qv_fail "the bake ended before the signal; it is meant to run longer"
 

@@ -46,9 +46,11 @@ class MessageScene : public QvTestScene {
  public:
   void OnShowMessage(const char* text, const char* caption) override {
     messages.push_back(std::string(caption ? caption : "") + ": " + (text ? text : ""));
+    logAtMessages.push_back(LogText());
   }
   void OnRender() override { ++renders; }
   std::vector<std::string> messages;
+  std::vector<std::string> logAtMessages;  // the whole log as each box came up
   int renders = 0;
 };
 

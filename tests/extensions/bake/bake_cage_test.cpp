@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <filesystem>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -744,6 +746,73 @@ TEST_F(BakeCageTest, AnUnreadableCustomCageFallsBackToTheScene) {
   ASSERT_FALSE(progress.calls.empty());
   EXPECT_EQ(progress.calls.front(), std::make_pair(0, std::string("Loading cage...")));
   EXPECT_EQ(progress.calls.back(), std::make_pair(100, std::string()));
+}
+
+// The custom cage's box ticked with no file named says so (not that a file
+// could not be loaded) and bakes through the scene.
+TEST_F(BakeCageTest, ACustomCageWithNoFileNamedSaysSoAndTheSceneIsTheCage) {
+  SetMesh(scene, kCube, PlanarUvs(kCube), kCubeFaces);
+  ASSERT_EQ(bake.GatherCage(options), 1);
+  const std::vector<BakeTriangle> sceneCage = bake.m_cage.cageTriangles;
+  QvTableExtWindow& window = MapsWindow();
+  for (const char* path : {"", "  "}) {
+    SCOPED_TRACE("\"" + std::string(path) + "\"");
+    window.SetBool("usecustomcage", true);
+    bake.m_cage.customCagePath = path;
+    scene.NewLogText();
+    scene.messages.clear();
+    EXPECT_EQ(bake.GatherCage(), 1);
+    const std::string text =
+        "No custom cage file is named: type its path into the field under \"Use a custom "
+        "cage\" or choose it with \"...\". The scene is the cage.";
+    EXPECT_EQ(scene.messages, std::vector<std::string>{text});
+    const std::string log = scene.NewLogText();
+    EXPECT_EQ(log.rfind(text + "\nGathering scene data...\n", 0), 0u) << log;
+    EXPECT_FALSE(window.GetBool("usecustomcage"));
+    EXPECT_TRUE(SameTriangles(sceneCage, bake.m_cage.cageTriangles));
+  }
+}
+
+// A custom cage file whose path, size and modification time are as they
+// were when it was read is not read again: a bake gathers from what was
+// read. Another time or size reads it again.
+TEST_F(BakeCageTest, AnUnchangedCustomCageFileIsNotReadAgain) {
+  namespace fs = std::filesystem;
+  SetMesh(scene, kCube, PlanarUvs(kCube), kCubeFaces);
+  options.useCustomCage = 1;
+  const std::string text = CubeObj("full");
+  options.customCagePath = WriteFile("cage.obj", text);
+  ASSERT_EQ(bake.GatherCage(options), 1);
+  ASSERT_EQ(bake.m_cage.cageTriangles.size(), 12u);
+  const std::vector<BakeTriangle> first = bake.m_cage.cageTriangles;
+  EXPECT_FLOAT_EQ(first[0].normal[0].z, -1.0f);
+  const fs::file_time_type readAt = fs::last_write_time(options.customCagePath);
+
+  // The first side's normal turned, in a file of the same size and time.
+  std::string turned = text;
+  const size_t at = turned.find("vn 0 0 -1\n");
+  ASSERT_NE(at, std::string::npos);
+  turned.replace(at, 10, "vn 0 0  1\n");
+  ASSERT_EQ(turned.size(), text.size());
+  WriteFile("cage.obj", turned);
+  fs::last_write_time(options.customCagePath, readAt);
+  scene.NewLogText();
+  ASSERT_EQ(bake.GatherCage(options), 1);
+  EXPECT_TRUE(SameTriangles(first, bake.m_cage.cageTriangles));
+  EXPECT_NE(scene.NewLogText().find("Loading cage...\nThe cage file is unchanged since it was read: " +
+                                    options.customCagePath + "\nLoaded 8 verts, 6 normals, "),
+            std::string::npos);
+
+  // A newer time: read again.
+  fs::last_write_time(options.customCagePath, readAt + std::chrono::seconds(1));
+  ASSERT_EQ(bake.GatherCage(options), 1);
+  EXPECT_FLOAT_EQ(bake.m_cage.cageTriangles[0].normal[0].z, 1.0f);
+  EXPECT_EQ(scene.NewLogText().find("unchanged"), std::string::npos);
+  // Another size at the same time: read again.
+  WriteFile("cage.obj", text + "\n");
+  fs::last_write_time(options.customCagePath, readAt + std::chrono::seconds(1));
+  ASSERT_EQ(bake.GatherCage(options), 1);
+  EXPECT_FLOAT_EQ(bake.m_cage.cageTriangles[0].normal[0].z, -1.0f);
 }
 
 TEST_F(BakeCageTest, AZUpCustomCageLinesUpWithTheSceneCage) {

@@ -320,6 +320,54 @@ TEST_F(BakeControlsTest, ACustomReferenceFileDropsTheOctreeAndAnyLoadedCustomMod
             std::string::npos);
 }
 
+// A path typed into the reference field replaces the reference prepared for
+// the last bake once its entry is done, or at the next "generate": the old
+// custom model and its octree go, and the new file is prepared.
+TEST_F(BakeControlsTest, ATypedReferenceFileReplacesThePreparedOneWhenDoneOrAtGenerate) {
+  LoadReference();
+  Maps()->Find("usecustomref")->value = 1;
+  // A bake's leftovers: a custom model and an octree standing in for one.
+  auto prepared = [&] {
+    bake.m_reference.customReference.reset(new QvObjModel());
+    bake.m_reference.referenceModel = bake.m_reference.customReference.get();
+    bake.m_reference.referenceOctree =
+        std::shared_ptr<BakeOctree>(reinterpret_cast<BakeOctree*>(&bake), [](BakeOctree*) {});
+  };
+  prepared();
+  const std::string path = "/meshes/typed.ply";
+  for (size_t n = 1; n <= path.size(); ++n) Maps()->SetString("reffile", path.substr(0, n));
+  EXPECT_TRUE(bake.m_reference.referenceOctree) << "not at every key";
+  EXPECT_EQ(bake.m_reference.customReferencePath, "");
+  scene.NewLogText();
+  Maps()->UserCommitted("reffile");
+  EXPECT_EQ(bake.m_reference.customReferencePath, path);
+  EXPECT_FALSE(bake.m_reference.referenceOctree);
+  EXPECT_EQ(bake.m_reference.customReference, nullptr);
+  EXPECT_EQ(bake.m_reference.referenceModel, nullptr);
+  EXPECT_NE(scene.NewLogText().find("Use custom reference: \n" + path +
+                                    "\nFree custom reference mesh...\ndone\n"),
+            std::string::npos);
+  // The same text again keeps what was prepared.
+  prepared();
+  Maps()->UserCommitted("reffile");
+  EXPECT_TRUE(bake.m_reference.referenceOctree);
+  EXPECT_TRUE(bake.m_reference.customReference);
+
+  // Typed and not committed: "generate" takes it and prepares it.
+  Maps()->SetString("reffile", "/meshes/other.obj");
+  TakeSteps();
+  Maps()->UserChanged("generate");
+  EXPECT_EQ(TakeSteps(),
+            std::vector<std::string>({"PrepareReference", "GatherCage", "GenerateMaps"}));
+  EXPECT_EQ(bake.m_reference.customReferencePath, "/meshes/other.obj");
+  EXPECT_EQ(bake.m_reference.customReference, nullptr);
+  // Unchanged, the next bake uses the prepared reference.
+  prepared();
+  Maps()->UserChanged("generate");
+  EXPECT_EQ(TakeSteps(), std::vector<std::string>({"GatherCage", "GenerateMaps"}));
+  bake.m_reference.referenceOctree.reset();
+}
+
 TEST_F(BakeControlsTest, TurningTheCustomReferenceOffFreesIt) {
   bake.m_reference.customReference.reset(new QvObjModel());
   bake.m_reference.referenceModel = bake.m_reference.customReference.get();
@@ -543,40 +591,46 @@ TEST_F(BakeControlsTest, GenerateLogsTheDefaultRule) {
 
 namespace {
 
-// The whole road with the real steps: a uv quad just above a flat reference,
-// "generate" from the window, the normal map written.
-TEST_F(BakeControlsTest, GenerateBakesTheNormalMapOfAQuadOverAPlane) {
-  bake.m_steps = BakeSteps();  // the real gathering, preparation and generator
-  scene.ReleaseReference();
-  scene.m_reference = QvMakeGridModel(2, 2);
-  scene.m_referenceLoaded = 1;
-  const float corners[4][2] = {{0.5f, 0.5f}, {1.5f, 0.5f}, {1.5f, 1.5f}, {0.5f, 1.5f}};
-  scene.m_vertices.clear();
-  scene.m_uvs.clear();
-  for (const auto& c : corners) {
-    scene.m_vertices.emplace_back(c[0], c[1], 0.01f);
-    QvUV uv;
-    uv.u = c[0] - 0.5f;
-    uv.v = c[1] - 0.5f;
-    scene.m_uvs.push_back(uv);
+// The real steps over a uv quad just above a flat reference, the window's
+// maps 32 x 32 texels.
+class BakeQuadTest : public BakeControlsTest {
+ protected:
+  BakeQuadTest() { bake.m_steps = BakeSteps(); }  // the real gathering, preparation and generator
+  void OpenOverAQuad() {
+    scene.ReleaseReference();
+    scene.m_reference = QvMakeGridModel(2, 2);
+    scene.m_referenceLoaded = 1;
+    const float corners[4][2] = {{0.5f, 0.5f}, {1.5f, 0.5f}, {1.5f, 1.5f}, {0.5f, 1.5f}};
+    scene.m_vertices.clear();
+    scene.m_uvs.clear();
+    for (const auto& c : corners) {
+      scene.m_vertices.emplace_back(c[0], c[1], 0.01f);
+      QvUV uv;
+      uv.u = c[0] - 0.5f;
+      uv.v = c[1] - 0.5f;
+      scene.m_uvs.push_back(uv);
+    }
+    QvFace face;
+    face.numVerts = 4;
+    for (int k = 0; k < 4; ++k) face.v[k] = face.uv[k] = k;
+    scene.m_faces = {face};
+    scene.m_numVertices = 4;
+    scene.m_numUVs = 4;
+    scene.m_numFaces = 1;
+    ASSERT_TRUE(bake.OnCommand("genmaps"));
+    EXPECT_EQ(bake.m_cage.cageValid, 1) << scene.LogText();
+    scene.NewLogText();
+    Maps()->SetSelection("width", 0);  // 32
+    Maps()->SetSelection("height", 0);
   }
-  QvFace face;
-  face.numVerts = 4;
-  for (int k = 0; k < 4; ++k) face.v[k] = face.uv[k] = k;
-  scene.m_faces = {face};
-  scene.m_numVertices = 4;
-  scene.m_numUVs = 4;
-  scene.m_numFaces = 1;
   QvTempDir dir;
+};
+
+// The whole road: "generate" from the window, the normal map written.
+TEST_F(BakeQuadTest, GenerateBakesTheNormalMapOfAQuadOverAPlane) {
+  OpenOverAQuad();
   const std::string normalMap = dir.Path("normal.tga");
   Maps()->SetString("normalmapfile", normalMap);
-  Maps()->SetSelection("width", 0);  // 32
-  Maps()->SetSelection("height", 0);
-  ASSERT_TRUE(bake.OnCommand("genmaps"));
-  EXPECT_EQ(bake.m_cage.cageValid, 1) << scene.LogText();
-  scene.NewLogText();
-  Maps()->SetSelection("width", 0);
-  Maps()->SetSelection("height", 0);
   Maps()->UserChanged("generate");
   const std::string log = scene.NewLogText();
   const size_t rule = log.find(
@@ -595,6 +649,29 @@ TEST_F(BakeControlsTest, GenerateBakesTheNormalMapOfAQuadOverAPlane) {
   EXPECT_NEAR(static_cast<unsigned char>(tga[centre + 2]), 127, 1);
   EXPECT_NEAR(static_cast<unsigned char>(tga[centre + 1]), 127, 1);
   EXPECT_NEAR(static_cast<unsigned char>(tga[centre]), 255, 1);
+}
+
+// A bake is timed without the boxes it shows: the box naming a map that
+// could not be written comes up after the time is logged.
+TEST_F(BakeQuadTest, TheBoxesOfABakeComeAfterItsTime) {
+  OpenOverAQuad();
+  const std::string normalMap = dir.Path("no folder/normal.tga");
+  Maps()->SetString("normalmapfile", normalMap);
+  Maps()->UserChanged("generate");
+  ASSERT_EQ(scene.messages.size(), 1u);
+  EXPECT_NE(scene.messages[0].find(normalMap), std::string::npos) << scene.messages[0];
+  const std::string& before = scene.logAtMessages[0];
+  const size_t time = before.find("Maps created in  ");
+  ASSERT_NE(time, std::string::npos) << before;
+  EXPECT_NE(before.find(" seconds (0 of 1 map written, 1 could not be written)\ndone\n", time),
+            std::string::npos)
+      << before.substr(time);
+  EXPECT_TRUE(bake.m_maps.heldMessages.empty());
+  EXPECT_EQ(bake.m_maps.holdMessages, 0);
+  // Without the timing of "generate", a bake shows its boxes itself.
+  scene.messages.clear();
+  bake.GenerateMaps();
+  EXPECT_EQ(scene.messages.size(), 1u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // scenes written straight into the view's records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "fixtures/QvMeshFixtures.h"
 #include "fixtures/QvRecordingApiHost.h"
 #include "geometry/QvConformer.h"
+#include "scene/QvNotifyCodes.h"
 #include "scene/QvSceneFileDialogs.h"
 
 namespace {
@@ -573,6 +575,65 @@ TEST_F(SubdivisionTest, ANewLevelCountComputesAShownPreviewAgain) {
   params->UserChanged("subd_levels");
   EXPECT_TRUE(s.subdFaces.empty());
   EXPECT_EQ(bake.m_display.previewBatchCount, 0);
+}
+
+// A shown preview follows the scene after each command that changed it, as
+// it follows a change of levels: computed again from the scene as it is, and
+// switched off (the view's own drawing given back) once the scene has no
+// faces. A command that changed nothing computes nothing.
+TEST_F(SubdivisionTest, AShownPreviewFollowsTheSceneAfterEachCommand) {
+  LoadReference();
+  BuildCube();
+  host.checks = {
+      {"subdpreview", 1}, {"subdwire", 0}, {"view_net", 1}, {"view_mesh", 1}, {"view_ref", 1}};
+  ASSERT_TRUE(bake.OnCommand("subdpreview"));
+  const BakeSubdivisionState& s = bake.m_subdivision;
+  ASSERT_EQ(s.subdFaces.size(), 96u);
+  auto computed = [&] {
+    scene.NewLogText();
+    bake.OnUpdate();
+    return scene.NewLogText().find("Creating subdiv data...\n") != std::string::npos;
+  };
+  EXPECT_FALSE(computed()) << "nothing changed";
+  bake.OnNotify(NOTIFY_SCENE_SAVED);
+  EXPECT_FALSE(computed()) << "a save leaves the scene as it is";
+
+  // Faces added (a scene opened, an edit): the new faces are smoothed too.
+  BuildCube(3.0f, 0.0f, 0.0f);
+  bake.OnNotify(NOTIFY_SCENE_OPENED);
+  EXPECT_TRUE(computed());
+  EXPECT_EQ(s.subdFaces.size(), 192u);
+  EXPECT_EQ(bake.m_display.previewBatchCount, 1);
+  EXPECT_FALSE(computed()) << "computed once";
+
+  // An edit that tells nobody still moves the geometry revision.
+  float highest = -1e9f;
+  for (int i = 0; i < 8; ++i) scene.m_vertices[static_cast<size_t>(i)].z += 2.0f;
+  scene.TouchGeometry();
+  EXPECT_TRUE(computed());
+  for (const QvSubdivVertex& v : s.subdVertices) highest = std::max(highest, v.z);
+  EXPECT_GT(highest, 2.0f);
+  EXPECT_EQ(host.checks["view_mesh"], 0) << "the view's drawing stays off while shown";
+
+  // Cleared: no faces, so the preview goes and the view's drawing comes back.
+  scene.m_faces.clear();
+  scene.m_numFaces = 0;
+  bake.OnNotify(NOTIFY_SCENE_CLEARED);
+  host.calls.clear();
+  bake.OnUpdate();
+  EXPECT_EQ(host.checks["subdpreview"], 0);
+  EXPECT_EQ(s.previewShown, 0);
+  EXPECT_TRUE(s.subdFaces.empty());
+  EXPECT_TRUE(s.subdVertices.empty());
+  EXPECT_EQ(bake.m_display.previewBatchCount, 0);
+  for (const char* view : {"view_net", "view_mesh", "view_ref"})
+    EXPECT_EQ(host.checks[view], 1) << view;
+
+  // Switched off, the preview follows nothing.
+  BuildCube();
+  bake.OnNotify(NOTIFY_SCENE_OPENED);
+  EXPECT_FALSE(computed());
+  EXPECT_TRUE(s.subdFaces.empty());
 }
 
 TEST_F(SubdivisionTest, GenerateMapsSwitchesAShownPreviewOffAndIsLeftToTheBake) {
