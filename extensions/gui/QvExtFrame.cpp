@@ -33,6 +33,7 @@
 #include "widgets/QvSpinCtrl.h"
 #include "widgets/QvStandInPanel.h"
 #include "widgets/QvStaticText.h"
+#include "widgets/QvWindowPlacement.h"
 #include "widgets/wxFloatSpinCtrl.h"
 
 namespace {
@@ -108,6 +109,7 @@ QvExtFrameBase::QvExtFrameBase(wxWindow* parent, QvExtension* owner, const QvExt
       QvExtWindow(owner, spec),
       m_xrcFile(spec.xrcFile),
       m_panelName(spec.panelName) {
+  QvMapWherePlaced(*this, spec.scrolled ? kQvShrinkHeight : kQvKeepSize);
   if (spec.scrolled) {
     m_scrolledWindow =
         new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL, "panel");
@@ -587,14 +589,7 @@ void QvExtFrameBase::KeepOnScreen() {
   // until it fits, and a scrolled window taller than the screen takes the
   // screen's height and scrolls the rest; a plain one keeps its size, its
   // top on the screen.
-  const int display = wxDisplay::GetFromWindow(this);
-  const wxRect area =
-      wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
-  wxRect rect = GetRect();
-  if (rect.height > area.height && m_scrolledWindow && m_scrollY) rect.height = area.height;
-  rect.x = std::max(area.x, std::min(rect.x, area.GetRight() + 1 - rect.width));
-  rect.y = std::max(area.y, std::min(rect.y, area.GetBottom() + 1 - rect.height));
-  if (rect != GetRect()) SetSize(rect);
+  QvKeepWithinWorkArea(*this, m_scrolledWindow && m_scrollY ? kQvShrinkHeight : kQvKeepSize);
 }
 
 bool QvExtFrameBase::IsWindowShown() const { return IsShown(); }
