@@ -3,7 +3,6 @@
 #include <wx/bookctrl.h>
 #include <wx/choice.h>
 #include <wx/ctrlsub.h>
-#include <wx/display.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
@@ -564,9 +563,7 @@ void QvExtFrameBase::StepAsideFromShownWindows() {
   // over another that is up goes to its right, or, without room for it on
   // the screen, down and right by a title bar, so that neither hides the
   // other.
-  const int display = wxDisplay::GetFromWindow(GetParent() ? GetParent() : this);
-  const wxRect area =
-      wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+  const QvScreenRect area = QvWorkAreaOf(GetParent() ? *GetParent() : *this);
   for (size_t tries = 0; tries < wxTopLevelWindows.size(); ++tries) {
     const wxWindow* under = nullptr;
     for (const wxWindow* w : wxTopLevelWindows)
@@ -575,7 +572,7 @@ void QvExtFrameBase::StepAsideFromShownWindows() {
         under = w;
     if (!under) return;
     const wxRect taken = under->GetRect();
-    if (taken.GetRight() + kStepAsideGap + GetSize().x <= area.GetRight())
+    if (taken.GetRight() + kStepAsideGap + GetSize().x <= area.x + area.width - 1)
       Move(taken.GetRight() + 1 + kStepAsideGap, taken.y);
     else
       Move(taken.x + kCascadeStep, taken.y + kCascadeStep);
