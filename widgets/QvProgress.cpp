@@ -3,6 +3,8 @@
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
 
+#include "widgets/QvWindowPlacement.h"
+
 namespace {
 // Often enough for a bar to look smooth, rare enough to cost nothing idle.
 constexpr int kPollMilliseconds = 100;
@@ -19,6 +21,7 @@ QvProgress::QvProgress(wxWindow* parent, const wxColour& background, const wxCol
       m_parent(parent),
       m_poll(this) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
+  QvMapWherePlaced(*this, kQvKeepSize);
   CentreOnScreen(wxBOTH);
   m_poll.Start(kPollMilliseconds);
 }

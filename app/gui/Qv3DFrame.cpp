@@ -66,6 +66,7 @@
 #include "widgets/QvPanel.h"
 #include "widgets/QvProgress.h"
 #include "widgets/QvSplash.h"
+#include "widgets/QvWindowPlacement.h"
 
 const char* const kQvMainFrameName = "qorvanetopframe";
 
@@ -237,6 +238,7 @@ bool QvTerminationRequested() { return g_terminateRequested.load(); }
 Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const wxString& title,
                      const wxPoint& pos, const wxSize& size, long style)
     : wxFrame(parent, id, title, pos, size, style), m_terminateCheck(this) {
+  QvMapWherePlaced(*this, kQvShrinkBoth);
   if (g_eventKeysUsers++ == 0) wxEvtHandler::AddFilter(&EventKeys());
   QvWatchModalDialogs();
   m_terminateCheck.Start(kTerminateCheckMilliseconds);
@@ -308,8 +310,14 @@ Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const
 
   m_ready = 1;
   m_canvas->Lower();
-  const wxRect area = wxDisplay(0u).GetClientArea();
-  SetSize(area);
+  // The frame fills the first display's work area (with its title bar and
+  // borders once the window manager has told their size: QvMapWherePlaced);
+  // the floating windows placed for a larger screen come within it.
+  SetSize(wxDisplay(0u).GetClientArea());
+  for (wxTopLevelWindow* window :
+       {static_cast<wxTopLevelWindow*>(m_palette), static_cast<wxTopLevelWindow*>(m_toolOptions),
+        static_cast<wxTopLevelWindow*>(m_logWindow)})
+    QvKeepWithinWorkArea(*window, kQvKeepSize);
   LayoutView();
   Raise();
   Refresh();
@@ -431,11 +439,13 @@ void Qv3DFrame::CreateGUIControls() {
   m_toolOptions =
       new QvToolOptionsFrame(this, kQvToolOptionsWindowId, "Tool Options", wxPoint(10, 300),
                              wxSize(50, 50), kToolOptionsStyleFloating);
+  QvMapWherePlaced(*m_toolOptions, kQvKeepSize);
   m_toolOptions->Show();
 
   m_palette = new QvToolPalette(this, m_toolOptions, kQvToolPaletteId, "QV", wxPoint(10, 100),
                                 wxSize(32, 100), kToolOptionsStyleFloating);
   SetToolBox(m_palette);
+  QvMapWherePlaced(*m_palette, kQvKeepSize);
   m_palette->Show();
 
   // The attribute list is the view's own: a 32-bit depth buffer is not
@@ -451,6 +461,7 @@ void Qv3DFrame::CreateGUIControls() {
 
   m_logWindow = new LogFrame(this, wxID_ANY, "Log Window", wxPoint(0, 0), wxSize(100, 100),
                              kFloatingWindowStyle);
+  QvMapWherePlaced(*m_logWindow, kQvKeepSize);
   m_logWindow->Show();
   m_logWindow->SetSize(8, 8, 362, 200);
   m_canvas->m_logWindow = m_logWindow;
@@ -458,11 +469,13 @@ void Qv3DFrame::CreateGUIControls() {
   m_groupsWindow = new Qv3DGroupsFrame(this, kQvGroupsWindowId, "Group Manager", wxPoint(300, 300),
                                        wxSize(170, 290), kFloatingWindowStyle);
   m_groupsWindow->m_view = m_canvas;
+  QvMapWherePlaced(*m_groupsWindow, kQvKeepSize);
   m_historyWindow = new QV3DHistoryFrame(m_canvas, this, kQvHistoryWindowId, "History",
                                          wxPoint(300, 300), wxSize(170, 290), kFloatingWindowStyle);
   m_historyWindow->m_jump = [this](int entry, bool dropLater) {
     JumpInHistory(entry, dropLater ? 1 : 0);
   };
+  QvMapWherePlaced(*m_historyWindow, kQvKeepSize);
 
   LogSystemReport();
   const wxSize logSize = m_logWindow->GetSize();
@@ -676,15 +689,18 @@ void Qv3DFrame::RefreshGroupsWindow(int row) {
 }
 
 void Qv3DFrame::ShowFloatingWindow(QvFloatingWindow which, int show) {
-  wxWindow* window = which == kQvLogWindow      ? static_cast<wxWindow*>(m_logWindow)
-                     : which == kQvGroupsWindow ? static_cast<wxWindow*>(m_groupsWindow)
-                                                : static_cast<wxWindow*>(m_historyWindow);
+  wxTopLevelWindow* window = which == kQvLogWindow ? static_cast<wxTopLevelWindow*>(m_logWindow)
+                             : which == kQvGroupsWindow
+                                 ? static_cast<wxTopLevelWindow*>(m_groupsWindow)
+                                 : static_cast<wxTopLevelWindow*>(m_historyWindow);
   if (!window) return;
   window->Show(show != 0);
   // Shown again, it comes above the frame, also when it was already shown.
   if (show) QvRaiseWithoutFocus(window);
   // The log sits at the left edge, just above the bottom of the main window.
   if (which == kQvLogWindow) window->Move(0, GetSize().y - window->GetSize().y - 20);
+  // A place from a layout made on a larger screen would leave it out of reach.
+  if (show) QvKeepWithinWorkArea(*window, kQvKeepSize);
 }
 
 void Qv3DFrame::ClearLog() {

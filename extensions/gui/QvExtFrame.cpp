@@ -3,7 +3,6 @@
 #include <wx/bookctrl.h>
 #include <wx/choice.h>
 #include <wx/ctrlsub.h>
-#include <wx/display.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
@@ -33,6 +32,7 @@
 #include "widgets/QvSpinCtrl.h"
 #include "widgets/QvStandInPanel.h"
 #include "widgets/QvStaticText.h"
+#include "widgets/QvWindowPlacement.h"
 #include "widgets/wxFloatSpinCtrl.h"
 
 namespace {
@@ -108,6 +108,7 @@ QvExtFrameBase::QvExtFrameBase(wxWindow* parent, QvExtension* owner, const QvExt
       QvExtWindow(owner, spec),
       m_xrcFile(spec.xrcFile),
       m_panelName(spec.panelName) {
+  QvMapWherePlaced(*this, spec.scrolled ? kQvShrinkHeight : kQvKeepSize);
   if (spec.scrolled) {
     m_scrolledWindow =
         new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL, "panel");
@@ -562,9 +563,7 @@ void QvExtFrameBase::StepAsideFromShownWindows() {
   // over another that is up goes to its right, or, without room for it on
   // the screen, down and right by a title bar, so that neither hides the
   // other.
-  const int display = wxDisplay::GetFromWindow(GetParent() ? GetParent() : this);
-  const wxRect area =
-      wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+  const QvScreenRect area = QvWorkAreaOf(GetParent() ? *GetParent() : *this);
   for (size_t tries = 0; tries < wxTopLevelWindows.size(); ++tries) {
     const wxWindow* under = nullptr;
     for (const wxWindow* w : wxTopLevelWindows)
@@ -573,7 +572,7 @@ void QvExtFrameBase::StepAsideFromShownWindows() {
         under = w;
     if (!under) return;
     const wxRect taken = under->GetRect();
-    if (taken.GetRight() + kStepAsideGap + GetSize().x <= area.GetRight())
+    if (taken.GetRight() + kStepAsideGap + GetSize().x <= area.x + area.width - 1)
       Move(taken.GetRight() + 1 + kStepAsideGap, taken.y);
     else
       Move(taken.x + kCascadeStep, taken.y + kCascadeStep);
@@ -587,14 +586,7 @@ void QvExtFrameBase::KeepOnScreen() {
   // until it fits, and a scrolled window taller than the screen takes the
   // screen's height and scrolls the rest; a plain one keeps its size, its
   // top on the screen.
-  const int display = wxDisplay::GetFromWindow(this);
-  const wxRect area =
-      wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
-  wxRect rect = GetRect();
-  if (rect.height > area.height && m_scrolledWindow && m_scrollY) rect.height = area.height;
-  rect.x = std::max(area.x, std::min(rect.x, area.GetRight() + 1 - rect.width));
-  rect.y = std::max(area.y, std::min(rect.y, area.GetBottom() + 1 - rect.height));
-  if (rect != GetRect()) SetSize(rect);
+  QvKeepWithinWorkArea(*this, m_scrolledWindow && m_scrollY ? kQvShrinkHeight : kQvKeepSize);
 }
 
 bool QvExtFrameBase::IsWindowShown() const { return IsShown(); }

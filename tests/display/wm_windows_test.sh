@@ -1,0 +1,139 @@
+#!/bin/bash
+# The floating windows and the main window under a window manager (openbox),
+# in an X server of its own (CTest runs this at 1600 x 1200 and 1024 x 768):
+# a fresh start without a window manager gives the places the program puts
+# the tool palette "QV", "Tool Options" and the log at; under openbox, in
+# another fresh data folder, each window's frame (with the title bar and
+# borders the manager puts around it) stands at the same place, the log
+# moved up no further than its frame needs to stay within the work area,
+# and the main window with its frame fills the work area; after positions
+# saved in the layout file, the palette and "Tool Options" start there.
+# Screenshots in OUT.
+#
+# usage: wm_windows_test.sh PROGRAM OUT
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/qv_display_lib.sh"
+
+program=$1
+out=$2
+mkdir -p "$out"
+qv_init openbox xwininfo
+read -r screen_w screen_h < <(timeout 5 xdotool getdisplaygeometry)
+tag=${screen_w}x$screen_h
+
+# The outer rectangle of a window, "x y width height": its client area
+# widened by the frame the window manager reports around it (none without
+# one). xdotool's geometry counts the frame twice under a reparenting
+# manager; xwininfo's absolute corner is the client area's.
+frame_rect() {
+  local info ax ay w h left=0 right=0 top=0 bottom=0 ext
+  info=$(timeout 5 xwininfo -id "$1" 2>/dev/null) || return 1
+  ax=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+  ay=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+  w=$(sed -n 's/^ *Width: *//p' <<<"$info")
+  h=$(sed -n 's/^ *Height: *//p' <<<"$info")
+  ext=$(timeout 5 xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
+  [ -n "$ext" ] && IFS=, read -r left right top bottom <<<"$ext"
+  echo "$((ax - left)) $((ay - top)) $((w + left + right)) $((h + top + bottom))"
+}
+
+# The work area "x y width height": the manager's first one, else the screen.
+work_area() {
+  local area
+  area=$(timeout 5 xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/.*= *//p' | cut -d, -f1-4 | tr -d ' ')
+  if [ -n "$area" ]; then tr , ' ' <<<"$area"; else echo "0 0 $screen_w $screen_h"; fi
+}
+
+window_named() {
+  timeout 5 xdotool search --all --onlyvisible --pid "$QV_PID" --name "^$1\$" 2>/dev/null | head -n 1
+}
+
+# RECTS[name] after a start: the outer rectangle of each floating window.
+declare -A RECTS
+read_rects() {
+  local name id
+  for name in QV 'Tool Options' 'Log Window'; do
+    id=$(window_named "$name")
+    [ -n "$id" ] || return 1
+    RECTS[$name]=$(frame_rect "$id") || return 1
+  done
+}
+
+# A start in a data folder of its own, named after the run.
+start_in() {
+  export XDG_DATA_HOME="$QV_SCRATCH/data_$1"
+  QV_DATA="$XDG_DATA_HOME/qorvane"
+  QV_LOG="$QV_DATA/qorvane_log.txt"
+  qv_start_program "$program"
+  MAIN=$QV_WINDOW
+}
+
+# ---- without a window manager: where the program puts them ----
+start_in bare
+read_rects || qv_fail "a floating window is missing without a window manager"
+declare -A BARE
+for name in "${!RECTS[@]}"; do BARE[$name]=${RECTS[$name]}; done
+qv_screenshot root "$out/bare_$tag.png" || qv_fail "screenshot failed"
+echo "without a window manager: QV ${BARE[QV]} | Tool Options ${BARE[Tool Options]} | log ${BARE[Log Window]}"
+qv_stop 60 || qv_fail "the program did not close within 60 s"
+
+# ---- under openbox ----
+openbox >"$QV_SCRATCH/openbox.txt" 2>&1 &
+wm=$!
+qv_at_exit qv_end_process "$wm" 5
+wm_up() { timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+for ((tick = 0; tick < 40; ++tick)); do wm_up && break; sleep 0.25; done
+wm_up || qv_fail "openbox did not come up: $(cat "$QV_SCRATCH/openbox.txt")"
+read -r ax ay aw ah < <(work_area)
+
+# The main window's frame fills the work area; the floating windows stand
+# where they stood without the manager, the log at most as far up as its
+# frame needs to stay within the area. Checked until the manager has
+# framed and the program has refitted every window.
+main_fills() {
+  [ "$(frame_rect "$MAIN")" = "$ax $ay $aw $ah" ]
+}
+placed_as_bare() {
+  read_rects || return 1
+  local name x y w h bx by bw bh
+  for name in QV 'Tool Options'; do
+    read -r x y w h <<<"${RECTS[$name]}"
+    read -r bx by bw bh <<<"${BARE[$name]}"
+    [ "$x $y" = "$bx $by" ] || return 1
+  done
+  read -r x y w h <<<"${RECTS[Log Window]}"
+  read -r bx by bw bh <<<"${BARE[Log Window]}"
+  local want=$by
+  ((want + h > ay + ah)) && want=$((ay + ah - h))
+  [ "$x $y" = "$bx $want" ]
+}
+check_started() {
+  qv_until 10 main_fills ||
+    qv_fail "the main window ($(frame_rect "$MAIN")) does not fill the work area ($ax $ay $aw $ah)"
+  qv_until 10 "$1" ||
+    qv_fail "$2: QV ${RECTS[QV]} | Tool Options ${RECTS[Tool Options]} | log ${RECTS[Log Window]}"
+}
+
+start_in managed
+check_started placed_as_bare "under openbox the floating windows stand elsewhere than without it"
+qv_screenshot root "$out/openbox_$tag.png" || qv_fail "screenshot failed"
+echo "under openbox: QV ${RECTS[QV]} | Tool Options ${RECTS[Tool Options]} | log ${RECTS[Log Window]} | main $(frame_rect "$MAIN")"
+qv_stop 60 || qv_fail "the program did not close within 60 s"
+
+# ---- positions saved in the layout, under openbox ----
+layout="$QV_DATA/Data/Skins/default/layout.cfg"
+qv_require_file "$layout" "layout file"
+sed -i -e 's/^TOOLS .*/TOOLS 300 240/' -e 's/^TOOLOPTIONS .*/TOOLOPTIONS 360 260/' "$layout"
+at_saved() {
+  read_rects || return 1
+  [ "$(cut -d' ' -f1-2 <<<"${RECTS[QV]}")" = "300 240" ] &&
+    [ "$(cut -d' ' -f1-2 <<<"${RECTS[Tool Options]}")" = "360 260" ]
+}
+start_in managed
+check_started at_saved "the palette and Tool Options are not at their saved places (300 240, 360 260)"
+qv_screenshot root "$out/openbox_saved_$tag.png" || qv_fail "screenshot failed"
+echo "saved positions: QV ${RECTS[QV]} | Tool Options ${RECTS[Tool Options]}"
+qv_stop 60 || qv_fail "the program did not close within 60 s"
+[ "$QV_STATUS" -eq 0 ] || qv_fail "exit status $QV_STATUS"
+echo "PASS"

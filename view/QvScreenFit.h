@@ -1,0 +1,30 @@
+// Where a top-level window goes so that the user can reach it: the rule that
+// keeps the main window and the floating windows within the screen's work
+// area (the screen less the desktop's panels), kept apart from the windows
+// so it can be tested without a display.
+#pragma once
+
+// A window's outer rectangle (with its title bar and borders) or an area of
+// the screen, in screen pixels.
+struct QvScreenRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const QvScreenRect& o) const {
+    return x == o.x && y == o.y && width == o.width && height == o.height;
+  }
+  bool operator!=(const QvScreenRect& o) const { return !(*this == o); }
+};
+
+// Which sides of a window may give way when it is larger than the area.
+enum QvScreenFitSize {
+  kQvKeepSize,      // a plain window: it keeps its size
+  kQvShrinkHeight,  // a scrolled panel: the rest of it scrolls
+  kQvShrinkBoth,    // the main window: its view takes what is left
+};
+
+// The rectangle moved up and left until its right and bottom edges are
+// within the area, then down and right until its top-left corner is: a
+// window larger than the area keeps its title bar on the screen, where it
+// can be dragged. Before that the sides that may shrink take the area's
+// width or height where they are larger. An empty area (no screen known)
+// leaves the rectangle as it is.
+QvScreenRect QvFitInArea(QvScreenRect window, const QvScreenRect& area, QvScreenFitSize size);

@@ -1,0 +1,61 @@
+#include "widgets/QvWindowPlacement.h"
+
+#include <wx/display.h>
+#include <wx/toplevel.h>
+
+#include <memory>
+
+namespace {
+
+// Whether the toolkit knows the window manager's frame around the window:
+// never without a window manager, and not before the manager has told it.
+bool FrameKnown(const wxTopLevelWindow& window) {
+#ifdef __WXGTK__
+  const auto& decor = window.m_decorSize;
+  return decor.left || decor.top || decor.right || decor.bottom;
+#else
+  (void)window;
+  return true;
+#endif
+}
+
+#ifdef __WXGTK__
+// The toolkit's flag for a held-back first showing is protected; a pointer
+// to it, formed in a class of its own, reaches it on any top-level window.
+struct QvDeferredShowFlag : wxTopLevelWindow {
+  static bool wxTopLevelWindow::*Flag() { return &QvDeferredShowFlag::m_deferShow; }
+};
+#endif
+
+}  // namespace
+
+void QvMapWherePlaced(wxTopLevelWindow& window, QvScreenFitSize size) {
+#ifdef __WXGTK__
+  window.*QvDeferredShowFlag::Flag() = false;
+#endif
+  if (FrameKnown(window)) return;
+  // The frame's sizes come with the window's next size change.
+  auto done = std::make_shared<bool>(false);
+  window.Bind(wxEVT_SIZE, [&window, size, done](wxSizeEvent& event) {
+    event.Skip();
+    if (*done || !FrameKnown(window)) return;
+    *done = true;
+    // Not from within the size handlers: the size is theirs to lay out.
+    window.CallAfter([&window, size] { QvKeepWithinWorkArea(window, size); });
+  });
+}
+
+QvScreenRect QvWorkAreaOf(const wxWindow& window) {
+  const int display = wxDisplay::GetFromWindow(&window);
+  const wxRect area =
+      wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+  return {area.x, area.y, area.width, area.height};
+}
+
+void QvKeepWithinWorkArea(wxTopLevelWindow& window, QvScreenFitSize size) {
+  const wxRect now = window.GetRect();
+  const QvScreenRect fitted =
+      QvFitInArea({now.x, now.y, now.width, now.height}, QvWorkAreaOf(window), size);
+  const wxRect rect(fitted.x, fitted.y, fitted.width, fitted.height);
+  if (rect != now) window.SetSize(rect);
+}

@@ -1,0 +1,28 @@
+// Top-level windows that come up where the program puts them, under a
+// window manager as without one, and within the screen's work area.
+#pragma once
+
+#include "view/QvScreenFit.h"
+
+class wxTopLevelWindow;
+class wxWindow;
+
+// Under a window manager that reports its frame sizes, the toolkit holds a
+// window's first showing back until the manager has told them, and the
+// window it then maps has lost the position the program gave it: the
+// manager puts it at the top-left corner (openbox), over every other
+// window started the same way. Called once, before the window is first
+// shown: it is mapped at once, at its place, which the manager honours.
+// Its client area is then the size asked for, and the manager's frame
+// (title bar and borders) comes around it once the manager has told its
+// size, which makes the window larger: then the window with its frame is
+// kept within the work area, as `size` allows (QvKeepWithinWorkArea).
+void QvMapWherePlaced(wxTopLevelWindow& window, QvScreenFitSize size);
+
+// The work area (the screen less the desktop's panels) of the display the
+// window is on, the first display's when it is on none.
+QvScreenRect QvWorkAreaOf(const wxWindow& window);
+
+// Moves the window (and, as `size` allows, shrinks it) into the work area of
+// its display; a window already within it is left alone.
+void QvKeepWithinWorkArea(wxTopLevelWindow& window, QvScreenFitSize size);
