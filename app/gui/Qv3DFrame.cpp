@@ -46,6 +46,7 @@
 #include "extensions/gui/QvExtFrame.h"
 #include "extensions/gui/QvExtensionDisplay.h"
 #include "geometry/QvStopRequest.h"
+#include "scene/QvFileHistory.h"
 #include "scene/QvFileIo.h"
 #include "tools/QvToolBox.h"
 #include "tools/QvToolCatalog.h"
@@ -264,6 +265,8 @@ Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const
   // The crash test reads the previous run's log before the view restarts it.
   m_crashReportFlag = crashReportFlag;
   if (m_crashReportFlag == 0) m_previousRunCrashed = OfferCrashReport();
+  // Read before this run's scene keeps the mark current.
+  m_previousRunUnsaved = QvUnsavedWorkMarked(kQvUnsavedMarkFile);
 
   SetSize(1280, 990);
   m_helpPath = wxGetCwd() + "/Docs/index.htm";
@@ -315,7 +318,7 @@ Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const
   Refresh();
 
   m_canvas->WriteCountersFile(0);
-  if (m_previousRunCrashed) RecoverBackup();
+  RecoverBackup();
   QvEmptyReportsFolder(kQvReportsFolder, [this](const char* text) { Log(text); });
 
   m_canvas->m_threadCount = QvAPI::GetProcessorCount();
@@ -589,7 +592,9 @@ int Qv3DFrame::OfferCrashReport() { return CrashReporter().OfferCrashReport(); }
 
 void Qv3DFrame::CheckForUpdates() { CrashReporter().CheckForUpdates(m_buildCheck); }
 
-void Qv3DFrame::RecoverBackup() { QvRecoverBackup(*m_canvas, m_sceneWasNamed, CrashDialogs()); }
+void Qv3DFrame::RecoverBackup() {
+  QvRecoverUnsavedWork(*m_canvas, m_previousRunUnsaved, m_sceneWasNamed, CrashDialogs());
+}
 
 bool Qv3DFrame::ChooseFile(Mode mode, const std::string& title, const std::string& folder,
                            const std::string& defaultName, const std::string& wildcard,
