@@ -61,6 +61,7 @@
 #include "view/gui/QV3DHistoryFrame.h"
 #include "view/gui/Qv3DGLCanvas.h"
 #include "view/gui/Qv3DGroupsFrame.h"
+#include "view/gui/QvMessageBoxGui.h"
 #include "widgets/QvBitmapButton.h"
 #include "widgets/QvEvents.h"
 #include "widgets/QvOptionHandlers.h"
@@ -156,7 +157,7 @@ QvCrashDialogs CrashDialogs() {
                                     wxDefaultCoord, true));
   };
   dialogs.tell = [](const std::string& text, const std::string& caption) {
-    wxMessageBox(wxString::FromUTF8(text),
+    QvMessageBox(wxString::FromUTF8(text),
                  caption.empty() ? wxString(wxMessageBoxCaptionStr) : wxString::FromUTF8(caption),
                  wxOK | wxCENTRE);
   };
@@ -364,7 +365,7 @@ Qv3DFrame::~Qv3DFrame() {
 
 void Qv3DFrame::FailStartup(const char* message) {
   m_startupFailed = true;
-  wxMessageBox(wxString::FromUTF8(message), wxMessageBoxCaptionStr, wxOK | wxCENTRE);
+  QvMessageBox(wxString::FromUTF8(message), wxMessageBoxCaptionStr, wxOK | wxCENTRE);
   Destroy();
 }
 
@@ -998,7 +999,7 @@ void Qv3DFrame::ShowToolHotkeysDialog() {
   // The message belongs to the window: it stays on top of everything else,
   // so a box without a parent would open behind it.
   editor.m_tell = [window](const std::string& text) {
-    wxMessageBox(wxString::FromUTF8(text), wxMessageBoxCaptionStr, wxOK | wxCENTRE, window);
+    QvMessageBox(wxString::FromUTF8(text), wxMessageBoxCaptionStr, wxOK | wxCENTRE, window);
   };
   editor.m_askYesNo = [window](const std::string& text, const std::string& caption) {
     // Scripted answers when another asker stands in for the dialogs.
