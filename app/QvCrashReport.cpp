@@ -202,3 +202,9 @@ int QvRecoverBackup(QvScene& scene, int sceneWasNamed, const QvCrashDialogs& dia
   scene.Log("Done\n");
   return loaded;
 }
+
+int QvRecoverUnsavedWork(QvScene& scene, bool previousRunUnsaved, int sceneWasNamed,
+                         const QvCrashDialogs& dialogs) {
+  if (!previousRunUnsaved) return 0;
+  return QvRecoverBackup(scene, sceneWasNamed, dialogs);
+}

@@ -83,3 +83,10 @@ QvRecoveryOffer QvFindRecoveryOffer(int sceneWasNamed, const std::vector<std::st
 // scene's path and title only once its backup has loaded, so that declining
 // leaves the backup where it is. Returns 1 when a backup was loaded.
 int QvRecoverBackup(QvScene& scene, int sceneWasNamed, const QvCrashDialogs& dialogs);
+
+// The start's recovery: the offer of QvRecoverBackup when the previous run
+// left its work marked unsaved (QvUnsavedWorkMarked), whether it crashed,
+// was killed or was ended by a signal; after a run with nothing unsaved
+// nothing is asked or told. Returns 1 when a backup was loaded.
+int QvRecoverUnsavedWork(QvScene& scene, bool previousRunUnsaved, int sceneWasNamed,
+                         const QvCrashDialogs& dialogs);

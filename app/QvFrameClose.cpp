@@ -20,7 +20,14 @@ int QvFrameCore::PrepareClose(int mayAsk) {
   }
   // From here there is no way back: the tools are gone from the palette.
   m_toolBox->CleanupTools();
-  if (m_scene) m_scene->WriteCountersFile(m_scene->m_sceneFile.empty() ? 0 : 1);
+  if (m_scene) {
+    m_scene->WriteCountersFile(m_scene->m_sceneFile.empty() ? 0 : 1);
+    // A close that could not ask (the end of the session, a termination
+    // signal) leaves unsaved work marked, so that the next start offers its
+    // backup as after a crash; one the user agreed to leaves nothing to
+    // recover.
+    m_scene->MarkUnsavedWork(!mayAsk && m_scene->HasUnsavedWork(), m_scene->BackupFileName());
+  }
   return 1;
 }
 

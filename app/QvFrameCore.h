@@ -382,6 +382,7 @@ class QvFrameCore : public QvHost {
   int m_toolOptionsX = 0, m_toolOptionsY = 0;  // "TOOLOPTIONS"
   int m_buildCheck = 0;                        // "UPDATES": not 0 runs the build check
   int m_previousRunCrashed = 0;                // "NC" counts one more after a crash
+  bool m_previousRunUnsaved = false;           // it left work marked unsaved: offer the backup
   int m_sceneWasNamed = 0;                     // "WS": the last run ended with a named scene
   QvFrameColour m_appBackgroundColour;         // "APPBACKGROUND"
   int m_appBackgroundSet = 0;

@@ -64,14 +64,27 @@ std::string QvScene::BackupFileName() const {
   return kUntitledBackup;
 }
 
+bool QvScene::HasUnsavedWork() const {
+  if (m_history.IsCurrentSaved()) return false;
+  return !m_sceneFile.empty() || !IsEmptyForBackup();
+}
+
+bool QvScene::IsEmptyForBackup() const {
+  return m_numVertices == 0 && m_numEdges == 0 && m_numFaces == 0 && m_numUVs == 0;
+}
+
 void QvScene::OnIdle() {
   std::string failedPath, error;
   if (m_backupWriter.TakeResult(&failedPath, &error) == QvBackupWriter::kFailed) {
     Log("Backup to " + failedPath + " failed: " + error + "\n");
   }
+  // Before the backup: a run killed between the two leaves work marked whose
+  // backup is missing, which the next start tells, rather than a backup
+  // that no start offers.
+  MarkUnsavedWork(HasUnsavedWork(), BackupFileName());
   if (m_modified.load() == 0) return;
   const bool named = !m_sceneFile.empty();
-  if (!named && m_numVertices == 0 && m_numEdges == 0 && m_numFaces == 0 && m_numUVs == 0) {
+  if (!named && IsEmptyForBackup()) {
     return;  // nothing worth a backup; the mark stays for the first edit
   }
   // One write at a time: while one runs the mark stays set, and a later

@@ -1,7 +1,17 @@
 #include "scene/QvFileHistory.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "scene/QvFileIo.h"
 #include "scene/QvSceneLog.h"
+
+const char* const kQvUnsavedMarkFile = "qv_unsaved.txt";
+
+bool QvUnsavedWorkMarked(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(path, ec);
+}
 
 std::string QvCountersFileText(int startCount, int crashCount, int workingScene) {
   return "NE " + QvIntText(startCount) + "\nNC " + QvIntText(crashCount) + "\nWS " +
@@ -57,4 +67,20 @@ void QvFileHistory::SaveRecentFiles(QvSceneLog& log, int startCount, int crashCo
 bool QvFileHistory::WriteCounters(int startCount, int crashCount, int workingScene) const {
   return QvWriteFileAtomic(m_countersPath,
                            QvCountersFileText(startCount, crashCount, workingScene));
+}
+
+bool QvFileHistory::MarkUnsavedWork(bool unsaved, const std::string& backup) {
+  const int state = unsaved ? 1 : 0;
+  if (state == m_unsavedMarked) return true;
+  bool done;
+  if (unsaved) {
+    done = QvWriteFileAtomic(m_unsavedMarkPath, backup + "\n");
+  } else {
+    std::error_code ec;
+    std::filesystem::remove(m_unsavedMarkPath, ec);
+    done = !ec;
+  }
+  // A failure is tried again at the next call.
+  if (done) m_unsavedMarked = state;
+  return done;
 }

@@ -8,6 +8,12 @@
 
 class QvSceneLog;
 
+extern const char* const kQvUnsavedMarkFile;  // "qv_unsaved.txt"
+
+// Whether the mark of unsaved work (QvFileHistory::MarkUnsavedWork) is
+// there: read at start, before the new run's scene changes it.
+bool QvUnsavedWorkMarked(const std::string& path);
+
 class QvFileHistory {
  public:
   // Appends the entries of the history file; logs "Done with errors" when it
@@ -21,8 +27,19 @@ class QvFileHistory {
   // named scene is being worked on, atomically; false when it cannot be
   // written.
   bool WriteCounters(int startCount, int crashCount, int workingScene) const;
+  // The mark of unsaved work: a file that is there while the scene holds
+  // edits that are not saved, whatever ends the run, so that the next start
+  // knows whether there is anything to recover. It holds the name of the
+  // backup that keeps the work. The disk is touched only when the state
+  // changes (the first call always syncs it); false when the file could not
+  // be written or removed.
+  bool MarkUnsavedWork(bool unsaved, const std::string& backup);
 
   std::vector<std::string> m_recentFiles;        // oldest first
   std::string m_historyPath = "qv_history.cfg";  // relative to the working folder
   std::string m_countersPath = "qv_dynamic.cfg";
+  std::string m_unsavedMarkPath = kQvUnsavedMarkFile;
+
+ private:
+  int m_unsavedMarked = -1;  // what the file says: -1 not known yet
 };

@@ -436,6 +436,10 @@ class QvScene : public QvSceneSettings,
   // (the view's idle handler calls it); WaitForBackup blocks until it is done.
   void OnIdle();
   std::string BackupFileName() const;
+  // Edits that are not saved and are worth a backup (the quit question's
+  // test, an empty untitled scene left out): what the mark of unsaved work
+  // (MarkUnsavedWork, kept current by OnIdle) says.
+  bool HasUnsavedWork() const;
   void WaitForBackup();
 
   // Recent files ("qv_history.cfg") and the counters file ("qv_dynamic.cfg",
@@ -598,6 +602,8 @@ class QvScene : public QvSceneSettings,
   QvSceneIndex& SpatialIndex() const { return m_spatialIndex; }
 
  private:
+  // No records at all: an untitled scene like this is not backed up.
+  bool IsEmptyForBackup() const;
   mutable QvSceneIndex m_spatialIndex{*this};
   // The selected elements of each kind (QvSceneSelect.cpp).
   QvSelectionList m_vertexSelection, m_edgeSelection, m_faceSelection;

@@ -1,8 +1,8 @@
 // Creation by class name. The main frame makes its tools and extensions from
 // names ("SimpleEdit", "Bake") given in code and by the host facade; each
-// concrete class enters itself here once, at static initialisation, with a
-// factory. The core keeps its own registry rather than the toolkit's, so it
-// creates plug-ins without a window library.
+// concrete class enters here once with a factory, from QvRegisterTools and
+// QvRegisterExtensions. The core keeps its own registry rather than the
+// toolkit's, so it creates plug-ins without a window library.
 #pragma once
 
 #include <functional>
@@ -42,14 +42,3 @@ class QvClassRegistry {
 using QvToolClasses = QvClassRegistry<QvTool>;
 using QvExtensionClasses = QvClassRegistry<QvExtension>;
 
-// At namespace scope in the class's own unit: QV_REGISTER_TOOL(Draw).
-#define QV_REGISTER_TOOL(cls)                                \
-  static const bool qv_registered_tool_##cls = [] {          \
-    QvToolClasses::Register(#cls, [] { return new cls(); }); \
-    return true;                                             \
-  }()
-#define QV_REGISTER_EXTENSION(cls)                                \
-  static const bool qv_registered_extension_##cls = [] {          \
-    QvExtensionClasses::Register(#cls, [] { return new cls(); }); \
-    return true;                                                  \
-  }()

@@ -22,6 +22,12 @@ QvRgb QvContrastColour(const QvRgb& c) {
   return QvRgb{255 - c.r, 255 - c.g, 255 - c.b};
 }
 
+bool QvReleaseCompletes(bool pressed, bool dragged, int x, int y, int width, int height) {
+  if (!pressed) return false;
+  if (dragged) return true;
+  return x >= 0 && y >= 0 && x < width && y < height;
+}
+
 int QvClampToRange(int value, int minimum, int maximum) {
   if (value < minimum) value = minimum;
   if (value > maximum) value = maximum;

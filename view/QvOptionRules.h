@@ -18,6 +18,17 @@ struct QvRgb {
 // on a light colour and white on a dark one.
 QvRgb QvContrastColour(const QvRgb& c);
 
+// ---- press and release ----
+
+// Whether a left release completes what a press on the control began. Only
+// a release after a press on the control counts (pressed). A button, check
+// box, radio button or colour swatch clicks only when the pointer is
+// released over it, (x, y) in the control's own coordinates inside width x
+// height, as in every toolkit: pressing and moving away takes the click
+// back. A bar (dragged) reports the value its drag set wherever the release
+// is.
+bool QvReleaseCompletes(bool pressed, bool dragged, int x, int y, int width, int height);
+
 // ---- integer bars (slider and spin control) ----
 
 // Raised to the minimum first, then lowered to the maximum, so a reversed

@@ -4,6 +4,7 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
+#include "view/QvOptionRules.h"
 #include "widgets/QvEvents.h"
 
 wxFont QvOptionWindow::PaintFont() {
@@ -73,13 +74,17 @@ void QvOwnerDrawn::HandleLeftDown(wxMouseEvent& event) {
   event.Skip();
 }
 
-void QvOwnerDrawn::HandleLeftUp(wxMouseEvent&) {
+void QvOwnerDrawn::HandleLeftUp(wxMouseEvent& event) {
   ReleasePointer();
   // A release that follows no press here (the press went to another
-  // window) is no click.
+  // window) is no click, nor is one away from the control.
   if (!m_pressed) return;
   m_pressed = 0;
-  Click();
+  const wxSize size = GetClientSize();
+  if (QvReleaseCompletes(true, ReleaseAnywhereCompletes(), event.GetX(), event.GetY(), size.x,
+                         size.y)) {
+    Click();
+  }
   Refresh();
 }
 

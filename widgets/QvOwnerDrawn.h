@@ -1,9 +1,9 @@
 // What the owner-drawn option controls share: creation in two steps with a
 // forced borderless style, the fixed grey palette and 8-point font, hover and
-// pressed states, clicks completed by the release wherever it happens (the
-// control holds the mouse from the press on), tips under the pointer and
-// change events queued on the control without a value; and the pattern of
-// their XRC handlers.
+// pressed states, clicks completed by a release over the control (the
+// control holds the mouse from the press on, so a release away from it takes
+// the click back), tips under the pointer and change events queued on the
+// control without a value; and the pattern of their XRC handlers.
 #pragma once
 
 #include <wx/dc.h>
@@ -59,8 +59,10 @@ class QvOwnerDrawn : public QvOptionWindow {
   // release: the double click counts as a press, so its release clicks too.
   virtual void HandleDoubleClick(wxMouseEvent& event) { HandleLeftDown(event); }
   // What a release does between releasing the pointer and the redraw; the
-  // common one posts nothing.
+  // common one posts nothing. It runs only for a release over the control,
+  // unless the control reports a drag (ReleaseAnywhereCompletes).
   virtual void Click() {}
+  virtual bool ReleaseAnywhereCompletes() const { return false; }
   virtual void Paint(wxDC& dc) = 0;
 
  private:

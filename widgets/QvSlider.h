@@ -31,6 +31,8 @@ class QvIntBar : public QvOwnerDrawn {
   virtual int BarMargin() const = 0;
   int ValueAt(int x) const;
   void Click() override;
+  // The drag set the value: a release anywhere reports it.
+  bool ReleaseAnywhereCompletes() const override { return true; }
   // The filled part of the bar from (2, 2), then the value centred in
   // textArea and moved by textShift.
   void PaintFillAndValue(wxDC& dc, int fill, int fillHeight, const wxSize& textArea,

@@ -46,6 +46,7 @@
 #include "extensions/gui/QvExtFrame.h"
 #include "extensions/gui/QvExtensionDisplay.h"
 #include "geometry/QvStopRequest.h"
+#include "scene/QvFileHistory.h"
 #include "scene/QvFileIo.h"
 #include "tools/QvToolBox.h"
 #include "tools/QvToolCatalog.h"
@@ -60,6 +61,7 @@
 #include "view/gui/QV3DHistoryFrame.h"
 #include "view/gui/Qv3DGLCanvas.h"
 #include "view/gui/Qv3DGroupsFrame.h"
+#include "view/gui/QvMessageBoxGui.h"
 #include "widgets/QvBitmapButton.h"
 #include "widgets/QvEvents.h"
 #include "widgets/QvOptionHandlers.h"
@@ -156,7 +158,7 @@ QvCrashDialogs CrashDialogs() {
                                     wxDefaultCoord, true));
   };
   dialogs.tell = [](const std::string& text, const std::string& caption) {
-    wxMessageBox(wxString::FromUTF8(text),
+    QvMessageBox(wxString::FromUTF8(text),
                  caption.empty() ? wxString(wxMessageBoxCaptionStr) : wxString::FromUTF8(caption),
                  wxOK | wxCENTRE);
   };
@@ -266,6 +268,8 @@ Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const
   // The crash test reads the previous run's log before the view restarts it.
   m_crashReportFlag = crashReportFlag;
   if (m_crashReportFlag == 0) m_previousRunCrashed = OfferCrashReport();
+  // Read before this run's scene keeps the mark current.
+  m_previousRunUnsaved = QvUnsavedWorkMarked(kQvUnsavedMarkFile);
 
   SetSize(1280, 990);
   m_helpPath = wxGetCwd() + "/Docs/index.htm";
@@ -323,7 +327,7 @@ Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const
   Refresh();
 
   m_canvas->WriteCountersFile(0);
-  if (m_previousRunCrashed) RecoverBackup();
+  RecoverBackup();
   QvEmptyReportsFolder(kQvReportsFolder, [this](const char* text) { Log(text); });
 
   m_canvas->m_threadCount = QvAPI::GetProcessorCount();
@@ -369,7 +373,7 @@ Qv3DFrame::~Qv3DFrame() {
 
 void Qv3DFrame::FailStartup(const char* message) {
   m_startupFailed = true;
-  wxMessageBox(wxString::FromUTF8(message), wxMessageBoxCaptionStr, wxOK | wxCENTRE);
+  QvMessageBox(wxString::FromUTF8(message), wxMessageBoxCaptionStr, wxOK | wxCENTRE);
   Destroy();
 }
 
@@ -602,7 +606,9 @@ int Qv3DFrame::OfferCrashReport() { return CrashReporter().OfferCrashReport(); }
 
 void Qv3DFrame::CheckForUpdates() { CrashReporter().CheckForUpdates(m_buildCheck); }
 
-void Qv3DFrame::RecoverBackup() { QvRecoverBackup(*m_canvas, m_sceneWasNamed, CrashDialogs()); }
+void Qv3DFrame::RecoverBackup() {
+  QvRecoverUnsavedWork(*m_canvas, m_previousRunUnsaved, m_sceneWasNamed, CrashDialogs());
+}
 
 bool Qv3DFrame::ChooseFile(Mode mode, const std::string& title, const std::string& folder,
                            const std::string& defaultName, const std::string& wildcard,
@@ -1009,7 +1015,7 @@ void Qv3DFrame::ShowToolHotkeysDialog() {
   // The message belongs to the window: it stays on top of everything else,
   // so a box without a parent would open behind it.
   editor.m_tell = [window](const std::string& text) {
-    wxMessageBox(wxString::FromUTF8(text), wxMessageBoxCaptionStr, wxOK | wxCENTRE, window);
+    QvMessageBox(wxString::FromUTF8(text), wxMessageBoxCaptionStr, wxOK | wxCENTRE, window);
   };
   editor.m_askYesNo = [window](const std::string& text, const std::string& caption) {
     // Scripted answers when another asker stands in for the dialogs.

@@ -177,8 +177,8 @@ class Qv3DFrame : public wxFrame, public QvFrameCore, public QvFileChooser {
   int OfferCrashReport();
   // Asks the report server about a newer build when "UPDATES" says so.
   void CheckForUpdates();
-  // After a crashed run: offers to load the automatic backup of the scene
-  // that was open.
+  // After a run that left unsaved work (a crash, a kill, a termination
+  // signal): offers to load the automatic backup of the scene that was open.
   void RecoverBackup();
   // Lays out the client area for its size: the panel and the view once the
   // frame is ready, the skin buttons always.

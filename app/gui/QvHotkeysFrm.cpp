@@ -5,6 +5,7 @@
 #include <wx/panel.h>
 
 #include "app/QvFrameCore.h"
+#include "view/gui/QvMessageBoxGui.h"
 #include "widgets/QvHotkeyText.h"
 
 namespace {
@@ -30,7 +31,7 @@ QvHotkeysFrm::QvHotkeysFrm(const std::string& bindingsPath, QvFrameCore* owner, 
   // The questions belong to this window: it stays on top of everything else,
   // so a box without a parent would open behind it.
   m_editor->m_tell = [this](const std::string& text) {
-    wxMessageBox(wxString::FromUTF8(text), wxMessageBoxCaptionStr, wxOK, this);
+    QvMessageBox(wxString::FromUTF8(text), wxMessageBoxCaptionStr, wxOK, this);
   };
   m_editor->m_askYesNo = [this](const std::string& text) {
     return wxMessageBox(wxString::FromUTF8(text), "Qorvane", wxYES_NO, this) == wxYES;

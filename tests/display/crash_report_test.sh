@@ -3,8 +3,8 @@
 # "Reports"; the next start offers to send it ("Confirm crash report"), asks
 # for a comment and an e-mail address (both cancelled here), sends the report
 # to a stand-in server on 127.0.0.1 (through QORVANE_REPORT_URL), shows the
-# server's reply, says there is no backup to recover (none was written) and
-# empties "Reports". Every wait is bounded; the program and the server are
+# server's reply, says nothing of a recovery (the run had nothing unsaved)
+# and empties "Reports". Every wait is bounded; the program and the server are
 # ended on any way out (qv_display_lib.sh).
 #
 # usage: crash_report_test.sh <qorvane program> <output folder for screenshots>
@@ -65,9 +65,9 @@ qv_answer "$QV_WINDOW" Return || qv_fail "the crash-report offer did not close o
 answer '^User feedback$' 20 Escape "comment question"
 answer '^User feedback$' 20 Escape "e-mail question"
 answer '^Message from server$' 30 Return "message from the server" server_message
-answer '^Recover autosave data$' 30 Escape "message that there is no backup"
 qv_wait_window '^Qorvane.*untitled' 60 || qv_fail "second run: no main window"
 qv_wait_log '^Number of threads set to ' 20 || qv_fail "second run: start-up did not finish"
+grep -q '^Nothing to recover' "$QV_LOG" && qv_fail "second run: a recovery told after a run with nothing unsaved"
 
 sent="$received/1_bugtrap.php"
 [ -f "$sent" ] || qv_fail "the server received no report"

@@ -494,7 +494,8 @@ TEST_F(OptionPanelTest, FloatSpinButtonStepsOncePerClick) {
   EXPECT_EQ(spin->GetTextPart()->GetValue(), "2.5");
 }
 
-TEST_F(OptionPanelTest, ButtonReleasedOutsideStillClicks) {
+// Pressing and moving away takes the click back, as in every toolkit.
+TEST_F(OptionPanelTest, ButtonReleasedOutsideDoesNotClick) {
   if (!QvHaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
   QvButton* button = Find<QvButton>("apply_button");
   Forget();
@@ -507,6 +508,14 @@ TEST_F(OptionPanelTest, ButtonReleasedOutsideStillClicks) {
   QvXdo("mouseup 1");
   Settle();
   EXPECT_EQ(button->m_pressed, 0);
+  EXPECT_TRUE(m_host->raw.empty());
+  EXPECT_TRUE(m_frame->options.empty());
+  // Released over it, the next press clicks.
+  MoveTo(button, 20, 10);
+  QvXdo("mousedown 1");
+  Settle();
+  QvXdo("mouseup 1");
+  Settle();
   ASSERT_EQ(m_host->raw.size(), 1u);
   EXPECT_EQ(m_host->raw[0].type, wxEVT_BUTTON);
   EXPECT_EQ(m_frame->options, std::vector<std::string>({"apply_button"}));

@@ -476,10 +476,14 @@ qv_signal_end() {
 # Asks the program to close (SIGTERM closes the main frame the orderly way)
 # and waits at most `seconds`; QV_STATUS holds its exit status. Non-zero
 # when it did not end in time (it is then killed).
+# The run's unsaved work, which a signal's end leaves marked for the next
+# start's recovery question, is not to be offered: a test that checks the
+# offer ends its run with qv_signal_end.
 qv_stop() {
-  qv_signal_end TERM $((${1:-10} * 1000)) && return 0
-  qv_kill
-  return 1
+  local ended=0
+  qv_signal_end TERM $((${1:-10} * 1000)) || { qv_kill; ended=1; }
+  rm -f "$QV_DATA/qv_unsaved.txt"
+  return $ended
 }
 
 # Ends the program the hard way, as a crash would.

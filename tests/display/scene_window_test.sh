@@ -194,8 +194,8 @@ echo "3. not a scene: its message on top, untitled, Ctrl+O works"
 
 # ---- 4. a reference that does not exist ----
 start "$QV_SCRATCH/scenes/gone.obj"
-# The message box has the toolkit's default caption, which GTK leaves empty.
-qv_wait_dialog '^$' 30 || qv_fail "no message for the missing reference"
+# The message box is titled with the toolkit's default caption.
+qv_wait_dialog '^Message$' 30 || qv_fail "no message for the missing reference"
 qv_answer "$QV_WINDOW" Return || qv_fail "the message box did not close on Return"
 qv_wait_dialog '^Load Highres Reference Mesh$' 30 || qv_fail "no chooser after the message"
 qv_answer "$QV_WINDOW" Escape || qv_fail "the reference chooser did not close on Escape"

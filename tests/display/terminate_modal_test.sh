@@ -52,9 +52,8 @@ terminate_in_time() {
 # box (QV_WINDOW).
 start_with_missing_reference() {
   qv_start "$program" "$missing"
-  # The message box is titled with the toolkit's default caption, which
-  # GTK leaves empty: it is the untitled dialog.
-  qv_wait_dialog '^$' 60 || qv_fail "$1: no message box for the missing reference"
+  # The message box is titled with the toolkit's default caption.
+  qv_wait_dialog '^Message$' 60 || qv_fail "$1: no message box for the missing reference"
   grep -q -F "$missing" "$QV_LOG" || qv_fail "$1: the missing reference is not in the log"
 }
 

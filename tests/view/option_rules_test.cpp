@@ -29,6 +29,30 @@ TEST(OptionRules, ContrastInvertsButBlackensMiddleGrey) {
   }
 }
 
+TEST(OptionRules, ABackedOutPressIsNoClickButABarsDragStillReports) {
+  // A 60 x 20 control.
+  struct Case {
+    bool pressed, dragged;
+    int x, y;
+    bool completes;
+    const char* what;
+  } cases[] = {
+      {true, false, 30, 10, true, "released over it"},
+      {true, false, 0, 0, true, "on its first pixel"},
+      {true, false, 59, 19, true, "on its last pixel"},
+      {true, false, 60, 10, false, "just right of it"},
+      {true, false, 30, 20, false, "just below it"},
+      {true, false, -1, 10, false, "just left of it"},
+      {true, false, 30, -5, false, "above it"},
+      {false, false, 30, 10, false, "no press on it"},
+      {true, true, 200, -40, true, "a bar's drag ended away from it"},
+      {false, true, 30, 10, false, "a bar never pressed"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(QvReleaseCompletes(c.pressed, c.dragged, c.x, c.y, 60, 20), c.completes) << c.what;
+  }
+}
+
 TEST(OptionRules, ValuesAreClampedMinimumFirst) {
   struct Case {
     int value, minimum, maximum, expected;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "geometry/QvObjModel.h"
+#include "view/gui/QvMessageBoxGui.h"
 
 const char* const kQvViewWindowName = "GLCanvas";
 const char* const kQvLogoFile = "Data/Images/qv.tex";
@@ -162,7 +163,7 @@ void QvCanvasHost::UploadReferenceToView() { m_canvas.UploadReferenceGL(); }
 void QvCanvasHost::ReleaseReferenceFromView() { m_canvas.ReleaseReferenceGL(); }
 
 void QvCanvasHost::ShowMessage(const char* text, const char* caption) {
-  wxMessageBox(wxString::FromUTF8(text ? text : ""),
+  QvMessageBox(wxString::FromUTF8(text ? text : ""),
                caption ? wxString::FromUTF8(caption) : wxString(wxMessageBoxCaptionStr),
                wxOK | wxICON_INFORMATION, &m_canvas);
 }

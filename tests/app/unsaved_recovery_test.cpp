@@ -1,0 +1,193 @@
+// The recovery offered at start after a run that ended with unsaved work,
+// however it ended: a crash or a kill (no close at all), or a close that
+// could not ask (a termination signal, the end of the session). A run that
+// ended with nothing unsaved, or whose close the user agreed to, is followed
+// by no question and no message.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/QvCrashReport.h"
+#include "app/QvDialogs.h"
+#include "app/QvFrameFixture.h"
+#include "fixtures/QvSceneFileFixtures.h"
+#include "scene/QvFileHistory.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class YesAsker : public QvDialogAsker {
+ public:
+  QvDialogAnswer AskTextEntry(QvFrameCore*, const std::string&, const std::string&,
+                              std::string&) override {
+    return kQvDialogCancel;
+  }
+  bool AskYesNoBox(const std::string& message, const std::string&) override {
+    asked.push_back(message);
+    return true;
+  }
+  std::vector<std::string> asked;
+};
+
+// How the first run ends.
+enum class End {
+  kKilled,  // kill -9, a crash: no close at all
+  kSignal,  // a close that may not ask
+  kClosed,  // a close that asked, answered Yes
+};
+
+// What the first run leaves unsaved.
+enum class Work {
+  kNone,    // nothing edited
+  kEdited,  // an edit, not saved
+  kSaved,   // an edit, then saved
+};
+
+class UnsavedRecovery : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous = fs::current_path();
+    fs::current_path(dir.Dir());  // "untitled.bak" is a relative name
+    reference = WriteBoxReference(dir.Path("ref.obj"));
+  }
+  void TearDown() override {
+    QvSetDialogAsker(nullptr);
+    SetMainFrame(nullptr);
+    fs::current_path(previous);
+  }
+
+  void Prepare(QvFileTestScene& scene) {
+    scene.m_historyPath = dir.Path("qv_history.cfg");
+    scene.m_countersPath = dir.Path("qv_dynamic.cfg");
+    scene.m_unsavedMarkPath = dir.Path(kQvUnsavedMarkFile);
+  }
+
+  // One run of the program over a small scene, ended as told.
+  void FirstRun(Work work, End end) {
+    QvFileTestScene scene;
+    Prepare(scene);
+    QvTestFrame frame;
+    frame.SetScene(&scene);
+    frame.RegisterCommands();
+    SetMainFrame(&frame);
+    QvSetDialogAsker(&asker);
+    BuildSmallScene(scene, reference);
+    scene.m_history.Start();
+    scene.m_history.MarkAllSaved();  // as a scene just opened
+    scene.OnIdle();
+    if (work != Work::kNone) {
+      scene.SetFaceSelected(0, 1);
+      frame.ExecuteCommand("delete");
+      scene.OnIdle();  // the backup and the mark
+      scene.WaitForBackup();
+    }
+    if (work == Work::kSaved) {
+      ASSERT_EQ(scene.SaveScene(dir.Path("saved.qvs").c_str()), 1);
+      scene.m_history.MarkAllSaved();
+      scene.OnIdle();
+    }
+    editedFaces = scene.m_numFaces;
+    if (end == End::kSignal) {
+      ASSERT_EQ(frame.PrepareClose(0), 1);
+    } else if (end == End::kClosed) {
+      ASSERT_EQ(frame.PrepareClose(1), 1);
+    }
+    QvSetDialogAsker(nullptr);
+    SetMainFrame(nullptr);
+  }
+
+  // The next start: the recovery and what it asked and told.
+  int NextStart(bool answer) {
+    QvFileTestScene scene;
+    Prepare(scene);
+    scene.AddDefaultSymPlanes();
+    scene.SetSceneName("untitled");
+    QvCrashDialogs dialogs;
+    dialogs.askYesNo = [&](const std::string& text, const std::string&) {
+      asked.push_back(text);
+      return answer;
+    };
+    dialogs.tell = [&](const std::string& text, const std::string&) { told.push_back(text); };
+    const int loaded = QvRecoverUnsavedWork(
+        scene, QvUnsavedWorkMarked(scene.m_unsavedMarkPath), 0, dialogs);
+    recovered = scene.m_numFaces;
+    return loaded;
+  }
+
+  QvTempDir dir;
+  fs::path previous;
+  std::string reference;
+  YesAsker asker;
+  std::vector<std::string> asked, told;
+  int recovered = 0, editedFaces = 0;
+};
+
+}  // namespace
+
+TEST_F(UnsavedRecovery, OnlyARunThatEndedWithUnsavedWorkIsFollowedByTheQuestion) {
+  const struct {
+    Work work;
+    End end;
+    bool offered;
+    const char* what;
+  } cases[] = {
+      {Work::kEdited, End::kSignal, true, "a signal with unsaved edits"},
+      {Work::kEdited, End::kKilled, true, "a kill with unsaved edits"},
+      {Work::kNone, End::kSignal, false, "a signal with nothing edited"},
+      {Work::kNone, End::kKilled, false, "a kill with nothing edited"},
+      {Work::kSaved, End::kSignal, false, "a signal after saving"},
+      {Work::kSaved, End::kKilled, false, "a kill after saving"},
+      {Work::kEdited, End::kClosed, false, "a close the user agreed to"},
+      {Work::kNone, End::kClosed, false, "a clean close"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::error_code ec;
+    fs::remove(dir.Path("untitled.bak"), ec);
+    fs::remove(dir.Path(kQvUnsavedMarkFile), ec);
+    asked.clear();
+    told.clear();
+    FirstRun(c.work, c.end);
+    const int loaded = NextStart(true);
+    EXPECT_TRUE(told.empty()) << (told.empty() ? "" : told[0]);
+    if (c.offered) {
+      EXPECT_EQ(asked, std::vector<std::string>{
+                           "Would you like to recover the last scene you where working on?"});
+      EXPECT_EQ(loaded, 1);
+      EXPECT_EQ(recovered, editedFaces);  // the scene as edited, a face fewer
+    } else {
+      EXPECT_TRUE(asked.empty());
+      EXPECT_EQ(loaded, 0);
+    }
+  }
+}
+
+TEST_F(UnsavedRecovery, MarkedWorkWhoseBackupIsGoneIsToldOnce) {
+  FirstRun(Work::kEdited, End::kKilled);
+  ASSERT_TRUE(fs::remove(dir.Path("untitled.bak")));
+  EXPECT_EQ(NextStart(true), 0);
+  EXPECT_TRUE(asked.empty());
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("untitled.bak\ndoes not exist."), std::string::npos) << told[0];
+}
+
+TEST_F(UnsavedRecovery, ADeclinedOfferIsNotMadeAgainOnceTheNextRunHasStarted) {
+  FirstRun(Work::kEdited, End::kSignal);
+  EXPECT_EQ(NextStart(false), 0);
+  EXPECT_EQ(asked.size(), 1u);
+  // The second run goes idle with nothing unsaved, then is killed.
+  {
+    QvFileTestScene scene;
+    Prepare(scene);
+    scene.OnIdle();
+  }
+  asked.clear();
+  EXPECT_EQ(NextStart(true), 0);
+  EXPECT_TRUE(asked.empty());
+  EXPECT_TRUE(told.empty());
+  // The backup itself stays where it was.
+  EXPECT_TRUE(fs::exists(dir.Path("untitled.bak")));
+}
