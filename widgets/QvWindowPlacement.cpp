@@ -5,6 +5,10 @@
 
 #include <memory>
 
+#if defined(__WXGTK__) && defined(QV_HAVE_GTK3)
+#include <gtk/gtk.h>
+#endif
+
 namespace {
 
 // Whether the toolkit knows the window manager's frame around the window:
@@ -27,6 +31,29 @@ struct QvDeferredShowFlag : wxTopLevelWindow {
 };
 #endif
 
+// A window mapped before the window it floats on is managed (the palette,
+// Tool Options and the log are shown while the main window is still being
+// built) was read by the window manager as floating on nothing: it is not
+// kept above the main window, and the first click on the main window puts
+// it behind. Said again once the main window is managed, the manager reads
+// the hint anew and keeps each of them above it.
+void RestateFloatingOn(const wxTopLevelWindow& parent) {
+#if defined(__WXGTK__) && defined(QV_HAVE_GTK3)
+  for (wxWindow* top : wxTopLevelWindows) {
+    if (top == &parent || top->GetParent() != &parent || !top->GetHandle()) continue;
+    GtkWindow* window = GTK_WINDOW(top->GetHandle());
+    GtkWindow* over = gtk_window_get_transient_for(window);
+    if (!over) continue;
+    g_object_ref(over);
+    gtk_window_set_transient_for(window, nullptr);
+    gtk_window_set_transient_for(window, over);
+    g_object_unref(over);
+  }
+#else
+  (void)parent;
+#endif
+}
+
 }  // namespace
 
 void QvMapWherePlaced(wxTopLevelWindow& window, QvScreenFitSize size) {
@@ -41,7 +68,10 @@ void QvMapWherePlaced(wxTopLevelWindow& window, QvScreenFitSize size) {
     if (*done || !FrameKnown(window)) return;
     *done = true;
     // Not from within the size handlers: the size is theirs to lay out.
-    window.CallAfter([&window, size] { QvKeepWithinWorkArea(window, size); });
+    window.CallAfter([&window, size] {
+      QvKeepWithinWorkArea(window, size);
+      RestateFloatingOn(window);
+    });
   });
 }
 

@@ -16,7 +16,9 @@ class wxWindow;
 // Its client area is then the size asked for, and the manager's frame
 // (title bar and borders) comes around it once the manager has told its
 // size, which makes the window larger: then the window with its frame is
-// kept within the work area, as `size` allows (QvKeepWithinWorkArea).
+// kept within the work area, as `size` allows (QvKeepWithinWorkArea), and
+// the windows floating on it that were mapped before it are told to the
+// manager again, so that it keeps them above it.
 void QvMapWherePlaced(wxTopLevelWindow& window, QvScreenFitSize size);
 
 // The work area (the screen less the desktop's panels) of the display the

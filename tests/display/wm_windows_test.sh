@@ -6,7 +6,8 @@
 # another fresh data folder, each window's frame (with the title bar and
 # borders the manager puts around it) stands at the same place, the log
 # moved up no further than its frame needs to stay within the work area,
-# and the main window with its frame fills the work area; after positions
+# and the main window with its frame fills the work area, and a click on
+# the main window leaves them above it; after positions
 # saved in the layout file, the palette and "Tool Options" start there.
 # Screenshots in OUT.
 #
@@ -119,6 +120,34 @@ start_in managed
 check_started placed_as_bare "under openbox the floating windows stand elsewhere than without it"
 qv_screenshot root "$out/openbox_$tag.png" || qv_fail "screenshot failed"
 echo "under openbox: QV ${RECTS[QV]} | Tool Options ${RECTS[Tool Options]} | log ${RECTS[Log Window]} | main $(frame_rect "$MAIN")"
+
+# The floating windows float on the main window: a click on the main
+# window's title bar or in its 3D view (which raise it) leaves each of them,
+# and an extension window opened later (Symmetry Options, Alt+Y), above it.
+stacking() { timeout 5 xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | sed -n 's/.*# *//p' | tr -d ','; }
+above_main() {
+  local order="$(stacking) " name id seen_main=0 w
+  for w in $order; do
+    (( w == MAIN )) && seen_main=1
+    for id in "${FLOATING[@]}"; do (( w == id && !seen_main )) && return 1; done
+  done
+  ((seen_main))
+}
+FLOATING=()
+for name in QV 'Tool Options' 'Log Window'; do FLOATING+=("$(window_named "$name")"); done
+read -r mx my mw mh < <(frame_rect "$MAIN")
+sym_open() { [ -n "$(window_named "Symmetry Options")" ]; }
+qv_focus_at "$MAIN"
+qv_keys alt+y
+qv_until 10 sym_open || qv_fail "Alt+Y opened no Symmetry Options"
+FLOATING+=("$(window_named "Symmetry Options")")
+for point in "$((mx + mw / 2)) $((my + 8))" "$((mx + mw * 3 / 4)) $((my + mh / 2))"; do
+  timeout 5 xdotool mousemove $point click 1
+  sleep 0.5
+  qv_until 5 above_main ||
+    qv_fail "after a click on the main window at ($point) a floating window went behind it (stacking, bottom first: $(stacking); main $MAIN; floating ${FLOATING[*]})"
+done
+qv_screenshot root "$out/openbox_clicked_$tag.png" || qv_fail "screenshot failed"
 qv_stop 60 || qv_fail "the program did not close within 60 s"
 
 # ---- positions saved in the layout, under openbox ----
