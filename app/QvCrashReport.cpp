@@ -148,11 +148,18 @@ void QvCrashReporter::CheckForUpdates(int buildCheck) {
 }
 
 QvRecoveryOffer QvFindRecoveryOffer(int sceneWasNamed,
-                                    const std::vector<std::string>& recentFiles) {
+                                    const std::vector<std::string>& recentFiles,
+                                    const QvUnsavedMark& mark) {
   QvRecoveryOffer offer;
   offer.question = kRecoverQuestion;
   offer.backup = kUntitledBackup;
-  if (sceneWasNamed) {
+  if (!mark.backup.empty()) {
+    // The run named the backup and its scene itself: a scene opened from
+    // the command line is in no recent list.
+    offer.backup = mark.backup;
+    offer.sceneFile = mark.sceneFile;
+    if (!offer.sceneFile.empty()) offer.question += " (" + offer.sceneFile + ")";
+  } else if (sceneWasNamed) {
     if (recentFiles.empty()) return {};
     const std::string& newest = recentFiles.back();  // the newest: the scene that was open
     // Only a scene file names the scene; an OBJ import enters the recent
@@ -180,8 +187,9 @@ QvRecoveryOffer QvFindRecoveryOffer(int sceneWasNamed,
   return offer;
 }
 
-int QvRecoverBackup(QvScene& scene, int sceneWasNamed, const QvCrashDialogs& dialogs) {
-  const QvRecoveryOffer offer = QvFindRecoveryOffer(sceneWasNamed, scene.m_recentFiles);
+int QvRecoverBackup(QvScene& scene, int sceneWasNamed, const QvCrashDialogs& dialogs,
+                    const QvUnsavedMark& mark) {
+  const QvRecoveryOffer offer = QvFindRecoveryOffer(sceneWasNamed, scene.m_recentFiles, mark);
   if (!offer.missing.empty()) {
     // Said once; the scene stays the untitled one the start made.
     scene.Log("Nothing to recover: " + offer.missing + "\n");
@@ -204,7 +212,7 @@ int QvRecoverBackup(QvScene& scene, int sceneWasNamed, const QvCrashDialogs& dia
 }
 
 int QvRecoverUnsavedWork(QvScene& scene, bool previousRunUnsaved, int sceneWasNamed,
-                         const QvCrashDialogs& dialogs) {
+                         const QvCrashDialogs& dialogs, const QvUnsavedMark& mark) {
   if (!previousRunUnsaved) return 0;
-  return QvRecoverBackup(scene, sceneWasNamed, dialogs);
+  return QvRecoverBackup(scene, sceneWasNamed, dialogs, mark);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/QvFormFields.h"
+#include "scene/QvFileHistory.h"
 
 class QvScene;
 
@@ -63,9 +64,11 @@ class QvCrashReporter {
   void ShowServerMessage(const std::string& reply);
 };
 
-// What the start after a crash offers to recover: the newest recent file's
-// backup when a named scene was open (sceneWasNamed, "WS", and the newest
-// entry a scene file), else "untitled.bak". A backup that does not exist or
+// What the start after a crash offers to recover: the backup and scene the
+// previous run's mark of unsaved work names, where it names them; else the
+// newest recent file's backup when a named scene was open (sceneWasNamed,
+// "WS", and the newest entry a scene file), else "untitled.bak". A backup
+// that does not exist or
 // does not read as a scene is not offered: missing then says which and why.
 // Nothing at all (backup empty) when a named scene was open but the recent
 // list is empty.
@@ -75,18 +78,20 @@ struct QvRecoveryOffer {
   std::string question;
   std::string missing;
 };
-QvRecoveryOffer QvFindRecoveryOffer(int sceneWasNamed, const std::vector<std::string>& recentFiles);
+QvRecoveryOffer QvFindRecoveryOffer(int sceneWasNamed, const std::vector<std::string>& recentFiles,
+                                    const QvUnsavedMark& mark = {});
 
 // After a crash, offers to load the automatic backup QvFindRecoveryOffer
 // finds (dialogs.askYesNo), or tells once (dialogs.tell) that there is none
 // to recover and leaves the scene untitled. The scene takes the recovered
 // scene's path and title only once its backup has loaded, so that declining
 // leaves the backup where it is. Returns 1 when a backup was loaded.
-int QvRecoverBackup(QvScene& scene, int sceneWasNamed, const QvCrashDialogs& dialogs);
+int QvRecoverBackup(QvScene& scene, int sceneWasNamed, const QvCrashDialogs& dialogs,
+                    const QvUnsavedMark& mark = {});
 
 // The start's recovery: the offer of QvRecoverBackup when the previous run
 // left its work marked unsaved (QvUnsavedWorkMarked), whether it crashed,
 // was killed or was ended by a signal; after a run with nothing unsaved
 // nothing is asked or told. Returns 1 when a backup was loaded.
 int QvRecoverUnsavedWork(QvScene& scene, bool previousRunUnsaved, int sceneWasNamed,
-                         const QvCrashDialogs& dialogs);
+                         const QvCrashDialogs& dialogs, const QvUnsavedMark& mark = {});

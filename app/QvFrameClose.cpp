@@ -26,7 +26,8 @@ int QvFrameCore::PrepareClose(int mayAsk) {
     // signal) leaves unsaved work marked, so that the next start offers its
     // backup as after a crash; one the user agreed to leaves nothing to
     // recover.
-    m_scene->MarkUnsavedWork(!mayAsk && m_scene->HasUnsavedWork(), m_scene->BackupFileName());
+    m_scene->MarkUnsavedWork(!mayAsk && m_scene->HasUnsavedWork(), m_scene->BackupFileName(),
+                             m_scene->m_sceneFile);
   }
   return 1;
 }

@@ -15,6 +15,7 @@
 #include "api/QvHost.h"
 #include "app/QvCommand.h"
 #include "app/QvMenuModel.h"
+#include "scene/QvFileHistory.h"
 #include "scene/QvFileIo.h"
 #include "scene/QvSceneServices.h"
 #include "view/QvSkinButton.h"
@@ -383,6 +384,7 @@ class QvFrameCore : public QvHost {
   int m_buildCheck = 0;                        // "UPDATES": not 0 runs the build check
   int m_previousRunCrashed = 0;                // "NC" counts one more after a crash
   bool m_previousRunUnsaved = false;           // it left work marked unsaved: offer the backup
+  QvUnsavedMark m_previousRunMark;             // the backup and scene its mark names
   int m_sceneWasNamed = 0;                     // "WS": the last run ended with a named scene
   QvFrameColour m_appBackgroundColour;         // "APPBACKGROUND"
   int m_appBackgroundSet = 0;

@@ -81,7 +81,7 @@ void QvScene::OnIdle() {
   // Before the backup: a run killed between the two leaves work marked whose
   // backup is missing, which the next start tells, rather than a backup
   // that no start offers.
-  MarkUnsavedWork(HasUnsavedWork(), BackupFileName());
+  MarkUnsavedWork(HasUnsavedWork(), BackupFileName(), m_sceneFile);
   if (m_modified.load() == 0) return;
   const bool named = !m_sceneFile.empty();
   if (!named && IsEmptyForBackup()) {

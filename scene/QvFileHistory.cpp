@@ -13,6 +13,23 @@ bool QvUnsavedWorkMarked(const std::string& path) {
   return std::filesystem::exists(path, ec);
 }
 
+QvUnsavedMark QvReadUnsavedMark(const std::string& path) {
+  QvUnsavedMark mark;
+  std::string text;
+  if (!QvReadWholeFile(path, text)) return mark;
+  // The backup on the first line, the scene file on the second.
+  const size_t end = text.find('\n');
+  mark.backup = text.substr(0, end);
+  if (end != std::string::npos) {
+    const size_t next = text.find('\n', end + 1);
+    mark.sceneFile = text.substr(end + 1, next == std::string::npos ? next : next - end - 1);
+  }
+  for (std::string* line : {&mark.backup, &mark.sceneFile}) {
+    if (!line->empty() && line->back() == '\r') line->pop_back();
+  }
+  return mark;
+}
+
 std::string QvCountersFileText(int startCount, int crashCount, int workingScene) {
   return "NE " + QvIntText(startCount) + "\nNC " + QvIntText(crashCount) + "\nWS " +
          QvIntText(workingScene) + "\n";
@@ -69,18 +86,23 @@ bool QvFileHistory::WriteCounters(int startCount, int crashCount, int workingSce
                            QvCountersFileText(startCount, crashCount, workingScene));
 }
 
-bool QvFileHistory::MarkUnsavedWork(bool unsaved, const std::string& backup) {
+bool QvFileHistory::MarkUnsavedWork(bool unsaved, const std::string& backup,
+                                    const std::string& sceneFile) {
   const int state = unsaved ? 1 : 0;
-  if (state == m_unsavedMarked) return true;
+  const std::string text = unsaved ? backup + "\n" + sceneFile + "\n" : std::string();
+  if (state == m_unsavedMarked && text == m_unsavedMarkText) return true;
   bool done;
   if (unsaved) {
-    done = QvWriteFileAtomic(m_unsavedMarkPath, backup + "\n");
+    done = QvWriteFileAtomic(m_unsavedMarkPath, text);
   } else {
     std::error_code ec;
     std::filesystem::remove(m_unsavedMarkPath, ec);
     done = !ec;
   }
   // A failure is tried again at the next call.
-  if (done) m_unsavedMarked = state;
+  if (done) {
+    m_unsavedMarked = state;
+    m_unsavedMarkText = text;
+  }
   return done;
 }

@@ -270,6 +270,7 @@ Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const
   if (m_crashReportFlag == 0) m_previousRunCrashed = OfferCrashReport();
   // Read before this run's scene keeps the mark current.
   m_previousRunUnsaved = QvUnsavedWorkMarked(kQvUnsavedMarkFile);
+  m_previousRunMark = QvReadUnsavedMark(kQvUnsavedMarkFile);
 
   SetSize(1280, 990);
   m_helpPath = wxGetCwd() + "/Docs/index.htm";
@@ -607,7 +608,8 @@ int Qv3DFrame::OfferCrashReport() { return CrashReporter().OfferCrashReport(); }
 void Qv3DFrame::CheckForUpdates() { CrashReporter().CheckForUpdates(m_buildCheck); }
 
 void Qv3DFrame::RecoverBackup() {
-  QvRecoverUnsavedWork(*m_canvas, m_previousRunUnsaved, m_sceneWasNamed, CrashDialogs());
+  QvRecoverUnsavedWork(*m_canvas, m_previousRunUnsaved, m_sceneWasNamed, CrashDialogs(),
+                       m_previousRunMark);
 }
 
 bool Qv3DFrame::ChooseFile(Mode mode, const std::string& title, const std::string& folder,

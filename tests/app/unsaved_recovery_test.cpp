@@ -13,6 +13,7 @@
 #include "app/QvDialogs.h"
 #include "app/QvFrameFixture.h"
 #include "fixtures/QvSceneFileFixtures.h"
+#include "scene/QvBackupWriter.h"
 #include "scene/QvFileHistory.h"
 
 namespace fs = std::filesystem;
@@ -100,9 +101,11 @@ class UnsavedRecovery : public ::testing::Test {
   }
 
   // The next start: the recovery and what it asked and told.
-  int NextStart(bool answer) {
+  int NextStart(bool answer, int sceneWasNamed = 0,
+                const std::vector<std::string>& recentFiles = {}) {
     QvFileTestScene scene;
     Prepare(scene);
+    scene.m_recentFiles = recentFiles;
     scene.AddDefaultSymPlanes();
     scene.SetSceneName("untitled");
     QvCrashDialogs dialogs;
@@ -111,9 +114,11 @@ class UnsavedRecovery : public ::testing::Test {
       return answer;
     };
     dialogs.tell = [&](const std::string& text, const std::string&) { told.push_back(text); };
-    const int loaded = QvRecoverUnsavedWork(
-        scene, QvUnsavedWorkMarked(scene.m_unsavedMarkPath), 0, dialogs);
+    const int loaded =
+        QvRecoverUnsavedWork(scene, QvUnsavedWorkMarked(scene.m_unsavedMarkPath), sceneWasNamed,
+                             dialogs, QvReadUnsavedMark(scene.m_unsavedMarkPath));
     recovered = scene.m_numFaces;
+    recoveredScene = scene.m_sceneFile;
     return loaded;
   }
 
@@ -123,6 +128,7 @@ class UnsavedRecovery : public ::testing::Test {
   YesAsker asker;
   std::vector<std::string> asked, told;
   int recovered = 0, editedFaces = 0;
+  std::string recoveredScene;
 };
 
 }  // namespace
@@ -190,4 +196,59 @@ TEST_F(UnsavedRecovery, ADeclinedOfferIsNotMadeAgainOnceTheNextRunHasStarted) {
   EXPECT_TRUE(told.empty());
   // The backup itself stays where it was.
   EXPECT_TRUE(fs::exists(dir.Path("untitled.bak")));
+}
+
+// A named scene whose path is in no recent list (opened from the command
+// line), or not the newest entry, is the one whose backup is offered: the
+// newest recent scene's own backup is older work of another scene.
+TEST_F(UnsavedRecovery, TheBackupOfTheSceneThatWasOpenIsOfferedWhateverTheRecentFilesSay) {
+  const std::string open = dir.Path("open.qvs"), other = dir.Path("other.qvs");
+  {
+    QvFileTestScene scene;
+    Prepare(scene);
+    QvTestFrame frame;
+    frame.SetScene(&scene);
+    frame.RegisterCommands();
+    SetMainFrame(&frame);
+    QvSetDialogAsker(&asker);
+    BuildSmallScene(scene, reference);
+    ASSERT_EQ(scene.SaveScene(open.c_str()), 1);
+    // The other scene: saved with the same faces, its backup there too.
+    ASSERT_EQ(scene.SaveScene(other.c_str()), 1);
+    fs::copy_file(other, QvBackupFileName(other));
+    scene.NameLoadedScene(open);
+    scene.m_history.Start();
+    scene.m_history.MarkAllSaved();
+    scene.OnIdle();
+    scene.SetFaceSelected(0, 1);
+    frame.ExecuteCommand("delete");
+    scene.OnIdle();
+    scene.WaitForBackup();
+    editedFaces = scene.m_numFaces;
+    QvSetDialogAsker(nullptr);
+    SetMainFrame(nullptr);
+  }  // killed: no close
+  const std::string question =
+      "Would you like to recover the last scene you where working on? (" + open + ")";
+  const struct {
+    int sceneWasNamed;
+    std::vector<std::string> recent;
+    const char* what;
+  } cases[] = {
+      {1, {}, "no recent files"},
+      {1, {open, other}, "another scene newest"},
+      {0, {other}, "the counters not written"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    asked.clear();
+    told.clear();
+    EXPECT_EQ(NextStart(false, c.sceneWasNamed, c.recent), 0);
+    EXPECT_EQ(asked, std::vector<std::string>{question});
+    EXPECT_TRUE(told.empty()) << (told.empty() ? "" : told[0]);
+  }
+  asked.clear();
+  ASSERT_EQ(NextStart(true, 1, {open, other}), 1);
+  EXPECT_EQ(recovered, editedFaces);
+  EXPECT_EQ(recoveredScene, open);
 }
