@@ -66,16 +66,21 @@ class UnsavedRecovery : public ::testing::Test {
     scene.m_unsavedMarkPath = dir.Path(kQvUnsavedMarkFile);
   }
 
-  // One run of the program over a small scene, ended as told.
-  void FirstRun(Work work, End end) {
-    QvFileTestScene scene;
+  // A frame of the run hosting the scene, built over the small scene.
+  void Host(QvTestFrame& frame, QvFileTestScene& scene) {
     Prepare(scene);
-    QvTestFrame frame;
     frame.SetScene(&scene);
     frame.RegisterCommands();
     SetMainFrame(&frame);
     QvSetDialogAsker(&asker);
     BuildSmallScene(scene, reference);
+  }
+
+  // One run of the program over a small scene, ended as told.
+  void FirstRun(Work work, End end) {
+    QvFileTestScene scene;
+    QvTestFrame frame;
+    Host(frame, scene);
     scene.m_history.Start();
     scene.m_history.MarkAllSaved();  // as a scene just opened
     scene.OnIdle();
@@ -205,13 +210,8 @@ TEST_F(UnsavedRecovery, TheBackupOfTheSceneThatWasOpenIsOfferedWhateverTheRecent
   const std::string open = dir.Path("open.qvs"), other = dir.Path("other.qvs");
   {
     QvFileTestScene scene;
-    Prepare(scene);
     QvTestFrame frame;
-    frame.SetScene(&scene);
-    frame.RegisterCommands();
-    SetMainFrame(&frame);
-    QvSetDialogAsker(&asker);
-    BuildSmallScene(scene, reference);
+    Host(frame, scene);
     ASSERT_EQ(scene.SaveScene(open.c_str()), 1);
     // The other scene: saved with the same faces, its backup there too.
     ASSERT_EQ(scene.SaveScene(other.c_str()), 1);
