@@ -342,8 +342,11 @@ void QvScene::WeldVertex(int from, int to, int update) {
   // so each step sees them as after a removal one at a time, and one
   // compaction renumbers for all of them.
   BeginRemovalBatch();
-  const int joining = FindEdge(from, to);
-  if (joining != -1) DeleteEdge(joining, 1);
+  // Every edge between the two goes: a copy left by an earlier weld without
+  // the duplicate sweep would otherwise become an edge from `to` to itself,
+  // which no reader takes back.
+  for (int e : std::vector<int>(EdgesAtVertex(from)))
+    if (EdgeOtherVertex(from, e) == to) DeleteEdge(e, 1);
   DeleteFacesAroundVertex(from);
   DeleteFacesAroundVertex(to);
   // The sorted lists stay whole in a batch: they name exactly the edges

@@ -1,9 +1,10 @@
 // The deleting and welding rules written out literally over the literal
 // topology model: whole-array scans, renumbering in the documented order.
 // The scene's implementation reorders and indexes; it must end up with the
-// same records. Three mended faults are part of the model: a removed vertex
-// takes along faces and self-joining edges that still name it, and a
-// triangle's copy of a corner in v[3] is renumbered with the corners.
+// same records. Four mended faults are part of the model: a removed vertex
+// takes along faces and self-joining edges that still name it, a
+// triangle's copy of a corner in v[3] is renumbered with the corners, and a
+// weld removes every edge between its two vertices, not only the first.
 #pragma once
 
 #include <cmath>
@@ -145,8 +146,7 @@ struct ReferenceWeld : ReferenceTopology {
   }
 
   void WeldVertex(int from, int to, int update) {
-    const int e = FindEdge(from, to);
-    if (e != -1) DeleteEdge(e, 1);
+    for (int e = FindEdge(from, to); e != -1; e = FindEdge(from, to)) DeleteEdge(e, 1);
     DeleteAround(from);
     DeleteAround(to);
     for (auto& edge : edges) {

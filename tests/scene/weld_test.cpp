@@ -248,6 +248,24 @@ INSTANTIATE_TEST_SUITE_P(Table, WeldShared,
                          ::testing::Values(WeldSharedCase{0, {{0, 1}, {1, 0}}},
                                            WeldSharedCase{1, {{1, 0}}}));
 
+// An earlier weld without the duplicate sweep can leave two edges between
+// the next pair welded: both go, none is left joining the survivor to
+// itself, with or without the update.
+TEST(Weld, EveryEdgeBetweenTheTwoGoes) {
+  for (int update : {0, 1}) {
+    SCOPED_TRACE(update);
+    QvEditScene scene;
+    for (int i = 0; i < 3; ++i) scene.AddVertexAt(static_cast<float>(i), 0.0f, 0.0f);
+    scene.AddEdge(0, 1, 0);
+    scene.AddEdge(1, 2, 0);
+    AppendRawEdge(scene, 1, 0);
+    scene.WeldVertex(0, 1, update);
+    EXPECT_EQ(scene.m_numVertices, 2);
+    EXPECT_EQ(EdgeEnds(scene), (Ends{{0, 1}}));
+    EXPECT_TRUE(scene.TopologyCachesConsistent());
+  }
+}
+
 TEST(Weld, WeldKeepsTheTargetPositionAndMovesItsIndex) {
   QvEditScene scene;
   scene.AddVertexAt(0, 0, 0);

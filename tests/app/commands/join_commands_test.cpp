@@ -8,12 +8,14 @@
 #include <deque>
 #include <limits>
 #include <numeric>
+#include <set>
 
 #include "app/QvDialogs.h"
 #include "app/commands/QvCommandFixture.h"
 #include "app/commands/QvMirrorCommands.h"
 #include "fixtures/QvBakeFixtures.h"
 #include "fixtures/QvMeshFixtures.h"
+#include "fixtures/QvSceneFileFixtures.h"
 #include "geometry/QvProgressSink.h"
 #include "scene/QvVertexGrid.h"
 
@@ -352,6 +354,89 @@ TEST_F(JoinCommandTest, MergeAndWeldLeaveNoDuplicateEdge) {
     EXPECT_EQ(scene.m_numVertices, 2);
     EXPECT_EQ(EdgeEnds(scene), (std::vector<std::pair<int, int>>{{1, 0}}));  // the later copy
     EXPECT_EQ(scene.m_numFaces, 0);
+  }
+}
+
+// What the scene file's reader refuses: an edge from a vertex to itself, a
+// second edge between the same two vertices, a face with a repeated corner
+// or a side that is no edge between its corners; and counts that disagree with
+// the arrays.
+void ExpectSoundMesh(const QvScene& s) {
+  ASSERT_EQ(s.m_numVertices, static_cast<int>(s.m_vertices.size()));
+  ASSERT_EQ(s.m_numEdges, static_cast<int>(s.m_edges.size()));
+  ASSERT_EQ(s.m_numFaces, static_cast<int>(s.m_faces.size()));
+  std::set<std::pair<int, int>> pairs;
+  for (int e = 0; e < s.m_numEdges; ++e) {
+    const int a = s.m_edges[e].v1, b = s.m_edges[e].v2;
+    EXPECT_TRUE(a >= 0 && a < s.m_numVertices && b >= 0 && b < s.m_numVertices) << e;
+    EXPECT_NE(a, b) << "edge " << e << " joins vertex " << a << " to itself";
+    EXPECT_TRUE(pairs.insert({std::min(a, b), std::max(a, b)}).second)
+        << "edge " << e << " repeats " << a << "-" << b;
+  }
+  for (int f = 0; f < s.m_numFaces; ++f) {
+    const QvFace& face = s.m_faces[f];
+    ASSERT_TRUE(face.numVerts == 3 || face.numVerts == 4) << f;
+    const std::set<int> corners(face.v, face.v + face.numVerts);
+    EXPECT_EQ(static_cast<int>(corners.size()), face.numVerts) << "face " << f;
+    // A flipped triangle's sides keep their order, not its corners'.
+    std::set<int> sides;
+    for (int k = 0; k < face.numVerts; ++k) {
+      const int e = face.e[k];
+      ASSERT_TRUE(e >= 0 && e < s.m_numEdges) << "face " << f << " side " << k;
+      EXPECT_TRUE(corners.count(s.m_edges[e].v1) && corners.count(s.m_edges[e].v2))
+          << "face " << f << " side " << k;
+      sides.insert(e);
+    }
+    EXPECT_EQ(static_cast<int>(sides.size()), face.numVerts) << "face " << f;
+  }
+  EXPECT_TRUE(s.TopologyCachesConsistent());
+}
+
+TEST_F(JoinCommandTest, MergeOnAGridLeavesASceneThatLoadsWhole) {
+  // Grid point (i, j) of the 2 x 2 grid is j * 3 + i.
+  struct Case {
+    const char* what;
+    std::vector<int> merged;
+    int vertices, edges, faces;
+  } const cases[] = {
+      {"two joined by an edge", {0, 1}, 8, 11, 4},
+      {"a row of three", {0, 1, 2}, 7, 10, 4},
+      {"the corners of one quad", {0, 1, 3, 4}, 6, 8, 3},
+      {"the whole grid", {0, 1, 2, 3, 4, 5, 6, 7, 8}, 1, 0, 0},
+  };
+  scene.m_historyPath = scene.dir.Path("qv_history.cfg");
+  const std::string reference = WriteBoxReference(scene.dir.Path("ref.obj"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scene.ClearScene();
+    ASSERT_EQ(scene.LoadReferenceMesh(reference.c_str(), 1), 1);
+    BuildQuadGrid(scene, 2, 2);
+    ASSERT_EQ(scene.m_numFaces, 4);
+    scene.m_history.AddEntry("grid");
+    SelectVerts(c.merged);
+    ExpectOneStep("merge_verts");
+    ExpectSoundMesh(scene);
+    EXPECT_EQ(scene.m_numVertices, c.vertices);
+    EXPECT_EQ(scene.m_numEdges, c.edges);
+    EXPECT_EQ(scene.m_numFaces, c.faces);
+
+    const std::string path = scene.dir.Path("merged.qvs");
+    ASSERT_EQ(scene.SaveScene(path.c_str()), 1);
+    QvFileTestScene loaded;
+    loaded.m_historyPath = scene.dir.Path("h2.cfg");
+    loaded.m_countersPath = scene.dir.Path("c2.cfg");
+    ASSERT_EQ(loaded.LoadScene(path.c_str()), 1);
+    EXPECT_EQ(loaded.m_partlyLoaded, 0);
+    EXPECT_TRUE(loaded.messages.empty()) << loaded.messages.front();
+    EXPECT_EQ(loaded.m_numVertices, c.vertices);
+    EXPECT_EQ(loaded.m_numEdges, c.edges);
+    EXPECT_EQ(loaded.m_numFaces, c.faces);
+
+    // The merge and its clean-up are one step: undo gives the grid back.
+    ASSERT_EQ(scene.m_history.Undo(), 1);
+    EXPECT_EQ(scene.m_numVertices, 9);
+    EXPECT_EQ(scene.m_numEdges, 12);
+    EXPECT_EQ(scene.m_numFaces, 4);
   }
 }
 
