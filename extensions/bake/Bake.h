@@ -177,6 +177,12 @@ struct BakeReferenceState {
   unsigned dummyRevision = 0;
 };
 
+// What the reference is prepared for. A bake stops at a custom reference it
+// cannot use: maps from another mesh than the one asked for would replace
+// the user's files. The subdivision writes no map and goes on with the
+// view's reference.
+enum class BakeReferenceUse { kMaps, kSubdivision };
+
 // ---- map state: what the Generate Maps window asks for ------------------------------------
 struct BakeMapState {
   // The map options as the window gave them last; the output paths (set at
@@ -451,9 +457,11 @@ class Bake : public QvExtension, public BakeReport {
   // into the view reference's space); the triangles of its shown groups,
   // coloured with their group's colour; and the reference octree over them,
   // with the limits of the octree window. True when the octree was built;
-  // false, with no octree, when the view has no reference or the custom file
-  // cannot be read.
-  bool PrepareReference();
+  // false, with no octree, when the view has no reference. A custom file
+  // that cannot be used switches "usecustomref" off and is named with the
+  // reason in one box and log line; for maps nothing is built (false), for
+  // the subdivision the view's reference is prepared instead.
+  bool PrepareReference(BakeReferenceUse use = BakeReferenceUse::kMaps);
   // Loads the occlusion dummies listed in "dummylist" (BakeDummies.cpp):
   // their triangles in the reference's space and the dummy octree over them,
   // in place of those loaded before; none when no file could be read. The
@@ -555,6 +563,13 @@ class Bake : public QvExtension, public BakeReport {
   void LoadDummy();
   void DeleteDummy();
   void FreeCustomReference();
+  // ---- the custom reference (BakeReference.cpp)
+  // The custom reference file read, or null with the reason it cannot be used.
+  QvObjModel* ReadCustomReference(const std::string& path, std::string& reason);
+  // Switches "usecustomref" off and says in one box and log line which file
+  // could not be used, why, and what is done instead.
+  void RefuseCustomReference(const std::string& path, const std::string& reason,
+                             BakeReferenceUse use);
   void RegenerateSkylights();
   void Generate();
   void OpenGenerateMaps();

@@ -3,7 +3,10 @@
 // with their group colours, and the reference octree over them.
 #include <sys/stat.h>
 
+#include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,13 +24,42 @@
 namespace {
 
 const char kFailedLoading[] = "Failed loading the custom reference mesh";
-const char kFatalLoading[] = "Fatal error, couldn't load the custom reference file";
 const char kProcessing[] = "Processing custom reference mesh";
 const char kErrorCaption[] = "Error";
+const char kUseCustomReference[] = "usecustomref";
 
-bool IsRegularFile(const std::string& path) {
+// Why the named file cannot be handed to a reader; empty when it can.
+std::string CustomReferenceFileProblem(const std::string& path) {
+  if (path.empty()) return "No file is named.";
   struct stat st {};
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return "There is no such file.";
+    return std::string(std::strerror(errno)) + ".";
+  }
+  if (S_ISDIR(st.st_mode)) return "It is a folder, not a file.";
+  if (!S_ISREG(st.st_mode)) return "It is not a regular file.";
+  const std::string extension = QvLowerExtension(path);
+  if (extension != "obj" && extension != "ply") return "It is neither an OBJ nor a PLY file.";
+  return std::string();
+}
+
+// A reader's reason as a line under the file's name: without the path it
+// starts with, a line number said as one, and as a sentence.
+std::string ReasonUnderThePath(std::string reason, const std::string& path) {
+  if (reason.compare(0, path.size() + 1, path + ":") == 0) {
+    size_t at = path.size() + 1;
+    size_t digits = at;
+    while (digits < reason.size() && std::isdigit(static_cast<unsigned char>(reason[digits])))
+      ++digits;
+    if (digits > at && reason.compare(digits, 2, ": ") == 0)
+      reason = "Line " + reason.substr(at, digits - at) + reason.substr(digits);
+    else
+      reason = reason.substr(reason.compare(at, 1, " ") == 0 ? at + 1 : at);
+  }
+  if (reason.empty()) return "The file could not be read.";
+  reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
+  if (reason.back() != '.') reason += '.';
+  return reason;
 }
 
 std::string WithNumber(const char* before, long number, const char* after) {
@@ -62,76 +94,86 @@ BakeReferenceSpace BakeReferenceSpaceOf(QvAPI& api) {
   return space;
 }
 
-bool Bake::PrepareReference() {
+QvObjModel* Bake::ReadCustomReference(const std::string& path, std::string& reason) {
+  Log("Loading custom reference mesh...\n");
+  reason = CustomReferenceFileProblem(path);
+  if (!reason.empty()) return nullptr;
+  QvObjModel* model = nullptr;
+  if (QvLowerExtension(path) == "obj") {
+    Log("Reading obj custom ref...\n");
+    BakeReportSink progress(*this);
+    model = QvObjReader::ReadObj(path, &progress, &reason);
+  } else {
+    Log("Reading ply custom ref...\n");
+    model = QvPlyReader::ReadPly(
+        path, [this](const std::string& line) { Log(line); }, &reason);
+  }
+  Log("done\n");
+  if (!model) {
+    SetProgress(100, nullptr);
+    reason = ReasonUnderThePath(reason, path);
+  }
+  return model;
+}
+
+void Bake::RefuseCustomReference(const std::string& path, const std::string& reason,
+                                 BakeReferenceUse use) {
+  // Setting the control reports it as a change, which may clear the mirror
+  // too; it is cleared here whatever the handler does.
+  if (QvExtWindow* window = m_windows.generateMaps) window->SetBool(kUseCustomReference, false);
+  m_reference.useCustomReference = 0;
+  std::string text = kFailedLoading;
+  if (!path.empty()) text += " " + path;
+  text += "\n" + reason + "\n";
+  text += use == BakeReferenceUse::kMaps
+              ? "No map was written. \"Use a custom reference mesh\" was switched off, so the "
+                "next Generate bakes from the loaded reference."
+              : "\"Use a custom reference mesh\" was switched off: the loaded reference is used "
+                "instead.";
+  Log(text + "\n");
+  if (m_api) m_api->MessageBox(text.c_str(), kErrorCaption);
+}
+
+bool Bake::PrepareReference(BakeReferenceUse use) {
   BakeReferenceState& r = m_reference;
   r.referenceHasColours = 0;
   QvExtWindow* window = m_windows.generateMaps;
   if (window) {
-    r.useCustomReference = window->GetBool("usecustomref") ? 1 : 0;
+    r.useCustomReference = window->GetBool(kUseCustomReference) ? 1 : 0;
     r.customReferencePath = window->GetString("reffile");
   }
 
-  if (r.useCustomReference) {
-    if (r.customReference) {
-      // The octree reads the model: it goes first.
-      r.referenceOctree.reset();
-      Log("Free custom reference mesh...\n");
-      r.customReference.reset();
-      r.referenceModel = nullptr;
-      Log("done\n");
-    }
-    if (!IsRegularFile(r.customReferencePath)) {
-      // Setting the control reports it as a change, which may clear the
-      // mirror too; it is cleared here whatever the handler does.
-      if (window) window->SetBool("usecustomref", false);
-      r.useCustomReference = 0;
-      if (m_api) m_api->MessageBox(kFailedLoading, kErrorCaption);
-      Log(std::string(kFailedLoading) + "\n");
-    }
+  // The octree reads the model: it goes first.
+  r.referenceOctree.reset();
+  if (r.useCustomReference && r.customReference) {
+    Log("Free custom reference mesh...\n");
+    r.customReference.reset();
+    r.referenceModel = nullptr;
+    Log("done\n");
   }
 
   QvView* view = m_api ? m_api->GetScene() : nullptr;
   if (!view || !view->m_referenceLoaded || !view->m_reference) return false;
 
-  if (!r.useCustomReference) {
-    if (r.customReference) {
-      r.referenceOctree.reset();
-      r.customReference.reset();
+  QvObjModel* custom = nullptr;
+  if (r.useCustomReference) {
+    r.referenceModel = nullptr;
+    std::string reason;
+    custom = ReadCustomReference(r.customReferencePath, reason);
+    if (!custom) {
+      RefuseCustomReference(r.customReferencePath, reason, use);
+      if (use == BakeReferenceUse::kMaps) return false;
     }
+  }
+
+  if (!custom) {
+    r.customReference.reset();
     r.referenceModel = view->m_reference;
     r.referenceTriangleCount = static_cast<int>(r.referenceModel->triangleCount);
     Log(WithNumber("Source mesh has ", r.referenceTriangleCount, " triangles\n"));
   } else {
     // ---- the custom reference -------------------------------------------------------------
-    r.referenceOctree.reset();
-    r.referenceModel = nullptr;
-    Log("Loading custom reference mesh...\n");
-    const std::string& path = r.customReferencePath;
-    const std::string extension = QvLowerExtension(path);
-    std::string error;
-    QvObjModel* model = nullptr;
-    if (extension == "obj") {
-      Log("Reading obj custom ref...\n");
-      BakeReportSink progress(*this);
-      model = QvObjReader::ReadObj(path, &progress, &error);
-      Log("done\n");
-    } else if (extension == "ply") {
-      Log("Reading ply custom ref...\n");
-      model = QvPlyReader::ReadPly(
-          path, [this](const std::string& line) { Log(line); }, &error);
-      Log("done\n");
-    } else {
-      error = "not an OBJ or PLY file: " + path;
-    }
-    if (!model) {
-      Log(std::string(kFatalLoading) + "\n");
-      if (!error.empty()) Log(error + "\n");
-      // The reader's reason on a second line: the log is not where the user looks.
-      const std::string message = error.empty() ? kFatalLoading : kFatalLoading + ("\n" + error);
-      if (m_api) m_api->MessageBox(message.c_str(), kErrorCaption);
-      SetProgress(100, nullptr);
-      return false;
-    }
+    QvObjModel* model = custom;
     r.customReference.reset(model);
     r.referenceModel = model;
     r.referenceTriangleCount = static_cast<int>(model->triangleCount);

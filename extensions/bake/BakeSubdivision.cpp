@@ -471,7 +471,7 @@ void Bake::CommandSubdPreview() {
     // The conforming's rays need the bake octree.
     if (!m_reference.referenceOctree) {
       Log("Building octree...\n");
-      PrepareReference();
+      PrepareReference(BakeReferenceUse::kSubdivision);
     }
     Log("Cleanup subdiv data...\n");
     ReleaseSubdivisionLists();

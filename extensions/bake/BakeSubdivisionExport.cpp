@@ -65,7 +65,7 @@ void Bake::SaveSubdivision() {
   if (!m_api->FileSaveDialog(args)) return;
   s.subdObjPath = path;
   Log("Save subdivision as \n" + path + "\n");
-  if (!m_reference.referenceOctree) PrepareReference();
+  if (!m_reference.referenceOctree) PrepareReference(BakeReferenceUse::kSubdivision);
 
   const BakeSubdivisionOptions& o = run.options;
   s.subdCompatSelection = o.compatSelection;

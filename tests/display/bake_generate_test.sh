@@ -6,7 +6,11 @@
 #     "Generate" bakes: the log names the rule, the sampling, the valid mesh
 #     and the maps, the progress window comes up and goes away again, and the
 #     TGA file holds the flat normal (127, 127, 255) wherever the quads cover;
-#  3. "Close" hides the window and the cage leaves the view.
+#  3. a custom reference that is not there, ticked and typed in: "Generate"
+#     shows one box naming the file and why, leaves the normal map as it
+#     was and the box unticked, so the next "Generate" bakes from the
+#     loaded reference;
+#  4. "Close" hides the window and the cage leaves the view.
 # Screenshots go to the output folder.
 #
 # usage: bake_generate_test.sh <qorvane program> [output folder]
@@ -192,12 +196,54 @@ if width != 1024 or height != 1024 or inside == 0 or flat != inside:
 PY
 echo "3. normal map: $(cat "$QV_SCRATCH/tga.txt")"
 
-# ---- 4. Close: the window goes, and the cage with it ----
+# ---- 4. A custom reference that is not there: no map, one box ----
+# The pointer rests on a control: its tip names it.
+rest_on() {
+  local mark
+  mark=$(qv_log_size)
+  timeout 5 xdotool mousemove "$1" "$2"
+  qv_wait_new_log "$mark" "^Tip: $3\$" 5
+}
+# "Use a custom reference mesh" and its file field stand 490 and 465 above
+# the Generate button.
+check_y=$((button_y - 490))
+field_y=$((button_y - 465))
+rest_on $((MAPS_X + 20)) "$check_y" usecustomref || qv_fail "no \"Use a custom reference mesh\" at $check_y"
+timeout 5 xdotool click 1
+rest_on $((MAPS_X + 140)) "$field_y" reffile || qv_fail "no custom reference field at $field_y"
+timeout 5 xdotool click 1
+sleep 0.3
+qv_keys ctrl+a
+missing="$QV_SCRATCH/meshes/detailed scan.obj"
+timeout 10 xdotool type --delay 20 "$missing"
+baked=$(md5sum <"$normalmap")
+version=$(qv_file_version "$normalmap")
+mark=$(qv_log_size)
+timeout 5 xdotool mousemove $((MAPS_X + 82)) "$button_y" click 1
+qv_wait_dialog '^Error$' 20 || qv_fail "no box for the missing custom reference: $(qv_log_since "$mark" | tail -8)"
+shot refused "$QV_WINDOW"
+qv_log_since "$mark" >"$QV_SCRATCH/refused_log.txt"
+grep -A2 -xF "Failed loading the custom reference mesh $missing" "$QV_SCRATCH/refused_log.txt" |
+  diff - <(printf '%s\n' "Failed loading the custom reference mesh $missing" 'There is no such file.' \
+    'No map was written. "Use a custom reference mesh" was switched off, so the next Generate bakes from the loaded reference.') >/dev/null ||
+  qv_fail "the refusal logged: $(cat "$QV_SCRATCH/refused_log.txt")"
+qv_answer "$QV_WINDOW" Return || qv_fail "the box did not close on Return"
+grep -q '^Generating maps' "$QV_SCRATCH/refused_log.txt" && qv_fail "it baked: $(cat "$QV_SCRATCH/refused_log.txt")"
+[ "$(qv_file_version "$normalmap")" = "$version" ] && [ "$(md5sum <"$normalmap")" = "$baked" ] ||
+  qv_fail "the normal map was written over"
+mark=$(qv_log_size)
+timeout 5 xdotool mousemove $((MAPS_X + 82)) "$button_y" click 1
+qv_wait_new_log "$mark" '^Maps created in  ' 120 || qv_fail "the next bake did not finish: $(qv_log_since "$mark" | tail -8)"
+qv_log_since "$mark" | grep -qx 'Source mesh has 2 triangles' || qv_fail "the next bake was not from the loaded reference: $(qv_log_since "$mark")"
+qv_dialogs | grep -q . && qv_fail "a dialog came up: $(qv_dialogs)"
+echo "4. refused: $(grep -A1 -xF "Failed loading the custom reference mesh $missing" "$QV_SCRATCH/refused_log.txt" | tail -n 1) The map kept; the next bake from the loaded reference"
+
+# ---- 5. Close: the window goes, and the cage with it ----
 mark=$(qv_log_size)
 timeout 5 xdotool mousemove $((MAPS_X + 10 + 144 + 4 + 72)) "$button_y" click 1
 qv_wait_window_gone "$MAPS" 10 || qv_fail "Close left the Generate Maps window open"
 qv_until 10 view_back before after || qv_fail "the cage stayed in the view: $(view_pixels before after)"
-echo "4. closed; the view as before: $(view_pixels before after)"
+echo "5. closed; the view as before: $(view_pixels before after)"
 
 qv_stop 60 || qv_fail "the program did not close within 60 s"
 echo "PASS"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BakeUnusableReferences.h"
 #include "BakeWindowsFixture.h"
 #include "fixtures/QvMeshFixtures.h"
 #include "scene/QvSceneFileDialogs.h"
@@ -649,6 +650,51 @@ TEST_F(BakeQuadTest, GenerateBakesTheNormalMapOfAQuadOverAPlane) {
   EXPECT_NEAR(static_cast<unsigned char>(tga[centre + 2]), 127, 1);
   EXPECT_NEAR(static_cast<unsigned char>(tga[centre + 1]), 127, 1);
   EXPECT_NEAR(static_cast<unsigned char>(tga[centre]), 255, 1);
+}
+
+// A custom reference that cannot be used stops the bake before any map
+// file is touched: the maps baked before stay as they were and no new one
+// appears. One box names the file and why, and says that "Use a custom
+// reference mesh" was switched off; the next Generate bakes from the view's
+// reference.
+TEST_F(BakeQuadTest, ACustomReferenceThatCannotBeUsedWritesNoMapAndIsSwitchedOff) {
+  OpenOverAQuad();
+  const std::string normalMap = dir.Path("normal.tga");
+  const std::string cavityMap = dir.Path("cavity.tga");
+  const std::string bakedBefore = "the normal map baked before";
+  Maps()->SetString("normalmapfile", normalMap);
+  Maps()->SetString("cavitymapfile", cavityMap);
+  Maps()->SetBool("generatecavitymap", true);
+  for (const BakeUnusableReference& c : kBakeUnusableReferences) {
+    SCOPED_TRACE(c.name);
+    WriteFileText(normalMap, bakedBefore);
+    std::filesystem::remove(cavityMap);
+    const std::string path = WriteUnusableReference(dir, c);
+    Maps()->SetBool("usecustomref", true);
+    Maps()->SetString("reffile", path);
+    scene.messages.clear();
+    scene.NewLogText();
+    Maps()->UserChanged("generate");
+    EXPECT_EQ(ReadFileText(normalMap), bakedBefore);
+    EXPECT_FALSE(std::filesystem::exists(cavityMap));
+    const std::string message = UnusableReferenceMessage(path, c, true);
+    EXPECT_EQ(scene.messages, std::vector<std::string>({"Error: " + message}));
+    std::string log = scene.NewLogText();
+    EXPECT_NE(log.find(message + "\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Generating maps...\n"), std::string::npos) << log;
+    EXPECT_FALSE(Maps()->GetBool("usecustomref"));
+
+    Maps()->UserChanged("generate");
+    log = scene.NewLogText();
+    EXPECT_NE(log.find("Source mesh has " + std::to_string(scene.m_reference->triangleCount) +
+                       " triangles\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(" seconds (2 maps written)\n"), std::string::npos) << log;
+    EXPECT_NE(ReadFileText(normalMap), bakedBefore);
+    EXPECT_TRUE(std::filesystem::is_regular_file(cavityMap));
+    EXPECT_EQ(scene.messages.size(), 1u);
+  }
 }
 
 // A bake is timed without the boxes it shows: the box naming a map that

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BakeReferenceFixture.h"
+#include "BakeUnusableReferences.h"
 #include "fixtures/QvMeshFixtures.h"
 
 namespace {
@@ -202,50 +203,43 @@ TEST_F(BakeReferenceTest, CustomReferenceLoadedAgainFreesTheFirst) {
   EXPECT_FALSE(bake.m_reference.customReference);
 }
 
-TEST_F(BakeReferenceTest, MissingCustomFileFallsBackToTheViewsReference) {
+// A custom reference that cannot be used prepares nothing for maps, and for
+// the subdivision gives way to the view's reference. Either way it is
+// switched off and one box and its log line name the file and the reason;
+// the next preparation for maps takes the view's reference.
+TEST_F(BakeReferenceTest, ACustomReferenceThatCannotBeUsedIsNamedAndSwitchedOff) {
   ASSERT_EQ(scene.LoadReferenceMesh(kHead.c_str(), 1), 1);
-  UseCustomReference(dir.Path("absent.obj"));
-  ASSERT_TRUE(bake.PrepareReference());
-  EXPECT_FALSE(Maps().GetBool("usecustomref"));
-  EXPECT_EQ(bake.m_reference.useCustomReference, 0);
-  ASSERT_EQ(scene.messages.size(), 1u);
-  EXPECT_EQ(scene.messages[0].first, "Failed loading the custom reference mesh");
-  EXPECT_EQ(scene.messages[0].second, "Error");
-  const std::string log = scene.NewLogText();
-  EXPECT_NE(log.find("Failed loading the custom reference mesh\n"), std::string::npos);
-  EXPECT_NE(log.find("Source mesh has 15744 triangles\n"), std::string::npos) << log;
-  EXPECT_EQ(bake.m_reference.referenceModel, scene.m_reference);
-  EXPECT_TRUE(bake.m_reference.referenceOctree);
-}
-
-struct UnreadableCase {
-  const char* name;
-  const char* text;
-};
-
-const UnreadableCase kUnreadable[] = {
-    {"broken.obj", "v 0 0 0\nf 1 2 3\n"},
-    {"broken.ply", "ply\nformat ascii 1.0\nelement vertex 3\n"},
-    {"mesh.stl", "solid mesh\nendsolid\n"},
-};
-
-TEST_F(BakeReferenceTest, UnreadableCustomFileBuildsNoOctree) {
-  ASSERT_EQ(scene.LoadReferenceMesh(kHead.c_str(), 1), 1);
-  for (const UnreadableCase& c : kUnreadable) {
-    SCOPED_TRACE(c.name);
-    scene.messages.clear();
-    UseCustomReference(Write(c.name, c.text));
-    scene.NewLogText();
-    EXPECT_FALSE(bake.PrepareReference());
-    EXPECT_FALSE(bake.m_reference.referenceOctree);
-    EXPECT_EQ(bake.m_reference.referenceModel, nullptr);
-    EXPECT_NE(scene.NewLogText().find("Fatal error, couldn't load the custom reference file\n"),
-              std::string::npos);
-    ASSERT_EQ(scene.messages.size(), 1u);
-    EXPECT_EQ(
-        scene.messages[0].first.rfind("Fatal error, couldn't load the custom reference file", 0),
-        0u);
-    EXPECT_EQ(scene.messages[0].second, "Error");
+  for (const BakeReferenceUse use : {BakeReferenceUse::kMaps, BakeReferenceUse::kSubdivision}) {
+    const bool maps = use == BakeReferenceUse::kMaps;
+    for (const BakeUnusableReference& c : kBakeUnusableReferences) {
+      SCOPED_TRACE(std::string(c.name) + (maps ? " for maps" : " for the subdivision"));
+      const std::string path = WriteUnusableReference(dir, c);
+      UseCustomReference(path);
+      bake.m_reference.referenceOctree.reset();
+      scene.messages.clear();
+      scene.NewLogText();
+      EXPECT_EQ(bake.PrepareReference(use), !maps);
+      EXPECT_FALSE(Maps().GetBool("usecustomref"));
+      EXPECT_EQ(bake.m_reference.useCustomReference, 0);
+      EXPECT_FALSE(bake.m_reference.customReference);
+      ASSERT_EQ(scene.messages.size(), 1u);
+      const std::string& text = scene.messages[0].first;
+      EXPECT_EQ(scene.messages[0].second, "Error");
+      EXPECT_EQ(text, UnusableReferenceMessage(path, c, maps));
+      const std::string log = scene.NewLogText();
+      EXPECT_NE(log.find(text + "\n"), std::string::npos) << log;
+      if (maps) {
+        EXPECT_FALSE(bake.m_reference.referenceOctree);
+        EXPECT_EQ(bake.m_reference.referenceModel, nullptr);
+        EXPECT_EQ(log.find("Source mesh has"), std::string::npos) << log;
+        ASSERT_TRUE(bake.PrepareReference(use));
+        EXPECT_EQ(scene.messages.size(), 1u);
+      } else {
+        EXPECT_NE(log.find("Source mesh has 15744 triangles\n"), std::string::npos) << log;
+      }
+      EXPECT_EQ(bake.m_reference.referenceModel, scene.m_reference);
+      EXPECT_TRUE(bake.m_reference.referenceOctree);
+    }
   }
 }
 

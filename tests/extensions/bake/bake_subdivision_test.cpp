@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "BakeUnusableReferences.h"
 #include "api/QvAPI.h"
 #include "extensions/bake/Bake.h"
 #include "extensions/bake/BakeOctree.h"
@@ -85,6 +86,10 @@ class SubdivisionTest : public ::testing::Test {
     scene.m_api = &facade;
     scene.m_fileChooser = &chooser;
     host.windows.panels["subdparams.xrc"] = FillParameters;
+    host.windows.panels["mainframe.xrc"] = [](Table& w) {
+      w.Add("usecustomref", Table::kCheck);
+      w.Add("reffile", Table::kText);
+    };
     bake.SetAPIAndName(&facade, "Bake");
     bake.Init();
     params = static_cast<Table*>(bake.m_windows.subdivisionParameters);
@@ -780,6 +785,53 @@ TEST_F(SubdivisionExportTest, VerticesGoBackToTheReferencesSizeAndPlaceWhateverT
   // The face point at the view's origin lies at the centre.
   EXPECT_EQ(v[4], "v 1.000000 2.000000 3.000000");
   EXPECT_EQ(text.find(','), std::string::npos);
+}
+
+// The preview and the export write no map: a custom reference they cannot
+// use gives way to the view's reference, which the subdivision is conformed
+// to, and one box names the file and why.
+TEST_F(SubdivisionExportTest, ACustomReferenceThatCannotBeUsedGivesWayToTheViewsReference) {
+  QvModelDesc desc;
+  desc.vertices = {{-0.9f, -0.9f, 0}, {0.9f, -0.9f, 0}, {0.9f, 0.9f, 0}, {-0.9f, 0.9f, 0}};
+  desc.triangles = {{{0, 1, 2}, {-1, -1, -1}, ""}, {{0, 2, 3}, {-1, -1, -1}, ""}};
+  scene.m_reference = QvMakeModel(desc);
+  scene.m_referenceLoaded = 1;
+  // A quad under the reference, facing it.
+  BuildQuad();
+  for (QvVertex& v : scene.m_vertices) v = QvVertex(v.x * 0.5f, v.y * 0.5f, -0.25f);
+  Set("subd_conform", 1);
+  QvExtWindow& maps = *bake.m_windows.generateMaps;
+  for (const bool preview : {true, false}) {
+    for (const BakeUnusableReference& c : kBakeUnusableReferences) {
+      SCOPED_TRACE(std::string(c.name) + (preview ? " preview" : " export"));
+      const std::string path = WriteUnusableReference(dir, c);
+      maps.SetBool("usecustomref", true);
+      maps.SetString("reffile", path);
+      bake.m_reference.referenceOctree.reset();
+      scene.messages.clear();
+      std::vector<float> heights;
+      if (preview) {
+        host.checks = {{"subdpreview", 1}, {"subdwire", 0}};
+        ASSERT_TRUE(bake.OnCommand("subdpreview"));
+        for (const QvSubdivVertex& v : bake.m_subdivision.subdVertices) heights.push_back(v.z);
+        host.checks["subdpreview"] = 0;
+        bake.OnCommand("subdpreview");
+      } else {
+        for (const std::string& line : LinesStarting(Save(), "v ")) {
+          float x, y, z;
+          ASSERT_EQ(std::sscanf(line.c_str(), "v %f %f %f", &x, &y, &z), 3) << line;
+          heights.push_back(z);
+        }
+      }
+      ASSERT_EQ(heights.size(), 9u);
+      for (float z : heights) EXPECT_NEAR(z, 0.0f, 1e-5f);
+      EXPECT_FALSE(maps.GetBool("usecustomref"));
+      EXPECT_EQ(bake.m_reference.referenceModel, scene.m_reference);
+      const std::string message = UnusableReferenceMessage(path, c, false);
+      EXPECT_EQ(scene.messages, std::vector<std::string>({"Error|" + message}));
+      EXPECT_NE(scene.LogText().find(message + "\n"), std::string::npos);
+    }
+  }
 }
 
 TEST_F(SubdivisionExportTest, AZUpReferenceIsWrittenOnItsOwnFile) {
