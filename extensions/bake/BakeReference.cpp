@@ -12,6 +12,7 @@
 #include "extensions/bake/Bake.h"
 #include "extensions/bake/BakeOctree.h"
 #include "extensions/bake/BakeReferenceSpace.h"
+#include "geometry/QvObjModel.h"
 #include "geometry/QvObjReader.h"
 #include "geometry/QvPlyReader.h"
 #include "scene/QvFileIo.h"
@@ -114,6 +115,8 @@ bool Bake::PrepareReference() {
       Log("Reading obj custom ref...\n");
       BakeReportSink progress(*this);
       model = QvObjReader::ReadObj(path, &progress, &error);
+      const std::string leftOut = QvObjModel::LinesLeftOut(model, "the custom reference");
+      if (!leftOut.empty()) Log(leftOut);
       Log("done\n");
     } else if (extension == "ply") {
       Log("Reading ply custom ref...\n");
