@@ -120,6 +120,13 @@ void QvObjModel::ApplyGroupColours(QvObjModel* model) {
 
 void QvObjModel::Delete(QvObjModel* model) { delete model; }
 
+std::string QvObjModel::LinesLeftOut(const QvObjModel* model, const char* what) {
+  if (!model || model->lineCount == 0) return std::string();
+  return "Left out " + std::to_string(model->lineCount) + " l lines (" +
+         std::to_string(model->lineEdgeCount) + " edges without a face) of " + what +
+         ": only its faces are read.\n";
+}
+
 size_t QvObjModel::MemoryBytes(const QvObjModel* model) {
   size_t bytes = sizeof(QvObjModel);
   bytes += model->vertices.capacity() * sizeof(float);
@@ -129,6 +136,7 @@ size_t QvObjModel::MemoryBytes(const QvObjModel* model) {
   bytes += model->facetNormals.capacity() * sizeof(float);
   bytes += model->triangles.capacity() * sizeof(QvObjTriangle);
   bytes += model->polygons.capacity() * sizeof(QvObjPolygon);
+  bytes += (model->wideCorners.capacity() + model->lineEdges.capacity()) * sizeof(int);
   for (const QvObjGroup* group = model->groups; group; group = group->next) {
     bytes +=
         sizeof(QvObjGroup) + group->name.capacity() + group->triangles.capacity() * sizeof(int);

@@ -22,7 +22,9 @@ struct QvObjTriangle {
   unsigned char colour[3] = {0, 0, 0};  // the group's colour
 };
 
-// Most corners a polygon-model face may have.
+// Most corners a polygon-model face keeps in its own arrays. A wider face
+// (a cylinder's cap of 32 corners, say) keeps its first kQvObjMaxCorners
+// corners there and every vertex index in the model's wideCorners.
 constexpr int kQvObjMaxCorners = 30;
 
 struct QvObjPolygon {
@@ -30,7 +32,10 @@ struct QvObjPolygon {
   int normalIndices[kQvObjMaxCorners] = {};    // -1 where the face gives none
   int texCoordIndices[kQvObjMaxCorners] = {};  // -1 where the face gives none
   int facetNormalIndex = 0;
-  int cornerCount = 0;  // 1 to kQvObjMaxCorners
+  // May exceed kQvObjMaxCorners: read the vertices of any face through
+  // QvObjModel::PolygonVertices, never past kQvObjMaxCorners in the arrays.
+  int cornerCount = 0;
+  int wideFirst = -1;  // where a wider face's vertices start in wideCorners
 };
 
 // Most render batches a group may hold.
@@ -82,6 +87,13 @@ struct QvObjModel {
   std::vector<QvObjTriangle> triangles;  // 0-based, file order
   uint32_t polygonCount = 0;
   std::vector<QvObjPolygon> polygons;  // 0-based; polygon models only
+  std::vector<int> wideCorners;        // 1-based vertex indices of the wider faces
+  // "l" statements (edges without a face) and the edges they make, one per
+  // pair of consecutive points; both forms count them, only the polygon
+  // model keeps the edges (two 1-based vertex indices each, in file order).
+  uint32_t lineCount = 0;
+  uint32_t lineEdgeCount = 0;
+  std::vector<int> lineEdges;
   uint32_t groupCount = 0;
   QvObjGroup* groups = nullptr;  // newest first; "world" always last
   int hasColours = 0;
@@ -90,6 +102,14 @@ struct QvObjModel {
   ~QvObjModel();
   QvObjModel(const QvObjModel&) = delete;
   QvObjModel& operator=(const QvObjModel&) = delete;
+
+  // The 1-based vertex indices of a polygon's cornerCount corners.
+  static const int* PolygonVertices(const QvObjModel* model, const QvObjPolygon& polygon) {
+    return polygon.wideFirst < 0 ? polygon.vertexIndices : &model->wideCorners[polygon.wideFirst];
+  }
+  // The log line of a user of faces only, `what` ("the reference mesh"),
+  // naming the lines it leaves out; empty when there are none.
+  static std::string LinesLeftOut(const QvObjModel* model, const char* what);
 
   // Group list.
   static QvObjGroup* FindGroup(const QvObjModel* model, const std::string& name);

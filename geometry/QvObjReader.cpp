@@ -189,15 +189,18 @@ struct QvObjReader::Source {
 
   // Resolves one index as OBJ defines it: positive numbers count from 1 in
   // the whole file, negative ones back from the last element read so far.
+  // `element` is "face" or "line", for the messages.
   bool Resolve(long long raw, uint32_t readSoFar, uint32_t total, const char* kind,
-               const char* kinds, int& out) {
+               const char* kinds, const char* element, int& out) {
     long long index = raw;
     if (raw < 0) index = static_cast<long long>(readSoFar) + 1 + raw;
-    if (raw == 0) return Fail(std::string(kind) + " index 0 in a face (indices count from 1)");
+    if (raw == 0) {
+      return Fail(std::string(kind) + " index 0 in a " + element + " (indices count from 1)");
+    }
     if (index < 1 || index > static_cast<long long>(total)) {
-      return Fail(std::string(kind) + " index " + std::to_string(raw) +
-                  " in a face is out of range (" + std::to_string(raw < 0 ? readSoFar : total) +
-                  " " + kinds + (raw < 0 ? " read so far)" : " in the file)"));
+      return Fail(std::string(kind) + " index " + std::to_string(raw) + " in a " + element +
+                  " is out of range (" + std::to_string(raw < 0 ? readSoFar : total) + " " + kinds +
+                  (raw < 0 ? " read so far)" : " in the file)"));
     }
     out = static_cast<int>(index);
     return true;
@@ -263,9 +266,12 @@ struct QvObjReader::Source {
     return true;
   }
 
-  // Parses the corners of a face line into `corners`, with every index
-  // resolved and tested against the model's arrays.
-  bool ReadFace(const char* p, const char* lineEnd, const QvObjModel* model) {
+  // Parses the corners of a face line, or the points of an "l" line (`line`),
+  // into `corners`, with every index resolved and tested against the
+  // model's arrays.
+  bool ReadFace(const char* p, const char* lineEnd, const QvObjModel* model, bool line = false) {
+    const char* const element = line ? "line" : "face";
+    const std::string corner = line ? "line point \"" : "face corner \"";
     corners.clear();
     for (;;) {
       p = SkipBlanks(p, lineEnd);
@@ -287,28 +293,33 @@ struct QvObjReader::Source {
         }
       }
       if (tooLarge) {
-        return Fail("face corner \"" + std::string(start, SkipWord(start, lineEnd)) +
+        return Fail(corner + std::string(start, SkipWord(start, lineEnd)) +
                     "\" holds an index too large to be read");
       }
       if (!ok || (p < lineEnd && !IsBlank(*p))) {
-        return Fail("face corner \"" + std::string(start, SkipWord(start, lineEnd)) +
-                    "\" is not of the form v, v/vt, v//vn or v/vt/vn");
+        return Fail(corner + std::string(start, SkipWord(start, lineEnd)) +
+                    (line ? "\" is not of the form v or v/vt"
+                          : "\" is not of the form v, v/vt, v//vn or v/vt/vn"));
       }
-      Corner corner;
-      if (!Resolve(raw.vertex, verticesRead, model->vertexCount, "vertex", "vertices",
-                   corner.vertex))
+      if (line && raw.hasNormal) {
+        return Fail(corner + std::string(start, SkipWord(start, lineEnd)) +
+                    "\" is not of the form v or v/vt");
+      }
+      Corner read;
+      if (!Resolve(raw.vertex, verticesRead, model->vertexCount, "vertex", "vertices", element,
+                   read.vertex))
         return false;
       if (raw.hasTexCoord) {
         if (!Resolve(raw.texCoord, texCoordsRead, model->texCoordCount, "texture coordinate",
-                     "texture coordinates", corner.texCoord))
+                     "texture coordinates", element, read.texCoord))
           return false;
       }
       if (raw.hasNormal) {
-        if (!Resolve(raw.normal, normalsRead, model->normalCount, "normal", "normals",
-                     corner.normal))
+        if (!Resolve(raw.normal, normalsRead, model->normalCount, "normal", "normals", element,
+                     read.normal))
           return false;
       }
-      corners.push_back(corner);
+      corners.push_back(read);
     }
     return true;
   }
@@ -334,6 +345,7 @@ bool QvObjReader::FirstPass(Source& file, QvObjModel* model) {
   QvObjGroup* current = QvObjModel::FindOrAddGroup(model, "world");
   file.groupsByName.emplace(current->name, current);
   uint64_t vertices = 0, normals = 0, texCoords = 0, triangles = 0, faces = 0;
+  uint64_t wideCorners = 0, lines = 0, lineEdges = 0;
   const char* lineBegin;
   const char* lineEnd;
   while (file.NextLine(lineBegin, lineEnd)) {
@@ -374,14 +386,33 @@ bool QvObjReader::FirstPass(Source& file, QvObjModel* model) {
                            " corners (a face needs at least 3)");
         }
         if (file.type == 2 && cornerCount > static_cast<uint64_t>(kQvObjMaxCorners)) {
-          return file.Fail("face with " + std::to_string(cornerCount) + " corners (at most " +
-                           std::to_string(kQvObjMaxCorners) + " are read)");
+          wideCorners += cornerCount;
+          if (wideCorners > INT_MAX) return file.Fail("too many corners in faces");
         }
         ++faces;
         triangles += cornerCount - 2;
         current->triangleCount += static_cast<uint32_t>(cornerCount - 2);
         // Every number is later held in an int; refuse files beyond that.
         if (triangles > INT_MAX) return file.Fail("too many triangles");
+        break;
+      }
+      case 'l': {
+        // "l" alone: "lod" and other words are not lines.
+        if (tokenEnd - p != 1) break;
+        uint64_t points = 0;
+        for (const char* c = SkipBlanks(tokenEnd, lineEnd); c < lineEnd && *c != '#';
+             c = SkipBlanks(SkipWord(c, lineEnd), lineEnd)) {
+          ++points;
+        }
+        // The reference reads faces only; its lines are counted for the log,
+        // never refused.
+        if (file.type == 2 && points < 2) {
+          return file.Fail("line with " + std::to_string(points) +
+                           " points (a line needs at least 2)");
+        }
+        ++lines;
+        if (points > 1) lineEdges += points - 1;
+        if (file.type == 2 && 2 * lineEdges > INT_MAX) return file.Fail("too many lines");
         break;
       }
       default:
@@ -397,6 +428,12 @@ bool QvObjReader::FirstPass(Source& file, QvObjModel* model) {
   model->texCoordCount = static_cast<uint32_t>(texCoords);
   model->triangleCount = static_cast<uint32_t>(triangles);
   model->polygonCount = static_cast<uint32_t>(faces);
+  model->lineCount = static_cast<uint32_t>(std::min<uint64_t>(lines, UINT32_MAX));
+  model->lineEdgeCount = static_cast<uint32_t>(std::min<uint64_t>(lineEdges, UINT32_MAX));
+  if (file.type == 2) {
+    QvLargeArrays::Resize(model->wideCorners, static_cast<size_t>(wideCorners));
+    QvLargeArrays::Resize(model->lineEdges, 2 * static_cast<size_t>(lineEdges));
+  }
   for (QvObjGroup* group = model->groups; group; group = group->next) {
     if (file.type == 1) QvLargeArrays::Resize(group->triangles, group->triangleCount);
     group->triangleCount = 0;
@@ -462,7 +499,8 @@ bool QvObjReader::ReadTriangles(QvObjModel* model, Source& file) {
 }
 
 bool QvObjReader::ReadPolygons(QvObjModel* model, Source& file) {
-  uint32_t polygon = 0;
+  uint32_t polygon = 0, lines = 0;
+  size_t wide = 0, lineEnds = 0;
   const char* lineBegin;
   const char* lineEnd;
   while (file.NextLine(lineBegin, lineEnd)) {
@@ -477,11 +515,17 @@ bool QvObjReader::ReadPolygons(QvObjModel* model, Source& file) {
       case 'f': {
         if (!file.ReadFace(tokenEnd, lineEnd, model)) return false;
         const size_t n = file.corners.size();
-        if (polygon == model->polygonCount || n < 3 || n > static_cast<size_t>(kQvObjMaxCorners)) {
+        const bool wider = n > static_cast<size_t>(kQvObjMaxCorners);
+        if (polygon == model->polygonCount || n < 3 ||
+            (wider && model->wideCorners.size() - wide < n)) {
           return file.Fail(kChanged);
         }
         QvObjPolygon& poly = model->polygons[polygon++];
-        for (size_t k = 0; k < n; ++k) {
+        if (wider) {
+          poly.wideFirst = static_cast<int>(wide);
+          for (const Corner& c : file.corners) model->wideCorners[wide++] = c.vertex;
+        }
+        for (size_t k = 0; k < std::min(n, static_cast<size_t>(kQvObjMaxCorners)); ++k) {
           const Corner& c = file.corners[k];
           poly.vertexIndices[k] = c.vertex;
           poly.texCoordIndices[k] = c.texCoord != 0 ? c.texCoord : -1;
@@ -490,12 +534,27 @@ bool QvObjReader::ReadPolygons(QvObjModel* model, Source& file) {
         poly.cornerCount = static_cast<int>(n);
         break;
       }
+      case 'l': {
+        if (tokenEnd - p != 1) break;
+        if (!file.ReadFace(tokenEnd, lineEnd, model, true)) return false;
+        const size_t n = file.corners.size();
+        if (lines == model->lineCount || n < 2 || model->lineEdges.size() - lineEnds < 2 * (n - 1))
+          return file.Fail(kChanged);
+        ++lines;
+        for (size_t k = 0; k + 1 < n; ++k) {
+          model->lineEdges[lineEnds++] = file.corners[k].vertex;
+          model->lineEdges[lineEnds++] = file.corners[k + 1].vertex;
+        }
+        break;
+      }
       default:
         break;
     }
   }
   if (file.readError) return false;
-  if (polygon != model->polygonCount || file.verticesRead != model->vertexCount) {
+  if (polygon != model->polygonCount || file.verticesRead != model->vertexCount ||
+      lines != model->lineCount || wide != model->wideCorners.size() ||
+      lineEnds != model->lineEdges.size()) {
     return file.Fail(kChanged);
   }
   return true;

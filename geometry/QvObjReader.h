@@ -1,6 +1,7 @@
 // Wavefront OBJ reader in its two forms: the triangle model (faces fanned
 // into triangles, sorted into groups, "#MRGB" vertex colours) and the polygon
-// model (faces kept whole, up to kQvObjMaxCorners corners).
+// model (faces kept whole, however many corners they have, and the edges of
+// "l" lines, which the triangle model only counts).
 //
 // Both read the file twice: the first pass counts and creates the groups, so
 // that the second can fill arrays allocated once at their exact size.

@@ -102,7 +102,10 @@ QvObjModel* QvScene::ReadReferenceModel(const std::string& path, std::string* er
   Log("Reading file...\n");
   if (ext == "obj") {
     SetProgress(0, "Scanning file...");
-    return QvObjReader::ReadObj(path, m_progress, error);
+    QvObjModel* model = QvObjReader::ReadObj(path, m_progress, error);
+    const std::string leftOut = QvObjModel::LinesLeftOut(model, "the reference mesh");
+    if (!leftOut.empty()) Log(leftOut);
+    return model;
   }
   return QvPlyReader::ReadPly(
       path, [this](const std::string& line) { Log(line); }, error);

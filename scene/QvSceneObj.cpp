@@ -171,7 +171,8 @@ int QvScene::ImportOBJ(const char* path, int merge) {
   // memory is refused like one that cannot be read.
   bool read = polygons && triangles;
   if (read &&
-      !QvReserveSceneRecords(*this, polygons->vertexCount, 2 * size_t(polygons->polygonCount),
+      !QvReserveSceneRecords(*this, polygons->vertexCount,
+                             2 * size_t(polygons->polygonCount) + polygons->lineEdgeCount,
                              polygons->polygonCount, triangles->texCoordCount, merge != 0)) {
     read = false;
     error = "not enough memory";
@@ -228,10 +229,9 @@ int QvScene::ImportOBJ(const char* path, int merge) {
   std::vector<char> valid(static_cast<size_t>(polygonCount), 1);
   for (int i = 0; i < polygonCount; ++i) {
     const QvObjPolygon& poly = polygons->polygons[i];
-    bool ok = poly.cornerCount >= 1 && poly.cornerCount <= kQvObjMaxCorners;
-    for (int k = 0; ok && k < poly.cornerCount; ++k) {
-      ok = poly.vertexIndices[k] >= 1 && poly.vertexIndices[k] <= vertexCount;
-    }
+    const int* v = QvObjModel::PolygonVertices(polygons, poly);
+    bool ok = poly.cornerCount >= 1;
+    for (int k = 0; ok && k < poly.cornerCount; ++k) ok = v[k] >= 1 && v[k] <= vertexCount;
     if (!ok) {
       valid[i] = 0;
       std::snprintf(line, sizeof line, "Refused face %d: vertex index out of range\n", i);
@@ -240,16 +240,30 @@ int QvScene::ImportOBJ(const char* path, int merge) {
   }
 
   Log("Adding edges...\n");
-  m_edges.reserve(m_edges.size() + polygons->polygonCount * 2);
+  m_edges.reserve(m_edges.size() + polygons->polygonCount * size_t(2) + polygons->lineEdgeCount);
   for (int i = 0; i < polygonCount; ++i) {
     if (!valid[i]) continue;
     const QvObjPolygon& poly = polygons->polygons[i];
     const int c = poly.cornerCount;
-    const int* v = poly.vertexIndices;
+    const int* v = QvObjModel::PolygonVertices(polygons, poly);
     if (c != 1) {
       for (int k = 0; k + 1 < c; ++k) AddEdge(v[k] - 1 + baseVertex, v[k + 1] - 1 + baseVertex, 0);
     }
     AddEdge(v[0] - 1 + baseVertex, v[c - 1] - 1 + baseVertex, 0);
+  }
+  // Edges without a face ("l" lines): one per pair of consecutive points.
+  // One that repeats a side of a face, or another line's edge, is that edge.
+  if (polygons->lineCount > 0) {
+    const int before = m_numEdges;
+    const std::vector<int>& ends = polygons->lineEdges;
+    for (size_t e = 0; e + 1 < ends.size(); e += 2) {
+      if (ends[e] < 1 || ends[e] > vertexCount || ends[e + 1] < 1 || ends[e + 1] > vertexCount)
+        continue;
+      AddEdge(ends[e] - 1 + baseVertex, ends[e + 1] - 1 + baseVertex, 0);
+    }
+    std::snprintf(line, sizeof line, "Added %d edges of %u l lines.\n", m_numEdges - before,
+                  polygons->lineCount);
+    Log(line);
   }
   Log("Cleanup...\n");
   Log("Done\n");

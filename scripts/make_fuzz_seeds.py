@@ -3,6 +3,7 @@
 from the data tree, the tests' data and small files of each format made
 here. Findings (the corpus files not named seed_*) are left alone. Standard
 library only; run from anywhere."""
+import math
 import os
 import struct
 
@@ -35,6 +36,19 @@ def obj_seeds():
     put('obj', 'seed_mrgb.obj',
         'v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\n#MRGB ff102030ff405060\n#MRGB ff708090\n'
         'f 1 2 3\nf 1 3 4\n')
+    # A capped cylinder as a common 3D suite writes it: caps of 32 corners.
+    ring = [(math.cos(2 * math.pi * i / 32), math.sin(2 * math.pi * i / 32)) for i in range(32)]
+    text = ''.join('v %.6f %d %.6f\n' % (x, y, -z) for y in (-1, 1) for x, z in ring)
+    text += ''.join('f %d %d %d %d\n' % (i + 1, (i + 1) % 32 + 1, (i + 1) % 32 + 33, i + 33)
+                    for i in range(32))
+    text += 'f ' + ' '.join(str(32 - i) for i in range(32)) + '\n'
+    text += 'f ' + ' '.join(str(33 + i) for i in range(32)) + '\n'
+    put('obj', 'seed_cylinder_32gon.obj', text)
+    # Loose edges: a line, a polyline, relative points, points with uvs and
+    # an edge that a face has too.
+    put('obj', 'seed_lines.obj',
+        'v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 2 0 0\nv 2 1 0\nvt 0 0\nvt 1 1\n'
+        'f 1 2 3 4\nl 5 6\nl 2 5 6 3\nl -2 -1\nl 5/1 6/2\nl 1 2\nlod 1\n')
     # The bunny's first 80 vertices and the faces among them.
     lines = read('Data/Samples/bunny.obj').decode().splitlines()
     vertices = [l for l in lines if l.startswith('v ')][:80]

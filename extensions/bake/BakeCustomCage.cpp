@@ -18,6 +18,7 @@
 namespace {
 
 const char kLoadingCage[] = "Loading cage...";
+const char kWideFaces[] = "Warning: Some faces have more than 4 vertices.\n";
 
 bool IsFile(const std::string& path) {
   std::error_code error;
@@ -40,7 +41,8 @@ BakeVec3 TurnedUp(float x, float y, float z, bool zUp) {
   return zUp ? BakeVec3{x, z, -y} : BakeVec3{x, y, z};
 }
 
-// Whether every corner names a vertex, a normal and a uv of the file.
+// Whether every corner names a vertex, a normal and a uv of the file (of a
+// face of at most four corners).
 bool HasAllIndices(const QvObjPolygon& p, const QvObjModel& model) {
   for (int k = 0; k < p.cornerCount; ++k) {
     const int v = p.vertexIndices[k], n = p.normalIndices[k], t = p.texCoordIndices[k];
@@ -136,8 +138,16 @@ int Bake::LoadCustomCage(const BakeCageOptions& options) {
     const float* t = &model->texCoords[2 * static_cast<size_t>(i)];
     sub.subdUvs.push_back(QvSubdivUv{t[0], t[1]});
   }
+  // A face of more than four corners makes no cage triangle: it is left
+  // out, named in the log, and one warning says that some were.
+  bool wideFaces = false;
   for (uint32_t p = 0; p < model->polygonCount; ++p) {
     const QvObjPolygon& poly = model->polygons[p];
+    if (poly.cornerCount > 4) {
+      Log("Skip face " + QvIntText(p) + ", it has " + QvIntText(poly.cornerCount) + " vertices.\n");
+      wideFaces = true;
+      continue;
+    }
     if (!HasAllIndices(poly, *model)) {
       Log("Skip face " + QvIntText(p) + ", due to invalid vertex, normal or uv index.\n");
       continue;
@@ -154,6 +164,9 @@ int Bake::LoadCustomCage(const BakeCageOptions& options) {
     sub.subdFaces.push_back(face);
     m_cage.cageFaceNormals.push_back(normals);
   }
+  if (wideFaces) Log(kWideFaces);
+  const std::string leftOut = QvObjModel::LinesLeftOut(model, "the custom cage");
+  if (!leftOut.empty()) Log(leftOut);
   if (sub.subdFaces.empty()) {
     m_api->MessageBox("The custom cage has no valid faces.", "Error");
     Log("Error: The custom cage has no faces.\n");

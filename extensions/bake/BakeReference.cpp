@@ -15,6 +15,7 @@
 #include "extensions/bake/Bake.h"
 #include "extensions/bake/BakeOctree.h"
 #include "extensions/bake/BakeReferenceSpace.h"
+#include "geometry/QvObjModel.h"
 #include "geometry/QvObjReader.h"
 #include "geometry/QvPlyReader.h"
 #include "scene/QvFileIo.h"
@@ -103,6 +104,8 @@ QvObjModel* Bake::ReadCustomReference(const std::string& path, std::string& reas
     Log("Reading obj custom ref...\n");
     BakeReportSink progress(*this);
     model = QvObjReader::ReadObj(path, &progress, &reason);
+    const std::string leftOut = QvObjModel::LinesLeftOut(model, "the custom reference");
+    if (!leftOut.empty()) Log(leftOut);
   } else {
     Log("Reading ply custom ref...\n");
     model = QvPlyReader::ReadPly(

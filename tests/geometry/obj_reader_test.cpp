@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -163,9 +164,120 @@ TEST_F(ObjReaderTest, LargeFacesFanInTheTriangleModel) {
   ASSERT_TRUE(model);
   EXPECT_EQ(model->triangleCount, 38u);
   EXPECT_EQ(Corners(model->triangles[37]), (std::array<int, 3>{1, 39, 40}));
-  std::string error;
-  EXPECT_FALSE(ReadPolygons(text + face + "\n", &error));
-  EXPECT_NE(error.find("40 corners"), std::string::npos) << error;
+}
+
+struct BadObj {
+  const char* name;
+  std::string text;
+  const char* message;  // a part of the error text
+};
+
+// A ring of n vertices as one face, and a triangle after it.
+std::string RingObj(int n, int cornerForm = 0) {
+  std::string text, face = "f";
+  for (int i = 0; i < n; ++i) {
+    const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
+    text += "v " + std::to_string(std::cos(a)) + " " + std::to_string(std::sin(a)) + " 0\n";
+    face += " " + std::to_string(i + 1);
+    if (cornerForm == 1) face += "/1";
+  }
+  if (cornerForm == 1) text += "vt 0.5 0.5\n";
+  return text + face + "\nf 1 2 3\n";
+}
+
+TEST_F(ObjReaderTest, PolygonModelKeepsFacesOfAnyNumberOfCorners) {
+  for (const int n : {5, 30, 31, 32, 100, 5000}) {
+    SCOPED_TRACE(n);
+    std::string error;
+    ModelPtr model = ReadPolygons(RingObj(n, n == 32 ? 1 : 0), &error);
+    ASSERT_TRUE(model) << error;
+    ASSERT_EQ(model->polygonCount, 2u);
+    const QvObjPolygon& ring = model->polygons[0];
+    EXPECT_EQ(ring.cornerCount, n);
+    EXPECT_EQ(model->triangleCount, static_cast<uint32_t>(n - 2 + 1));
+    const int* v = QvObjModel::PolygonVertices(model.get(), ring);
+    for (int k = 0; k < n; ++k) ASSERT_EQ(v[k], k + 1) << k;
+    // The face's own arrays hold its first corners, as for every face.
+    const int kept = std::min(n, kQvObjMaxCorners);
+    for (int k = 0; k < kept; ++k) ASSERT_EQ(ring.vertexIndices[k], k + 1) << k;
+    EXPECT_EQ(ring.texCoordIndices[kept - 1], n == 32 ? 1 : -1);
+    // The face after it is read as before.
+    const QvObjPolygon& triangle = model->polygons[1];
+    EXPECT_EQ(triangle.cornerCount, 3);
+    EXPECT_EQ(std::vector<int>(QvObjModel::PolygonVertices(model.get(), triangle),
+                               QvObjModel::PolygonVertices(model.get(), triangle) + 3),
+              (std::vector<int>{1, 2, 3}));
+    if (n <= 100) {
+      QvObjModel::FacetNormals(model.get());
+      EXPECT_NEAR(model->facetNormals[3 * 1 + 2], 1.0f, 1e-4f);
+    }
+  }
+}
+
+TEST_F(ObjReaderTest, LinesGiveAnEdgePerPairOfConsecutivePoints) {
+  struct Case {
+    const char* name;
+    std::string lines;
+    std::vector<int> edges;  // two 1-based vertex indices each
+  };
+  const Case cases[] = {
+      {"two points", "l 1 2\n", {1, 2}},
+      {"polyline", "l 1 2 3 4\n", {1, 2, 2, 3, 3, 4}},
+      {"relative indices", "l -1 -4\n", {4, 1}},
+      {"points with texture coordinates", "vt 0 0\nvt 1 0\nl 1/1 2/2 4/1 # loose\n", {1, 2, 2, 4}},
+      {"two lines", "l 1 2\nl 4 3\n", {1, 2, 4, 3}},
+      {"an edge of the face again", "f 1 2 3\nl 1 2\n", {1, 2}},
+      {"a level of detail is no line", "lod 1 2\nl 2 3\n", {2, 3}},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    ModelPtr model = ReadPolygons(std::string(kQuad) + c.lines, &error);
+    ASSERT_TRUE(model) << c.name << ": " << error;
+    EXPECT_EQ(model->lineEdges, c.edges) << c.name;
+    EXPECT_EQ(model->lineEdgeCount, c.edges.size() / 2) << c.name;
+    // The triangle model counts them and keeps none.
+    ModelPtr triangles = Read(std::string(kQuad) + "f 1 2 3\n" + c.lines, &error);
+    ASSERT_TRUE(triangles) << c.name << ": " << error;
+    EXPECT_EQ(triangles->lineCount, model->lineCount) << c.name;
+    EXPECT_EQ(triangles->lineEdgeCount, model->lineEdgeCount) << c.name;
+    EXPECT_TRUE(triangles->lineEdges.empty()) << c.name;
+  }
+}
+
+TEST_F(ObjReaderTest, BrokenLinesRefuseThePolygonModelOnly) {
+  const std::string q = std::string(kQuad) + "f 1 2 3\n";
+  const std::vector<BadObj> cases = {
+      {"index beyond the vertices", q + "l 1 9\n", ".obj:6: vertex index 9 in a line"},
+      {"relative index before the first vertex", q + "l 1 -5\n", "vertex index -5 in a line"},
+      {"index zero", q + "l 0 1\n", "vertex index 0 in a line"},
+      {"texture index out of range", q + "vt 0 0\nl 1/2 2/1\n", "texture coordinate index 2"},
+      {"normal given", q + "vn 0 0 1\nl 1//1 2//1\n", "line point \"1//1\" is not of the form"},
+      {"one point", q + "l 3\n", "line with 1 points"},
+      {"no point", q + "l # nothing\n", "line with 0 points"},
+      {"not a number", q + "l 1 x\n", "line point \"x\""},
+      {"index too large", q + "l 1 18446744073709551619\n", "too large"},
+  };
+  for (const BadObj& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ReadPolygons(c.text, &error)) << c.name;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;
+    // A reference reads faces only, and so loads as it always has.
+    ModelPtr reference = Read(c.text, &error);
+    ASSERT_TRUE(reference) << c.name << ": " << error;
+    EXPECT_EQ(reference->triangleCount, 1u) << c.name;
+    EXPECT_EQ(reference->lineCount, 1u) << c.name;
+  }
+}
+
+TEST(ObjLinesLeftOut, NamesTheLinesAndTheirEdges) {
+  QvObjModel model;
+  EXPECT_EQ(QvObjModel::LinesLeftOut(&model, "the reference mesh"), "");
+  EXPECT_EQ(QvObjModel::LinesLeftOut(nullptr, "the reference mesh"), "");
+  model.lineCount = 2;
+  model.lineEdgeCount = 5;
+  EXPECT_EQ(QvObjModel::LinesLeftOut(&model, "the custom cage"),
+            "Left out 2 l lines (5 edges without a face) of the custom cage: only its faces are "
+            "read.\n");
 }
 
 TEST_F(ObjReaderTest, PolygonModelKeepsFacesWholeWithMinusOneForMissingKinds) {
@@ -245,12 +357,6 @@ TEST_F(ObjReaderTest, ProgressIsReportedBeforeEachPassAndHiddenAfter) {
   ASSERT_FALSE(failed.calls.empty());
   EXPECT_EQ(failed.calls.back().first, 100);
 }
-
-struct BadObj {
-  const char* name;
-  std::string text;
-  const char* message;  // a part of the error text
-};
 
 TEST_F(ObjReaderTest, MalformedFilesAreRefusedWithAMessage) {
   const std::string q = kQuad;

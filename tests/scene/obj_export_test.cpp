@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -246,6 +247,125 @@ TEST_F(ObjFiles, FacesThatCannotBeSceneFacesAreRefused) {
   EXPECT_NE(imported.FindEdge(1, 5), -1);  // the pentagon's side 2-6
   EXPECT_GE(imported.FaceWithCorners({0, 1, 2, 3}, true), 0);
   EXPECT_TRUE(imported.TopologyCachesConsistent());
+}
+
+namespace {
+
+// How many edges join a and b (either way round).
+int EdgesBetween(const QvScene& scene, int a, int b) {
+  return static_cast<int>(std::count_if(scene.m_edges.begin(), scene.m_edges.end(), [&](auto& e) {
+    return (e.v1 == a && e.v2 == b) || (e.v1 == b && e.v2 == a);
+  }));
+}
+
+}  // namespace
+
+TEST_F(ObjFiles, FacesOfMoreThanFourCornersGiveTheirRimAndAWarning) {
+  for (const int n : {5, 30, 31, 32, 100, 5000}) {
+    SCOPED_TRACE(n);
+    // A ring of n vertices (0 .. n - 1), four more (n .. n + 3), a quad on
+    // those four (face 0) and one face round the ring (face 1).
+    std::string text, ring = "f";
+    for (int i = 0; i < n; ++i) {
+      const double a = 6.283185307179586 * i / n;
+      text += "v " + std::to_string(std::cos(a)) + " " + std::to_string(std::sin(a)) + " 0\n";
+      ring += " " + std::to_string(i + 1);
+    }
+    text += "v 0 0 3\nv 1 0 3\nv 1 1 3\nv 0 1 3\nf";
+    for (int k = 1; k <= 4; ++k) text += " " + std::to_string(n + k);
+    const std::string path = dir.Path("ring.obj");
+    WriteFileText(path, text + "\n" + ring + "\n");
+    QvFileTestScene imported;
+    Prepare(imported);
+    ASSERT_EQ(imported.LoadOBJAsScene(path.c_str()), 1);
+    EXPECT_EQ(imported.m_numVertices, n + 4);
+    EXPECT_EQ(imported.m_numFaces, 1);
+    EXPECT_GE(imported.FaceWithCorners({n, n + 1, n + 2, n + 3}), 0);
+    EXPECT_EQ(imported.m_numEdges, n + 4);
+    for (int k = 0; k < n; ++k) ASSERT_EQ(EdgesBetween(imported, k, (k + 1) % n), 1) << k;
+    EXPECT_EQ(imported.messages,
+              std::vector<std::string>{"Warning: Some faces have more than 4 vertices."});
+    EXPECT_NE(imported.LogText().find("Warning: Face 1 has " + std::to_string(n) + " verts.\n"),
+              std::string::npos);
+    EXPECT_TRUE(imported.TopologyCachesConsistent());
+  }
+}
+
+TEST_F(ObjFiles, ACylinderWithCapsOf32CornersImports) {
+  const std::string path = dir.Path("cylinder.obj");
+  WriteFileText(path, CappedCylinderObj(32));
+  QvFileTestScene imported;
+  Prepare(imported);
+  ASSERT_EQ(imported.LoadOBJAsScene(path.c_str()), 1);
+  EXPECT_EQ(imported.m_numVertices, 64);
+  EXPECT_EQ(imported.m_numFaces, 32);  // the sides; the caps are left out
+  EXPECT_EQ(imported.m_numEdges, 96);  // round the bottom, round the top and up the sides
+  const std::string log = imported.LogText();
+  EXPECT_NE(log.find("Warning: Face 32 has 32 verts.\nWarning: Face 33 has 32 verts.\n"),
+            std::string::npos);
+  EXPECT_EQ(imported.messages.size(), 1u);
+  EXPECT_TRUE(imported.TopologyCachesConsistent());
+}
+
+TEST_F(ObjFiles, LinesAreImportedAsEdgesWithoutFaces) {
+  // A quad on vertices 1 to 4 and two loose vertices, 5 and 6.
+  const std::string quad = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 2 0 0\nv 2 1 0\nf 1 2 3 4\n";
+  struct Case {
+    const char* name;
+    std::string lines;
+    std::vector<std::pair<int, int>> added;  // 0-based edges besides the quad's four
+  };
+  const Case cases[] = {
+      {"two points", "l 5 6\n", {{4, 5}}},
+      {"polyline", "l 2 5 6 3\n", {{1, 4}, {4, 5}, {5, 2}}},
+      {"relative indices", "l -2 -1\n", {{4, 5}}},
+      {"points with texture coordinates", "vt 0 0\nvt 1 1\nl 5/1 6/2\n", {{4, 5}}},
+      {"an edge of the quad again", "l 1 2\n", {}},
+      {"round the quad and back", "l 1 2 3 4 1\n", {}},
+      {"one edge twice", "l 5 6\nl 6 5\n", {{4, 5}}},
+      {"a point to itself", "l 5 5\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.Path("lines.obj");
+    WriteFileText(path, quad + c.lines);
+    QvFileTestScene imported;
+    Prepare(imported);
+    ASSERT_EQ(imported.LoadOBJAsScene(path.c_str()), 1);
+    EXPECT_EQ(imported.m_numFaces, 1);
+    EXPECT_EQ(imported.m_numEdges, 4 + static_cast<int>(c.added.size()));
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(EdgesBetween(imported, k, (k + 1) % 4), 1) << k;
+    for (const auto& [a, b] : c.added) EXPECT_EQ(EdgesBetween(imported, a, b), 1) << a << "-" << b;
+    EXPECT_TRUE(imported.messages.empty());
+    EXPECT_NE(imported.LogText().find("Added " + std::to_string(c.added.size()) + " edges of "),
+              std::string::npos);
+    EXPECT_TRUE(imported.TopologyCachesConsistent());
+    // Merged, the lines' edges join the merged vertices.
+    ASSERT_EQ(imported.MergeOBJ(path.c_str()), 1);
+    EXPECT_EQ(imported.m_numEdges, 2 * (4 + static_cast<int>(c.added.size())));
+    for (const auto& [a, b] : c.added) EXPECT_EQ(EdgesBetween(imported, a + 6, b + 6), 1);
+  }
+}
+
+TEST_F(ObjFiles, ABrokenLineRefusesTheFileNamingItsLine) {
+  const int vertices = scene.m_numVertices, edges = scene.m_numEdges;
+  const std::string base = "v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {"l 1 9\n", "line 5: vertex index 9 in a line is out of range"},
+      {"l 2 -7\n", "line 5: vertex index -7 in a line is out of range"},
+      {"l 3\n", "line 5: line with 1 points"},
+  };
+  for (const auto& [line, message] : cases) {
+    SCOPED_TRACE(line);
+    const std::string path = dir.Path("broken_line.obj");
+    WriteFileText(path, base + line);
+    scene.messages.clear();
+    EXPECT_EQ(scene.LoadOBJAsScene(path.c_str()), 0);
+    EXPECT_EQ(scene.m_numVertices, vertices);
+    EXPECT_EQ(scene.m_numEdges, edges);
+    ASSERT_EQ(scene.messages.size(), 1u);
+    EXPECT_NE(scene.messages[0].find(message), std::string::npos) << scene.messages[0];
+  }
 }
 
 TEST_F(ObjFiles, AnUnreadableFileLeavesTheSceneAlone) {

@@ -205,6 +205,18 @@ TEST_F(ReferenceLoad, HiddenGroupsStayOutOfTheOctree) {
   EXPECT_NEAR(hit.point[2], -1.0f, 1e-5f);  // through the hidden top to the bottom
 }
 
+TEST_F(ReferenceLoad, WideFacesFanAndLinesAreNamedAsLeftOut) {
+  const std::string path = dir.Path("cylinder.obj");
+  WriteFileText(path, CappedCylinderObj(32) + "l 1 33\nl 2 34 3\n");
+  ASSERT_EQ(scene.LoadReferenceMesh(path.c_str(), 1), 1);
+  // 32 sides of two triangles and two caps of 30.
+  EXPECT_EQ(scene.m_reference->triangleCount, 124u);
+  EXPECT_NE(scene.LogText().find("Left out 2 l lines (3 edges without a face) of the reference "
+                                 "mesh: only its faces are read.\n"),
+            std::string::npos)
+      << scene.LogText();
+}
+
 TEST_F(ReferenceLoad, PlyReferencesLoad) {
   const std::string path = std::string(QV_SAMPLES_DIR) + "/box_ascii.ply";
   ASSERT_EQ(scene.LoadReferenceMesh(path.c_str(), 1), 1);

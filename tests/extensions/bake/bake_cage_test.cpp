@@ -6,9 +6,9 @@
 
 #include <array>
 #include <chrono>
-#include <filesystem>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -654,10 +654,43 @@ TEST_F(BakeCageTest, CustomPolygonsOfMoreThanFourCornersMakeNothing) {
                 "vt 0 0\nvt 1 0\nvt 1 1\nvt 0.5 1\nvt 0 1\nvt 0.5 0.5\nvn 0 0 1\n"
                 "f 1/1/1 2/2/1 3/3/1 4/4/1 5/5/1\nf 3/6/1 6/6/1 4/6/1\n");
   ASSERT_EQ(bake.LoadCustomCage(options), 1);
-  EXPECT_EQ(bake.m_subdivision.subdFaces.size(), 2u);
+  EXPECT_EQ(bake.m_subdivision.subdFaces.size(), 1u);
   ASSERT_EQ(bake.m_cage.cageTriangles.size(), 1u);
-  EXPECT_EQ(bake.m_cage.cageTriangles[0].faceIndex, 1);
+  EXPECT_EQ(bake.m_cage.cageTriangles[0].faceIndex, 0);
   EXPECT_EQ(bake.m_cage.uvVertexIndex, (std::vector<int>{0, 0, 0, 0, 0, 3}));
+  const std::string log = scene.NewLogText();
+  EXPECT_NE(log.find("Skip face 0, it has 5 vertices.\n"
+                     "Warning: Some faces have more than 4 vertices.\n"),
+            std::string::npos)
+      << log;
+}
+
+TEST_F(BakeCageTest, CustomCageLeavesOutWideFacesAndLinesAndSaysSo) {
+  // The cube with a face of n corners round its top and loose edges.
+  for (const int n : {5, 30, 31, 32, 100}) {
+    SCOPED_TRACE(n);
+    std::string text = CubeObj("full");
+    std::string wide = "f";
+    for (int i = 0; i < n; ++i) {
+      const double a = 6.283185307179586 * i / n;
+      text += "v " + std::to_string(0.5 + 0.4 * std::cos(a)) + " 1.5 " +
+              std::to_string(0.5 + 0.4 * std::sin(a)) + "\n";
+      wide += " " + std::to_string(9 + i) + "/1/5";
+    }
+    text += wide + "\nl 1 9 10\nl -1 -2\n";
+    options.customCagePath = WriteFile("wide.obj", text);
+    ASSERT_EQ(bake.LoadCustomCage(options), 1);
+    EXPECT_EQ(bake.m_subdivision.subdFaces.size(), 6u);
+    EXPECT_EQ(bake.m_cage.cageTriangles.size(), 12u);
+    const std::string log = scene.NewLogText();
+    EXPECT_NE(log.find("Skip face 6, it has " + std::to_string(n) +
+                       " vertices.\nWarning: Some faces have more than 4 vertices.\n"
+                       "Left out 2 l lines (3 edges without a face) of the custom cage: only its "
+                       "faces are read.\n"),
+              std::string::npos)
+        << log;
+    EXPECT_TRUE(scene.messages.empty());
+  }
 }
 
 TEST_F(BakeCageTest, CustomCageRefusalsShowTheirMessage) {
@@ -799,9 +832,10 @@ TEST_F(BakeCageTest, AnUnchangedCustomCageFileIsNotReadAgain) {
   scene.NewLogText();
   ASSERT_EQ(bake.GatherCage(options), 1);
   EXPECT_TRUE(SameTriangles(first, bake.m_cage.cageTriangles));
-  EXPECT_NE(scene.NewLogText().find("Loading cage...\nThe cage file is unchanged since it was read: " +
-                                    options.customCagePath + "\nLoaded 8 verts, 6 normals, "),
-            std::string::npos);
+  EXPECT_NE(
+      scene.NewLogText().find("Loading cage...\nThe cage file is unchanged since it was read: " +
+                              options.customCagePath + "\nLoaded 8 verts, 6 normals, "),
+      std::string::npos);
 
   // A newer time: read again.
   fs::last_write_time(options.customCagePath, readAt + std::chrono::seconds(1));
