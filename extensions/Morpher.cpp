@@ -23,6 +23,10 @@ const char* const kApplying = "Applying Morph Data...";
 const char* const kNothingToStore = "No reference mesh loaded and/or no scene vertex data!";
 const char* const kNothingToApply = "No stored morph data to apply!";
 const char* const kSomeFailed = "Some vertices couldn't be stored correctly.";
+const char* const kDroppedTitle = "Morpher";
+const char* const kDroppedForTopology =
+    "The stored morph data was dropped: the new mesh's vertices, edges or faces changed since "
+    "Store Morph.";
 
 // The store's casts: the nearest surface on either side within this
 // distance of the vertex, back faces included.
@@ -149,10 +153,11 @@ void Morpher::TakeCounts(const QvView& view) {
   m_storedFaceCount = view.m_numFaces;
 }
 
-void Morpher::ClearData(const char* announce) {
+void Morpher::ClearData(const char* announce, const std::string& why) {
   m_api->Log(announce);
   m_records.clear();
   m_hasData = 0;
+  m_droppedWhy = why;
   m_api->Log("Done\n");
 }
 
@@ -228,6 +233,7 @@ void Morpher::StoreMorph() {
     return;
   }
   TakeCounts(*view);
+  m_droppedWhy.clear();
   m_busy = 1;
   m_storedScale = static_cast<float>(view->m_unitScale);
   m_storedCentre[0] = view->m_referenceCentre.x;
@@ -305,7 +311,9 @@ void Morpher::ApplyMorph() {
   QvAPIEditStep step = m_api->BeginEdit(kApplyStep, 1);
   step.Changed(kQvEditRecords);
   if (m_hasData == 0 || m_records.empty()) {
-    m_api->MessageBox(kNothingToApply, kApplyTitle);
+    const std::string text = m_droppedWhy.empty() ? std::string(kNothingToApply)
+                                                  : kNothingToApply + ("\n" + m_droppedWhy);
+    m_api->MessageBox(text.c_str(), kApplyTitle);
   } else {
     m_busy = 1;
     m_api->SetProgress(0, kApplying);
@@ -347,15 +355,25 @@ void Morpher::OnNotify(int code) {
     if (m_hasData == 1 &&
         (view->m_numVertices != m_storedVertexCount || view->m_numEdges != m_storedEdgeCount ||
          view->m_numFaces != m_storedFaceCount))
-      ClearData("Morpher clear stored data...\n");
+      ClearData("Morpher clear stored data...\n", kDroppedForTopology);
     return;
   }
   if (code != NOTIFY_REFERENCE_LOADED) return;
   if (view->m_referenceLoaded) {
     if (m_hasData == 0) return;
-    if (!view->m_reference || m_identity != static_cast<int>(view->m_reference->triangleCount)) {
-      ClearData("Morpher found invalid new refmesh, clear stored data...\n");
+    const int triangles =
+        view->m_reference ? static_cast<int>(view->m_reference->triangleCount) : 0;
+    if (!view->m_reference || m_identity != triangles) {
+      // The records name triangles of the old reference: on another one
+      // they would put the vertices anywhere. Dropping them is told, since
+      // nothing else would show it before an apply finds nothing.
+      const std::string why =
+          "The stored morph data was dropped: it was stored on a reference of " +
+          std::to_string(m_identity) + " triangles, and the new reference has " +
+          std::to_string(triangles) + ".";
+      ClearData("Morpher found invalid new refmesh, clear stored data...\n", why);
       m_identity = 0;
+      m_api->MessageBox(why.c_str(), kDroppedTitle);
     }
   }
   if (m_hasData != 1) return;

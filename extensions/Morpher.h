@@ -97,6 +97,9 @@ class Morpher : public QvExtension {
   float m_storedCentre[3] = {0, 0, 0};
   int m_busy = 0;  // 1 while storing or applying
   int m_storedVertexCount = 0, m_storedEdgeCount = 0, m_storedFaceCount = 0;
+  // Why the last stored data was dropped, told again by an apply that finds
+  // none; empty while data is stored or none ever was.
+  std::string m_droppedWhy;
   // The clock the progress redraws are spaced by, in milliseconds (a
   // steady clock unless a test sets another).
   std::function<long()> m_milliseconds;
@@ -107,7 +110,8 @@ class Morpher : public QvExtension {
   // its normal; false when it has no attachment.
   bool MakeRecord(QvView& view, int i, float offset, QvMorphRecord& record);
   void TakeCounts(const QvView& view);
-  void ClearData(const char* announce);
+  // Drops the stored data, logging announce; why is kept for the user.
+  void ClearData(const char* announce, const std::string& why);
   // The redraw that shows the points growing: at a new whole percent, once
   // the last one is kRedrawMilliseconds old (the loop's start counts as one).
   void StepRedraw(int percent, int& shown);

@@ -21,6 +21,9 @@ bool Is(const std::string& name, std::initializer_list<const char*> names) {
   return false;
 }
 
+// A normal that gives the plane no direction.
+bool IsZero(float x, float y, float z) { return x == 0.0f && y == 0.0f && z == 0.0f; }
+
 // The coordinate a point or normal control stands for: 0, 1 or 2.
 int Axis(const std::string& name) { return name.back() - 'x'; }
 
@@ -199,8 +202,17 @@ bool SymPlanes::OnPointControl(const std::string& name, QvSymPlane& plane) {
     float& coordinate = (point ? plane.point : plane.normal)[Axis(name)];
     const float value = m_frame ? m_frame->GetFloat(name) : coordinate;
     if (value != coordinate) {
+      const float old = coordinate;
       coordinate = value;
-      Step();
+      if (normal && IsZero(plane.normal[0], plane.normal[1], plane.normal[2])) {
+        // A plane without a direction mirrors nothing and shades the whole
+        // reference as lying on it: keep the plane and show its value again.
+        coordinate = old;
+        SyncWarpControls();
+        Message(kZeroNormal);
+      } else {
+        Step();
+      }
     }
     m_api->Redraw();
     return true;
@@ -209,11 +221,14 @@ bool SymPlanes::OnPointControl(const std::string& name, QvSymPlane& plane) {
   if (name == kAlign) {
     QvVertexView midpoint, direction;
     done = GetTwoSelectedVertices(&midpoint, &direction);
-    if (done) {
+    if (!done) {
+      Message(kTwoVerticesNeeded);
+    } else if (IsZero(direction.x, direction.y, direction.z)) {
+      done = false;
+      Message(kZeroNormal);
+    } else {
       plane.point[0] = midpoint.x, plane.point[1] = midpoint.y, plane.point[2] = midpoint.z;
       plane.normal[0] = direction.x, plane.normal[1] = direction.y, plane.normal[2] = direction.z;
-    } else {
-      Message(kTwoVerticesNeeded);
     }
   } else {
     QvVertexView p;
@@ -228,7 +243,12 @@ bool SymPlanes::OnPointControl(const std::string& name, QvSymPlane& plane) {
       towards.y = p.y - plane.point[1];
       towards.z = p.z - plane.point[2];
       const QvVertexView unit = QvAPI::Normalize(towards);
-      plane.normal[0] = unit.x, plane.normal[1] = unit.y, plane.normal[2] = unit.z;
+      if (IsZero(unit.x, unit.y, unit.z)) {
+        done = false;
+        Message(kZeroNormal);
+      } else {
+        plane.normal[0] = unit.x, plane.normal[1] = unit.y, plane.normal[2] = unit.z;
+      }
     }
   }
   if (done) {

@@ -46,5 +46,7 @@ constexpr const char* kRenamePlanePrompt = "Rename symmetry plane to";
 constexpr const char* kRenameWarpPrompt = "Rename warp to";
 constexpr const char* kNoVertexSelected = "No vertex selected!";
 constexpr const char* kTwoVerticesNeeded = "There must be two vertices selected!";
+constexpr const char* kZeroNormal =
+    "The plane's normal cannot be (0, 0, 0): the plane was left as it was.";
 
 }  // namespace QvSymPlanesNames

@@ -12,72 +12,75 @@ std::vector<QvObjGroup*> QvGroupsWithRows(QvObjModel* model) {
   return groups;
 }
 
+namespace {
+
+// The checks from the groups: each row its group's visible flag, "ALL"
+// whether every group is shown.
+void ShowVisible(const std::vector<QvObjGroup*>& groups, QvGroupRows& rows) {
+  rows.checked.assign(groups.size() + 1, 0);
+  bool all = !groups.empty();
+  for (size_t i = 0; i < groups.size(); ++i) {
+    rows.checked[i + 1] = groups[i]->visible ? 1 : 0;
+    if (!groups[i]->visible) all = false;
+  }
+  rows.checked[0] = all ? 1 : 0;
+}
+
+}  // namespace
+
 QvGroupRows QvBuildGroupRows(QvObjModel* model, int loaded, int row) {
   QvGroupRows rows;
   rows.names.push_back(kQvAllGroupsRow);
-  rows.checked.push_back(1);
-  bool anyActive = false;
-  if (model && loaded) {
-    for (QvObjGroup* g : QvGroupsWithRows(model)) {
-      rows.names.push_back(g->name);
-      rows.checked.push_back(g->visible ? 1 : 0);
-      if (g->active) anyActive = true;
-    }
-  }
+  std::vector<QvObjGroup*> groups;
+  if (model && loaded) groups = QvGroupsWithRows(model);
+  for (QvObjGroup* g : groups) rows.names.push_back(g->name);
+  ShowVisible(groups, rows);
   rows.selection = row;
-  if (!anyActive) rows.checked[0] = 0;
   return rows;
 }
 
-bool QvApplyGroupRows(QvObjModel* model, int loaded, QvGroupRows& rows) {
+bool QvCheckGroupRow(QvObjModel* model, int loaded, QvGroupRows& rows, int row) {
   if (!model || !loaded) return false;
   const std::vector<QvObjGroup*> groups = QvGroupsWithRows(model);
-  rows.checked.resize(groups.size() + 1, 0);
-  const bool allChecked = rows.checked[0] != 0;
-  const bool allSelected = rows.selection == 0;
+  if (row < 0 || row > static_cast<int>(groups.size()) ||
+      row >= static_cast<int>(rows.checked.size()))
+    return false;
+  const int shown = rows.checked[static_cast<size_t>(row)] ? 1 : 0;
+  if (row == 0) {
+    for (QvObjGroup* g : groups) g->visible = shown;
+  } else {
+    groups[static_cast<size_t>(row - 1)]->visible = shown;
+  }
+  ShowVisible(groups, rows);
+  return true;
+}
+
+// Showing is left to the check boxes: a click on a row's box selects the
+// row as well (after toggling it, in GTK), and that must not show again the
+// group the box just hid.
+bool QvSelectGroupRow(QvObjModel* model, int loaded, QvGroupRows& rows) {
+  if (!model || !loaded) return false;
+  const std::vector<QvObjGroup*> groups = QvGroupsWithRows(model);
   for (size_t i = 0; i < groups.size(); ++i) {
     QvObjGroup* g = groups[i];
-    const size_t k = i + 1;
-    g->visible = 0;
-    g->active = 0;
-    if (rows.checked[k]) g->visible = 1;
-    if (rows.selection == static_cast<int>(k)) {
-      g->active = 1;
-      g->visible = 1;
-      rows.checked[k] = 1;
-    }
-    if (allChecked) {
-      g->visible = 1;
-      rows.checked[k] = 1;
-    }
-    if (allSelected) g->active = 1;
+    const int k = static_cast<int>(i) + 1;
+    g->active = rows.selection == 0 || rows.selection == k ? 1 : 0;
   }
-  rows.checked[0] = 0;
+  ShowVisible(groups, rows);
   return true;
 }
 
 bool QvSoloGroupRow(QvObjModel* model, int loaded, QvGroupRows& rows) {
   if (!model || !loaded) return false;
   const std::vector<QvObjGroup*> groups = QvGroupsWithRows(model);
-  rows.checked.resize(groups.size() + 1, 0);
   for (size_t i = 0; i < groups.size(); ++i) {
     QvObjGroup* g = groups[i];
-    const size_t k = i + 1;
-    if (rows.selection != 0) {
-      g->visible = 0;
-      g->active = 0;
-      rows.checked[k] = 0;
-      if (rows.selection == static_cast<int>(k)) {
-        g->active = 1;
-        g->visible = 1;
-        rows.checked[k] = 1;
-      }
-    } else {
-      g->visible = 1;
-      g->active = 1;
-      rows.checked[k] = 1;
-    }
+    const int k = static_cast<int>(i) + 1;
+    const int on = rows.selection == 0 || rows.selection == k ? 1 : 0;
+    g->visible = on;
+    g->active = on;
   }
+  ShowVisible(groups, rows);
   return true;
 }
 

@@ -384,7 +384,7 @@ TIPS = [
     ("normalz", "Z of the plane's normal, the direction the plane faces."),
     ("move", "Move to vertex: moves the plane through the first selected vertex, keeping its direction."),
     ("lookat", "Face vertex: turns the plane to face the first selected vertex from its point."),
-    ("align", "Between two: puts the plane between two selected vertices, facing from the first to the second."),
+    ("align", "Between two: puts the plane halfway between two selected vertices, facing along the line that joins them.", "Which way along the line does not follow the order of selection: change the signs of the normal to turn the plane round."),
     ("warp_create", "Create warp: while ticked, a click and drag on the reference makes a warp, which bends the symmetry locally from where you press to where you release."),
     ("warpslist", "Warps of the active plane: click one to edit its radius and falloff."),
     ("warp_enabled", "Enabled: the selected warp bends the symmetry; untick it to try the plane without it."),

@@ -1,6 +1,7 @@
 #include "widgets/QvColorButton.h"
 
 #include <wx/colordlg.h>
+#include <wx/utils.h>
 
 #include "view/QvOptionRules.h"
 
@@ -33,6 +34,9 @@ void QvColorButton::SetColour(wxColour colour) {
 void QvColorButton::PickColour() {
   const wxColour chosen = wxGetColourFromUser(this, m_colour, wxEmptyString);
   if (chosen.IsOk()) ApplyColour(chosen);
+  // The chooser took the pointer: the leave that ended the hover may never
+  // have come. Hovered only when the pointer is still here.
+  m_hover = GetClientRect().Contains(ScreenToClient(wxGetMousePosition())) ? 1 : 0;
   Refresh();
 }
 
@@ -41,7 +45,16 @@ void QvColorButton::Click() {
   QueueCommand(wxEVT_BUTTON);
 }
 
-void QvColorButton::Paint(wxDC& dc) { PaintButtonShape(dc, m_colour, m_textColour); }
+void QvColorButton::Paint(wxDC& dc) {
+  // The fill is the value, in every state: hover and press show on the
+  // border, in the colours the other buttons fill with.
+  dc.SetFont(PaintFont());
+  dc.SetBrush(wxBrush(m_colour, wxBRUSHSTYLE_SOLID));
+  const bool marked = m_pressed || m_hover;
+  dc.SetPen(wxPen(marked ? FillColour(m_borderColour) : m_borderColour, marked ? 2 : 1,
+                  wxPENSTYLE_SOLID));
+  DrawButtonShape(dc, m_textColour);
+}
 
 QvColorButtonHandler::QvColorButtonHandler() : QvOptionHandler("QvColorButton") {}
 

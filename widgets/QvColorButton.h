@@ -1,5 +1,6 @@
 // The colour option control: a rounded swatch in the chosen colour with its
-// label in a contrasting colour. A click opens the colour chooser and then
+// label in a contrasting colour; hovered or pressed it keeps its fill and
+// shows the state on its border. A click opens the colour chooser and then
 // reports a button-clicked event, whether the user confirmed or not. Panel
 // files may name it "QvColorButton" or "wxColorButton": one control under
 // two class names.
@@ -25,7 +26,8 @@ class QvColorButton : public QvOwnerDrawn {
 
  private:
   void ApplyColour(const wxColour& colour);
-  // The option value and idle fill; the face colour is unused here.
+  // The option value and the fill in every state; the face colour is unused
+  // here.
   wxColour m_colour{160, 160, 160};
   wxDECLARE_DYNAMIC_CLASS(QvColorButton);
 };

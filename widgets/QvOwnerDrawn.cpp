@@ -58,6 +58,10 @@ void QvOwnerDrawn::DrawLabel(wxDC& dc, const wxString& text, int x, int y) const
 
 void QvOwnerDrawn::PaintButtonShape(wxDC& dc, const wxColour& idle, const wxColour& text) {
   BeginPaint(dc, idle);
+  DrawButtonShape(dc, text);
+}
+
+void QvOwnerDrawn::DrawButtonShape(wxDC& dc, const wxColour& text) {
   const wxSize size = GetSize();
   dc.DrawRoundedRectangle(1, 1, size.x - 1, size.y - 1, 5.0);
   wxCoord tw = 0, th = 0;

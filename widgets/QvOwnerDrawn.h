@@ -48,6 +48,8 @@ class QvOwnerDrawn : public QvOptionWindow {
   void DrawLabel(wxDC& dc, const wxString& text, int x, int y) const;
   // The button shape: rounded rectangle with the label centred.
   void PaintButtonShape(wxDC& dc, const wxColour& idle, const wxColour& text);
+  // The same shape with the brush and pen the dc holds.
+  void DrawButtonShape(wxDC& dc, const wxColour& text);
 
   // The common reactions; controls override what differs.
   virtual void HandleLeftDown(wxMouseEvent& event);

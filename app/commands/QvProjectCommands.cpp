@@ -1,6 +1,8 @@
 #include "app/commands/QvProjectCommands.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "app/QvDialogs.h"
@@ -31,10 +33,19 @@ void ChooseProject(QvFrameCore* frame, const std::string& folder) {
   }
 }
 
-// A folder that cannot be made is passed over: the steps after it go on.
-void MakeFolder(const std::string& path) {
+// Why a folder cannot be made or used, empty when it is there now.
+std::string MakeFolder(const std::string& path) {
   std::error_code ec;
+  if (fs::exists(path, ec) && !fs::is_directory(path, ec))
+    return "a file of that name is in the way";
   fs::create_directory(path, ec);
+  if (ec) return ec.message();
+  return "";
+}
+
+// Why the project could not be made, for the user: what and why.
+std::string CannotMake(const std::string& path, const std::string& reason) {
+  return "The project could not be made: \"" + path + "\" could not be created (" + reason + ").";
 }
 
 }  // namespace
@@ -58,27 +69,34 @@ void cmd_set_project(QvFrameCore* frame) {
 void cmd_create_project(QvFrameCore* frame) {
   QvView* scene = frame->GetScene();
   if (scene) scene->m_renderSuspended = 0;
+  // A cancelled folder dialog ends the command: asking for a name then
+  // would only make the user type one that is thrown away.
   std::string folder;
-  const bool haveFolder = AskFolder(frame, kChooseFolder, folder);
+  if (!AskFolder(frame, kChooseFolder, folder) || folder.empty()) return;
   std::string name;
-  const bool haveName = AskText(frame, name, kCreateCaption, kNameMessage);
-  if (!haveFolder || folder.empty() || !haveName) return;
+  if (!AskText(frame, name, kCreateCaption, kNameMessage)) return;
+  const auto tell = [scene](const std::string& text) {
+    if (scene) scene->ShowMessage(text.c_str(), kCreateCaption);
+  };
   const std::string problem = QvProjectNameProblem(name);
-  if (!problem.empty()) {
-    if (scene) scene->ShowMessage(problem.c_str(), kCreateCaption);
-    return;
-  }
+  if (!problem.empty()) return tell(problem);
 
   if (folder.back() != '/') folder += '/';
   const std::string project = folder + name;
-  MakeFolder(project);
-  if (scene) scene->m_projectFolder = project;
-  for (const char* sub : kProjectFolders) MakeFolder(project + "/" + sub);
-  // An existing project keeps its files; only the marker is written anew.
-  if (std::FILE* marker = std::fopen((project + "/" + name + kMarkerExtension).c_str(), "w")) {
-    std::fputs(kMarkerText, marker);
-    std::fclose(marker);
+  // A project that is not all there is not chosen: the user is told what
+  // could not be made and the current project stays.
+  std::string reason = MakeFolder(project);
+  if (!reason.empty()) return tell(CannotMake(project, reason));
+  for (const char* sub : kProjectFolders) {
+    reason = MakeFolder(project + "/" + sub);
+    if (!reason.empty()) return tell(CannotMake(project + "/" + sub, reason));
   }
+  // An existing project keeps its files; only the marker is written anew.
+  const std::string markerPath = project + "/" + name + kMarkerExtension;
+  std::FILE* marker = std::fopen(markerPath.c_str(), "w");
+  if (!marker) return tell(CannotMake(markerPath, std::strerror(errno)));
+  std::fputs(kMarkerText, marker);
+  std::fclose(marker);
   ChooseProject(frame, project);
 }
 

@@ -42,15 +42,18 @@ bool QvOpenFileByExtension(Qv3DGLCanvas* view, const std::string& path) {
   const std::string ext = QvLowerExtension(path);
   if (ext == "obj" || ext == "ply") {
     view->LoadReferenceMesh(path.c_str(), 1);
-    return true;
-  }
-  if (ext == "qvs") {
+  } else if (ext == "qvs") {
     // Named as the menu's Open names it, and only when it loaded: a file
     // that is no scene must not become the file a quick save overwrites.
     if (view->LoadScene(path.c_str())) view->NameLoadedScene(path);
-    return true;
+  } else {
+    return false;
   }
-  return false;
+  // The groups window lists the new reference's groups, as after the menu's
+  // loads.
+  if (auto* frame = dynamic_cast<Qv3DFrame*>(wxGetTopLevelParent(view)))
+    frame->RefreshGroupsWindow(0);
+  return true;
 }
 
 bool FileDropTarget::OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) {

@@ -32,6 +32,10 @@
 #include "widgets/QvStaticText.h"
 #include "widgets/wxFloatSpinCtrl.h"
 
+// Xlib last: its macros would rename what the headers above declare.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 namespace {
 
 // Lets the toolkit take in whatever the X server has for it.
@@ -573,6 +577,43 @@ TEST_F(OptionPanelTest, FalloffHandleDraggedPastTheEdgeStopsAtOne) {
   EXPECT_EQ(m_host->Count("warp_falloff"), 1);
 }
 
+// Runs the shell commands from outside, in the background, once the
+// program's first dialog window (the modal colour chooser) shows; $id is
+// that window. True when they were started.
+bool AnswerTheChooser(const std::string& commands) {
+  const std::string script =
+      "(for i in $(seq 1 120); do"
+      "  for id in $(xdotool search --onlyvisible --pid " +
+      std::to_string(getpid()) +
+      " --name '' 2>/dev/null); do"
+      "    if xprop -id $id _NET_WM_WINDOW_TYPE | grep -q DIALOG; then " +
+      commands +
+      "; exit 0;"
+      "    fi;"
+      "  done; sleep 0.25;"
+      " done) >/dev/null 2>&1 &";
+  return std::system(script.c_str()) == 0;
+}
+
+// The colour of a point of a window as the X server shows it now, as
+// "#RRGGBB".
+std::string ShownColour(wxWindow* window, int x, int y) {
+  const wxPoint screen = window->ClientToScreen(wxPoint(x, y));
+  wxColour colour;
+  if (Display* display = XOpenDisplay(nullptr)) {
+    if (XImage* image = XGetImage(display, DefaultRootWindow(display), screen.x, screen.y, 1, 1,
+                                  AllPlanes, ZPixmap)) {
+      const unsigned long pixel = XGetPixel(image, 0, 0);
+      colour.Set(static_cast<unsigned char>((pixel >> 16) & 0xff),
+                 static_cast<unsigned char>((pixel >> 8) & 0xff),
+                 static_cast<unsigned char>(pixel & 0xff));
+      XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+  }
+  return colour.IsOk() ? colour.GetAsString(wxC2S_HTML_SYNTAX).ToStdString() : "none";
+}
+
 TEST_F(OptionPanelTest, ColourAccessorsKeepTheLabelReadable) {
   QvColorButton* colour = Find<QvColorButton>("line_colour");
   Forget();
@@ -594,23 +635,37 @@ TEST_F(OptionPanelTest, CancellingTheColourChooserKeepsTheColourAndStillClicks) 
   // shows (the first dialog window of this program), given the focus as a
   // window manager would.
   MoveTo(colour, 20, 10);
-  const std::string escape =
-      "(for i in $(seq 1 120); do"
-      "  for id in $(xdotool search --onlyvisible --pid " +
-      std::to_string(getpid()) +
-      " --name '' 2>/dev/null); do"
-      "    if xprop -id $id _NET_WM_WINDOW_TYPE | grep -q DIALOG; then"
-      "      xdotool windowfocus --sync $id; xdotool key Escape; exit 0;"
-      "    fi;"
-      "  done; sleep 0.25;"
-      " done) >/dev/null 2>&1 &";
-  ASSERT_EQ(std::system(escape.c_str()), 0);
+  ASSERT_TRUE(AnswerTheChooser("xdotool windowfocus --sync $id; xdotool key Escape"));
   QvXdo("click 1");
   QvWaitFor([this] { return !m_host->raw.empty(); }, 5000);
   EXPECT_EQ(colour->GetColour(), wxColour(20, 200, 40));
   ASSERT_EQ(m_host->raw.size(), 1u);
   EXPECT_EQ(m_host->raw[0].type, wxEVT_BUTTON);
   EXPECT_EQ(m_frame->options, std::vector<std::string>({"fill_colour"}));
+}
+
+TEST_F(OptionPanelTest, AChosenColourFillsTheButtonAtOnce) {
+  if (!QvHaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  QvColorButton* colour = Find<QvColorButton>("fill_colour");
+  colour->SetColour(wxColour(20, 200, 40));
+  Forget();
+  // The chooser is modal: from outside, once it shows, its red palette
+  // swatch and then "Select" are clicked, by their places in the chooser.
+  MoveTo(colour, 20, 10);
+  ASSERT_TRUE(
+      AnswerTheChooser("sleep 0.5; xdotool mousemove --window $id 281 212 click 1; sleep 0.3;"
+                       " xdotool mousemove --window $id 600 275 click 1"));
+  QvXdo("click 1");
+  QvWaitFor([this] { return !m_host->raw.empty(); }, 10000);
+  ASSERT_EQ(colour->GetColour(), wxColour(255, 0, 0))
+      << "the chooser's red swatch or its Select button is not where the test clicks";
+  // Back over the button, as after a choice made without moving away.
+  MoveTo(colour, 20, 10);
+  Settle(300);
+  // Inside the fill at both ends, away from the border and the label.
+  const int y = colour->GetClientSize().y / 2;
+  EXPECT_EQ(ShownColour(colour, 6, y), "#FF0000");
+  EXPECT_EQ(ShownColour(colour, colour->GetClientSize().x - 7, y), "#FF0000");
 }
 
 // ---- the events and the client panel ----

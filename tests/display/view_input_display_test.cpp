@@ -110,6 +110,18 @@ class ViewInputTest : public testing::Test {
     QvLetEventsThrough();
   }
 
+  // The groups window beside the view, listing the reference's groups.
+  Qv3DGroupsFrame* OpenGroupsWindow() {
+    auto* groups = new Qv3DGroupsFrame(m_frame, 1101, "Group Manager", wxPoint(kWidth + 40, 0),
+                                       wxSize(170, 290));
+    groups->m_view = m_view;
+    groups->RefreshGroups(0);
+    groups->SetPosition(wxPoint(kWidth + 40, 0));
+    groups->Show();
+    QvLetEventsThrough();
+    return groups;
+  }
+
   // Screen position of a point of the view.
   std::string Screen(int x, int y) const {
     const wxPoint p = m_view->ClientToScreen(wxPoint(x, y));
@@ -230,13 +242,7 @@ TEST_F(ViewInputTest, WheelZoomsAndReachesOnlyTheTool) {
 
 TEST_F(ViewInputTest, GroupsWindowHidesGroupsFromTheView) {
   ASSERT_NO_FATAL_FAILURE(LoadReference("head_collar_box.obj"));
-  auto* groups = new Qv3DGroupsFrame(m_frame, 1101, "Group Manager", wxPoint(kWidth + 40, 0),
-                                     wxSize(170, 290));
-  groups->m_view = m_view;
-  groups->RefreshGroups(0);
-  groups->SetPosition(wxPoint(kWidth + 40, 0));
-  groups->Show();
-  QvLetEventsThrough();
+  Qv3DGroupsFrame* groups = OpenGroupsWindow();
   const std::vector<QvObjGroup*> rows = QvGroupsWithRows(m_view->m_reference);
   ASSERT_GE(rows.size(), 2u);
   ASSERT_EQ(groups->m_list->GetCount(), rows.size() + 1);
@@ -273,6 +279,70 @@ TEST_F(ViewInputTest, GroupsWindowHidesGroupsFromTheView) {
       const int ordinal = m_view->m_reference->triangles[n.triangle].groupOrdinal;
       ASSERT_EQ(ordinal, row - 1) << "picked a hidden group at " << x << "," << y;
     }
+}
+
+// A click on a row's box (which also selects the row) shows or hides that
+// group, and "ALL"'s box all of them; "ALL" is ticked while all are shown.
+TEST_F(ViewInputTest, GroupsWindowBoxesShowAndHideTheirGroups) {
+  ASSERT_NO_FATAL_FAILURE(LoadReference("head_collar_box.obj"));
+  Qv3DGroupsFrame* groups = OpenGroupsWindow();
+  wxCheckListBox* list = groups->m_list;
+  const std::vector<QvObjGroup*> rows = QvGroupsWithRows(m_view->m_reference);
+  ASSERT_GE(rows.size(), 2u);
+  ASSERT_TRUE(list->IsChecked(0));
+  // The box of a row: at the list's left, at a height the list puts in it.
+  const auto clickBox = [list](int row) {
+    const wxSize size = list->GetClientSize();
+    int y = -1;
+    for (int at = 1; at < size.y && y < 0; ++at)
+      if (list->HitTest(wxPoint(size.x / 2, at)) == row) y = at + 6;
+    ASSERT_GE(y, 0) << "row " << row << " is not on the screen";
+    const wxPoint screen = list->ClientToScreen(wxPoint(12, y));
+    ASSERT_TRUE(QvXdo("mousemove " + std::to_string(screen.x) + " " + std::to_string(screen.y) +
+                      " click 1"));
+  };
+  const auto shown = [&rows] {
+    std::vector<int> v;
+    for (QvObjGroup* g : rows) v.push_back(g->visible);
+    return v;
+  };
+  const auto ticks = [list] {
+    std::vector<int> v;
+    for (unsigned k = 0; k < list->GetCount(); ++k) v.push_back(list->IsChecked(k) ? 1 : 0);
+    return v;
+  };
+  const std::vector<int> all(rows.size(), 1), none(rows.size(), 0);
+  std::vector<int> lastHidden = all;
+  lastHidden.back() = 0;
+  std::vector<int> ticksLastHidden(rows.size() + 1, 1);
+  ticksLastHidden.front() = 0;
+  ticksLastHidden.back() = 0;
+
+  const int last = static_cast<int>(rows.size());
+  struct Step {
+    const char* what;
+    int row;
+    std::vector<int> shownAfter, ticksAfter;
+  };
+  std::vector<int> allTicks(rows.size() + 1, 1), noTicks(rows.size() + 1, 0);
+  const std::vector<Step> steps = {
+      {"untick the last group", last, lastHidden, ticksLastHidden},
+      {"tick it again", last, all, allTicks},
+      {"untick ALL", 0, none, noTicks},
+      {"tick ALL", 0, all, allTicks},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    // Apart by more than the double-click time: two clicks on one box
+    // would be a double click, which solos.
+    QvWaitFor([] { return false; }, 700);
+    ASSERT_NO_FATAL_FAILURE(clickBox(step.row));
+    QvWaitFor([&] { return shown() == step.shownAfter && ticks() == step.ticksAfter; }, 3000);
+    // Whatever the click sends after its first event is taken in too.
+    QvWaitFor([] { return false; }, 300);
+    EXPECT_EQ(shown(), step.shownAfter);
+    EXPECT_EQ(ticks(), step.ticksAfter);
+  }
 }
 
 TEST_F(ViewInputTest, WithoutAPenThePressureStaysAtOne) {

@@ -334,6 +334,52 @@ TEST_F(MorpherTest, AReferenceOfAnotherTriangleCountDropsTheData) {
   EXPECT_TRUE(morpher->m_records.empty());
 }
 
+// Data that is dropped is told: at once in a box when a reference of
+// another triangle count loads (Auto Apply on or off), and again by an
+// apply that then finds nothing, with the reason; an edit of the new mesh's
+// topology is told by the apply only, not in the middle of the edit.
+TEST_F(MorpherTest, DroppedDataIsToldWithTheReason) {
+  const std::string countsWhy =
+      "The stored morph data was dropped: it was stored on a reference of 2 triangles, and the "
+      "new reference has 4.";
+  const std::string topologyWhy =
+      "The stored morph data was dropped: the new mesh's vertices, edges or faces changed since "
+      "Store Morph.";
+  struct Case {
+    const char* what;
+    int autoApply;
+    bool newReference;
+    std::vector<std::string> atDrop;
+    std::string why;
+  };
+  const std::vector<Case> cases = {
+      {"another triangle count, auto apply on", 1, true, {"Morpher: " + countsWhy}, countsWhy},
+      {"another triangle count, auto apply off", 0, true, {"Morpher: " + countsWhy}, countsWhy},
+      {"an added edge", 1, false, {}, topologyWhy},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoadReference(Plane());
+    scene.ClearScene();
+    scene.AddVertexAt(-0.5f, 0.1f, 0.0f);
+    scene.AddVertexAt(0.5f, 0.1f, 0.0f);
+    frame.SetCheckState("morpher_auto_apply", c.autoApply);
+    frame.ExecuteCommand("morpher_store");
+    ASSERT_EQ(morpher->m_hasData, 1);
+    scene.messages.clear();
+    if (c.newReference)
+      LoadReference(SplitPlane());
+    else
+      scene.AddEdge(0, 1, 1);
+    EXPECT_EQ(morpher->m_hasData, 0);
+    EXPECT_EQ(scene.messages, c.atDrop);
+    scene.messages.clear();
+    frame.ExecuteCommand("morpher_apply");
+    EXPECT_EQ(scene.messages,
+              std::vector<std::string>({"Apply Morph: No stored morph data to apply!\n" + c.why}));
+  }
+}
+
 TEST_F(MorpherTest, AVertexPastEveryTriangleIsSelectedReportedAndStaysOnApply) {
   LoadReference(Plane());
   scene.AddVertexAt(0.0f, 0.0f, 0.02f);

@@ -418,4 +418,54 @@ TEST_F(SymPlanesTest, WithoutEnoughSelectedVerticesAMessageAndNoChange) {
   EXPECT_TRUE(Steps().empty());
 }
 
+// Every way of setting the normal that would leave it (0, 0, 0) is refused
+// with a message: the plane keeps its point and normal, the window shows
+// them, and no step is recorded.
+TEST_F(SymPlanesTest, AZeroNormalIsRefusedAndThePlaneKept) {
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+  };
+  const std::vector<Case> cases = {
+      {"face vertex on the plane's point",
+       [this] {
+         scene.SetVertexSelected(scene.AddVertexAt(0.25f, 0.5f, 0.0f), 1);
+         Click(kLookAt);
+       }},
+      {"between two on one point",
+       [this] {
+         scene.SetVertexSelected(scene.AddVertexAt(0.5f, 0.5f, 0.5f), 1);
+         scene.SetVertexSelected(scene.AddVertexAt(0.5f, 0.5f, 0.5f), 1);
+         Click(kAlign);
+       }},
+      {"the last coordinate typed to zero", [this] { Type(kNormalX, 0.0f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AddUserPlane();
+    Active().point[0] = 0.25f, Active().point[1] = 0.5f;
+    ext.SyncWarpControls();
+    scene.messages.clear();
+    host.calls.clear();
+    c.act();
+    EXPECT_EQ(scene.messages, (std::vector<std::string>{std::string("Qorvane: ") + kZeroNormal}));
+    ExpectPoint(Active().point, 0.25f, 0.5f, 0.0f);
+    ExpectPoint(Active().normal, 1.0f, 0.0f, 0.0f);
+    EXPECT_EQ(Control(kNormalX).real, 1.0f);
+    EXPECT_TRUE(Steps().empty());
+    for (int i = 0; i < scene.m_numVertices; ++i) scene.SetVertexSelected(i, 0);
+  }
+}
+
+// A typed normal that keeps a direction is taken as it is.
+TEST_F(SymPlanesTest, ATypedNormalWithADirectionIsTaken) {
+  AddUserPlane();
+  host.calls.clear();
+  Type(kNormalY, 1.0f);
+  Type(kNormalX, 0.0f);
+  ExpectPoint(Active().normal, 0.0f, 1.0f, 0.0f);
+  EXPECT_TRUE(scene.messages.empty());
+  EXPECT_EQ(Steps().size(), 2u);
+}
+
 }  // namespace

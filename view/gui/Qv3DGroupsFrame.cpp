@@ -62,10 +62,15 @@ void Qv3DGroupsFrame::GroupsChanged() {
   m_view->Render();
 }
 
-void Qv3DGroupsFrame::OnListChanged(wxCommandEvent&) {
+void Qv3DGroupsFrame::OnListChanged(wxCommandEvent& event) {
   if (!m_view) return;
   QvGroupRows rows = RowsOf(m_list);
-  if (!QvApplyGroupRows(m_view->m_reference, m_view->m_referenceLoaded, rows)) return;
+  // A check box shows or hides; a selection makes active.
+  const bool done =
+      event.GetEventType() == wxEVT_CHECKLISTBOX
+          ? QvCheckGroupRow(m_view->m_reference, m_view->m_referenceLoaded, rows, event.GetInt())
+          : QvSelectGroupRow(m_view->m_reference, m_view->m_referenceLoaded, rows);
+  if (!done) return;
   ShowChecks(m_list, rows);
   GroupsChanged();
 }

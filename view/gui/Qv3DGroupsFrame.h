@@ -1,6 +1,7 @@
 // The "Groups" window: a check list of the reference's groups. The check
 // shows or hides a group, the selection makes it the active one, row 0
-// ("ALL") applies to every group, a double click shows one group alone.
+// ("ALL") applies to every group and is checked while all are shown, a
+// double click shows one group alone.
 #pragma once
 
 #include <wx/checklst.h>

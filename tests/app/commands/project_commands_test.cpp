@@ -154,9 +154,51 @@ TEST_F(ProjectTest, CreateProjectCancelledOrRefusedCreatesNothing) {
     dialogs.folder = c.folder;
     dialogs.answer = c.answer;
     dialogs.entered = c.name;
+    dialogs.asked.clear();
     frame.ExecuteCommand("create_project");
     EXPECT_EQ(scene.messages.size(), c.message ? 1u : 0u);
+    // A cancelled folder dialog asks for no name.
+    EXPECT_EQ(dialogs.asked.size(), c.folder[0] ? 2u : 1u);
     EXPECT_TRUE(fs::is_empty(disk.Dir()));
+    EXPECT_EQ(ProjectLine(), "kept");
+    EXPECT_EQ(scene.m_projectFolder, "NONE");
+    EXPECT_EQ(ProjectNotices(), 0);
+  }
+}
+
+// Whatever part of the project cannot be made is told, naming it and the
+// reason; the project is not chosen and the one before stays.
+TEST_F(ProjectTest, CreateProjectThatCannotBeMadeIsTold) {
+  WriteFileText(frame.m_projectConfigPath, "kept");
+  const std::string project = disk.Path("Robot");
+  struct Case {
+    const char* what;
+    std::string inTheWay;  // a file where the command makes a folder, or the reverse
+    bool isFolder;
+  };
+  const std::vector<Case> cases = {
+      {"the project folder", project, false},
+      {"a sub-folder", project + "/Scenes", false},
+      {"the marker", project + "/Robot.qvproj", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(project);
+    if (c.inTheWay != project) fs::create_directories(project);
+    if (c.isFolder)
+      fs::create_directories(c.inTheWay);
+    else
+      WriteFileText(c.inTheWay, "in the way");
+    scene.messages.clear();
+    dialogs.folder = disk.Dir();
+    dialogs.entered = "Robot";
+    frame.ExecuteCommand("create_project");
+    ASSERT_EQ(scene.messages.size(), 1u);
+    EXPECT_EQ(scene.messages[0].rfind("Create Project|The project could not be made: \"" +
+                                          c.inTheWay + "\" could not be created (",
+                                      0),
+              0u)
+        << scene.messages[0];
     EXPECT_EQ(ProjectLine(), "kept");
     EXPECT_EQ(scene.m_projectFolder, "NONE");
     EXPECT_EQ(ProjectNotices(), 0);

@@ -224,6 +224,48 @@ TEST(GenerateMaps, DisplacementTiffInModelUnitsWithTheCentreElsewhere) {
   EXPECT_TRUE(f.report.Contains("Write displacement map file...\n"));
 }
 
+// The grey TGA stretches the covered heights from black to white; the log's
+// "Displacement value" and "Displacement offset" read them back.
+TEST(GenerateMaps, DisplacementTgaStretchesTheHeightsAndTheLogReadsThemBack) {
+  const int size = 64;
+  GenerateFixture f(size, {kBakeDisplacementMap});
+  f.in.options.displacementType = kBakeOutputTga;
+  const float h = 0.02f, slope = 0.1f, unitScale = 2.0f;
+  f.in.options.cageDistance = 0.1f;
+  f.in.unitScale = unitScale;
+  f.cage = QvMakePlaneCage(2, 0.5f, 0.0f);
+  f.Reference(QvMakePlaneReference(4, 0.8f, h, 0.0f, slope));
+  ASSERT_TRUE(f.Run().ran);
+  const ImagePtr image = f.Load(kBakeDisplacementMap);
+  ASSERT_TRUE(image && image->status == kQvTgaOk);
+  ASSERT_EQ(image->depth, 24);
+
+  // Heights along v from h - slope / 2 to h + slope / 2, in model units.
+  const float lowest = (h - slope / 2) / unitScale, highest = (h + slope / 2) / unitScale;
+  const auto number = [&f](const std::string& line) {
+    const size_t at = f.report.log.find(line);
+    return at == std::string::npos ? -1.0f : std::stof(f.report.log.substr(at + line.size()));
+  };
+  const float scale = number("Displacement value is "), offset = number("Displacement offset is ");
+  EXPECT_NEAR(offset, lowest, 2e-3f);
+  EXPECT_NEAR(scale, highest - lowest, 4e-3f);
+  int black = 255, white = 0;
+  for (int row = 0; row < size; ++row) {
+    const float v = static_cast<float>(row) / (size - 1);
+    const float expected = (h + slope * (v - 0.5f)) / unitScale;
+    for (int x = 0; x < size; x += 9) {
+      const unsigned char* p = Texel(*image, x, row);
+      ASSERT_EQ(p[1], p[0]);
+      ASSERT_EQ(p[2], p[0]);
+      EXPECT_NEAR(p[0] / 255.0f * scale + offset, expected, scale / 255 + 1e-5f) << x << " " << row;
+      black = std::min(black, static_cast<int>(p[0]));
+      white = std::max(white, static_cast<int>(p[0]));
+    }
+  }
+  EXPECT_EQ(black, 0);
+  EXPECT_EQ(white, 255);
+}
+
 // ---- ray-cast occlusion ----------------------------------------------------------------------
 
 TEST(GenerateMaps, SoftOcclusionUnderTheBoxCentre) {
