@@ -108,7 +108,8 @@ QvExtFrameBase::QvExtFrameBase(wxWindow* parent, QvExtension* owner, const QvExt
       QvExtWindow(owner, spec),
       m_xrcFile(spec.xrcFile),
       m_panelName(spec.panelName) {
-  QvMapWherePlaced(*this, spec.scrolled ? kQvShrinkHeight : kQvKeepSize);
+  QvMapWherePlaced(*this, spec.scrolled ? kQvShrinkHeight : kQvKeepSize,
+                   /*clearParentMenuBar=*/true);
   if (spec.scrolled) {
     m_scrolledWindow =
         new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL, "panel");
@@ -585,8 +586,11 @@ void QvExtFrameBase::KeepOnScreen() {
   // the pointer's reach however far the panel scrolls. It moves up and left
   // until it fits, and a scrolled window taller than the screen takes the
   // screen's height and scrolls the rest; a plain one keeps its size, its
-  // top on the screen.
-  QvKeepWithinWorkArea(*this, m_scrolledWindow && m_scrollY ? kQvShrinkHeight : kQvKeepSize);
+  // top on the screen. Where the screen has the room, a window that must
+  // move so starts below the main window's menu bar (and a scrolled one
+  // shrinks further), so that the menus stay within reach while it is open.
+  QvKeepWithinWorkArea(*this, m_scrolledWindow && m_scrollY ? kQvShrinkHeight : kQvKeepSize,
+                       /*clearParentMenuBar=*/true);
 }
 
 bool QvExtFrameBase::IsWindowShown() const { return IsShown(); }
