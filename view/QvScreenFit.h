@@ -21,10 +21,25 @@ enum QvScreenFitSize {
   kQvShrinkBoth,    // the main window: its view takes what is left
 };
 
+// The least height a window that may shrink is taken down to so as to stay
+// below the main window's menu bar: its title bar and a few rows of
+// controls. A work area with less room than that below the menu bar is too
+// small for it, and the window takes the whole area's height over the menu
+// bar instead.
+constexpr int kQvLeastShrunkHeight = 240;
+
 // The rectangle moved up and left until its right and bottom edges are
 // within the area, then down and right until its top-left corner is: a
 // window larger than the area keeps its title bar on the screen, where it
 // can be dragged. Before that the sides that may shrink take the area's
 // width or height where they are larger. An empty area (no screen known)
 // leaves the rectangle as it is.
-QvScreenRect QvFitInArea(QvScreenRect window, const QvScreenRect& area, QvScreenFitSize size);
+//
+// A floating window that has to move or shrink so does not come to cover
+// `keepClear` (the main window's menu bar; none when empty), where the area
+// has room for it below that: it starts below it and, as `size` allows,
+// shrinks further (to no less than kQvLeastShrunkHeight). Where there is no
+// such room it is fitted into the whole area as above. A window that needs
+// neither is left where it is, also over the menu bar.
+QvScreenRect QvFitInArea(QvScreenRect window, const QvScreenRect& area, QvScreenFitSize size,
+                         const QvScreenRect& keepClear = {});

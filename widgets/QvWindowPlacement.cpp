@@ -1,6 +1,8 @@
 #include "widgets/QvWindowPlacement.h"
 
 #include <wx/display.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/toplevel.h>
 
 #include <memory>
@@ -54,22 +56,44 @@ void RestateFloatingOn(const wxTopLevelWindow& parent) {
 #endif
 }
 
+// The window at `from` (its outer rectangle) fitted into its work area.
+void FitIntoWorkArea(wxTopLevelWindow& window, const wxRect& from, QvScreenFitSize size,
+                     bool clearParentMenuBar) {
+  const QvScreenRect menuBar = clearParentMenuBar ? QvParentMenuBarOf(window) : QvScreenRect();
+  const QvScreenRect fitted =
+      QvFitInArea({from.x, from.y, from.width, from.height}, QvWorkAreaOf(window), size, menuBar);
+  const wxRect rect(fitted.x, fitted.y, fitted.width, fitted.height);
+  if (rect != window.GetRect()) window.SetSize(rect);
+}
+
 }  // namespace
 
-void QvMapWherePlaced(wxTopLevelWindow& window, QvScreenFitSize size) {
+void QvMapWherePlaced(wxTopLevelWindow& window, QvScreenFitSize size, bool clearParentMenuBar) {
 #ifdef __WXGTK__
   window.*QvDeferredShowFlag::Flag() = false;
 #endif
   if (FrameKnown(window)) return;
+  // Where the program showed the window. The manager moves a window that
+  // its frame makes too tall for the room below that place up into the
+  // screen, over the menu bar it was placed below: the window is fitted
+  // from the program's place, not from the manager's.
+  auto shownAt = std::make_shared<wxPoint>(wxDefaultPosition);
+  if (clearParentMenuBar)
+    window.Bind(wxEVT_SHOW, [&window, shownAt](wxShowEvent& event) {
+      event.Skip();
+      if (event.IsShown() && !FrameKnown(window)) *shownAt = window.GetPosition();
+    });
   // The frame's sizes come with the window's next size change.
   auto done = std::make_shared<bool>(false);
-  window.Bind(wxEVT_SIZE, [&window, size, done](wxSizeEvent& event) {
+  window.Bind(wxEVT_SIZE, [&window, size, clearParentMenuBar, shownAt, done](wxSizeEvent& event) {
     event.Skip();
     if (*done || !FrameKnown(window)) return;
     *done = true;
     // Not from within the size handlers: the size is theirs to lay out.
-    window.CallAfter([&window, size] {
-      QvKeepWithinWorkArea(window, size);
+    window.CallAfter([&window, size, clearParentMenuBar, shownAt] {
+      wxRect from = window.GetRect();
+      if (*shownAt != wxDefaultPosition) from.SetPosition(*shownAt);
+      FitIntoWorkArea(window, from, size, clearParentMenuBar);
       RestateFloatingOn(window);
     });
   });
@@ -82,10 +106,14 @@ QvScreenRect QvWorkAreaOf(const wxWindow& window) {
   return {area.x, area.y, area.width, area.height};
 }
 
-void QvKeepWithinWorkArea(wxTopLevelWindow& window, QvScreenFitSize size) {
-  const wxRect now = window.GetRect();
-  const QvScreenRect fitted =
-      QvFitInArea({now.x, now.y, now.width, now.height}, QvWorkAreaOf(window), size);
-  const wxRect rect(fitted.x, fitted.y, fitted.width, fitted.height);
-  if (rect != now) window.SetSize(rect);
+QvScreenRect QvParentMenuBarOf(const wxWindow& window) {
+  const auto* frame = dynamic_cast<const wxFrame*>(window.GetParent());
+  const wxMenuBar* bar = frame ? frame->GetMenuBar() : nullptr;
+  if (!bar || !frame->IsShown() || frame->IsIconized() || !bar->IsShown()) return {};
+  const wxRect rect = bar->GetScreenRect();
+  return {rect.x, rect.y, rect.width, rect.height};
+}
+
+void QvKeepWithinWorkArea(wxTopLevelWindow& window, QvScreenFitSize size, bool clearParentMenuBar) {
+  FitIntoWorkArea(window, window.GetRect(), size, clearParentMenuBar);
 }

@@ -18,13 +18,24 @@ class wxWindow;
 // size, which makes the window larger: then the window with its frame is
 // kept within the work area, as `size` allows (QvKeepWithinWorkArea), and
 // the windows floating on it that were mapped before it are told to the
-// manager again, so that it keeps them above it.
-void QvMapWherePlaced(wxTopLevelWindow& window, QvScreenFitSize size);
+// manager again, so that it keeps them above it. With clearParentMenuBar
+// the window keeps the menu bar of the frame it floats on uncovered when it
+// must move (QvKeepWithinWorkArea).
+void QvMapWherePlaced(wxTopLevelWindow& window, QvScreenFitSize size,
+                      bool clearParentMenuBar = false);
 
 // The work area (the screen less the desktop's panels) of the display the
 // window is on, the first display's when it is on none.
 QvScreenRect QvWorkAreaOf(const wxWindow& window);
 
+// The menu bar of the frame the window floats on (its parent), in screen
+// pixels; empty when that frame has none or is not shown.
+QvScreenRect QvParentMenuBarOf(const wxWindow& window);
+
 // Moves the window (and, as `size` allows, shrinks it) into the work area of
-// its display; a window already within it is left alone.
-void QvKeepWithinWorkArea(wxTopLevelWindow& window, QvScreenFitSize size);
+// its display; a window already within it is left alone. With
+// clearParentMenuBar a window that must move does not come over the menu
+// bar of the frame it floats on where the area has room below it
+// (QvFitInArea).
+void QvKeepWithinWorkArea(wxTopLevelWindow& window, QvScreenFitSize size,
+                          bool clearParentMenuBar = false);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "view/QvOptionRules.h"
+#include "widgets/QvControlTips.h"
 #include "widgets/QvEvents.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(wxFloatSpinCtrl, wxControl);
@@ -101,6 +102,8 @@ bool wxFloatSpinCtrl::Create(wxWindow* parent, wxWindowID id, const wxString& va
   // The text shown first is the panel file's, as written.
   m_text = new wxFloatSpinCtrlText(this, valueText);
   m_spin = new wxFloatSpinCtrlButton(this);
+  // The arrows are part of the control: its tip, as over the text.
+  QvPostTipsOver(*m_spin, *this);
   SetInitialSize(size);
   Move(pos);
   LayoutParts();

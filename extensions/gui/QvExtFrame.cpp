@@ -11,6 +11,7 @@
 #include <wx/slider.h>
 #include <wx/spinbutt.h>
 #include <wx/spinctrl.h>
+#include <wx/statbox.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 #include <wx/xrc/xmlres.h>
@@ -24,6 +25,7 @@
 #include "widgets/QvButton.h"
 #include "widgets/QvCheckBox.h"
 #include "widgets/QvColorButton.h"
+#include "widgets/QvControlTips.h"
 #include "widgets/QvControlValues.h"
 #include "widgets/QvEvents.h"
 #include "widgets/QvFalloff.h"
@@ -59,6 +61,14 @@ bool PostsOwnTips(wxWindow* w) {
          dynamic_cast<QvRadioButton*>(w) || dynamic_cast<QvSlider*>(w) ||
          dynamic_cast<QvSpinCtrl*>(w) || dynamic_cast<QvStaticText*>(w) ||
          dynamic_cast<QvTextCtrl*>(w) || dynamic_cast<wxFloatSpinCtrl*>(w);
+}
+
+// The toolkit's own controls (drop-down lists, lists, text fields, check
+// boxes, spin controls, labels...), whose tips the window posts for them;
+// not the notebooks and boxes that hold controls.
+bool IsToolkitControl(wxWindow* w) {
+  return dynamic_cast<wxControl*>(w) && !dynamic_cast<wxBookCtrlBase*>(w) &&
+         !dynamic_cast<wxStaticBox*>(w) && !dynamic_cast<wxFloatSpinCtrl*>(w);
 }
 
 QvExtWindowSpec WithScrolling(QvExtWindowSpec spec, bool scrolled) {
@@ -108,7 +118,8 @@ QvExtFrameBase::QvExtFrameBase(wxWindow* parent, QvExtension* owner, const QvExt
       QvExtWindow(owner, spec),
       m_xrcFile(spec.xrcFile),
       m_panelName(spec.panelName) {
-  QvMapWherePlaced(*this, spec.scrolled ? kQvShrinkHeight : kQvKeepSize);
+  QvMapWherePlaced(*this, spec.scrolled ? kQvShrinkHeight : kQvKeepSize,
+                   /*clearParentMenuBar=*/true);
   if (spec.scrolled) {
     m_scrolledWindow =
         new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL, "panel");
@@ -226,14 +237,27 @@ void QvExtFrameBase::ConnectTips() {
   // control shows its own.
   m_panel->Bind(wxEVT_MOTION, &QvExtFrameBase::OnLeave, this);
   for (wxWindow* child : m_panel->GetChildren()) {
-    child->Bind(wxEVT_ENTER_WINDOW, &QvExtFrameBase::OnEnterControl, this);
+    if (!IsToolkitControl(child))
+      child->Bind(wxEVT_ENTER_WINDOW, &QvExtFrameBase::OnEnterControl, this);
     auto* book = dynamic_cast<wxBookCtrlBase*>(child);
     if (!book) continue;
     for (size_t page = 0; page < book->GetPageCount(); ++page)
       for (wxWindow* control : book->GetPage(page)->GetChildren())
-        if (!PostsOwnTips(control))
+        if (!PostsOwnTips(control) && !IsToolkitControl(control))
           control->Bind(wxEVT_ENTER_WINDOW, &QvExtFrameBase::OnEnterControl, this);
   }
+  // The toolkit's controls, wherever they stand on the panel, post their
+  // tips as the program's own controls do: on entering, on moving and on
+  // leaving.
+  const std::function<void(wxWindow*)> connect = [&](wxWindow* parent) {
+    for (wxWindow* child : parent->GetChildren()) {
+      if (IsToolkitControl(child))
+        QvPostTipsOver(*child, *child);
+      else if (!PostsOwnTips(child))
+        connect(child);
+    }
+  };
+  connect(m_panel);
 }
 
 // ---- events ----------------------------------------------------------------------------
@@ -585,8 +609,11 @@ void QvExtFrameBase::KeepOnScreen() {
   // the pointer's reach however far the panel scrolls. It moves up and left
   // until it fits, and a scrolled window taller than the screen takes the
   // screen's height and scrolls the rest; a plain one keeps its size, its
-  // top on the screen.
-  QvKeepWithinWorkArea(*this, m_scrolledWindow && m_scrollY ? kQvShrinkHeight : kQvKeepSize);
+  // top on the screen. Where the screen has the room, a window that must
+  // move so starts below the main window's menu bar (and a scrolled one
+  // shrinks further), so that the menus stay within reach while it is open.
+  QvKeepWithinWorkArea(*this, m_scrolledWindow && m_scrollY ? kQvShrinkHeight : kQvKeepSize,
+                       /*clearParentMenuBar=*/true);
 }
 
 bool QvExtFrameBase::IsWindowShown() const { return IsShown(); }

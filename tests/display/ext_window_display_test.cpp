@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <wx/app.h>
+#include <wx/frame.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/scrolwin.h>
@@ -462,6 +463,61 @@ TEST_F(ExtWindowDisplayTest, ThePointerFromAControlOntoTheBarePanelPostsNone) {
   window->HideWindow();
   Settle();
   s_extension->Take();
+}
+
+TEST_F(ExtWindowDisplayTest, EveryControlPostsItsTipOnEnteringAndNoneOnLeaving) {
+  // The toolkit's controls take the pointer in widgets of their own inside
+  // them (a drop-down list's button, a list's rows, a spin control's
+  // arrows); the program's own controls post their tips themselves.
+  ASSERT_TRUE(QvHaveXdotool());
+  struct Spot {
+    const char* control;
+    double across;  // where on the control, as a share of its width
+  } const spots[] = {
+      {"choice", 0.5},   {"list", 0.5},       {"wx_text", 0.5},    {"qv_text", 0.5},
+      {"wx_check", 0.2}, {"wx_radio_b", 0.2}, {"toggle", 0.5},     {"wx_slider", 0.5},
+      {"wx_spin", 0.3},  {"wx_spin", 0.9},    {"float_spin", 0.2}, {"float_spin", 0.95},
+      {"qv_check", 0.2}, {"qv_slider", 0.5},
+  };
+  for (bool scrolled : {false, true}) {
+    QvExtFrameBase* window = Make(scrolled);
+    // The whole panel in sight, also in the scrolled window.
+    const wxSize panel = window->GetPanel()->GetSize();
+    window->SizeWindow(panel.x + 40, panel.y + 60);
+    ShowAt(window, 600, 200);
+    // Elsewhere: a window that posts no tips, beside the extension window
+    // (the main frame, which fills the screen, clears the tip itself).
+    auto* elsewhere = new wxFrame(nullptr, wxID_ANY, "Elsewhere", wxPoint(100, 100),
+                                  wxSize(200, 200), wxBORDER_NONE);
+    elsewhere->Show();
+    QvWaitFor([elsewhere] { return elsewhere->IsShownOnScreen(); });
+    Settle();
+    const wxPoint nowhere = elsewhere->ClientToScreen(wxPoint(100, 100));
+    ASSERT_FALSE(window->GetScreenRect().Contains(nowhere));
+    const auto moveTo = [](const wxPoint& at) {
+      QvXdo("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y));
+    };
+    for (const Spot& spot : spots) {
+      const std::string what = std::string(spot.control) + " at " + std::to_string(spot.across) +
+                               (scrolled ? ", scrolled" : "");
+      moveTo(nowhere);
+      ASSERT_TRUE(QvWaitFor([] { return s_frame->ShownTipName() == "none"; }))
+          << what << ": " << s_frame->ShownTipName();
+      wxWindow* control = window->FindControlWindow(spot.control);
+      ASSERT_NE(control, nullptr) << what;
+      const wxSize size = control->GetSize();
+      moveTo(control->ClientToScreen(wxPoint(static_cast<int>(size.x * spot.across), size.y / 2)));
+      EXPECT_TRUE(QvWaitFor([&] { return s_frame->ShownTipName() == spot.control; }))
+          << what << ": " << s_frame->ShownTipName();
+      moveTo(nowhere);
+      EXPECT_TRUE(QvWaitFor([] { return s_frame->ShownTipName() == "none"; }))
+          << what << ", left: " << s_frame->ShownTipName();
+    }
+    elsewhere->Destroy();
+    window->HideWindow();
+    Settle();
+    s_extension->Take();
+  }
 }
 
 TEST_F(ExtWindowDisplayTest, ScrollbarsWithoutHorizontalScrollingTakeTheVirtualWidth) {

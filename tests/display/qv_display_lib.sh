@@ -125,6 +125,50 @@ qv_init() {
   QV_LOG="$QV_DATA/qorvane_log.txt"
 }
 
+# The outer rectangle of a window, "x y width height": its client area
+# widened by the frame the window manager reports around it (none without
+# one). xdotool's geometry counts the frame twice under a reparenting
+# manager; xwininfo's absolute corner is the client area's. Needs xwininfo
+# (qv_init xwininfo).
+qv_frame_rect() {
+  local info ax ay w h left=0 right=0 top=0 bottom=0 ext
+  info=$(timeout 5 xwininfo -id "$1" 2>/dev/null) || return 1
+  ax=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+  ay=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+  w=$(sed -n 's/^ *Width: *//p' <<<"$info")
+  h=$(sed -n 's/^ *Height: *//p' <<<"$info")
+  ext=$(timeout 5 xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
+  [ -n "$ext" ] && IFS=, read -r left right top bottom <<<"$ext"
+  echo "$((ax - left)) $((ay - top)) $((w + left + right)) $((h + top + bottom))"
+}
+
+# The work area "x y width height": the window manager's first one, else
+# the screen.
+qv_work_area() {
+  local area screen_w screen_h
+  area=$(timeout 5 xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/.*= *//p' | cut -d, -f1-4 | tr -d ' ')
+  if [ -n "$area" ]; then
+    tr , ' ' <<<"$area"
+  else
+    read -r screen_w screen_h < <(timeout 5 xdotool getdisplaygeometry)
+    echo "0 0 $screen_w $screen_h"
+  fi
+}
+
+# Starts openbox and waits at most ten seconds until it manages the screen;
+# it is ended at exit.
+qv_start_openbox() {
+  local wm tick
+  openbox >"$QV_SCRATCH/openbox.txt" 2>&1 &
+  wm=$!
+  qv_at_exit qv_end_process "$wm" 5
+  for ((tick = 0; tick < 40; ++tick)); do
+    timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.25
+  done
+  qv_fail "openbox did not come up: $(cat "$QV_SCRATCH/openbox.txt")"
+}
+
 # Fails at once, before anything starts, when an input file is missing.
 qv_require_file() {
   local path=$1 what=${2:-input file}

@@ -23,29 +23,6 @@ qv_init openbox xwininfo
 read -r screen_w screen_h < <(timeout 5 xdotool getdisplaygeometry)
 tag=${screen_w}x$screen_h
 
-# The outer rectangle of a window, "x y width height": its client area
-# widened by the frame the window manager reports around it (none without
-# one). xdotool's geometry counts the frame twice under a reparenting
-# manager; xwininfo's absolute corner is the client area's.
-frame_rect() {
-  local info ax ay w h left=0 right=0 top=0 bottom=0 ext
-  info=$(timeout 5 xwininfo -id "$1" 2>/dev/null) || return 1
-  ax=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-  ay=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-  w=$(sed -n 's/^ *Width: *//p' <<<"$info")
-  h=$(sed -n 's/^ *Height: *//p' <<<"$info")
-  ext=$(timeout 5 xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
-  [ -n "$ext" ] && IFS=, read -r left right top bottom <<<"$ext"
-  echo "$((ax - left)) $((ay - top)) $((w + left + right)) $((h + top + bottom))"
-}
-
-# The work area "x y width height": the manager's first one, else the screen.
-work_area() {
-  local area
-  area=$(timeout 5 xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/.*= *//p' | cut -d, -f1-4 | tr -d ' ')
-  if [ -n "$area" ]; then tr , ' ' <<<"$area"; else echo "0 0 $screen_w $screen_h"; fi
-}
-
 window_named() {
   timeout 5 xdotool search --all --onlyvisible --pid "$QV_PID" --name "^$1\$" 2>/dev/null | head -n 1
 }
@@ -57,7 +34,7 @@ read_rects() {
   for name in QV 'Tool Options' 'Log Window'; do
     id=$(window_named "$name")
     [ -n "$id" ] || return 1
-    RECTS[$name]=$(frame_rect "$id") || return 1
+    RECTS[$name]=$(qv_frame_rect "$id") || return 1
   done
 }
 
@@ -80,20 +57,15 @@ echo "without a window manager: QV ${BARE[QV]} | Tool Options ${BARE[Tool Option
 qv_stop 60 || qv_fail "the program did not close within 60 s"
 
 # ---- under openbox ----
-openbox >"$QV_SCRATCH/openbox.txt" 2>&1 &
-wm=$!
-qv_at_exit qv_end_process "$wm" 5
-wm_up() { timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-for ((tick = 0; tick < 40; ++tick)); do wm_up && break; sleep 0.25; done
-wm_up || qv_fail "openbox did not come up: $(cat "$QV_SCRATCH/openbox.txt")"
-read -r ax ay aw ah < <(work_area)
+qv_start_openbox
+read -r ax ay aw ah < <(qv_work_area)
 
 # The main window's frame fills the work area; the floating windows stand
 # where they stood without the manager, the log at most as far up as its
 # frame needs to stay within the area. Checked until the manager has
 # framed and the program has refitted every window.
 main_fills() {
-  [ "$(frame_rect "$MAIN")" = "$ax $ay $aw $ah" ]
+  [ "$(qv_frame_rect "$MAIN")" = "$ax $ay $aw $ah" ]
 }
 placed_as_bare() {
   read_rects || return 1
@@ -111,7 +83,7 @@ placed_as_bare() {
 }
 check_started() {
   qv_until 10 main_fills ||
-    qv_fail "the main window ($(frame_rect "$MAIN")) does not fill the work area ($ax $ay $aw $ah)"
+    qv_fail "the main window ($(qv_frame_rect "$MAIN")) does not fill the work area ($ax $ay $aw $ah)"
   qv_until 10 "$1" ||
     qv_fail "$2: QV ${RECTS[QV]} | Tool Options ${RECTS[Tool Options]} | log ${RECTS[Log Window]}"
 }
@@ -119,7 +91,7 @@ check_started() {
 start_in managed
 check_started placed_as_bare "under openbox the floating windows stand elsewhere than without it"
 qv_screenshot root "$out/openbox_$tag.png" || qv_fail "screenshot failed"
-echo "under openbox: QV ${RECTS[QV]} | Tool Options ${RECTS[Tool Options]} | log ${RECTS[Log Window]} | main $(frame_rect "$MAIN")"
+echo "under openbox: QV ${RECTS[QV]} | Tool Options ${RECTS[Tool Options]} | log ${RECTS[Log Window]} | main $(qv_frame_rect "$MAIN")"
 
 # The floating windows float on the main window: a click on the main
 # window's title bar or in its 3D view (which raise it) leaves each of them,
@@ -135,7 +107,7 @@ above_main() {
 }
 FLOATING=()
 for name in QV 'Tool Options' 'Log Window'; do FLOATING+=("$(window_named "$name")"); done
-read -r mx my mw mh < <(frame_rect "$MAIN")
+read -r mx my mw mh < <(qv_frame_rect "$MAIN")
 sym_open() { [ -n "$(window_named "Symmetry Options")" ]; }
 qv_focus_at "$MAIN"
 qv_keys alt+y

@@ -14,6 +14,7 @@ TEST(ScreenFit, WindowsComeWithinTheWorkArea) {
     QvScreenRect window, area;
     QvScreenFitSize size;
     QvScreenRect expected;
+    QvScreenRect menuBar = {};  // to be kept clear; none when empty
   } cases[] = {
       {"inside stays", {52, 180, 38, 266}, screen, kQvKeepSize, {52, 180, 38, 266}},
       {"the log placed below a small screen",
@@ -54,9 +55,66 @@ TEST(ScreenFit, WindowsComeWithinTheWorkArea) {
        kQvShrinkBoth,
        {100, 50, 800, 600}},
       {"no screen known", {-50, 3000, 10, 10}, {0, 0, 0, 0}, kQvShrinkBoth, {-50, 3000, 10, 10}},
+      // Generate Maps (820 high inside, 845 with the window manager's frame)
+      // opened at (200, 50) above a main window that fills the screen, its
+      // menu bar 25 high below a title bar of 20.
+      {"1280 x 800: a scrolled window starts below the menu bar and shrinks further",
+       {200, 50, 370, 845},
+       {0, 0, 1280, 800},
+       kQvShrinkHeight,
+       {200, 45, 370, 755},
+       {0, 20, 1280, 25}},
+      {"1366 x 768: the same",
+       {200, 50, 370, 845},
+       {0, 0, 1366, 768},
+       kQvShrinkHeight,
+       {200, 45, 370, 723},
+       {0, 20, 1366, 25}},
+      {"1024 x 768 under a desktop panel: below the menu bar of the main window under it",
+       {200, 50, 370, 845},
+       {0, 30, 1024, 738},
+       kQvShrinkHeight,
+       {200, 75, 370, 693},
+       {0, 50, 1024, 25}},
+      {"1600 x 1200: a window that fits stays where it is",
+       {200, 50, 370, 845},
+       {0, 0, 1600, 1200},
+       kQvShrinkHeight,
+       {200, 50, 370, 845},
+       {0, 20, 1600, 25}},
+      {"a window that fits stays where it is, also over the menu bar",
+       {200, 10, 370, 300},
+       {0, 0, 1280, 800},
+       kQvShrinkHeight,
+       {200, 10, 370, 300},
+       {0, 20, 1280, 25}},
+      {"too small: less room below the menu bar than a scrolled window keeps",
+       {200, 50, 370, 845},
+       {0, 0, 800, 280},
+       kQvShrinkHeight,
+       {200, 0, 370, 280},
+       {0, 20, 800, 25}},
+      {"a plain window moved in from the right goes below the menu bar too",
+       {1100, 30, 300, 200},
+       {0, 0, 1280, 800},
+       kQvKeepSize,
+       {980, 45, 300, 200},
+       {0, 20, 1280, 25}},
+      {"a plain window too tall to stand below the menu bar covers it as before",
+       {100, 100, 300, 780},
+       {0, 0, 1280, 800},
+       kQvKeepSize,
+       {100, 20, 300, 780},
+       {0, 20, 1280, 25}},
+      {"a window beside a narrower main window's menu bar takes the whole height",
+       {700, 50, 370, 845},
+       {0, 0, 1280, 800},
+       kQvShrinkHeight,
+       {700, 0, 370, 800},
+       {0, 20, 600, 25}},
   };
   for (const Case& c : cases) {
-    const QvScreenRect got = QvFitInArea(c.window, c.area, c.size);
+    const QvScreenRect got = QvFitInArea(c.window, c.area, c.size, c.menuBar);
     EXPECT_EQ(got, c.expected) << c.what << ": " << got.x << "," << got.y << " " << got.width << "x"
                                << got.height;
   }

@@ -203,10 +203,17 @@ void Qv3DGLCanvas::LoadTips() {
 
 void Qv3DGLCanvas::ShowTip(const std::string& name) {
   if (!m_showTips) return;
+  // A tip taken away goes from the screen at once: left to the next drawing
+  // it stayed there, the pointer long gone from its control, until
+  // something else redrew the view.
+  const bool wasShown = m_tipIndex >= 0;
   m_tipIndex = -1;
   m_tipName = "none";
   const int found = QvFindTip(m_tips, name);
-  if (found < 0) return;
+  if (found < 0) {
+    if (wasShown) Refresh(false);
+    return;
+  }
   m_tipIndex = found;
   m_tips[found].Wrap(static_cast<float>(m_viewportWidth - 130));
   m_tipName = m_tips[found].name;

@@ -1,0 +1,107 @@
+#!/bin/bash
+# Generate Maps on a laptop screen under a window manager (openbox), in an X
+# server of its own (CTest runs this at 1280 x 800 and 1366 x 768, where the
+# window, 820 high inside, must shrink): it comes up below the main window's
+# menu bar, within the work area, and a click on "Bake" in the menu bar
+# opens that menu while it is open. Resting on one of its drop-down lists
+# shows the list's tip at the foot of the 3D view, and the pointer leaving
+# the list for the window's title bar takes the tip away. Screenshots in OUT.
+#
+# usage: wm_bake_window_test.sh PROGRAM OUT
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/qv_display_lib.sh"
+
+program=$1
+out=$2
+mkdir -p "$out"
+qv_init openbox xwininfo compare
+read -r screen_w screen_h < <(timeout 5 xdotool getdisplaygeometry)
+tag=${screen_w}x$screen_h
+qv_start_openbox
+read -r ax ay aw ah < <(qv_work_area)
+
+qv_start_program "$program"
+MAIN=$QV_WINDOW
+qv_main_framed() { [ "$(qv_frame_rect "$MAIN")" = "$ax $ay $aw $ah" ]; }
+qv_until 10 qv_main_framed || qv_fail "the main window ($(qv_frame_rect "$MAIN")) does not fill the work area"
+sleep 0.5
+qv_screenshot root "$QV_SCRATCH/before.png" || qv_fail "screenshot failed"
+
+# The menu bar: from the top of the main window's client area down to the
+# first dark row (the panel around the view) at its left edge.
+read -r cx cy cw ch < <(timeout 5 xwininfo -id "$MAIN" |
+  awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
+       /^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print x, y, w, h}')
+menu_bottom=$(convert "$QV_SCRATCH/before.png" -crop "1x80+$((cx + 2))+$cy" +repage -colorspace gray \
+  -depth 8 txt:- | awk -F'[,:() ]+' -v top="$cy" 'NR > 1 && $4 < 128 {print top + $2; exit}')
+[ -n "$menu_bottom" ] || qv_fail "no menu bar found below $cx,$cy"
+# Its labels: runs of columns with text, more than 8 pixels apart. "Bake"
+# stands two to the left of the help menu, the last.
+labels=$(convert "$QV_SCRATCH/before.png" -crop "${cw}x$((menu_bottom - cy - 8))+$cx+$((cy + 4))" +repage \
+  -colorspace gray -threshold 50% -scale "${cw}x1!" -depth 8 txt:- |
+  awk -F'[,:() ]+' 'NR > 1 && $3 < 250 {print $1}' |
+  awk 'BEGIN {s = -1} {if (s < 0) s = $1; else if ($1 - p > 8) {print s, p; s = $1} p = $1} END {if (s >= 0) print s, p}')
+read -r bake_from bake_to < <(tail -n 3 <<<"$labels" | head -n 1)
+[ "$(wc -l <<<"$labels")" -ge 3 ] || qv_fail "no menu labels in the menu bar: $labels"
+bake_x=$((cx + (bake_from + bake_to) / 2))
+bake_y=$(((cy + menu_bottom) / 2))
+
+qv_bake_menu "$MAIN" Return
+qv_wait_window '^Generate Maps$' 20 || qv_fail "no Generate Maps window"
+MAPS=$QV_WINDOW
+read -r mx my mw mh < <(qv_frame_rect "$MAPS")
+below_menu() {
+  read -r mx my mw mh < <(qv_frame_rect "$MAPS")
+  ((my >= menu_bottom && my + mh <= ay + ah && mx >= ax && mx + mw <= ax + aw))
+}
+qv_until 10 below_menu ||
+  qv_fail "Generate Maps (${mw}x$mh at $mx,$my) is not below the menu bar (foot $menu_bottom) within the work area ($ax $ay $aw $ah)"
+qv_screenshot root "$out/generate_maps_$tag.png" || qv_fail "screenshot failed"
+echo "Generate Maps ${mw}x$mh at $mx,$my; menu bar foot $menu_bottom; Bake label at $bake_x,$bake_y"
+
+# A click on "Bake" opens that menu (its first entry, "Generate Maps",
+# shows the window again and logs its command), not a click on the window.
+before=$(qv_visible_windows)
+mark=$(qv_log_size)
+timeout 5 xdotool mousemove "$bake_x" "$bake_y" click 1
+qv_wait_new_window "$before" 10 || qv_fail "a click on Bake ($bake_x,$bake_y) opened no menu"
+qv_screenshot root "$out/bake_menu_$tag.png" || qv_fail "screenshot failed"
+menu=$QV_NEW_WINDOW
+qv_keys Down Return
+qv_wait_window_gone "$menu" 10 || qv_fail "the menu stayed open"
+qv_wait_new_log "$mark" '^genmaps$' 10 ||
+  qv_fail "the menu opened by a click on Bake was not the Bake menu: $(qv_log_since "$mark" | head -n 5)"
+
+# The 3D view: the largest window inside the main window; its tip stands
+# at its foot, right of Generate Maps.
+read -r vx vy vw vh < <(timeout 5 xwininfo -tree -id "$MAIN" |
+  sed -n 's/.* \([0-9]*\)x\([0-9]*\)+-*[0-9]*+-*[0-9]* *+\(-*[0-9]*\)+\(-*[0-9]*\)$/\3 \4 \1 \2/p' |
+  awk '{a = $3 * $4; if (a > best) {best = a; line = $0}} END {print line}')
+[ -n "${vh:-}" ] || qv_fail "no 3D view inside the main window"
+foot_left=$((mx + mw > vx + 60 ? mx + mw + 1 : vx + 60))
+foot() { qv_screenshot root "$QV_SCRATCH/root.png" &&
+  convert "$QV_SCRATCH/root.png" -crop "$((vx + vw - 60 - foot_left))x50+$foot_left+$((vy + vh - 60))" +repage "$1"; }
+foot_is() { foot "$QV_SCRATCH/foot_now.png" &&
+  [ "$(qv_differing_pixels "$QV_SCRATCH/foot_bare.png" "$QV_SCRATCH/foot_now.png")" "$1" 0 ]; }
+
+# The first "Filter" drop-down list, "nmfilter", beside its label.
+read -r gx gy _ < <(timeout 5 xwininfo -id "$MAPS" |
+  awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}')
+timeout 5 xdotool mousemove $((gx + 20)) $((gy + 5))
+sleep 0.5
+foot "$QV_SCRATCH/foot_bare.png" || qv_fail "screenshot failed"
+mark=$(qv_log_size)
+timeout 5 xdotool mousemove $((gx + 157)) $((gy + 98))
+qv_wait_new_log "$mark" '^Tip: nmfilter$' 5 ||
+  qv_fail "no tip on the drop-down list: $(qv_log_since "$mark" | head -n 3)"
+qv_until 5 foot_is -ne || qv_fail "the tip of the drop-down list is not shown at the foot of the view"
+qv_screenshot root "$out/tip_$tag.png" || qv_fail "screenshot failed"
+# Off the list straight onto the title bar, which the window manager draws.
+timeout 5 xdotool mousemove $((mx + mw / 2)) $((my + (gy - my) / 2))
+qv_until 5 foot_is -eq || qv_fail "the tip stayed at the foot of the view when the pointer left the list"
+qv_screenshot root "$out/tip_gone_$tag.png" || qv_fail "screenshot failed"
+
+qv_stop 60 || qv_fail "the program did not close within 60 s"
+[ "$QV_STATUS" -eq 0 ] || qv_fail "exit status $QV_STATUS"
+echo "PASS"
