@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,77 @@ TEST_F(DrawEvaluateTest, CrossingLinesWeldIntoOneVertex) {
     ASSERT_GE(centre, 0);
     EXPECT_NEAR(std::sqrt(QvVertex::Distance2(f.fx.scene.m_vertices[centre], QvVertex(0, 0, 0))),
                 0.0f, 1e-4);
+  }
+}
+
+// Three strokes across and three up, `spacing` apart, centred near the
+// origin, as a hand draws them: `segments` segments a stroke (a quick stroke
+// has few pointer positions, a slow one many), a small wobble sideways, on a
+// plane or on a sphere (radius `radius`, top at the origin) that they follow
+// with their points while their segments cut below it.
+struct Grid {
+  float spacing;
+  int segments;
+  float radius;  // 0 for the plane
+  float Height(float x, float y) const {
+    return radius > 0.0f ? std::sqrt(radius * radius - x * x - y * y) - radius : 0.0f;
+  }
+  float CentreX() const { return 0.031f * spacing; }
+  float CentreY() const { return -0.047f * spacing; }
+  void Draw(DrawFixture& f) const {
+    for (int across = 0; across < 2; ++across)
+      for (int row = -1; row <= 1; ++row) {
+        const float values[10] = {static_cast<float>(Draw::kLine)};
+        f.tool->m_strokes.AddLine(1.5f, 3, values);
+        for (int k = 0; k <= segments; ++k) {
+          const float along = spacing * (-1.6f + 3.2f * static_cast<float>(k) / segments);
+          const float wobble = 0.004f * spacing * std::sin(1.7f * k + row);
+          const float side = spacing * static_cast<float>(row) + wobble;
+          const float x = CentreX() + (across ? along : side);
+          const float y = CentreY() + (across ? side : along);
+          f.tool->m_strokes.AddPoint(x, y, Height(x, y), 0, 0, 1, 1, 1, 1, 0, nullptr);
+        }
+      }
+  }
+};
+
+TEST(DrawCrossingTest, ThreeByThreeCrossingLinesMakeNineVerticesAtTheirCrossings) {
+  struct Case {
+    Grid grid;
+    float reach;  // Snap and Merge, as fractions of the spacing
+  };
+  std::vector<Case> cases;
+  for (float spacing : {0.4f, 0.04f})
+    for (float reach : {0.05f, 0.15f, 0.3f}) {
+      for (int segments : {1, 5, 40, 150}) cases.push_back({{spacing, segments, 0.0f}, reach});
+      for (int segments : {6, 40, 150})
+        cases.push_back({{spacing, segments, 7.5f * spacing}, reach});
+    }
+  for (const Case& c : cases) {
+    const Grid& g = c.grid;
+    SCOPED_TRACE("spacing " + std::to_string(g.spacing) + ", " + std::to_string(g.segments) +
+                 " segments, radius " + std::to_string(g.radius) + ", reach " +
+                 std::to_string(c.reach));
+    DrawFixture f;
+    const int panel = static_cast<int>(std::lround(c.reach * g.spacing * 10000.0f));
+    f.SetInt("treshold", panel);
+    f.SetInt("mergetreshold", panel);
+    g.Draw(f);
+    f.tool->OnOptionChanged("evaluate");
+    const QvTestScene& s = f.fx.scene;
+    EXPECT_EQ(s.m_numVertices, 9);
+    EXPECT_EQ(s.m_numEdges, 12);
+    EXPECT_EQ(s.m_numFaces, 4);
+    for (int i = -1; i <= 1; ++i)
+      for (int j = -1; j <= 1; ++j) {
+        const float x = g.CentreX() + g.spacing * i, y = g.CentreY() + g.spacing * j;
+        const QvVertex crossing(x, y, g.Height(x, y));
+        const int nearest = s.NearestVertexToPoint(crossing);
+        ASSERT_GE(nearest, 0);
+        EXPECT_LT(std::sqrt(QvVertex::Distance2(s.m_vertices[nearest], crossing)),
+                  0.02f * g.spacing)
+            << i << " " << j;
+      }
   }
 }
 
