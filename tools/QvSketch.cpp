@@ -47,11 +47,11 @@ struct Crossing {
 // precision and with a parallel test relative to the segments' lengths, so
 // that short segments (a slow stroke, a close view) and nearly parallel ones
 // meet where they are nearest.
-double ClosestApproach(const QvSketchPoint& p0, const QvSketchPoint& p1, const QvSketchPoint& q0,
-                       const QvSketchPoint& q1, double& s, double& t) {
-  const double d1[3] = {double(p1.x) - p0.x, double(p1.y) - p0.y, double(p1.z) - p0.z};
-  const double d2[3] = {double(q1.x) - q0.x, double(q1.y) - q0.y, double(q1.z) - q0.z};
-  const double r[3] = {double(p0.x) - q0.x, double(p0.y) - q0.y, double(p0.z) - q0.z};
+double ClosestApproach(const double* p0, const double* p1, const double* q0, const double* q1,
+                       double& s, double& t) {
+  const double d1[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+  const double d2[3] = {q1[0] - q0[0], q1[1] - q0[1], q1[2] - q0[2]};
+  const double r[3] = {p0[0] - q0[0], p0[1] - q0[1], p0[2] - q0[2]};
   auto dot = [](const double* u, const double* v) {
     return u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
   };
@@ -88,6 +88,50 @@ double ClosestApproach(const QvSketchPoint& p0, const QvSketchPoint& p1, const Q
   return d2sum;
 }
 
+double Length(const QvSketchPoint& u, const QvSketchPoint& v) {
+  return std::sqrt(double(Dist2(u, v)));
+}
+
+// Whether segment p0-p1 of one stroke and q0-q1 of another pass within
+// reach (limit is its square); s, t and d2 as ClosestApproach. Stroke
+// points lie on the surface but their segments are chords that cut below
+// it, the more the longer they are, so two strokes drawn across each other
+// in a few long pointer moves can miss each other in depth by more than the
+// reach. Where the points carry normals facing one way, the strokes are
+// measured across the surface (the common normal taken out) and may be
+// apart along the normal by the reach plus half their segments' lengths.
+bool InReach(const QvSketchPoint& p0, const QvSketchPoint& p1, const QvSketchPoint& q0,
+             const QvSketchPoint& q1, float limit, double& s, double& t, double& d2) {
+  const QvSketchPoint* ends[4] = {&p0, &p1, &q0, &q1};
+  double at[4][3];
+  double n[3] = {0.0, 0.0, 0.0};
+  for (int i = 0; i < 4; ++i) {
+    at[i][0] = ends[i]->x, at[i][1] = ends[i]->y, at[i][2] = ends[i]->z;
+    n[0] += ends[i]->nx, n[1] += ends[i]->ny, n[2] += ends[i]->nz;
+  }
+  const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  bool oneWay = len > 0.0;
+  for (int i = 0; i < 4 && oneWay; ++i)
+    oneWay = ends[i]->nx * n[0] + ends[i]->ny * n[1] + ends[i]->nz * n[2] > 0.0;
+  if (!oneWay) {
+    d2 = ClosestApproach(at[0], at[1], at[2], at[3], s, t);
+    return d2 < limit;
+  }
+  for (double& c : n) c /= len;
+  double across[4][3];
+  for (int i = 0; i < 4; ++i) {
+    const double h = at[i][0] * n[0] + at[i][1] * n[1] + at[i][2] * n[2];
+    for (int k = 0; k < 3; ++k) across[i][k] = at[i][k] - h * n[k];
+  }
+  d2 = ClosestApproach(across[0], across[1], across[2], across[3], s, t);
+  if (!(d2 < limit)) return false;
+  double apart = 0.0;
+  for (int k = 0; k < 3; ++k)
+    apart += (at[0][k] + s * (at[1][k] - at[0][k]) - at[2][k] - t * (at[3][k] - at[2][k])) * n[k];
+  const double depth = std::sqrt(double(limit)) + 0.5 * (Length(p0, p1) + Length(q0, q1));
+  return std::fabs(apart) < depth;
+}
+
 // The crossings of two lines. Every pair of segments closer than
 // sqrt(limit) is in reach; pairs in reach that are neighbours on both lines
 // (segment indices at most one apart on each) belong to one crossing, so a
@@ -99,15 +143,17 @@ std::vector<Crossing> FindCrossings(const QvSketchLine& p, const QvSketchLine& q
     int a, b;
     double d2, s, t;
   };
-  // Segment boxes widened by the reach: pairs whose boxes miss each other
-  // are out of reach without measuring them.
+  // Segment boxes widened by the reach and half the segment's length (what
+  // InReach allows each segment): pairs whose boxes miss each other are out
+  // of reach without measuring them.
   const float reach = std::sqrt(std::max(0.0f, limit));
   struct Box {
     float lo[3], hi[3];
   };
   auto box = [reach](const QvSketchPoint& u, const QvSketchPoint& v) {
-    Box b{{std::min(u.x, v.x) - reach, std::min(u.y, v.y) - reach, std::min(u.z, v.z) - reach},
-          {std::max(u.x, v.x) + reach, std::max(u.y, v.y) + reach, std::max(u.z, v.z) + reach}};
+    const float w = reach + 0.5f * static_cast<float>(Length(u, v));
+    Box b{{std::min(u.x, v.x) - w, std::min(u.y, v.y) - w, std::min(u.z, v.z) - w},
+          {std::max(u.x, v.x) + w, std::max(u.y, v.y) + w, std::max(u.z, v.z) + w}};
     return b;
   };
   std::vector<Box> qBoxes;
@@ -124,16 +170,14 @@ std::vector<Crossing> FindCrossings(const QvSketchLine& p, const QvSketchLine& q
   for (int a = 0; a + 1 < p.GetCount(); ++a) {
     const QvSketchPoint& a0 = p.points[a];
     const QvSketchPoint& a1 = p.points[a + 1];
-    const float lo[3] = {std::min(a0.x, a1.x), std::min(a0.y, a1.y), std::min(a0.z, a1.z)};
-    const float hi[3] = {std::max(a0.x, a1.x), std::max(a0.y, a1.y), std::max(a0.z, a1.z)};
+    const Box pb = box(a0, a1);
     for (int b = 0; b + 1 < q.GetCount(); ++b) {
       const Box& qb = qBoxes[b];
-      if (hi[0] < qb.lo[0] || lo[0] > qb.hi[0] || hi[1] < qb.lo[1] || lo[1] > qb.hi[1] ||
-          hi[2] < qb.lo[2] || lo[2] > qb.hi[2])
+      if (pb.hi[0] < qb.lo[0] || pb.lo[0] > qb.hi[0] || pb.hi[1] < qb.lo[1] ||
+          pb.lo[1] > qb.hi[1] || pb.hi[2] < qb.lo[2] || pb.lo[2] > qb.hi[2])
         continue;
       Pair pair{a, b, 0.0, 0.0, 0.0};
-      pair.d2 = ClosestApproach(a0, a1, q.points[b], q.points[b + 1], pair.s, pair.t);
-      if (!(pair.d2 < static_cast<double>(limit))) continue;
+      if (!InReach(a0, a1, q.points[b], q.points[b + 1], limit, pair.s, pair.t, pair.d2)) continue;
       const int index = static_cast<int>(reached.size());
       reached.push_back(pair);
       parent.push_back(index);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -107,8 +108,8 @@ TEST_F(DrawEvaluateTest, CrossingLinesWeldIntoOneVertex) {
 // Three strokes across and three up, `spacing` apart, centred near the
 // origin, as a hand draws them: `segments` segments a stroke (a quick stroke
 // has few pointer positions, a slow one many), a small wobble sideways, on a
-// plane or on a sphere (radius `radius`, top at the origin) that they follow
-// with their points while their segments cut below it.
+// plane or on a sphere (radius `radius`, top at the origin) whose surface
+// points and normals they take while their segments cut below it.
 struct Grid {
   float spacing;
   int segments;
@@ -118,6 +119,11 @@ struct Grid {
   }
   float CentreX() const { return 0.031f * spacing; }
   float CentreY() const { return -0.047f * spacing; }
+  // How far below the surface a point lies.
+  float Depth(const QvVertex& v) const {
+    if (radius <= 0.0f) return std::fabs(v.z);
+    return radius - std::sqrt(v.x * v.x + v.y * v.y + (v.z + radius) * (v.z + radius));
+  }
   void Draw(DrawFixture& f) const {
     for (int across = 0; across < 2; ++across)
       for (int row = -1; row <= 1; ++row) {
@@ -129,7 +135,11 @@ struct Grid {
           const float side = spacing * static_cast<float>(row) + wobble;
           const float x = CentreX() + (across ? along : side);
           const float y = CentreY() + (across ? side : along);
-          f.tool->m_strokes.AddPoint(x, y, Height(x, y), 0, 0, 1, 1, 1, 1, 0, nullptr);
+          const float z = Height(x, y);
+          const float r = radius > 0.0f ? radius : 1.0f;
+          const float n[3] = {radius > 0.0f ? x / r : 0.0f, radius > 0.0f ? y / r : 0.0f,
+                              radius > 0.0f ? (z + radius) / r : 1.0f};
+          f.tool->m_strokes.AddPoint(x, y, z, n[0], n[1], n[2], 1, 1, 1, 0, nullptr);
         }
       }
   }
@@ -144,8 +154,9 @@ TEST(DrawCrossingTest, ThreeByThreeCrossingLinesMakeNineVerticesAtTheirCrossings
   for (float spacing : {0.4f, 0.04f})
     for (float reach : {0.05f, 0.15f, 0.3f}) {
       for (int segments : {1, 5, 40, 150}) cases.push_back({{spacing, segments, 0.0f}, reach});
-      for (int segments : {6, 40, 150})
-        cases.push_back({{spacing, segments, 7.5f * spacing}, reach});
+      for (float radius : {2.0f, 7.5f})
+        for (int segments : {4, 40, 150})
+          cases.push_back({{spacing, segments, radius * spacing}, reach});
     }
   for (const Case& c : cases) {
     const Grid& g = c.grid;
@@ -158,6 +169,16 @@ TEST(DrawCrossingTest, ThreeByThreeCrossingLinesMakeNineVerticesAtTheirCrossings
     f.SetInt("mergetreshold", panel);
     g.Draw(f);
     f.tool->OnOptionChanged("evaluate");
+    // The deepest a segment of the strokes cuts below the sphere.
+    float sag = 0.0f;
+    for (int i = 0; i < f.tool->m_strokes.GetCount(); ++i) {
+      const QvSketchLine& line = *f.tool->m_strokes.GetLine(i);
+      for (int k = 1; k < line.GetCount(); ++k) {
+        const QvSketchPoint &a = line.points[k - 1], &b = line.points[k];
+        const QvVertex middle(0.5f * (a.x + b.x), 0.5f * (a.y + b.y), 0.5f * (a.z + b.z));
+        sag = std::max(sag, g.Depth(middle));
+      }
+    }
     const QvTestScene& s = f.fx.scene;
     EXPECT_EQ(s.m_numVertices, 9);
     EXPECT_EQ(s.m_numEdges, 12);
@@ -168,9 +189,12 @@ TEST(DrawCrossingTest, ThreeByThreeCrossingLinesMakeNineVerticesAtTheirCrossings
         const QvVertex crossing(x, y, g.Height(x, y));
         const int nearest = s.NearestVertexToPoint(crossing);
         ASSERT_GE(nearest, 0);
-        EXPECT_LT(std::sqrt(QvVertex::Distance2(s.m_vertices[nearest], crossing)),
-                  0.02f * g.spacing)
-            << i << " " << j;
+        // At the crossing seen from above, and no deeper below the surface
+        // than the strokes' segments cut.
+        const QvVertex& v = s.m_vertices[nearest];
+        EXPECT_LT(std::hypot(v.x - x, v.y - y), 0.02f * g.spacing) << i << " " << j;
+        EXPECT_LE(g.Depth(v), sag + 1e-4f * g.spacing) << i << " " << j;
+        EXPECT_GE(g.Depth(v), -1e-4f * g.spacing) << i << " " << j;
       }
   }
 }
