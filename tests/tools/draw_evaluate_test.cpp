@@ -199,6 +199,31 @@ TEST(DrawCrossingTest, ThreeByThreeCrossingLinesMakeNineVerticesAtTheirCrossings
   }
 }
 
+TEST_F(DrawEvaluateTest, AStrokeEndingAtAnotherJoinsItAtOneVertex) {
+  // A stroke up to the horizontal one, with the panel's Snap (0.02) and
+  // Merge (0.01): ending short of it by more than Merge, on it, or just past
+  // it. Its forced end welds onto the junction.
+  for (float end : {-0.015f, 0.0f, 0.008f}) {
+    SCOPED_TRACE(end);
+    DrawFixture f;
+    f.SetInt("treshold", 200);
+    f.SetInt("mergetreshold", 100);
+    f.SetBool("forceends", true);
+    f.AddStroke(Draw::kLine, Horizontal(0.0f), 15);
+    f.AddStroke(Draw::kLine, {{0.13f, -0.6f, 0.0f}, {0.13f, end, 0.0f}}, 12);
+    f.tool->OnOptionChanged("evaluate");
+    const QvTestScene& s = f.fx.scene;
+    EXPECT_EQ(s.m_numVertices, 4);
+    EXPECT_EQ(s.m_numEdges, 3);
+    const int junction = s.NearestVertexToPoint(QvVertex(0.13f, 0.0f, 0.0f));
+    ASSERT_GE(junction, 0);
+    EXPECT_LT(std::sqrt(QvVertex::Distance2(s.m_vertices[junction], QvVertex(0.13f, 0, 0))), 0.01f);
+    for (const QvVertex& other :
+         {QvVertex(-0.75f, 0, 0), QvVertex(0.75f, 0, 0), QvVertex(0.13f, -0.6f, 0)})
+      EXPECT_NE(s.FindEdge(junction, s.NearestVertexToPoint(other)), -1);
+  }
+}
+
 TEST_F(DrawEvaluateTest, ForceEndsWithOneCrossingChainsFirstCrossingLast) {
   SetBool("forceends", true);
   AddStroke(Draw::kLine, Horizontal(0.0f), 15);
