@@ -58,11 +58,11 @@ class QvSketchLine {
   float NearestInteriorPoint(float x, float y, float z, int& index) const;
   // Appends to `out` one point for every place where this line crosses
   // `other` or passes within sqrt(limit) of it (a stretch where the two run
-  // close counts once): the point halfway between the two lines at their
-  // closest approach, red, with `value` in tool value `slot`, this line's
-  // segment in tool value 8, the fraction along it in kCrossingFraction and
-  // other's segment in tool value 9. Both lines of a crossing get the same
-  // point. 1 when it appended any.
+  // close counts once; where the points' normals face one way, measured
+  // across the surface, as the segments cut below it): the point halfway between the two lines at
+  // their closest approach, red, with `value` in tool value `slot`, this line's segment in tool
+  // value 8, the fraction along it in kCrossingFraction and other's segment in tool value 9. Both
+  // lines of a crossing get the same point. 1 when it appended any.
   int IntersectLine(const QvSketchLine* other, float limit, QvSketchLine* out, int slot,
                     int value) const;
   // The tool value of a crossing point that holds its fraction along the
