@@ -109,8 +109,13 @@ TOOLS = [
         ("slider", "erasersize", "Eraser", 100, 1, 1000),
         ("check", "eraseonlyactive", "Erase only active", False),
         ("section", "Evaluate"),
-        ("spin", "treshold", "Snap", 2000, 1, 10000),
-        ("spin", "mergetreshold", "Merge", 2000, 1, 10000),
+        # In 1/10000 of a unit; a reference is scaled to span 2 units. Snap
+        # (how near strokes pass across the surface to count as crossing)
+        # about five pixels at the opening view, so that strokes a few dozen
+        # pixels apart stay apart when zoomed in; Merge half of it, so that a
+        # forced end beside a crossing welds onto it.
+        ("spin", "treshold", "Snap", 200, 1, 10000),
+        ("spin", "mergetreshold", "Merge", 100, 1, 10000),
         ("check", "forceends", "Force ends", False),
         ("check", "autoinvert", "Auto invert", True),
         ("buttons", [("toggleloft", "Toggle Loft"), ("invert", "Invert"),

@@ -148,7 +148,7 @@ class Draw : public QvTool {
   QvCursorHandle m_defaultCursor, m_eraserCursor;
   int m_eraseOnlyActive = 0;
   int m_numPoints = 0, m_sweepSteps = 0;
-  float m_treshold = 0.2f, m_mergeTreshold = 0.2f;
+  float m_treshold = 0.02f, m_mergeTreshold = 0.01f;
   int m_autoInvert = 1;
   QvSketchPoint m_snapPoint;
   int m_snap = 0;

@@ -69,7 +69,7 @@ void Draw::DetectAndLoft(int commit) {
     Progress(Percent(p, patches), "Lofting...");
     Log("Start Loft Patch\n");
     QvSketchLine* line = m_loftPoints.GetLine(p);
-    line->SortByParam(8);
+    line->SortAlongLine();
     int previous = -1;
     const int n = line->GetCount();
     for (int k = 0; k < n; ++k) {
@@ -165,7 +165,7 @@ void Draw::IntersectionLines() {
   for (int l = 0; l < count; ++l) {
     Progress(Percent(l, count), "Intersection Lines...");
     QvSketchLine* line = m_intersectionPoints.GetLine(l);
-    line->SortByParam(8);
+    line->SortAlongLine();
     const int base = m_view->m_numVertices;
     for (int k = 0; k < line->GetCount(); ++k) {
       const QvSketchPoint& p = line->points[k];

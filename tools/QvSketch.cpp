@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "geometry/QvGeom.h"
 
@@ -16,10 +18,212 @@ float Dist2(const QvSketchPoint& a, float x, float y, float z) {
 
 float Dist2(const QvSketchPoint& a, const QvSketchPoint& b) { return Dist2(a, b.x, b.y, b.z); }
 
-QvVertex AsVertex(const QvSketchPoint& p) {
-  QvVertex v;
-  v.x = p.x, v.y = p.y, v.z = p.z;
-  return v;
+// Whether line p comes before line q in an order of their contents (point
+// count, then positions), so that a pair of lines is measured one way round
+// whichever of them asks.
+bool ContentBefore(const QvSketchLine& p, const QvSketchLine& q) {
+  if (p.GetCount() != q.GetCount()) return p.GetCount() < q.GetCount();
+  for (int i = 0; i < p.GetCount(); ++i) {
+    const QvSketchPoint& a = p.points[i];
+    const QvSketchPoint& b = q.points[i];
+    if (a.x != b.x) return a.x < b.x;
+    if (a.y != b.y) return a.y < b.y;
+    if (a.z != b.z) return a.z < b.z;
+  }
+  return false;
+}
+
+// Where two lines cross or pass within reach: the segments of the closest
+// approach on each line, the fraction along each segment and the point
+// halfway between the two lines there.
+struct Crossing {
+  int first = 0, second = 0;
+  float firstFraction = 0.0f, secondFraction = 0.0f;
+  float at[3] = {0.0f, 0.0f, 0.0f};
+};
+
+// The closest approach of segments p0-p1 and q0-q1: the fractions s along
+// the first and t along the second; the squared distance. In double
+// precision and with a parallel test relative to the segments' lengths, so
+// that short segments (a slow stroke, a close view) and nearly parallel ones
+// meet where they are nearest.
+double ClosestApproach(const double* p0, const double* p1, const double* q0, const double* q1,
+                       double& s, double& t) {
+  const double d1[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+  const double d2[3] = {q1[0] - q0[0], q1[1] - q0[1], q1[2] - q0[2]};
+  const double r[3] = {p0[0] - q0[0], p0[1] - q0[1], p0[2] - q0[2]};
+  auto dot = [](const double* u, const double* v) {
+    return u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
+  };
+  auto clamp = [](double x) { return std::min(1.0, std::max(0.0, x)); };
+  const double a = dot(d1, d1), e = dot(d2, d2), f = dot(d2, r);
+  s = t = 0.0;
+  if (a <= 0.0 && e <= 0.0) {
+    // Two points.
+  } else if (a <= 0.0) {
+    t = clamp(f / e);
+  } else {
+    const double c = dot(d1, r);
+    if (e <= 0.0) {
+      s = clamp(-c / a);
+    } else {
+      const double b = dot(d1, d2);
+      const double denom = a * e - b * b;
+      s = denom > 1e-12 * a * e ? clamp((b * f - c * e) / denom) : 0.0;
+      t = (b * s + f) / e;
+      if (t < 0.0) {
+        t = 0.0;
+        s = clamp(-c / a);
+      } else if (t > 1.0) {
+        t = 1.0;
+        s = clamp((b - c) / a);
+      }
+    }
+  }
+  double d2sum = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    const double gap = r[k] + s * d1[k] - t * d2[k];
+    d2sum += gap * gap;
+  }
+  return d2sum;
+}
+
+double Length(const QvSketchPoint& u, const QvSketchPoint& v) {
+  return std::sqrt(double(Dist2(u, v)));
+}
+
+// Whether segment p0-p1 of one stroke and q0-q1 of another pass within
+// reach (limit is its square); s, t and d2 as ClosestApproach. Stroke
+// points lie on the surface but their segments are chords that cut below
+// it, the more the longer they are, so two strokes drawn across each other
+// in a few long pointer moves can miss each other in depth by more than the
+// reach. Where the points carry normals facing one way, the strokes are
+// measured across the surface (the common normal taken out) and may be
+// apart along the normal by the reach plus half their segments' lengths.
+bool InReach(const QvSketchPoint& p0, const QvSketchPoint& p1, const QvSketchPoint& q0,
+             const QvSketchPoint& q1, float limit, double& s, double& t, double& d2) {
+  const QvSketchPoint* ends[4] = {&p0, &p1, &q0, &q1};
+  double at[4][3];
+  double n[3] = {0.0, 0.0, 0.0};
+  for (int i = 0; i < 4; ++i) {
+    at[i][0] = ends[i]->x, at[i][1] = ends[i]->y, at[i][2] = ends[i]->z;
+    n[0] += ends[i]->nx, n[1] += ends[i]->ny, n[2] += ends[i]->nz;
+  }
+  const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  bool oneWay = len > 0.0;
+  for (int i = 0; i < 4 && oneWay; ++i)
+    oneWay = ends[i]->nx * n[0] + ends[i]->ny * n[1] + ends[i]->nz * n[2] > 0.0;
+  if (!oneWay) {
+    d2 = ClosestApproach(at[0], at[1], at[2], at[3], s, t);
+    return d2 < limit;
+  }
+  for (double& c : n) c /= len;
+  double across[4][3];
+  for (int i = 0; i < 4; ++i) {
+    const double h = at[i][0] * n[0] + at[i][1] * n[1] + at[i][2] * n[2];
+    for (int k = 0; k < 3; ++k) across[i][k] = at[i][k] - h * n[k];
+  }
+  d2 = ClosestApproach(across[0], across[1], across[2], across[3], s, t);
+  if (!(d2 < limit)) return false;
+  double apart = 0.0;
+  for (int k = 0; k < 3; ++k)
+    apart += (at[0][k] + s * (at[1][k] - at[0][k]) - at[2][k] - t * (at[3][k] - at[2][k])) * n[k];
+  const double depth = std::sqrt(double(limit)) + 0.5 * (Length(p0, p1) + Length(q0, q1));
+  return std::fabs(apart) < depth;
+}
+
+// The crossings of two lines. Every pair of segments closer than
+// sqrt(limit) is in reach; pairs in reach that are neighbours on both lines
+// (segment indices at most one apart on each) belong to one crossing, so a
+// crossing is found once however finely the lines are sampled and however
+// far the reach goes, and lines that run close for a stretch meet once. Of
+// each crossing the pair of closest approach gives its point.
+std::vector<Crossing> FindCrossings(const QvSketchLine& p, const QvSketchLine& q, float limit) {
+  struct Pair {
+    int a, b;
+    double d2, s, t;
+  };
+  // Segment boxes widened by the reach and half the segment's length (what
+  // InReach allows each segment): pairs whose boxes miss each other are out
+  // of reach without measuring them.
+  const float reach = std::sqrt(std::max(0.0f, limit));
+  struct Box {
+    float lo[3], hi[3];
+  };
+  auto box = [reach](const QvSketchPoint& u, const QvSketchPoint& v) {
+    const float w = reach + 0.5f * static_cast<float>(Length(u, v));
+    Box b{{std::min(u.x, v.x) - w, std::min(u.y, v.y) - w, std::min(u.z, v.z) - w},
+          {std::max(u.x, v.x) + w, std::max(u.y, v.y) + w, std::max(u.z, v.z) + w}};
+    return b;
+  };
+  std::vector<Box> qBoxes;
+  for (int b = 0; b + 1 < q.GetCount(); ++b) qBoxes.push_back(box(q.points[b], q.points[b + 1]));
+  std::vector<Pair> reached;
+  std::vector<int> parent;
+  std::unordered_map<int64_t, int> byKey;
+  const int64_t stride = q.GetCount() + 2;
+  auto key = [stride](int a, int b) { return static_cast<int64_t>(a + 1) * stride + (b + 1); };
+  auto root = [&parent](int i) {
+    while (parent[i] != i) i = parent[i] = parent[parent[i]];
+    return i;
+  };
+  for (int a = 0; a + 1 < p.GetCount(); ++a) {
+    const QvSketchPoint& a0 = p.points[a];
+    const QvSketchPoint& a1 = p.points[a + 1];
+    const Box pb = box(a0, a1);
+    for (int b = 0; b + 1 < q.GetCount(); ++b) {
+      const Box& qb = qBoxes[b];
+      if (pb.hi[0] < qb.lo[0] || pb.lo[0] > qb.hi[0] || pb.hi[1] < qb.lo[1] ||
+          pb.lo[1] > qb.hi[1] || pb.hi[2] < qb.lo[2] || pb.lo[2] > qb.hi[2])
+        continue;
+      Pair pair{a, b, 0.0, 0.0, 0.0};
+      if (!InReach(a0, a1, q.points[b], q.points[b + 1], limit, pair.s, pair.t, pair.d2)) continue;
+      const int index = static_cast<int>(reached.size());
+      reached.push_back(pair);
+      parent.push_back(index);
+      byKey[key(a, b)] = index;
+      // Joined to the neighbours in reach scanned before it.
+      const int neighbours[4][2] = {{a - 1, b - 1}, {a - 1, b}, {a - 1, b + 1}, {a, b - 1}};
+      for (const auto& n : neighbours) {
+        const auto found = byKey.find(key(n[0], n[1]));
+        if (found == byKey.end()) continue;
+        const int r = root(found->second), own = root(index);
+        // The earlier pair stays the root, so crossings come in scan order.
+        if (r != own) parent[std::max(r, own)] = std::min(r, own);
+      }
+    }
+  }
+  // The closest pair of each crossing; of equal distances the first scanned.
+  std::vector<int> best(reached.size(), -1);
+  std::vector<int> roots;
+  for (int i = 0; i < static_cast<int>(reached.size()); ++i) {
+    const int r = root(i);
+    if (best[r] < 0) roots.push_back(r);
+    if (best[r] < 0 || reached[i].d2 < reached[best[r]].d2) best[r] = i;
+  }
+  std::sort(roots.begin(), roots.end());
+  std::vector<Crossing> crossings;
+  for (int r : roots) {
+    const Pair& pair = reached[best[r]];
+    const QvSketchPoint& a0 = p.points[pair.a];
+    const QvSketchPoint& a1 = p.points[pair.a + 1];
+    const QvSketchPoint& b0 = q.points[pair.b];
+    const QvSketchPoint& b1 = q.points[pair.b + 1];
+    Crossing c;
+    c.first = pair.a;
+    c.second = pair.b;
+    c.firstFraction = static_cast<float>(pair.s);
+    c.secondFraction = static_cast<float>(pair.t);
+    const double onP[3] = {a0.x + pair.s * (double(a1.x) - a0.x),
+                           a0.y + pair.s * (double(a1.y) - a0.y),
+                           a0.z + pair.s * (double(a1.z) - a0.z)};
+    const double onQ[3] = {b0.x + pair.t * (double(b1.x) - b0.x),
+                           b0.y + pair.t * (double(b1.y) - b0.y),
+                           b0.z + pair.t * (double(b1.z) - b0.z)};
+    for (int k = 0; k < 3; ++k) c.at[k] = static_cast<float>(0.5 * (onP[k] + onQ[k]));
+    crossings.push_back(c);
+  }
+  return crossings;
 }
 
 // The key index of the running sort (GUI thread only).
@@ -72,6 +276,14 @@ void QvSketchLine::SortByParam(int k) {
   g_sortKey = k;
   std::sort(points.begin(), points.end(), [](const QvSketchPoint& a, const QvSketchPoint& b) {
     return a.GetInt(g_sortKey) < b.GetInt(g_sortKey);
+  });
+}
+
+void QvSketchLine::SortAlongLine() {
+  std::sort(points.begin(), points.end(), [](const QvSketchPoint& a, const QvSketchPoint& b) {
+    const int sa = a.GetInt(8), sb = b.GetInt(8);
+    if (sa != sb) return sa < sb;
+    return a.values[kCrossingFraction] < b.values[kCrossingFraction];
   });
 }
 
@@ -180,26 +392,26 @@ float QvSketchLine::NearestInteriorPoint(float x, float y, float z, int& index) 
 
 int QvSketchLine::IntersectLine(const QvSketchLine* other, float limit, QvSketchLine* out, int slot,
                                 int value) const {
-  int result = 0;
-  for (int a = 0; a + 1 < GetCount(); ++a) {
-    for (int b = 0; b + 1 < other->GetCount(); ++b) {
-      float closest[3];
-      const float d = QvGeom::SegmentSegmentDistance2(AsVertex(points[a]), AsVertex(points[a + 1]),
-                                                      AsVertex(other->points[b]),
-                                                      AsVertex(other->points[b + 1]), closest);
-      if (!(d < limit)) continue;
-      QvSketchPoint p = other->points[b + 1];
-      p.x = closest[0], p.y = closest[1], p.z = closest[2];
-      p.nx = points[a + 1].nx, p.ny = points[a + 1].ny, p.nz = points[a + 1].nz;
-      p.r = 1.0f, p.g = 0.0f, p.b = 0.0f;
-      p.SetInt(slot, value);
-      p.SetInt(8, a);
-      p.SetInt(9, b);
-      out->AddPoint(p);
-      result = 1;
-    }
+  // Measured the same way round from either line, so that the two lines of
+  // a crossing get the very same point and the merge welds them whatever
+  // its threshold.
+  const bool swapped = ContentBefore(*other, *this);
+  const std::vector<Crossing> crossings =
+      swapped ? FindCrossings(*other, *this, limit) : FindCrossings(*this, *other, limit);
+  for (const Crossing& c : crossings) {
+    const int a = swapped ? c.second : c.first;
+    const int b = swapped ? c.first : c.second;
+    QvSketchPoint p = other->points[b + 1];
+    p.x = c.at[0], p.y = c.at[1], p.z = c.at[2];
+    p.nx = points[a + 1].nx, p.ny = points[a + 1].ny, p.nz = points[a + 1].nz;
+    p.r = 1.0f, p.g = 0.0f, p.b = 0.0f;
+    p.SetInt(slot, value);
+    p.values[kCrossingFraction] = swapped ? c.secondFraction : c.firstFraction;
+    p.SetInt(8, a);
+    p.SetInt(9, b);
+    out->AddPoint(p);
   }
-  return result;
+  return crossings.empty() ? 0 : 1;
 }
 
 QvVertex QvSketchLine::GetDirection(int start, int step) const {

@@ -39,6 +39,9 @@ class QvSketchLine {
   void SetPoint(int index, const QvSketchPoint& p);
   void Reverse();
   void SortByParam(int k);
+  // Sorts crossing points along the line they lie on: by the segment in
+  // tool value 8, within a segment by the fraction in kCrossingFraction.
+  void SortAlongLine();
   void SetPointColour(float r, float g, float b);
   // Point j of n gets (r0,g0,b0)*t + (r1,g1,b1)*(1-t), t = j / n.
   void SetColourGradient(float r0, float g0, float b0, float r1, float g1, float b1);
@@ -53,8 +56,18 @@ class QvSketchLine {
   float NearestPoint(float x, float y, float z, int& index) const;
   float NearestEnd(float x, float y, float z, int& index) const;
   float NearestInteriorPoint(float x, float y, float z, int& index) const;
+  // Appends to `out` one point for every place where this line crosses
+  // `other` or passes within sqrt(limit) of it (a stretch where the two run
+  // close counts once; where the points' normals face one way, measured
+  // across the surface, as the segments cut below it): the point halfway between the two lines at
+  // their closest approach, red, with `value` in tool value `slot`, this line's segment in tool
+  // value 8, the fraction along it in kCrossingFraction and other's segment in tool value 9. Both
+  // lines of a crossing get the same point. 1 when it appended any.
   int IntersectLine(const QvSketchLine* other, float limit, QvSketchLine* out, int slot,
                     int value) const;
+  // The tool value of a crossing point that holds its fraction along the
+  // segment in tool value 8.
+  static constexpr int kCrossingFraction = 7;
   // Unit direction at point start looking step points ahead (x, y, z only).
   QvVertex GetDirection(int start, int step) const;
   void RemoveClosePoints(float minDistance);

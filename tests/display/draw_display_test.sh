@@ -9,10 +9,13 @@
 #     vertices, 22 edges and 8 quads;
 #  5. Ctrl+Z takes the patch back and Shift+C ("clearall") clears every
 #     stroke, loft strokes included: the next stroke is line 0 again;
-#  6. three lines a few pixels apart and a loft across them evaluate into a
+#  6. three lines a pixel apart and a loft across them evaluate into a
 #     patch whose rows the merge welds together (fewer than 15 vertices):
 #     the view right after the evaluation, its counts included, is the
-#     picture a later redraw gives.
+#     picture a later redraw gives;
+#  7. three line strokes across and three up, drawn quickly (three pointer
+#     moves a stroke) and then slowly (forty), each evaluate into one vertex
+#     per crossing: 9 vertices, 12 edges and 4 quads.
 # Screenshots are left in the output folder.
 #
 # usage: draw_display_test.sh PROGRAM [OUTPUT_FOLDER]
@@ -43,9 +46,13 @@ PY
 key() { timeout 5 xdotool key --clearmodifiers "$1" && sleep 0.3; }
 # A left drag in steps of 10 pixels.
 drag() {
-  local x0=$1 y0=$2 x1=$3 y1=$4 k steps
-  steps=$(((x1 - x0 + y1 - y0) / 10))
+  local steps=$((($3 - $1 + $4 - $2) / 10))
   [ "$steps" -lt 0 ] && steps=$((-steps))
+  drag_in "$steps" "$@"
+}
+# A left drag in the given number of pointer moves.
+drag_in() {
+  local steps=$1 x0=$2 y0=$3 x1=$4 y1=$5 k
   timeout 5 xdotool mousemove "$x0" "$y0" && sleep 0.2
   timeout 5 xdotool mousedown 1 && sleep 0.1
   for ((k = 1; k <= steps; ++k)); do
@@ -128,8 +135,8 @@ drag 760 600 900 600
 qv_wait_new_log "$mark" '^Start line 0$' 10 || qv_fail "Shift+C left strokes behind"
 
 # 6. Rows closer than the merge distance.
-drag 760 606 900 606
-drag 760 612 900 612
+drag 760 601 900 601
+drag 760 602 900 602
 key 2
 drag 830 570 830 640
 qv_wait_new_log "$mark" '^Start loft line 3$' 10 || qv_fail "the close strokes were not drawn"
@@ -160,6 +167,41 @@ for part in counts patch; do
   differ=$(compare -metric AE "$QV_SCRATCH/${part}_after_evaluation.png" \
     "$QV_SCRATCH/${part}_redrawn.png" null: 2>&1 | cut -d' ' -f1)
   [ "$differ" = "0" ] || qv_fail "the $part drawn after the evaluation differ from a redraw ($differ pixels)"
+done
+
+# 7. A grid of three by three crossing strokes, 55 pixels apart.
+grid() {
+  local steps=$1 r
+  for r in -55 0 55; do drag_in "$steps" 742 $((620 + r)) 918 $((620 + r)); done
+  for r in -55 0 55; do drag_in "$steps" $((830 + r)) 532 $((830 + r)) 708; done
+}
+for steps in 3 40; do
+  timeout 5 xdotool mousemove 1300 300
+  mark=$(qv_log_size)
+  key ctrl+z
+  qv_wait_new_log "$mark" '^undo$' 10 || qv_fail "Ctrl+Z ran nothing before the grid"
+  key shift+c
+  key 1
+  mark=$(qv_log_size)
+  grid "$steps"
+  qv_wait_new_log "$mark" '^Start line 5$' 10 || qv_fail "the grid's six strokes were not drawn"
+  timeout 5 xdotool mousemove 1300 300
+  mark=$(qv_log_size)
+  version=$(qv_file_version "$backup")
+  key v
+  qv_wait_new_log "$mark" '^Done Stitching Results$' 20 || qv_fail "the grid was not evaluated"
+  vertices=0 edges=0 quads=0
+  end=$((SECONDS + 20))
+  while ((SECONDS < end)); do
+    qv_wait_backup "$mark" "$backup" "$version" $((end - SECONDS)) || break
+    version=$(qv_file_version "$backup")
+    patch_counts
+    [ "$vertices" -eq 9 ] && [ "$edges" -eq 12 ] && [ "$quads" -eq 4 ] && break
+  done
+  qv_screenshot root "$out/grid_$steps.png" || qv_fail "screenshot failed"
+  echo "grid drawn in $steps moves a stroke: $vertices vertices, $edges edges, $quads quads"
+  [ "$vertices" -eq 9 ] && [ "$edges" -eq 12 ] && [ "$quads" -eq 4 ] ||
+    qv_fail "the grid drawn in $steps moves is $vertices vertices, $edges edges, $quads quads, not 9, 12 and 4"
 done
 
 qv_stop 60 || qv_fail "the program did not end"

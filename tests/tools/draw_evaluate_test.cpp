@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,125 @@ TEST_F(DrawEvaluateTest, CrossingLinesWeldIntoOneVertex) {
     ASSERT_GE(centre, 0);
     EXPECT_NEAR(std::sqrt(QvVertex::Distance2(f.fx.scene.m_vertices[centre], QvVertex(0, 0, 0))),
                 0.0f, 1e-4);
+  }
+}
+
+// Three strokes across and three up, `spacing` apart, centred near the
+// origin, as a hand draws them: `segments` segments a stroke (a quick stroke
+// has few pointer positions, a slow one many), a small wobble sideways, on a
+// plane or on a sphere (radius `radius`, top at the origin) whose surface
+// points and normals they take while their segments cut below it.
+struct Grid {
+  float spacing;
+  int segments;
+  float radius;  // 0 for the plane
+  float Height(float x, float y) const {
+    return radius > 0.0f ? std::sqrt(radius * radius - x * x - y * y) - radius : 0.0f;
+  }
+  float CentreX() const { return 0.031f * spacing; }
+  float CentreY() const { return -0.047f * spacing; }
+  // How far below the surface a point lies.
+  float Depth(const QvVertex& v) const {
+    if (radius <= 0.0f) return std::fabs(v.z);
+    return radius - std::sqrt(v.x * v.x + v.y * v.y + (v.z + radius) * (v.z + radius));
+  }
+  void Draw(DrawFixture& f) const {
+    for (int across = 0; across < 2; ++across)
+      for (int row = -1; row <= 1; ++row) {
+        const float values[10] = {static_cast<float>(Draw::kLine)};
+        f.tool->m_strokes.AddLine(1.5f, 3, values);
+        for (int k = 0; k <= segments; ++k) {
+          const float along = spacing * (-1.6f + 3.2f * static_cast<float>(k) / segments);
+          const float wobble = 0.004f * spacing * std::sin(1.7f * k + row);
+          const float side = spacing * static_cast<float>(row) + wobble;
+          const float x = CentreX() + (across ? along : side);
+          const float y = CentreY() + (across ? side : along);
+          const float z = Height(x, y);
+          const float r = radius > 0.0f ? radius : 1.0f;
+          const float n[3] = {radius > 0.0f ? x / r : 0.0f, radius > 0.0f ? y / r : 0.0f,
+                              radius > 0.0f ? (z + radius) / r : 1.0f};
+          f.tool->m_strokes.AddPoint(x, y, z, n[0], n[1], n[2], 1, 1, 1, 0, nullptr);
+        }
+      }
+  }
+};
+
+TEST(DrawCrossingTest, ThreeByThreeCrossingLinesMakeNineVerticesAtTheirCrossings) {
+  struct Case {
+    Grid grid;
+    float reach;  // Snap and Merge, as fractions of the spacing
+  };
+  std::vector<Case> cases;
+  for (float spacing : {0.4f, 0.04f})
+    for (float reach : {0.05f, 0.15f, 0.3f}) {
+      for (int segments : {1, 5, 40, 150}) cases.push_back({{spacing, segments, 0.0f}, reach});
+      for (float radius : {2.0f, 7.5f})
+        for (int segments : {4, 40, 150})
+          cases.push_back({{spacing, segments, radius * spacing}, reach});
+    }
+  for (const Case& c : cases) {
+    const Grid& g = c.grid;
+    SCOPED_TRACE("spacing " + std::to_string(g.spacing) + ", " + std::to_string(g.segments) +
+                 " segments, radius " + std::to_string(g.radius) + ", reach " +
+                 std::to_string(c.reach));
+    DrawFixture f;
+    const int panel = static_cast<int>(std::lround(c.reach * g.spacing * 10000.0f));
+    f.SetInt("treshold", panel);
+    f.SetInt("mergetreshold", panel);
+    g.Draw(f);
+    f.tool->OnOptionChanged("evaluate");
+    // The deepest a segment of the strokes cuts below the sphere.
+    float sag = 0.0f;
+    for (int i = 0; i < f.tool->m_strokes.GetCount(); ++i) {
+      const QvSketchLine& line = *f.tool->m_strokes.GetLine(i);
+      for (int k = 1; k < line.GetCount(); ++k) {
+        const QvSketchPoint &a = line.points[k - 1], &b = line.points[k];
+        const QvVertex middle(0.5f * (a.x + b.x), 0.5f * (a.y + b.y), 0.5f * (a.z + b.z));
+        sag = std::max(sag, g.Depth(middle));
+      }
+    }
+    const QvTestScene& s = f.fx.scene;
+    EXPECT_EQ(s.m_numVertices, 9);
+    EXPECT_EQ(s.m_numEdges, 12);
+    EXPECT_EQ(s.m_numFaces, 4);
+    for (int i = -1; i <= 1; ++i)
+      for (int j = -1; j <= 1; ++j) {
+        const float x = g.CentreX() + g.spacing * i, y = g.CentreY() + g.spacing * j;
+        const QvVertex crossing(x, y, g.Height(x, y));
+        const int nearest = s.NearestVertexToPoint(crossing);
+        ASSERT_GE(nearest, 0);
+        // At the crossing seen from above, and no deeper below the surface
+        // than the strokes' segments cut.
+        const QvVertex& v = s.m_vertices[nearest];
+        EXPECT_LT(std::hypot(v.x - x, v.y - y), 0.02f * g.spacing) << i << " " << j;
+        EXPECT_LE(g.Depth(v), sag + 1e-4f * g.spacing) << i << " " << j;
+        EXPECT_GE(g.Depth(v), -1e-4f * g.spacing) << i << " " << j;
+      }
+  }
+}
+
+TEST_F(DrawEvaluateTest, AStrokeEndingAtAnotherJoinsItAtOneVertex) {
+  // A stroke up to the horizontal one, with the panel's Snap (0.02) and
+  // Merge (0.01): ending short of it by more than Merge, on it, or just past
+  // it. Its forced end welds onto the junction.
+  for (float end : {-0.015f, 0.0f, 0.008f}) {
+    SCOPED_TRACE(end);
+    DrawFixture f;
+    f.SetInt("treshold", 200);
+    f.SetInt("mergetreshold", 100);
+    f.SetBool("forceends", true);
+    f.AddStroke(Draw::kLine, Horizontal(0.0f), 15);
+    f.AddStroke(Draw::kLine, {{0.13f, -0.6f, 0.0f}, {0.13f, end, 0.0f}}, 12);
+    f.tool->OnOptionChanged("evaluate");
+    const QvTestScene& s = f.fx.scene;
+    EXPECT_EQ(s.m_numVertices, 4);
+    EXPECT_EQ(s.m_numEdges, 3);
+    const int junction = s.NearestVertexToPoint(QvVertex(0.13f, 0.0f, 0.0f));
+    ASSERT_GE(junction, 0);
+    EXPECT_LT(std::sqrt(QvVertex::Distance2(s.m_vertices[junction], QvVertex(0.13f, 0, 0))), 0.01f);
+    for (const QvVertex& other :
+         {QvVertex(-0.75f, 0, 0), QvVertex(0.75f, 0, 0), QvVertex(0.13f, -0.6f, 0)})
+      EXPECT_NE(s.FindEdge(junction, s.NearestVertexToPoint(other)), -1);
   }
 }
 

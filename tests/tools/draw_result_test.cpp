@@ -149,7 +149,7 @@ TEST(DrawResultTest, EvaluationsBuildTheSameRecords) {
          f.AddStroke(Draw::kLine, Vertical(0.2f, 0.2f, 0.7f), 15);
          f.AddStroke(Draw::kLine, Horizontal(0.65f), 15);
        },
-       {17, 23, 8, 0xa7d0f758b55a36c7ull, 0xc824a2c558bf2530ull, 0x66d6a7f4ea9262f5ull, 180.500000,
+       {17, 23, 8, 0xa7d0f758b55a36c7ull, 0xc824a2c558bf2530ull, 0x003876d3b8689d35ull, 180.500000,
         1693.749998}},
       {"loft and lines with symmetry",
        [](DrawFixture& f) {

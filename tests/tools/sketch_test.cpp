@@ -2,6 +2,7 @@
 // adds and removals) and the line geometry the tools build strokes from.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -321,6 +322,78 @@ TEST(SketchLine, IntersectLineAddsOneRedPointPerCrossing) {
   EXPECT_EQ(a.IntersectLine(&far, 0.01f, &out, 2, 7), 0);
   EXPECT_EQ(a.IntersectLine(&single, 0.01f, &out, 2, 7), 0);
   EXPECT_EQ(out.GetCount(), 1);
+}
+
+// A polyline through the corners, each piece cut into `cuts` segments.
+QvSketchLine Path(const std::vector<std::array<float, 2>>& corners, int cuts) {
+  std::vector<QvSketchPoint> pts;
+  for (size_t c = 0; c + 1 < corners.size(); ++c)
+    for (int k = 0; k < cuts; ++k) {
+      const float t = static_cast<float>(k) / static_cast<float>(cuts);
+      pts.push_back(P(corners[c][0] + t * (corners[c + 1][0] - corners[c][0]),
+                      corners[c][1] + t * (corners[c + 1][1] - corners[c][1])));
+    }
+  pts.push_back(P(corners.back()[0], corners.back()[1]));
+  return Line(pts);
+}
+
+TEST(SketchLine, IntersectLineFindsEachCrossingOnceAtItsPlace) {
+  struct Case {
+    const char* name;
+    std::vector<std::array<float, 2>> a, b;
+    float reach;
+    std::vector<std::array<float, 2>> points;  // on a, in scan order
+  };
+  const std::vector<std::array<float, 2>> across = {{-1.0f, 0.0f}, {1.0f, 0.0f}};
+  const Case cases[] = {
+      {"crossing", across, {{0.13f, -1.0f}, {0.13f, 1.0f}}, 0.2f, {{0.13f, 0.0f}}},
+      {"slanted crossing", across, {{-0.3f, -1.0f}, {0.5f, 1.0f}}, 0.3f, {{0.1f, 0.0f}}},
+      {"passing near", across, {{-1.0f, 0.6f}, {0.2f, 0.04f}, {1.0f, 0.5f}}, 0.1f, {{0.2f, 0.02f}}},
+      {"running alongside", across, {{-0.5f, 0.05f}, {0.5f, 0.03f}}, 0.1f, {{0.5f, 0.015f}}},
+      {"end near the line", across, {{0.3f, 1.0f}, {0.3f, 0.04f}}, 0.1f, {{0.3f, 0.02f}}},
+      {"crossing twice",
+       across,
+       {{-0.6f, 1.0f}, {-0.4f, -0.5f}, {0.4f, -0.5f}, {0.6f, 1.0f}},
+       0.1f,
+       {{-0.4667f, 0.0f}, {0.4667f, 0.0f}}},
+      {"apart", across, {{0.0f, 0.5f}, {0.0f, 1.0f}}, 0.1f, {}},
+  };
+  for (const Case& c : cases) {
+    for (int cutsA : {1, 7, 80})
+      for (int cutsB : {1, 9, 60}) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(cutsA) + "/" +
+                     std::to_string(cutsB));
+        const QvSketchLine a = Path(c.a, cutsA), b = Path(c.b, cutsB);
+        QvSketchLine onA(nullptr, 0, nullptr), onB(nullptr, 0, nullptr);
+        EXPECT_EQ(a.IntersectLine(&b, c.reach * c.reach, &onA, 2, 1), c.points.empty() ? 0 : 1);
+        b.IntersectLine(&a, c.reach * c.reach, &onB, 2, 0);
+        ASSERT_EQ(onA.GetCount(), static_cast<int>(c.points.size()));
+        ASSERT_EQ(onB.GetCount(), onA.GetCount());
+        onA.SortAlongLine();
+        for (int k = 0; k < onA.GetCount(); ++k) {
+          EXPECT_NEAR(onA.points[k].x, c.points[k][0], 2e-3f) << k;
+          EXPECT_NEAR(onA.points[k].y, c.points[k][1], 2e-3f) << k;
+          // Found from either line, a crossing is the very same point.
+          int same = 0;
+          for (const QvSketchPoint& q : onB.points)
+            same += q.x == onA.points[k].x && q.y == onA.points[k].y && q.z == onA.points[k].z;
+          EXPECT_EQ(same, 1) << k;
+        }
+      }
+  }
+}
+
+TEST(SketchLine, CrossingsWithinOneSegmentSortInOrderAlongIt) {
+  const QvSketchLine a = Path({{-1.0f, 0.0f}, {1.0f, 0.0f}}, 1);
+  QvSketchLine out(nullptr, 0, nullptr);
+  for (float x : {0.5f, -0.5f, 0.1f, -0.2f}) {
+    const QvSketchLine b = Path({{x, -1.0f}, {x, 1.0f}}, 4);
+    a.IntersectLine(&b, 0.01f, &out, 2, 0);
+  }
+  out.SortAlongLine();
+  ASSERT_EQ(out.GetCount(), 4);
+  const float xs[] = {-0.5f, -0.2f, 0.1f, 0.5f};
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(out.points[k].x, xs[k], 1e-5f) << k;
 }
 
 TEST(SketchLine, GetDirection) {
