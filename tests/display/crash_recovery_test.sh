@@ -3,7 +3,8 @@
 # data") after a run that ended with unsaved work, however it ended, and
 # says nothing after a run that had nothing unsaved. A named scene is
 # edited and the run ended by SIGTERM: the next start asks, naming it, and
-# Yes loads its backup; saved, then ended by SIGTERM, and killed with
+# Yes loads its backup, after which Ctrl+S writes it to the scene's file
+# with no dialog; saved, then ended by SIGTERM, and killed with
 # nothing unsaved: the next starts ask nothing. A kill leaves no crash
 # report, so none is offered. Every wait is bounded and the program is
 # ended on any way out (qv_display_lib.sh). With a mesh, the backup of an
@@ -91,8 +92,29 @@ if [ -n "$mesh" ]; then
   qv_wait_main_window 60 || qv_fail "after the signal: no main window"
   qv_wait_log '^Checking for updates' 60 || qv_fail "after the signal: start-up did not finish"
   echo "a run ended by SIGTERM with unsaved work is followed by the recovery ($question)"
+  [ "$(timeout 5 xdotool getwindowname "$QV_WINDOW")" = "Qorvane 2.00 Linux  - $scene" ] ||
+    qv_fail "after the recovery: the title does not name $scene"
+
+  # The recovered scene is grid.qvs again: Ctrl+S writes the recovered edit
+  # (the four inner vertices gone) into it with no dialog, and the run ended
+  # by SIGTERM after it leaves nothing to recover.
+  [ "$(grep -c '<vertex ' "$scene")" -eq 16 ] || qv_fail "grid.qvs changed before the save"
+  qv_wait_log '^3D view painted$' 30 || qv_fail "after the recovery: the view was not painted"
+  mark=$(qv_log_size)
+  timeout 5 xdotool windowfocus --sync "$QV_WINDOW" 2>/dev/null
+  qv_keys ctrl+s
+  qv_wait_new_log "$mark" '^Saving faces$' 10 || {
+    qv_screenshot root "$QV_SCRATCH/save_after_recovery.png"
+    qv_fail "after the recovery: Ctrl+S did not save ($(qv_dialogs))"
+  }
+  sleep 1
+  [ -z "$(qv_dialogs)" ] || qv_fail "after the recovery: Ctrl+S opened a dialog: $(qv_dialogs)"
+  [ "$(grep -c '<vertex ' "$scene")" -eq 12 ] ||
+    qv_fail "after the recovery: grid.qvs does not hold the recovered edit"
+  qv_signal_end TERM 10000 || qv_fail "after the recovery: SIGTERM did not end the program"
+  quiet_start "after the recovered scene was saved"
+  echo "the recovered scene saved to grid.qvs with Ctrl+S, no dialog"
   qv_kill
-  rm -f "$QV_DATA/qv_unsaved.txt"  # the recovered work, left unsaved
 fi
 
 # Started (or still running), then killed the hard way once it is up, with
