@@ -66,7 +66,12 @@ if [ -n "$mesh" ]; then
     qv_keys ctrl+Delete
     qv_wait_new_log "$mark" '^delete$' 10 || qv_fail "$1: Ctrl+Delete did not delete"
     qv_wait_backup "$mark" "$backup" "$version" 20 || qv_fail "$1: no backup of the edit"
+    # The selection may have been backed up first: the deletion's own
+    # backup is the one without the four inner vertices.
+    qv_until 20 backup_holds 12 || qv_fail "$1: the backup does not hold the deletion"
   }
+  vertices_in() { grep -c '<vertex ' "$1" 2>/dev/null; }
+  backup_holds() { [ "$(vertices_in "$backup")" = "$1" ]; }
 
   # Edited and saved (Ctrl+S), then ended by SIGTERM: nothing to recover.
   edit_scene "saved run"
@@ -79,7 +84,8 @@ if [ -n "$mesh" ]; then
   qv_kill
 
   # Edited and left unsaved; SIGTERM ends the run the orderly way, without
-  # the question a close would ask.
+  # the question a close would ask. The scene is the whole grid again.
+  qv_write_grid_scene "$scene" "$mesh" 3 0 0 0.1 0 0 0.25
   edit_scene "signal run"
   qv_signal_end TERM 10000 || qv_fail "signal run: SIGTERM did not end the program"
   [ "$(tail -n 1 "$QV_LOG")" = "Qorvane shutdown" ] || qv_fail "signal run: no shutdown line"
@@ -98,19 +104,17 @@ if [ -n "$mesh" ]; then
   # The recovered scene is grid.qvs again: Ctrl+S writes the recovered edit
   # (the four inner vertices gone) into it with no dialog, and the run ended
   # by SIGTERM after it leaves nothing to recover.
-  [ "$(grep -c '<vertex ' "$scene")" -eq 16 ] || qv_fail "grid.qvs changed before the save"
+  [ "$(vertices_in "$scene")" = 16 ] || qv_fail "grid.qvs changed before the save"
   qv_wait_log '^3D view painted$' 30 || qv_fail "after the recovery: the view was not painted"
   mark=$(qv_log_size)
   timeout 5 xdotool windowfocus --sync "$QV_WINDOW" 2>/dev/null
   qv_keys ctrl+s
-  qv_wait_new_log "$mark" '^Saving faces$' 10 || {
-    qv_screenshot root "$QV_SCRATCH/save_after_recovery.png"
-    qv_fail "after the recovery: Ctrl+S did not save ($(qv_dialogs))"
-  }
+  qv_wait_new_log "$mark" '^Saving faces$' 10 ||
+    qv_fail "after the recovery: Ctrl+S did not save (dialogs: $(qv_dialogs))"
   sleep 1
   [ -z "$(qv_dialogs)" ] || qv_fail "after the recovery: Ctrl+S opened a dialog: $(qv_dialogs)"
-  [ "$(grep -c '<vertex ' "$scene")" -eq 12 ] ||
-    qv_fail "after the recovery: grid.qvs does not hold the recovered edit"
+  [ "$(vertices_in "$scene")" = 12 ] ||
+    qv_fail "after the recovery: grid.qvs does not hold the recovered edit ($(vertices_in "$scene") vertices)"
   qv_signal_end TERM 10000 || qv_fail "after the recovery: SIGTERM did not end the program"
   quiet_start "after the recovered scene was saved"
   echo "the recovered scene saved to grid.qvs with Ctrl+S, no dialog"
