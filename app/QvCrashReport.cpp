@@ -42,7 +42,7 @@ const char* const kSendFailed = "An error occured when trying to send the crash 
 
 const char* const kRecoverCaption = "Recover autosave data";
 const char* const kRecoverQuestion =
-    "Would you like to recover the last scene you where working on?";
+    "Would you like to recover the last scene you were working on?";
 const char* const kUntitledBackup = "untitled.bak";
 const char* const kNothingToRecover = "The last scene you were working on cannot be recovered:\n";
 const char* const kStartsEmpty = "\n\nQorvane starts with an empty scene.";
@@ -147,8 +147,7 @@ void QvCrashReporter::CheckForUpdates(int buildCheck) {
   if (reply.ok) ShowServerMessage(reply.text);
 }
 
-QvRecoveryOffer QvFindRecoveryOffer(int sceneWasNamed,
-                                    const std::vector<std::string>& recentFiles,
+QvRecoveryOffer QvFindRecoveryOffer(int sceneWasNamed, const std::vector<std::string>& recentFiles,
                                     const QvUnsavedMark& mark) {
   QvRecoveryOffer offer;
   offer.question = kRecoverQuestion;
@@ -204,8 +203,9 @@ int QvRecoverBackup(QvScene& scene, int sceneWasNamed, const QvCrashDialogs& dia
   if (loaded && !offer.sceneFile.empty()) {
     // Named only now: a scene that names the file before its backup is back
     // would have the backup writer overwrite that backup at the next edit.
-    scene.m_sceneFile = offer.sceneFile;
-    scene.SetSceneName(offer.sceneFile.c_str());
+    // The scene is that file's again, so a save writes the recovered edits
+    // there; they stay unsaved until then.
+    scene.NameScene(offer.sceneFile);
   }
   scene.Log("Done\n");
   return loaded;

@@ -431,6 +431,10 @@ class QvScene : public QvSceneSettings,
   // file a quick save writes), and the scene as loaded is its saved state,
   // so leaving right away asks nothing.
   void NameLoadedScene(const std::string& path);
+  // Makes path the scene's file (the title, and the file a quick save
+  // writes without asking) and leaves the scene's saved state alone: a
+  // recovered backup is that file's scene with edits not yet saved to it.
+  void NameScene(const std::string& path);
 
   // The backup: OnIdle starts a writer when the scene is marked modified
   // (the view's idle handler calls it); WaitForBackup blocks until it is done.

@@ -213,10 +213,14 @@ void QvScene::LoadSceneTextDialog() {
   Render();
 }
 
-void QvScene::NameLoadedScene(const std::string& path) {
+void QvScene::NameScene(const std::string& path) {
   m_hasSceneFile = 1;
   m_sceneFile = path;
   SetSceneName(m_sceneFile.c_str());
+}
+
+void QvScene::NameLoadedScene(const std::string& path) {
+  NameScene(path);
   m_history.MarkCurrentSaved();
 }
 

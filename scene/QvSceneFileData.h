@@ -108,10 +108,14 @@ struct QvSceneFileSkips {
   }
 };
 
-// Tells the user what a load or merge of file left out: a warning line in
-// the log and a message box under the caption. Nothing when nothing was.
+// The last log line of a scene load that left records out.
+extern const char* const kLoadedPartly;  // "Scene loaded partly\n"
+
+// Ends the log of a load or merge of file: the line whole (none when null)
+// when it left nothing out; else the warning listing what it left out, the
+// line partly (none when null), and a message box under the caption.
 void QvReportSceneFileSkips(QvScene& scene, const std::string& file, const QvSceneFileSkips& skips,
-                            const char* caption);
+                            const char* caption, const char* whole, const char* partly);
 
 // Reserves room for that many more records (beside those the scene keeps when
 // keep is set, else in place of them) before a loader changes the scene, so

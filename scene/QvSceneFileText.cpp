@@ -73,6 +73,6 @@ int QvScene::LoadSceneText(const char* path) {
   SetSceneName(file.c_str());
   FinishLoad("load components");
   SetBusyCursor(0);
-  QvReportSceneFileSkips(*this, file, skips, kQvLoadSceneTitle);
+  QvReportSceneFileSkips(*this, file, skips, kQvLoadSceneTitle, nullptr, kLoadedPartly);
   return 1;
 }

@@ -21,6 +21,8 @@ const char* const kErrorSaving = "Error saving scene";
 const char* const kInvalidVersion = "Error: Invalid file version";
 }  // namespace
 
+const char* const kLoadedPartly = "Scene loaded partly\n";
+
 bool QvReserveSceneRecords(QvScene& s, size_t vertices, size_t edges, size_t faces, size_t uvs,
                            bool keep) {
   try {
@@ -218,16 +220,45 @@ QvSceneFileSkips QvScene::AppendSceneFileData(const QvSceneFileData& data, int r
     if (progressTexts) Log("Done\n");
   }
 
+  // The file's vertex a record names that was itself left out, else -1.
+  auto leftOutVertex = [&](const int* v, int count) {
+    for (int k = 0; k < count; ++k) {
+      if (v[k] >= 0 && static_cast<size_t>(v[k]) < vertexAt.size() && vertexAt[v[k]] < 0)
+        return v[k];
+    }
+    return -1;
+  };
+  char line[160];
+  // An edge or face on a vertex left out goes with it, said as such: the
+  // load goes on, and the file's records are not what is wrong with it.
+  auto leaveOut = [&](const char* what, size_t i, int vertex) {
+    std::snprintf(line, sizeof line, "%s %d left out: its vertex %d was left out\n", what,
+                  static_cast<int>(i), vertex);
+    Log(line);
+  };
+
   phase(2, 60);
   m_edges.reserve(m_edges.size() + data.edges.size());
-  char line[160];
   for (size_t i = 0; i < data.edges.size(); ++i) {
     const QvSceneFileEdge& e = data.edges[i];
-    const int before = m_numEdges;
+    const int ends[2] = {e.v1, e.v2};
+    const int lost = leftOutVertex(ends, 2);
+    if (lost >= 0) {
+      leaveOut("Edge", i, lost);
+      ++skips.edges;
+      continue;
+    }
     // Shifted in a wider type: an index near the int limit would overflow,
-    // and one that leaves the int range is no vertex (AddEdge refuses -1,
-    // as it refuses an end left out).
-    AddEdge(sceneVertex(e.v1), sceneVertex(e.v2), 0);
+    // and one that leaves the int range is no vertex.
+    const int a = sceneVertex(e.v1), b = sceneVertex(e.v2);
+    if (a < 0 || b < 0 || a >= m_numVertices || b >= m_numVertices) {
+      std::snprintf(line, sizeof line, "Refused edge %d: end out of range\n", static_cast<int>(i));
+      Log(line);
+      ++skips.edges;
+      continue;
+    }
+    const int before = m_numEdges;
+    AddEdge(a, b, 0);
     // Only a record this element added takes its group: a refused, repeated
     // or degenerate edge leaves the edges before it alone.
     if (m_numEdges > before) {
@@ -246,6 +277,12 @@ QvSceneFileSkips QvScene::AppendSceneFileData(const QvSceneFileData& data, int r
       std::snprintf(line, sizeof line, "Refused face %d: %d corners\n", static_cast<int>(i),
                     f.numVerts);
       Log(line);
+      ++skips.faces;
+      continue;
+    }
+    const int lost = leftOutVertex(f.v, f.numVerts);
+    if (lost >= 0) {
+      leaveOut("Face", i, lost);
       ++skips.faces;
       continue;
     }
@@ -299,8 +336,11 @@ std::string Count(int n, const char* one, const char* many) {
 }  // namespace
 
 void QvReportSceneFileSkips(QvScene& scene, const std::string& file, const QvSceneFileSkips& skips,
-                            const char* caption) {
-  if (!skips.Any()) return;
+                            const char* caption, const char* whole, const char* partly) {
+  if (!skips.Any()) {
+    if (whole) scene.Log(whole);
+    return;
+  }
   // "1 vertex, 2 edges and 1 face".
   const struct {
     int n;
@@ -339,6 +379,7 @@ void QvReportSceneFileSkips(QvScene& scene, const std::string& file, const QvSce
   std::string notes;
   for (const std::string& note : skips.notes) notes += "  " + note + "\n";
   scene.Log("Warning: not all of " + file + " could be taken in:\n" + lines + notes);
+  if (partly) scene.Log(partly);
   const std::string text = "Not all of the scene file could be taken in:\n" + file + "\n\n" + lines;
   scene.ShowMessage(text.c_str(), caption);
 }
@@ -468,11 +509,11 @@ int QvScene::LoadScene(const char* path) {
 
   FinishLoad("load components");
   SetProgress(100, "");
-  Log("Scene loaded successfully\n");
   m_hasSceneFile = 1;
   m_partlyLoaded = skips.Any() ? 1 : 0;
   SetBusyCursor(0);
-  QvReportSceneFileSkips(*this, path ? path : "", skips, kQvLoadSceneTitle);
+  QvReportSceneFileSkips(*this, path ? path : "", skips, kQvLoadSceneTitle,
+                         "Scene loaded successfully\n", kLoadedPartly);
   return 1;
 }
 
@@ -497,8 +538,8 @@ int QvScene::MergeScene(const char* path) {
 
   FinishLoad("merge components");
   SetProgress(100, "");
-  Log("Scene merged successfully\n");
   SetBusyCursor(0);
-  QvReportSceneFileSkips(*this, path ? path : "", skips, kQvMergeSceneTitle);
+  QvReportSceneFileSkips(*this, path ? path : "", skips, kQvMergeSceneTitle,
+                         "Scene merged successfully\n", "Scene merged partly\n");
   return 1;
 }

@@ -388,7 +388,7 @@ TEST_F(Recovery, ANamedSceneNamesItsPathAndYesLoadsItsBackup) {
   EXPECT_EQ(Recover(1, true), 1);
   EXPECT_EQ(asked, std::vector<std::string>{
                        "Recover autosave data: Would you like to recover the last scene you "
-                       "where working on? (" +
+                       "were working on? (" +
                        head + ")"});
   EXPECT_EQ(scene.m_numVertices, vertices);
   EXPECT_EQ(scene.m_sceneFile, head);
@@ -437,7 +437,7 @@ TEST_F(Recovery, OnlyABackupThatExistsAndReadsIsOffered) {
   const std::string wrap = dir.Path("work/wrap.obj");  // imported: the scene stayed untitled
   WriteFileText(dir.Path("work/cut.bak"), "<qorvanescene sceneversion=\"1.0\"");  // cut short
   const std::string cut = dir.Path("work/cut.qvs");
-  const std::string plain = "Would you like to recover the last scene you where working on?";
+  const std::string plain = "Would you like to recover the last scene you were working on?";
   const struct {
     int sceneWasNamed;
     std::vector<std::string> recent;
@@ -477,7 +477,7 @@ TEST_F(Recovery, AnUntitledSceneOffersUntitledBak) {
   scene.m_recentFiles = {dir.Path("work/head.qvs")};  // not asked about: no scene was named
   EXPECT_EQ(Recover(0, true), 1);
   EXPECT_EQ(asked, std::vector<std::string>{"Recover autosave data: Would you like to recover the "
-                                            "last scene you where working on?"});
+                                            "last scene you were working on?"});
   EXPECT_EQ(scene.m_numVertices, vertices);
   EXPECT_TRUE(scene.m_sceneFile.empty());
   EXPECT_EQ(scene.m_hasSceneFile, 0);

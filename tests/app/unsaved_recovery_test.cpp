@@ -15,6 +15,7 @@
 #include "fixtures/QvSceneFileFixtures.h"
 #include "scene/QvBackupWriter.h"
 #include "scene/QvFileHistory.h"
+#include "scene/QvSceneFileDialogs.h"
 
 namespace fs = std::filesystem;
 
@@ -28,7 +29,19 @@ class YesAsker : public QvDialogAsker {
   }
   bool AskYesNoBox(const std::string& message, const std::string&) override {
     asked.push_back(message);
-    return true;
+    return answer;
+  }
+  std::vector<std::string> asked;
+  bool answer = true;
+};
+
+// Records the save dialogs it was asked for and cancels them.
+class RecordingChooser : public QvFileChooser {
+ public:
+  bool ChooseFile(Mode, const std::string& title, const std::string&,
+                  const std::string& defaultName, const std::string&, std::string&) override {
+    asked.push_back(title + " \"" + defaultName + "\"");
+    return false;
   }
   std::vector<std::string> asked;
 };
@@ -66,21 +79,27 @@ class UnsavedRecovery : public ::testing::Test {
     scene.m_unsavedMarkPath = dir.Path(kQvUnsavedMarkFile);
   }
 
-  // A frame of the run hosting the scene, built over the small scene.
+  // A frame of the run hosting the scene, with its dialogs.
   void Host(QvTestFrame& frame, QvFileTestScene& scene) {
     Prepare(scene);
     frame.SetScene(&scene);
     frame.RegisterCommands();
     SetMainFrame(&frame);
     QvSetDialogAsker(&asker);
-    BuildSmallScene(scene, reference);
+    scene.m_fileChooser = &chooser;
   }
 
-  // One run of the program over a small scene, ended as told.
-  void FirstRun(Work work, End end) {
+  // One run of the program over a small scene, ended as told; with a scene
+  // file, the scene is that file's, as opened from it.
+  void FirstRun(Work work, End end, const std::string& sceneFile = "") {
     QvFileTestScene scene;
     QvTestFrame frame;
     Host(frame, scene);
+    BuildSmallScene(scene, reference);
+    if (!sceneFile.empty()) {
+      ASSERT_EQ(scene.SaveScene(sceneFile.c_str()), 1);
+      scene.NameLoadedScene(sceneFile);
+    }
     scene.m_history.Start();
     scene.m_history.MarkAllSaved();  // as a scene just opened
     scene.OnIdle();
@@ -110,8 +129,24 @@ class UnsavedRecovery : public ::testing::Test {
                 const std::vector<std::string>& recentFiles = {}) {
     QvFileTestScene scene;
     Prepare(scene);
-    scene.m_recentFiles = recentFiles;
     scene.AddDefaultSymPlanes();
+    const int loaded = Recover(scene, answer, sceneWasNamed, recentFiles);
+    recovered = scene.m_numFaces;
+    recoveredScene = scene.m_sceneFile;
+    return loaded;
+  }
+
+  // The next start as the program makes it: the scene in its frame, with
+  // its history and the save dialog; the recovery answered Yes.
+  int HostedNextStart(QvTestFrame& frame, QvFileTestScene& scene) {
+    Host(frame, scene);
+    scene.m_history.Start();
+    return Recover(scene, true, 0, {});
+  }
+
+  int Recover(QvFileTestScene& scene, bool answer, int sceneWasNamed,
+              const std::vector<std::string>& recentFiles) {
+    scene.m_recentFiles = recentFiles;
     scene.SetSceneName("untitled");
     QvCrashDialogs dialogs;
     dialogs.askYesNo = [&](const std::string& text, const std::string&) {
@@ -119,18 +154,15 @@ class UnsavedRecovery : public ::testing::Test {
       return answer;
     };
     dialogs.tell = [&](const std::string& text, const std::string&) { told.push_back(text); };
-    const int loaded =
-        QvRecoverUnsavedWork(scene, QvUnsavedWorkMarked(scene.m_unsavedMarkPath), sceneWasNamed,
-                             dialogs, QvReadUnsavedMark(scene.m_unsavedMarkPath));
-    recovered = scene.m_numFaces;
-    recoveredScene = scene.m_sceneFile;
-    return loaded;
+    return QvRecoverUnsavedWork(scene, QvUnsavedWorkMarked(scene.m_unsavedMarkPath), sceneWasNamed,
+                                dialogs, QvReadUnsavedMark(scene.m_unsavedMarkPath));
   }
 
   QvTempDir dir;
   fs::path previous;
   std::string reference;
   YesAsker asker;
+  RecordingChooser chooser;
   std::vector<std::string> asked, told;
   int recovered = 0, editedFaces = 0;
   std::string recoveredScene;
@@ -166,7 +198,7 @@ TEST_F(UnsavedRecovery, OnlyARunThatEndedWithUnsavedWorkIsFollowedByTheQuestion)
     EXPECT_TRUE(told.empty()) << (told.empty() ? "" : told[0]);
     if (c.offered) {
       EXPECT_EQ(asked, std::vector<std::string>{
-                           "Would you like to recover the last scene you where working on?"});
+                           "Would you like to recover the last scene you were working on?"});
       EXPECT_EQ(loaded, 1);
       EXPECT_EQ(recovered, editedFaces);  // the scene as edited, a face fewer
     } else {
@@ -212,6 +244,7 @@ TEST_F(UnsavedRecovery, TheBackupOfTheSceneThatWasOpenIsOfferedWhateverTheRecent
     QvFileTestScene scene;
     QvTestFrame frame;
     Host(frame, scene);
+    BuildSmallScene(scene, reference);
     ASSERT_EQ(scene.SaveScene(open.c_str()), 1);
     // The other scene: saved with the same faces, its backup there too.
     ASSERT_EQ(scene.SaveScene(other.c_str()), 1);
@@ -229,7 +262,7 @@ TEST_F(UnsavedRecovery, TheBackupOfTheSceneThatWasOpenIsOfferedWhateverTheRecent
     SetMainFrame(nullptr);
   }  // killed: no close
   const std::string question =
-      "Would you like to recover the last scene you where working on? (" + open + ")";
+      "Would you like to recover the last scene you were working on? (" + open + ")";
   const struct {
     int sceneWasNamed;
     std::vector<std::string> recent;
@@ -251,4 +284,83 @@ TEST_F(UnsavedRecovery, TheBackupOfTheSceneThatWasOpenIsOfferedWhateverTheRecent
   ASSERT_EQ(NextStart(true, 1, {open, other}), 1);
   EXPECT_EQ(recovered, editedFaces);
   EXPECT_EQ(recoveredScene, open);
+}
+
+// After Yes the recovered scene is the scene it was a backup of, with the
+// recovered edits not yet saved to its file: the title names the file, a
+// quit asks, and a save writes the file without a dialog, the way any save
+// does (the file replaced whole, the mark of unsaved work gone, the next
+// backup the scene's own). An untitled scene's backup still asks for a name.
+TEST_F(UnsavedRecovery, ARecoveredSceneIsSavedToTheFileItWasOpenedFrom) {
+  const std::string named = dir.Path("work/merge2.qvs");
+  fs::create_directories(dir.Path("work"));
+  const struct {
+    std::string sceneFile;  // "" for an untitled scene
+    End end;
+  } cases[] = {
+      {named, End::kSignal},
+      {named, End::kKilled},
+      {"", End::kSignal},
+  };
+  for (const auto& c : cases) {
+    const bool isNamed = !c.sceneFile.empty();
+    SCOPED_TRACE(isNamed ? c.sceneFile : "untitled");
+    std::error_code ec;
+    fs::remove(dir.Path(kQvUnsavedMarkFile), ec);
+    asked.clear();
+    asker.asked.clear();
+    chooser.asked.clear();
+    FirstRun(Work::kEdited, c.end, c.sceneFile);
+    const std::string stored = isNamed ? ReadFileText(c.sceneFile) : "";
+
+    QvFileTestScene scene;
+    QvTestFrame frame;
+    ASSERT_EQ(HostedNextStart(frame, scene), 1);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(scene.m_numFaces, editedFaces);
+    EXPECT_EQ(scene.m_sceneName,
+              std::string("Qorvane 2.00 Linux  - ") + (isNamed ? c.sceneFile : "untitled"));
+    // The edits are not in the file yet: they are marked for recovery under
+    // the file's name, leaving asks, and the file is as it was stored
+    // before them.
+    scene.OnIdle();
+    EXPECT_EQ(QvReadUnsavedMark(scene.m_unsavedMarkPath).sceneFile, c.sceneFile);
+    asker.asked.clear();
+    asker.answer = false;
+    EXPECT_EQ(frame.PrepareClose(1), 0);
+    asker.answer = true;
+    EXPECT_EQ(asker.asked, std::vector<std::string>{"The scene is not saved, quit anyway?"});
+    if (isNamed) EXPECT_EQ(ReadFileText(c.sceneFile), stored);
+
+    asker.asked.clear();
+    frame.ExecuteCommand("save_scene");  // Ctrl+S
+    if (!isNamed) {
+      EXPECT_EQ(chooser.asked, std::vector<std::string>{"Save Scene As \"\""});
+      EXPECT_TRUE(scene.HasUnsavedWork());
+      QvSetDialogAsker(nullptr);
+      SetMainFrame(nullptr);
+      continue;
+    }
+    EXPECT_TRUE(chooser.asked.empty()) << chooser.asked[0];
+    EXPECT_TRUE(asker.asked.empty());
+    EXPECT_EQ(scene.m_sceneFile, c.sceneFile);
+    EXPECT_EQ(scene.m_sceneName, "Qorvane 2.00 Linux  - " + c.sceneFile);
+    // The file holds the recovered scene, and nothing else was written
+    // beside it.
+    QvFileTestScene reread;
+    Prepare(reread);
+    ASSERT_EQ(reread.LoadScene(c.sceneFile.c_str()), 1);
+    EXPECT_EQ(reread.m_numFaces, editedFaces);
+    for (const auto& entry : fs::directory_iterator(dir.Path("work")))
+      EXPECT_EQ(entry.path().filename().string().find(".merge2.qvs.tmp"), std::string::npos);
+    // Saved: nothing is marked for recovery, the next edit is backed up
+    // beside the scene's file, and leaving asks nothing.
+    scene.OnIdle();
+    EXPECT_FALSE(QvUnsavedWorkMarked(scene.m_unsavedMarkPath));
+    EXPECT_EQ(scene.BackupFileName(), dir.Path("work/merge2.bak"));
+    EXPECT_EQ(frame.PrepareClose(1), 1);
+    EXPECT_TRUE(asker.asked.empty());
+    QvSetDialogAsker(nullptr);
+    SetMainFrame(nullptr);
+  }
 }

@@ -3,7 +3,8 @@
 # data") after a run that ended with unsaved work, however it ended, and
 # says nothing after a run that had nothing unsaved. A named scene is
 # edited and the run ended by SIGTERM: the next start asks, naming it, and
-# Yes loads its backup; saved, then ended by SIGTERM, and killed with
+# Yes loads its backup, after which Ctrl+S writes it to the scene's file
+# with no dialog; saved, then ended by SIGTERM, and killed with
 # nothing unsaved: the next starts ask nothing. A kill leaves no crash
 # report, so none is offered. Every wait is bounded and the program is
 # ended on any way out (qv_display_lib.sh). With a mesh, the backup of an
@@ -65,7 +66,12 @@ if [ -n "$mesh" ]; then
     qv_keys ctrl+Delete
     qv_wait_new_log "$mark" '^delete$' 10 || qv_fail "$1: Ctrl+Delete did not delete"
     qv_wait_backup "$mark" "$backup" "$version" 20 || qv_fail "$1: no backup of the edit"
+    # The selection may have been backed up first: the deletion's own
+    # backup is the one without the four inner vertices.
+    qv_until 20 backup_holds 12 || qv_fail "$1: the backup does not hold the deletion"
   }
+  vertices_in() { grep -c '<vertex ' "$1" 2>/dev/null; }
+  backup_holds() { [ "$(vertices_in "$backup")" = "$1" ]; }
 
   # Edited and saved (Ctrl+S), then ended by SIGTERM: nothing to recover.
   edit_scene "saved run"
@@ -78,7 +84,8 @@ if [ -n "$mesh" ]; then
   qv_kill
 
   # Edited and left unsaved; SIGTERM ends the run the orderly way, without
-  # the question a close would ask.
+  # the question a close would ask. The scene is the whole grid again.
+  qv_write_grid_scene "$scene" "$mesh" 3 0 0 0.1 0 0 0.25
   edit_scene "signal run"
   qv_signal_end TERM 10000 || qv_fail "signal run: SIGTERM did not end the program"
   [ "$(tail -n 1 "$QV_LOG")" = "Qorvane shutdown" ] || qv_fail "signal run: no shutdown line"
@@ -91,8 +98,27 @@ if [ -n "$mesh" ]; then
   qv_wait_main_window 60 || qv_fail "after the signal: no main window"
   qv_wait_log '^Checking for updates' 60 || qv_fail "after the signal: start-up did not finish"
   echo "a run ended by SIGTERM with unsaved work is followed by the recovery ($question)"
+  [ "$(timeout 5 xdotool getwindowname "$QV_WINDOW")" = "Qorvane 2.00 Linux  - $scene" ] ||
+    qv_fail "after the recovery: the title does not name $scene"
+
+  # The recovered scene is grid.qvs again: Ctrl+S writes the recovered edit
+  # (the four inner vertices gone) into it with no dialog, and the run ended
+  # by SIGTERM after it leaves nothing to recover.
+  [ "$(vertices_in "$scene")" = 16 ] || qv_fail "grid.qvs changed before the save"
+  qv_wait_log '^3D view painted$' 30 || qv_fail "after the recovery: the view was not painted"
+  mark=$(qv_log_size)
+  timeout 5 xdotool windowfocus --sync "$QV_WINDOW" 2>/dev/null
+  qv_keys ctrl+s
+  qv_wait_new_log "$mark" '^Saving faces$' 10 ||
+    qv_fail "after the recovery: Ctrl+S did not save (dialogs: $(qv_dialogs))"
+  sleep 1
+  [ -z "$(qv_dialogs)" ] || qv_fail "after the recovery: Ctrl+S opened a dialog: $(qv_dialogs)"
+  [ "$(vertices_in "$scene")" = 12 ] ||
+    qv_fail "after the recovery: grid.qvs does not hold the recovered edit ($(vertices_in "$scene") vertices)"
+  qv_signal_end TERM 10000 || qv_fail "after the recovery: SIGTERM did not end the program"
+  quiet_start "after the recovered scene was saved"
+  echo "the recovered scene saved to grid.qvs with Ctrl+S, no dialog"
   qv_kill
-  rm -f "$QV_DATA/qv_unsaved.txt"  # the recovered work, left unsaved
 fi
 
 # Started (or still running), then killed the hard way once it is up, with

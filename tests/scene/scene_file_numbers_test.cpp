@@ -6,6 +6,7 @@
 // so. Both the XML file and the text form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -438,6 +439,96 @@ TEST_F(SceneFileNumbers, ATextFileCutShortOrWithABadCountIsStillRefusedWhole) {
     EXPECT_EQ(scene.m_numVertices, vertices) << c.reason;
     EXPECT_NE(scene.LogText().find(c.reason, logStart), std::string::npos)
         << scene.LogText().substr(logStart);
+  }
+}
+
+// The log of a load or merge that goes on without some records says what it
+// left out and why, and ends by saying the scene came in partly: the edges
+// and faces on a vertex left out are left out with it, a record that names
+// no vertex is refused, and nothing reads as if the load had stopped or had
+// taken the whole file. A whole file ends as it always did.
+TEST_F(SceneFileNumbers, TheLogOfAPartLoadSaysWhatWasLeftOutAndThatTheLoadWasPartial) {
+  // The lines for the edges and faces the small scene has on vertex 2.
+  std::vector<std::string> onVertex2;
+  for (int e = 0; e < scene.m_numEdges; ++e) {
+    if (scene.m_edges[e].v1 == 2 || scene.m_edges[e].v2 == 2)
+      onVertex2.push_back("Edge " + std::to_string(e) + " left out: its vertex 2 was left out\n");
+  }
+  for (int f = 0; f < scene.m_numFaces; ++f) {
+    const QvFace& face = scene.m_faces[f];
+    if (std::find(face.v, face.v + face.numVerts, 2) != face.v + face.numVerts)
+      onVertex2.push_back("Face " + std::to_string(f) + " left out: its vertex 2 was left out\n");
+  }
+  ASSERT_EQ(onVertex2.size(), 3u);  // two edges and the second quad
+  const int lastEdge = scene.m_numEdges - 1;
+  const std::string refusedEdge =
+      "Refused edge " + std::to_string(lastEdge) + ": end out of range\n";
+
+  const std::string wholePath = dir.Path("whole.qvs");
+  WriteFileText(wholePath, xml);
+
+  enum Form { kXml, kMerge, kText };
+  const struct {
+    const char* what;
+    Form form;
+    std::string content;
+    std::vector<std::string> lines;  // in this order, before the warning
+    const char* last;                // the load's last line
+  } cases[] = {
+      {"xml vertex x", kXml, XmlWith("vertex", 2, "x", "abc"), onVertex2, "Scene loaded partly\n"},
+      {"merged vertex x", kMerge, XmlWith("vertex", 2, "x", "abc"), onVertex2,
+       "Scene merged partly\n"},
+      {"text vertex x", kText, TextWith(RecordLine('v', 2), 2, "abc"), onVertex2,
+       "Scene loaded partly\n"},
+      {"xml edge past the vertices",
+       kXml,
+       XmlWith("edge", lastEdge, "v2", "99"),
+       {refusedEdge},
+       "Scene loaded partly\n"},
+      {"merged edge before the vertices",
+       kMerge,
+       XmlWith("edge", lastEdge, "v1", "-99"),
+       {refusedEdge},
+       "Scene merged partly\n"},
+      {"text edge past the vertices",
+       kText,
+       TextWith(RecordLine('e', lastEdge), 3, "99"),
+       {refusedEdge},
+       "Scene loaded partly\n"},
+      {"xml uv", kXml, XmlWith("uv", 1, "u", "abc"), {}, "Scene loaded partly\n"},
+      {"xml whole", kXml, xml, {}, "Scene loaded successfully\n"},
+      {"merged whole", kMerge, xml, {}, "Scene merged successfully\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string& path = c.form == kText ? textPath : xmlPath;
+    WriteFileText(path, c.content);
+    QvFileTestScene loaded;
+    Prepare(loaded);
+    // A merge goes into the whole scene: the file's indices are shifted.
+    if (c.form == kMerge) ASSERT_EQ(loaded.LoadScene(wholePath.c_str()), 1);
+    const size_t logStart = loaded.LogText().size();
+    const int ok = c.form == kText    ? loaded.LoadSceneText(path.c_str())
+                   : c.form == kMerge ? loaded.MergeScene(path.c_str())
+                                      : loaded.LoadScene(path.c_str());
+    ASSERT_EQ(ok, 1);
+    const std::string log = loaded.LogText().substr(logStart);
+    EXPECT_EQ(log.find("aborting"), std::string::npos) << log;
+    size_t at = 0;
+    for (const std::string& line : c.lines) {
+      at = log.find(line, at);
+      ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+    }
+    // The list of what was left out comes after the records' own lines.
+    const bool partly = std::string(c.last).find("partly") != std::string::npos;
+    const size_t warning = log.find("Warning: not all of " + path + " could be taken in:\n");
+    EXPECT_EQ(warning != std::string::npos, partly) << log;
+    if (partly) {
+      EXPECT_GT(warning, at) << log;
+      EXPECT_EQ(log.find("successfully"), std::string::npos) << log;
+    }
+    const size_t lineStart = log.rfind('\n', log.size() - 2);
+    EXPECT_EQ(log.substr(lineStart == std::string::npos ? 0 : lineStart + 1), c.last) << log;
   }
 }
 
