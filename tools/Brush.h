@@ -111,9 +111,17 @@ class Brush : public QvTool {
   void ResetFlags();
   void SetOctreeQuery();
   // Casts from the point along the direction under the tool's octree
-  // settings; true with the hit point.
-  bool CastReference(const QvVertex& from, const QvVertex& direction, QvVertex& hit) const;
-  void Reproject(QvEditStep& step);
+  // settings; true with the hit point (and its triangle when asked).
+  bool CastReference(const QvVertex& from, const QvVertex& direction, QvVertex& hit,
+                     int* triangle = nullptr) const;
+  // Where a vertex the stroke took from `was` to `placed` goes back onto the
+  // reference; false leaves it where it was placed.
+  bool BackOnReference(const QvVertex& was, const QvVertex& placed, const QvVertex& normal,
+                       QvVertex& out) const;
+  // Puts the affected vertices back onto the reference; before holds each
+  // entry's position before the stroke moved anything.
+  void Reproject(QvEditStep& step, const std::vector<QvVertex>& before);
+  std::vector<QvVertex> AffectedPositions() const;
   // The stroke's undo step, when it painted anything.
   void FinishStroke();
   // The vertex's position changed: keeps the scene's vertex index current.
