@@ -111,13 +111,8 @@ class Brush : public QvTool {
   void ResetFlags();
   void SetOctreeQuery();
   // Casts from the point along the direction under the tool's octree
-  // settings; true with the hit point (and its triangle when asked).
-  bool CastReference(const QvVertex& from, const QvVertex& direction, QvVertex& hit,
-                     int* triangle = nullptr) const;
-  // Where a vertex the stroke took from `was` to `placed` goes back onto the
-  // reference; false leaves it where it was placed.
-  bool BackOnReference(const QvVertex& was, const QvVertex& placed, const QvVertex& normal,
-                       QvVertex& out) const;
+  // settings; true with the hit point.
+  bool CastReference(const QvVertex& from, const QvVertex& direction, QvVertex& hit) const;
   // Puts the affected vertices back onto the reference; before holds each
   // entry's position before the stroke moved anything.
   void Reproject(QvEditStep& step, const std::vector<QvVertex>& before);
