@@ -27,9 +27,9 @@ const float* Corner(const QvObjModel* model, const QvObjTriangle& tri, int k) {
   return model->vertices.data() + 3 * static_cast<size_t>(tri.vertexIndices[k]);
 }
 
-// The facet normal a conformed point takes; computed from the corners when
-// the model has no facet normals yet.
-void TriangleNormal(const QvObjModel* model, int triangle, float* n) {
+}  // namespace
+
+void QvConformNormal(const QvObjModel* model, int triangle, float* n) {
   const QvObjTriangle& tri = model->triangles[static_cast<size_t>(triangle)];
   const size_t f = static_cast<size_t>(tri.facetNormalIndex);
   if (!model->facetNormals.empty() && f >= 1 && 3 * f + 2 < model->facetNormals.size()) {
@@ -54,6 +54,8 @@ void TriangleNormal(const QvObjModel* model, int triangle, float* n) {
     n[2] /= len;
   }
 }
+
+namespace {
 
 // Nearest point of one triangle, folded into the best so far with the
 // lower-triangle rule for ties.
@@ -88,7 +90,7 @@ int QvConformUsable(const QvObjModel* model, int triangle) {
   if (triangle < 0 || static_cast<unsigned>(triangle) >= model->triangleCount) return 0;
   if (!CornersValid(model, model->triangles[static_cast<size_t>(triangle)])) return 0;
   float n[3];
-  TriangleNormal(model, triangle, n);
+  QvConformNormal(model, triangle, n);
   const float len2 = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
   return std::isfinite(len2) && len2 > 0.0f ? 1 : 0;
 }
@@ -223,7 +225,7 @@ void QvConformJob::WriteResult(const QvVertex& vertex, const QvNearestPoint& r,
   out->y = static_cast<float>(r.point[1]);
   out->z = static_cast<float>(r.point[2]);
   float n[3];
-  TriangleNormal(model, r.triangle, n);
+  QvConformNormal(model, r.triangle, n);
   out->nx = n[0];
   out->ny = n[1];
   out->nz = n[2];

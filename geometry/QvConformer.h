@@ -28,6 +28,9 @@ struct QvObjModel;
 
 // 1 when triangle i of the model may be chosen by conforming (it has area).
 int QvConformUsable(const QvObjModel* model, int triangle);
+// The facet normal a point conformed onto triangle i takes; computed from the
+// corners when the model has no facet normals yet.
+void QvConformNormal(const QvObjModel* model, int triangle, float* n);
 
 class QvConformIndex {
  public:

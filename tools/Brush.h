@@ -113,7 +113,10 @@ class Brush : public QvTool {
   // Casts from the point along the direction under the tool's octree
   // settings; true with the hit point.
   bool CastReference(const QvVertex& from, const QvVertex& direction, QvVertex& hit) const;
-  void Reproject(QvEditStep& step);
+  // Puts the affected vertices back onto the reference; before holds each
+  // entry's position before the stroke moved anything.
+  void Reproject(QvEditStep& step, const std::vector<QvVertex>& before);
+  std::vector<QvVertex> AffectedPositions() const;
   // The stroke's undo step, when it painted anything.
   void FinishStroke();
   // The vertex's position changed: keeps the scene's vertex index current.

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/QvConformer.h"
 #include "geometry/QvOctree.h"
+#include "geometry/QvThreadPool.h"
 #include "scene/QvEditStep.h"
 #include "tools/Brush.h"
 #include "view/QvView.h"
@@ -16,6 +18,105 @@ void LerpInto(QvVertex& v, const QvVertex& target, float t) {
   v.x = Lerp(target.x, v.x, t);
   v.y = Lerp(target.y, v.y, t);
   v.z = Lerp(target.z, v.z, t);
+}
+
+// What the reprojection reads: the octree and its ray settings (its
+// queries that take settings may run on many threads at once), and the
+// model for the facet normals.
+struct ReferenceQuery {
+  const QvOctree* octree;
+  QvRaySettings settings;
+  const QvObjModel* model;
+};
+
+// The ray along the vertex normal alone fails on thin parts: there the
+// normal of a mesh vertex may lie nearly along the surface, so that its
+// nearest hit is a far surface, or there is none. The nearest point of the
+// reference never strays; the ray's hit is kept only where it is about as
+// near, and neither may land on a part of the surface that faces away from
+// the part the vertex was on (the other side of a thin shell).
+bool BackOnReference(const ReferenceQuery& reference, const QvVertex& was, const QvVertex& placed,
+                     const QvVertex& normal, QvVertex& out) {
+  const QvObjModel* model = reference.model;
+  const float origin[3] = {placed.x, placed.y, placed.z};
+  const float direction[3] = {normal.x, normal.y, normal.z};
+  QvOctreeHit record;
+  const bool rayHit =
+      reference.octree->RayCastHit(reference.settings, origin, direction, &record) && record.hit;
+  const QvVertex hit(record.point[0], record.point[1], record.point[2]);
+  const int hitTriangle = record.triangle;
+  auto distance2 = [](const QvVertex& p, const double* q) {
+    const double dx = p.x - q[0], dy = p.y - q[1], dz = p.z - q[2];
+    return dx * dx + dy * dy + dz * dz;
+  };
+  // The nearest points come from the octree the ray walks: the same
+  // triangles, and no other index to build on the first stroke.
+  auto nearestTo = [&](const QvVertex& p, double bound2) {
+    const float at[3] = {p.x, p.y, p.z};
+    return reference.octree->NearestPoint(at, bound2);
+  };
+
+  // "About as near": within a tenth of the nearest distance, or a hair.
+  constexpr double kAboutAsNear2 = 1.1 * 1.1, kHair2 = 1e-5 * 1e-5;
+  QvNearestPoint candidate;
+  if (rayHit) {
+    candidate.triangle = hitTriangle;
+    candidate.point[0] = hit.x, candidate.point[1] = hit.y, candidate.point[2] = hit.z;
+    candidate.distance2 = distance2(placed, candidate.point);
+  }
+  // A hit within a hair is as near as any point (the vertex stayed on the
+  // surface); otherwise only a point well nearer than the hit replaces it,
+  // and none farther is looked for.
+  if (!rayHit || candidate.distance2 > kHair2) {
+    const QvNearestPoint nearest =
+        nearestTo(placed, rayHit ? (candidate.distance2 - kHair2) / kAboutAsNear2
+                                 : QvConformJob::kNoPointDistance2);
+    if (nearest.triangle >= 0) candidate = nearest;
+  }
+  if (candidate.triangle < 0) return false;  // no surface in reach
+
+  // Across a thin shell, where the vertex was lies well behind the tangent
+  // plane of the candidate (on a gently curved surface only a little): only
+  // then is the side of the surface where it was asked for (the facing of
+  // its nearest point), and a part facing away from that refused.
+  // A vertex that ends within a hair of where it was has crossed nothing.
+  constexpr double kBehind = 0.05;
+  const double moved2 = distance2(was, candidate.point);
+  float n[3] = {0.0f, 0.0f, 0.0f};
+  if (moved2 > kHair2) QvConformNormal(model, candidate.triangle, n);
+  const double back = (was.x - candidate.point[0]) * n[0] + (was.y - candidate.point[1]) * n[1] +
+                      (was.z - candidate.point[2]) * n[2];
+  if (back < -kBehind * std::sqrt(moved2)) {
+    const QvNearestPoint origin = nearestTo(was, QvConformJob::kNoPointDistance2);
+    if (origin.triangle >= 0) {
+      float side[3];
+      QvConformNormal(model, origin.triangle, side);
+      auto facing = [&](int triangle) {
+        float m[3];
+        QvConformNormal(model, triangle, m);
+        return m[0] * side[0] + m[1] * side[1] + m[2] * side[2] >= 0.0f;
+      };
+      // A side of no length faces every way and never comes here.
+      if (!facing(candidate.triangle)) {
+        // The stroke took the vertex through a thin part: look again from
+        // the level of the surface where it was, and failing that stay
+        // there. The origin's point bounds that search.
+        const double len2 = side[0] * side[0] + side[1] * side[1] + side[2] * side[2];
+        const double rise =
+            ((placed.x - origin.point[0]) * side[0] + (placed.y - origin.point[1]) * side[1] +
+             (placed.z - origin.point[2]) * side[2]) /
+            len2;
+        const QvVertex level(static_cast<float>(placed.x - rise * side[0]),
+                             static_cast<float>(placed.y - rise * side[1]),
+                             static_cast<float>(placed.z - rise * side[2]));
+        candidate = nearestTo(level, distance2(level, origin.point));
+        if (candidate.triangle < 0 || !facing(candidate.triangle)) candidate = origin;
+      }
+    }
+  }
+  out = QvVertex(static_cast<float>(candidate.point[0]), static_cast<float>(candidate.point[1]),
+                 static_cast<float>(candidate.point[2]));
+  return true;
 }
 
 }  // namespace
@@ -93,32 +194,70 @@ bool Brush::CastReference(const QvVertex& from, const QvVertex& direction, QvVer
   return true;
 }
 
-// Puts the moved vertices back on the reference along their normals; a ray
-// that finds nothing within reach leaves the vertex where the stroke put it.
-void Brush::Reproject(QvEditStep& step) {
+std::vector<QvVertex> Brush::AffectedPositions() const {
+  std::vector<QvVertex> positions;
+  positions.reserve(m_affected.size());
   for (const BrushWeight& w : m_affected) {
-    QvVertex& v = m_view->m_vertices[w.vertex];
-    QvVertex hit;
-    if (CastReference(v, VertexNormal(w.vertex), hit)) {
-      v.x = hit.x, v.y = hit.y, v.z = hit.z;
-    }
-    step.Moved(w.vertex);
+    const QvVertex& v = m_view->m_vertices[w.vertex];
+    positions.emplace_back(v.x, v.y, v.z);
   }
+  return positions;
+}
+
+// Puts the moved vertices back on the reference near where the stroke put
+// them, each on the side of the surface it was on. Each entry is found on
+// its own from what the stroke left (the queries run on the shared pool);
+// the positions are then written in list order.
+void Brush::Reproject(QvEditStep& step, const std::vector<QvVertex>& before) {
+  QvView* view = m_view;
+  const size_t n = m_affected.size();
+  if (view->m_octree && view->m_referenceLoaded && n > 0) {
+    const ReferenceQuery reference{view->m_octree, view->m_octree->Settings(), view->m_reference};
+    std::vector<QvVertex> placed, normals, onSurface(n);
+    placed.reserve(n);
+    normals.reserve(n);
+    for (const BrushWeight& w : m_affected) {
+      const QvVertex& v = view->m_vertices[w.vertex];
+      placed.emplace_back(v.x, v.y, v.z);
+      normals.push_back(VertexNormal(w.vertex));
+    }
+    std::vector<char> found(n, 0);
+    auto work = [&](size_t first, size_t end) {
+      for (size_t k = first; k < end; ++k)
+        found[k] = BackOnReference(reference, before[k], placed[k], normals[k], onSurface[k]);
+    };
+    constexpr size_t kPerTask = 64;
+    const int tasks = static_cast<int>((n + kPerTask - 1) / kPerTask);
+    // A batch whose workers failed is worked through here.
+    if (tasks < 2 || !QvThreadPool::Shared().Run(tasks, [&](int t) {
+          const size_t first = static_cast<size_t>(t) * kPerTask;
+          work(first, std::min(n, first + kPerTask));
+        }))
+      work(0, n);
+    for (size_t k = 0; k < n; ++k) {
+      if (!found[k]) continue;
+      QvVertex& v = view->m_vertices[m_affected[k].vertex];
+      v.x = onSurface[k].x, v.y = onSurface[k].y, v.z = onSurface[k].z;
+    }
+  }
+  for (const BrushWeight& w : m_affected) step.Moved(w.vertex);
 }
 
 void Brush::StrokeMove(const QvVertex& delta, const QvVertex& mirrorDelta) {
   QvEditStep step(*m_view);
+  const std::vector<QvVertex> before = AffectedPositions();
   for (const BrushWeight& w : m_affected) {
     QvVertex& v = m_view->m_vertices[w.vertex];
     const QvVertex& d = w.mirrored ? mirrorDelta : delta;
     LerpInto(v, QvVertex(v.x + d.x, v.y + d.y, v.z + d.z), m_effStrength * w.weight);
     m_painted = 1;
   }
-  Reproject(step);
+  Reproject(step, before);
 }
 
 void Brush::StrokeRelax() {
   QvEditStep step(*m_view);
+  const std::vector<QvVertex> before = AffectedPositions();
   // Every target from the positions before this motion moves anything.
   std::vector<QvVertex> targets;
   targets.reserve(m_affected.size());
@@ -128,7 +267,7 @@ void Brush::StrokeRelax() {
     LerpInto(m_view->m_vertices[w.vertex], targets[k], m_effStrength * w.weight);
     m_painted = 1;
   }
-  Reproject(step);
+  Reproject(step, before);
 }
 
 // Moves each entry by l^2 along its direction, l = 0.1 S weight: at full

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <functional>
@@ -32,6 +33,45 @@ class FakePen : public QvTabletBackend {
   void Close() override {}
   std::deque<unsigned> packets;
 };
+
+// The reference of the thin-part cases: an ear of elliptic section (half
+// widths `half` along x and 0.3 along y) standing along z from -0.6 to 0.6,
+// closed at both ends, and behind its rim a wall at y = 1 facing it, as
+// the body lies behind a thin part. Wound outwards.
+QvObjModel* MakeEarBeforeAWall(float half) {
+  const int around = 48;
+  std::vector<float> p;
+  std::vector<int> t;
+  for (int k = 0; k < 2; ++k)
+    for (int i = 0; i < around; ++i) {
+      const double a = 2.0 * M_PI * i / around;
+      p.insert(p.end(), {static_cast<float>(half * std::cos(a)),
+                         static_cast<float>(0.3 * std::sin(a)), k ? 0.6f : -0.6f});
+    }
+  const int bottom = 2 * around, top = bottom + 1;
+  p.insert(p.end(), {0, 0, -0.6f, 0, 0, 0.6f});
+  for (int i = 0; i < around; ++i) {
+    const int a = i, b = (i + 1) % around, c = around + b, d = around + i;
+    t.insert(t.end(), {a, b, c, a, c, d, bottom, b, a, top, d, c});
+  }
+  const int w = top + 1;
+  p.insert(p.end(), {-1.5f, 1, -1.5f, 1.5f, 1, -1.5f, 1.5f, 1, 1.5f, -1.5f, 1, 1.5f});
+  t.insert(t.end(), {w, w + 1, w + 2, w, w + 2, w + 3});
+  return QvMakeModel(p, t);
+}
+
+// A closed box about the origin with the given half sizes, wound outwards.
+QvObjModel* MakeBox(float hx, float hy, float hz) {
+  std::vector<float> p;
+  for (int k = 0; k < 8; ++k)
+    p.insert(p.end(), {k & 1 ? hx : -hx, k & 2 ? hy : -hy, k & 4 ? hz : -hz});
+  // Each face's corners counterclockwise seen from outside.
+  const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                           {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  std::vector<int> t;
+  for (const auto& f : faces) t.insert(t.end(), {f[0], f[1], f[2], f[0], f[2], f[3]});
+  return QvMakeModel(p, t);
+}
 
 class BrushTest : public ::testing::Test {
  protected:
@@ -94,6 +134,42 @@ class BrushTest : public ::testing::Test {
   void Affect(const std::vector<int>& vertices) {
     tool->m_affected.clear();
     for (int v : vertices) tool->m_affected.push_back({v, 1.0f, 0});
+  }
+  // Installs the model as the reference and lets the tool take it up.
+  void UseReference(QvObjModel* model) {
+    fx.scene.ReleaseReference();
+    fx.scene.m_reference = model;
+    fx.scene.m_referenceLoaded = 1;
+    fx.scene.m_octreeHalfWidth = 2.0f;
+    tool->Activate();
+  }
+  // The nearest point of the reference and its facet normal.
+  QvVertex OnReference(const QvVertex& p) {
+    QvVertex out;
+    fx.scene.ConformVertex(p, &out);
+    return out;
+  }
+  // Three rings of eight vertices around the z axis at z = -0.1, 0 and 0.1,
+  // each a circle of the radius put onto the reference as Tubes puts its
+  // rings, joined into 16 quads; ring k turned by k x twist radians.
+  std::vector<int> RingOfQuads(float radius, float twist, float centreY = 0.0f) {
+    QvTestScene& s = fx.scene;
+    std::vector<int> at;
+    for (int k = 0; k < 3; ++k)
+      for (int i = 0; i < 8; ++i) {
+        const double a = 2.0 * M_PI * i / 8 + twist * k;
+        const QvVertex p = OnReference(QvVertex(static_cast<float>(radius * std::cos(a)),
+                                                static_cast<float>(centreY + radius * std::sin(a)),
+                                                0.1f * (k - 1)));
+        at.push_back(s.AddVertexAt(p.x, p.y, p.z, p.nx, p.ny, p.nz));
+      }
+    for (int k = 0; k < 3; ++k)
+      for (int i = 0; i < 8; ++i) {
+        s.AddEdge(at[8 * k + i], at[8 * k + (i + 1) % 8], 0);
+        if (k < 2) s.AddEdge(at[8 * k + i], at[8 * (k + 1) + i], 0);
+      }
+    s.UpdateGeometry(0, 0);
+    return at;
   }
   const std::vector<std::string>& Steps() const { return fx.scene.recorder.steps; }
 
@@ -453,6 +529,109 @@ TEST_F(BrushTest, GatheringMatchesAScanWhileStrokesMoveVertices) {
     ASSERT_EQ(gathered, scanned) << "dab " << dab;
     tool->StrokeMove(QvVertex(random.Uniform(-0.3f, 0.3f), random.Uniform(-0.3f, 0.3f), 0.0f),
                      QvVertex());
+  }
+}
+
+// A ring of quads around a thin part, as Tubes leaves it around an ear:
+// there the normal of a ring vertex may lie nearly along the surface, and a
+// ray along it finds a far part of the surface or none. A drag of relax
+// motions keeps every vertex on the reference, near where it was and on
+// its own side of the ear.
+TEST_F(BrushTest, RelaxAroundAThinPartKeepsTheRingOnTheSurfaceNearWhereItWas) {
+  struct Case {
+    const char* name;
+    float half;     // the ear's half thickness
+    float centreY;  // the ring's circles are centred this far toward the rim
+    float twist;
+  };
+  const Case cases[] = {
+      {"ring across the middle, turned along the ear", 0.03f, 0.2f, 0.2f},
+      {"ring near the rim, turned along the ear", 0.06f, 0.25f, 0.2f},
+      {"ring near the rim of a thinner ear, where normals miss it", 0.01f, 0.2f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fx.scene.ClearScene();
+    UseReference(MakeEarBeforeAWall(c.half));
+    const std::vector<int> ring = RingOfQuads(0.3f, c.twist, c.centreY);
+    ASSERT_EQ(fx.scene.m_numFaces, 16);
+    tool->m_effStrength = 0.5f;
+    double worstOff = 0.0, worstStep = 0.0;
+    int otherSide = 0;
+    for (int motion = 0; motion < 12; ++motion) {
+      std::vector<QvVertex> was;
+      for (int v : ring) was.push_back(fx.scene.m_vertices[v]);
+      Affect(ring);
+      tool->StrokeRelax();
+      for (size_t k = 0; k < ring.size(); ++k) {
+        const QvVertex& v = fx.scene.m_vertices[ring[k]];
+        worstOff = std::max(worstOff, std::sqrt(double(QvVertex::Distance2(v, OnReference(v)))));
+        worstStep = std::max(worstStep, std::sqrt(double(QvVertex::Distance2(v, was[k]))));
+        // Front (x > 0) and back stay apart; the rim may go either way.
+        if (std::fabs(was[k].x) > 0.5f * c.half && v.x * was[k].x < 0.0f) ++otherSide;
+      }
+    }
+    EXPECT_LT(worstOff, 1e-5);
+    // A relax motion at half strength moves a vertex a fraction of an edge
+    // (the ring's edges are under 0.25 long).
+    EXPECT_LT(worstStep, 0.1);
+    EXPECT_EQ(otherSide, 0);
+  }
+}
+
+// Past the border of an open surface a ray along the normal finds nothing;
+// the vertex comes back onto the border instead of staying off the surface.
+TEST_F(BrushTest, MoveAndRelaxPastTheBorderOfAnOpenSurfaceComeBackOntoIt) {
+  struct Case {
+    const char* name;
+    std::function<std::vector<int>(const std::vector<int>&)> stroke;
+  };
+  const Case cases[] = {
+      {"move the last column outward",
+       [this](const std::vector<int>& g) {
+         const std::vector<int> column = {g[2], g[5], g[8]};
+         Affect(column);
+         tool->StrokeMove(QvVertex(0.2f, 0, 0), QvVertex());
+         return column;
+       }},
+      {"relax toward an overhanging column",
+       [this](const std::vector<int>& g) {
+         for (int v : {g[2], g[5], g[8]}) fx.scene.m_vertices[v].x = 2.2f;
+         Affect({g[4]});
+         tool->StrokeRelax();
+         return std::vector<int>{g[4]};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fx.scene.ClearScene();
+    // The reference is the square |x|, |y| <= 1 at z = 0; the grid's last
+    // column lies at x = 0.95.
+    const std::vector<int> g = Grid(2, 0.2f);
+    for (int v : g) fx.scene.m_vertices[v].x += 0.75f;
+    tool->m_effStrength = 1.0f;
+    for (int v : c.stroke(g)) {
+      EXPECT_NEAR(fx.scene.m_vertices[v].x, 1.0f, 1e-5f);
+      EXPECT_NEAR(fx.scene.m_vertices[v].z, 0.0f, 1e-6f);
+    }
+  }
+}
+
+// A stroke that takes vertices past the middle of a thin shell leaves them
+// nearer its other side; they come back onto the side they were on.
+TEST_F(BrushTest, MoveThroughAThinShellStaysOnItsSide) {
+  UseReference(MakeBox(1.0f, 1.0f, 0.01f));
+  const std::vector<int> g = Grid(2, 0.2f);
+  for (int v : g) fx.scene.m_vertices[v].z = 0.01f;
+  std::vector<QvVertex> was;
+  for (int v : g) was.push_back(fx.scene.m_vertices[v]);
+  tool->m_effStrength = 1.0f;
+  Affect(g);
+  tool->StrokeMove(QvVertex(0.05f, 0, -0.015f), QvVertex());
+  for (size_t k = 0; k < g.size(); ++k) {
+    const QvVertex& v = fx.scene.m_vertices[g[k]];
+    EXPECT_NEAR(v.z, 0.01f, 1e-6f) << "vertex " << k;
+    EXPECT_NEAR(v.x, was[k].x + 0.05f, 1e-5f) << "vertex " << k;
   }
 }
 
