@@ -39,6 +39,17 @@ bool QvScreenPick::Make(const QvCamera& camera, const QvVertex& at, float pixels
   m_width = frame.viewport[2], m_height = frame.viewport[3];
   m_at = at;
   if (!Project(at.x, at.y, at.z, m_x, m_y)) return false;
+  // The rows of clip x, y and w, and the pointer in normalised device
+  // coordinates, for the bounds of boxes.
+  for (int k = 0; k < 4; ++k) {
+    m_clip[k] = static_cast<float>(m_matrix[4 * k]);
+    m_clip[4 + k] = static_cast<float>(m_matrix[4 * k + 1]);
+    m_clip[8 + k] = static_cast<float>(m_matrix[4 * k + 3]);
+  }
+  m_halfWidth = static_cast<float>(m_width * 0.5),
+  m_halfHeight = static_cast<float>(m_height * 0.5);
+  m_ndcX = static_cast<float>((m_x - m_left) / m_halfWidth - 1.0);
+  m_ndcY = static_cast<float>((m_height - m_y - m_bottom) / m_halfHeight - 1.0);
   const float pixelSize = 2.0f * depth * std::tan(camera.m_fov * 0.5f * 3.14159265f / 180.0f) /
                           static_cast<float>(camera.m_viewportHeight);
   m_radius = kSlantReach * (pixels + 1.0f) * pixelSize;
@@ -61,7 +72,8 @@ float QvScreenPick::PixelsTo(float x, float y, float z) const {
   float sx = 0.0f, sy = 0.0f;
   if (dx * dx + dy * dy + dz * dz > m_radius * m_radius || !Project(x, y, z, sx, sy))
     return HUGE_VALF;
-  return std::hypot(sx - m_x, sy - m_y);
+  const float ex = sx - m_x, ey = sy - m_y;
+  return std::sqrt(ex * ex + ey * ey);
 }
 
 float QvScreenPick::PixelsToSegment(const QvVertex& a, const QvVertex& b) const {
@@ -86,35 +98,38 @@ float QvScreenPick::Reach(const float lo[3], const float hi[3]) const {
     d2 += out * out;
   }
   if (d2 > m_radius * m_radius) return HUGE_VALF;
-  // The corners' clip coordinates from the lowest one and a step along
-  // each axis.
-  const double* m = m_matrix;
-  double base[4], step[3][4];
-  for (int r = 0; r < 4; ++r) {
-    base[r] = m[r] * lo[0] + m[4 + r] * lo[1] + m[8 + r] * lo[2] + m[12 + r];
-    for (int a = 0; a < 3; ++a) step[a][r] = m[4 * a + r] * (static_cast<double>(hi[a]) - lo[a]);
+  // The corners' clip x, y and w from the lowest one and a step along each
+  // axis, in single precision: the margin below covers its rounding.
+  const float* m = m_clip;
+  float base[3], step[3][3];
+  for (int r = 0; r < 3; ++r) {
+    const float* row = m + 4 * r;
+    base[r] = row[0] * lo[0] + row[1] * lo[1] + row[2] * lo[2] + row[3];
+    for (int a = 0; a < 3; ++a) step[a][r] = row[a] * (hi[a] - lo[a]);
   }
-  double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+  float x0 = HUGE_VALF, y0 = HUGE_VALF, x1 = -HUGE_VALF, y1 = -HUGE_VALF;
   for (int k = 0; k < 8; ++k) {
-    double c[4] = {base[0], base[1], base[2], base[3]};
+    float c[3] = {base[0], base[1], base[2]};
     for (int a = 0; a < 3; ++a)
       if (k & (1 << a))
-        for (int r = 0; r < 4; ++r) c[r] += step[a][r];
+        for (int r = 0; r < 3; ++r) c[r] += step[a][r];
     // Reaching behind the eye: no bound.
-    if (!(c[3] > 0.0)) return 0.0f;
-    const double nx = c[0] / c[3], ny = c[1] / c[3];
+    if (!(c[2] > 0.0f)) return 0.0f;
+    const float inverse = 1.0f / c[2];
+    const float nx = c[0] * inverse, ny = c[1] * inverse;
     x0 = std::min(x0, nx), x1 = std::max(x1, nx);
     y0 = std::min(y0, ny), y1 = std::max(y1, ny);
   }
-  // Normalised device coordinates to window pixels (y down).
-  const double sx0 = m_left + (x0 * 0.5 + 0.5) * m_width;
-  const double sx1 = m_left + (x1 * 0.5 + 0.5) * m_width;
-  const double sy0 = m_height - (m_bottom + (y1 * 0.5 + 0.5) * m_height);
-  const double sy1 = m_height - (m_bottom + (y0 * 0.5 + 0.5) * m_height);
-  const double dx = std::max({0.0, sx0 - m_x, m_x - sx1});
-  const double dy = std::max({0.0, sy0 - m_y, m_y - sy1});
+  // Normalised device coordinates to pixels (y down flips only the sign).
+  const float dx = std::max({0.0f, x0 - m_ndcX, m_ndcX - x1}) * m_halfWidth;
+  const float dy = std::max({0.0f, y0 - m_ndcY, m_ndcY - y1}) * m_halfHeight;
   // Rounding apart, so that no element is passed over.
-  return static_cast<float>(std::max(0.0, std::hypot(dx, dy) - 0.01));
+  const float reach = std::sqrt(dx * dx + dy * dy) - 0.01f;
+  if (reach > 0.0f) return reach;
+  // Boxes drawn under the pointer are searched nearest to the point in the
+  // scene first, the bound below any distance on screen: a negative reach,
+  // the nearer the more.
+  return -1.0f + std::sqrt(d2) / m_radius;
 }
 
 template <typename Search, typename KeyOf>

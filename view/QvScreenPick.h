@@ -35,7 +35,9 @@ class QvScreenPick {
   // Pixels from the pointer to a segment as drawn, counting only when the
   // pointer's foot falls on it.
   float PixelsToSegment(const QvVertex& a, const QvVertex& b) const;
-  // At most the pixels to anything drawn from inside the box from lo to hi.
+  // At most the pixels to anything drawn from inside the box from lo to hi
+  // (below zero for a box drawn under the pointer, the farther below the
+  // nearer it lies to the point in the scene, so that it is searched first).
   float Reach(const float lo[3], const float hi[3]) const;
   // One of the index's searches by this measure: search(bound, reach, key).
   template <typename Search, typename KeyOf>
@@ -48,5 +50,7 @@ class QvScreenPick {
   double m_left = 0.0, m_bottom = 0.0, m_width = 0.0, m_height = 0.0;
   QvVertex m_at;
   float m_x = 0.0f, m_y = 0.0f;  // the pointer
+  float m_clip[12] = {};         // rows of clip x, y and w
+  float m_ndcX = 0.0f, m_ndcY = 0.0f, m_halfWidth = 0.0f, m_halfHeight = 0.0f;
   float m_radius = 0.0f;
 };
