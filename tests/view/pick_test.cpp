@@ -162,21 +162,9 @@ struct ScreenPickFixture : PickFixture {
     scene.m_rotY = 20;
     scene.ResetView();
     BuildQuadGrid(scene, 40, 40);
-    for (QvVertex& v : scene.m_vertices) {
+    ReshapeMesh(scene, [](QvVertex& v) {
       v.x = -0.5f + v.x / 40.0f, v.y = -0.5f + v.y / 40.0f, v.z = Height(v.x, v.y);
-      v.visible = 1;
-    }
-    for (QvFace& f : scene.m_faces) {
-      float c[3] = {0, 0, 0};
-      for (int k = 0; k < f.numVerts; ++k) {
-        const QvVertex& v = scene.m_vertices[static_cast<size_t>(f.v[k])];
-        c[0] += v.x, c[1] += v.y, c[2] += v.z;
-      }
-      f.cx = c[0] / f.numVerts, f.cy = c[1] / f.numVerts, f.cz = c[2] / f.numVerts;
-      f.visible = 1;
-    }
-    for (QvEdge& e : scene.m_edges) e.visible = 1;
-    scene.TouchGeometry();
+    });
   }
   static float Height(float x, float y) { return 0.05f * std::sin(9.0f * x) * std::cos(7.0f * y); }
   bool Drawn(const QvVertex& p, float& x, float& y) {
