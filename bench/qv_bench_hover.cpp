@@ -60,22 +60,11 @@ void LayGrid(QvView& scene, int side) {
   scene.m_numVertices = scene.m_numEdges = scene.m_numFaces = 0;
   scene.InvalidateTopologyCaches();
   BuildQuadGrid(scene, side, side);
-  for (QvVertex& v : scene.m_vertices) {
+  ReshapeMesh(scene, [side](QvVertex& v) {
     v.x = -kExtent + 2.0f * kExtent * v.x / side;
     v.y = -kExtent + 2.0f * kExtent * v.y / side;
     v.z = Height(v.x, v.y);
-  }
-  for (QvFace& f : scene.m_faces) {
-    float c[3] = {0, 0, 0};
-    for (int k = 0; k < f.numVerts; ++k) {
-      const QvVertex& v = scene.m_vertices[static_cast<size_t>(f.v[k])];
-      c[0] += v.x, c[1] += v.y, c[2] += v.z;
-    }
-    f.cx = c[0] / f.numVerts, f.cy = c[1] / f.numVerts, f.cz = c[2] / f.numVerts;
-    f.visible = 1;
-  }
-  for (QvEdge& e : scene.m_edges) e.visible = 1;
-  scene.TouchGeometry();
+  });
 }
 
 double MicrosecondsPerMove(QvView& scene, int side, int moves) {

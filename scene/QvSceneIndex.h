@@ -49,6 +49,13 @@
 //       the vertices (visible only unless includeHidden) within distance r
 //       of c (Distance2 <= r * r), or inside the box (ends included), in
 //       ascending order.
+//   NearestVertexBy(bound, reach, key), NearestEdgeBy(...), NearestFaceBy(...)
+//       the visible element with the least key(i) of the caller's measure
+//       (a distance on screen, say), counting only keys at most `bound`;
+//       the lower index on a tie. reach(lo, hi) is a lower bound of the key
+//       of every element whose position, segment or centre lies in the box
+//       from lo to hi (three floats each), so that boxes that cannot beat
+//       the best so far are passed over.
 //   EdgesAtVertices(vertices, out), FacesAtVertices(vertices, out)
 //       the edges and faces having any of the vertices as an end or corner,
 //       ascending, each once.
@@ -101,6 +108,12 @@ class QvSceneIndex {
                         bool includeHidden = false);
   void VerticesInBox(const float lo[3], const float hi[3], std::vector<int>& out,
                      bool includeHidden = false);
+  template <typename BoxReach, typename KeyOf>
+  int NearestVertexBy(float bound, BoxReach reach, KeyOf key);
+  template <typename BoxReach, typename KeyOf>
+  int NearestEdgeBy(float bound, BoxReach reach, KeyOf key);
+  template <typename BoxReach, typename KeyOf>
+  int NearestFaceBy(float bound, BoxReach reach, KeyOf key);
   void EdgesAtVertices(const std::vector<int>& vertices, std::vector<int>& out);
   void FacesAtVertices(const std::vector<int>& vertices, std::vector<int>& out);
 
@@ -160,7 +173,21 @@ class QvSceneIndex {
     template <typename Visit, typename Best>
     void Search(const float p[3], QvIndexMetric metric, Visit visit, Best best,
                 bool anyFoot = false) const;
+    // The walk behind it: reach(node) orders the children (the nearer
+    // first), and a node is entered only when reachable(node, its reach).
+    template <typename NodeReach, typename Reachable, typename Visit>
+    void SearchBy(NodeReach reach, Reachable reachable, Visit visit) const;
   };
+  // The slots of the tree, best first; key(item, copy) is an item's key
+  // (not a number, or above the best, for one that does not count).
+  // Whether key k of element i wins over the best so far: less, or equal
+  // with a lower index (a key equal to the bound counts).
+  static bool Beats(float k, int i, int best, float bestKey) {
+    return k < bestKey || (k == bestKey && (best == -1 || i < best));
+  }
+  template <typename BoxReach, typename KeyOf, typename Accept>
+  static void NearestInTree(const Tree& tree, BoxReach reach, KeyOf key, Accept accept, int& best,
+                            float& bestKey);
 
   // Drops what no longer agrees with the scene.
   void Sync();
@@ -210,41 +237,17 @@ class QvSceneIndex {
 template <typename Visit, typename Best>
 void QvSceneIndex::Tree::Search(const float p[3], QvIndexMetric metric, Visit visit, Best best,
                                 bool anyFoot) const {
-  if (nodes.empty() || !std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) return;
+  if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) return;
   // Whatever lies beyond the least distance the metric can still beat is
   // not visited; the margin keeps ties in reach.
-  auto reachable = [&](double d) {
-    if (d <= 0.0) return true;
-    const double key = metric == QvIndexMetric::kDistance ? d : d * d;
-    return key <= static_cast<double>(best()) * (1.0 + 1e-5);
-  };
-  struct Entry {
-    int node;
-    double reach;
-  };
-  Entry stack[96];
-  int top = 0;
-  stack[top++] = {0, Reach(nodes[0], p)};
-  while (top > 0) {
-    const Entry e = stack[--top];
-    if (!reachable(e.reach)) continue;
-    const Node& n = nodes[static_cast<size_t>(e.node)];
-    if (!anyFoot && !directions.empty() && !MayProject(e.node, p)) continue;
-    if (n.child < 0) {
-      for (int s = n.first; s < n.first + n.count; ++s) visit(s);
-      continue;
+  auto reachable = [&](int node, double d) {
+    if (d > 0.0) {
+      const double key = metric == QvIndexMetric::kDistance ? d : d * d;
+      if (!(key <= static_cast<double>(best()) * (1.0 + 1e-5))) return false;
     }
-    const double r0 = Reach(nodes[static_cast<size_t>(n.child)], p);
-    const double r1 = Reach(nodes[static_cast<size_t>(n.child) + 1], p);
-    // The nearer child on top, searched first.
-    if (r0 <= r1) {
-      stack[top++] = {n.child + 1, r1};
-      stack[top++] = {n.child, r0};
-    } else {
-      stack[top++] = {n.child, r0};
-      stack[top++] = {n.child + 1, r1};
-    }
-  }
+    return anyFoot || directions.empty() || MayProject(node, p);
+  };
+  SearchBy([&](int node) { return Reach(nodes[static_cast<size_t>(node)], p); }, reachable, visit);
 }
 
 template <typename Accept>
@@ -273,5 +276,106 @@ int QvSceneIndex::NearestVertex(const QvVertex& p, float bound, QvIndexMetric me
   m_vertexTree.Search(
       q, metric, [&](int s) { consider(items[s], Distance2(p, at + 3 * static_cast<size_t>(s))); },
       [&] { return bestKey; });
+  return best;
+}
+
+template <typename NodeReach, typename Reachable, typename Visit>
+void QvSceneIndex::Tree::SearchBy(NodeReach reach, Reachable reachable, Visit visit) const {
+  if (nodes.empty()) return;
+  struct Entry {
+    int node;
+    double reach;
+  };
+  Entry stack[96];
+  int top = 0;
+  stack[top++] = {0, reach(0)};
+  while (top > 0) {
+    const Entry e = stack[--top];
+    if (!reachable(e.node, e.reach)) continue;
+    const Node& n = nodes[static_cast<size_t>(e.node)];
+    if (n.child < 0) {
+      for (int s = n.first; s < n.first + n.count; ++s) visit(s);
+      continue;
+    }
+    const double r0 = reach(n.child), r1 = reach(n.child + 1);
+    // The nearer child on top, searched first.
+    if (r0 <= r1) {
+      stack[top++] = {n.child + 1, r1};
+      stack[top++] = {n.child, r0};
+    } else {
+      stack[top++] = {n.child, r0};
+      stack[top++] = {n.child + 1, r1};
+    }
+  }
+}
+
+template <typename BoxReach, typename KeyOf, typename Accept>
+void QvSceneIndex::NearestInTree(const Tree& tree, BoxReach reach, KeyOf key, Accept accept,
+                                 int& best, float& bestKey) {
+  const int* items = tree.items.data();
+  const float* at = tree.at.data();
+  tree.SearchBy(
+      [&](int node) {
+        const Tree::Node& n = tree.nodes[static_cast<size_t>(node)];
+        return static_cast<double>(reach(n.lo, n.hi));
+      },
+      // Ties stay in reach: the lower index wins them.
+      [&](int, double r) { return r <= bestKey; },
+      [&](int s) {
+        const int i = items[s];
+        const float k = key(i, at + static_cast<size_t>(tree.stride) * static_cast<size_t>(s));
+        if (!Beats(k, i, best, bestKey)) return;
+        if (!accept(i)) return;
+        bestKey = k;
+        best = i;
+      });
+}
+
+template <typename BoxReach, typename KeyOf>
+int QvSceneIndex::NearestVertexBy(float bound, BoxReach reach, KeyOf key) {
+  Sync();
+  if (!m_vertexTree.built) BuildVertexTree();
+  int best = -1;
+  float bestKey = bound;
+  auto visible = [&](int v) {
+    return v < m_mesh.m_numVertices && m_mesh.m_vertices[static_cast<size_t>(v)].visible;
+  };
+  auto consider = [&](int v) {
+    const float k = key(v);
+    if (Beats(k, v, best, bestKey) && visible(v)) {
+      bestKey = k;
+      best = v;
+    }
+  };
+  // Moved vertices from their records (their copies are not numbers).
+  for (int v : m_moved) consider(v);
+  NearestInTree(
+      m_vertexTree, reach, [&](int v, const float* at) { return std::isnan(at[0]) ? NAN : key(v); },
+      visible, best, bestKey);
+  return best;
+}
+
+template <typename BoxReach, typename KeyOf>
+int QvSceneIndex::NearestEdgeBy(float bound, BoxReach reach, KeyOf key) {
+  Sync();
+  if (!m_edgeTreesBuilt) BuildEdgeTree();
+  int best = -1;
+  float bestKey = bound;
+  for (const Tree& tree : m_edgeTrees)
+    NearestInTree(
+        tree, reach, [&](int e, const float*) { return key(e); },
+        [&](int e) { return m_mesh.m_edges[static_cast<size_t>(e)].visible != 0; }, best, bestKey);
+  return best;
+}
+
+template <typename BoxReach, typename KeyOf>
+int QvSceneIndex::NearestFaceBy(float bound, BoxReach reach, KeyOf key) {
+  Sync();
+  if (!m_faceTree.built) BuildFaceTree();
+  int best = -1;
+  float bestKey = bound;
+  NearestInTree(
+      m_faceTree, reach, [&](int f, const float*) { return key(f); },
+      [&](int f) { return m_mesh.m_faces[static_cast<size_t>(f)].visible != 0; }, best, bestKey);
   return best;
 }

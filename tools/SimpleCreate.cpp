@@ -1,11 +1,13 @@
 #include "tools/SimpleCreate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "scene/QvEditStep.h"
 #include "tools/QvToolCatalog.h"
 #include "tools/QvToolHandOver.h"
+#include "view/QvScreenPick.h"
 #include "view/QvView.h"
 
 namespace {
@@ -123,6 +125,31 @@ int SimpleCreate::NearestVertex(const QvVertex& p, float maxDist2, float start2)
   return best >= 0 && bestD2 < maxDist2 ? best : -1;
 }
 
+int SimpleCreate::JoinTarget(const QvVertex& hit, int& mirrorTarget) const {
+  QvView& v = *m_view;
+  mirrorTarget = -1;
+  // The vertex drawn under the pointer, within the pick distance on screen
+  // whatever the zoom; zoomed in so far that the snap tolerance reaches
+  // farther, the nearest vertex within it.
+  float pixels = 0.0f;
+  int target =
+      QvScreenPick(v, hit, static_cast<float>(std::max(0, v.m_screenSelPointSize))).Vertex(pixels);
+  if (target < 0) {
+    const float snap = v.m_weldTolerance;
+    target = NearestVertex(hit, snap * snap * 1.0001f, 1e30f);
+  }
+  // Its counterpart lies at its own mirror image, which the mirrored hit
+  // only approaches when the pointer was right on the vertex.
+  if (target >= 0 && v.m_symmetryOn) {
+    const QvVertex& t = v.m_vertices[static_cast<size_t>(target)];
+    const QvVertex mirrored =
+        v.GetActiveSymPlane() < 0 ? t : v.MirrorVertex(QvVertex(t.x, t.y, t.z), -1);
+    const float tol = v.m_symTolerance * 0.001f;
+    mirrorTarget = NearestVertex(mirrored, tol * tol, 1e30f);
+  }
+  return target;
+}
+
 int SimpleCreate::NearestEdge(const QvVertex& p, float start, int skipVertex) const {
   const QvView& v = *m_view;
   int best = -1;
@@ -208,14 +235,7 @@ void SimpleCreate::OnLMouseDown(int x, int y) {
   v.m_chainVertexA = v.m_chainVertexB = v.m_chainMirrorVertexA = v.m_chainMirrorVertexB = -1;
 
   int reused = -1, mirrorReused = -1;
-  if (keys.ctrl) {
-    const float snap = v.m_weldTolerance;
-    reused = NearestVertex(hit, snap * snap, 1e30f);
-    if (reused >= 0 && sym) {
-      const float tol = v.m_symTolerance * 0.001f;
-      mirrorReused = NearestVertex(mirrorHit, tol * tol, 1e30f);
-    }
-  }
+  if (keys.ctrl) reused = JoinTarget(hit, mirrorReused);
 
   int p = -1, pm = -1, connect = 1;
   if (reused >= 0) {
@@ -456,10 +476,7 @@ void SimpleCreate::OnMouseMove(int x, int y) {
   v.PickSurfaceUnderCursor(x, y);
   if (!v.m_brushHitValid || v.m_numVertices < 1) return;
   if (keys.ctrl) {
-    const float snap = v.m_weldTolerance;
-    m_hoverVertex = NearestVertex(v.m_brushHit, snap * snap * 1.0001f, 1000.0f);
-    if (v.m_symmetryOn)
-      m_hoverMirrorVertex = NearestVertex(v.m_mirrorBrushHit, snap * snap * 1.0001f, 1000.0f);
+    m_hoverVertex = JoinTarget(v.m_brushHit, m_hoverMirrorVertex);
     Redraw();
   }
   if (keys.shift) {

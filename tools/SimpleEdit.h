@@ -46,7 +46,10 @@ class SimpleEdit : public QvTool {
   // ---- hover and symmetric partners ----
   // What a click at surface point p would take: hover type, hovered elements,
   // edge cursor kind and cursor. override (Ctrl on a double click or middle
-  // press) lets the nearest face always qualify.
+  // press) lets the nearest face always qualify. With the view's
+  // screen-space selection on, the elements are those drawn within its pick
+  // distance in pixels of where p is drawn; else those within the snap
+  // distance of p in the scene.
   void UpdateHover(const QvVertex& p, bool override);
   // Nearest valid element to p, strictly nearer replacing (lower index wins
   // ties); distance 1000 and -1 when there is none.
@@ -263,6 +266,12 @@ class SimpleEdit : public QvTool {
   int SingleSelectedVertex() const;
   void SnapMerge(int vertex, int target);
   void DragSingleVertex(const QvHeldKeys& keys);
+  // Whether picks are measured on screen, and in how many pixels.
+  bool PicksOnScreen() const;
+  float ScreenPickPixels() const;
+  // The hovered elements drawn near where p is drawn, with their distances
+  // in pixels (those of types switched off, or not found, keep theirs).
+  void PickOnScreen(const QvVertex& p, float& dV, float& dE, float& dF);
   float SymmetricTolerance() const;
   QvVertex Mirror(float x, float y, float z) const;
   // The vertex nearest to q when within the symmetric tolerance, else -1.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tools/SimpleEdit.h"
+#include "view/QvScreenPick.h"
 #include "view/QvView.h"
 
 namespace {
@@ -48,20 +49,51 @@ int SimpleEdit::PickNearestFace(const QvVertex& p, float& distance) const {
   return best;
 }
 
+bool SimpleEdit::PicksOnScreen() const { return m_view && m_view->m_screenSpaceSelection; }
+
+float SimpleEdit::ScreenPickPixels() const {
+  return m_view ? static_cast<float>(std::max(0, m_view->m_screenSelPointSize)) : 0.0f;
+}
+
+void SimpleEdit::PickOnScreen(const QvVertex& p, float& dV, float& dE, float& dF) {
+  QvView& v = *m_view;
+  QvScreenPick pick(v, p, ScreenPickPixels());
+  if (m_selVerts) m_hoverVertex = pick.Vertex(dV);
+  if (m_selFaces) m_hoverFace = v.m_viewMesh ? pick.Face(dF) : -1;
+  if (!m_selEdges) return;
+  // A vertex in reach that is nearer than any face centre is taken whatever
+  // the edges: they are not searched then.
+  const bool vertexWins =
+      m_selVerts && m_hoverVertex >= 0 && (!m_selFaces || m_hoverFace < 0 || dV < dF);
+  m_hoverEdge = vertexWins ? -1 : pick.Edge(dE);
+}
+
 void SimpleEdit::UpdateHover(const QvVertex& p, bool override) {
   m_hoverType = 0;
   m_cursor = m_marqueeMode == 4 ? m_brushCursor : m_defaultCursor;
   m_edgeCursor = 0;
   if (!m_view || !m_view->m_viewNet) return;
   float dV = kNone, dE = kNone, dF = kNone;
-  if (m_selVerts) m_hoverVertex = PickNearestVertex(p, dV);
-  if (m_selEdges) m_hoverEdge = PickEdgeNearPoint(p, dE);
-  if (m_selFaces) m_hoverFace = PickNearestFace(p, dF);
-  const float t0 = override ? kOverride : m_view->m_weldTolerance;
+  // With the override any distance is near enough, so there is nothing to
+  // measure on screen.
+  const bool onScreen = PicksOnScreen() && !override;
+  if (onScreen) {
+    PickOnScreen(p, dV, dE, dF);
+  } else {
+    if (m_selVerts) m_hoverVertex = PickNearestVertex(p, dV);
+    if (m_selEdges) m_hoverEdge = PickEdgeNearPoint(p, dE);
+    if (m_selFaces) m_hoverFace = PickNearestFace(p, dF);
+  }
+  // On screen every element drawn within the pick distance is in reach, the
+  // nearest taking it, but an edge never beats a vertex in reach (it runs
+  // through its ends); in the scene the snap distance rules as it always did.
+  const float t0 = override ? kOverride : onScreen ? kNone : m_view->m_weldTolerance;
+  const float afterVertex = onScreen ? 0.0f : t0 / 15.0f;
+  const float edgeShare = onScreen ? 1.0f : 0.25f;
   float t = t0;
   if (dF < t && m_hoverFace != -1 && m_selFaces) m_hoverType = 3, t = dF;
-  if (dV < t && m_hoverVertex != -1 && m_selVerts) m_hoverType = 1, t = t0 / 15.0f;
-  if (dE < t / 4.0f && m_hoverEdge != -1 && m_selEdges) {
+  if (dV < t && m_hoverVertex != -1 && m_selVerts) m_hoverType = 1, t = afterVertex;
+  if (dE < t * edgeShare && m_hoverEdge != -1 && m_selEdges) {
     m_hoverType = 2;
     const QvEdge& e = m_view->m_edges[static_cast<size_t>(m_hoverEdge)];
     const QvVertex& a = m_view->m_vertices[static_cast<size_t>(e.v1)];

@@ -353,3 +353,96 @@ TEST_F(SimpleCreateTest, DragTowardsThePlaneWeldsOnRelease) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ctrl joins the vertex drawn under the pointer: within the view's pick
+// distance in pixels at any zoom, or the snap tolerance where that reaches
+// farther; the red mark shows what the click joins.
+class SimpleCreateCtrlJoinTest : public SimpleCreateTest {
+ protected:
+  void ClickPixel(int x, int y, bool ctrl) {
+    keys.ctrl = ctrl;
+    fx.scene.m_buttonDown = 1;
+    tool->OnLMouseDown(x, y);
+    Release();
+    keys = QvHeldKeys();
+  }
+  // The vertex the Ctrl mark shows with the pointer at (x, y).
+  int MarkAt(int x, int y) {
+    keys.ctrl = 1;
+    tool->OnMouseMove(x, y);
+    keys = QvHeldKeys();
+    return tool->m_hoverVertex;
+  }
+
+  static constexpr int kX = 400, kY = 300;
+  static constexpr double kCloser = -2.5;  // the snap tolerance about 3.4 pixels
+};
+
+TEST_F(SimpleCreateCtrlJoinTest, CtrlJoinsTheVertexDrawnNearThePointer) {
+  fx.scene.ResetView();
+  const double opening = fx.scene.m_distance;  // the snap tolerance about 1.4 pixels
+  struct Case {
+    const char* name;
+    double distance;
+    int pickPixels;
+    int offset;  // pixels right of the vertex
+    bool joins;
+  };
+  const Case cases[] = {
+      {"opening view, on the vertex", opening, 10, 0, true},
+      {"opening view, 2 pixels off", opening, 10, 2, true},
+      {"opening view, 4 pixels off", opening, 10, 4, true},
+      {"opening view, 8 pixels off", opening, 10, 8, true},
+      {"opening view, 12 pixels off", opening, 10, 12, false},
+      {"zoomed in, 2 pixels off", kCloser, 10, 2, true},
+      {"zoomed in, 8 pixels off", kCloser, 10, 8, true},
+      {"zoomed in, 12 pixels off", kCloser, 10, 12, false},
+      {"pick distance 39, 12 pixels off", opening, 39, 12, true},
+      {"pick distance 1: the snap tolerance reaches farther", kCloser, 1, 2, true},
+      {"pick distance 1, beyond the snap tolerance", kCloser, 1, 4, false},
+  };
+  for (const Case& c : cases) {
+    fx.scene.ClearScene();
+    tool->Activate();
+    fx.scene.m_distance = c.distance;
+    fx.scene.m_screenSelPointSize = c.pickPixels;
+    const int target = fx.VertexAtPixel(kX, kY);
+    ASSERT_GE(target, 0) << c.name;
+    ClickPixel(kX - 100, kY, false);  // the chain's first vertex
+    ASSERT_EQ(fx.scene.m_numVertices, 2) << c.name;
+    const int mark = MarkAt(kX + c.offset, kY);
+    EXPECT_EQ(mark, c.joins ? target : -1) << c.name;
+    ClickPixel(kX + c.offset, kY, true);
+    EXPECT_EQ(fx.scene.m_numVertices, c.joins ? 2 : 3) << c.name;
+    // The click joined what the mark showed.
+    EXPECT_EQ(fx.scene.m_chainVertexA, mark) << c.name;
+    EXPECT_EQ(fx.scene.FindEdge(1, target) >= 0, c.joins) << c.name;
+  }
+}
+
+// With symmetry the mirrored chain joins the mirror of the vertex joined,
+// though the mirrored hit lies as far beside it as the pointer did.
+TEST_F(SimpleCreateCtrlJoinTest, MirroredJoinFollowsTheJoinedVertex) {
+  fx.scene.m_symmetryOn = 1;
+  int px = 0, py = 0;
+  fx.scene.ProjectPoint(QvVertex(0.4f, 0.2f, 0), 0, px, py);
+  // Three vertices and their mirrors, then Ctrl beside the first closes
+  // both triangles.
+  ClickPixel(px, py, false);
+  ClickPixel(px + 80, py, false);
+  ClickPixel(px + 40, py + 80, false);
+  ASSERT_EQ(fx.scene.m_numVertices, 6);
+  EXPECT_EQ(MarkAt(px + 6, py), 0);
+  EXPECT_EQ(tool->m_hoverMirrorVertex, 1);
+  ClickPixel(px + 6, py, true);
+  EXPECT_EQ(fx.scene.m_numVertices, 6);
+  EXPECT_EQ(fx.scene.m_chainVertexA, 0);
+  EXPECT_EQ(fx.scene.m_chainMirrorVertexA, 1);
+  EXPECT_GE(fx.scene.FindEdge(4, 0), 0);
+  EXPECT_GE(fx.scene.FindEdge(5, 1), 0);
+  EXPECT_EQ(fx.scene.m_numFaces, 2);
+}
+
+}  // namespace

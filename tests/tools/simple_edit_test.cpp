@@ -2,8 +2,10 @@
 // act on auto-repeat or on key-up, the radius drag and the hover reset.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "fixtures/QvFixtures.h"
 #include "fixtures/QvMeshFixtures.h"
@@ -212,6 +214,8 @@ class SimpleEditHoverTest : public SimpleEditTest {
     s.AddPath({a, b, c, d}, true);
     Refresh();
     snap = s.m_weldTolerance;
+    // The rule in the scene's units (screen-space selection off).
+    s.m_screenSpaceSelection = 0;
   }
   QvVertex At(float x, float y) { return QvVertex(x, y, 0.0f); }
   // Faces from the new edges, and the valid flags the display sets.
@@ -654,6 +658,128 @@ TEST_F(SimpleEditMouseTest, RightReleaseSwitchesToSimpleCreateUnlessAlt) {
     EXPECT_EQ(s().m_chainVertsAdded, 2) << k.name;
     EXPECT_EQ(s().m_lastVertex, c) << k.name;
     EXPECT_EQ(edit->m_buttonState, 0) << k.name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Click selection and hover with the view's screen-space selection: a
+// vertex, an edge or a face is taken when it is drawn within the pick
+// distance ("SCREENSELPOINTSIZE" pixels) of the pointer whatever the zoom;
+// with the option off, within the snap distance in the scene.
+class SimpleEditScreenPickTest : public SimpleEditTest {
+ protected:
+  void SetUp() override {
+    SimpleEditTest::SetUp();
+    for (const char* c : {"selverts", "seledges", "selfaces"}) fx.options.SetBool(c, true);
+    edit->Activate();
+  }
+  // One element of the kind centred on (kX, kY): a lone vertex, an edge
+  // from 60 pixels left of it to 60 right, a quad 120 pixels wide. Its
+  // index.
+  int Build(int type) {
+    QvTestScene& s = fx.scene;
+    s.ClearScene();
+    int index = 0;
+    if (type == 1) {
+      index = fx.VertexAtPixel(kX, kY);
+    } else if (type == 2) {
+      s.AddPath({fx.VertexAtPixel(kX - 60, kY), fx.VertexAtPixel(kX + 60, kY)}, false);
+    } else {
+      s.AddPath({fx.VertexAtPixel(kX - 60, kY - 60), fx.VertexAtPixel(kX + 60, kY - 60),
+                 fx.VertexAtPixel(kX + 60, kY + 60), fx.VertexAtPixel(kX - 60, kY + 60)},
+                true);
+    }
+    s.UpdateGeometry(0, 0);
+    QvDisplayData data;
+    QvBuildDisplayData(s, s.GetActiveGroup(), data);
+    EXPECT_EQ(s.m_numFaces, type == 3 ? 1 : 0);
+    return index;
+  }
+  int Selected(int type, int index) const {
+    const QvTestScene& s = fx.scene;
+    if (type == 1) return s.m_vertices[static_cast<size_t>(index)].selected;
+    if (type == 2) return s.m_edges[static_cast<size_t>(index)].selected;
+    return s.m_faces[static_cast<size_t>(index)].selected;
+  }
+  int Hovered(int type) const {
+    if (edit->m_hoverType != type) return -1;
+    return type == 1 ? edit->m_hoverVertex : type == 2 ? edit->m_hoverEdge : edit->m_hoverFace;
+  }
+
+  static constexpr int kX = 400, kY = 300;
+  static constexpr double kCloser = -2.5;  // the snap distance about 3.4 pixels
+};
+
+TEST_F(SimpleEditScreenPickTest, ClicksTakeWhatIsDrawnWithinThePickDistance) {
+  fx.scene.ResetView();
+  const double opening = fx.scene.m_distance;  // the snap distance about 1.4 pixels
+  struct Case {
+    const char* name;
+    int type;  // 1 vertex, 2 edge, 3 face
+    double distance;
+    int screenSpace, pickPixels;
+    std::vector<int> taken;  // of the offsets 0, 2, 4, 8, 12 pixels
+  };
+  const std::vector<int> within10 = {0, 2, 4, 8};
+  const Case cases[] = {
+      {"vertex, opening view", 1, opening, 1, 10, within10},
+      {"vertex, zoomed in", 1, kCloser, 1, 10, within10},
+      {"vertex, pick distance 39", 1, opening, 1, 39, {0, 2, 4, 8, 12}},
+      {"vertex, screen-space off, opening view", 1, opening, 0, 10, {0}},
+      {"vertex, screen-space off, zoomed in", 1, kCloser, 0, 10, {0, 2}},
+      {"edge, opening view", 2, opening, 1, 10, within10},
+      {"edge, zoomed in", 2, kCloser, 1, 10, within10},
+      {"edge, pick distance 39", 2, opening, 1, 39, {0, 2, 4, 8, 12}},
+      {"edge, screen-space off, opening view", 2, opening, 0, 10, {0}},
+      {"edge, screen-space off, zoomed in", 2, kCloser, 0, 10, {0}},
+      {"face, opening view", 3, opening, 1, 10, within10},
+      {"face, zoomed in", 3, kCloser, 1, 10, within10},
+      {"face, screen-space off, opening view", 3, opening, 0, 10, {0}},
+      {"face, screen-space off, zoomed in", 3, kCloser, 0, 10, {0, 2}},
+  };
+  for (const Case& c : cases) {
+    fx.scene.m_distance = c.distance;
+    fx.scene.m_screenSpaceSelection = c.screenSpace;
+    fx.scene.m_screenSelPointSize = c.pickPixels;
+    const int index = Build(c.type);
+    for (int offset : {0, 2, 4, 8, 12}) {
+      const bool taken = std::find(c.taken.begin(), c.taken.end(), offset) != c.taken.end();
+      // Beside a vertex or a face centre, below an edge.
+      const int x = c.type == 2 ? kX : kX + offset, y = c.type == 2 ? kY + offset : kY;
+      fx.scene.ClearSelection();
+      edit->OnMouseMove(x, y);
+      EXPECT_EQ(Hovered(c.type), taken ? index : -1) << c.name << ", " << offset << " pixels";
+      fx.scene.m_buttonDown = 1;
+      edit->OnLMouseDown(x, y);
+      fx.scene.m_buttonDown = 0;
+      edit->OnLMouseUp(x, y);
+      EXPECT_EQ(Selected(c.type, index), taken ? 1 : 0) << c.name << ", " << offset << " pixels";
+    }
+  }
+}
+
+// On screen a vertex in reach wins over the edges running through it.
+TEST_F(SimpleEditScreenPickTest, AVertexInReachWinsAndElseTheNearest) {
+  fx.scene.ResetView();
+  Build(3);
+  struct Case {
+    const char* name;
+    int x, y;
+    int type;
+  };
+  const Case cases[] = {
+      {"on a corner", kX - 60, kY - 60, 1},
+      {"along an edge, 6 pixels from its corner", kX - 54, kY - 60, 1},
+      {"on an edge, far from its corners", kX, kY - 60, 2},
+      {"near the centre", kX + 3, kY, 3},
+      {"20 pixels from an edge, 40 from the centre", kX, kY - 40, 0},
+  };
+  for (const Case& c : cases) {
+    edit->OnMouseMove(c.x, c.y);
+    EXPECT_EQ(edit->m_hoverType, c.type) << c.name;
   }
 }
 

@@ -1,9 +1,14 @@
 // Picking scene elements under the pointer by their projected positions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <vector>
 
 #include "fixtures/QvFixtures.h"
+#include "geometry/QvGeom.h"
+#include "view/QvScreenPick.h"
 
 namespace {
 
@@ -146,4 +151,121 @@ TEST_F(PickFixture, TransformPointAppliesTheColumnMajorMatrix) {
   EXPECT_FLOAT_EQ(v.y, 6 + 1);
   EXPECT_FLOAT_EQ(v.z, 10);
   EXPECT_EQ(v.nx, 0.5f);
+}
+
+namespace {
+
+// A wavy quad grid seen at a slant, for the screen picks around a point.
+struct ScreenPickFixture : PickFixture {
+  ScreenPickFixture() {
+    scene.m_rotX = 35;
+    scene.m_rotY = 20;
+    scene.ResetView();
+    BuildQuadGrid(scene, 40, 40);
+    ReshapeMesh(scene, [](QvVertex& v) {
+      v.x = -0.5f + v.x / 40.0f, v.y = -0.5f + v.y / 40.0f, v.z = Height(v.x, v.y);
+    });
+  }
+  static float Height(float x, float y) { return 0.05f * std::sin(9.0f * x) * std::cos(7.0f * y); }
+  bool Drawn(const QvVertex& p, float& x, float& y) {
+    return QvCamera::ProjectToWindow(scene.Camera().Frame(QvCamera::kFarDraw), p.x, p.y, p.z, 0, x,
+                                     y);
+  }
+};
+
+}  // namespace
+
+// The index's search by the screen measure finds an element at least as
+// near on screen as a scan of every element drawn within the pick distance
+// and lying near the point, and reports its distance as drawn.
+TEST_F(ScreenPickFixture, FindsWhatAScanOfTheDrawnElementsFinds) {
+  const float pixels = 10.0f;
+  std::mt19937 random(3);
+  std::uniform_real_distribution<float> along(-0.45f, 0.45f);
+  int found[3] = {0, 0, 0};
+  for (int k = 0; k < 300; ++k) {
+    const float u = along(random), w = along(random);
+    const QvVertex at(u, w, Height(u, w));
+    float px = 0, py = 0, qx = 0, qy = 0;
+    ASSERT_TRUE(Drawn(at, px, py));
+    // Scene units a pixel spans here at most (a slanted step looks shorter).
+    ASSERT_TRUE(Drawn(QvVertex(at.x + 0.001f, at.y, at.z), qx, qy));
+    const float near = pixels * 0.001f / std::hypot(qx - px, qy - py);
+    auto nearAt = [&](const QvVertex& p) { return std::sqrt(QvVertex::Distance2(p, at)) <= near; };
+    auto drawnPixels = [&](const QvVertex& p) {
+      float sx = 0, sy = 0;
+      return Drawn(p, sx, sy) ? std::hypot(sx - px, sy - py) : 1e9f;
+    };
+    auto segmentPixels = [&](const QvEdge& e) {
+      QvVertex a, b;
+      Drawn(scene.m_vertices[static_cast<size_t>(e.v1)], a.x, a.y);
+      Drawn(scene.m_vertices[static_cast<size_t>(e.v2)], b.x, b.y);
+      a.z = b.z = 0;
+      float d = 1e9f;
+      return QvGeom::PointSegmentDistance(QvVertex(px, py, 0), a, b, &d, nullptr) ? d : 1e9f;
+    };
+    QvScreenPick pick(scene, at, pixels);
+    float scan = 1e9f;
+    for (const QvVertex& v : scene.m_vertices)
+      if (nearAt(v)) scan = std::min(scan, drawnPixels(v));
+    float d = -1.0f;
+    int i = pick.Vertex(d);
+    if (scan <= pixels) {
+      ASSERT_GE(i, 0) << k;
+      EXPECT_LE(d, scan + 1e-3f) << k;
+      EXPECT_NEAR(d, drawnPixels(scene.m_vertices[static_cast<size_t>(i)]), 1e-2f) << k;
+      ++found[0];
+    }
+    scan = 1e9f;
+    for (const QvEdge& e : scene.m_edges) {
+      // Both ends near: the whole edge is.
+      if (nearAt(scene.m_vertices[static_cast<size_t>(e.v1)]) &&
+          nearAt(scene.m_vertices[static_cast<size_t>(e.v2)]))
+        scan = std::min(scan, segmentPixels(e));
+    }
+    i = pick.Edge(d);
+    if (scan <= pixels) {
+      ASSERT_GE(i, 0) << k;
+      EXPECT_LE(d, scan + 1e-3f) << k;
+      EXPECT_NEAR(d, segmentPixels(scene.m_edges[static_cast<size_t>(i)]), 1e-2f) << k;
+      ++found[1];
+    }
+    scan = 1e9f;
+    for (const QvFace& f : scene.m_faces) {
+      const QvVertex c(f.cx, f.cy, f.cz);
+      if (nearAt(c)) scan = std::min(scan, drawnPixels(c));
+    }
+    i = pick.Face(d);
+    if (scan <= pixels) {
+      ASSERT_GE(i, 0) << k;
+      EXPECT_LE(d, scan + 1e-3f) << k;
+      ++found[2];
+    }
+  }
+  // Most points have something of each kind within reach.
+  EXPECT_GT(found[0], 200);
+  EXPECT_GT(found[1], 200);
+  EXPECT_GT(found[2], 200);
+}
+
+TEST_F(ScreenPickFixture, NothingAroundAPointBeyondThePicksReach) {
+  float d = 42.0f;
+  EXPECT_EQ(QvScreenPick(scene, QvVertex(9e7f, 9e7f, 9e7f), 10.0f).Vertex(d), -1);
+  EXPECT_EQ(d, 42.0f);
+}
+
+// A vertex moved since the index was built (a drag) is found where it is
+// now, not where it was.
+TEST_F(ScreenPickFixture, AMovedVertexIsFoundWhereItIsNow) {
+  const QvVertex at(0.1f, 0.1f, Height(0.1f, 0.1f));
+  float d = 0.0f;
+  const int before = QvScreenPick(scene, at, 10.0f).Vertex(d);
+  ASSERT_GE(before, 0);
+  QvVertex& v = scene.m_vertices[static_cast<size_t>(before)];
+  v.x += 0.2f;
+  scene.SpatialIndex().VertexMoved(before);
+  EXPECT_NE(QvScreenPick(scene, at, 10.0f).Vertex(d), before);
+  const QvVertex now(v.x, v.y, v.z);
+  EXPECT_EQ(QvScreenPick(scene, now, 10.0f).Vertex(d), before);
+  EXPECT_LT(d, 1e-2f);
 }
