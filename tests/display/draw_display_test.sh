@@ -108,14 +108,20 @@ patch_counts() {
   edges=$(count '<edge ' "$backup")
   quads=$(count '<face [^>]*numverts="4"' "$backup")
 }
-vertices=0 edges=0 quads=0
-end=$((SECONDS + 20))
-while ((SECONDS < end)); do
-  qv_wait_backup "$mark" "$backup" "$version" $((end - SECONDS)) || break
-  version=$(qv_file_version "$backup")
-  patch_counts
-  [ "$vertices" -eq 15 ] && [ "$edges" -eq 22 ] && [ "$quads" -eq 8 ] && break
-done
+# wait_counts V E Q: reads the backup's counts on each write after $mark
+# (newer than $version) until they are V vertices, E edges and Q quads, or
+# 20 seconds have passed; leaves the last counts read.
+wait_counts() {
+  vertices=0 edges=0 quads=0
+  local end=$((SECONDS + 20))
+  while ((SECONDS < end)); do
+    qv_wait_backup "$mark" "$backup" "$version" $((end - SECONDS)) || break
+    version=$(qv_file_version "$backup")
+    patch_counts
+    [ "$vertices" -eq "$1" ] && [ "$edges" -eq "$2" ] && [ "$quads" -eq "$3" ] && break
+  done
+}
+wait_counts 15 22 8
 [ -f "$backup" ] || qv_fail "no backup was written"
 qv_screenshot root "$out/patch.png" || qv_fail "screenshot failed"
 echo "backup: $vertices vertices, $edges edges, $quads quads"
@@ -190,14 +196,7 @@ for steps in 3 40; do
   version=$(qv_file_version "$backup")
   key v
   qv_wait_new_log "$mark" '^Done Stitching Results$' 20 || qv_fail "the grid was not evaluated"
-  vertices=0 edges=0 quads=0
-  end=$((SECONDS + 20))
-  while ((SECONDS < end)); do
-    qv_wait_backup "$mark" "$backup" "$version" $((end - SECONDS)) || break
-    version=$(qv_file_version "$backup")
-    patch_counts
-    [ "$vertices" -eq 9 ] && [ "$edges" -eq 12 ] && [ "$quads" -eq 4 ] && break
-  done
+  wait_counts 9 12 4
   qv_screenshot root "$out/grid_$steps.png" || qv_fail "screenshot failed"
   echo "grid drawn in $steps moves a stroke: $vertices vertices, $edges edges, $quads quads"
   [ "$vertices" -eq 9 ] && [ "$edges" -eq 12 ] && [ "$quads" -eq 4 ] ||
