@@ -1,13 +1,12 @@
 #include "tools/SimpleCreate.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "scene/QvEditStep.h"
+#include "tools/QvJoinTarget.h"
 #include "tools/QvToolCatalog.h"
 #include "tools/QvToolHandOver.h"
-#include "view/QvScreenPick.h"
 #include "view/QvView.h"
 
 namespace {
@@ -110,46 +109,6 @@ void SimpleCreate::SanitizeChain() {
     *index = ValidVertex(*index);
 }
 
-int SimpleCreate::NearestVertex(const QvVertex& p, float maxDist2, float start2) const {
-  int best = -1;
-  float bestD2 = start2;
-  for (int i = 0; i < m_view->m_numVertices; ++i) {
-    const QvVertex& q = m_view->m_vertices[i];
-    if (!q.visible) continue;
-    const float d2 = QvVertex::Distance2(p, q);
-    if (d2 < bestD2) {
-      bestD2 = d2;
-      best = i;
-    }
-  }
-  return best >= 0 && bestD2 < maxDist2 ? best : -1;
-}
-
-int SimpleCreate::JoinTarget(const QvVertex& hit, int& mirrorTarget) const {
-  QvView& v = *m_view;
-  mirrorTarget = -1;
-  // The vertex drawn under the pointer, within the pick distance on screen
-  // whatever the zoom; zoomed in so far that the snap tolerance reaches
-  // farther, the nearest vertex within it.
-  float pixels = 0.0f;
-  int target =
-      QvScreenPick(v, hit, static_cast<float>(std::max(0, v.m_screenSelPointSize))).Vertex(pixels);
-  if (target < 0) {
-    const float snap = v.m_weldTolerance;
-    target = NearestVertex(hit, snap * snap * 1.0001f, 1e30f);
-  }
-  // Its counterpart lies at its own mirror image, which the mirrored hit
-  // only approaches when the pointer was right on the vertex.
-  if (target >= 0 && v.m_symmetryOn) {
-    const QvVertex& t = v.m_vertices[static_cast<size_t>(target)];
-    const QvVertex mirrored =
-        v.GetActiveSymPlane() < 0 ? t : v.MirrorVertex(QvVertex(t.x, t.y, t.z), -1);
-    const float tol = v.m_symTolerance * 0.001f;
-    mirrorTarget = NearestVertex(mirrored, tol * tol, 1e30f);
-  }
-  return target;
-}
-
 int SimpleCreate::NearestEdge(const QvVertex& p, float start, int skipVertex) const {
   const QvView& v = *m_view;
   int best = -1;
@@ -235,7 +194,10 @@ void SimpleCreate::OnLMouseDown(int x, int y) {
   v.m_chainVertexA = v.m_chainVertexB = v.m_chainMirrorVertexA = v.m_chainMirrorVertexB = -1;
 
   int reused = -1, mirrorReused = -1;
-  if (keys.ctrl) reused = JoinTarget(hit, mirrorReused);
+  if (keys.ctrl) {
+    const QvJoinTarget join = QvFindJoinTarget(v, hit);
+    reused = join.vertex, mirrorReused = join.mirror;
+  }
 
   int p = -1, pm = -1, connect = 1;
   if (reused >= 0) {
@@ -476,7 +438,8 @@ void SimpleCreate::OnMouseMove(int x, int y) {
   v.PickSurfaceUnderCursor(x, y);
   if (!v.m_brushHitValid || v.m_numVertices < 1) return;
   if (keys.ctrl) {
-    m_hoverVertex = JoinTarget(v.m_brushHit, m_hoverMirrorVertex);
+    const QvJoinTarget join = QvFindJoinTarget(v, v.m_brushHit);
+    m_hoverVertex = join.vertex, m_hoverMirrorVertex = join.mirror;
     Redraw();
   }
   if (keys.shift) {

@@ -71,10 +71,6 @@ class SimpleCreate : public QvTool {
   // deleted vertices since the chain was built).
   void SanitizeChain();
   int ValidVertex(int v) const;
-  int NearestVertex(const QvVertex& p, float maxDist2, float start2) const;
-  // The vertex a Ctrl click at the surface point joins, which the Ctrl mark
-  // shows, and (symmetry on) its mirrored counterpart; -1 for none.
-  int JoinTarget(const QvVertex& hit, int& mirrorTarget) const;
   int NearestEdge(const QvVertex& p, float start, int skipVertex) const;
   int SplitEdge(const QvVertex& p, int vertex, int skip);
   void MakeFaces(int vertex);

@@ -219,7 +219,7 @@ void SimpleEdit::EndDrag() {
     step.Changed(kQvEditPositions);
     m_view->m_vertexDragged = 0;
   }
-  m_snapTarget = m_partnerSnapTarget = -1;
+  m_snapTarget = m_partnerSnapTarget = m_dragPartner = -1;
   m_dragEnded = true;
 }
 

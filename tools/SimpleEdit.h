@@ -103,6 +103,8 @@ class SimpleEdit : public QvTool {
   int m_lastMouseX = 0, m_lastMouseY = 0;
   // The vertex a Ctrl drag of this press ended on, and its mirror's.
   int m_snapTarget = -1, m_partnerSnapTarget = -1;
+  // The mirror the vertex drag of this press moves along, -1 for none.
+  int m_dragPartner = -1;
   int m_selectedVertexCount = 0;
   float m_dragAnchor[3] = {0.0f, 0.0f, 0.0f};
   bool m_ctrlHeld = false;

@@ -1,10 +1,8 @@
 // SimpleEdit's mouse protocol: click selection, the single-vertex drag with
 // its snaps, double-click ring and loop selection, the middle-button edge
 // commands and the switch to SimpleCreate.
-#include <cmath>
-
 #include "scene/QvEditStep.h"
-#include "scene/QvVertexGrid.h"
+#include "tools/QvJoinTarget.h"
 #include "tools/SimpleEdit.h"
 #include "view/QvView.h"
 
@@ -130,7 +128,7 @@ void SimpleEdit::OnLMouseDown(int x, int y) {
   m_buttonState = 1;
   m_dragEnded = false;
   // A snap belongs to the drag of this press only.
-  m_snapTarget = m_partnerSnapTarget = -1;
+  m_snapTarget = m_partnerSnapTarget = m_dragPartner = -1;
   m_gizmoDrag = false;
   const QvHeldKeys keys = Keys();
   if (keys.alt || !CanEdit()) return;
@@ -307,29 +305,16 @@ void SimpleEdit::DragSingleVertex(const QvHeldKeys& keys) {
     m_dragAnchor[0] = v.x, m_dragAnchor[1] = v.y, m_dragAnchor[2] = v.z;
   }
   // The snap target follows the latest position: only a drag that ends
-  // over another vertex with Ctrl held merges.
+  // over another vertex with Ctrl held merges. It is the vertex drawn where
+  // the dragged one is let go, as a Ctrl click of SimpleCreate takes it; the
+  // dragged vertex and its moving mirror lie there themselves and are never
+  // their own targets. The mirror merges into the target's mirror image.
   m_snapTarget = m_partnerSnapTarget = -1;
+  m_dragPartner = mirrored ? p : -1;
   if (keys.ctrl && m_buttonState == 1) {
-    const float snap = m_view->m_weldTolerance;
-    auto within = [&](int a, int b, float limit) {
-      return b >= 0 &&
-             std::sqrt(QvVertex::Distance2(m_view->m_vertices[static_cast<size_t>(a)],
-                                           m_view->m_vertices[static_cast<size_t>(b)])) <= limit;
-    };
-    // The scene's nearest other vertex, through its index.
-    QvSceneIndex& index = m_view->SpatialIndex();
-    auto nearestOther = [&](int from) {
-      return index.NearestVertex(m_view->m_vertices[static_cast<size_t>(from)],
-                                 kQvVertexSearchBound, QvIndexMetric::kSquared,
-                                 m_view->m_numVertices, [from](int i) { return i != from; });
-    };
-    const int t = nearestOther(s);
-    if (within(s, t, snap)) m_snapTarget = t;
-    if (mirrored) {
-      const int pt = nearestOther(p);
-      const float limit = std::fmin(snap, m_view->GetTolerance());
-      if (within(p, pt, limit)) m_partnerSnapTarget = pt;
-    }
+    const QvJoinTarget join = QvFindJoinTarget(*m_view, v, s, m_dragPartner);
+    m_snapTarget = join.vertex;
+    if (mirrored) m_partnerSnapTarget = join.mirror;
   }
   step.Changed(kQvEditPositions);
   m_view->m_vertexDragged = 1;
@@ -377,7 +362,9 @@ void SimpleEdit::EndLeftDrag(int x, int y, const QvHeldKeys& keys, bool dragEnde
         QvEditStep step(*m_view, "vertex snap", 1);
         UpdateHover(m_view->m_brushHit, false);
         if (m_symSelect || m_symTrans) UpdateSymmetricHover();
-        const int p = m_partnerVertex;
+        // The mirror the drag moved, though the pointer's own hover may now
+        // find the target (released right on it) and its mirror instead.
+        const int p = m_dragPartner >= 0 ? m_dragPartner : m_partnerVertex;
         QvVertex mid;
         if (m_view->m_symmetryOn && p >= 0 && p != s &&
             m_view->VerticesWithinSnap(m_view->m_vertices[static_cast<size_t>(p)],
@@ -432,7 +419,7 @@ void SimpleEdit::EndLeftDrag(int x, int y, const QvHeldKeys& keys, bool dragEnde
       m_view->m_vertexDragged = 0;
     }
   }
-  m_snapTarget = m_partnerSnapTarget = -1;
+  m_snapTarget = m_partnerSnapTarget = m_dragPartner = -1;
   if (m_marqueeActive && m_view->m_viewNet) {
     m_marqueeActive = false;
     const int shift = keys.shift ? 1 : 0;

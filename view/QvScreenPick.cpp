@@ -141,11 +141,12 @@ int QvScreenPick::Nearest(Search search, KeyOf key, float& pixelDistance) {
   return found;
 }
 
-int QvScreenPick::Vertex(float& pixelDistance) {
+int QvScreenPick::Vertex(float& pixelDistance, int skip, int skipToo) {
   const QvView& v = m_view;
   QvSceneIndex& index = m_view.SpatialIndex();
   return Nearest([&](auto... a) { return index.NearestVertexBy(a...); },
                  [&](int i) {
+                   if (i == skip || i == skipToo) return HUGE_VALF;
                    const QvVertex& p = v.m_vertices[static_cast<size_t>(i)];
                    return PixelsTo(p.x, p.y, p.z);
                  },

@@ -20,7 +20,9 @@ class QvScreenPick {
   // The element's index, -1 for none (always when `at` is not ahead of the
   // eye within the picking range, as the far point of a pointer off the
   // reference); pixelDistance gets its distance on screen when found.
-  int Vertex(float& pixelDistance);
+  // Vertex passes over skip and skipToo (-1: none), as a dragged vertex
+  // that is drawn at the pointer itself.
+  int Vertex(float& pixelDistance, int skip = -1, int skipToo = -1);
   int Edge(float& pixelDistance);
   int Face(float& pixelDistance);
 

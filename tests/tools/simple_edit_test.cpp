@@ -784,3 +784,218 @@ TEST_F(SimpleEditScreenPickTest, AVertexInReachWinsAndElseTheNearest) {
 }
 
 }  // namespace
+
+namespace {
+
+// A vertex dragged with Ctrl held merges into the vertex drawn where it is
+// let go: within the view's pick distance in pixels of it whatever the
+// zoom, or within the weld distance where that reaches farther. The red mark
+// shows the target before the release; the merge is one undo step.
+class SimpleEditCtrlDragTest : public SimpleEditTest {
+ protected:
+  void SetUp() override {
+    SimpleEditTest::SetUp();
+    fx.options.SetBool("selverts", true);
+    edit->Activate();
+  }
+  QvTestScene& s() { return fx.scene; }
+  // A vertex at pixel (x, y) with an edge to one 80 pixels below it; the
+  // first of the two.
+  int Spoke(int x, int y) {
+    const int v = fx.VertexAtPixel(x, y);
+    s().AddPath({v, fx.VertexAtPixel(x, y + 80)}, false);
+    return v;
+  }
+  // The surface point drawn at pixel (x, y).
+  QvVertex Drawn(int x, int y) {
+    s().PickSurfaceUnderCursor(x, y);
+    return s().m_brushHit;
+  }
+  void Show() {
+    s().UpdateGeometry(0, 0);
+    QvDisplayData data;
+    QvBuildDisplayData(s(), s().GetActiveGroup(), data);
+  }
+  // Selects vertex v with a click at its pixel, presses there with Ctrl
+  // held, drags to (x, y) and says what the mark shows before the release.
+  int CtrlDrag(int v, int x, int y) {
+    int px = 0, py = 0;
+    s().ProjectPoint(s().m_vertices[static_cast<size_t>(v)], 0, px, py);
+    edit->OnMouseMove(px, py);
+    s().m_buttonDown = 1;
+    s().m_vertexDragged = 0;
+    edit->OnLMouseDown(px, py);
+    s().m_buttonDown = 0;
+    edit->OnLMouseUp(px, py);
+    keys.ctrl = true;
+    s().m_buttonDown = 1;
+    edit->OnLMouseDown(px, py);
+    edit->OnMouseMove((px + x) / 2, (py + y) / 2);
+    edit->OnMouseMove(x, y);
+    return edit->SnapTargetShown(true) ? edit->m_snapTarget : -1;
+  }
+  void ReleaseAt(int x, int y) {
+    s().m_buttonDown = 0;
+    edit->OnLMouseUp(x, y);
+    keys = QvHeldKeys();
+  }
+  // The index of the vertex at world point p (after the renumbering of a
+  // merge), -1 for none.
+  int VertexAt(const QvVertex& p) {
+    for (int i = 0; i < s().m_numVertices; ++i)
+      if (QvVertex::Distance2(s().m_vertices[static_cast<size_t>(i)], p) < 1e-12f) return i;
+    return -1;
+  }
+  bool Joined(const QvVertex& p, const QvVertex& q) {
+    const int a = VertexAt(p), b = VertexAt(q);
+    return a >= 0 && b >= 0 && s().FindEdge(a, b) >= 0;
+  }
+
+  QvHeldKeys& keys = fx.host.keys;
+  static constexpr int kX = 400, kY = 300;
+};
+
+TEST_F(SimpleEditCtrlDragTest, ReleaseBesideAVertexMergesIntoIt) {
+  s().ResetView();
+  const double opening = s().m_distance;  // the weld distance about 1.4 pixels
+  const double far = opening * 0.07;      // the weld distance about 20 pixels
+  struct Case {
+    const char* name;
+    double distance;
+    int offset;  // pixels right of the target
+    bool merges;
+  };
+  const Case cases[] = {
+      {"on the vertex", opening, 0, true},
+      {"3 pixels beside", opening, 3, true},
+      {"5 pixels beside", opening, 5, true},
+      {"9 pixels beside", opening, 9, true},
+      {"12 pixels beside", opening, 12, false},
+      {"zoomed far in, 5 pixels beside", far, 5, true},
+      {"zoomed far in, 15 pixels beside: within the weld distance", far, 15, true},
+      {"zoomed far in, 25 pixels beside: beyond the weld distance", far, 25, false},
+  };
+  for (const Case& c : cases) {
+    s().ClearScene();
+    s().m_distance = c.distance;
+    const int dragged = Spoke(kX - 60, kY), target = Spoke(kX, kY);
+    Show();
+    const QvVertex targetAt = s().m_vertices[static_cast<size_t>(target)];
+    const QvVertex draggedEnd = s().m_vertices[static_cast<size_t>(dragged + 1)];
+    const QvVertex targetEnd = s().m_vertices[static_cast<size_t>(target + 1)];
+    if (c.distance == far && c.offset > 10) {
+      // The case is what it says: beyond the pick distance, and within the
+      // weld distance or not.
+      const QvVertex released = Drawn(kX + c.offset, kY);
+      ASSERT_EQ(std::sqrt(QvVertex::Distance2(released, targetAt)) <= s().m_weldTolerance, c.merges)
+          << c.name;
+    }
+    s().recorder.steps.clear();
+    EXPECT_EQ(CtrlDrag(dragged, kX + c.offset, kY), c.merges ? target : -1) << c.name;
+    ReleaseAt(kX + c.offset, kY);
+    EXPECT_EQ(s().m_numVertices, c.merges ? 3 : 4) << c.name;
+    ASSERT_FALSE(s().recorder.steps.empty()) << c.name;
+    EXPECT_EQ(s().recorder.steps.back(), c.merges ? "vertex snap" : "vertex move") << c.name;
+    // The dragged vertex's edge now ends at the target, which keeps its own.
+    EXPECT_EQ(Joined(targetAt, draggedEnd), c.merges) << c.name;
+    EXPECT_TRUE(Joined(targetAt, targetEnd)) << c.name;
+  }
+}
+
+// The vertex drawn under the pointer while dragging is the dragged one:
+// alone, it has nothing to merge with.
+TEST_F(SimpleEditCtrlDragTest, TheDraggedVertexIsNeverItsOwnTarget) {
+  s().ResetView();
+  const int dragged = Spoke(kX, kY);
+  Show();
+  EXPECT_EQ(CtrlDrag(dragged, kX + 40, kY), -1);
+  ReleaseAt(kX + 40, kY);
+  EXPECT_EQ(s().m_numVertices, 2);
+  EXPECT_EQ(s().recorder.steps.back(), "vertex move");
+}
+
+TEST_F(SimpleEditCtrlDragTest, OneUndoTakesTheMergeBack) {
+  s().ResetView();
+  const int dragged = Spoke(kX - 60, kY), target = Spoke(kX, kY);
+  Show();
+  const QvVertex was = s().m_vertices[static_cast<size_t>(dragged)];
+  const int edges = s().m_numEdges;
+  EXPECT_EQ(CtrlDrag(dragged, kX + 5, kY), target);
+  ReleaseAt(kX + 5, kY);
+  ASSERT_EQ(s().m_numVertices, 3);
+  s().m_history.Undo();
+  EXPECT_EQ(s().m_numVertices, 4);
+  EXPECT_EQ(s().m_numEdges, edges);
+  EXPECT_EQ(VertexAt(was), dragged);
+}
+
+// With symmetry the moving mirror merges into the target's mirror image,
+// which lies as far beside it as the target beside the dragged vertex; a
+// target on the plane takes both. A vertex's own mirror is never its target
+// (the zero snap welds the two on the plane instead).
+TEST_F(SimpleEditCtrlDragTest, TheMirrorMergesIntoTheTargetsMirror) {
+  // The mirror moves with the dragged vertex; only the one is selected.
+  fx.options.SetBool("symtrans", true);
+  edit->Activate();
+  s().AddSymmetryPlane(0, 0, 0, 1, 0, 0, "x", 1, 0);
+  s().ActivateSymPlaneByName("x");
+  s().m_symmetryOn = 1;
+  s().ResetView();
+  int planeX = 0, planeY = 0;
+  s().ProjectPoint(QvVertex(0, 0, 0), 0, planeX, planeY);
+  struct Case {
+    const char* name;
+    int dragged, target;  // pixels right of the plane; no target: -1
+    int releasedAt;       // pixels right of the plane
+    int vertices;         // after the release, of 8 (6 with the target on the plane, 4 alone)
+    const char* step;
+    // The target made first: released right on it, the pointer's hover
+    // takes the target (the lower index), not the dragged vertex.
+    bool targetFirst;
+  };
+  const Case cases[] = {
+      {"5 pixels beside a target", 120, 60, 65, 6, "vertex snap", false},
+      {"9 pixels beside a target", 120, 60, 51, 6, "vertex snap", false},
+      {"12 pixels beside a target", 120, 60, 72, 8, "vertex move", false},
+      {"right on a target made before it", 120, 60, 60, 6, "vertex snap", true},
+      {"5 pixels beside a target on the plane", 120, 0, 5, 4, "vertex snap", false},
+      {"beside its own mirror", 60, -1, 4, 4, "vertex move", false},
+  };
+  for (const Case& c : cases) {
+    s().ClearScene();
+    // A spoke and its mirror image, for the dragged vertex and the target.
+    auto mirrored = [&](int x) {
+      const int v = Spoke(planeX + x, kY);
+      if (x == 0) return v;
+      for (int k : {v, v + 1}) {
+        const QvVertex p = s().m_vertices[static_cast<size_t>(k)];
+        s().AddVertexAt(-p.x, p.y, p.z);
+      }
+      s().AddPath({s().m_numVertices - 2, s().m_numVertices - 1}, false);
+      return v;
+    };
+    const int first = c.targetFirst ? mirrored(c.target) : -1;
+    const int dragged = mirrored(c.dragged);
+    const int target = c.targetFirst ? first : c.target >= 0 ? mirrored(c.target) : -1;
+    Show();
+    const int mirrorTarget = c.target > 0 ? target + 2 : target;
+    auto at = [&](int v) { return s().m_vertices[static_cast<size_t>(v)]; };
+    const QvVertex targetAt = target >= 0 ? at(target) : QvVertex();
+    const QvVertex mirrorAt = target >= 0 ? at(mirrorTarget) : QvVertex();
+    const QvVertex end = at(dragged + 1), mirrorEnd = at(dragged + 3);
+    s().recorder.steps.clear();
+    const bool merges = std::string(c.step) == "vertex snap";
+    EXPECT_EQ(CtrlDrag(dragged, planeX + c.releasedAt, kY), merges ? target : -1) << c.name;
+    EXPECT_EQ(edit->m_partnerSnapTarget, merges ? mirrorTarget : -1) << c.name;
+    ReleaseAt(planeX + c.releasedAt, kY);
+    EXPECT_EQ(s().m_numVertices, c.vertices) << c.name;
+    ASSERT_FALSE(s().recorder.steps.empty()) << c.name;
+    EXPECT_EQ(s().recorder.steps.back(), c.step) << c.name;
+    if (merges) {
+      EXPECT_TRUE(Joined(targetAt, end)) << c.name;
+      EXPECT_TRUE(Joined(mirrorAt, mirrorEnd)) << c.name;
+    }
+  }
+}
+
+}  // namespace
