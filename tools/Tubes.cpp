@@ -1,8 +1,11 @@
 #include "tools/Tubes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <vector>
 
 #include "geometry/QvObjModel.h"
 #include "geometry/QvOctree.h"
@@ -41,6 +44,23 @@ QvVertex ModelviewRow(const QvView& view, int row) {
   float mv[16];
   view.Camera().ModelviewMatrix(mv);
   return Normalize(QvVertex(mv[row], mv[row + 4], mv[row + 8]));
+}
+
+// Where the ray from `from` along the unit direction crosses the reference
+// ahead of it, nearest first; back faces count, so that a ray leaving a part
+// from inside sees its surface.
+std::vector<float> Crossings(const QvOctree& octree, const QvVertex& from, const QvVertex& dir) {
+  QvRaySettings settings = octree.Settings();
+  settings.rayMode = RAYMODE_AHEAD;
+  settings.cull = 0;
+  const float origin[3] = {from.x, from.y, from.z};
+  const float along[3] = {dir.x, dir.y, dir.z};
+  std::vector<QvOctreeHit> hits;
+  octree.RayCastAll(settings, origin, along, hits);
+  std::vector<float> crossings;
+  for (const QvOctreeHit& h : hits) crossings.push_back(h.t);
+  std::sort(crossings.begin(), crossings.end());
+  return crossings;
 }
 
 std::string Format(const char* format, int a) {
@@ -223,9 +243,7 @@ int Tubes::SampleStroke() {
   const TubePixel lo = alongX ? (s.x <= e.x ? s : e) : (s.y <= e.y ? s : e);
   const TubePixel hi = alongX ? (s.x <= e.x ? e : s) : (s.y <= e.y ? e : s);
   if (alongX ? lo.x == hi.x : lo.y == hi.y) return 0;
-  QvVertex sum;
-  int hitCount = 0;
-  long sumX = 0, sumY = 0;
+  std::vector<QvVertex> midpoints;
   for (int t = alongX ? lo.x : lo.y; t < (alongX ? hi.x : hi.y); t += kSampleStep) {
     TubePixel p;
     if (alongX) {
@@ -237,42 +255,86 @@ int Tubes::SampleStroke() {
     }
     m_samples.push_back(p);
     QvVertex point;
-    const int hit = PickSurfaceAt(p.x, p.y, point);
-    m_hits.push_back(hit);
-    if (!hit) continue;
-    sum = Add(sum, point);
-    sumX += p.x;
-    sumY += p.y;
-    ++hitCount;
+    m_hits.push_back(PickSurfaceAt(p.x, p.y, point));
+    midpoints.push_back(point);
   }
-  if (hitCount == 0) return 0;
-  m_centre = Scale(sum, 1.0f / static_cast<float>(hitCount));
-  m_mean = {static_cast<int>(sumX / hitCount), static_cast<int>(sumY / hitCount)};
+  // The hit nearest the stroke's middle shows the part drawn across.
+  auto along = [alongX](const TubePixel& p) { return static_cast<float>(alongX ? p.x : p.y); };
+  const float middle = 0.5f * (along(lo) + along(hi));
+  int seed = -1;
+  for (size_t i = 0; i < m_samples.size(); ++i)
+    if (m_hits[i] && (seed < 0 || std::fabs(along(m_samples[i]) - middle) <
+                                      std::fabs(along(m_samples[seed]) - middle)))
+      seed = static_cast<int>(i);
+  if (seed < 0) return 0;
+  int first = seed, last = seed;
+  PartRun(midpoints, first, last);
+  QvVertex sum;
+  long sumX = 0, sumY = 0;
+  for (int i = first; i <= last; ++i) {
+    sum = Add(sum, midpoints[static_cast<size_t>(i)]);
+    sumX += m_samples[static_cast<size_t>(i)].x;
+    sumY += m_samples[static_cast<size_t>(i)].y;
+  }
+  const int count = last - first + 1;
+  m_centre = Scale(sum, 1.0f / static_cast<float>(count));
+  m_mean = {static_cast<int>(sumX / count), static_cast<int>(sumY / count)};
   return 1;
+}
+
+void Tubes::PartRun(const std::vector<QvVertex>& midpoints, int& first, int& last) const {
+  // A sample on another part beside or behind this one shows as a jump in
+  // depth larger than the section's radius; its midpoint would pull the
+  // centre off this part's axis.
+  QvVertex v1, v2, toViewer;
+  StrokeOnPlane(midpoints[static_cast<size_t>(first)], v1, v2, toViewer);
+  const float jump = 0.5f * std::sqrt(QvVertex::Distance2(v1, v2));
+  auto samePart = [&](int from, int to) {
+    if (!m_hits[static_cast<size_t>(to)]) return false;
+    const QvVertex step =
+        Sub(midpoints[static_cast<size_t>(to)], midpoints[static_cast<size_t>(from)]);
+    return std::fabs(QvVertex::Dot(step, toViewer)) <= jump;
+  };
+  while (first > 0 && samePart(first, first - 1)) --first;
+  while (last + 1 < static_cast<int>(m_samples.size()) && samePart(last, last + 1)) ++last;
 }
 
 int Tubes::PickSurfaceAt(int x, int y, QvVertex& point) {
   point = QvVertex();
   QvView& v = *m_view;
-  const int windowY = v.m_viewportHeight - y;
-  v.PickSurfaceUnderCursor(x, windowY);
+  v.PickSurfaceUnderCursor(x, v.m_viewportHeight - y);
   if (!v.m_brushHitValid) return 0;
   const QvVertex nearest = Point(v.m_brushHit);
-  v.PickFarSurfaceUnderCursor(x, windowY);
-  if (v.m_brushHitValid)
-    point = Scale(Add(nearest, Point(v.m_brushHit)), 0.5f);
-  else
-    point = nearest;
+  QvVertex back;
+  point = BackOfPart(nearest, back) ? Scale(Add(nearest, back), 0.5f) : nearest;
   return 1;
 }
 
-float Tubes::ComputeRadius() {
+bool Tubes::BackOfPart(const QvVertex& front, QvVertex& back) {
   QvView& v = *m_view;
-  v.GetCameraPosition(m_eye);
-  m_eye = Point(m_eye);
+  if (!v.m_octree) return false;
+  QvVertex eye;
+  v.GetCameraPosition(eye);
+  const QvVertex sight = Sub(front, Point(eye));
+  const float distance = QvVertex::Length(sight);
+  if (!(distance > 0.0f)) return false;
+  const QvVertex dir = Scale(sight, 1.0f / distance);
+  // The ray starts on the front triangle, which may answer at t = 0 again.
+  const float skip = 1e-5f * distance;
+  for (const float t : Crossings(*v.m_octree, front, dir))
+    if (t > skip) {
+      back = Add(front, Scale(dir, t));
+      return true;
+    }
+  return false;
+}
+
+void Tubes::StrokeOnPlane(const QvVertex& through, QvVertex& v1, QvVertex& v2,
+                          QvVertex& toViewer) const {
+  const QvView& v = *m_view;
   // up x right looks into the scene; d points back at the viewer.
   const QvVertex forward = Normalize(Cross(ModelviewRow(v, 1), ModelviewRow(v, 0)));
-  m_d = Scale(forward, -1.0f);
+  toViewer = Scale(forward, -1.0f);
   const QvCameraFrame frame = v.Camera().Frame(QvCamera::kFarDraw);
   auto onPlane = [&](const TubePixel& p, QvVertex& out) {
     QvVertex nearPoint, farPoint;
@@ -280,14 +342,21 @@ float Tubes::ComputeRadius() {
         !QvCamera::UnprojectGL(frame, p.x, p.y, 1.0, farPoint))
       return;
     const QvVertex dir = Normalize(Sub(Point(farPoint), Point(nearPoint)));
-    const float denom = QvVertex::Dot(dir, m_d);
+    const float denom = QvVertex::Dot(dir, toViewer);
     if (std::fabs(denom) < 1e-12f) return;
-    const float t = QvVertex::Dot(Sub(m_centre, Point(nearPoint)), m_d) / denom;
+    const float t = QvVertex::Dot(Sub(through, Point(nearPoint)), toViewer) / denom;
     out = Add(Point(nearPoint), Scale(dir, t));
   };
-  m_v1 = m_v2 = m_centre;
-  onPlane(m_strokeStart, m_v1);
-  onPlane(m_strokeEnd, m_v2);
+  v1 = v2 = through;
+  onPlane(m_strokeStart, v1);
+  onPlane(m_strokeEnd, v2);
+}
+
+float Tubes::ComputeRadius() {
+  QvView& v = *m_view;
+  v.GetCameraPosition(m_eye);
+  m_eye = Point(m_eye);
+  StrokeOnPlane(m_centre, m_v1, m_v2, m_d);
   const float r = std::sqrt(QvVertex::Distance2(m_v1, m_v2)) * 0.5f;
   m_a = Normalize(Sub(m_v1, m_v2));
   m_b = Normalize(Cross(m_a, m_d));
@@ -296,6 +365,30 @@ float Tubes::ComputeRadius() {
                 m_v1.z, m_v2.x, m_v2.y, m_v2.z);
   Log(text);
   return r;
+}
+
+void Tubes::StartOutside(const QvVertex& c, float r, QvVertex& p) const {
+  const QvOctree* octree = m_view->m_octree;
+  if (!octree) return;
+  const QvVertex out = Sub(p, c);
+  const float reach = QvVertex::Length(out);
+  if (!(reach > 0.0f)) return;
+  const QvVertex u = Scale(out, 1.0f / reach);
+  const std::vector<float> crossings = Crossings(*octree, c, u);
+  if (crossings.empty()) return;
+  const float wall = crossings.front();
+  // A surface between the centre and P: P already lies outside it.
+  if (wall < reach) return;
+  // Neighbouring triangles report a ray through their shared edge twice.
+  const float same = 1e-5f * std::max(wall, r);
+  float next = std::numeric_limits<float>::infinity();
+  for (const float t : crossings)
+    if (t > wall + same) {
+      next = t;
+      break;
+    }
+  // Just outside, and short of any other surface beyond.
+  p = Add(c, Scale(u, wall + std::min(0.1f * r, 0.5f * (next - wall))));
 }
 
 void Tubes::CastRingVertex(QvVertex& p, QvVertex& n) {
@@ -386,6 +479,7 @@ void Tubes::BuildTubes() {
       // Angle 0 lies on v1's side, 90 on the viewer's side of the centre.
       QvVertex p =
           Add(s.c, Add(Scale(s.a, s.r * std::cos(radians)), Scale(s.d, s.r * std::sin(radians))));
+      StartOutside(s.c, s.r, p);
       QvVertex n = Normalize(Sub(s.c, p));
       CastRingVertex(p, n);
       if (k < divisions) {

@@ -1,10 +1,11 @@
 // Builds rings of topology around limb-like parts of the reference. Each
 // left-button stroke drawn across the part on the screen becomes a section:
-// its centre halfway between the nearest and the farthest surface under the
-// stroke, its radius half the stroke's length in the plane through that
-// centre facing the viewer. The right release turns every section into a
-// ring of vertices cast onto the reference, joins consecutive rings vertex
-// to vertex (the view closes the quads between them) and records "tubes".
+// its centre halfway between the part's front and back where the stroke
+// crosses the part under its middle, its radius half the stroke's length in
+// the plane through that centre facing the viewer. The right release turns
+// every section into a ring of vertices cast onto the reference from outside
+// the part toward the centre, joins consecutive rings vertex to vertex (the
+// view closes the quads between them) and records "tubes".
 #pragma once
 
 #include <functional>
@@ -22,10 +23,10 @@ struct TubePixel {
 
 struct TubeSection {
   TubePixel start, end;
-  QvVertex c;       // mean surface midpoint under the stroke
+  QvVertex c;       // mean surface midpoint of the samples on the part
   QvVertex v1, v2;  // the stroke ends in the plane through c facing the viewer
   float r = 0.0f;
-  TubePixel mean;  // mean of the sample positions that hit
+  TubePixel mean;  // mean of the positions of the samples on the part
   std::vector<TubePixel> samples;
   std::vector<int> hits;  // per sample: 1 hit, 0 miss
   QvVertex a, b, d;       // axis, side, toward the viewer
@@ -59,10 +60,12 @@ class Tubes : public QvTool {
   void OnRMouseUp(int x, int y) override;
   void OnMouseMove(int x, int y) override;
 
-  // Samples the current stroke every 10 pixels along its longer axis; 1 when
-  // some sample hit the reference.
+  // Samples the current stroke every 10 pixels along its longer axis and
+  // places the centre on the part under the stroke's middle; 1 when some
+  // sample hit the reference.
   int SampleStroke();
-  // The surface midpoint under window pixel (x, y upwards); 0 on a miss.
+  // The midpoint of the part under window pixel (x, y upwards), between the
+  // nearest surface and the part's back behind it; 0 on a miss.
   int PickSurfaceAt(int x, int y, QvVertex& point);
   // The current section's ends, axis and side; returns the radius.
   float ComputeRadius();
@@ -92,6 +95,22 @@ class Tubes : public QvTool {
   void UndoSection();
   void Redraw();
   void FinishStroke(int x, int y);
+  // Where the view ray through the surface point `front` leaves the part it
+  // entered there: the next surface along the ray, not the farthest, which
+  // may belong to another part behind. False when nothing lies behind.
+  bool BackOfPart(const QvVertex& front, QvVertex& back);
+  // Widens the run of samples [first, last] (both the hit nearest the
+  // stroke's middle on entry) over the hits either side that lie on the same
+  // part: up to a miss or a jump in depth.
+  void PartRun(const std::vector<QvVertex>& midpoints, int& first, int& last) const;
+  // The stroke's ends where their view rays meet the plane through `through`
+  // facing the viewer, and the unit direction toward the viewer.
+  void StrokeOnPlane(const QvVertex& through, QvVertex& v1, QvVertex& v2, QvVertex& toViewer) const;
+  // Moves the circle point P out along its ray from the centre c to just
+  // beyond the part's surface when P lies inside the part (no surface between
+  // c and P), where a cast toward c would pass the centre and land on the
+  // far side; r is the section's radius.
+  void StartOutside(const QvVertex& c, float r, QvVertex& p) const;
   // Casts P toward the ring's centre onto the reference (ahead, then either
   // side, else conformed); P and n become the vertex and its normal.
   void CastRingVertex(QvVertex& p, QvVertex& n);

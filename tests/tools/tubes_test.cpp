@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -231,6 +232,156 @@ TEST_F(TubesTest, UndoResetAndReferenceLoadDropSections) {
   tool->OnNotify(NOTIFY_REFERENCE_LOADED);
   EXPECT_TRUE(tool->m_sections.empty());
   EXPECT_EQ(tool->m_strokeState, 0);
+}
+
+// Four fingers of radius 0.07 side by side along y, 1.5 finger widths
+// between their axes, seen turned about y (45 degrees at the opening view)
+// and tilted 15 degrees about x: each finger's neighbour to the left lies
+// behind it, the one to the right in front.
+class TubesFingersTest : public TubesTest {
+ protected:
+  static constexpr float kRadius = 0.07f;
+  static constexpr float kSpacing = 0.21f;
+  static constexpr int kDivisions = 8;
+
+  void SetUp() override {
+    TubesTest::SetUp();
+    fx.scene.ReleaseReference();
+    fx.scene.m_reference = QvMakeFingers(4, kRadius, kSpacing, 0.9f, 48, 8);
+    fx.scene.m_referenceLoaded = 1;
+    fx.options.SetInt("tubes_divisions", kDivisions);
+    tool->Activate();
+  }
+  static float AxisX(int finger) { return (static_cast<float>(finger) - 1.5f) * kSpacing; }
+  // Turns the view and reads which finger each pixel of the row through the
+  // middle of `finger` shows (-1 for none).
+  void Look(double turn, int finger) {
+    fx.scene.m_rotX = 15.0;
+    fx.scene.m_rotY = -turn;
+    fx.scene.ResetView();
+    int x = 0;
+    Pixel(AxisX(finger), 0.0f, x, row);
+    shown.clear();
+    for (int px = 0; px < fx.scene.m_viewportWidth; ++px) {
+      fx.scene.PickSurfaceUnderCursor(px, row);
+      shown.push_back(fx.scene.m_brushHitValid
+                          ? static_cast<int>(std::lround(fx.scene.m_brushHit.x / kSpacing + 1.5f))
+                          : -1);
+    }
+  }
+  // The first and last pixel of the row showing the finger.
+  int First(int finger) const {
+    return static_cast<int>(std::find(shown.begin(), shown.end(), finger) - shown.begin());
+  }
+  int Last(int finger) const {
+    return static_cast<int>(shown.rend() - std::find(shown.rbegin(), shown.rend(), finger)) - 1;
+  }
+  // A stroke along the row; its section. Whether a sample shows another
+  // finger than `finger` goes to onNeighbour.
+  TubeSection StrokeOnRow(int x0, int x1, int finger, bool& onNeighbour) {
+    fx.scene.ClearScene();
+    tool->OnLMouseDown(x0, row);
+    tool->OnMouseMove(x1, row);
+    tool->OnLMouseUp(x1, row);
+    onNeighbour = false;
+    if (tool->m_sections.size() != 1u) {
+      ADD_FAILURE() << "no section";
+      return TubeSection();
+    }
+    const TubeSection s = tool->m_sections[0];
+    for (const TubePixel& p : s.samples) {
+      const int at = shown[static_cast<size_t>(p.x)];
+      EXPECT_NE(at, -1) << p.x;
+      onNeighbour = onNeighbour || at != finger;
+    }
+    return s;
+  }
+  // Builds the section's ring and checks that it goes round the finger:
+  // its centre inside, every vertex on its surface, no two together, in
+  // order round its axis.
+  void ExpectRingRound(int finger, const TubeSection& s) {
+    // The centre lies within the finger, near its axis.
+    EXPECT_LT(std::hypot(s.c.x - AxisX(finger), s.c.z), 0.5f * kRadius);
+    Build();
+    ASSERT_EQ(View().m_numVertices, kDivisions);
+    std::vector<float> angles;
+    for (int k = 0; k < kDivisions; ++k) {
+      const QvVertex& p = View().m_vertices[k];
+      EXPECT_NEAR(std::hypot(p.x - AxisX(finger), p.z), kRadius, 0.002f) << k;
+      for (int j = 0; j < k; ++j)
+        EXPECT_GT(std::sqrt(QvVertex::Distance2(p, View().m_vertices[j])), 0.02f) << j << " " << k;
+      // Each in its own eighth seen in the section's frame: vertex 0 on the
+      // side of the stroke's start, a quarter round toward the viewer.
+      const QvVertex q(p.x - AxisX(finger), 0.0f, p.z);
+      float deg = std::atan2(QvVertex::Dot(q, s.d), QvVertex::Dot(q, s.a)) * 57.29578f;
+      if (deg < -22.5f) deg += 360.0f;
+      EXPECT_NEAR(deg, 45.0f * k, 22.5f) << k;
+      angles.push_back(deg);
+    }
+    // All the way round, about evenly.
+    std::sort(angles.begin(), angles.end());
+    angles.push_back(angles.front() + 360.0f);
+    for (int k = 0; k < kDivisions; ++k) EXPECT_LT(angles[k + 1] - angles[k], 65.0f) << k;
+  }
+
+  int row = 0;
+  std::vector<int> shown;
+};
+
+// At the opening view the second finger's neighbours touch its outline on
+// the screen, so a stroke a little longer than the finger is wide samples
+// them without a miss between.
+TEST_F(TubesFingersTest, RingGoesRoundTheFingerDrawnAcrossWhereverTheStrokeEnds) {
+  const int finger = 1, left = 0, right = 2;
+  Look(45.0, finger);
+  const int first = First(finger), last = Last(finger);
+  const int width = last - first + 1;
+  ASSERT_GT(width, 20);
+  ASSERT_LT(first - Last(left), 10);
+  ASSERT_LT(First(right) - last, 10);
+  // The first sample at or beyond `at` of a stroke pressed at `from`.
+  auto sampleFrom = [](int from, int at) { return from + (at - from + 9) / 10 * 10; };
+  struct Case {
+    const char* name;
+    int start, end;
+    bool onNeighbour;  // some sample shows a neighbour
+  };
+  const std::vector<Case> table = {
+      {"from outline to outline", first, last + 1, false},
+      {"pressed on the neighbour behind", Last(left), last + 1, true},
+      {"released on the neighbour in front", first, sampleFrom(first, First(right)) + 1, true},
+      {"dragged leftwards from the neighbour in front", First(right) + 2, Last(left) - 1, true},
+      {"shorter than the finger", first + width / 5, last - width / 2, false},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.name);
+    bool onNeighbour = false;
+    const TubeSection s = StrokeOnRow(c.start, c.end, finger, onNeighbour);
+    ASSERT_EQ(onNeighbour, c.onNeighbour);
+    ExpectRingRound(finger, s);
+  }
+}
+
+// Turned further, the last finger hides most of the others behind it: the
+// view rays through it pass on into them, and its far side is not the
+// farthest surface under the stroke.
+TEST_F(TubesFingersTest, RingGoesRoundTheFingerInFrontOfOthers) {
+  const int finger = 3;
+  Look(75.0, finger);
+  const int first = First(finger), last = Last(finger);
+  ASSERT_GT(last - first, 20);
+  bool onNeighbour = true;
+  const TubeSection s = StrokeOnRow(first, last + 1, finger, onNeighbour);
+  ASSERT_FALSE(onNeighbour);
+  int behind = 0;
+  for (const TubePixel& p : s.samples) {
+    fx.scene.PickFarSurfaceUnderCursor(p.x, row);
+    ASSERT_TRUE(fx.scene.m_brushHitValid);
+    behind += std::lround(fx.scene.m_brushHit.x / kSpacing + 1.5f) != finger;
+  }
+  // All but the last sample, at the finger's right outline.
+  ASSERT_GE(behind, static_cast<int>(s.samples.size()) - 1);
+  ExpectRingRound(finger, s);
 }
 
 TEST_F(TubesTest, NoStrokeWithAltHeldOrWithoutReference) {
