@@ -23,7 +23,7 @@ QvScreenRect QvFitInArea(QvScreenRect window, const QvScreenRect& area, QvScreen
                          const QvScreenRect& keepClear) {
   if (area.width <= 0 || area.height <= 0) return window;
   const QvScreenRect fitted = FitWithin(window, area, size);
-  if (fitted == window || !Overlap(fitted, keepClear)) return fitted;
+  if (!Overlap(fitted, keepClear)) return fitted;
   QvScreenRect below = area;
   below.y = std::max(area.y, keepClear.y + keepClear.height);
   below.height = area.y + area.height - below.y;

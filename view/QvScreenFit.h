@@ -35,11 +35,14 @@ constexpr int kQvLeastShrunkHeight = 240;
 // width or height where they are larger. An empty area (no screen known)
 // leaves the rectangle as it is.
 //
-// A floating window that has to move or shrink so does not come to cover
-// `keepClear` (the main window's menu bar; none when empty), where the area
-// has room for it below that: it starts below it and, as `size` allows,
-// shrinks further (to no less than kQvLeastShrunkHeight). Where there is no
-// such room it is fitted into the whole area as above. A window that needs
-// neither is left where it is, also over the menu bar.
+// A floating window that would cover `keepClear` (the main window's menu
+// bar; none when empty) goes below it where the area has room for it there:
+// it starts below it and, as `size` allows, shrinks further (to no less
+// than kQvLeastShrunkHeight). That holds for a window placed over the menu
+// bar as for one that comes over it by moving into the area, so the menus
+// stay within reach of the pointer whatever window is open. Where there is
+// no such room it is fitted into the whole area as above, also over the
+// menu bar. A window within the area and clear of the menu bar stays where
+// it is.
 QvScreenRect QvFitInArea(QvScreenRect window, const QvScreenRect& area, QvScreenFitSize size,
                          const QvScreenRect& keepClear = {});

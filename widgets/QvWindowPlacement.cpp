@@ -56,19 +56,32 @@ void RestateFloatingOn(const wxTopLevelWindow& parent) {
 #endif
 }
 
-// The window at `from` (its outer rectangle) fitted into its work area.
-void FitIntoWorkArea(wxTopLevelWindow& window, const wxRect& from, QvScreenFitSize size,
-                     bool clearParentMenuBar) {
-  const QvScreenRect menuBar = clearParentMenuBar ? QvParentMenuBarOf(window) : QvScreenRect();
-  const QvScreenRect fitted =
-      QvFitInArea({from.x, from.y, from.width, from.height}, QvWorkAreaOf(window), size, menuBar);
+// The window at `from` (its outer rectangle) fitted into its work area,
+// clear of the menu bar of the frame it floats on where there is room.
+void FitIntoWorkArea(wxTopLevelWindow& window, const wxRect& from, QvScreenFitSize size) {
+  const QvScreenRect fitted = QvFitInArea({from.x, from.y, from.width, from.height},
+                                          QvWorkAreaOf(window), size, QvParentMenuBarOf(window));
   const wxRect rect(fitted.x, fitted.y, fitted.width, fitted.height);
   if (rect != window.GetRect()) window.SetSize(rect);
 }
 
+// The windows floating on a frame shown before it (the palette, Tool
+// Options and the log are placed while the main window is still hidden)
+// were fitted with no menu bar to keep clear: once the frame stands with
+// its own frame around it, a place from the layout over its menu bar is
+// left for one below it.
+void ClearMenuBarOfShownFloating(const wxTopLevelWindow& parent) {
+  for (wxWindow* top : wxTopLevelWindows) {
+    auto* window = dynamic_cast<wxTopLevelWindow*>(top);
+    if (!window || window == &parent || window->GetParent() != &parent || !window->IsShown())
+      continue;
+    FitIntoWorkArea(*window, window->GetRect(), kQvKeepSize);
+  }
+}
+
 }  // namespace
 
-void QvMapWherePlaced(wxTopLevelWindow& window, QvScreenFitSize size, bool clearParentMenuBar) {
+void QvMapWherePlaced(wxTopLevelWindow& window, QvScreenFitSize size, bool fromShownPlace) {
 #ifdef __WXGTK__
   window.*QvDeferredShowFlag::Flag() = false;
 #endif
@@ -78,23 +91,24 @@ void QvMapWherePlaced(wxTopLevelWindow& window, QvScreenFitSize size, bool clear
   // screen, over the menu bar it was placed below: the window is fitted
   // from the program's place, not from the manager's.
   auto shownAt = std::make_shared<wxPoint>(wxDefaultPosition);
-  if (clearParentMenuBar)
+  if (fromShownPlace)
     window.Bind(wxEVT_SHOW, [&window, shownAt](wxShowEvent& event) {
       event.Skip();
       if (event.IsShown() && !FrameKnown(window)) *shownAt = window.GetPosition();
     });
   // The frame's sizes come with the window's next size change.
   auto done = std::make_shared<bool>(false);
-  window.Bind(wxEVT_SIZE, [&window, size, clearParentMenuBar, shownAt, done](wxSizeEvent& event) {
+  window.Bind(wxEVT_SIZE, [&window, size, shownAt, done](wxSizeEvent& event) {
     event.Skip();
     if (*done || !FrameKnown(window)) return;
     *done = true;
     // Not from within the size handlers: the size is theirs to lay out.
-    window.CallAfter([&window, size, clearParentMenuBar, shownAt] {
+    window.CallAfter([&window, size, shownAt] {
       wxRect from = window.GetRect();
       if (*shownAt != wxDefaultPosition) from.SetPosition(*shownAt);
-      FitIntoWorkArea(window, from, size, clearParentMenuBar);
+      FitIntoWorkArea(window, from, size);
       RestateFloatingOn(window);
+      ClearMenuBarOfShownFloating(window);
     });
   });
 }
@@ -114,6 +128,6 @@ QvScreenRect QvParentMenuBarOf(const wxWindow& window) {
   return {rect.x, rect.y, rect.width, rect.height};
 }
 
-void QvKeepWithinWorkArea(wxTopLevelWindow& window, QvScreenFitSize size, bool clearParentMenuBar) {
-  FitIntoWorkArea(window, window.GetRect(), size, clearParentMenuBar);
+void QvKeepWithinWorkArea(wxTopLevelWindow& window, QvScreenFitSize size) {
+  FitIntoWorkArea(window, window.GetRect(), size);
 }

@@ -18,11 +18,12 @@ class wxWindow;
 // size, which makes the window larger: then the window with its frame is
 // kept within the work area, as `size` allows (QvKeepWithinWorkArea), and
 // the windows floating on it that were mapped before it are told to the
-// manager again, so that it keeps them above it. With clearParentMenuBar
-// the window keeps the menu bar of the frame it floats on uncovered when it
-// must move (QvKeepWithinWorkArea).
-void QvMapWherePlaced(wxTopLevelWindow& window, QvScreenFitSize size,
-                      bool clearParentMenuBar = false);
+// manager again, so that it keeps them above it, and are kept clear of its
+// menu bar. With fromShownPlace the window is fitted from the place the
+// program showed it at rather than from where the manager may have moved
+// it since: for a window the program does not move between its first
+// showing and its framing.
+void QvMapWherePlaced(wxTopLevelWindow& window, QvScreenFitSize size, bool fromShownPlace = false);
 
 // The work area (the screen less the desktop's panels) of the display the
 // window is on, the first display's when it is on none.
@@ -33,9 +34,8 @@ QvScreenRect QvWorkAreaOf(const wxWindow& window);
 QvScreenRect QvParentMenuBarOf(const wxWindow& window);
 
 // Moves the window (and, as `size` allows, shrinks it) into the work area of
-// its display; a window already within it is left alone. With
-// clearParentMenuBar a window that must move does not come over the menu
-// bar of the frame it floats on where the area has room below it
-// (QvFitInArea).
-void QvKeepWithinWorkArea(wxTopLevelWindow& window, QvScreenFitSize size,
-                          bool clearParentMenuBar = false);
+// its display, and below the menu bar of the frame it floats on where the
+// area has room for it there (QvFitInArea): the menus stay within reach
+// whatever window the program opens. A window already so placed is left
+// alone.
+void QvKeepWithinWorkArea(wxTopLevelWindow& window, QvScreenFitSize size);

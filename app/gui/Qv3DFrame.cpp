@@ -172,6 +172,15 @@ QvCrashReporter CrashReporter() {
   return reporter;
 }
 
+// A window the program opens over the main window, centred on it: within
+// the work area and clear of the menu bar, where a short screen would
+// centre it over the menus, also once the window manager has framed it.
+void ShowPlaced(wxTopLevelWindow& window) {
+  QvMapWherePlaced(window, kQvKeepSize);
+  QvKeepWithinWorkArea(window, kQvKeepSize);
+  window.Show();
+}
+
 }  // namespace
 
 namespace {
@@ -1001,7 +1010,7 @@ void Qv3DFrame::ShowHotkeysDialog() {
       kQvHotkeysFile, this, this, kQvHotkeysFrameId, "Keyboard Shortcuts", wxPoint(300, 300),
       wxSize(170, 290), wxCAPTION | wxSTAY_ON_TOP | wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR);
   editor->FillTree(m_menuBar);
-  editor->Show();
+  ShowPlaced(*editor);
 }
 
 void Qv3DFrame::ShowToolHotkeysDialog() {
@@ -1025,7 +1034,7 @@ void Qv3DFrame::ShowToolHotkeysDialog() {
     return wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), wxYES_NO | wxCENTRE,
                         window) == wxYES;
   };
-  window->Show();
+  ShowPlaced(*window);
 }
 
 void Qv3DFrame::OnRightUpEvent(wxMouseEvent& event) {

@@ -119,7 +119,7 @@ QvExtFrameBase::QvExtFrameBase(wxWindow* parent, QvExtension* owner, const QvExt
       m_xrcFile(spec.xrcFile),
       m_panelName(spec.panelName) {
   QvMapWherePlaced(*this, spec.scrolled ? kQvShrinkHeight : kQvKeepSize,
-                   /*clearParentMenuBar=*/true);
+                   /*fromShownPlace=*/true);
   if (spec.scrolled) {
     m_scrolledWindow =
         new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL, "panel");
@@ -610,10 +610,10 @@ void QvExtFrameBase::KeepOnScreen() {
   // until it fits, and a scrolled window taller than the screen takes the
   // screen's height and scrolls the rest; a plain one keeps its size, its
   // top on the screen. Where the screen has the room, a window that must
-  // move so starts below the main window's menu bar (and a scrolled one
+  // move so, or that its place (centred on a short screen, say) puts over
+  // the main window's menu bar, starts below that (and a scrolled one
   // shrinks further), so that the menus stay within reach while it is open.
-  QvKeepWithinWorkArea(*this, m_scrolledWindow && m_scrollY ? kQvShrinkHeight : kQvKeepSize,
-                       /*clearParentMenuBar=*/true);
+  QvKeepWithinWorkArea(*this, m_scrolledWindow && m_scrollY ? kQvShrinkHeight : kQvKeepSize);
 }
 
 bool QvExtFrameBase::IsWindowShown() const { return IsShown(); }

@@ -155,6 +155,51 @@ qv_work_area() {
   fi
 }
 
+# The main window's menu bar, read from a screenshot of the screen (`shot`)
+# taken while nothing covers it: QV_MENU_TOP, its first row (the top of the
+# window's client area), QV_MENU_FOOT, the first row below it (the first
+# dark row, the panel around the view, at the client area's left edge), and
+# QV_MENU_LABELS, one "from to" a line, left to right: the screen columns of
+# each label (runs of columns with text, more than 8 pixels apart). Needs
+# xwininfo (qv_init xwininfo). Non-zero when there is no such menu bar.
+qv_read_menu_bar() {
+  local main=$1 shot=$2 cx cy cw ch
+  read -r cx cy cw ch < <(timeout 5 xwininfo -id "$main" |
+    awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
+         /^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print x, y, w, h}')
+  [ -n "${ch:-}" ] || return 1
+  QV_MENU_TOP=$cy
+  QV_MENU_FOOT=$(convert "$shot" -crop "1x80+$((cx + 2))+$cy" +repage -colorspace gray -depth 8 txt:- |
+    awk -F'[,:() ]+' -v top="$cy" 'NR > 1 && $4 < 128 {print top + $2; exit}')
+  [ -n "$QV_MENU_FOOT" ] || return 1
+  QV_MENU_LABELS=$(convert "$shot" -crop "${cw}x$((QV_MENU_FOOT - cy - 8))+$cx+$((cy + 4))" +repage \
+    -colorspace gray -threshold 50% -scale "${cw}x1!" -depth 8 txt:- |
+    awk -F'[,:() ]+' 'NR > 1 && $3 < 250 {print $1}' |
+    awk -v left="$cx" 'BEGIN {s = -1}
+      {if (s < 0) s = $1; else if ($1 - p > 8) {print left + s, left + p; s = $1} p = $1}
+      END {if (s >= 0) print left + s, left + p}')
+  [ -n "$QV_MENU_LABELS" ]
+}
+
+# The middle "x y" of the menu bar's label `n` from the right (1: the last,
+# "Help"), after qv_read_menu_bar; non-zero without so many labels.
+qv_menu_label_middle() {
+  local from to
+  (($(wc -l <<<"$QV_MENU_LABELS") >= $1)) || return 1
+  read -r from to < <(tail -n "$1" <<<"$QV_MENU_LABELS" | head -n 1)
+  echo "$(((from + to) / 2)) $(((QV_MENU_TOP + QV_MENU_FOOT) / 2))"
+}
+
+# Whether a window's outer rectangle "x y width height" stands below the
+# menu bar (QV_MENU_FOOT, after qv_read_menu_bar) and within the work area
+# "x y width height".
+qv_below_menu_bar_within() {
+  local x y w h ax ay aw ah
+  read -r x y w h <<<"$1"
+  read -r ax ay aw ah <<<"$2"
+  ((y >= QV_MENU_FOOT && x >= ax && y >= ay && x + w <= ax + aw && y + h <= ay + ah))
+}
+
 # Starts openbox and waits at most ten seconds until it manages the screen;
 # it is ended at exit.
 qv_start_openbox() {

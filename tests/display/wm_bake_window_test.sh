@@ -28,24 +28,12 @@ qv_until 10 qv_main_framed || qv_fail "the main window ($(qv_frame_rect "$MAIN")
 sleep 0.5
 qv_screenshot root "$QV_SCRATCH/before.png" || qv_fail "screenshot failed"
 
-# The menu bar: from the top of the main window's client area down to the
-# first dark row (the panel around the view) at its left edge.
-read -r cx cy cw ch < <(timeout 5 xwininfo -id "$MAIN" |
-  awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
-       /^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print x, y, w, h}')
-menu_bottom=$(convert "$QV_SCRATCH/before.png" -crop "1x80+$((cx + 2))+$cy" +repage -colorspace gray \
-  -depth 8 txt:- | awk -F'[,:() ]+' -v top="$cy" 'NR > 1 && $4 < 128 {print top + $2; exit}')
-[ -n "$menu_bottom" ] || qv_fail "no menu bar found below $cx,$cy"
-# Its labels: runs of columns with text, more than 8 pixels apart. "Bake"
-# stands two to the left of the help menu, the last.
-labels=$(convert "$QV_SCRATCH/before.png" -crop "${cw}x$((menu_bottom - cy - 8))+$cx+$((cy + 4))" +repage \
-  -colorspace gray -threshold 50% -scale "${cw}x1!" -depth 8 txt:- |
-  awk -F'[,:() ]+' 'NR > 1 && $3 < 250 {print $1}' |
-  awk 'BEGIN {s = -1} {if (s < 0) s = $1; else if ($1 - p > 8) {print s, p; s = $1} p = $1} END {if (s >= 0) print s, p}')
-read -r bake_from bake_to < <(tail -n 3 <<<"$labels" | head -n 1)
-[ "$(wc -l <<<"$labels")" -ge 3 ] || qv_fail "no menu labels in the menu bar: $labels"
-bake_x=$((cx + (bake_from + bake_to) / 2))
-bake_y=$(((cy + menu_bottom) / 2))
+# The menu bar and its labels. "Bake" stands two to the left of the help
+# menu, the last.
+qv_read_menu_bar "$MAIN" "$QV_SCRATCH/before.png" || qv_fail "no menu bar with labels in the main window"
+menu_bottom=$QV_MENU_FOOT
+read -r bake_x bake_y < <(qv_menu_label_middle 3) ||
+  qv_fail "no menu labels in the menu bar: $QV_MENU_LABELS"
 
 qv_bake_menu "$MAIN" Return
 qv_wait_window '^Generate Maps$' 20 || qv_fail "no Generate Maps window"
@@ -53,7 +41,7 @@ MAPS=$QV_WINDOW
 read -r mx my mw mh < <(qv_frame_rect "$MAPS")
 below_menu() {
   read -r mx my mw mh < <(qv_frame_rect "$MAPS")
-  ((my >= menu_bottom && my + mh <= ay + ah && mx >= ax && mx + mw <= ax + aw))
+  qv_below_menu_bar_within "$mx $my $mw $mh" "$ax $ay $aw $ah"
 }
 qv_until 10 below_menu ||
   qv_fail "Generate Maps (${mw}x$mh at $mx,$my) is not below the menu bar (foot $menu_bottom) within the work area ($ax $ay $aw $ah)"
