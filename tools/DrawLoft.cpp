@@ -140,7 +140,10 @@ void Draw::Intersect(int commit) {
         SetLineValue(i, kValueHasCrossings, 1);
       }
     }
-    if (m_forceEnds && LineValue(i, kValueHasCrossings) && stroke->GetCount() > 0) {
+    // A closed stroke (a cross-section) has no ends: its start is only where
+    // the loop was begun.
+    if (m_forceEnds && LineValue(i, kValueHasCrossings) && stroke->GetCount() > 0 &&
+        !stroke->IsClosed()) {
       // Sorted along the stroke, the ends come first and last.
       QvSketchPoint first = stroke->points.front();
       first.SetInt(8, -1);
@@ -165,13 +168,24 @@ void Draw::IntersectionLines() {
   for (int l = 0; l < count; ++l) {
     Progress(Percent(l, count), "Intersection Lines...");
     QvSketchLine* line = m_intersectionPoints.GetLine(l);
-    line->SortAlongLine();
+    // The crossings of a closed stroke follow its loop, wherever the loop
+    // was begun: they open where the loop runs longest without one, or
+    // close into a ring where they go all the way round.
+    const QvSketchLine* stroke =
+        m_strokes.GetLine(static_cast<int>(line->lineValues[kValueStroke]));
+    int ring = 0;
+    if (stroke && stroke->IsClosed())
+      ring = line->SortRoundLoop(*stroke);
+    else
+      line->SortAlongLine();
     const int base = m_view->m_numVertices;
-    for (int k = 0; k < line->GetCount(); ++k) {
+    const int n = line->GetCount();
+    for (int k = 0; k < n; ++k) {
       const QvSketchPoint& p = line->points[k];
       AddVertex(p.x, p.y, p.z, p.nx, p.ny, p.nz);
       if (k > 0) AddEdge(base + k, base + k - 1);
     }
+    if (ring) AddEdge(base, base + n - 1);
   }
   Progress(100, "Intersection Lines...");
   Log("Done Intersection Lines\n");

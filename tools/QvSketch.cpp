@@ -167,6 +167,11 @@ std::vector<Crossing> FindCrossings(const QvSketchLine& p, const QvSketchLine& q
     while (parent[i] != i) i = parent[i] = parent[parent[i]];
     return i;
   };
+  // The earlier pair stays the root, so crossings come in scan order.
+  auto join = [&](int i, int j) {
+    const int r = root(i), own = root(j);
+    if (r != own) parent[std::max(r, own)] = std::min(r, own);
+  };
   for (int a = 0; a + 1 < p.GetCount(); ++a) {
     const QvSketchPoint& a0 = p.points[a];
     const QvSketchPoint& a1 = p.points[a + 1];
@@ -186,12 +191,23 @@ std::vector<Crossing> FindCrossings(const QvSketchLine& p, const QvSketchLine& q
       const int neighbours[4][2] = {{a - 1, b - 1}, {a - 1, b}, {a - 1, b + 1}, {a, b - 1}};
       for (const auto& n : neighbours) {
         const auto found = byKey.find(key(n[0], n[1]));
-        if (found == byKey.end()) continue;
-        const int r = root(found->second), own = root(index);
-        // The earlier pair stays the root, so crossings come in scan order.
-        if (r != own) parent[std::max(r, own)] = std::min(r, own);
+        if (found != byKey.end()) join(found->second, index);
       }
     }
+  }
+  // A closed line runs on across its start: there its last segment and its
+  // first are neighbours, and a crossing at the start is one crossing.
+  const bool pLoop = p.IsClosed(), qLoop = q.IsClosed();
+  if (pLoop || qLoop) {
+    auto wrap = [](int i, int segments, bool loop) { return loop ? (i + segments) % segments : i; };
+    for (int i = 0; i < static_cast<int>(reached.size()); ++i)
+      for (int da = -1; da <= 1; ++da)
+        for (int db = -1; db <= 1; ++db) {
+          const int a = wrap(reached[i].a + da, p.GetCount() - 1, pLoop);
+          const int b = wrap(reached[i].b + db, q.GetCount() - 1, qLoop);
+          const auto found = byKey.find(key(a, b));
+          if (found != byKey.end()) join(found->second, i);
+        }
   }
   // The closest pair of each crossing; of equal distances the first scanned.
   std::vector<int> best(reached.size(), -1);
@@ -287,6 +303,39 @@ void QvSketchLine::SortAlongLine() {
   });
 }
 
+int QvSketchLine::SortRoundLoop(const QvSketchLine& loop) {
+  SortAlongLine();
+  const int n = GetCount(), last = loop.GetCount() - 2;  // the loop's last segment
+  if (n == 0 || last < 0) return 0;
+  // Each crossing's distance from the loop's start along it.
+  std::vector<double> along(static_cast<size_t>(loop.GetCount()), 0.0);
+  for (int i = 1; i < loop.GetCount(); ++i)
+    along[i] = along[i - 1] + Length(loop.points[i - 1], loop.points[i]);
+  const double total = along.back();
+  std::vector<double> at(static_cast<size_t>(n));
+  for (int k = 0; k < n; ++k) {
+    const int s = std::clamp(points[k].GetInt(8), 0, last);
+    at[k] =
+        along[s] + points[k].values[kCrossingFraction] * Length(loop.points[s], loop.points[s + 1]);
+  }
+  // The stretch after crossing k, up to the next one round the loop.
+  int longest = 0;
+  double first = -1.0, second = -1.0;
+  for (int k = 0; k < n; ++k) {
+    const double gap = k + 1 < n ? at[k + 1] - at[k] : total - at[k] + at[0];
+    if (gap > first) {
+      second = first;
+      first = gap;
+      longest = k;
+    } else if (gap > second) {
+      second = gap;
+    }
+  }
+  if (n >= 3 && first <= 2.0 * second) return 1;
+  std::rotate(points.begin(), points.begin() + (longest + 1) % n, points.end());
+  return 0;
+}
+
 void QvSketchLine::SetPointColour(float r, float g, float b) {
   for (QvSketchPoint& p : points) p.r = r, p.g = g, p.b = b;
 }
@@ -303,6 +352,12 @@ void QvSketchLine::SetColourGradient(float r0, float g0, float b0, float r1, flo
 
 void QvSketchLine::SetLineColour(float r, float g, float b) {
   lineColour[0] = r, lineColour[1] = g, lineColour[2] = b;
+}
+
+bool QvSketchLine::IsClosed() const {
+  if (GetCount() < 4) return false;
+  const QvSketchPoint &a = points.front(), &b = points.back();
+  return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
 float QvSketchLine::GetLength() const {

@@ -42,12 +42,21 @@ class QvSketchLine {
   // Sorts crossing points along the line they lie on: by the segment in
   // tool value 8, within a segment by the fraction in kCrossingFraction.
   void SortAlongLine();
+  // Sorts crossing points of the closed line `loop` round it. 1 when they go
+  // all the way round (at least three, and no stretch of the loop between
+  // two of them longer than twice the next longest): a ring in the loop's
+  // own order, the last joining the first. Otherwise 0: an open line that
+  // starts after the longest stretch.
+  int SortRoundLoop(const QvSketchLine& loop);
   void SetPointColour(float r, float g, float b);
   // Point j of n gets (r0,g0,b0)*t + (r1,g1,b1)*(1-t), t = j / n.
   void SetColourGradient(float r0, float g0, float b0, float r1, float g1, float b1);
   void SetLineColour(float r, float g, float b);
 
   // Geometry.
+  // Whether the line comes back to where it started: more than three points,
+  // the last at the first's position (a cross-section loop).
+  bool IsClosed() const;
   float GetLength() const;
   float GetSquaredLengthSum() const;
   // The point at fraction t of the arc length; 0 for t outside [0, 1], a NaN
@@ -62,7 +71,8 @@ class QvSketchLine {
   // across the surface, as the segments cut below it): the point halfway between the two lines at
   // their closest approach, red, with `value` in tool value `slot`, this line's segment in tool
   // value 8, the fraction along it in kCrossingFraction and other's segment in tool value 9. Both
-  // lines of a crossing get the same point. 1 when it appended any.
+  // lines of a crossing get the same point. A closed line runs on across its
+  // start, so a crossing there is found once. 1 when it appended any.
   int IntersectLine(const QvSketchLine* other, float limit, QvSketchLine* out, int slot,
                     int value) const;
   // The tool value of a crossing point that holds its fraction along the

@@ -232,15 +232,22 @@ TEST_F(DrawSectionTest, OpenPiecesJoinOnlyWithinThreeStabDistances) {
 
 namespace {
 
-// The Draw tool hands a section drag that starts beside the tube to the
-// trace, and the section stroke evaluates like a drawn one.
-TEST(DrawSectionInDraw, ADragAcrossTheTubeBecomesALoopOfVertices) {
-  DrawFixture d;
+// A tube seen side on as the reference, and a drag across it at y = 0.1
+// pressed beside it: a section round the tube, begun where it faces the
+// viewer in the middle.
+void DragSectionAcrossTube(DrawFixture& d) {
   d.fx.scene.ReleaseReference();
   d.fx.scene.m_reference = QvMakeCylinder(0.0f, 0.0f, 0.5f, 0.9f, 64, 8);
   d.fx.scene.m_referenceLoaded = 1;
   d.SetInt("treshold", 500);
   d.Drag(-0.9f, 0.1f, 0.9f, 0.1f, 8);
+}
+
+// The Draw tool hands a section drag that starts beside the tube to the
+// trace, and the section stroke evaluates like a drawn one.
+TEST(DrawSectionInDraw, ADragAcrossTheTubeBecomesALoopOfVertices) {
+  DrawFixture d;
+  DragSectionAcrossTube(d);
   EXPECT_TRUE(d.Logged("Created 1 sketchlines (cleared 0 before)\n")) << d.fx.LogText();
   ASSERT_EQ(d.tool->m_strokes.GetCount(), 1);
   EXPECT_EQ(DrawSection::GetLineMark(*d.tool->m_strokes.GetLine(0)), DrawSection::kSectionMark);
@@ -251,6 +258,46 @@ TEST(DrawSectionInDraw, ADragAcrossTheTubeBecomesALoopOfVertices) {
     const QvVertex& v = d.fx.scene.m_vertices[i];
     EXPECT_NEAR(std::hypot(v.x, v.z), 0.5f, 0.03f);
   }
+}
+
+// Appends a point with its normal to the current stroke.
+void AddSurfacePoint(Draw& tool, float x, float y, float z, float nx, float ny, float nz) {
+  tool.m_strokes.AddPoint(x, y, z, nx, ny, nz, 1, 1, 1, 0, nullptr);
+}
+
+TEST(DrawSectionInDraw, ASectionAsTheLowestRowOfAGridClosesIt) {
+  // Strokes on the tube's front, four along it and three round it, and as
+  // the lowest row the section, begun between the second and the third
+  // stroke along the tube.
+  DrawFixture d;
+  DragSectionAcrossTube(d);
+  ASSERT_EQ(d.tool->m_strokes.GetCount(), 1);
+  const QvSketchLine& section = *d.tool->m_strokes.GetLine(0);
+  ASSERT_EQ(section.points.front().x, section.points.back().x);
+  EXPECT_LT(std::fabs(section.points.front().x), 0.1f);
+  EXPECT_GT(section.points.front().z, 0.45f);
+  const float xs[] = {-0.3f, -0.1f, 0.1f, 0.3f};
+  auto onTube = [](float x) { return std::sqrt(0.25f - x * x); };
+  for (float x : xs) {
+    const float values[10] = {static_cast<float>(Draw::kLine)};
+    d.tool->m_strokes.AddLine(1.5f, 3, values);
+    for (int k = 0; k <= 20; ++k)
+      AddSurfacePoint(*d.tool, x, -0.05f + 0.04f * static_cast<float>(k), onTube(x), 2.0f * x, 0,
+                      2.0f * onTube(x));
+  }
+  for (float y : {0.3f, 0.45f, 0.6f}) {
+    const float values[10] = {static_cast<float>(Draw::kLine)};
+    d.tool->m_strokes.AddLine(1.5f, 3, values);
+    for (int k = 0; k <= 40; ++k) {
+      const float x = -0.4f + 0.02f * static_cast<float>(k);
+      AddSurfacePoint(*d.tool, x, y, onTube(x), 2.0f * x, 0, 2.0f * onTube(x));
+    }
+  }
+  d.tool->Evaluate(1);
+  const QvTestScene& s = d.fx.scene;
+  EXPECT_EQ(s.m_numVertices, 16);
+  EXPECT_EQ(s.m_numEdges, 24);
+  EXPECT_EQ(s.m_numFaces, 9);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // adds and removals) and the line geometry the tools build strokes from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -394,6 +395,111 @@ TEST(SketchLine, CrossingsWithinOneSegmentSortInOrderAlongIt) {
   ASSERT_EQ(out.GetCount(), 4);
   const float xs[] = {-0.5f, -0.2f, 0.1f, 0.5f};
   for (int k = 0; k < 4; ++k) EXPECT_NEAR(out.points[k].x, xs[k], 1e-5f) << k;
+}
+
+// A circle of radius 1 in the plane z = 0 as a closed line of `segments`
+// segments, begun at angle `start` (degrees) and ending on its first point.
+QvSketchLine Circle(float start, int segments) {
+  std::vector<QvSketchPoint> pts;
+  for (int k = 0; k < segments; ++k) {
+    const float a = (start + 360.0f * static_cast<float>(k) / static_cast<float>(segments)) *
+                    3.14159265f / 180.0f;
+    pts.push_back(P(std::cos(a), std::sin(a)));
+  }
+  pts.push_back(pts.front());
+  return Line(pts);
+}
+
+// A line out from the circle's centre across it at angle `a` (degrees).
+QvSketchLine Spoke(float a) {
+  const float r = a * 3.14159265f / 180.0f;
+  return Path({{0.4f * std::cos(r), 0.4f * std::sin(r)}, {1.6f * std::cos(r), 1.6f * std::sin(r)}},
+              9);
+}
+
+// Degrees in [0, 360) of a point on the circle.
+float AngleOf(const QvSketchPoint& p) {
+  const float a = std::atan2(p.y, p.x) * 180.0f / 3.14159265f;
+  return a < -1e-3f ? a + 360.0f : std::max(0.0f, a);
+}
+
+TEST(SketchLine, IsClosedWhenItEndsOnItsFirstPoint) {
+  struct Case {
+    const char* name;
+    std::vector<QvSketchPoint> pts;
+    bool closed;
+  };
+  const Case cases[] = {
+      {"a loop", {P(0), P(1), P(1, 1), P(0)}, true},
+      {"open", {P(0), P(1), P(1, 1), P(0, 1)}, false},
+      {"ending just beside its start", {P(0), P(1), P(1, 1), P(1e-4f)}, false},
+      {"there and back", {P(0), P(1), P(0)}, false},
+      {"empty", {}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Line(c.pts).IsClosed(), c.closed) << c.name;
+  EXPECT_TRUE(Circle(0.0f, 36).IsClosed());
+}
+
+TEST(SketchLine, ACrossingWhereAClosedLineBeginsIsFoundOnce) {
+  // Spokes at, just before and just after the loop's start, within reach of
+  // both its first segment and its last.
+  for (float start : {0.0f, 1.0f, -1.0f})
+    for (int segments : {12, 36, 200})
+      for (float reach : {0.02f, 0.1f}) {
+        SCOPED_TRACE(std::to_string(start) + " " + std::to_string(segments) + " " +
+                     std::to_string(reach));
+        const QvSketchLine loop = Circle(0.0f, segments), spoke = Spoke(start);
+        QvSketchLine onLoop(nullptr, 0, nullptr), onSpoke(nullptr, 0, nullptr);
+        loop.IntersectLine(&spoke, reach * reach, &onLoop, 2, 1);
+        spoke.IntersectLine(&loop, reach * reach, &onSpoke, 2, 0);
+        ASSERT_EQ(onLoop.GetCount(), 1);
+        ASSERT_EQ(onSpoke.GetCount(), 1);
+        EXPECT_NEAR(AngleOf(onLoop.points[0]), start < 0.0f ? 360.0f + start : start, 0.2f);
+        EXPECT_EQ(onLoop.points[0].x, onSpoke.points[0].x);
+        EXPECT_EQ(onLoop.points[0].y, onSpoke.points[0].y);
+      }
+}
+
+TEST(SketchLine, CrossingsRoundALoopBeginAfterItsLongestStretchWithoutOne) {
+  struct Case {
+    std::vector<float> spokes;  // degrees
+    float loopStart;
+    std::vector<float> order;  // the crossings' angles in the order given
+    int ring;
+  };
+  const Case cases[] = {
+      // Spread all round: a ring, begun where the loop's own order has it.
+      {{10, 100, 190, 280}, 0, {10, 100, 190, 280}, 1},
+      {{10, 100, 190, 280}, 150, {190, 280, 10, 100}, 1},
+      {{5, 125, 245}, 0, {5, 125, 245}, 1},
+      // The longest stretch twice the next: still all the way round.
+      {{10, 100, 190}, 0, {10, 100, 190}, 1},
+      // On one side of the loop: open, whichever side of them it began.
+      {{10, 40, 70, 100}, 0, {10, 40, 70, 100}, 0},
+      {{10, 40, 70, 100}, 55, {10, 40, 70, 100}, 0},
+      {{10, 40, 70, 100}, 25, {10, 40, 70, 100}, 0},
+      {{10, 40, 70, 100}, 200, {10, 40, 70, 100}, 0},
+      {{350, 20, 50}, 0, {350, 20, 50}, 0},
+      {{10, 100, 150}, 0, {10, 100, 150}, 0},
+      // Two crossings never make a ring.
+      {{10, 100}, 50, {10, 100}, 0},
+      {{10}, 50, {10}, 0},
+  };
+  for (const Case& c : cases) {
+    std::string name;
+    for (float a : c.spokes) name += std::to_string(static_cast<int>(a)) + " ";
+    SCOPED_TRACE(name + "from " + std::to_string(c.loopStart));
+    const QvSketchLine loop = Circle(c.loopStart, 72);
+    QvSketchLine crossings(nullptr, 0, nullptr);
+    for (float a : c.spokes) {
+      const QvSketchLine spoke = Spoke(a);
+      loop.IntersectLine(&spoke, 0.0004f, &crossings, 2, 0);
+    }
+    ASSERT_EQ(crossings.GetCount(), static_cast<int>(c.spokes.size()));
+    EXPECT_EQ(crossings.SortRoundLoop(loop), c.ring);
+    for (int k = 0; k < crossings.GetCount(); ++k)
+      EXPECT_NEAR(AngleOf(crossings.points[k]), c.order[k], 0.1f) << k;
+  }
 }
 
 TEST(SketchLine, GetDirection) {
