@@ -829,7 +829,12 @@ void Qv3DFrame::OnOptionEventQueued(QvOptionEvent& event) {
   OnOptionEvent(event.GetName().utf8_string());
 }
 
-void Qv3DFrame::OnTipEventQueued(QvTipEvent& event) { OnTipEvent(event.GetText().utf8_string()); }
+void Qv3DFrame::OnTipEventQueued(QvTipEvent& event) {
+  OnTipEvent(event.GetText().utf8_string());
+  // A window moved over the tip or away from it while the pointer rests on
+  // a control, whose repeats change nothing else.
+  if (m_canvas) m_canvas->FollowTipCovers();
+}
 
 namespace {
 

@@ -142,6 +142,14 @@ qv_frame_rect() {
   echo "$((ax - left)) $((ay - top)) $((w + left + right)) $((h + top + bottom))"
 }
 
+# The 3D view of the main window, "x y width height" on the screen: the
+# largest window inside it. Needs xwininfo (qv_init xwininfo).
+qv_view_rect() {
+  timeout 5 xwininfo -tree -id "$1" |
+    sed -n 's/.* \([0-9]*\)x\([0-9]*\)+-*[0-9]*+-*[0-9]* *+\(-*[0-9]*\)+\(-*[0-9]*\)$/\3 \4 \1 \2/p' |
+    awk '{a = $3 * $4; if (a > best) {best = a; line = $0}} END {print line}'
+}
+
 # The work area "x y width height": the window manager's first one, else
 # the screen.
 qv_work_area() {
@@ -212,6 +220,24 @@ qv_start_openbox() {
     sleep 0.25
   done
   qv_fail "openbox did not come up: $(cat "$QV_SCRATCH/openbox.txt")"
+}
+
+# Starts openbox, then the program under it with the given arguments, and
+# waits until the main window with its frame fills the work area. Sets
+# MAIN (the main window), QV_AREA (the work area, "x y width height") and
+# QV_SCREEN (the screen's size, "1280x800"). Needs xwininfo (qv_init
+# openbox xwininfo).
+qv_start_program_framed() {
+  local screen_w screen_h
+  read -r screen_w screen_h < <(timeout 5 xdotool getdisplaygeometry)
+  QV_SCREEN=${screen_w}x$screen_h
+  qv_start_openbox
+  QV_AREA=$(qv_work_area)
+  qv_start_program "$@"
+  MAIN=$QV_WINDOW
+  _qv_main_framed() { [ "$(qv_frame_rect "$MAIN")" = "$QV_AREA" ]; }
+  qv_until 10 _qv_main_framed ||
+    qv_fail "the main window ($(qv_frame_rect "$MAIN")) does not fill the work area ($QV_AREA)"
 }
 
 # Fails at once, before anything starts, when an input file is missing.

@@ -519,6 +519,46 @@ TEST_F(ViewGLTest, TipsWrapToTheViewAndHide) {
   EXPECT_EQ(m_view->m_tipIndex, -1);
 }
 
+TEST_F(ViewGLTest, TipIsDrawnClearOfTheFloatingWindowsOverTheView) {
+  const int w = 640;
+  m_frame->SetClientSize(w, kHeight);
+  m_view->SetSize(w, kHeight);
+  for (int i = 0; i < 50 && m_view->m_viewportWidth != w; ++i) QvLetEventsThrough();
+  ASSERT_EQ(m_view->m_viewportWidth, w);
+  m_view->m_showGrid = 0;
+  m_view->QvViewSettings::m_backgroundColour = QvColour{255, 255, 255};
+  // A floating window over the left of the view's foot, and one hidden over
+  // the rest of it.
+  const wxPoint origin = m_view->ClientToScreen(wxPoint(0, 0));
+  const long style = wxBORDER_NONE | wxFRAME_FLOAT_ON_PARENT | wxFRAME_NO_TASKBAR;
+  auto* shown = new wxFrame(m_frame, wxID_ANY, "over the view", origin + wxPoint(0, 140),
+                            wxSize(300, 100), style);
+  new wxFrame(m_frame, wxID_ANY, "hidden", origin + wxPoint(300, 140), wxSize(340, 100), style);
+  shown->Show();
+  QvLetEventsThrough();
+  EXPECT_EQ(m_view->FloatingWindowsOver(), (std::vector<QvScreenRect>{{0, 140, 300, 100}}));
+
+  QvTip tip;
+  tip.name = "short";
+  tip.paragraphs = {"A short tip."};
+  m_view->m_tips = {tip};
+  m_view->ShowTip("short");
+  const std::vector<unsigned char> rgb = Frame();
+  // One line: the box from 10 to 40 above the foot, right of the window.
+  EXPECT_EQ(Inked(rgb, w, 60, 12, 300, 38), 0);
+  EXPECT_GT(Inked(rgb, w, 312, 12, w - 62, 38), (w - 62 - 312) * 26 * 9 / 10);
+  EXPECT_EQ(m_view->m_tipPlacement.box.x, 310);
+  EXPECT_EQ(m_view->m_tipCovers, m_view->FloatingWindowsOver());
+
+  // Hidden, the window leaves the tip its usual place.
+  shown->Hide();
+  QvLetEventsThrough();
+  EXPECT_TRUE(m_view->FloatingWindowsOver().empty());
+  const std::vector<unsigned char> bare = Frame();
+  EXPECT_GT(Inked(bare, w, 62, 12, 298, 38), (298 - 62) * 26 * 9 / 10);
+  EXPECT_EQ(m_view->m_tipPlacement.box.x, 60);
+}
+
 TEST_F(ViewGLTest, HostFacadeReachesTheViewAndItsDisplayUpdate) {
   {
     QvFrameCore frame;

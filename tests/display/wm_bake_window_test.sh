@@ -16,15 +16,9 @@ program=$1
 out=$2
 mkdir -p "$out"
 qv_init openbox xwininfo compare
-read -r screen_w screen_h < <(timeout 5 xdotool getdisplaygeometry)
-tag=${screen_w}x$screen_h
-qv_start_openbox
-read -r ax ay aw ah < <(qv_work_area)
-
-qv_start_program "$program"
-MAIN=$QV_WINDOW
-qv_main_framed() { [ "$(qv_frame_rect "$MAIN")" = "$ax $ay $aw $ah" ]; }
-qv_until 10 qv_main_framed || qv_fail "the main window ($(qv_frame_rect "$MAIN")) does not fill the work area"
+qv_start_program_framed "$program"
+tag=$QV_SCREEN
+read -r ax ay aw ah <<<"$QV_AREA"
 sleep 0.5
 qv_screenshot root "$QV_SCRATCH/before.png" || qv_fail "screenshot failed"
 
@@ -63,9 +57,7 @@ qv_wait_new_log "$mark" '^genmaps$' 10 ||
 
 # The 3D view: the largest window inside the main window; its tip stands
 # at its foot, right of Generate Maps.
-read -r vx vy vw vh < <(timeout 5 xwininfo -tree -id "$MAIN" |
-  sed -n 's/.* \([0-9]*\)x\([0-9]*\)+-*[0-9]*+-*[0-9]* *+\(-*[0-9]*\)+\(-*[0-9]*\)$/\3 \4 \1 \2/p' |
-  awk '{a = $3 * $4; if (a > best) {best = a; line = $0}} END {print line}')
+read -r vx vy vw vh < <(qv_view_rect "$MAIN")
 [ -n "${vh:-}" ] || qv_fail "no 3D view inside the main window"
 foot_left=$((mx + mw > vx + 60 ? mx + mw + 1 : vx + 60))
 foot() { qv_screenshot root "$QV_SCRATCH/root.png" &&

@@ -29,6 +29,7 @@
 #include "view/QvDisplayData.h"
 #include "view/QvTablet.h"
 #include "view/QvTextBlock.h"
+#include "view/QvTipPlacement.h"
 #include "view/QvView.h"
 #include "view/QvViewText.h"
 #include "view/gui/QvTextureLoader.h"
@@ -58,7 +59,10 @@ class QvGLFont {
   static void Draw(const char* text, int x, int y);
   static float Width(const char* text) { return QvTextWidth(text); }
   // Draws the wrapped lines of a block, 18 pixels apart downwards.
-  static void DrawBlock(const QvTextBlock& block, float x, float y);
+  static void DrawBlock(const QvTextBlock& block, float x, float y) {
+    DrawLines(block.lines, x, y);
+  }
+  static void DrawLines(const std::vector<std::string>& lines, float x, float y);
   // List of the glyph of character c: Base() + c. Meaningful while Exists().
   static unsigned Base() { return s_lists - kQvFirstGlyph; }
   static bool Exists() { return s_lists != 0; }
@@ -168,6 +172,12 @@ class Qv3DGLCanvas : public wxGLCanvas, public QvView {
   bool LoadLogo(const char* path);
   void LoadTips();
   void ShowTip(const std::string& name);
+  // The rectangles the program's floating windows cover of the view, in
+  // the view's pixels: the tip is drawn clear of them.
+  std::vector<QvScreenRect> FloatingWindowsOver() const;
+  // Draws the shown tip again when the windows have moved since it was
+  // placed (the main frame calls it with every tip event, the repeats too).
+  void FollowTipCovers();
   // The status bar's fields (the host's UpdateStatusBar).
   void ShowStatus(const char* text);
   // The statistics field again when what it counts has changed since it
@@ -215,6 +225,9 @@ class Qv3DGLCanvas : public wxGLCanvas, public QvView {
   std::vector<QvTip> m_tips;
   int m_tipIndex = -1;
   std::string m_tipName = "none";
+  // Where the shown tip was last drawn, and around which windows.
+  QvTipPlacement m_tipPlacement;
+  std::vector<QvScreenRect> m_tipCovers;
 
   // Frames: the timer turns the count into the rate once a second.
   std::vector<int> m_groupVisible;

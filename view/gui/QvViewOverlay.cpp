@@ -3,6 +3,7 @@
 #include <GL/glew.h>  // before any other GL header
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
+#include <wx/toplevel.h>
 
 #include <string>
 
@@ -49,10 +50,10 @@ void QvGLFont::Draw(const char* text, int x, int y) {
   glPopAttrib();
 }
 
-void QvGLFont::DrawBlock(const QvTextBlock& block, float x, float y) {
-  for (size_t i = 0; i < block.lines.size(); ++i) {
-    if (block.lines[i].empty()) continue;
-    Draw(block.lines[i].c_str(), static_cast<int>(x),
+void QvGLFont::DrawLines(const std::vector<std::string>& lines, float x, float y) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].empty()) continue;
+    Draw(lines[i].c_str(), static_cast<int>(x),
          static_cast<int>(y - static_cast<float>(kQvTextLineStep * i)));
   }
 }
@@ -171,12 +172,17 @@ void Qv3DGLCanvas::DrawHUD() {
   }
 
   if (m_showTips && m_tipIndex >= 0 && m_tipIndex < static_cast<int>(m_tips.size())) {
-    const QvTip& tip = m_tips[m_tipIndex];
-    const float lines = static_cast<float>(tip.lines.size());
-    QvGeom::DrawRoundedRect(60.0f, 10.0f, 10.0f, static_cast<float>(w - 120), 20.0f * lines + 10.0f,
-                            0.2f, 0.2f, 0.2f, 0.85f);
+    // Clear of the floating windows over the view, so that it can be read.
+    m_tipCovers = FloatingWindowsOver();
+    m_tipPlacement = QvPlaceTip(m_tips[m_tipIndex], w, h, m_tipCovers);
+    const QvScreenRect& box = m_tipPlacement.box;
+    const float foot = static_cast<float>(h - box.y - box.height);
+    const float lines = static_cast<float>(m_tipPlacement.lines.size());
+    QvGeom::DrawRoundedRect(static_cast<float>(box.x), foot, 10.0f, static_cast<float>(box.width),
+                            static_cast<float>(box.height), 0.2f, 0.2f, 0.2f, 0.85f);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    QvGLFont::DrawBlock(tip, 70.0f, 20.0f * lines);
+    QvGLFont::DrawLines(m_tipPlacement.lines, static_cast<float>(box.x + kQvTipTextInset),
+                        foot + 20.0f * lines - 10.0f);
   }
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   glEnable(GL_DEPTH_TEST);
@@ -218,6 +224,30 @@ void Qv3DGLCanvas::ShowTip(const std::string& name) {
   m_tips[found].Wrap(static_cast<float>(m_viewportWidth - 130));
   m_tipName = m_tips[found].name;
   Refresh(false);
+}
+
+std::vector<QvScreenRect> Qv3DGLCanvas::FloatingWindowsOver() const {
+  std::vector<QvScreenRect> covers;
+  const wxWindow* own = wxGetTopLevelParent(const_cast<Qv3DGLCanvas*>(this));
+  const wxPoint origin = ClientToScreen(wxPoint(0, 0));
+  for (const wxWindow* window : wxTopLevelWindows) {
+    if (window == own || !window->IsShown()) continue;
+    const auto* top = dynamic_cast<const wxTopLevelWindow*>(window);
+    if (top && top->IsIconized()) continue;
+    // A top-level window's place and size are its frame's, with the title
+    // bar and borders the window manager puts around it.
+    const wxRect frame(window->GetPosition(), window->GetSize());
+    const QvScreenRect rect{frame.x - origin.x, frame.y - origin.y, frame.width, frame.height};
+    if (rect.x < m_viewportWidth && rect.x + rect.width > 0 && rect.y < m_viewportHeight &&
+        rect.y + rect.height > 0)
+      covers.push_back(rect);
+  }
+  return covers;
+}
+
+void Qv3DGLCanvas::FollowTipCovers() {
+  if (m_tipIndex < 0 || !m_showTips) return;
+  if (FloatingWindowsOver() != m_tipCovers) Refresh(false);
 }
 
 // ---- status bar ------------------------------------------------------------------------
