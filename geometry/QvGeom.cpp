@@ -90,67 +90,17 @@ int PointSegmentDistance(const QvVertex& p, const QvVertex& a, const QvVertex& b
   return 1;
 }
 
-float SegmentSegmentDistance2(const QvVertex& a0, const QvVertex& a1,
-                              const QvVertex& b0, const QvVertex& b1, float* closest) {
-  const float kSmall = 1e-8f;
-  const float ux = a1.x - a0.x, uy = a1.y - a0.y, uz = a1.z - a0.z;
-  const float vx = b1.x - b0.x, vy = b1.y - b0.y, vz = b1.z - b0.z;
-  const float wx = a0.x - b0.x, wy = a0.y - b0.y, wz = a0.z - b0.z;
-  const float a = ux * ux + uy * uy + uz * uz;
-  const float b = ux * vx + uy * vy + uz * vz;
-  const float c = vx * vx + vy * vy + vz * vz;
-  const float d = ux * wx + uy * wy + uz * wz;
-  const float e = vx * wx + vy * wy + vz * wz;
-  const float D = a * c - b * b;
-  float sN, sD = D, tN, tD = D;
-  if (D < kSmall) {
-    sN = 0.0f;
-    sD = 1.0f;
-    tN = e;
-    tD = c;
-  } else {
-    sN = b * e - c * d;
-    tN = a * e - b * d;
-    if (sN < 0.0f) {
-      sN = 0.0f;
-      tN = e;
-      tD = c;
-    } else if (sN > sD) {
-      sN = sD;
-      tN = e + b;
-      tD = c;
-    }
-  }
-  if (tN < 0.0f) {
-    tN = 0.0f;
-    if (-d < 0.0f) {
-      sN = 0.0f;
-    } else if (-d > a) {
-      sN = sD;
-    } else {
-      sN = -d;
-      sD = a;
-    }
-  } else if (tN > tD) {
-    tN = tD;
-    if (b - d < 0.0f) {
-      sN = 0.0f;
-    } else if (b - d > a) {
-      sN = sD;
-    } else {
-      sN = b - d;
-      sD = a;
-    }
-  }
-  const float sc = std::fabs(sN) < kSmall ? 0.0f : sN / sD;
-  const float tc = std::fabs(tN) < kSmall ? 0.0f : tN / tD;
-  closest[0] = a0.x + sc * ux;
-  closest[1] = a0.y + sc * uy;
-  closest[2] = a0.z + sc * uz;
-  const float px = wx + sc * ux - tc * vx;
-  const float py = wy + sc * uy - tc * vy;
-  const float pz = wz + sc * uz - tc * vz;
-  return px * px + py * py + pz * pz;
+float SegmentSegmentDistance2(const QvVertex& a0, const QvVertex& a1, const QvVertex& b0,
+                              const QvVertex& b1, float* closest) {
+  // In double precision: the squared lengths of segments 1e-5 long and
+  // their products stay far from the bottom of the range, and the test for
+  // parallel directions compares like with like.
+  const double p0[3] = {a0.x, a0.y, a0.z}, p1[3] = {a1.x, a1.y, a1.z};
+  const double q0[3] = {b0.x, b0.y, b0.z}, q1[3] = {b1.x, b1.y, b1.z};
+  double s = 0.0, t = 0.0;
+  const double d2 = SegmentClosestApproach(p0, p1, q0, q1, s, t);
+  for (int k = 0; k < 3; ++k) closest[k] = static_cast<float>(p0[k] + s * (p1[k] - p0[k]));
+  return static_cast<float>(d2);
 }
 
 QvVertex& ClosestPointOnSegment(QvVertex& out, const QvVertex& a, const QvVertex& b,

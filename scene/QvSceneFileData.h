@@ -36,7 +36,8 @@ struct QvSceneFileFace {
 };
 
 // The records a reader found but could not take, for a number that is not
-// one ("abc", "1.5x", ""), not finite or out of its field's range. Edges,
+// one ("abc", "1.5x", ""), not finite or out of its field's range, or a
+// symmetry plane whose normal gives it no direction. Edges,
 // faces, planes and warps are left out of the lists; vertices and uvs are
 // only counted here (they stay in their lists, marked). A scene setting
 // keeps its default. notes names the first few, for the log.
@@ -92,7 +93,8 @@ QvSceneReadStatus QvReadSceneXml(const std::string& path, QvSceneFileData& data,
 class QvScene;
 
 // What a load or merge could not take from a file as it stands: records it
-// left out (those whose numbers could not be read; edges and faces also for
+// left out (those whose numbers could not be read, planes without a
+// direction; edges and faces also for
 // ends or corners that name no vertex, repeats, degenerate ones, faces of
 // other than three or four corners), scene settings that kept their default,
 // and vertices whose position could not be brought into the view (kept, at

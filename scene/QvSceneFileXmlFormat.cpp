@@ -264,6 +264,18 @@ class QvRecordReader {
 
   bool Bad() const { return !m_problem.empty(); }
 
+  // Refuses the record for what several attributes say together, each read
+  // on its own (a plane's normal): named, with their texts as the file spells
+  // them (a missing one as the 0 it reads as).
+  void RefuseTogether(const char* name, const char* const* attributes, int count, const char* why) {
+    std::string value;
+    for (int k = 0; k < count; ++k) {
+      const char* text = m_e->Attribute(attributes[k]);
+      value += (k ? " " : "") + std::string(text ? text : "0");
+    }
+    Refuse(name, value.c_str(), why);
+  }
+
   // True when the record is not valid; its problem then goes to the notes.
   bool LeftOut(QvSceneFileInvalid& invalid, const char* outcome = "left out") const {
     if (!Bad()) return false;
@@ -413,8 +425,9 @@ bool WalkList(QvXmlWalker& walker, const std::string& listName, const char* chil
   return walker.Fail("the file ends inside <" + listName + ">");
 }
 
-// A plane with its warps; false when the plane's own numbers are not valid.
-// A warp that is not valid is left out of it.
+// A plane with its warps; false when the plane's own numbers are not valid
+// or its normal gives it no direction. A warp that is not valid is left out
+// of it.
 bool ReadPlane(const TiXmlElement* e, size_t index, QvSymPlane& plane,
                QvSceneFileInvalid& invalid) {
   QvRecordReader r(e, "symplane", index);
@@ -424,6 +437,9 @@ bool ReadPlane(const TiXmlElement* e, size_t index, QvSymPlane& plane,
     plane.point[k] = r.Real(Xml::kPos[k]);
     plane.normal[k] = r.Real(Xml::kNormal[k]);
   }
+  // A plane that mirrors nothing, whatever its warps say.
+  if (!r.Bad() && !QvSymPlaneNormalHasDirection(plane.normal))
+    r.RefuseTogether("normal", Xml::kNormal, 3, "gives the plane no direction");
   if (r.LeftOut(invalid, "left out with its warps")) {
     ++invalid.planes;
     return false;

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,11 @@ int TableIndex(float x) {
 }
 
 }  // namespace
+
+bool QvSymPlaneNormalHasDirection(const float normal[3]) {
+  const float nn = Dot3(normal, normal);
+  return std::isfinite(nn) && nn >= std::numeric_limits<float>::min();
+}
 
 // ---- falloff table ------------------------------------------------------------
 

@@ -39,6 +39,14 @@ struct QvSymPlane {
   std::vector<QvSymWarp> warps;  // in creation order
 };
 
+// Whether a normal gives a plane a direction: finite, and its squared length,
+// as the reflections compute it in single precision, a normal float (neither
+// zero, nor so small that dividing by it loses the direction, nor
+// infinite). Every mirror divides by that squared length; a plane without a
+// direction would mirror each point onto itself and count the whole scene as
+// lying on it.
+bool QvSymPlaneNormalHasDirection(const float normal[3]);
+
 // The names of the built-in planes, in the order they are added; the first
 // three pass through the reference's own origin, the "local_" ones through
 // the centre of the unitized view space.

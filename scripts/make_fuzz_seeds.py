@@ -105,9 +105,16 @@ def tga_seeds():
 
 def scene_seeds():
     # The tests' small scene names "ref.obj", which the fuzz folder holds.
+    small = read('tests/data/scene_small.qvs').decode()
+    # Its plane with a normal of (0, 0, 0), which the load leaves out with
+    # its warps.
+    plane = 'normalx="1.000000" normaly="0.000000" normalz="0.000000"'
+    assert plane in small
+    no_direction = small.replace(plane, plane.replace('1.000000', '0.000000'), 1)
     for target in ('qvs_load', 'qvs_merge'):
-        put(target, 'seed_small.qvs', read('tests/data/scene_small.qvs'))
+        put(target, 'seed_small.qvs', small)
         put(target, 'seed_small_backup.qvs', read('tests/data/scene_small_backup.qvs'))
+        put(target, 'seed_plane_without_direction.qvs', no_direction)
     text = read('tests/data/scene_small_text.qvs').decode()
     put('qvt', 'seed_small_v3.qvt', text)
     # The same scene in version 2: no uv count, no uv lines, no uv indices.

@@ -42,58 +42,12 @@ struct Crossing {
   float at[3] = {0.0f, 0.0f, 0.0f};
 };
 
-// The closest approach of segments p0-p1 and q0-q1: the fractions s along
-// the first and t along the second; the squared distance. In double
-// precision and with a parallel test relative to the segments' lengths, so
-// that short segments (a slow stroke, a close view) and nearly parallel ones
-// meet where they are nearest.
-double ClosestApproach(const double* p0, const double* p1, const double* q0, const double* q1,
-                       double& s, double& t) {
-  const double d1[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
-  const double d2[3] = {q1[0] - q0[0], q1[1] - q0[1], q1[2] - q0[2]};
-  const double r[3] = {p0[0] - q0[0], p0[1] - q0[1], p0[2] - q0[2]};
-  auto dot = [](const double* u, const double* v) {
-    return u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
-  };
-  auto clamp = [](double x) { return std::min(1.0, std::max(0.0, x)); };
-  const double a = dot(d1, d1), e = dot(d2, d2), f = dot(d2, r);
-  s = t = 0.0;
-  if (a <= 0.0 && e <= 0.0) {
-    // Two points.
-  } else if (a <= 0.0) {
-    t = clamp(f / e);
-  } else {
-    const double c = dot(d1, r);
-    if (e <= 0.0) {
-      s = clamp(-c / a);
-    } else {
-      const double b = dot(d1, d2);
-      const double denom = a * e - b * b;
-      s = denom > 1e-12 * a * e ? clamp((b * f - c * e) / denom) : 0.0;
-      t = (b * s + f) / e;
-      if (t < 0.0) {
-        t = 0.0;
-        s = clamp(-c / a);
-      } else if (t > 1.0) {
-        t = 1.0;
-        s = clamp((b - c) / a);
-      }
-    }
-  }
-  double d2sum = 0.0;
-  for (int k = 0; k < 3; ++k) {
-    const double gap = r[k] + s * d1[k] - t * d2[k];
-    d2sum += gap * gap;
-  }
-  return d2sum;
-}
-
 double Length(const QvSketchPoint& u, const QvSketchPoint& v) {
   return std::sqrt(double(Dist2(u, v)));
 }
 
 // Whether segment p0-p1 of one stroke and q0-q1 of another pass within
-// reach (limit is its square); s, t and d2 as ClosestApproach. Stroke
+// reach (limit is its square); s, t and d2 as QvGeom::SegmentClosestApproach. Stroke
 // points lie on the surface but their segments are chords that cut below
 // it, the more the longer they are, so two strokes drawn across each other
 // in a few long pointer moves can miss each other in depth by more than the
@@ -114,7 +68,7 @@ bool InReach(const QvSketchPoint& p0, const QvSketchPoint& p1, const QvSketchPoi
   for (int i = 0; i < 4 && oneWay; ++i)
     oneWay = ends[i]->nx * n[0] + ends[i]->ny * n[1] + ends[i]->nz * n[2] > 0.0;
   if (!oneWay) {
-    d2 = ClosestApproach(at[0], at[1], at[2], at[3], s, t);
+    d2 = QvGeom::SegmentClosestApproach(at[0], at[1], at[2], at[3], s, t);
     return d2 < limit;
   }
   for (double& c : n) c /= len;
@@ -123,7 +77,7 @@ bool InReach(const QvSketchPoint& p0, const QvSketchPoint& p1, const QvSketchPoi
     const double h = at[i][0] * n[0] + at[i][1] * n[1] + at[i][2] * n[2];
     for (int k = 0; k < 3; ++k) across[i][k] = at[i][k] - h * n[k];
   }
-  d2 = ClosestApproach(across[0], across[1], across[2], across[3], s, t);
+  d2 = QvGeom::SegmentClosestApproach(across[0], across[1], across[2], across[3], s, t);
   if (!(d2 < limit)) return false;
   double apart = 0.0;
   for (int k = 0; k < 3; ++k)

@@ -1,7 +1,9 @@
 // Vector, ray, segment and matrix helpers at their edges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "fixtures/QvSelectedFlagAccess.h"
 #include "geometry/QvGeom.h"
@@ -78,20 +80,103 @@ TEST(Geom, PointSegmentDistanceAtAndBeyondTheEnds) {
   EXPECT_EQ(QvGeom::PointSegmentDistance(V(1, 1, 0), a, a, &d, &closest), 0);  // degenerate
 }
 
-TEST(Geom, SegmentSegmentDistance) {
-  float c[3];
-  // Crossing segments: 0 at the crossing.
-  EXPECT_NEAR(QvGeom::SegmentSegmentDistance2(V(-1, 0, 0), V(1, 0, 0), V(0, -1, 0), V(0, 1, 0), c),
-              0.0f, 1e-6f);
-  EXPECT_NEAR(c[0], 0.0f, 1e-6f);
-  // Parallel segments 2 apart: squared, 4; the parallel branch still clamps.
-  EXPECT_NEAR(QvGeom::SegmentSegmentDistance2(V(0, 0, 0), V(1, 0, 0), V(0, 2, 0), V(1, 2, 0), c),
-              4.0f, 1e-5f);
-  EXPECT_NEAR(QvGeom::SegmentSegmentDistance2(V(0, 0, 0), V(1, 0, 0), V(3, 0, 0), V(4, 0, 0), c),
-              4.0f, 1e-5f);
-  // Skew segments one above the other.
-  EXPECT_NEAR(QvGeom::SegmentSegmentDistance2(V(-1, 0, 0), V(1, 0, 0), V(0, -1, 3), V(0, 1, 3), c),
-              9.0f, 1e-5f);
+// The squared distance from p to segment a-b, in double precision.
+double PointToSegment2(const double* p, const QvVertex& a, const QvVertex& b) {
+  const double d[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
+  const double w[3] = {p[0] - a.x, p[1] - a.y, p[2] - a.z};
+  const double dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+  const double u =
+      dd > 0.0 ? std::min(1.0, std::max(0.0, (w[0] * d[0] + w[1] * d[1] + w[2] * d[2]) / dd)) : 0.0;
+  double sum = 0.0;
+  for (int k = 0; k < 3; ++k) sum += (w[k] - u * d[k]) * (w[k] - u * d[k]);
+  return sum;
+}
+
+// Segments of every size, crossing, passing and parallel, and segments of
+// zero length: the squared distance and the point of the first segment where
+// it is reached. Each case is drawn at unit size and scaled, so a segment
+// 1e-5 long is measured as one 100 long is.
+TEST(Geom, SegmentSegmentDistanceHoldsAtEverySize) {
+  const struct {
+    const char* what;
+    float a0[3], a1[3], b0[3], b1[3];
+    double distance2;  // at unit size
+    bool unique;       // the nearest point of the first segment is one point
+    double at[3];      // it, at unit size
+  } cases[] = {
+      {"crossing", {-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, 0.0, true, {0, 0, 0}},
+      {"crossing a tenth of their length apart",
+       {-0.5f, 0, 0},
+       {0.5f, 0, 0},
+       {0, -0.5f, 0.1f},
+       {0, 0.5f, 0.1f},
+       0.01,
+       true,
+       {0, 0, 0}},
+      {"crossing aslant at a quarter",
+       {0, 0, 0},
+       {1, 0, 0},
+       {0.05f, -0.5f, -0.1f},
+       {0.45f, 0.5f, -0.1f},
+       0.01,
+       true,
+       {0.25, 0, 0}},
+      {"skew, one above the other",
+       {-1, 0, 0},
+       {1, 0, 0},
+       {0, -1, 3},
+       {0, 1, 3},
+       9.0,
+       true,
+       {0, 0, 0}},
+      {"passing beyond an end", {0, 0, 0}, {1, 0, 0}, {2, -1, 0}, {2, 1, 0}, 1.0, true, {1, 0, 0}},
+      {"parallel, side by side",
+       {0, 0, 0},
+       {1, 0, 0},
+       {0.5f, 0.1f, 0},
+       {1.5f, 0.1f, 0},
+       0.01,
+       false,
+       {}},
+      {"parallel, two apart", {0, 0, 0}, {1, 0, 0}, {0, 2, 0}, {1, 2, 0}, 4.0, false, {}},
+      {"in line with a gap", {0, 0, 0}, {1, 0, 0}, {3, 0, 0}, {4, 0, 0}, 4.0, true, {1, 0, 0}},
+      {"nearly parallel",
+       {0, 0, 0},
+       {1, 0, 0},
+       {0, 0.1f, 0},
+       {1, 0.101f, 0},
+       0.01,
+       true,
+       {0, 0, 0}},
+      {"a point and a segment", {0, 1, 0}, {0, 1, 0}, {-1, 0, 0}, {1, 0, 0}, 1.0, true, {0, 1, 0}},
+      {"a segment and a point",
+       {-1, 0, 0},
+       {1, 0, 0},
+       {0.5f, 1, 0},
+       {0.5f, 1, 0},
+       1.0,
+       true,
+       {0.5, 0, 0}},
+      {"two points", {0, 0, 0}, {0, 0, 0}, {1, 1, 0}, {1, 1, 0}, 2.0, true, {0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    for (float size : {1e-5f, 1e-4f, 1.0f, 100.0f}) {
+      SCOPED_TRACE(std::string(c.what) + " at size " + std::to_string(size));
+      auto scaled = [size](const float* p) { return V(p[0] * size, p[1] * size, p[2] * size); };
+      const QvVertex a0 = scaled(c.a0), a1 = scaled(c.a1), b0 = scaled(c.b0), b1 = scaled(c.b1);
+      float closest[3] = {-1.0f, -1.0f, -1.0f};
+      const float d2 = QvGeom::SegmentSegmentDistance2(a0, a1, b0, b1, closest);
+      const double area = double(size) * size;
+      EXPECT_NEAR(d2, c.distance2 * area, 1e-4 * c.distance2 * area + 1e-6 * area);
+      // The point lies on the first segment and is as far from the second
+      // as the result says.
+      const double p[3] = {closest[0], closest[1], closest[2]};
+      EXPECT_LE(PointToSegment2(p, a0, a1), 1e-8 * area);
+      EXPECT_NEAR(PointToSegment2(p, b0, b1), d2, 1e-4 * d2 + 1e-6 * area);
+      if (!c.unique) continue;
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(closest[k], c.at[k] * size, 1e-4 * size) << k;
+    }
+  }
 }
 
 TEST(Geom, ClosestPointOnSegmentCopiesEndsWhole) {

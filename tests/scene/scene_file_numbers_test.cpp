@@ -46,20 +46,7 @@ class SceneFileNumbers : public QvSmallSceneTest {
   // The XML text with attribute of the nth element called element set to value.
   std::string XmlWith(const char* element, int nth, const char* attribute,
                       const std::string& value) const {
-    std::string t = xml;
-    size_t at = 0;
-    for (int k = 0; k <= nth; ++k) {
-      at = t.find(std::string("<") + element + " ", k ? at + 1 : 0);
-      EXPECT_NE(at, std::string::npos) << element << " " << nth;
-      if (at == std::string::npos) return t;
-    }
-    const size_t tagEnd = t.find('>', at);
-    const size_t name = t.find(std::string(" ") + attribute + "=\"", at);
-    EXPECT_LT(name, tagEnd) << element << " " << nth << " " << attribute;
-    if (name >= tagEnd) return t;
-    const size_t start = name + std::strlen(attribute) + 3;
-    t.replace(start, t.find('"', start) - start, value);
-    return t;
+    return XmlWithAttribute(xml, element, nth, attribute, value);
   }
 
   // The text form with token `token` of a record's line set to value. The
