@@ -28,6 +28,7 @@ using QvOctreeCells::ChildCentre;
 // maxTriangles triangles through one point would otherwise halve the cell
 // until its size underflows.
 constexpr int kMaxDepth = 30;
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 // The splitting budget of a build (see BuildState::budget): per included
 // triangle, and for any reference. The shipped settings spend about 10 per
@@ -260,6 +261,8 @@ bool QvOctree::Build(QvProgressSink* api_, unsigned triangleCount_, float halfWi
   m_tris.clear();
   m_leafTris.clear();
   m_loose.clear();
+  m_hasFlat = false;
+  m_cellSlack = 0.0f;
   triangleIndices.clear();
   if (!pool) pool = &QvThreadPool::Shared();
 
@@ -318,24 +321,26 @@ bool QvOctree::Build(QvProgressSink* api_, unsigned triangleCount_, float halfWi
     const size_t n = triangleIndices.size();
     m_tris.resize(n);
     state.boxes.resize(n);
-    std::atomic<size_t> outside{0};
+    std::atomic<size_t> outside{0}, flat{0};
     const int chunks = static_cast<int>(std::min<size_t>(n / 4096 + 1, 256));
     ok = pool->Run(
         chunks,
         [&](int chunk) {
           const size_t begin = n * static_cast<size_t>(chunk) / static_cast<size_t>(chunks);
           const size_t end = n * static_cast<size_t>(chunk + 1) / static_cast<size_t>(chunks);
-          size_t out = 0;
+          size_t out = 0, flatHere = 0;
           for (size_t k = begin; k < end; ++k) {
             Tri& tri = m_tris[k];
             tri.triangle = triangleIndices[k];
             GetTriangleCorners(tri.triangle, tri.corners);
             Bounds box;
             out += CornerBox(tri.corners, halfWidth, &box) ? 0 : 1;
+            flatHere += box.lo[0] == box.hi[0] || box.lo[1] == box.hi[1] || box.lo[2] == box.hi[2];
             state.boxes[k] = QvOctreeCells::CornerBox(QvOctreeCells::Lanes3(box.lo),
                                                       QvOctreeCells::Lanes3(box.hi));
           }
           outside.fetch_add(out, std::memory_order_relaxed);
+          flat.fetch_add(flatHere, std::memory_order_relaxed);
         },
         &error);
 
@@ -593,6 +598,15 @@ bool QvOctree::Build(QvProgressSink* api_, unsigned triangleCount_, float halfWi
         walker.Walk(0, &rootBounds);
       }
       QvBigVector<Tri>().swap(m_tris);
+      // Flat triangles lie on cell faces wherever they lie in a plane the
+      // cells split at. Until the faces' rounding is measured (with the
+      // search tree), a bound on it: each centre is at most kMaxDepth
+      // roundings of a number below twice the half width off its grid plane,
+      // and each face one more.
+      m_hasFlat = flat.load() > 0;
+      m_cellSlack = m_hasFlat ? 2.0f * static_cast<float>(kMaxDepth + 2) *
+                                    (std::nextafter(2.0f * halfWidth, kInfinity) - 2.0f * halfWidth)
+                              : 0.0f;
       nodeCount = static_cast<int>(m_nodes.size());
       placedCount = state.placed.load(std::memory_order_relaxed);
     }
