@@ -294,7 +294,9 @@ class QvOctree {
   struct RayTreeBuilder;
   bool BuildRayTree(QvThreadPool* pool);
   bool CellsHold(const float* origin, const float* direction, float t, float maxDist,
-                 unsigned flatAxes) const;
+                 const RayBlock& block, int lane) const;
+  bool CellsHoldOnFace(const float* origin, const float* direction, float t, double along,
+                       double maxDist, unsigned flatAxes) const;
   static unsigned FlatAxes(const RayBlock& block, int lane);
   bool CellsReach(const QvRaySettings& settings, const float* origin, const float* direction,
                   const TreeHit& hit, float maxDist) const;

@@ -97,6 +97,40 @@ inline unsigned BoxOctants(const CornerBox& box, const Cell& cell, bool* inside)
   return kHighs[highMask] & kLows[lowMask];
 }
 
+// The octants of the cell that the triangle overlaps among candidates, the
+// triangle lying flat across the axes of flat (bits), on the sides of
+// flatHigh (bits): as Octants below asks them, with those axes left out.
+inline unsigned CandidateOctants(const float* corners, const Cell& cell, unsigned candidates,
+                                 unsigned flat, unsigned flatHigh) {
+  // The corners in lanes: the last is read from corners 5 to 8 and moved
+  // down, so that nothing past the ninth float is read.
+  const __m128 last = _mm_loadu_ps(corners + 5);
+  const __m128 points[3] = {_mm_loadu_ps(corners), _mm_loadu_ps(corners + 3),
+                            _mm_shuffle_ps(last, last, _MM_SHUFFLE(3, 3, 2, 1))};
+  const __m128 signBit = _mm_set1_ps(-0.0f);
+  unsigned holdsCorner = 0;
+  for (int v = 0; v < 3; ++v) {
+    const __m128 d = _mm_sub_ps(points[v], cell.centre);
+    const __m128 magnitude = _mm_andnot_ps(signBit, d);
+    const bool clear = (Bits3(_mm_and_ps(_mm_cmpgt_ps(magnitude, cell.clearLow),
+                                         _mm_cmplt_ps(magnitude, cell.clearHigh))) |
+                        flat) == 7u;
+    const unsigned side = (Bits3(_mm_cmpgt_ps(d, _mm_setzero_ps())) & ~flat) | flatHigh;
+    if (clear) holdsCorner |= 1u << side;
+  }
+  unsigned mask = candidates & holdsCorner;
+  for (unsigned rest = candidates & ~holdsCorner; rest; rest &= rest - 1u) {
+    const int i = __builtin_ctz(rest);
+    float centre[3];
+    ChildCentre(cell.c, cell.h, i, centre);
+    // Across a flat axis the box is moved onto the triangle's plane.
+    for (int k = 0; k < 3; ++k)
+      if (flat & (1u << k)) centre[k] = corners[k];
+    if (QvGeom::TriBoxOverlap(centre, cell.half3, corners)) mask |= 1u << i;
+  }
+  return mask;
+}
+
 // The octants of cell that the triangle (corners: 9 floats; box: the box of
 // its corners) overlaps, as bits, asked only for the octants in interest.
 // The corner box settles most triangles (BoxOctants); an octant that holds a
@@ -121,41 +155,13 @@ inline unsigned Octants(const float* corners, const CornerBox& box, const Cell& 
   unsigned candidates = BoxOctants(box, cell, &inside) & interest;
   if (inside || !candidates) return candidates;
   const unsigned flat = Bits3(_mm_cmpeq_ps(box.lo, box.hi));
+  if (!flat) return CandidateOctants(corners, cell, candidates, 0u, 0u);
   // Per flat axis, the side its plane lies on: bit k set for the high side.
   const unsigned flatHigh = flat & Bits3(_mm_cmpge_ps(box.lo, cell.centre));
-  if (flat) {
-    static constexpr unsigned char kHighSide[3] = {0xAA, 0xCC, 0xF0};
-    for (int k = 0; k < 3; ++k)
-      if (flat & (1u << k)) candidates &= (flatHigh & (1u << k)) ? kHighSide[k] : ~kHighSide[k];
-    if (!candidates) return 0;
-  }
-  // The corners in lanes: the last is read from corners 5 to 8 and moved
-  // down, so that nothing past the ninth float is read.
-  const __m128 last = _mm_loadu_ps(corners + 5);
-  const __m128 points[3] = {_mm_loadu_ps(corners), _mm_loadu_ps(corners + 3),
-                            _mm_shuffle_ps(last, last, _MM_SHUFFLE(3, 3, 2, 1))};
-  const __m128 signBit = _mm_set1_ps(-0.0f);
-  unsigned holdsCorner = 0;
-  for (int v = 0; v < 3; ++v) {
-    const __m128 d = _mm_sub_ps(points[v], cell.centre);
-    const __m128 magnitude = _mm_andnot_ps(signBit, d);
-    const bool clear = (Bits3(_mm_and_ps(_mm_cmpgt_ps(magnitude, cell.clearLow),
-                                         _mm_cmplt_ps(magnitude, cell.clearHigh))) |
-                        flat) == 7u;
-    const unsigned side = (Bits3(_mm_cmpgt_ps(d, _mm_setzero_ps())) & ~flat) | flatHigh;
-    if (clear) holdsCorner |= 1u << side;
-  }
-  unsigned mask = candidates & holdsCorner;
-  float centre[3];
-  for (unsigned rest = candidates & ~holdsCorner; rest; rest &= rest - 1u) {
-    const int i = __builtin_ctz(rest);
-    ChildCentre(cell.c, cell.h, i, centre);
-    // Across a flat axis the box is moved onto the triangle's plane.
-    for (int k = 0; k < 3; ++k)
-      if (flat & (1u << k)) centre[k] = corners[k];
-    if (QvGeom::TriBoxOverlap(centre, cell.half3, corners)) mask |= 1u << i;
-  }
-  return mask;
+  static constexpr unsigned char kHighSide[3] = {0xAA, 0xCC, 0xF0};
+  for (int k = 0; k < 3; ++k)
+    if (flat & (1u << k)) candidates &= (flatHigh & (1u << k)) ? kHighSide[k] : ~kHighSide[k];
+  return candidates ? CandidateOctants(corners, cell, candidates, flat, flatHigh) : 0u;
 }
 
 }  // namespace QvOctreeCells

@@ -55,11 +55,9 @@ struct Ray {
   }
   // The cell test of the queries: the line meets the cell within (-100, 100).
   bool Cell(const float* centre, float halfSize, float* tNear, float* tFar) const {
-    float lo[3], hi[3];
-    for (int k = 0; k < 3; ++k) {
-      lo[k] = centre[k] - halfSize - slack;
-      hi[k] = centre[k] + halfSize + slack;
-    }
+    const float reach = halfSize + slack;
+    const float lo[3] = {centre[0] - reach, centre[1] - reach, centre[2] - reach};
+    const float hi[3] = {centre[0] + reach, centre[1] + reach, centre[2] + reach};
     return Slab(lo, hi, tNear, tFar) && *tNear < 100.0f && *tFar > -100.0f;
   }
   bool Cell(const QvOctreeNode& node, float* tNear, float* tFar) const {
@@ -395,23 +393,41 @@ int QvOctree::SearchCells(const QvRaySettings& settings, const float* origin,
 // whatever the rounding, and its sphere and window tests pass. Cell faces
 // lie on the grid of the smallest leaves (up to the rounding of the centres,
 // far below the margin); a hit point near one, as on a ray running along a
-// face, is left to the cell walk.
-//
-// But for one axis across which the triangle lies flat (flatAxes, bit k):
-// the walk widens every cell by m_cellSlack, and the cells of the side of a
-// plane that lists a flat triangle in it are dealt it as far as its plane
-// goes, so a hit point that lies nearer a face than that widening (and the
-// margin) lies well inside the widened leaf of the listed side. So a hit on
-// a flat reference lying in a plane the cells split at is taken from the
-// tree too.
+// face, is left to the cell walk, unless CellsHoldOnFace can tell.
 bool QvOctree::CellsHold(const float* origin, const float* direction, float t, float maxDist,
-                         unsigned flatAxes) const {
+                         const RayBlock& block, int lane) const {
   if (!(std::fabs(t) < 99.0f)) return false;
   const double halfWidth = m_nodes[0].halfSize;
   const double length = std::sqrt(static_cast<double>(direction[0]) * direction[0] +
                                   static_cast<double>(direction[1]) * direction[1] +
                                   static_cast<double>(direction[2]) * direction[2]);
   const double along = std::fabs(static_cast<double>(t)) * length;
+  for (int k = 0; k < 3; ++k) {
+    const double x = static_cast<double>(origin[k]) + static_cast<double>(t) * direction[k];
+    const double margin = FaceMargin(origin[k], along);
+    if (!(std::fabs(x) < halfWidth - margin)) return false;
+    const double plane = NearestPlane(x);
+    if (!(std::fabs(x - plane) > margin))
+      return m_cellSlack > 0.0f &&
+             CellsHoldOnFace(origin, direction, t, along, maxDist, FlatAxes(block, lane));
+  }
+  // The leaf's centre lies within its half diagonal of the hit point.
+  const double h = m_minLeafHalf;
+  const double reach = 4.0 * h + static_cast<double>(maxDist);
+  const double room = reach - (along + 1.7321 * h);
+  return room > 1e-6 * (reach + along);
+}
+
+// CellsHold for a hit point near a cell face, on a triangle that lies flat
+// across that face's axis (flatAxes, bit k): the walk widens every cell by
+// m_cellSlack, and the cells of the side of a plane that lists a flat
+// triangle in it are dealt it as far as its plane goes, so a hit point that
+// lies nearer the face than that widening (and the margin) lies well inside
+// the widened leaf of the listed side. So a hit on a flat reference lying in
+// a plane the cells split at is taken from the tree too.
+bool QvOctree::CellsHoldOnFace(const float* origin, const float* direction, float t, double along,
+                               double maxDist, unsigned flatAxes) const {
+  const double halfWidth = m_nodes[0].halfSize;
   bool onFace = false;
   for (int k = 0; k < 3; ++k) {
     const double x = static_cast<double>(origin[k]) + static_cast<double>(t) * direction[k];
@@ -423,10 +439,10 @@ bool QvOctree::CellsHold(const float* origin, const float* direction, float t, f
       return false;
     onFace = true;
   }
-  // The leaf's centre lies within its half diagonal (of the widened cell
-  // where the point lies on a face) of the hit point.
-  const double h = m_minLeafHalf + (onFace ? m_cellSlack : 0.0f);
-  const double reach = 4.0 * m_minLeafHalf + static_cast<double>(maxDist);
+  // The leaf's centre lies within its half diagonal, widened, of the hit
+  // point.
+  const double h = static_cast<double>(m_minLeafHalf) + m_cellSlack;
+  const double reach = 4.0 * m_minLeafHalf + maxDist;
   const double room = reach - (along + 1.7321 * h);
   return room > 1e-6 * (reach + along);
 }
@@ -527,7 +543,7 @@ int QvOctree::RayCastHit(const QvRaySettings& settings, const float* origin, con
     const TreeHit h = SearchRayTree(settings, maxDist, false, origin, direction);
     // No listed triangle is hit: the cells hold none either.
     if (h.triangle < 0) return 0;
-    if (CellsHold(origin, direction, h.t, maxDist, FlatAxes(*h.block, h.lane)) ||
+    if (CellsHold(origin, direction, h.t, maxDist, *h.block, h.lane) ||
         CellsReach(settings, origin, direction, h, maxDist)) {
       FillHitFrom(record, *h.block, h.lane, h.t, h.u, h.v, origin, direction);
       return 1;
@@ -544,7 +560,7 @@ int QvOctree::RayCastAny(const QvRaySettings& settings, const float* origin,
   if (!m_rayLines.empty()) {
     const TreeHit h = SearchRayTree(settings, maxDist, true, origin, direction);
     if (h.triangle < 0) return 0;
-    if (CellsHold(origin, direction, h.t, maxDist, FlatAxes(*h.block, h.lane)) ||
+    if (CellsHold(origin, direction, h.t, maxDist, *h.block, h.lane) ||
         CellsReach(settings, origin, direction, h, maxDist))
       return 1;
   }
@@ -590,12 +606,12 @@ long long QvOctree::FirstListing(const LineHit& hit, const float* origin, const 
       // Across an axis it lies flat on, the triangle is listed in the cells
       // of one side of its plane, as far as the plane reaches: the leaf as
       // the walk widens it holds the line there (see CellsHold).
-      const unsigned flat = FlatAxes(block, hit.lane);
       for (int k = 0; k < 3 && well; ++k) {
         const double x = static_cast<double>(origin[k]) + mid * direction[k];
         const double margin = FaceMargin(origin[k], std::fabs(mid * direction[k]));
-        const double widened = (flat & (1u << k)) ? m_cellSlack - m_planeSlack : 0.0;
-        well = std::fabs(x - centre[k]) < halfSize + widened - margin;
+        const double off = std::fabs(x - centre[k]);
+        well = off < halfSize - margin || ((FlatAxes(block, hit.lane) & (1u << k)) &&
+                                           off < halfSize + (m_cellSlack - m_planeSlack) - margin);
       }
       if (well) return firstRecord;
     }
@@ -663,7 +679,7 @@ int QvOctree::RayCastAll(const QvRaySettings& settings, const float* origin, con
   // reference once).
   const bool alone = line.end() - line.begin() == 1;
   for (LineHit& h : line) {
-    h.order = alone && CellsHold(origin, direction, h.t, maxDist, FlatAxes(*h.block, h.lane))
+    h.order = alone && CellsHold(origin, direction, h.t, maxDist, *h.block, h.lane)
                   ? 0
                   : FirstListing(h, origin, direction, maxDist);
     if (h.order >= 0) line.begin()[kept++] = h;

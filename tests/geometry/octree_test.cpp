@@ -992,6 +992,12 @@ TEST(OctreeQueries, SquaresInTheCellsPlanesAnswerAsTheScan) {
       if (r % 7 == 0) d[c.axis] = 1e-3f;         // grazing
       if (r % 11 == 0) d[u] = d[w] = 0.0f;       // perpendicular
       if (r % 13 == 0) d[c.axis] = d[u] = 0.0f;  // along a grid line
+      if (r % 17 == 0) {
+        // Perpendicular, along a plane the cells split at.
+        const float planes[4] = {0.5f, -0.25f, 0.75f, -0.5f};
+        p[u] = c.halfWidth * planes[(r / 17) % 4];
+        d[u] = d[w] = 0.0f;
+      }
       QvGeom::NormalizeOrX(d);
       const float back = rnd.Uniform(0.2f, 1.5f);
       const float o[3] = {p[0] - back * d[0], p[1] - back * d[1], p[2] - back * d[2]};
