@@ -147,8 +147,8 @@ inline unsigned CandidateOctants(const float* corners, const Cell& cell, unsigne
 // all the way down; and tested against each side's own box, it would fall
 // between two cells whose centres, rounded, moved their faces a hair apart.
 // A ray or a point reaches it from either side all the same: the cells of
-// one side meet the plane, on the faces the walks compute from the middle
-// plane of the cell above.
+// the one side meet the plane, and the walks widen the cells of a tree that
+// holds flat triangles by more than the faces' rounding.
 inline unsigned Octants(const float* corners, const CornerBox& box, const Cell& cell,
                         unsigned interest = 0xFFu) {
   bool inside = false;

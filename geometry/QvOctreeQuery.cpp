@@ -835,6 +835,9 @@ QvNearestPoint QvOctree::NearestPoint(const float* p, double bound2) const {
 
   // Squared distance from p to a node's bounds: no triangle listed beneath
   // is nearer, so a node farther than the best point so far is dropped.
+  // Cells are widened as the ray walks widen them: a flat triangle lying on
+  // a face that the centres' rounding moved lies inside.
+  const double widen = m_cellSlack;
   auto keyOf = [&](const QvOctreeNode& node) {
     double lo[3], hi[3];
     if (node.boundsIndex >= 0) {
@@ -844,11 +847,10 @@ QvNearestPoint QvOctree::NearestPoint(const float* p, double bound2) const {
         hi[k] = b.hi[k];
       }
     } else {
-      // Widened as the ray walks widen it: a flat triangle lying on a face
-      // that the centres' rounding moved lies inside.
+      const double reach = static_cast<double>(node.halfSize) + widen;
       for (int k = 0; k < 3; ++k) {
-        lo[k] = static_cast<double>(node.centre[k]) - node.halfSize - m_cellSlack;
-        hi[k] = static_cast<double>(node.centre[k]) + node.halfSize + m_cellSlack;
+        lo[k] = static_cast<double>(node.centre[k]) - reach;
+        hi[k] = static_cast<double>(node.centre[k]) + reach;
       }
     }
     double d2 = 0.0;
