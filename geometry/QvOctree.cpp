@@ -102,8 +102,9 @@ struct QvOctree::BuildState {
   }
 
   using Cell = QvOctreeCells::Cell;
+  bool flat = false;  // some triangle lies flat across an axis
   unsigned Classify(uint32_t id, const Cell& cell) const {
-    return QvOctreeCells::Octants(tree->m_tris[id].corners, boxes[id], cell);
+    return QvOctreeCells::Octants(tree->m_tris[id].corners, boxes[id], cell, 0xFFu, flat);
   }
 
   // Deals a list out to the octants, keeping its order in each.
@@ -335,14 +336,17 @@ bool QvOctree::Build(QvProgressSink* api_, unsigned triangleCount_, float halfWi
             GetTriangleCorners(tri.triangle, tri.corners);
             Bounds box;
             out += CornerBox(tri.corners, halfWidth, &box) ? 0 : 1;
-            flatHere += box.lo[0] == box.hi[0] || box.lo[1] == box.hi[1] || box.lo[2] == box.hi[2];
-            state.boxes[k] = QvOctreeCells::CornerBox(QvOctreeCells::Lanes3(box.lo),
-                                                      QvOctreeCells::Lanes3(box.hi));
+            const QvOctreeCells::CornerBox lanes(QvOctreeCells::Lanes3(box.lo),
+                                                 QvOctreeCells::Lanes3(box.hi));
+            flatHere += QvOctreeCells::FlatAxes(lanes) ? 1 : 0;
+            state.boxes[k] = lanes;
           }
           outside.fetch_add(out, std::memory_order_relaxed);
           flat.fetch_add(flatHere, std::memory_order_relaxed);
         },
         &error);
+    m_hasFlat = flat.load() > 0;
+    state.flat = m_hasFlat;
 
     // Leaf lists of the top levels, kept apart until the final layout.
     std::vector<QvBigVector<uint32_t>> topLeaves;
@@ -603,7 +607,6 @@ bool QvOctree::Build(QvProgressSink* api_, unsigned triangleCount_, float halfWi
       // search tree), a bound on it: each centre is at most kMaxDepth
       // roundings of a number below twice the half width off its grid plane,
       // and each face one more.
-      m_hasFlat = flat.load() > 0;
       m_cellSlack = m_hasFlat ? 2.0f * static_cast<float>(kMaxDepth + 2) *
                                     (std::nextafter(2.0f * halfWidth, kInfinity) - 2.0f * halfWidth)
                               : 0.0f;

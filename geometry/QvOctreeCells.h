@@ -97,6 +97,9 @@ inline unsigned BoxOctants(const CornerBox& box, const Cell& cell, bool* inside)
   return kHighs[highMask] & kLows[lowMask];
 }
 
+// The axes across which a triangle with this corner box lies flat, as bits.
+inline unsigned FlatAxes(const CornerBox& box) { return Bits3(_mm_cmpeq_ps(box.lo, box.hi)); }
+
 // The octants of the cell that the triangle overlaps among candidates, the
 // triangle lying flat across the axes of flat (bits), on the sides of
 // flatHigh (bits): as Octants below asks them, with those axes left out.
@@ -131,6 +134,19 @@ inline unsigned CandidateOctants(const float* corners, const Cell& cell, unsigne
   return mask;
 }
 
+// Octants (below) of a triangle lying flat across the axes of flat (bits),
+// out of line: trees without flat triangles never come here.
+__attribute__((noinline)) inline unsigned FlatOctants(const float* corners, const CornerBox& box,
+                                                      const Cell& cell, unsigned candidates,
+                                                      unsigned flat) {
+  // Per flat axis, the side its plane lies on: bit k set for the high side.
+  const unsigned flatHigh = flat & Bits3(_mm_cmpge_ps(box.lo, cell.centre));
+  static constexpr unsigned char kHighSide[3] = {0xAA, 0xCC, 0xF0};
+  for (int k = 0; k < 3; ++k)
+    if (flat & (1u << k)) candidates &= (flatHigh & (1u << k)) ? kHighSide[k] : ~kHighSide[k];
+  return candidates ? CandidateOctants(corners, cell, candidates, flat, flatHigh) : 0u;
+}
+
 // The octants of cell that the triangle (corners: 9 floats; box: the box of
 // its corners) overlaps, as bits, asked only for the octants in interest.
 // The corner box settles most triangles (BoxOctants); an octant that holds a
@@ -149,19 +165,16 @@ inline unsigned CandidateOctants(const float* corners, const Cell& cell, unsigne
 // A ray or a point reaches it from either side all the same: the cells of
 // the one side meet the plane, and the walks widen the cells of a tree that
 // holds flat triangles by more than the faces' rounding.
+// flatAware: whether any triangle of the tree lies flat (where none does,
+// the question is not asked).
 inline unsigned Octants(const float* corners, const CornerBox& box, const Cell& cell,
-                        unsigned interest = 0xFFu) {
+                        unsigned interest, bool flatAware) {
   bool inside = false;
-  unsigned candidates = BoxOctants(box, cell, &inside) & interest;
+  const unsigned candidates = BoxOctants(box, cell, &inside) & interest;
   if (inside || !candidates) return candidates;
-  const unsigned flat = Bits3(_mm_cmpeq_ps(box.lo, box.hi));
+  const unsigned flat = flatAware ? FlatAxes(box) : 0u;
   if (!flat) return CandidateOctants(corners, cell, candidates, 0u, 0u);
-  // Per flat axis, the side its plane lies on: bit k set for the high side.
-  const unsigned flatHigh = flat & Bits3(_mm_cmpge_ps(box.lo, cell.centre));
-  static constexpr unsigned char kHighSide[3] = {0xAA, 0xCC, 0xF0};
-  for (int k = 0; k < 3; ++k)
-    if (flat & (1u << k)) candidates &= (flatHigh & (1u << k)) ? kHighSide[k] : ~kHighSide[k];
-  return candidates ? CandidateOctants(corners, cell, candidates, flat, flatHigh) : 0u;
+  return FlatOctants(corners, box, cell, candidates, flat);
 }
 
 }  // namespace QvOctreeCells

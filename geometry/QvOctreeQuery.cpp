@@ -648,7 +648,7 @@ long long QvOctree::FirstListing(const LineHit& hit, const float* origin, const 
       c.halfSize = cell.half3[0];
       if (!admits(c.centre, c.halfSize)) wanted &= ~(1u << i);
     }
-    const unsigned listed = QvOctreeCells::Octants(corners, box, cell, wanted);
+    const unsigned listed = QvOctreeCells::Octants(corners, box, cell, wanted, m_hasFlat);
     for (int i = 7; i >= 0; --i)
       if (listed & (1u << i)) stack[top++] = children[i];
   }
