@@ -1,6 +1,8 @@
 // qv_bench_octree [FILE.obj]: the reference octree against its anchors on a
 // reference of about a million triangles (a generated bumpy sphere, or the
-// file given), after a correctness check on a real scan:
+// file given), after a correctness check on a real scan, and then again on a
+// flat reference of about as many triangles (a square grid lying exactly in
+// the plane y = 0, the root's middle plane):
 //   build of the octree (all cores, worker pool) vs Embree's BVH build;
 //   nearest-hit rays on one thread vs Embree's rtcIntersect1, and on the
 //   same rays the any-hit query vs rtcOccluded1 and all hits vs Embree
@@ -9,9 +11,12 @@
 //   rtcIntersect1 casts each;
 //   nearest points near the surface on one thread vs CGAL's AABB tree,
 //   and the same through the pool on all cores.
-// Prints absolute times, then anyhit_ratio_vs_embree, allhits_ratio_vs_embree,
-// bake_ray_ratio_vs_embree, build_ratio_vs_embree, ray_ratio_vs_embree and,
-// last, nearest_ratio_vs_cgal (ours / theirs: below 1 is faster).
+// Prints absolute times (the flat reference's named flat_...), the flat
+// reference's ratios (flat_anyhit_ratio_vs_embree ...
+// flat_nearest_ratio_vs_cgal), then anyhit_ratio_vs_embree,
+// allhits_ratio_vs_embree, bake_ray_ratio_vs_embree, build_ratio_vs_embree,
+// ray_ratio_vs_embree and, last, nearest_ratio_vs_cgal (ours / theirs: below 1
+// is faster).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -49,6 +54,9 @@ double ThreadSeconds() {
 constexpr float kHalfWidth = 1.1f;
 constexpr int kMaxTriangles = 16;
 constexpr float kMinHalfSize = 1.0f / 1024.0f;
+// The flat reference: a square of this many quads a side, about as many
+// triangles as the curved one.
+constexpr int kFlatQuads = 708;
 
 struct Arrays {
   std::vector<int> triangles;  // 0-based corners
@@ -171,29 +179,25 @@ void CheckOnRealScan(const std::string& path, QvThreadPool& pool) {
               path.substr(path.find_last_of('/') + 1).c_str(), cd.size(), worst);
 }
 
-}  // namespace
+// The figures of one reference, as ours / theirs.
+struct Ratios {
+  double anyhit, allhits, bakeRay, build, ray, nearest;
+};
 
-int main(int argc, char** argv) {
-  QvThreadPool& pool = QvThreadPool::Shared();
-  std::printf("worker pool: %d threads\n", pool.ThreadCount());
-  CheckOnRealScan(std::string(QV_SAMPLES_DIR) + "/bunny.obj", pool);
-
-  std::unique_ptr<QvObjModel> m(argc > 1 ? QvLoadObjSurface(argv[1]) : QvMakeBumpySphere(8));
-  if (!m) {
-    std::fprintf(stderr, "cannot read %s\n", argv[1]);
-    return 1;
-  }
-  std::printf("reference: %s, %u triangles\n", argc > 1 ? argv[1] : "generated bumpy sphere",
-              m->triangleCount);
-  const Arrays a = Flatten(m.get());
+// Measures one reference: every figure's line name starts with prefix, and
+// the agreement lines with name.
+Ratios Measure(const QvObjModel* m, const std::string& prefix, const char* name,
+               QvThreadPool& pool) {
+  const Arrays a = Flatten(m);
   std::vector<unsigned char> mask(m->triangleCount, 1);
+  const char* pre = prefix.c_str();
 
   // ---- build -----------------------------------------------------------------
   double ours = 1e30, theirs = 1e30;
   std::unique_ptr<QvOctree> tree;
   for (int run = 0; run < 3; ++run) {
     double s = 0.0;
-    tree = BuildOctree(m.get(), mask, pool, &s);
+    tree = BuildOctree(m, mask, pool, &s);
     ours = std::min(ours, s);
   }
   QvEmbreeScene* embree = nullptr;
@@ -202,14 +206,15 @@ int main(int argc, char** argv) {
     embree = QvEmbreeCreate(a.positions, a.vertexCount, a.triangles.data(), m->triangleCount);
     theirs = std::min(theirs, QvEmbreeCommit(embree));
   }
-  std::printf("octree_build_seconds %.4f (%d nodes, max %d triangles a leaf, min half size %g)\n",
-              ours, tree->nodeCount, kMaxTriangles, kMinHalfSize);
-  std::printf("embree_build_seconds %.4f\n", theirs);
-  const double buildRatio = ours / theirs;
+  std::printf("%soctree_build_seconds %.4f (%d nodes, max %d triangles a leaf, min half size %g)\n",
+              pre, ours, tree->nodeCount, kMaxTriangles, kMinHalfSize);
+  std::printf("%sembree_build_seconds %.4f\n", pre, theirs);
+  Ratios ratios;
+  ratios.build = ours / theirs;
 
   // ---- rays, one thread --------------------------------------------------------
   const size_t rayCount = 1000000;
-  const QvRaySet rays = QvOutsideRays(m.get(), rayCount, 3);
+  const QvRaySet rays = QvOutsideRays(m, rayCount, 3);
   const std::vector<float>& o = rays.origins;
   const std::vector<float>& d = rays.directions;
   std::vector<float> t1, t2;
@@ -220,10 +225,11 @@ int main(int argc, char** argv) {
   double c0 = ThreadSeconds();
   QvEmbreeCast(embree, o.data(), d.data(), rayCount, t2.data(), i2.data());
   const double theirRays = ThreadSeconds() - c0;
-  CompareRays("generated", t1, i1, t2, i2);
-  std::printf("octree_rays_seconds %.4f (%zu rays, one thread, processor time)\n", oursRays,
+  CompareRays(name, t1, i1, t2, i2);
+  std::printf("%soctree_rays_seconds %.4f (%zu rays, one thread, processor time)\n", pre, oursRays,
               rayCount);
-  std::printf("embree_rays_seconds %.4f\n", theirRays);
+  std::printf("%sembree_rays_seconds %.4f\n", pre, theirRays);
+  ratios.ray = oursRays / theirRays;
 
   // ---- any hit (occlusion) and all hits on the same rays, one thread ------------
   QvRaySettings ahead;
@@ -240,10 +246,11 @@ int main(int argc, char** argv) {
     occluded += occOurs[i] ? 1 : 0;
     occDisagree += occOurs[i] != occTheirs[i] ? 1 : 0;
   }
-  std::printf("generated: %zu rays, %zu occluded, %zu disagreements with Embree's occlusion\n",
+  std::printf("%s: %zu rays, %zu occluded, %zu disagreements with Embree's occlusion\n", name,
               rayCount, occluded, occDisagree);
-  std::printf("octree_anyhit_seconds %.4f (one thread, processor time)\n", oursAny);
-  std::printf("embree_occluded_seconds %.4f\n", theirAny);
+  std::printf("%soctree_anyhit_seconds %.4f (one thread, processor time)\n", pre, oursAny);
+  std::printf("%sembree_occluded_seconds %.4f\n", pre, theirAny);
+  ratios.anyhit = oursAny / theirAny;
 
   std::vector<QvOctreeHit> list;
   size_t oursAll = 0;
@@ -263,14 +270,15 @@ int main(int argc, char** argv) {
   QvEmbreeDestroy(collecting);
   size_t theirAll = 0;
   for (int n : theirCounts) theirAll += static_cast<size_t>(n);
-  std::printf("generated: all hits ahead: ours %zu, Embree's %zu\n", oursAll, theirAll);
-  std::printf("octree_allhits_seconds %.4f (one thread, processor time)\n", oursAllSeconds);
-  std::printf("embree_allhits_seconds %.4f (an intersection filter records and rejects)\n",
+  std::printf("%s: all hits ahead: ours %zu, Embree's %zu\n", name, oursAll, theirAll);
+  std::printf("%soctree_allhits_seconds %.4f (one thread, processor time)\n", pre, oursAllSeconds);
+  std::printf("%sembree_allhits_seconds %.4f (an intersection filter records and rejects)\n", pre,
               theirAllSeconds);
+  ratios.allhits = oursAllSeconds / theirAllSeconds;
 
   // ---- bake-like rays, one thread --------------------------------------------
   // From 0.02 off the surface, either side, within 0.1; Embree casts twice.
-  const QvRaySet bake = QvBakeRays(m.get(), rayCount, 5);
+  const QvRaySet bake = QvBakeRays(m, rayCount, 5);
   QvRaySettings either;
   either.rayMode = RAYMODE_EITHER;
   either.maxDistance = 0.1f;
@@ -289,15 +297,17 @@ int main(int argc, char** argv) {
                         bt2.data(), bi2.data());
   const double theirBake = ThreadSeconds() - c0;
   QvEmbreeDestroy(embree);
-  CompareRays("generated, bake-like", bt1, bi1, bt2, bi2);
-  std::printf("octree_bake_rays_seconds %.4f (%zu rays, one thread, processor time)\n", oursBake,
-              rayCount);
-  std::printf("embree_bake_rays_seconds %.4f (two casts a ray)\n", theirBake);
+  CompareRays((std::string(name) + ", bake-like").c_str(), bt1, bi1, bt2, bi2);
+  std::printf("%soctree_bake_rays_seconds %.4f (%zu rays, one thread, processor time)\n", pre,
+              oursBake, rayCount);
+  std::printf("%sembree_bake_rays_seconds %.4f (two casts a ray)\n", pre, theirBake);
+  ratios.bakeRay = oursBake / theirBake;
+  tree.reset();
 
   // ---- nearest points ----------------------------------------------------------
   const size_t pointCount = 200000;
-  const std::vector<float> pts = MakePoints(m.get(), pointCount, 5);
-  QvConformIndex index(m.get());
+  const std::vector<float> pts = MakePoints(m, pointCount, 5);
+  QvConformIndex index(m);
   auto t0 = Clock::now();
   index.Build(&pool);
   const double indexSeconds = Since(t0);
@@ -316,7 +326,7 @@ int main(int argc, char** argv) {
   t0 = Clock::now();
   for (size_t i = 0; i < pointCount; ++i) ourD[i] = index.Nearest(&pts[3 * i], 1000.0).distance2;
   const double oneThread = Since(t0);
-  QvConformJob job(m.get(), nullptr, pool.ThreadCount(), &index, &pool);
+  QvConformJob job(m, nullptr, pool.ThreadCount(), &index, &pool);
   job.ConformVertices(inputs, outputs, triangles);  // warm-up
   t0 = Clock::now();
   job.ConformVertices(inputs, outputs, triangles);
@@ -334,22 +344,58 @@ int main(int argc, char** argv) {
     const double diff = std::fabs(std::sqrt(ourD[i]) - std::sqrt(cd[i]));
     worst = std::max(worst, diff);
   }
-  std::printf("generated: %zu nearest points, max |distance - CGAL's| %.3g\n", pointCount, worst);
-  std::printf("conform_index_build_seconds %.4f\n", indexSeconds);
-  std::printf("cgal_tree_build_seconds %.4f\n", cgalBuild);
-  std::printf("nearest_octree_seconds %.4f (%zu points, one thread, processor time)\n", oursNearest,
-              pointCount);
+  std::printf("%s: %zu nearest points, max |distance - CGAL's| %.3g\n", name, pointCount, worst);
+  std::printf("%sconform_index_build_seconds %.4f\n", pre, indexSeconds);
+  std::printf("%scgal_tree_build_seconds %.4f\n", pre, cgalBuild);
+  std::printf("%snearest_octree_seconds %.4f (%zu points, one thread, processor time)\n", pre,
+              oursNearest, pointCount);
   std::printf(
-      "nearest_octree_pool_seconds %.4f on one thread, %.4f through the pool (%d workers and the "
+      "%snearest_octree_pool_seconds %.4f on one thread, %.4f through the pool (%d workers and the "
       "caller; wall clock, speed-up %.2f)\n",
-      oneThread, allCores, pool.ThreadCount(), oneThread / allCores);
-  std::printf("nearest_cgal_seconds %.4f\n", theirNearest);
+      pre, oneThread, allCores, pool.ThreadCount(), oneThread / allCores);
+  std::printf("%snearest_cgal_seconds %.4f\n", pre, theirNearest);
+  ratios.nearest = oursNearest / theirNearest;
+  return ratios;
+}
 
-  std::printf("anyhit_ratio_vs_embree %.3f\n", oursAny / theirAny);
-  std::printf("allhits_ratio_vs_embree %.3f\n", oursAllSeconds / theirAllSeconds);
-  std::printf("bake_ray_ratio_vs_embree %.3f\n", oursBake / theirBake);
-  std::printf("build_ratio_vs_embree %.3f\n", buildRatio);
-  std::printf("ray_ratio_vs_embree %.3f\n", oursRays / theirRays);
-  std::printf("nearest_ratio_vs_cgal %.3f\n", oursNearest / theirNearest);
+void PrintRatios(const std::string& prefix, const Ratios& r) {
+  const char* pre = prefix.c_str();
+  std::printf("%sanyhit_ratio_vs_embree %.3f\n", pre, r.anyhit);
+  std::printf("%sallhits_ratio_vs_embree %.3f\n", pre, r.allhits);
+  std::printf("%sbake_ray_ratio_vs_embree %.3f\n", pre, r.bakeRay);
+  std::printf("%sbuild_ratio_vs_embree %.3f\n", pre, r.build);
+  std::printf("%sray_ratio_vs_embree %.3f\n", pre, r.ray);
+  std::printf("%snearest_ratio_vs_cgal %.3f\n", pre, r.nearest);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QvThreadPool& pool = QvThreadPool::Shared();
+  std::printf("worker pool: %d threads\n", pool.ThreadCount());
+  CheckOnRealScan(std::string(QV_SAMPLES_DIR) + "/bunny.obj", pool);
+
+  Ratios curved;
+  {
+    std::unique_ptr<QvObjModel> m(argc > 1 ? QvLoadObjSurface(argv[1]) : QvMakeBumpySphere(8));
+    if (!m) {
+      std::fprintf(stderr, "cannot read %s\n", argv[1]);
+      return 1;
+    }
+    std::printf("reference: %s, %u triangles\n", argc > 1 ? argv[1] : "generated bumpy sphere",
+                m->triangleCount);
+    curved = Measure(m.get(), "", "generated", pool);
+  }
+
+  // A dense flat reference lying in the root's middle plane, as a plane baked
+  // from in trim-sheet work: its grid lines through the middle lie on the
+  // root's other two planes.
+  std::unique_ptr<QvObjModel> flat(QvMakeFlatSquare(kFlatQuads, 1.0f));
+  std::printf("flat reference: %d x %d quads in the plane y = 0, %u triangles\n", kFlatQuads,
+              kFlatQuads, flat->triangleCount);
+  const Ratios flatRatios = Measure(flat.get(), "flat_", "flat", pool);
+  flat.reset();
+  PrintRatios("flat_", flatRatios);
+  PrintRatios("", curved);
   return 0;
 }

@@ -28,6 +28,7 @@ using QvOctreeCells::ChildCentre;
 // maxTriangles triangles through one point would otherwise halve the cell
 // until its size underflows.
 constexpr int kMaxDepth = 30;
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 // The splitting budget of a build (see BuildState::budget): per included
 // triangle, and for any reference. The shipped settings spend about 10 per
@@ -101,8 +102,9 @@ struct QvOctree::BuildState {
   }
 
   using Cell = QvOctreeCells::Cell;
+  bool flat = false;  // some triangle lies flat across an axis
   unsigned Classify(uint32_t id, const Cell& cell) const {
-    return QvOctreeCells::Octants(tree->m_tris[id].corners, boxes[id], cell);
+    return QvOctreeCells::Octants(tree->m_tris[id].corners, boxes[id], cell, 0xFFu, flat);
   }
 
   // Deals a list out to the octants, keeping its order in each.
@@ -260,6 +262,8 @@ bool QvOctree::Build(QvProgressSink* api_, unsigned triangleCount_, float halfWi
   m_tris.clear();
   m_leafTris.clear();
   m_loose.clear();
+  m_hasFlat = false;
+  m_cellSlack = 0.0f;
   triangleIndices.clear();
   if (!pool) pool = &QvThreadPool::Shared();
 
@@ -318,26 +322,31 @@ bool QvOctree::Build(QvProgressSink* api_, unsigned triangleCount_, float halfWi
     const size_t n = triangleIndices.size();
     m_tris.resize(n);
     state.boxes.resize(n);
-    std::atomic<size_t> outside{0};
+    std::atomic<size_t> outside{0}, flat{0};
     const int chunks = static_cast<int>(std::min<size_t>(n / 4096 + 1, 256));
     ok = pool->Run(
         chunks,
         [&](int chunk) {
           const size_t begin = n * static_cast<size_t>(chunk) / static_cast<size_t>(chunks);
           const size_t end = n * static_cast<size_t>(chunk + 1) / static_cast<size_t>(chunks);
-          size_t out = 0;
+          size_t out = 0, flatHere = 0;
           for (size_t k = begin; k < end; ++k) {
             Tri& tri = m_tris[k];
             tri.triangle = triangleIndices[k];
             GetTriangleCorners(tri.triangle, tri.corners);
             Bounds box;
             out += CornerBox(tri.corners, halfWidth, &box) ? 0 : 1;
-            state.boxes[k] = QvOctreeCells::CornerBox(QvOctreeCells::Lanes3(box.lo),
-                                                      QvOctreeCells::Lanes3(box.hi));
+            const QvOctreeCells::CornerBox lanes(QvOctreeCells::Lanes3(box.lo),
+                                                 QvOctreeCells::Lanes3(box.hi));
+            flatHere += QvOctreeCells::FlatAxes(lanes) ? 1 : 0;
+            state.boxes[k] = lanes;
           }
           outside.fetch_add(out, std::memory_order_relaxed);
+          flat.fetch_add(flatHere, std::memory_order_relaxed);
         },
         &error);
+    m_hasFlat = flat.load() > 0;
+    state.flat = m_hasFlat;
 
     // Leaf lists of the top levels, kept apart until the final layout.
     std::vector<QvBigVector<uint32_t>> topLeaves;
@@ -593,6 +602,14 @@ bool QvOctree::Build(QvProgressSink* api_, unsigned triangleCount_, float halfWi
         walker.Walk(0, &rootBounds);
       }
       QvBigVector<Tri>().swap(m_tris);
+      // Flat triangles lie on cell faces wherever they lie in a plane the
+      // cells split at. Until the faces' rounding is measured (with the
+      // search tree), a bound on it: each centre is at most kMaxDepth
+      // roundings of a number below twice the half width off its grid plane,
+      // and each face one more.
+      m_cellSlack = m_hasFlat ? 2.0f * static_cast<float>(kMaxDepth + 2) *
+                                    (std::nextafter(2.0f * halfWidth, kInfinity) - 2.0f * halfWidth)
+                              : 0.0f;
       nodeCount = static_cast<int>(m_nodes.size());
       placedCount = state.placed.load(std::memory_order_relaxed);
     }

@@ -293,7 +293,13 @@ class QvOctree {
   void BuildLinks();
   struct RayTreeBuilder;
   bool BuildRayTree(QvThreadPool* pool);
-  bool CellsHold(const float* origin, const float* direction, float t, float maxDist) const;
+  bool CellsHold(const float* origin, const float* direction, float t, float maxDist,
+                 const RayBlock& block, int lane) const;
+  bool CellsHoldOnFace(const float* origin, const float* direction, float t, double along,
+                       double maxDist, unsigned flatAxes) const;
+  static unsigned FlatAxes(const RayBlock& block, int lane);
+  bool CellsReach(const QvRaySettings& settings, const float* origin, const float* direction,
+                  const TreeHit& hit, float maxDist) const;
   TreeHit SearchRayTree(const QvRaySettings& settings, float maxDist, bool any, const float* origin,
                         const float* direction) const;
   // The walks (QvOctreeRayWalk.h), kWide: the node test eight lanes wide.
@@ -338,6 +344,14 @@ class QvOctree {
   // Cell faces lie on the grid of spacing 2 m_minLeafHalf from -root half
   // size, off it by at most m_planeSlack (the centres' rounding).
   double m_gridStep = 0.0, m_gridInverse = 0.0, m_planeSlack = 0.0;
+  // What the cell walks widen every cell by: in a tree that lists flat
+  // triangles, at least twice m_planeSlack, so that a triangle lying on a
+  // cell face lies inside the cells of its side as the walks compute them,
+  // whichever way the centres' rounding moved their faces; and, where the
+  // leaves are not too small for it, wide enough that a hit point on such a
+  // face lies well inside them (CellsHold). None in other trees.
+  float m_cellSlack = 0.0f;
+  bool m_hasFlat = false;  // some included triangle lies flat across an axis
   // x rounded to the nearest integer, ties to even, as std::nearbyint rounds
   // it in the default rounding mode, without a call into the library (a zero
   // may lose its sign, which a sum with a nonzero term drops anyway).

@@ -97,17 +97,14 @@ inline unsigned BoxOctants(const CornerBox& box, const Cell& cell, bool* inside)
   return kHighs[highMask] & kLows[lowMask];
 }
 
-// The octants of cell that the triangle (corners: 9 floats; box: the box of
-// its corners) overlaps, as bits, asked only for the octants in interest.
-// The corner box settles most triangles (BoxOctants); an octant that holds a
-// corner well inside overlaps the triangle for sure; only the rest take the
-// exact overlap test. The margins are far above rounding, so the answer is
-// the exact test's.
-inline unsigned Octants(const float* corners, const CornerBox& box, const Cell& cell,
-                        unsigned interest = 0xFFu) {
-  bool inside = false;
-  const unsigned candidates = BoxOctants(box, cell, &inside) & interest;
-  if (inside || !candidates) return candidates;
+// The axes across which a triangle with this corner box lies flat, as bits.
+inline unsigned FlatAxes(const CornerBox& box) { return Bits3(_mm_cmpeq_ps(box.lo, box.hi)); }
+
+// The octants of the cell that the triangle overlaps among candidates, the
+// triangle lying flat across the axes of flat (bits), on the sides of
+// flatHigh (bits): as Octants below asks them, with those axes left out.
+inline unsigned CandidateOctants(const float* corners, const Cell& cell, unsigned candidates,
+                                 unsigned flat, unsigned flatHigh) {
   // The corners in lanes: the last is read from corners 5 to 8 and moved
   // down, so that nothing past the ninth float is read.
   const __m128 last = _mm_loadu_ps(corners + 5);
@@ -118,9 +115,10 @@ inline unsigned Octants(const float* corners, const CornerBox& box, const Cell& 
   for (int v = 0; v < 3; ++v) {
     const __m128 d = _mm_sub_ps(points[v], cell.centre);
     const __m128 magnitude = _mm_andnot_ps(signBit, d);
-    const bool clear = Bits3(_mm_and_ps(_mm_cmpgt_ps(magnitude, cell.clearLow),
-                                        _mm_cmplt_ps(magnitude, cell.clearHigh))) == 7u;
-    const unsigned side = Bits3(_mm_cmpgt_ps(d, _mm_setzero_ps()));
+    const bool clear = (Bits3(_mm_and_ps(_mm_cmpgt_ps(magnitude, cell.clearLow),
+                                         _mm_cmplt_ps(magnitude, cell.clearHigh))) |
+                        flat) == 7u;
+    const unsigned side = (Bits3(_mm_cmpgt_ps(d, _mm_setzero_ps())) & ~flat) | flatHigh;
     if (clear) holdsCorner |= 1u << side;
   }
   unsigned mask = candidates & holdsCorner;
@@ -128,9 +126,55 @@ inline unsigned Octants(const float* corners, const CornerBox& box, const Cell& 
     const int i = __builtin_ctz(rest);
     float centre[3];
     ChildCentre(cell.c, cell.h, i, centre);
+    // Across a flat axis the box is moved onto the triangle's plane.
+    for (int k = 0; k < 3; ++k)
+      if (flat & (1u << k)) centre[k] = corners[k];
     if (QvGeom::TriBoxOverlap(centre, cell.half3, corners)) mask |= 1u << i;
   }
   return mask;
+}
+
+// Octants (below) of a triangle lying flat across the axes of flat (bits),
+// out of line: trees without flat triangles never come here.
+__attribute__((noinline)) inline unsigned FlatOctants(const float* corners, const CornerBox& box,
+                                                      const Cell& cell, unsigned candidates,
+                                                      unsigned flat) {
+  // Per flat axis, the side its plane lies on: bit k set for the high side.
+  const unsigned flatHigh = flat & Bits3(_mm_cmpge_ps(box.lo, cell.centre));
+  static constexpr unsigned char kHighSide[3] = {0xAA, 0xCC, 0xF0};
+  for (int k = 0; k < 3; ++k)
+    if (flat & (1u << k)) candidates &= (flatHigh & (1u << k)) ? kHighSide[k] : ~kHighSide[k];
+  return candidates ? CandidateOctants(corners, cell, candidates, flat, flatHigh) : 0u;
+}
+
+// The octants of cell that the triangle (corners: 9 floats; box: the box of
+// its corners) overlaps, as bits, asked only for the octants in interest.
+// The corner box settles most triangles (BoxOctants); an octant that holds a
+// corner well inside overlaps the triangle for sure; only the rest take the
+// exact overlap test. The margins are far above rounding, so the answer is
+// the exact test's.
+//
+// A triangle lying flat across an axis (its corners all at one coordinate
+// there, as every triangle of a flat reference in an axis plane) goes to one
+// side of the cell's middle plane on that axis: the side its coordinate lies
+// on, the high side when it lies in the plane itself; overlap is asked across
+// the other axes only. Listed on both sides, a flat reference in a plane the
+// cells split at would fill the cells of both sides with the same triangles
+// all the way down; and tested against each side's own box, it would fall
+// between two cells whose centres, rounded, moved their faces a hair apart.
+// A ray or a point reaches it from either side all the same: the cells of
+// the one side meet the plane, and the walks widen the cells of a tree that
+// holds flat triangles by more than the faces' rounding.
+// flatAware: whether any triangle of the tree lies flat (where none does,
+// the question is not asked).
+inline unsigned Octants(const float* corners, const CornerBox& box, const Cell& cell,
+                        unsigned interest, bool flatAware) {
+  bool inside = false;
+  const unsigned candidates = BoxOctants(box, cell, &inside) & interest;
+  if (inside || !candidates) return candidates;
+  const unsigned flat = flatAware ? FlatAxes(box) : 0u;
+  if (!flat) return CandidateOctants(corners, cell, candidates, 0u, 0u);
+  return FlatOctants(corners, box, cell, candidates, flat);
 }
 
 }  // namespace QvOctreeCells

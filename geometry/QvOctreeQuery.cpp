@@ -20,11 +20,13 @@ constexpr int kStackSize = 8 * 32 + 8;
 
 // The ray with its reciprocal direction, computed once per query. The slab
 // arithmetic below is that of QvGeom::RayBox, term for term, so the cells a
-// query admits are the ones RayBox admits.
+// query admits are the ones RayBox admits, each cell widened by the tree's
+// cell slack (none in a tree without flat triangles).
 struct Ray {
   float o[3], d[3], inv[3];
   bool zero[3];
-  Ray(const float* origin, const float* direction) {
+  float slack;
+  Ray(const float* origin, const float* direction, float cellSlack) : slack(cellSlack) {
     for (int k = 0; k < 3; ++k) {
       o[k] = origin[k];
       d[k] = direction[k];
@@ -53,8 +55,9 @@ struct Ray {
   }
   // The cell test of the queries: the line meets the cell within (-100, 100).
   bool Cell(const float* centre, float halfSize, float* tNear, float* tFar) const {
-    const float lo[3] = {centre[0] - halfSize, centre[1] - halfSize, centre[2] - halfSize};
-    const float hi[3] = {centre[0] + halfSize, centre[1] + halfSize, centre[2] + halfSize};
+    const float reach = halfSize + slack;
+    const float lo[3] = {centre[0] - reach, centre[1] - reach, centre[2] - reach};
+    const float hi[3] = {centre[0] + reach, centre[1] + reach, centre[2] + reach};
     return Slab(lo, hi, tNear, tFar) && *tNear < 100.0f && *tFar > -100.0f;
   }
   bool Cell(const QvOctreeNode& node, float* tNear, float* tFar) const {
@@ -92,6 +95,92 @@ float NearestInStretch(int mode, float tNear, float tFar) {
       if (tNear <= 0.0f && tFar >= 0.0f) return 0.0f;
       return std::min(std::fabs(tNear), std::fabs(tFar));
   }
+}
+
+// The line's stretches in the eight children of a cell (centre, half size),
+// lane i = child i (bit k of i: the high half on axis k), from the cell's
+// three planes per axis, so that neighbouring children share their faces
+// (each widened by the ray's slack) and a culled child is never read; met:
+// the children the line meets within (-100, 100).
+struct ChildStretches {
+  __m128 tnLow, tnHigh, tfLow, tfHigh;  // children 0 to 3 and 4 to 7
+  unsigned met;
+  ChildStretches(const Ray& ray, const float* centre, float halfSize) {
+    float lowNear[3], lowFar[3], highNear[3], highFar[3];
+    unsigned lowOk = 7u, highOk = 7u;
+    for (int k = 0; k < 3; ++k) {
+      const float lo = centre[k] - halfSize - ray.slack, hi = centre[k] + halfSize + ray.slack;
+      const float lowTop = centre[k] + ray.slack, highBottom = centre[k] - ray.slack;
+      if (ray.zero[k]) {
+        if (ray.o[k] < lo || ray.o[k] > lowTop) lowOk &= ~(1u << k);
+        if (ray.o[k] < highBottom || ray.o[k] > hi) highOk &= ~(1u << k);
+        lowNear[k] = highNear[k] = -kInf;
+        lowFar[k] = highFar[k] = kInf;
+        continue;
+      }
+      const float tl = (lo - ray.o[k]) * ray.inv[k];
+      const float tlm = (lowTop - ray.o[k]) * ray.inv[k];
+      const float thm = (highBottom - ray.o[k]) * ray.inv[k];
+      const float th = (hi - ray.o[k]) * ray.inv[k];
+      lowNear[k] = std::min(tl, tlm);
+      lowFar[k] = std::max(tl, tlm);
+      highNear[k] = std::min(thm, th);
+      highFar[k] = std::max(thm, th);
+    }
+    // All eight at once, with the same maxima and minima as one child at a
+    // time would take.
+    const __m128 minusInf = _mm_set1_ps(-kInf), plusInf = _mm_set1_ps(kInf);
+    const __m128 nx = _mm_setr_ps(lowNear[0], highNear[0], lowNear[0], highNear[0]);
+    const __m128 ny = _mm_setr_ps(lowNear[1], lowNear[1], highNear[1], highNear[1]);
+    const __m128 fx = _mm_setr_ps(lowFar[0], highFar[0], lowFar[0], highFar[0]);
+    const __m128 fy = _mm_setr_ps(lowFar[1], lowFar[1], highFar[1], highFar[1]);
+    const __m128 nxy = _mm_max_ps(ny, _mm_max_ps(nx, minusInf));
+    const __m128 fxy = _mm_min_ps(fy, _mm_min_ps(fx, plusInf));
+    tnLow = _mm_max_ps(_mm_set1_ps(lowNear[2]), nxy);
+    tnHigh = _mm_max_ps(_mm_set1_ps(highNear[2]), nxy);
+    tfLow = _mm_min_ps(_mm_set1_ps(lowFar[2]), fxy);
+    tfHigh = _mm_min_ps(_mm_set1_ps(highFar[2]), fxy);
+    // Met: not tn > tf, and the stretch reaches into (-100, 100).
+    const __m128 hundred = _mm_set1_ps(100.0f), minusHundred = _mm_set1_ps(-100.0f);
+    auto metOf = [&](__m128 tn, __m128 tf) {
+      return static_cast<unsigned>(_mm_movemask_ps(
+          _mm_andnot_ps(_mm_cmpgt_ps(tn, tf),
+                        _mm_and_ps(_mm_cmplt_ps(tn, hundred), _mm_cmpgt_ps(tf, minusHundred)))));
+    };
+    met = metOf(tnLow, tfLow) | (metOf(tnHigh, tfHigh) << 4);
+    if ((lowOk & highOk) != 7u) {
+      for (unsigned i = 0; i < 8; ++i)
+        if ((i & ~highOk) != 0 || ((~i & 7u) & ~lowOk) != 0) met &= ~(1u << i);
+    }
+  }
+  void Store(float* tn, float* tf) const {
+    _mm_storeu_ps(tn, tnLow);
+    _mm_storeu_ps(tn + 4, tnHigh);
+    _mm_storeu_ps(tf, tfLow);
+    _mm_storeu_ps(tf + 4, tfHigh);
+  }
+};
+
+// A cell on the stack of a walk that follows one triangle down the tree.
+struct CellFrame {
+  int node;
+  float centre[3];
+  float halfSize;
+};
+
+CellFrame RootFrame(const QvOctreeNode& root) {
+  return CellFrame{0, {root.centre[0], root.centre[1], root.centre[2]}, root.halfSize};
+}
+
+// The box of a triangle's corners (9 floats), as the build forms it.
+QvOctreeCells::CornerBox BoxOfCorners(const float* corners) {
+  float lo[3], hi[3];
+  for (int a = 0; a < 3; ++a) {
+    const float x = corners[a], y = corners[3 + a], z = corners[6 + a];
+    lo[a] = std::min(x, std::min(y, z));
+    hi[a] = std::max(x, std::max(y, z));
+  }
+  return QvOctreeCells::CornerBox(QvOctreeCells::Lanes3(lo), QvOctreeCells::Lanes3(hi));
 }
 
 // Rotation by degrees about the unit axis a, turning clockwise seen from the
@@ -141,7 +230,7 @@ int QvOctree::SearchCells(const QvRaySettings& settings, const float* origin,
                           const float* direction, QvOctreeHit* record) const {
   const int mode = settings.rayMode;
   const float maxDist = settings.maxDistance <= 1e-12f ? 1e7f : settings.maxDistance;
-  const Ray ray(origin, direction);
+  const Ray ray(origin, direction, m_cellSlack);
   float best = std::fabs(maxDist);  // |t| a new hit must beat
   int bestTriangle = -1;
   const float leafReach = maxDist;
@@ -182,81 +271,29 @@ int QvOctree::SearchCells(const QvRaySettings& settings, const float* origin,
     const float centre[3] = {stackCell[top][0], stackCell[top][1], stackCell[top][2]};
     const float halfSize = stackCell[top][3];
     if (link.child >= 0) {
-      // The children's stretches from the parent's three planes per axis,
-      // so that neighbouring cells share their faces exactly and a culled
-      // child is never read.
-      float lowNear[3], lowFar[3], highNear[3], highFar[3];
-      unsigned lowOk = 7u, highOk = 7u;
-      for (int k = 0; k < 3; ++k) {
-        const float lo = centre[k] - halfSize, mid = centre[k], hi = centre[k] + halfSize;
-        if (ray.zero[k]) {
-          if (ray.o[k] < lo || ray.o[k] > mid) lowOk &= ~(1u << k);
-          if (ray.o[k] < mid || ray.o[k] > hi) highOk &= ~(1u << k);
-          lowNear[k] = highNear[k] = -kInf;
-          lowFar[k] = highFar[k] = kInf;
-          continue;
-        }
-        const float tl = (lo - ray.o[k]) * ray.inv[k];
-        const float tm = (mid - ray.o[k]) * ray.inv[k];
-        const float th = (hi - ray.o[k]) * ray.inv[k];
-        lowNear[k] = std::min(tl, tm);
-        lowFar[k] = std::max(tl, tm);
-        highNear[k] = std::min(tm, th);
-        highFar[k] = std::max(tm, th);
-      }
+      const ChildStretches stretches(ray, centre, halfSize);
       int childIndex[8];
       float childKey[8];
       int n = 0;
-      // All eight stretches at once, lane i = child i (bit k of i: the high
-      // half on axis k), with the same maxima and minima as one child at a
-      // time would take.
       float tnAll[8], tfAll[8];
-      unsigned candidates;
-      {
-        const __m128 minusInf = _mm_set1_ps(-kInf), plusInf = _mm_set1_ps(kInf);
-        const __m128 nx = _mm_setr_ps(lowNear[0], highNear[0], lowNear[0], highNear[0]);
-        const __m128 ny = _mm_setr_ps(lowNear[1], lowNear[1], highNear[1], highNear[1]);
-        const __m128 fx = _mm_setr_ps(lowFar[0], highFar[0], lowFar[0], highFar[0]);
-        const __m128 fy = _mm_setr_ps(lowFar[1], lowFar[1], highFar[1], highFar[1]);
-        const __m128 nxy = _mm_max_ps(ny, _mm_max_ps(nx, minusInf));
-        const __m128 fxy = _mm_min_ps(fy, _mm_min_ps(fx, plusInf));
-        const __m128 tnLow = _mm_max_ps(_mm_set1_ps(lowNear[2]), nxy);
-        const __m128 tnHigh = _mm_max_ps(_mm_set1_ps(highNear[2]), nxy);
-        const __m128 tfLow = _mm_min_ps(_mm_set1_ps(lowFar[2]), fxy);
-        const __m128 tfHigh = _mm_min_ps(_mm_set1_ps(highFar[2]), fxy);
-        _mm_storeu_ps(tnAll, tnLow);
-        _mm_storeu_ps(tnAll + 4, tnHigh);
-        _mm_storeu_ps(tfAll, tfLow);
-        _mm_storeu_ps(tfAll + 4, tfHigh);
-        // Met: not tn > tf, and the stretch reaches into (-100, 100).
-        const __m128 hundred = _mm_set1_ps(100.0f), minusHundred = _mm_set1_ps(-100.0f);
-        auto met = [&](__m128 tn, __m128 tf) {
-          return _mm_movemask_ps(
-              _mm_andnot_ps(_mm_cmpgt_ps(tn, tf),
-                            _mm_and_ps(_mm_cmplt_ps(tn, hundred), _mm_cmpgt_ps(tf, minusHundred))));
+      stretches.Store(tnAll, tfAll);
+      unsigned candidates = static_cast<unsigned>(link.info) & stretches.met;
+      if (mode == RAYMODE_AHEAD && !hasLoose) {
+        // The keys of casting ahead, as NearestInStretch forms them: the
+        // children no nearer than the best hit go no further.
+        const __m128 zero = _mm_setzero_ps(), signBit = _mm_set1_ps(-0.0f);
+        const __m128 slackScale = _mm_set1_ps(1e-5f), slackFloor = _mm_set1_ps(1e-6f);
+        const __m128 limit = _mm_set1_ps(best + Slack(best));
+        auto within = [&](__m128 tn, __m128 tf) {
+          const __m128 slack =
+              _mm_add_ps(_mm_mul_ps(slackScale, _mm_andnot_ps(signBit, tf)), slackFloor);
+          const __m128 behind = _mm_cmplt_ps(tf, _mm_sub_ps(zero, slack));
+          const __m128 key = _mm_or_ps(_mm_and_ps(behind, _mm_set1_ps(kInf)),
+                                       _mm_andnot_ps(behind, _mm_max_ps(zero, tn)));
+          return _mm_movemask_ps(_mm_cmpgt_ps(key, limit)) ^ 0xF;
         };
-        candidates = static_cast<unsigned>(link.info) &
-                     static_cast<unsigned>(met(tnLow, tfLow) | (met(tnHigh, tfHigh) << 4));
-        if (mode == RAYMODE_AHEAD && !hasLoose) {
-          // The keys of casting ahead, as NearestInStretch forms them: the
-          // children no nearer than the best hit go no further.
-          const __m128 zero = _mm_setzero_ps(), signBit = _mm_set1_ps(-0.0f);
-          const __m128 slackScale = _mm_set1_ps(1e-5f), slackFloor = _mm_set1_ps(1e-6f);
-          const __m128 limit = _mm_set1_ps(best + Slack(best));
-          auto within = [&](__m128 tn, __m128 tf) {
-            const __m128 slack =
-                _mm_add_ps(_mm_mul_ps(slackScale, _mm_andnot_ps(signBit, tf)), slackFloor);
-            const __m128 behind = _mm_cmplt_ps(tf, _mm_sub_ps(zero, slack));
-            const __m128 key = _mm_or_ps(_mm_and_ps(behind, _mm_set1_ps(kInf)),
-                                         _mm_andnot_ps(behind, _mm_max_ps(zero, tn)));
-            return _mm_movemask_ps(_mm_cmpgt_ps(key, limit)) ^ 0xF;
-          };
-          candidates &= static_cast<unsigned>(within(tnLow, tfLow) | (within(tnHigh, tfHigh) << 4));
-        }
-      }
-      if ((lowOk & highOk) != 7u) {
-        for (unsigned i = 0; i < 8; ++i)
-          if ((i & ~highOk) != 0 || ((~i & 7u) & ~lowOk) != 0) candidates &= ~(1u << i);
+        candidates &= static_cast<unsigned>(within(stretches.tnLow, stretches.tfLow) |
+                                            (within(stretches.tnHigh, stretches.tfHigh) << 4));
       }
       while (candidates) {
         const unsigned i = static_cast<unsigned>(__builtin_ctz(candidates));
@@ -356,9 +393,9 @@ int QvOctree::SearchCells(const QvRaySettings& settings, const float* origin,
 // whatever the rounding, and its sphere and window tests pass. Cell faces
 // lie on the grid of the smallest leaves (up to the rounding of the centres,
 // far below the margin); a hit point near one, as on a ray running along a
-// face, is left to the cell walk.
-bool QvOctree::CellsHold(const float* origin, const float* direction, float t,
-                         float maxDist) const {
+// face, is left to the cell walk, unless CellsHoldOnFace can tell.
+bool QvOctree::CellsHold(const float* origin, const float* direction, float t, float maxDist,
+                         const RayBlock& block, int lane) const {
   if (!(std::fabs(t) < 99.0f)) return false;
   const double halfWidth = m_nodes[0].halfSize;
   const double length = std::sqrt(static_cast<double>(direction[0]) * direction[0] +
@@ -370,13 +407,125 @@ bool QvOctree::CellsHold(const float* origin, const float* direction, float t,
     const double margin = FaceMargin(origin[k], along);
     if (!(std::fabs(x) < halfWidth - margin)) return false;
     const double plane = NearestPlane(x);
-    if (!(std::fabs(x - plane) > margin)) return false;
+    if (!(std::fabs(x - plane) > margin))
+      return m_cellSlack > 0.0f &&
+             CellsHoldOnFace(origin, direction, t, along, maxDist, FlatAxes(block, lane));
   }
   // The leaf's centre lies within its half diagonal of the hit point.
   const double h = m_minLeafHalf;
   const double reach = 4.0 * h + static_cast<double>(maxDist);
   const double room = reach - (along + 1.7321 * h);
   return room > 1e-6 * (reach + along);
+}
+
+// CellsHold for a hit point near a cell face, on a triangle that lies flat
+// across that face's axis (flatAxes, bit k): the walk widens every cell by
+// m_cellSlack, and the cells of the side of a plane that lists a flat
+// triangle in it are dealt it as far as its plane goes, so a hit point that
+// lies nearer the face than that widening (and the margin) lies well inside
+// the widened leaf of the listed side. So a hit on a flat reference lying in
+// a plane the cells split at is taken from the tree too.
+bool QvOctree::CellsHoldOnFace(const float* origin, const float* direction, float t, double along,
+                               double maxDist, unsigned flatAxes) const {
+  const double halfWidth = m_nodes[0].halfSize;
+  bool onFace = false;
+  for (int k = 0; k < 3; ++k) {
+    const double x = static_cast<double>(origin[k]) + static_cast<double>(t) * direction[k];
+    const double margin = FaceMargin(origin[k], along);
+    if (!(std::fabs(x) < halfWidth - margin)) return false;
+    const double off = std::fabs(x - NearestPlane(x));
+    if (off > margin) continue;
+    if (onFace || !(flatAxes & (1u << k)) || !(off < m_cellSlack - m_planeSlack - margin))
+      return false;
+    onFace = true;
+  }
+  // The leaf's centre lies within its half diagonal, widened, of the hit
+  // point.
+  const double h = static_cast<double>(m_minLeafHalf) + m_cellSlack;
+  const double reach = 4.0 * m_minLeafHalf + maxDist;
+  const double room = reach - (along + 1.7321 * h);
+  return room > 1e-6 * (reach + along);
+}
+
+// The axes across which the triangle of a block's lane lies flat, as bits:
+// its edges, formed from the stored corners, have no extent there.
+unsigned QvOctree::FlatAxes(const RayBlock& block, int lane) {
+  unsigned flat = 0;
+  for (int k = 0; k < 3; ++k)
+    if (block.geometry.e1[k][lane] == 0.0f && block.geometry.e2[k][lane] == 0.0f) flat |= 1u << k;
+  return flat;
+}
+
+// Whether the cell walk surely finds the hit the search tree found, where
+// CellsHold cannot tell (a hit on or near a cell face, as every hit on a flat
+// reference lying in a plane the cells split at): the walk's own steps are
+// followed down to a leaf that lists the hit's triangle, through cells its
+// box may overlap. The walk goes down every cell on such a path: each is met
+// as the walk meets it, and its key is at most the hit's |t| and the slack
+// the walk allows, while the walk's best is never below that |t| (no listed
+// triangle is hit nearer). The leaf passes the sphere test, so the walk
+// tests the triangle and keeps it, as the tree did.
+bool QvOctree::CellsReach(const QvRaySettings& settings, const float* origin,
+                          const float* direction, const TreeHit& hit, float maxDist) const {
+  const int mode = settings.rayMode;
+  const Ray ray(origin, direction, m_cellSlack);
+  const float at = std::fabs(hit.t);
+  const float limit = at + Slack(at);
+  const bool hasLoose = !m_loose.empty();
+  const int triangle = hit.block->triangle[hit.lane];
+  const QvOctreeCells::CornerBox box =
+      BoxOfCorners(m_leafTris[hit.block->firstRecord[hit.lane]].corners);
+  auto keyOf = [&](const QvOctreeNode& node, float tNear, float tFar) {
+    if (node.boundsIndex >= 0) {
+      const Bounds& b = m_loose[static_cast<size_t>(node.boundsIndex)];
+      if (!ray.Slab(b.lo, b.hi, &tNear, &tFar)) return kInf;
+    }
+    return NearestInStretch(mode, tNear, tFar);
+  };
+  CellFrame stack[kStackSize];
+  int top = 0;
+  {
+    float tn, tf;
+    if (!ray.Cell(m_nodes[0], &tn, &tf) || keyOf(m_nodes[0], tn, tf) > limit) return false;
+    stack[top++] = RootFrame(m_nodes[0]);
+  }
+  while (top > 0) {
+    const CellFrame f = stack[--top];
+    const Link link = m_links[f.node];
+    if (link.child < 0) {
+      const float dx = origin[0] - f.centre[0], dy = origin[1] - f.centre[1],
+                  dz = origin[2] - f.centre[2];
+      const float reach = 4.0f * f.halfSize + maxDist;
+      if (dx * dx + dy * dy + dz * dz > reach * reach) continue;
+      const Tri* records = m_leafTris.data() + (-1 - link.child);
+      for (int e = 0; e < link.info; ++e)
+        if (records[e].triangle == triangle) return true;
+      continue;
+    }
+    const ChildStretches stretches(ray, f.centre, f.halfSize);
+    bool inside = false;
+    const unsigned wanted =
+        static_cast<unsigned>(link.info) & stretches.met &
+        QvOctreeCells::BoxOctants(box, QvOctreeCells::Cell(f.centre, f.halfSize), &inside);
+    if (!wanted) continue;
+    float tnAll[8], tfAll[8];
+    stretches.Store(tnAll, tfAll);
+    const float hh = f.halfSize * 0.5f;
+    for (unsigned rest = wanted; rest; rest &= rest - 1u) {
+      const int i = __builtin_ctz(rest);
+      const int index = link.child + i;
+      const float key = hasLoose ? keyOf(m_nodes[static_cast<size_t>(index)], tnAll[i], tfAll[i])
+                                 : NearestInStretch(mode, tnAll[i], tfAll[i]);
+      if (key > limit) continue;
+      CellFrame& c = stack[top++];
+      c.node = index;
+      c.centre[0] = f.centre[0] + ((i & 1) ? hh : -hh);
+      c.centre[1] = f.centre[1] + ((i & 2) ? hh : -hh);
+      c.centre[2] = f.centre[2] + ((i & 4) ? hh : -hh);
+      c.halfSize = hh;
+    }
+  }
+  return false;
 }
 
 int QvOctree::RayCastHit(const QvRaySettings& settings, const float* origin, const float* direction,
@@ -394,7 +543,8 @@ int QvOctree::RayCastHit(const QvRaySettings& settings, const float* origin, con
     const TreeHit h = SearchRayTree(settings, maxDist, false, origin, direction);
     // No listed triangle is hit: the cells hold none either.
     if (h.triangle < 0) return 0;
-    if (CellsHold(origin, direction, h.t, maxDist)) {
+    if (CellsHold(origin, direction, h.t, maxDist, *h.block, h.lane) ||
+        CellsReach(settings, origin, direction, h, maxDist)) {
       FillHitFrom(record, *h.block, h.lane, h.t, h.u, h.v, origin, direction);
       return 1;
     }
@@ -410,7 +560,9 @@ int QvOctree::RayCastAny(const QvRaySettings& settings, const float* origin,
   if (!m_rayLines.empty()) {
     const TreeHit h = SearchRayTree(settings, maxDist, true, origin, direction);
     if (h.triangle < 0) return 0;
-    if (CellsHold(origin, direction, h.t, maxDist)) return 1;
+    if (CellsHold(origin, direction, h.t, maxDist, *h.block, h.lane) ||
+        CellsReach(settings, origin, direction, h, maxDist))
+      return 1;
   }
   return SearchCells<true>(settings, origin, direction, nullptr);
 }
@@ -421,7 +573,7 @@ int QvOctree::RayCastAny(const QvRaySettings& settings, const float* origin,
 // records order hits as the walk appends them.
 long long QvOctree::FirstListing(const LineHit& hit, const float* origin, const float* direction,
                                  float maxDist) const {
-  const Ray ray(origin, direction);
+  const Ray ray(origin, direction, m_cellSlack);
   auto admits = [&](const float* centre, float halfSize) {
     float tn, tf;
     return ray.Cell(centre, halfSize, &tn, &tf);
@@ -451,36 +603,28 @@ long long QvOctree::FirstListing(const LineHit& hit, const float* origin, const 
         inReach(centre, halfSize)) {
       const double mid = 0.5 * (static_cast<double>(tn) + tf);
       bool well = std::isfinite(mid);
+      // Across an axis it lies flat on, the triangle is listed in the cells
+      // of one side of its plane, as far as the plane reaches: the leaf as
+      // the walk widens it holds the line there (see CellsHold).
       for (int k = 0; k < 3 && well; ++k) {
         const double x = static_cast<double>(origin[k]) + mid * direction[k];
         const double margin = FaceMargin(origin[k], std::fabs(mid * direction[k]));
-        well = std::fabs(x - centre[k]) < halfSize - margin;
+        const double off = std::fabs(x - centre[k]);
+        well = off < halfSize - margin || ((FlatAxes(block, hit.lane) & (1u << k)) &&
+                                           off < halfSize + (m_cellSlack - m_planeSlack) - margin);
       }
       if (well) return firstRecord;
     }
   }
   // Otherwise the leaves the build dealt it to are found again by the
   // build's own rule, walking only cells the line meets.
-  const Tri& tri = m_leafTris[firstRecord];
-  const float* corners = tri.corners;
-  float lo[3], hi[3];
-  for (int a = 0; a < 3; ++a) {
-    const float x = corners[a], y = corners[3 + a], z = corners[6 + a];
-    lo[a] = std::min(x, std::min(y, z));
-    hi[a] = std::max(x, std::max(y, z));
-  }
-  const QvOctreeCells::CornerBox box(QvOctreeCells::Lanes3(lo), QvOctreeCells::Lanes3(hi));
-  struct Frame {
-    int node;
-    float centre[3];
-    float halfSize;
-  };
-  Frame stack[kStackSize];
+  const float* corners = m_leafTris[firstRecord].corners;
+  const QvOctreeCells::CornerBox box = BoxOfCorners(corners);
+  CellFrame stack[kStackSize];
   int top = 0;
-  stack[top++] = Frame{
-      0, {m_nodes[0].centre[0], m_nodes[0].centre[1], m_nodes[0].centre[2]}, m_nodes[0].halfSize};
+  stack[top++] = RootFrame(m_nodes[0]);
   while (top > 0) {
-    const Frame f = stack[--top];
+    const CellFrame f = stack[--top];
     const Link link = m_links[f.node];
     if (link.child < 0) {
       if (!inReach(f.centre, f.halfSize)) continue;
@@ -495,16 +639,16 @@ long long QvOctree::FirstListing(const LineHit& hit, const float* origin, const 
     bool inside = false;
     unsigned wanted =
         QvOctreeCells::BoxOctants(box, cell, &inside) & static_cast<unsigned>(link.info);
-    Frame children[8];
+    CellFrame children[8];
     for (unsigned rest = wanted; rest; rest &= rest - 1u) {
       const int i = __builtin_ctz(rest);
-      Frame& c = children[i];
+      CellFrame& c = children[i];
       c.node = link.child + i;
       QvOctreeCells::ChildCentre(f.centre, f.halfSize, i, c.centre);
       c.halfSize = cell.half3[0];
       if (!admits(c.centre, c.halfSize)) wanted &= ~(1u << i);
     }
-    const unsigned listed = QvOctreeCells::Octants(corners, box, cell, wanted);
+    const unsigned listed = QvOctreeCells::Octants(corners, box, cell, wanted, m_hasFlat);
     for (int i = 7; i >= 0; --i)
       if (listed & (1u << i)) stack[top++] = children[i];
   }
@@ -519,7 +663,7 @@ int QvOctree::RayCastAll(const QvRaySettings& settings, const float* origin, con
   if (m_rayLines.empty()) return RayCastAllCells(settings, origin, direction, hits);
   const float maxDist = settings.maxDistance <= settings.epsilon ? 1e9f : settings.maxDistance;
   {
-    const Ray ray(origin, direction);
+    const Ray ray(origin, direction, m_cellSlack);
     float tn, tf;
     if (!ray.Cell(m_nodes[0], &tn, &tf)) return static_cast<int>(hits.size());
   }
@@ -529,8 +673,15 @@ int QvOctree::RayCastAll(const QvRaySettings& settings, const float* origin, con
   LineHits line;
   CollectRayTree(settings, origin, direction, line);
   size_t kept = 0;
+  // A hit alone on the line needs no place in the order, only a leaf that
+  // the walk admits and that lists its triangle: the leaf it lies well
+  // inside, where CellsHold finds one (as on a ray that crosses a flat
+  // reference once).
+  const bool alone = line.end() - line.begin() == 1;
   for (LineHit& h : line) {
-    h.order = FirstListing(h, origin, direction, maxDist);
+    h.order = alone && CellsHold(origin, direction, h.t, maxDist, *h.block, h.lane)
+                  ? 0
+                  : FirstListing(h, origin, direction, maxDist);
     if (h.order >= 0) line.begin()[kept++] = h;
   }
   line.Resize(kept);
@@ -550,7 +701,7 @@ int QvOctree::RayCastAllCells(const QvRaySettings& settings, const float* origin
                               const float* direction, std::vector<QvOctreeHit>& hits) const {
   const int mode = settings.rayMode;
   const float maxDist = settings.maxDistance <= settings.epsilon ? 1e9f : settings.maxDistance;
-  const Ray ray(origin, direction);
+  const Ray ray(origin, direction, m_cellSlack);
   int stack[kStackSize];
   int top = 0;
   stack[top++] = 0;
@@ -684,6 +835,9 @@ QvNearestPoint QvOctree::NearestPoint(const float* p, double bound2) const {
 
   // Squared distance from p to a node's bounds: no triangle listed beneath
   // is nearer, so a node farther than the best point so far is dropped.
+  // Cells are widened as the ray walks widen them: a flat triangle lying on
+  // a face that the centres' rounding moved lies inside.
+  const double widen = m_cellSlack;
   auto keyOf = [&](const QvOctreeNode& node) {
     double lo[3], hi[3];
     if (node.boundsIndex >= 0) {
@@ -693,9 +847,10 @@ QvNearestPoint QvOctree::NearestPoint(const float* p, double bound2) const {
         hi[k] = b.hi[k];
       }
     } else {
+      const double reach = static_cast<double>(node.halfSize) + widen;
       for (int k = 0; k < 3; ++k) {
-        lo[k] = static_cast<double>(node.centre[k]) - node.halfSize;
-        hi[k] = static_cast<double>(node.centre[k]) + node.halfSize;
+        lo[k] = static_cast<double>(node.centre[k]) - reach;
+        hi[k] = static_cast<double>(node.centre[k]) + reach;
       }
     }
     double d2 = 0.0;

@@ -700,6 +700,14 @@ bool QvOctree::BuildRayTree(QvThreadPool* pool) {
   for (double slack : partSlack) m_planeSlack = std::max(m_planeSlack, slack);
   // Rounding of the grid itself.
   m_planeSlack += 1e-7 * halfWidth;
+  // A face and the middle plane of the cell above that it stands for lie
+  // within m_planeSlack of one grid plane. Widening by a few millionths of
+  // the root takes in the margins of hit points on faces from rays of the
+  // root's size; by an eighth of the smallest leaf at most.
+  if (m_hasFlat)
+    m_cellSlack = static_cast<float>(
+        std::max(2.0 * m_planeSlack,
+                 std::min(8e-6 * halfWidth, 0.125 * static_cast<double>(m_minLeafHalf))));
   for (size_t i = nodes; i-- > 0;) {
     const QvOctreeNode& node = m_nodes[i];
     if (!node.IsLeaf())

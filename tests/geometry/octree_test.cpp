@@ -12,6 +12,7 @@
 
 #include "fixtures/QvMeshFixtures.h"
 #include "fixtures/QvRaySets.h"
+#include "geometry/QvConformer.h"
 #include "geometry/QvGeomTriangle.h"
 #include "geometry/QvOctree.h"
 #include "geometry/QvProgressSink.h"
@@ -336,19 +337,77 @@ TEST(OctreeBuild, LeavesListExactlyTheOverlappingTriangles) {
   }
 }
 
-TEST(OctreeBuild, TriangleOnAnOctantPlaneIsListedOnBothSides) {
-  ModelPtr model(QvMakeModel({0.0f, 0.2f, 0.2f, 0.0f, 0.4f, 0.2f, 0.0f, 0.2f, 0.4f}, {0, 1, 2}));
-  auto mask = AllIncluded(model.get());
-  QvOctree tree(model.get(), mask.data());
-  tree.Build(nullptr, 1, 1.0f, 1, 0.6f);
-  const auto& nodes = tree.Nodes();
-  int listed = 0;
-  for (int i = 0; i < 8; ++i) {
-    const QvOctreeNode& c = nodes[nodes[0].firstChild + i];
-    if (c.IsLeaf() && c.entryCount == 1) ++listed;
+// A triangle lying in the plane between octants is listed on the plane's
+// high side only, and found there from either side; one that only touches
+// the plane, or a neighbouring cell, stays listed in every cell it touches.
+TEST(OctreeBuild, TriangleInAnOctantPlaneIsListedOnOneSideTouchingOnesOnBoth) {
+  struct Case {
+    const char* what;
+    float corners[9];
+    unsigned octants;  // bit i: octant i lists it
+  } cases[] = {
+      // Octants 6 (-,+,+) and 7 (+,+,+) share the plane x = 0.
+      {"in the plane x = 0", {0, 0.2f, 0.2f, 0, 0.4f, 0.2f, 0, 0.2f, 0.4f}, 1u << 7},
+      {"an edge on x = 0", {0, 0.2f, 0.2f, 0, 0.4f, 0.2f, -0.2f, 0.2f, 0.4f}, 3u << 6},
+      {"a corner on x = 0", {0, 0.2f, 0.2f, 0.2f, 0.4f, 0.2f, 0.2f, 0.2f, 0.4f}, 3u << 6},
+      {"in the plane x = 0 and across y = 0",
+       {0, -0.2f, 0.2f, 0, 0.4f, 0.2f, 0, 0.2f, 0.4f},
+       (1u << 7) | (1u << 5)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ModelPtr model(QvMakeModel(std::vector<float>(c.corners, c.corners + 9), {0, 1, 2}));
+    auto mask = AllIncluded(model.get());
+    QvOctree tree(model.get(), mask.data());
+    tree.Build(nullptr, 1, 1.0f, 1, 0.6f);
+    const auto& nodes = tree.Nodes();
+    unsigned listed = 0;
+    for (int i = 0; i < 8; ++i) {
+      const QvOctreeNode& child = nodes[nodes[0].firstChild + i];
+      if (child.IsLeaf() && child.entryCount == 1) listed |= 1u << i;
+    }
+    EXPECT_EQ(listed, c.octants);
+    // Through the triangle's middle, from either side and along it.
+    const float mid[3] = {(c.corners[0] + c.corners[3] + c.corners[6]) / 3,
+                          (c.corners[1] + c.corners[4] + c.corners[7]) / 3,
+                          (c.corners[2] + c.corners[5] + c.corners[8]) / 3};
+    for (float dx : {1.0f, -1.0f, 0.3f}) {
+      float d[3] = {dx, 0.2f, -0.1f};
+      QvGeom::NormalizeOrX(d);
+      const float o[3] = {mid[0] - d[0], mid[1] - d[1], mid[2] - d[2]};
+      ExpectAnswersAsTheScan(tree, model.get(), mask, o, d, 0);
+    }
   }
-  // Octants 6 (-,+,+) and 7 (+,+,+) share the plane x = 0.
-  EXPECT_EQ(listed, 2);
+}
+
+// A flat reference in the root's plane, its middle grid lines on the other
+// two root planes, is listed on one side of its plane only: no leaf below it
+// holds a copy of a triangle above, and the tree holds no more references
+// than over the same square lifted a hair off the plane, within the cells
+// of one side.
+TEST(OctreeBuild, SquareInTheRootPlaneIsListedOnOneSideOnly) {
+  QvThreadPool pool(4);
+  auto build = [&](float level, int* leavesBelow) {
+    ModelPtr model(QvMakeFlatSquare(64, 1.0f, 1, level));  // 8192 triangles
+    auto mask = AllIncluded(model.get());
+    QvOctree tree(model.get(), mask.data());
+    EXPECT_TRUE(tree.Build(nullptr, model->triangleCount, 1.1f, 16, 1.0f / 1024, &pool));
+    std::vector<int> listings(model->triangleCount, 0);
+    *leavesBelow = 0;
+    for (const QvOctreeNode& n : tree.Nodes()) {
+      if (!n.IsLeaf() || n.IsEmpty()) continue;
+      if (n.centre[1] < 0.0f) ++*leavesBelow;
+      for (int t : tree.LeafTriangles(n)) ++listings[static_cast<size_t>(t)];
+    }
+    EXPECT_EQ(*std::min_element(listings.begin(), listings.end()), 1) << "level " << level;
+    return tree.placedCount;
+  };
+  int below = 0, liftedBelow = 0;
+  const unsigned placed = build(0.0f, &below);
+  const unsigned lifted = build(1e-4f, &liftedBelow);
+  EXPECT_EQ(below, 0);
+  EXPECT_EQ(liftedBelow, 0);
+  EXPECT_LE(placed, lifted);
 }
 
 TEST(OctreeBuild, TreeIsTheSameWithAnyNumberOfWorkers) {
@@ -857,6 +916,110 @@ TEST(OctreeBuild, LogsTheLinesItsOwnerChooses) {
             "Initializing triangle indices...\ndone\nInit octree root...\nBuilding octree...\n"
             "done\nOctree nodes: " +
                 std::to_string(nodes) + ".\n");
+}
+
+// The nearest point of the included triangles, by testing every one.
+QvNearestPoint BruteNearestPoint(const QvObjModel* model, const float* p, double bound2) {
+  QvNearestPoint best;
+  best.distance2 = bound2;
+  for (uint32_t i = 0; i < model->triangleCount; ++i) {
+    float c[9];
+    for (int k = 0; k < 3; ++k)
+      for (int a = 0; a < 3; ++a)
+        c[3 * k + a] = model->vertices[3 * model->triangles[i].vertexIndices[k] + a];
+    const float e1[3] = {c[3] - c[0], c[4] - c[1], c[5] - c[2]};
+    const float e2[3] = {c[6] - c[0], c[7] - c[1], c[8] - c[2]};
+    double q[3];
+    const double d2 = QvGeom::TriangleClosestPointExact(c, e1, e2, p, q);
+    if (d2 < best.distance2 ||
+        (d2 == best.distance2 && best.triangle >= 0 && static_cast<int>(i) < best.triangle)) {
+      best.distance2 = d2;
+      best.triangle = static_cast<int>(i);
+      for (int k = 0; k < 3; ++k) best.point[k] = q[k];
+    }
+  }
+  return best;
+}
+
+// Flat squares lying exactly in a plane the cells split at: the root's, and
+// the middle plane of a cell below it, whose faces along that plane the cells
+// compute exactly (half width 1) or rounded (1.1). Rays through the square,
+// often through its vertices and grid lines (the middle ones on the root's
+// other planes), from either side, perpendicular, grazing and within the
+// plane; nearest points on either side, on the square and beside it, from
+// the tree and from the conform index.
+TEST(OctreeQueries, SquaresInTheCellsPlanesAnswerAsTheScan) {
+  struct Case {
+    const char* name;
+    int axis;
+    float level, halfWidth;
+  };
+  const Case cases[] = {
+      {"root plane y = 0, half width 1.1", 1, 0.0f, 1.1f},
+      {"root plane x = 0, half width 1", 0, 0.0f, 1.0f},
+      {"a cell's plane y = 0.5, exact faces", 1, 0.5f, 1.0f},
+      {"a cell's plane z = 0.55, rounded faces", 2, 1.1f * 0.5f, 1.1f},
+      {"a deeper cell's plane y = -0.25", 1, -0.25f, 1.0f},
+  };
+  const int n = 24;
+  const float half = 0.9f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelPtr model(QvMakeFlatSquare(n, half, c.axis, c.level));
+    auto mask = AllIncluded(model.get());
+    QvThreadPool pool(4);
+    QvOctree tree(model.get(), mask.data());
+    ASSERT_TRUE(tree.Build(nullptr, model->triangleCount, c.halfWidth, 4, 1.0f / 512, &pool));
+    const int u = (c.axis + 1) % 3, w = (c.axis + 2) % 3;
+    QvTestRandom rnd(31);
+    auto grid = [&](int i) {
+      return half * (static_cast<float>(2 * i - n) / static_cast<float>(n));
+    };
+    // A point of the square: a vertex, an edge's midpoint or anywhere.
+    auto target = [&](int kind, float* p) {
+      p[c.axis] = c.level;
+      const int i = static_cast<int>(rnd.Next() % (n + 1)), j = static_cast<int>(rnd.Next() % n);
+      p[u] = kind == 2 ? rnd.Uniform(-half, half) : grid(i);
+      p[w] = kind == 0   ? grid(j)
+             : kind == 1 ? 0.5f * (grid(j) + grid(j + 1))
+                         : rnd.Uniform(-half, half);
+    };
+    for (int r = 0; r < 500; ++r) {
+      float p[3], d[3];
+      target(r % 3, p);
+      rnd.Direction(d);
+      if (r % 5 == 0) d[c.axis] = 0.0f;          // within the plane
+      if (r % 7 == 0) d[c.axis] = 1e-3f;         // grazing
+      if (r % 11 == 0) d[u] = d[w] = 0.0f;       // perpendicular
+      if (r % 13 == 0) d[c.axis] = d[u] = 0.0f;  // along a grid line
+      if (r % 17 == 0) {
+        // Perpendicular, along a plane the cells split at.
+        const float planes[4] = {0.5f, -0.25f, 0.75f, -0.5f};
+        p[u] = c.halfWidth * planes[(r / 17) % 4];
+        d[u] = d[w] = 0.0f;
+      }
+      QvGeom::NormalizeOrX(d);
+      const float back = rnd.Uniform(0.2f, 1.5f);
+      const float o[3] = {p[0] - back * d[0], p[1] - back * d[1], p[2] - back * d[2]};
+      ExpectAnswersAsTheScan(tree, model.get(), mask, o, d, r);
+      if (HasFailure()) return;
+    }
+    QvConformIndex index(model.get());
+    ASSERT_TRUE(index.Build(&pool));
+    for (int r = 0; r < 400; ++r) {
+      float p[3];
+      target(r % 3, p);
+      if (r % 4 == 0) p[u] = (r % 8 ? 1.0f : -1.0f) * rnd.Uniform(half, 1.05f);  // beside it
+      if (r % 5 != 0) p[c.axis] += rnd.Uniform(-0.05f, 0.05f);
+      const QvNearestPoint want = BruteNearestPoint(model.get(), p, 1000.0);
+      for (const QvNearestPoint& got : {tree.NearestPoint(p, 1000.0), index.Nearest(p, 1000.0)}) {
+        ASSERT_EQ(got.triangle, want.triangle) << "point " << r;
+        EXPECT_EQ(got.distance2, want.distance2) << "point " << r;
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(got.point[k], want.point[k]) << "point " << r;
+      }
+      if (HasFailure()) return;
+    }
+  }
 }
 
 TEST(OctreeQueries, ManyThreadsQueryOneTreeAtOnce) {
