@@ -48,8 +48,16 @@ start_in() {
 }
 
 # ---- without a window manager: where the program puts them ----
+# The floating windows show a moment after the view is painted, and may be
+# refitted once: read them when two reads half a second apart agree.
+settled_rects() {
+  read_rects || return 1
+  local first="${RECTS[*]}"
+  sleep 0.5
+  read_rects && [ "${RECTS[*]}" = "$first" ]
+}
 start_in bare
-read_rects || qv_fail "a floating window is missing without a window manager"
+qv_until 15 settled_rects || qv_fail "a floating window is missing without a window manager"
 declare -A BARE
 for name in "${!RECTS[@]}"; do BARE[$name]=${RECTS[$name]}; done
 qv_screenshot root "$out/bare_$tag.png" || qv_fail "screenshot failed"
