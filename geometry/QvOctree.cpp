@@ -83,7 +83,11 @@ struct QvOctree::BuildState {
   QvBigVector<QvOctreeCells::CornerBox> boxes;  // per triangle record: its corners' box
   unsigned maxTriangles = 0;
   float minHalfSize = 0.0f;
-  std::atomic<unsigned> placed{0};
+  bool flat = false;  // some triangle lies flat across an axis
+  // The counters every task writes stand on a cache line of their own: the
+  // fields above are read for every triangle dealt out, and sharing a line
+  // with the counters made each task's writes cost the others a miss there.
+  alignas(64) std::atomic<unsigned> placed{0};
   // What splitting may still cost: a split costs the cell's triangles and
   // its eight children, which bounds the nodes and leaf entries the build
   // makes by a multiple of the triangle count. Settings that would split
@@ -102,7 +106,6 @@ struct QvOctree::BuildState {
   }
 
   using Cell = QvOctreeCells::Cell;
-  bool flat = false;  // some triangle lies flat across an axis
   unsigned Classify(uint32_t id, const Cell& cell) const {
     return QvOctreeCells::Octants(tree->m_tris[id].corners, boxes[id], cell, 0xFFu, flat);
   }
