@@ -150,7 +150,8 @@ std::vector<Crossing> FindCrossings(const QvSketchLine& p, const QvSketchLine& q
     }
   }
   // A closed line runs on across its start: there its last segment and its
-  // first are neighbours, and a crossing at the start is one crossing.
+  // first are neighbours, and a crossing at the start is one crossing. The
+  // scan above joined every other pair of neighbours.
   const bool pLoop = p.IsClosed(), qLoop = q.IsClosed();
   if (pLoop || qLoop) {
     auto wrap = [](int i, int segments, bool loop) { return loop ? (i + segments) % segments : i; };
@@ -159,6 +160,7 @@ std::vector<Crossing> FindCrossings(const QvSketchLine& p, const QvSketchLine& q
         for (int db = -1; db <= 1; ++db) {
           const int a = wrap(reached[i].a + da, p.GetCount() - 1, pLoop);
           const int b = wrap(reached[i].b + db, q.GetCount() - 1, qLoop);
+          if (a == reached[i].a + da && b == reached[i].b + db) continue;
           const auto found = byKey.find(key(a, b));
           if (found != byKey.end()) join(found->second, i);
         }
