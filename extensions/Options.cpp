@@ -162,7 +162,11 @@ void Options::Init() {
   spec.title = kTitle;
   spec.style = kQvExtToolStyle;
   m_window = m_api->CreateExtWindow(this, spec);
-  if (m_window) m_window->CentreWindowOnScreen();
+  if (m_window) {
+    m_window->CentreWindowOnScreen();
+    // Its close box and Escape leave the settings as "Cancel" does.
+    m_window->SetDismissControl(kCancel);
+  }
   m_api->AddMenuSeparator(kMenu, "prefs_sep");
   m_api->AddMenuItem(kMenu, kCommand, kTitle);
 }

@@ -86,7 +86,11 @@ void SymPlanes::Init() {
   if (!m_api) return;
   m_frame =
       m_api->CreateExtFrame(kFrameName, this, kPanelFile, kPanelName, kTitle, kQvExtToolStyle);
-  if (m_frame) m_frame->CentreWindowOnScreen();
+  if (m_frame) {
+    m_frame->CentreWindowOnScreen();
+    // Its close box and Escape end the editing of planes as "Done" does.
+    m_frame->SetDismissControl(kDone);
+  }
   m_api->PullSettings();
   FillPlanesList();
   SyncWarpControls();

@@ -46,7 +46,11 @@ void QvExtWindow::ControlCommitted(const std::string& name) {
 }
 
 void QvExtWindow::CloseRequested() {
-  if (m_owner) m_owner->OnFrameClosed(m_frameName);
+  if (!m_owner) return;
+  m_owner->OnFrameClosed(m_frameName);
+  // Logged and handed over as the button's click is, whether or not the
+  // panel shows the button: a panel file without it still closes.
+  if (!m_dismissControl.empty() && m_owner) ControlChanged(m_dismissControl);
 }
 
 void QvExtWindow::Built() {

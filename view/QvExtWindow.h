@@ -4,7 +4,9 @@
 // owning extension's OnControlEvent with the control's name, and the end of
 // a text field's entry its OnControlCommitted; the window tells it when it
 // is built (OnFrameCreated) and when the user asks it to close
-// (OnFrameClosed), and never hides or destroys itself.
+// (OnFrameClosed), and never hides or destroys itself. A request to close
+// (the window manager's close box, Alt+F4, Escape) then does what the
+// window's own dismiss button does, when the owner has named one.
 //
 // The window side builds it from the panel file (QvExtFrame and
 // QvScrolledExtFrame, extensions/gui/); tests use a table. The rules both
@@ -136,6 +138,14 @@ class QvExtWindow {
   void ForgetOwner() { m_owner = nullptr; }
   const std::string& GetFrameName() const { return m_frameName; }
   bool IsScrolled() const { return m_scrolled; }
+  // The button ("opt_cancel", "done", "close"...) a request to close the
+  // window stands for: after OnFrameClosed the owner hears it pressed, as a
+  // click on it is heard, and so the window goes as that button takes it
+  // away. The window manager draws its close box whatever style the window
+  // asks for, and a box that did nothing would be a dead control. Empty
+  // (the default): the request only tells the owner.
+  void SetDismissControl(const std::string& name) { m_dismissControl = name; }
+  const std::string& GetDismissControl() const { return m_dismissControl; }
 
   // The text of a control no control carries, as GetString gives it.
   static const char* const kNoText;  // "NONE"
@@ -153,7 +163,8 @@ class QvExtWindow {
   // A text field's entry done (Enter, or the focus gone): the owner's
   // OnControlCommitted.
   void ControlCommitted(const std::string& name);
-  // A request to close: the owner's OnFrameClosed; the window stays.
+  // A request to close: the owner's OnFrameClosed, then the dismiss
+  // control's press when there is one; otherwise the window stays.
   void CloseRequested();
   // The last step of building: the owner's OnFrameCreated.
   void Built();
@@ -165,4 +176,5 @@ class QvExtWindow {
   std::string m_frameName;
   bool m_scrolled;
   int m_suppressEcho = 0;
+  std::string m_dismissControl;
 };

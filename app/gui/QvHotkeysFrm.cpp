@@ -6,6 +6,7 @@
 
 #include "app/QvFrameCore.h"
 #include "view/gui/QvMessageBoxGui.h"
+#include "widgets/QvEscapeCloses.h"
 #include "widgets/QvHotkeyText.h"
 
 namespace {
@@ -37,6 +38,7 @@ QvHotkeysFrm::QvHotkeysFrm(const std::string& bindingsPath, QvFrameCore* owner, 
     return wxMessageBox(wxString::FromUTF8(text), "Qorvane", wxYES_NO, this) == wxYES;
   };
   CreateControls();
+  QvCloseOnEscape(*this);
 }
 
 void QvHotkeysFrm::CreateControls() {
@@ -124,7 +126,8 @@ void QvHotkeysFrm::OnApply(wxCommandEvent&) {
 void QvHotkeysFrm::OnCancel(wxCommandEvent&) { Destroy(); }
 
 void QvHotkeysFrm::OnClose(wxCloseEvent&) {
-  // No close box: only Ok and Cancel end the editor.
+  // The window manager's close box, Alt+F4 and Escape: Cancel.
+  Destroy();
 }
 
 void QvHotkeysFrm::OnKeyDown(wxKeyEvent&) {}

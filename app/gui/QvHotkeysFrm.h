@@ -1,8 +1,10 @@
 // The keyboard-shortcut editor window: the main menu bar as a tree, the key
 // capture box, Assign and Clear for the selected command, Ok to save the
 // bindings file and Cancel. A small always-on-top tool window; each "hotkeys"
-// command opens a new one, which destroys itself on Ok and Cancel. The rules
-// are QvHotkeyEditor's; the window shows its tree and forwards its buttons.
+// command opens a new one, which destroys itself on Ok and Cancel; the
+// window manager's close box, Alt+F4 and Escape (outside the capture box)
+// are Cancel. The rules are QvHotkeyEditor's; the window shows its tree and
+// forwards its buttons.
 #pragma once
 
 #include <wx/frame.h>

@@ -64,17 +64,20 @@ struct WindowEntry {
   const char* panelFile;
   const char* title;
   bool scrolled;
+  // The button whose press the window's close box and Escape stand for.
+  const char* dismiss;
 };
 
 // In the order they are made.
 const WindowEntry kWindowEntries[] = {
-    {&BakeWindows::generateMaps, kBakeGenerateMapsFrame, "mainframe.xrc", "Generate Maps", true},
+    {&BakeWindows::generateMaps, kBakeGenerateMapsFrame, "mainframe.xrc", "Generate Maps", true,
+     "close"},
     {&BakeWindows::octreeParameters, kBakeOctreeFrame, "octreeparams.xrc", "Octree Parameters",
-     false},
+     false, "doneoctreeparams"},
     {&BakeWindows::subdivisionParameters, kBakeSubdivisionFrame, "subdparams.xrc",
-     "Subdivision Parameters", false},
+     "Subdivision Parameters", false, "donesubdparams"},
     {&BakeWindows::advancedParameters, kBakeAdvancedFrame, "advancedparams.xrc",
-     "Advanced Parameters", false},
+     "Advanced Parameters", false, "tsdone"},
 };
 
 const char kPanel[] = "panel";
@@ -159,6 +162,7 @@ void Bake::CreateWindows() {
         e.scrolled
             ? m_api->CreateScrolledExtFrame(e.frame, this, e.panelFile, kPanel, e.title, style)
             : m_api->CreateExtFrame(e.frame, this, e.panelFile, kPanel, e.title, style);
+    if (QvExtWindow* w = m_windows.*e.slot) w->SetDismissControl(e.dismiss);
   }
   if (QvExtWindow* w = m_windows.generateMaps) {
     // The width becomes the panel's plus room for the scroll bar, the height

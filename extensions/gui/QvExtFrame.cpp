@@ -27,6 +27,7 @@
 #include "widgets/QvColorButton.h"
 #include "widgets/QvControlTips.h"
 #include "widgets/QvControlValues.h"
+#include "widgets/QvEscapeCloses.h"
 #include "widgets/QvEvents.h"
 #include "widgets/QvFalloff.h"
 #include "widgets/QvRadioButton.h"
@@ -132,6 +133,7 @@ QvExtFrameBase::QvExtFrameBase(wxWindow* parent, QvExtension* owner, const QvExt
   Bind(wxEVT_SPINCTRL, &QvExtFrameBase::OnControlEvent, this);
   Bind(wxEVT_TEXT_ENTER, &QvExtFrameBase::OnTextEntered, this);
   Bind(wxEVT_CLOSE_WINDOW, &QvExtFrameBase::OnClose, this);
+  QvCloseOnEscape(*this);
   if (m_scrolledWindow) {
     Bind(wxEVT_CHAR_HOOK, &QvExtFrameBase::OnCharHook, this);
     m_scrolledWindow->Bind(wxEVT_MOUSEWHEEL, &QvExtFrameBase::OnWheel, this);
@@ -293,8 +295,9 @@ void QvExtFrameBase::OnTextFocusLost(wxFocusEvent& event) {
 }
 
 void QvExtFrameBase::OnClose(wxCloseEvent& event) {
-  // The extension decides whether the window goes; only a close that
-  // cannot be refused goes on.
+  // The window manager's close box, Alt+F4 and Escape come here. The
+  // extension decides whether the window goes (its dismiss button, when it
+  // named one); only a close that cannot be refused goes on.
   CloseRequested();
   if (event.CanVeto())
     event.Veto();

@@ -4,7 +4,8 @@
 // access to the controls (QvExtWindow). QvExtFrame holds the panel itself;
 // QvScrolledExtFrame holds it in a vertically scrolling window and echoes
 // every set. Both are hidden when built and live as long as their parent,
-// the main frame; a close request only tells the owner.
+// the main frame; a close request (the window manager's close box, Alt+F4,
+// Escape) tells the owner and presses the dismiss button it named.
 #pragma once
 
 #include <wx/frame.h>

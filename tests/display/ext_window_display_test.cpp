@@ -445,6 +445,30 @@ TEST_F(ExtWindowDisplayTest, ACloseRequestOnlyTellsTheOwner) {
   }
 }
 
+TEST_F(ExtWindowDisplayTest, CloseAndEscapePressTheDismissButtonTheOwnerNamed) {
+  const std::vector<std::string> dismissed({"closed testframe", "apply_button"});
+  for (bool scrolled : {false, true}) {
+    QvExtFrameBase* window = Make(scrolled);
+    window->SetDismissControl("apply_button");
+    ShowAt(window, 600, 200);
+    EXPECT_FALSE(window->Close());  // the window manager's close box, Alt+F4
+    Settle();
+    EXPECT_EQ(s_extension->Take(), dismissed);
+    // Escape, wherever the focus is on the window; with a modifier it is
+    // another key.
+    for (bool shift : {false, true}) {
+      wxKeyEvent escape(wxEVT_CHAR_HOOK);
+      escape.m_keyCode = WXK_ESCAPE;
+      escape.m_shiftDown = shift;
+      escape.SetEventObject(window->FindControlWindow("apply_button"));
+      window->GetEventHandler()->ProcessEvent(escape);
+      Settle();
+      EXPECT_EQ(s_extension->Take(), shift ? std::vector<std::string>() : dismissed) << shift;
+    }
+    window->HideWindow();
+  }
+}
+
 TEST_F(ExtWindowDisplayTest, ThePointerFromAControlOntoTheBarePanelPostsNone) {
   ASSERT_TRUE(QvHaveXdotool());
   QvExtFrameBase* window = Make(false);

@@ -400,6 +400,19 @@ TEST_F(OptionsTest, CancelAloneAppliesNothing) {
   EXPECT_EQ(ReadFileText("qorvane.cfg"), Shipped());
 }
 
+TEST_F(OptionsTest, ACloseRequestCancelsAndPrefsReopensTheWindow) {
+  Start();
+  Open();
+  window->SetInt("opt_fov", 70);
+  window->UserClosed();  // the close box, Alt+F4 or Escape
+  EXPECT_FALSE(window->shown);
+  EXPECT_EQ(scene.m_fov, 35.0f);
+  EXPECT_EQ(ReadFileText("qorvane.cfg"), Shipped());
+  Open();
+  EXPECT_TRUE(window->shown);
+  EXPECT_EQ(window->GetInt("opt_fov"), 35);
+}
+
 TEST_F(OptionsTest, AResetThenCancelChangesTheViewButNotTheFile) {
   Start();
   scene.m_backgroundColour = RGB(200, 0, 0);

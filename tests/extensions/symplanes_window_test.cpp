@@ -83,6 +83,21 @@ TEST_F(SymPlanesTest, OpeningTakesTheMouseFromTheToolAndShadesThePlane) {
   EXPECT_TRUE(Steps().empty());
 }
 
+TEST_F(SymPlanesTest, ACloseRequestEndsTheEditingAsDoneDoes) {
+  Open();
+  Check(kWarpCreate, true);
+  window->UserClosed();  // the close box, Alt+F4 or Escape
+  EXPECT_FALSE(window->IsWindowShown());
+  EXPECT_EQ(scene.m_toolInputOff, 0);
+  EXPECT_EQ(scene.m_usePlaneShading, 0);
+  EXPECT_EQ(Control(kWarpCreate).value, 0);
+  EXPECT_EQ(ext.m_creatingWarp, 0);
+  EXPECT_NE(log.find("Extension frame interface event: done\n"), std::string::npos);
+  Open();
+  EXPECT_TRUE(window->IsWindowShown());
+  EXPECT_EQ(scene.m_toolInputOff, 1);
+}
+
 TEST_F(SymPlanesTest, ABuiltInPlaneLeavesOnlyTheListDoneAndDuplicate) {
   Open();
   EXPECT_EQ(window->GetItemText(kPlanesList, 0), "YZ (R)");

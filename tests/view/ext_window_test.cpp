@@ -219,6 +219,27 @@ TEST_F(ExtWindowTest, CloseRequestTellsTheOwnerAndLeavesTheWindow) {
   EXPECT_TRUE(owner.calls.empty());
 }
 
+TEST_F(ExtWindowTest, ACloseRequestPressesTheDismissButtonAfterTellingTheOwner) {
+  for (bool scrolled : {false, true}) {
+    QvTableExtWindow& w = Make(scrolled);
+    w.SetDismissControl("button");
+    w.ShowWindow(true);
+    const size_t logged = owner.log.size();
+    w.UserClosed();
+    // Heard and logged as a click on the button is: the owner's handling of
+    // the button takes the window away.
+    EXPECT_EQ(owner.Take(), std::vector<std::string>({"closed mainframe", "button"}));
+    EXPECT_EQ(owner.log.substr(logged), "Extension frame interface event: button\n");
+    // A panel without the button still closes: the owner knows its name.
+    w.SetDismissControl("cancel_missing");
+    w.UserClosed();
+    EXPECT_EQ(owner.Take(), std::vector<std::string>({"closed mainframe", "cancel_missing"}));
+    w.ForgetOwner();
+    w.UserClosed();
+    EXPECT_TRUE(owner.calls.empty());
+  }
+}
+
 TEST_F(ExtWindowTest, ListEntriesByIndex) {
   QvTableExtWindow& w = Make(false);
   for (const char* plane : {"YZ (R)", "XY", "XZ"}) w.AppendItem("list", plane);

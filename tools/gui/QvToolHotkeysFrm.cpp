@@ -7,6 +7,7 @@
 #include <wx/stattext.h>
 
 #include "tools/QvToolBox.h"
+#include "widgets/QvEscapeCloses.h"
 #include "widgets/QvHotkeyText.h"
 
 namespace {
@@ -28,6 +29,7 @@ QvToolHotkeysFrm::QvToolHotkeysFrm(QvToolBox& toolBox, wxWindow* parent, wxWindo
                                    long style)
     : wxFrame(parent, id, title, pos, size, style), m_editor(toolBox) {
   CreateControls();
+  QvCloseOnEscape(*this);
 }
 
 void QvToolHotkeysFrm::CreateControls() {
@@ -108,7 +110,8 @@ void QvToolHotkeysFrm::OnOk(wxCommandEvent&) {
 void QvToolHotkeysFrm::OnCancel(wxCommandEvent&) { Destroy(); }
 
 void QvToolHotkeysFrm::OnClose(wxCloseEvent&) {
-  // Only Ok and Cancel end the window.
+  // The window manager's close box, Alt+F4 and Escape: Cancel.
+  Destroy();
 }
 
 void QvToolHotkeysFrm::OnKeyDown(wxKeyEvent&) {}

@@ -2,7 +2,9 @@
 // tool's hotkeys in a list, the key capture box, Assign and Clear for the
 // chosen hotkey, Ok to write every tool's hotkeys file and Cancel. A small
 // always-on-top tool window; each "tools_hotkeys" command opens a new one,
-// which destroys itself on Ok and Cancel. The rules are QvToolHotkeyEditor's.
+// which destroys itself on Ok and Cancel; the window manager's close box,
+// Alt+F4 and Escape (outside the capture box) are Cancel. The rules are
+// QvToolHotkeyEditor's.
 #pragma once
 
 #include <wx/frame.h>

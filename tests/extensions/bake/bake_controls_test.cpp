@@ -512,6 +512,38 @@ TEST_F(BakeControlsTest, ParameterWindowButtons) {
   EXPECT_FALSE(Octree()->shown);
 }
 
+// The close box, Alt+F4 or Escape on each window: its own dismiss button.
+TEST_F(BakeControlsTest, ACloseRequestPressesEachWindowsDismissButton) {
+  struct Case {
+    QvExtWindow* BakeWindows::*window;
+    const char* button;
+    const char* step;  // handed to the subdivision, else ""
+  };
+  const Case cases[] = {
+      {&BakeWindows::generateMaps, "close", ""},
+      {&BakeWindows::octreeParameters, "doneoctreeparams", ""},
+      {&BakeWindows::advancedParameters, "tsdone", ""},
+      {&BakeWindows::subdivisionParameters, "donesubdparams", "control donesubdparams"},
+  };
+  for (const Case& c : cases) {
+    auto* w = static_cast<Table*>(bake.m_windows.*c.window);
+    ASSERT_NE(w, nullptr) << c.button;
+    EXPECT_EQ(w->GetDismissControl(), c.button);
+    w->ShowWindow(true);
+    bake.m_display.bakeWindowOpen = 1;
+    TakeSteps();
+    w->UserClosed();
+    if (*c.step) {
+      EXPECT_EQ(TakeSteps(), std::vector<std::string>({c.step}));
+    } else {
+      EXPECT_FALSE(w->shown) << c.button;
+    }
+    // Only Close ends the bake window.
+    EXPECT_EQ(bake.m_display.bakeWindowOpen, c.window == &BakeWindows::generateMaps ? 0 : 1)
+        << c.button;
+  }
+}
+
 TEST_F(BakeControlsTest, SubdivisionParametersGoToTheSubdivision) {
   Table* subd = static_cast<Table*>(bake.m_windows.subdivisionParameters);
   subd->UserChanged("subd_smoothshade");
