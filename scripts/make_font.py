@@ -3,9 +3,12 @@
 
 Each glyph is drawn below as up to ten rows of art, top row first: rows 0-6
 hold capitals and digits (row 6 is the baseline), lower case uses rows 2-6,
-descenders reach rows 7-9. '#' is ink. The cell is 12 rows high; the two top
-rows stay empty as line gap. Bytes are written one per row from the bottom
-row up, the most significant bit leftmost, as glBitmap expects.
+descenders reach rows 7-9. '#' is ink. Art starts at row 0: the blank rows
+above a glyph's ink are written as empty lines ("a" starts with two, "."
+with six), so that every glyph stands on the baseline. The cell is 12 rows
+high; the two top rows stay empty as line gap. Bytes are written one per
+row from the bottom row up, the most significant bit leftmost, as glBitmap
+expects.
 
 The trims fix each glyph's advance (8 - trim); a glyph's ink must stay within
 its leftmost (8 - trim - 1) columns so that neighbours keep one blank column.
@@ -25,7 +28,8 @@ TRIMS = [
 
 G = {}
 def g(ch, art):
-    G[ch] = [r for r in art.strip("\n").split("\n")]
+    # Leading blank rows place the glyph on the baseline: they stay.
+    G[ch] = art.split("\n") if art else []
 
 g(' ', "")
 g('!', "#\n#\n#\n#\n#\n.\n#")
@@ -154,15 +158,17 @@ def main():
     out.write("const unsigned char kQvGlyphBits[kQvGlyphCount][kQvGlyphHeight] = {\n")
     for code in range(32, 128):
         rows = glyph_bytes(code)
-        name = chr(code) if code < 127 else "DEL"
-        if name in "\\":
-            name = "backslash"
+        name = {32: "blank", 92: "backslash", 127: "DEL"}.get(code, chr(code))
         out.write("    {%s},  // %d %s\n" % (", ".join("0x%02X" % r for r in rows), code, name))
     out.write("};\n\n")
+    # In rows of 16 like TRIMS above, which clang-format would re-flow.
+    out.write("// clang-format off\n")
     out.write("const signed char kQvGlyphTrims[kQvGlyphCount] = {\n")
     for i in range(0, 96, 16):
-        out.write("    " + ", ".join("%d" % t for t in TRIMS[i:i + 16]) + ",\n")
+        out.write("    %s,  // %d-%d\n" % (", ".join("%d" % t for t in TRIMS[i:i + 16]),
+                                             32 + i, 47 + i))
     out.write("};\n")
+    out.write("// clang-format on\n")
 
 
 if __name__ == "__main__":

@@ -8,10 +8,18 @@
 
 // The font covers the characters 32..127; each glyph is 8 x 12 pixels, one
 // byte per row from the bottom row up, the most significant bit leftmost.
+// The glyph's origin is the bottom of its cell: the rows below the baseline
+// take the descenders; capitals, digits and lower case stand on the
+// baseline, capitals and ascenders reach the cap height, lower case without
+// ascenders the x height; the rows above the cap height stay blank between
+// lines.
 constexpr int kQvFirstGlyph = 32;
 constexpr int kQvGlyphCount = 96;
 constexpr int kQvGlyphWidth = 8;
 constexpr int kQvGlyphHeight = 12;
+constexpr int kQvGlyphBaseline = 3;   // row of the cell, from the bottom
+constexpr int kQvGlyphXHeight = 5;    // rows from the baseline up
+constexpr int kQvGlyphCapHeight = 7;  // rows from the baseline up
 // Pixels between the lines of a text block.
 constexpr int kQvTextLineStep = 18;
 

@@ -126,6 +126,14 @@ class ViewGLTest : public testing::Test {
                                 (base + e.name + ".frag").c_str(), e.v, e.f, e.p);
   }
   std::string Log() const { return ReadAll(m_view->m_logPath); }
+  // The view's only tip, one paragraph, shown.
+  void ShowOnlyTip(const std::string& name, const std::string& text) {
+    QvTip tip;
+    tip.name = name;
+    tip.paragraphs = {text};
+    m_view->m_tips = {tip};
+    m_view->ShowTip(name);
+  }
 
   // The back buffer after a frame drawn without swapping.
   std::vector<unsigned char> Frame() {
@@ -149,6 +157,30 @@ class ViewGLTest : public testing::Test {
         if (p[0] != 255 || p[1] != 255 || p[2] != 255) ++n;
       }
     return n;
+  }
+
+  // The lowest and highest rows (y up) of the white pixels in each glyph's
+  // columns of a line of text with its origin at column x, looked for
+  // between the rows [y0, y1); -1 for a glyph without any. A glyph's ink
+  // keeps to its advance less one column.
+  static std::vector<std::pair<int, int>> WhiteRowsOfGlyphs(const std::vector<unsigned char>& rgb,
+                                                            int w, const std::string& text, int x,
+                                                            int y0, int y1) {
+    std::vector<std::pair<int, int>> rows;
+    for (const char ch : text) {
+      const int advance = QvGlyphAdvance(static_cast<unsigned char>(ch));
+      int lowest = -1, highest = -1;
+      for (int y = y0; y < y1; ++y)
+        for (int c = x; c < x + std::max(advance - 1, 1); ++c) {
+          const unsigned char* p = &rgb[(static_cast<size_t>(y) * w + c) * 3];
+          if (std::min({p[0], p[1], p[2]}) < 200) continue;
+          if (lowest < 0) lowest = y;
+          highest = y;
+        }
+      rows.emplace_back(lowest, highest);
+      x += advance;
+    }
+    return rows;
   }
 
   std::string m_dir;
@@ -275,6 +307,64 @@ TEST_F(ViewGLTest, FontDrawsGlyphsWithinTheirCells) {
   EXPECT_GT(inCell, 10);
   EXPECT_EQ(Inked(rgb, kWidth, 0, 0, kWidth, kHeight), 2 * inCell);
   EXPECT_EQ(Inked(rgb, kWidth, 120, 20, 128, 32), inCell);
+}
+
+TEST_F(ViewGLTest, OverlayTextStandsOnOneBaseline) {
+  // White text over black: the statistics' labels and a help tip, every
+  // glyph's white rows read from the frame. Capitals, ascenders and lower
+  // case without them stand on the same row, descenders and the comma's
+  // tail go below it.
+  m_view->m_showGrid = 0;
+  m_view->QvViewSettings::m_backgroundColour = QvColour{0, 0, 0};
+  ShowOnlyTip("baseline", "Gary held a reg, yes.");
+  const std::vector<unsigned char> rgb = Frame();
+  const int w = m_view->m_viewportWidth, h = m_view->m_viewportHeight;
+  // Rows from the baseline up of the glyphs used here: lowest and highest.
+  const int xTop = kQvGlyphXHeight - 1, cap = kQvGlyphCapHeight - 1;
+  auto expected = [&](char c) -> std::pair<int, int> {
+    if (c == ' ') return {-1, -1};
+    if (std::string("gy").find(c) != std::string::npos) return {-3, xTop};
+    if (c == ',') return {-1, 1};
+    if (c == '.') return {0, 0};
+    if (std::string("acemrsu").find(c) != std::string::npos) return {0, xTop};
+    return {0, cap};  // capitals, "d", "h", "l", "t"
+  };
+  auto check = [&](const std::string& text, const std::vector<std::pair<int, int>>& rows) {
+    ASSERT_EQ(rows.size(), text.size());
+    // The first glyph is a capital: its lowest row is the baseline.
+    const int base = rows[0].first;
+    ASSERT_GE(base, 0) << text;
+    for (size_t i = 0; i < text.size(); ++i) {
+      std::pair<int, int> read = rows[i];
+      if (read.first >= 0) read = {read.first - base, read.second - base};
+      EXPECT_EQ(read, expected(text[i])) << "'" << text[i] << "' of \"" << text << "\"";
+    }
+  };
+
+  // The statistics' labels, at their origins 5 pixels from the left.
+  const struct {
+    const char* text;
+    int y;
+  } labels[] = {
+      {"Num", h - 20}, {"Sel", h - 20}, {"Verts", h - 50}, {"Edges", h - 70}, {"Faces", h - 90}};
+  for (const auto& l : labels) {
+    const int left = std::string(l.text) == "Sel" ? 145 : std::string(l.text) == "Num" ? 45 : 5;
+    check(l.text, WhiteRowsOfGlyphs(rgb, w, l.text, left, l.y - 4, l.y + kQvGlyphHeight + 4));
+  }
+
+  // The tip: one line within its box, descenders clear of the box's foot.
+  ASSERT_EQ(m_view->m_tipPlacement.lines.size(), 1u);
+  const QvScreenRect box = m_view->m_tipPlacement.box;
+  const int foot = h - box.y - box.height, top = h - box.y;
+  const std::string line = m_view->m_tipPlacement.lines[0];
+  const std::vector<std::pair<int, int>> rows =
+      WhiteRowsOfGlyphs(rgb, w, line, box.x + kQvTipTextInset, foot, top);
+  check(line, rows);
+  for (const auto& r : rows)
+    if (r.first >= 0) {
+      EXPECT_GE(r.first, foot + 2);
+      EXPECT_LE(r.second, top - 3);
+    }
 }
 
 TEST_F(ViewGLTest, OverlayCountsStayReadableOverALightBackground) {
@@ -538,11 +628,7 @@ TEST_F(ViewGLTest, TipIsDrawnClearOfTheFloatingWindowsOverTheView) {
   QvLetEventsThrough();
   EXPECT_EQ(m_view->FloatingWindowsOver(), (std::vector<QvScreenRect>{{0, 140, 300, 100}}));
 
-  QvTip tip;
-  tip.name = "short";
-  tip.paragraphs = {"A short tip."};
-  m_view->m_tips = {tip};
-  m_view->ShowTip("short");
+  ShowOnlyTip("short", "A short tip.");
   const std::vector<unsigned char> rgb = Frame();
   // One line: the box from 10 to 40 above the foot, right of the window.
   EXPECT_EQ(Inked(rgb, w, 60, 12, 300, 38), 0);

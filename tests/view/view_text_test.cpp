@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <set>
+#include <string>
+#include <utility>
 
 #include "fixtures/QvFixtures.h"
 #include "fixtures/QvMeshFixtures.h"
@@ -39,6 +41,64 @@ TEST(TextBlock, GlyphInkStaysWithinItsAdvance) {
     for (int row = 0; row < kQvGlyphHeight; ++row) ink |= kQvGlyphBits[c - 32][row];
     EXPECT_NE(ink, 0) << "glyph " << c;
   }
+}
+
+namespace {
+
+// The rows of a glyph's cell, from the bottom, that hold ink: its lowest
+// and highest, -1 for a blank.
+std::pair<int, int> InkedRows(int c) {
+  int lowest = -1, highest = -1;
+  for (int row = 0; row < kQvGlyphHeight; ++row)
+    if (kQvGlyphBits[c - kQvFirstGlyph][row]) {
+      if (lowest < 0) lowest = row;
+      highest = row;
+    }
+  return {lowest, highest};
+}
+
+}  // namespace
+
+TEST(TextBlock, GlyphsStandOnTheBaselineOfTheirClass) {
+  const int base = kQvGlyphBaseline;
+  const int xTop = base + kQvGlyphXHeight - 1;
+  const int capTop = base + kQvGlyphCapHeight - 1;
+  struct Class {
+    const char* what;
+    std::string glyphs;
+    int lowest, highest;  // rows of the cell, from the bottom
+  };
+  const Class classes[] = {
+      {"capitals", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", base, capTop},
+      {"digits", "0123456789", base, capTop},
+      {"lower case at the x height", "acemnorsuvwxz", base, xTop},
+      {"lower case with ascenders or a dot", "bdfhiklt", base, capTop},
+      {"lower case with descenders", "gpqy", base - 3, xTop},
+      {"j", "j", base - 3, capTop},
+      {"full stop", ".", base, base},
+      {"colon", ":", base, xTop},
+      {"comma", ",", base - 1, base + 1},
+      {"semicolon", ";", base - 1, xTop},
+      {"signs of capital height", "!?#$%&()/[\\]{}@\x7f", base, capTop},
+      {"bar", "|", base - 2, capTop},
+      {"underscore", "_", base - 1, base - 1},
+      {"hyphen at mid height", "-", base + 3, base + 3},
+      {"quotes at the top", "'\"`", capTop - 1, capTop},
+      {"caret", "^", capTop - 2, capTop},
+      {"signs around mid height", "*+<>", base + 1, capTop - 1},
+      {"equals", "=", base + 2, xTop},
+      {"tilde", "~", base + 1, base + 3},
+      {"blank", " ", -1, -1},
+  };
+  std::set<int> seen;
+  for (const Class& k : classes)
+    for (const char ch : k.glyphs) {
+      const int c = static_cast<unsigned char>(ch);
+      EXPECT_TRUE(seen.insert(c).second) << "glyph " << c << " in two classes";
+      EXPECT_EQ(InkedRows(c), std::make_pair(k.lowest, k.highest)) << k.what << ": '" << ch << "'";
+    }
+  // No glyph left out.
+  EXPECT_EQ(seen.size(), static_cast<size_t>(kQvGlyphCount));
 }
 
 TEST(TextBlock, WrapsGreedilyAtTheWidth) {
