@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <vector>
 
 #include "geometry/QvObjModel.h"
@@ -46,10 +45,11 @@ QvVertex ModelviewRow(const QvView& view, int row) {
   return Normalize(QvVertex(mv[row], mv[row + 4], mv[row + 8]));
 }
 
-// Where the ray from `from` along the unit direction crosses the reference
-// ahead of it, nearest first; back faces count, so that a ray leaving a part
-// from inside sees its surface.
-std::vector<float> Crossings(const QvOctree& octree, const QvVertex& from, const QvVertex& dir) {
+// Where the ray from `from` along the unit direction first crosses the
+// reference beyond `skip`; back faces count, so that a ray leaving a part
+// from inside sees its surface. The hit flag is 0 when nothing lies ahead.
+QvOctreeHit FirstCrossing(const QvOctree& octree, const QvVertex& from, const QvVertex& dir,
+                          float skip) {
   QvRaySettings settings = octree.Settings();
   settings.rayMode = RAYMODE_AHEAD;
   settings.cull = 0;
@@ -57,11 +57,31 @@ std::vector<float> Crossings(const QvOctree& octree, const QvVertex& from, const
   const float along[3] = {dir.x, dir.y, dir.z};
   std::vector<QvOctreeHit> hits;
   octree.RayCastAll(settings, origin, along, hits);
-  std::vector<float> crossings;
-  for (const QvOctreeHit& h : hits) crossings.push_back(h.t);
-  std::sort(crossings.begin(), crossings.end());
-  return crossings;
+  QvOctreeHit first;
+  for (const QvOctreeHit& h : hits)
+    if (h.t > skip && (!first.hit || h.t < first.t)) {
+      first = h;
+      first.hit = 1;
+    }
+  return first;
 }
+
+// The corner normals of the hit triangle mixed at the hit, as they are (not
+// renormalised); zero when the model has none.
+QvVertex NormalAt(const QvObjModel& model, const QvOctreeHit& h) {
+  const QvObjTriangle& tri = model.triangles[static_cast<size_t>(h.triangle)];
+  const float w[3] = {1.0f - h.u - h.v, h.u, h.v};
+  QvVertex mix;
+  for (int k = 0; k < 3; ++k) {
+    const size_t at = 3 * static_cast<size_t>(tri.vertexIndices[k]);
+    if (at + 2 >= model.normals.size()) continue;
+    mix = Add(mix, Scale(QvVertex(model.normals[at], model.normals[at + 1], model.normals[at + 2]),
+                         w[k]));
+  }
+  return mix;
+}
+
+QvVertex HitPoint(const QvOctreeHit& h) { return QvVertex(h.point[0], h.point[1], h.point[2]); }
 
 std::string Format(const char* format, int a) {
   char text[64];
@@ -244,6 +264,7 @@ int Tubes::SampleStroke() {
   const TubePixel hi = alongX ? (s.x <= e.x ? e : s) : (s.y <= e.y ? e : s);
   if (alongX ? lo.x == hi.x : lo.y == hi.y) return 0;
   std::vector<QvVertex> midpoints;
+  std::vector<float> depths;
   for (int t = alongX ? lo.x : lo.y; t < (alongX ? hi.x : hi.y); t += kSampleStep) {
     TubePixel p;
     if (alongX) {
@@ -255,8 +276,10 @@ int Tubes::SampleStroke() {
     }
     m_samples.push_back(p);
     QvVertex point;
-    m_hits.push_back(PickSurfaceAt(p.x, p.y, point));
+    float depth = 0.0f;
+    m_hits.push_back(PickSurfaceAt(p.x, p.y, point, &depth));
     midpoints.push_back(point);
+    depths.push_back(depth);
   }
   // The hit nearest the stroke's middle shows the part drawn across.
   auto along = [alongX](const TubePixel& p) { return static_cast<float>(alongX ? p.x : p.y); };
@@ -268,7 +291,7 @@ int Tubes::SampleStroke() {
       seed = static_cast<int>(i);
   if (seed < 0) return 0;
   int first = seed, last = seed;
-  PartRun(midpoints, first, last);
+  PartRun(midpoints, depths[static_cast<size_t>(seed)], first, last);
   QvVertex sum;
   long sumX = 0, sumY = 0;
   for (int i = first; i <= last; ++i) {
@@ -282,31 +305,44 @@ int Tubes::SampleStroke() {
   return 1;
 }
 
-void Tubes::PartRun(const std::vector<QvVertex>& midpoints, int& first, int& last) const {
+void Tubes::PartRun(const std::vector<QvVertex>& midpoints, float depth, int& first,
+                    int& last) const {
   // A sample on another part beside or behind this one shows as a jump in
-  // depth larger than the section's radius; its midpoint would pull the
-  // centre off this part's axis.
+  // depth; its midpoint would pull the centre off this part's axis. A jump
+  // is more than the section's radius, and more than half the part's depth
+  // at the seed unless the part slopes that much from one sample to the
+  // next (twice the step across the view).
   QvVertex v1, v2, toViewer;
   StrokeOnPlane(midpoints[static_cast<size_t>(first)], v1, v2, toViewer);
-  const float jump = 0.5f * std::sqrt(QvVertex::Distance2(v1, v2));
+  const float radius = 0.5f * std::sqrt(QvVertex::Distance2(v1, v2));
   auto samePart = [&](int from, int to) {
     if (!m_hits[static_cast<size_t>(to)]) return false;
     const QvVertex step =
         Sub(midpoints[static_cast<size_t>(to)], midpoints[static_cast<size_t>(from)]);
-    return std::fabs(QvVertex::Dot(step, toViewer)) <= jump;
+    const float along = QvVertex::Dot(step, toViewer);
+    const float across = QvVertex::Length(Sub(step, Scale(toViewer, along)));
+    float jump = radius;
+    if (depth > 0.0f) jump = std::min(jump, std::max(0.5f * depth, 2.0f * across));
+    return std::fabs(along) <= jump;
   };
   while (first > 0 && samePart(first, first - 1)) --first;
   while (last + 1 < static_cast<int>(m_samples.size()) && samePart(last, last + 1)) ++last;
 }
 
-int Tubes::PickSurfaceAt(int x, int y, QvVertex& point) {
+int Tubes::PickSurfaceAt(int x, int y, QvVertex& point, float* depth) {
   point = QvVertex();
+  if (depth) *depth = 0.0f;
   QvView& v = *m_view;
   v.PickSurfaceUnderCursor(x, v.m_viewportHeight - y);
   if (!v.m_brushHitValid) return 0;
   const QvVertex nearest = Point(v.m_brushHit);
   QvVertex back;
-  point = BackOfPart(nearest, back) ? Scale(Add(nearest, back), 0.5f) : nearest;
+  if (!BackOfPart(nearest, back)) {
+    point = nearest;
+    return 1;
+  }
+  point = Scale(Add(nearest, back), 0.5f);
+  if (depth) *depth = std::sqrt(QvVertex::Distance2(nearest, back));
   return 1;
 }
 
@@ -320,13 +356,10 @@ bool Tubes::BackOfPart(const QvVertex& front, QvVertex& back) {
   if (!(distance > 0.0f)) return false;
   const QvVertex dir = Scale(sight, 1.0f / distance);
   // The ray starts on the front triangle, which may answer at t = 0 again.
-  const float skip = 1e-5f * distance;
-  for (const float t : Crossings(*v.m_octree, front, dir))
-    if (t > skip) {
-      back = Add(front, Scale(dir, t));
-      return true;
-    }
-  return false;
+  const QvOctreeHit next = FirstCrossing(*v.m_octree, front, dir, 1e-5f * distance);
+  if (!next.hit) return false;
+  back = Add(front, Scale(dir, next.t));
+  return true;
 }
 
 void Tubes::StrokeOnPlane(const QvVertex& through, QvVertex& v1, QvVertex& v2,
@@ -367,28 +400,48 @@ float Tubes::ComputeRadius() {
   return r;
 }
 
-void Tubes::StartOutside(const QvVertex& c, float r, QvVertex& p) const {
+float Tubes::DepthAt(const QvVertex& c, const QvVertex& d, float r) const {
   const QvOctree* octree = m_view->m_octree;
-  if (!octree) return;
-  const QvVertex out = Sub(p, c);
-  const float reach = QvVertex::Length(out);
-  if (!(reach > 0.0f)) return;
-  const QvVertex u = Scale(out, 1.0f / reach);
-  const std::vector<float> crossings = Crossings(*octree, c, u);
-  if (crossings.empty()) return;
-  const float wall = crossings.front();
-  // A surface between the centre and P: P already lies outside it.
-  if (wall < reach) return;
-  // Neighbouring triangles report a ray through their shared edge twice.
-  const float same = 1e-5f * std::max(wall, r);
-  float next = std::numeric_limits<float>::infinity();
-  for (const float t : crossings)
-    if (t > wall + same) {
-      next = t;
-      break;
-    }
-  // Just outside, and short of any other surface beyond.
-  p = Add(c, Scale(u, wall + std::min(0.1f * r, 0.5f * (next - wall))));
+  if (!octree) return 0.0f;
+  const float skip = 1e-5f * r;
+  const QvOctreeHit front = FirstCrossing(*octree, c, d, skip);
+  const QvOctreeHit back = FirstCrossing(*octree, c, Scale(d, -1.0f), skip);
+  return front.hit && back.hit ? front.t + back.t : 0.0f;
+}
+
+bool Tubes::CastFromCentre(const QvVertex& c, const QvVertex& u, float reach, float limit,
+                           const QvVertex& d, float side, QvVertex& p, QvVertex& n) const {
+  const QvView& v = *m_view;
+  const QvOctree* octree = v.m_octree;
+  const QvObjModel* model = v.m_reference;
+  if (!octree || !model) return false;
+  // A ray through an edge meets both triangles there; one at the centre
+  // itself (a part without a back) tells nothing.
+  const float skip = 1e-5f * reach;
+  const QvOctreeHit exit = FirstCrossing(*octree, c, u, skip);
+  if (!exit.hit) return false;
+  const QvVertex normal = NormalAt(*model, exit);
+  // A surface facing the centre is one the ray enters: the centre lies in
+  // no part in this direction.
+  if (QvVertex::Dot(normal, u) < 0.0f) return false;
+  if (exit.t <= limit) {
+    p = HitPoint(exit);
+    n = normal;
+    return true;
+  }
+  // The part runs on far beyond the stroke: the circle point lies inside it,
+  // and the vertex goes to the nearer of its front and back, on the side of
+  // the angle where the angle picks one.
+  const QvVertex q = Add(c, Scale(u, reach));
+  const QvOctreeHit front = FirstCrossing(*octree, q, d, skip);
+  const QvOctreeHit back = FirstCrossing(*octree, q, Scale(d, -1.0f), skip);
+  const bool toBack =
+      !front.hit || (back.hit && (side < -0.01f || (side <= 0.01f && back.t < front.t)));
+  const QvOctreeHit& out = toBack ? back : front;
+  if (!out.hit) return false;
+  p = HitPoint(out);
+  n = NormalAt(*model, out);
+  return true;
 }
 
 void Tubes::CastRingVertex(QvVertex& p, QvVertex& n) {
@@ -403,20 +456,8 @@ void Tubes::CastRingVertex(QvVertex& p, QvVertex& n) {
     return octree->RayCast(from, along);
   };
   auto land = [&] {
-    const QvOctreeHit& h = octree->lastHit;
-    p = QvVertex(h.point[0], h.point[1], h.point[2]);
-    // The corner normals mixed at the hit, as they are (not renormalised).
-    const QvObjTriangle& tri = model->triangles[static_cast<size_t>(h.triangle)];
-    const float w[3] = {1.0f - h.u - h.v, h.u, h.v};
-    QvVertex mix;
-    for (int k = 0; k < 3; ++k) {
-      const size_t at = 3 * static_cast<size_t>(tri.vertexIndices[k]);
-      if (at + 2 >= model->normals.size()) continue;
-      mix = Add(mix,
-                Scale(QvVertex(model->normals[at], model->normals[at + 1], model->normals[at + 2]),
-                      w[k]));
-    }
-    n = mix;
+    p = HitPoint(octree->lastHit);
+    n = NormalAt(*model, octree->lastHit);
   };
   int hit = cast(RAYMODE_AHEAD);
   Log(Format("Raytrace outside:%d\n", hit));
@@ -473,15 +514,20 @@ void Tubes::BuildTubes() {
     ring.v1 = s.v1;
     ring.v2 = s.v2;
     ring.r = s.r;
+    // How far out from the centre a vertex may lie: the stroke's half length
+    // and the part's depth there.
+    const float limit = s.r + DepthAt(s.c, s.d, s.r);
     for (int k = 0, angle = 0; angle <= 360; ++k, angle += step) {
       Log(Format("Preparing vertex %d\n", k));
       const float radians = static_cast<float>(angle) * kDegrees;
       // Angle 0 lies on v1's side, 90 on the viewer's side of the centre.
-      QvVertex p =
-          Add(s.c, Add(Scale(s.a, s.r * std::cos(radians)), Scale(s.d, s.r * std::sin(radians))));
-      StartOutside(s.c, s.r, p);
+      const QvVertex u = Add(Scale(s.a, std::cos(radians)), Scale(s.d, std::sin(radians)));
+      QvVertex p = Add(s.c, Scale(u, s.r));
       QvVertex n = Normalize(Sub(s.c, p));
-      CastRingVertex(p, n);
+      if (CastFromCentre(s.c, u, s.r, limit, s.d, std::sin(radians), p, n))
+        Log("Raytrace outside:1\n");
+      else
+        CastRingVertex(p, n);
       if (k < divisions) {
         p.nx = n.x, p.ny = n.y, p.nz = n.z;
         ring.points.push_back(p);

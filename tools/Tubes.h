@@ -3,8 +3,8 @@
 // its centre halfway between the part's front and back where the stroke
 // crosses the part under its middle, its radius half the stroke's length in
 // the plane through that centre facing the viewer. The right release turns
-// every section into a ring of vertices cast onto the reference from outside
-// the part toward the centre, joins consecutive rings vertex to vertex (the
+// every section into a ring of vertices cast from the centre out onto the
+// surface of the part drawn across, joins consecutive rings vertex to vertex (the
 // view closes the quads between them) and records "tubes".
 #pragma once
 
@@ -65,8 +65,9 @@ class Tubes : public QvTool {
   // sample hit the reference.
   int SampleStroke();
   // The midpoint of the part under window pixel (x, y upwards), between the
-  // nearest surface and the part's back behind it; 0 on a miss.
-  int PickSurfaceAt(int x, int y, QvVertex& point);
+  // nearest surface and the part's back behind it; 0 on a miss. The part's
+  // depth there (front to back, 0 without a back) goes to `depth` if given.
+  int PickSurfaceAt(int x, int y, QvVertex& point, float* depth = nullptr);
   // The current section's ends, axis and side; returns the radius.
   float ComputeRadius();
   // Turns every section into a ring cast onto the reference and joins them.
@@ -101,18 +102,27 @@ class Tubes : public QvTool {
   bool BackOfPart(const QvVertex& front, QvVertex& back);
   // Widens the run of samples [first, last] (both the hit nearest the
   // stroke's middle on entry) over the hits either side that lie on the same
-  // part: up to a miss or a jump in depth.
-  void PartRun(const std::vector<QvVertex>& midpoints, int& first, int& last) const;
+  // part: up to a miss or a jump in depth; `depth` is the part's depth at
+  // that hit.
+  void PartRun(const std::vector<QvVertex>& midpoints, float depth, int& first, int& last) const;
   // The stroke's ends where their view rays meet the plane through `through`
   // facing the viewer, and the unit direction toward the viewer.
   void StrokeOnPlane(const QvVertex& through, QvVertex& v1, QvVertex& v2, QvVertex& toViewer) const;
-  // Moves the circle point P out along its ray from the centre c to just
-  // beyond the part's surface when P lies inside the part (no surface between
-  // c and P), where a cast toward c would pass the centre and land on the
-  // far side; r is the section's radius.
-  void StartOutside(const QvVertex& c, float r, QvVertex& p) const;
-  // Casts P toward the ring's centre onto the reference (ahead, then either
-  // side, else conformed); P and n become the vertex and its normal.
+  // The part's depth along d through the ring's centre c, front to back; 0
+  // when a side has no surface. r is the section's radius.
+  float DepthAt(const QvVertex& c, const QvVertex& d, float r) const;
+  // The ring vertex in the unit direction u from the centre c, which lies
+  // inside the part drawn across: where the ray from c first leaves the
+  // part's surface, when that lies within `limit`. Where the part runs on
+  // beyond (a plate drawn across its edge), the circle point at `reach`
+  // taken out to the part's front or back along d, on the side the sign of
+  // `side` names (the nearer when about 0). P and n become the vertex and its
+  // normal; false when c lies in no part along u.
+  bool CastFromCentre(const QvVertex& c, const QvVertex& u, float reach, float limit,
+                      const QvVertex& d, float side, QvVertex& p, QvVertex& n) const;
+  // The ring vertex from outside when the centre lies in no part: casts P
+  // toward the ring's centre onto the reference (ahead, then either side,
+  // else conformed); P and n become the vertex and its normal.
   void CastRingVertex(QvVertex& p, QvVertex& n);
   void AddRingVertex(const QvVertex& p, const QvVertex& n);
 };
