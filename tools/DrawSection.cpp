@@ -585,8 +585,14 @@ void DrawSection::SectionsToStrokes() {
       if (GetLineMark(*m_strokes->GetLine(s)) == kSectionMark) previous = m_strokes->GetLine(s);
     m_strokes->AddLine(kSectionWidth, kLineStrip, nullptr);
     QvSketchLine& stroke = *m_strokes->GetCurrentLine();
-    for (const QvSketchPoint& p : section.points) stroke.AddPoint(p);
-    stroke.AddPoint(QvSketchPoint(section.points.front()));
+    // Each point keeps how it faced the eye: the loop's front and back.
+    for (QvSketchPoint p : section.points) {
+      const DrawVec3 normal = Normalize(Vec(p.nx, p.ny, p.nz));
+      const DrawVec3 toEye = Normalize(Sub(m_traceCamera, PointOf(p)));
+      p.values[QvSketchLine::kFacing] = Dot(normal, toEye);
+      stroke.AddPoint(p);
+    }
+    stroke.AddPoint(QvSketchPoint(stroke.points.front()));
     SetLineMark(stroke, kSectionMark);
     if (previous && QvVertex::Dot(previous->GetDirection(0, 5), section.GetDirection(0, 5)) < 0.0f)
       stroke.Reverse();

@@ -42,6 +42,14 @@ struct Crossing {
   float at[3] = {0.0f, 0.0f, 0.0f};
 };
 
+double Dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+void Cross3(const double* a, const double* b, double* out) {
+  out[0] = a[1] * b[2] - a[2] * b[1];
+  out[1] = a[2] * b[0] - a[0] * b[2];
+  out[2] = a[0] * b[1] - a[1] * b[0];
+}
+
 double Length(const QvSketchPoint& u, const QvSketchPoint& v) {
   return std::sqrt(double(Dist2(u, v)));
 }
@@ -263,7 +271,8 @@ int QvSketchLine::SortRoundLoop(const QvSketchLine& loop) {
   SortAlongLine();
   const int n = GetCount(), last = loop.GetCount() - 2;  // the loop's last segment
   if (n == 0 || last < 0) return 0;
-  // Each crossing's distance from the loop's start along it.
+  if (n >= 3 && CrossedAllRound(loop)) return 1;
+  // Open: each crossing's distance from the loop's start along it.
   std::vector<double> along(static_cast<size_t>(loop.GetCount()), 0.0);
   for (int i = 1; i < loop.GetCount(); ++i)
     along[i] = along[i - 1] + Length(loop.points[i - 1], loop.points[i]);
@@ -276,20 +285,72 @@ int QvSketchLine::SortRoundLoop(const QvSketchLine& loop) {
   }
   // The stretch after crossing k, up to the next one round the loop.
   int longest = 0;
-  double first = -1.0, second = -1.0;
+  double most = -1.0;
   for (int k = 0; k < n; ++k) {
     const double gap = k + 1 < n ? at[k + 1] - at[k] : total - at[k] + at[0];
-    if (gap > first) {
-      second = first;
-      first = gap;
-      longest = k;
-    } else if (gap > second) {
-      second = gap;
-    }
+    if (gap > most) most = gap, longest = k;
   }
-  if (n >= 3 && first <= 2.0 * second) return 1;
   std::rotate(points.begin(), points.begin() + (longest + 1) % n, points.end());
   return 0;
+}
+
+bool QvSketchLine::CrossedAllRound(const QvSketchLine& loop) const {
+  const int last = loop.GetCount() - 2;  // the loop's last segment
+  if (points.empty() || last < 0) return false;
+  bool traced = false;
+  for (const QvSketchPoint& p : loop.points) traced = traced || p.values[kFacing] != 0.0f;
+  if (traced) {
+    bool front = false, back = false;
+    for (const QvSketchPoint& c : points) {
+      const int s = std::clamp(c.GetInt(8), 0, last);
+      const float t = std::clamp(c.values[kCrossingFraction], 0.0f, 1.0f);
+      const float facing =
+          (1.0f - t) * loop.points[s].values[kFacing] + t * loop.points[s + 1].values[kFacing];
+      front = front || facing > kSideFacing;
+      back = back || facing < -kSideFacing;
+    }
+    return front && back;
+  }
+  // The loop's plane (its normal by Newell's sum over the segments) and two
+  // directions in it.
+  double normal[3] = {0.0, 0.0, 0.0};
+  for (int i = 0; i <= last; ++i) {
+    const QvSketchPoint& a = loop.points[i];
+    const QvSketchPoint& b = loop.points[i + 1];
+    normal[0] += (double(a.y) - b.y) * (double(a.z) + b.z);
+    normal[1] += (double(a.z) - b.z) * (double(a.x) + b.x);
+    normal[2] += (double(a.x) - b.x) * (double(a.y) + b.y);
+  }
+  const double size = std::sqrt(Dot3(normal, normal));
+  if (!(size > 0.0)) return false;
+  for (double& c : normal) c /= size;
+  // u: across the axis the normal is least along; v := normal x u.
+  int axis = 0;
+  for (int k = 1; k < 3; ++k)
+    if (std::fabs(normal[k]) < std::fabs(normal[axis])) axis = k;
+  double e[3] = {0.0, 0.0, 0.0};
+  e[axis] = 1.0;
+  double u[3], v[3];
+  Cross3(normal, e, u);
+  const double ul = std::sqrt(Dot3(u, u));
+  for (double& c : u) c /= ul;
+  Cross3(normal, u, v);
+  // The loop's direction at each crossing, as an angle in the plane.
+  std::vector<double> angles;
+  for (const QvSketchPoint& c : points) {
+    const int s = std::clamp(c.GetInt(8), 0, last);
+    const QvSketchPoint& a = loop.points[s];
+    const QvSketchPoint& b = loop.points[s + 1];
+    const double d[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
+    const double x = Dot3(d, u), y = Dot3(d, v);
+    if (x != 0.0 || y != 0.0) angles.push_back(std::atan2(y, x));
+  }
+  if (angles.size() < 2) return false;
+  std::sort(angles.begin(), angles.end());
+  const double turn = 2.0 * 3.14159265358979;
+  double widest = turn - (angles.back() - angles.front());
+  for (size_t k = 1; k < angles.size(); ++k) widest = std::max(widest, angles[k] - angles[k - 1]);
+  return widest < 0.5 * turn;
 }
 
 void QvSketchLine::SetPointColour(float r, float g, float b) {

@@ -43,11 +43,19 @@ class QvSketchLine {
   // tool value 8, within a segment by the fraction in kCrossingFraction.
   void SortAlongLine();
   // Sorts crossing points of the closed line `loop` round it. 1 when they go
-  // all the way round (at least three, and no stretch of the loop between
-  // two of them longer than twice the next longest): a ring in the loop's
-  // own order, the last joining the first. Otherwise 0: an open line that
-  // starts after the longest stretch.
+  // all the way round (at least three, and CrossedAllRound): a ring in the
+  // loop's own order, the last joining the first. Otherwise 0: an open line
+  // that starts after the longest stretch of the loop between two of them.
   int SortRoundLoop(const QvSketchLine& loop);
+  // Whether these crossing points (sorted or not) go all the way round the
+  // closed line `loop`. A loop traced round the model says at its points
+  // how they faced the eye it was traced from (kFacing): then it is crossed
+  // all round when some crossing lies on its front and some on its back, as
+  // where two such loops cross; a crossing where the loop turns away from
+  // that eye's view counts for neither. A loop that does not say (every
+  // kFacing 0): when its direction at the crossings, in its plane, turns all
+  // round, leaving no half-turn without one.
+  bool CrossedAllRound(const QvSketchLine& loop) const;
   void SetPointColour(float r, float g, float b);
   // Point j of n gets (r0,g0,b0)*t + (r1,g1,b1)*(1-t), t = j / n.
   void SetColourGradient(float r0, float g0, float b0, float r1, float g1, float b1);
@@ -78,6 +86,14 @@ class QvSketchLine {
   // The tool value of a crossing point that holds its fraction along the
   // segment in tool value 8.
   static constexpr int kCrossingFraction = 7;
+  // The tool value of a point of a traced loop that holds how it faced the
+  // eye it was traced from: the cosine of the angle between its normal and
+  // the way to that eye (above 0 on the front, below on the back); 0 when
+  // not known.
+  static constexpr int kFacing = 3;
+  // How far a crossing must face towards or away from the tracing eye to
+  // count as on the loop's front or back.
+  static constexpr float kSideFacing = 0.1f;
   // Unit direction at point start looking step points ahead (x, y, z only).
   QvVertex GetDirection(int start, int step) const;
   void RemoveClosePoints(float minDistance);

@@ -423,6 +423,18 @@ float AngleOf(const QvSketchPoint& p) {
   return a < -1e-3f ? a + 360.0f : std::max(0.0f, a);
 }
 
+// The crossings with the closed line `loop` of the strokes `across` makes
+// at the angles (degrees).
+QvSketchLine CrossingsRound(const QvSketchLine& loop, const std::vector<float>& angles,
+                            QvSketchLine (*across)(float)) {
+  QvSketchLine crossings(nullptr, 0, nullptr);
+  for (float a : angles) {
+    const QvSketchLine stroke = across(a);
+    loop.IntersectLine(&stroke, 0.0004f, &crossings, 2, 0);
+  }
+  return crossings;
+}
+
 TEST(SketchLine, IsClosedWhenItEndsOnItsFirstPoint) {
   struct Case {
     const char* name;
@@ -490,16 +502,75 @@ TEST(SketchLine, CrossingsRoundALoopBeginAfterItsLongestStretchWithoutOne) {
     for (float a : c.spokes) name += std::to_string(static_cast<int>(a)) + " ";
     SCOPED_TRACE(name + "from " + std::to_string(c.loopStart));
     const QvSketchLine loop = Circle(c.loopStart, 72);
-    QvSketchLine crossings(nullptr, 0, nullptr);
-    for (float a : c.spokes) {
-      const QvSketchLine spoke = Spoke(a);
-      loop.IntersectLine(&spoke, 0.0004f, &crossings, 2, 0);
-    }
+    QvSketchLine crossings = CrossingsRound(loop, c.spokes, Spoke);
     ASSERT_EQ(crossings.GetCount(), static_cast<int>(c.spokes.size()));
     EXPECT_EQ(crossings.SortRoundLoop(loop), c.ring);
     for (int k = 0; k < crossings.GetCount(); ++k)
       EXPECT_NEAR(AngleOf(crossings.points[k]), c.order[k], 0.1f) << k;
   }
+}
+
+// A section round a body that reaches far to one side: an ellipse about
+// (1.5, 0) in the plane z = 0, 2 across and 0.5 deep, its normals outwards,
+// begun at angle `start` (degrees) and traced by an eye far up the y axis:
+// each point says how it faced that eye, the front (y > 0) and the back.
+QvSketchLine TracedEllipse(float start) {
+  const float eye[2] = {1.5f, 100.0f};
+  std::vector<QvSketchPoint> pts;
+  for (int k = 0; k < 120; ++k) {
+    const float a = (start + 3.0f * static_cast<float>(k)) * 3.14159265f / 180.0f;
+    QvSketchPoint p = P(1.5f + 2.0f * std::cos(a), 0.5f * std::sin(a));
+    const float nx = std::cos(a) / 2.0f, ny = std::sin(a) / 0.5f, nl = std::hypot(nx, ny);
+    p.nx = nx / nl, p.ny = ny / nl;
+    const float ex = eye[0] - p.x, ey = eye[1] - p.y, el = std::hypot(ex, ey);
+    p.values[QvSketchLine::kFacing] = (p.nx * ex + p.ny * ey) / el;
+    pts.push_back(p);
+  }
+  pts.push_back(pts.front());
+  return Line(pts);
+}
+
+// A stroke across the ellipse at angle a (degrees), along z.
+QvSketchLine AcrossEllipse(float a) {
+  const float r = a * 3.14159265f / 180.0f;
+  std::vector<QvSketchPoint> pts;
+  for (int k = 0; k <= 8; ++k)
+    pts.push_back(P(1.5f + 2.0f * std::cos(r), 0.5f * std::sin(r), -0.5f + 0.125f * float(k)));
+  return Line(pts);
+}
+
+TEST(SketchLine, ATracedLoopIsARingWhereItIsCrossedOnItsFrontAndItsBack) {
+  // Angles of the crossings on the ellipse: 127, 139 and 154 degrees are on
+  // the front near its short end, -127 .. -154 behind them; 0 is the far
+  // end, where the loop turns away from the eye.
+  struct Case {
+    const char* name;
+    std::vector<float> across;
+    int ring;
+    std::vector<float> order;  // an open chain's crossings in order; empty: not checked
+  };
+  const Case cases[] = {
+      // Crossed on the front and the back, though the stretch round the far
+      // end is many times longer than any other.
+      {"front and back", {127, 139, 154, -127, -139, -154}, 1, {}},
+      {"three in front, one behind", {127, 139, 154, -139}, 1, {}},
+      {"on the front only", {100, 127, 139, 154}, 0, {100, 127, 139, 154}},
+      {"front and the far end", {0, 127, 139, 154}, 0, {}},
+      {"one in front, one behind", {139, -139}, 0, {}},
+  };
+  for (const Case& c : cases)
+    for (float start : {0.0f, 135.0f, 200.0f}) {
+      SCOPED_TRACE(std::string(c.name) + ", begun at " + std::to_string(start));
+      const QvSketchLine loop = TracedEllipse(start);
+      ASSERT_TRUE(loop.IsClosed());
+      QvSketchLine crossings = CrossingsRound(loop, c.across, AcrossEllipse);
+      ASSERT_EQ(crossings.GetCount(), static_cast<int>(c.across.size()));
+      EXPECT_EQ(crossings.SortRoundLoop(loop), c.ring);
+      for (size_t k = 0; k < c.order.size(); ++k) {
+        const float a = c.order[k] * 3.14159265f / 180.0f;
+        EXPECT_NEAR(crossings.points[k].x, 1.5f + 2.0f * std::cos(a), 1e-3f) << k;
+      }
+    }
 }
 
 TEST(SketchLine, GetDirection) {
