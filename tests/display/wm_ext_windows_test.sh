@@ -74,10 +74,16 @@ groups_rect=$RECT
 qv_focus_at "$MAIN"
 qv_keys F7
 check_placed History
-read -r x y w h <<<"$RECT"
-read -r gx gy gw gh <<<"$groups_rect"
-((x + w <= gx || gx + gw <= x || y + h <= gy || gy + gh <= y)) ||
-  qv_fail "History (frame $RECT) covers Groups (frame $groups_rect)"
+# Placed again once the manager has framed it, a little larger.
+history=$QV_WINDOW
+beside_groups() {
+  local x y w h gx gy gw gh
+  RECT=$(qv_frame_rect "$history") || return 1
+  read -r x y w h <<<"$RECT"
+  read -r gx gy gw gh <<<"$groups_rect"
+  ((x + w <= gx || gx + gw <= x || y + h <= gy || gy + gh <= y))
+}
+qv_until 10 beside_groups || qv_fail "History (frame $RECT) covers Groups (frame $groups_rect)"
 qv_focus_at "$MAIN"
 qv_keys alt+y
 check_placed 'Symmetry Options'
