@@ -4,6 +4,8 @@
 // so it can be tested without a display.
 #pragma once
 
+#include <vector>
+
 // A window's outer rectangle (with its title bar and borders) or an area of
 // the screen, in screen pixels.
 struct QvScreenRect {
@@ -46,3 +48,18 @@ constexpr int kQvLeastShrunkHeight = 240;
 // it is.
 QvScreenRect QvFitInArea(QvScreenRect window, const QvScreenRect& area, QvScreenFitSize size,
                          const QvScreenRect& keepClear = {});
+
+// Where a window the program places goes so that it hides nothing the user
+// needs: QvFitInArea's place (within the area, below the menu bar where
+// there is room), kept where it covers none of `keepClear` (the status bar,
+// the main window's skin buttons and the windows the program has placed
+// before it, each an outer rectangle). Otherwise the free place nearest to
+// it, at the same size; a scrolled window (kQvShrinkHeight) may instead
+// shrink further, to no less than kQvLeastShrunkHeight, where that is the
+// only way to stand clear, keeping as much of its height as any free place
+// gives. Where no place is free (a small screen), the window goes where it
+// covers the least of them, the nearest such place. The menu bar stays as
+// clear as QvFitInArea leaves it.
+QvScreenRect QvPlaceClearOf(QvScreenRect window, const QvScreenRect& area, QvScreenFitSize size,
+                            const QvScreenRect& menuBar,
+                            const std::vector<QvScreenRect>& keepClear);

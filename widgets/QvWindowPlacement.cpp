@@ -3,9 +3,14 @@
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/statusbr.h>
 #include <wx/toplevel.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
+
+#include "widgets/QvBitmapButton.h"
 
 #if defined(__WXGTK__) && defined(QV_HAVE_GTK3)
 #include <gtk/gtk.h>
@@ -56,26 +61,125 @@ void RestateFloatingOn(const wxTopLevelWindow& parent) {
 #endif
 }
 
+QvScreenRect ScreenRect(const wxRect& r) { return {r.x, r.y, r.width, r.height}; }
+
+// The windows the program has placed, in the order it last showed them: a
+// window keeps clear of those shown before it, and a later one gives way to
+// them. `given`: the place the program last gave it; a window found
+// elsewhere when it is shown again was dragged there by the user.
+struct QvPlacedWindow {
+  const wxWindow* window;
+  QvScreenFitSize size;
+  wxPoint given;
+};
+std::vector<QvPlacedWindow>& PlacedWindows() {
+  static std::vector<QvPlacedWindow> placed;
+  return placed;
+}
+
+QvPlacedWindow* FindPlaced(const wxWindow& window) {
+  for (QvPlacedWindow& p : PlacedWindows())
+    if (p.window == &window) return &p;
+  return nullptr;
+}
+
+bool UserPlaced(const wxWindow& window) {
+  const QvPlacedWindow* known = FindPlaced(window);
+  return known && window.GetPosition() != known->given;
+}
+
+// Puts the window last in the order; its end takes it out.
+void EnterPlaced(wxTopLevelWindow& window, QvScreenFitSize size) {
+  std::vector<QvPlacedWindow>& placed = PlacedWindows();
+  QvPlacedWindow entry{&window, size, window.GetPosition()};
+  if (QvPlacedWindow* known = FindPlaced(window)) {
+    entry.given = known->given;
+    placed.erase(placed.begin() + (known - placed.data()));
+  } else {
+    window.Bind(wxEVT_DESTROY, [&window](wxWindowDestroyEvent& event) {
+      event.Skip();
+      if (event.GetEventObject() != &window) return;
+      std::vector<QvPlacedWindow>& all = PlacedWindows();
+      all.erase(std::remove_if(all.begin(), all.end(),
+                               [&window](const QvPlacedWindow& p) { return p.window == &window; }),
+                all.end());
+    });
+  }
+  placed.push_back(entry);
+}
+
+// The skin buttons shown on the frame's client area, each as much of it as
+// its panel shows.
+void AddSkinButtons(const wxWindow& under, std::vector<QvScreenRect>& rects) {
+  for (const wxWindow* child : under.GetChildren()) {
+    if (child->IsTopLevel() || !child->IsShown()) continue;
+    if (dynamic_cast<const QvSkinButtonWindow*>(child)) {
+      const wxRect shown = child->GetScreenRect().Intersect(under.GetScreenRect());
+      if (!shown.IsEmpty()) rects.push_back(ScreenRect(shown));
+      continue;
+    }
+    AddSkinButtons(*child, rects);
+  }
+}
+
+// What a window the program places keeps clear of: the status bar and the
+// skin buttons of the frame it floats on, and the windows placed on it
+// before it (all the others shown, for one shown anew).
+std::vector<QvScreenRect> KeepClearFor(const wxTopLevelWindow& window, bool asNew) {
+  std::vector<QvScreenRect> rects;
+  const auto* frame = dynamic_cast<const wxFrame*>(window.GetParent());
+  if (!frame || !frame->IsShown() || frame->IsIconized()) return rects;
+  // The toolkit counts the status bar's place without the menu bar above
+  // the client area: it stands right below the client area.
+  if (const wxStatusBar* bar = frame->GetStatusBar(); bar && bar->IsShown()) {
+    const wxPoint client = frame->ClientToScreen(wxPoint(0, 0));
+    rects.push_back(
+        {client.x, client.y + frame->GetClientSize().y, bar->GetSize().x, bar->GetSize().y});
+  }
+  AddSkinButtons(*frame, rects);
+  for (const QvPlacedWindow& p : PlacedWindows()) {
+    if (p.window == &window) {
+      if (!asNew) break;
+      continue;
+    }
+    if (p.window->GetParent() == frame && p.window->IsShown())
+      rects.push_back(ScreenRect(p.window->GetRect()));
+  }
+  return rects;
+}
+
 // The window at `from` (its outer rectangle) fitted into its work area,
-// clear of the menu bar of the frame it floats on where there is room.
-void FitIntoWorkArea(wxTopLevelWindow& window, const wxRect& from, QvScreenFitSize size) {
-  const QvScreenRect fitted = QvFitInArea({from.x, from.y, from.width, from.height},
-                                          QvWorkAreaOf(window), size, QvParentMenuBarOf(window));
+// clear of the menu bar of the frame it floats on where there is room, and
+// of what the frame shows (QvPlaceClearOf); `asNew` for a window being
+// shown, which comes after the others. A place the user has dragged the
+// window to, and a window the program never showed so (the main window,
+// the progress window), are only kept within the area.
+void FitIntoWorkArea(wxTopLevelWindow& window, const wxRect& from, QvScreenFitSize size,
+                     bool asNew) {
+  const bool known = FindPlaced(window) != nullptr;
+  const bool clear = asNew ? !UserPlaced(window) : known;
+  if (asNew) EnterPlaced(window, size);
+  const QvScreenRect area = QvWorkAreaOf(window), menuBar = QvParentMenuBarOf(window);
+  const QvScreenRect fitted =
+      clear ? QvPlaceClearOf(ScreenRect(from), area, size, menuBar, KeepClearFor(window, asNew))
+            : QvFitInArea(ScreenRect(from), area, size, menuBar);
   const wxRect rect(fitted.x, fitted.y, fitted.width, fitted.height);
   if (rect != window.GetRect()) window.SetSize(rect);
+  if (QvPlacedWindow* placed = FindPlaced(window)) placed->given = window.GetPosition();
 }
 
 // The windows floating on a frame shown before it (the palette, Tool
 // Options and the log are placed while the main window is still hidden)
-// were fitted with no menu bar to keep clear: once the frame stands with
-// its own frame around it, a place from the layout over its menu bar is
-// left for one below it.
-void ClearMenuBarOfShownFloating(const wxTopLevelWindow& parent) {
-  for (wxWindow* top : wxTopLevelWindows) {
-    auto* window = dynamic_cast<wxTopLevelWindow*>(top);
-    if (!window || window == &parent || window->GetParent() != &parent || !window->IsShown())
-      continue;
-    FitIntoWorkArea(*window, window->GetRect(), kQvKeepSize);
+// were fitted with no menu bar, status bar or skin buttons to keep clear:
+// once the frame stands with its own frame around it, they are placed
+// again, in the order they were shown.
+void PlaceShownFloatingAgain(const wxTopLevelWindow& parent) {
+  const std::vector<QvPlacedWindow> placed = PlacedWindows();
+  for (const QvPlacedWindow& p : placed) {
+    if (!FindPlaced(*p.window)) continue;
+    auto* window = dynamic_cast<wxTopLevelWindow*>(const_cast<wxWindow*>(p.window));
+    if (!window || window->GetParent() != &parent || !window->IsShown()) continue;
+    FitIntoWorkArea(*window, window->GetRect(), p.size, false);
   }
 }
 
@@ -106,9 +210,9 @@ void QvMapWherePlaced(wxTopLevelWindow& window, QvScreenFitSize size, bool fromS
     window.CallAfter([&window, size, shownAt] {
       wxRect from = window.GetRect();
       if (*shownAt != wxDefaultPosition) from.SetPosition(*shownAt);
-      FitIntoWorkArea(window, from, size);
+      FitIntoWorkArea(window, from, size, false);
       RestateFloatingOn(window);
-      ClearMenuBarOfShownFloating(window);
+      PlaceShownFloatingAgain(window);
     });
   });
 }
@@ -129,5 +233,14 @@ QvScreenRect QvParentMenuBarOf(const wxWindow& window) {
 }
 
 void QvKeepWithinWorkArea(wxTopLevelWindow& window, QvScreenFitSize size) {
-  FitIntoWorkArea(window, window.GetRect(), size);
+  FitIntoWorkArea(window, window.GetRect(), size, true);
+}
+
+void QvPlaceFloatingAgain(wxTopLevelWindow& parent) { PlaceShownFloatingAgain(parent); }
+
+bool QvUserPlaced(const wxWindow& window) { return UserPlaced(window); }
+
+void QvMoveAsPlaced(wxTopLevelWindow& window, int x, int y) {
+  window.Move(x, y);
+  if (QvPlacedWindow* placed = FindPlaced(window)) placed->given = window.GetPosition();
 }

@@ -18,8 +18,8 @@ class wxWindow;
 // size, which makes the window larger: then the window with its frame is
 // kept within the work area, as `size` allows (QvKeepWithinWorkArea), and
 // the windows floating on it that were mapped before it are told to the
-// manager again, so that it keeps them above it, and are kept clear of its
-// menu bar. With fromShownPlace the window is fitted from the place the
+// manager again, so that it keeps them above it, and are placed again
+// (QvPlaceFloatingAgain). With fromShownPlace the window is fitted from the place the
 // program showed it at rather than from where the manager may have moved
 // it since: for a window the program does not move between its first
 // showing and its framing.
@@ -33,9 +33,28 @@ QvScreenRect QvWorkAreaOf(const wxWindow& window);
 // pixels; empty when that frame has none or is not shown.
 QvScreenRect QvParentMenuBarOf(const wxWindow& window);
 
-// Moves the window (and, as `size` allows, shrinks it) into the work area of
-// its display, and below the menu bar of the frame it floats on where the
-// area has room for it there (QvFitInArea): the menus stay within reach
-// whatever window the program opens. A window already so placed is left
-// alone.
+// A window the program shows floating on the main window: moves it (and,
+// as `size` allows, shrinks it) into the work area of its display, below the
+// menu bar of the frame it floats on where the area has room for it there,
+// and clear of that frame's status bar and skin buttons and of the other
+// windows placed so that are shown (QvPlaceClearOf): the menus, the buttons
+// and the other windows stay within reach whatever window the program
+// opens. A window already so placed is left alone. One whose place the user
+// has dragged it to is only kept within the work area and below the menu
+// bar. Once the window manager has framed it (QvMapWherePlaced), it is
+// placed again among the windows shown before it.
 void QvKeepWithinWorkArea(wxTopLevelWindow& window, QvScreenFitSize size);
+
+// The windows floating on `parent` that QvKeepWithinWorkArea placed before
+// the parent was shown, placed again in the order they were shown, now that
+// its menu bar, status bar and skin buttons stand where they will be. Done
+// by QvMapWherePlaced once the manager has framed the parent; called
+// directly where there is no window manager to frame it.
+void QvPlaceFloatingAgain(wxTopLevelWindow& parent);
+
+// Whether the user has dragged the window since the program placed it.
+bool QvUserPlaced(const wxWindow& window);
+
+// Moves the window to a place of the program's own (not the user's) for
+// QvKeepWithinWorkArea to start from.
+void QvMoveAsPlaced(wxTopLevelWindow& window, int x, int y);

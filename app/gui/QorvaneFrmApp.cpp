@@ -13,6 +13,7 @@
 #include "scene/QvFileIo.h"
 #include "scene/QvNotifyCodes.h"
 #include "view/gui/Qv3DGLCanvas.h"
+#include "widgets/QvWindowPlacement.h"
 
 namespace {
 
@@ -100,6 +101,9 @@ bool QorvaneFrmApp::OnInit() {
   if (m_frame->StartupFailed()) return false;
   SetTopWindow(m_frame);
   m_frame->Show();
+  // Its status bar and skin buttons now stand where the floating windows,
+  // placed while it was hidden, are to keep clear of them.
+  QvPlaceFloatingAgain(*m_frame);
   // The frame was mapped last: its floating windows go back above it.
   QvRaiseOwnedWindows(m_frame);
   if (!m_frame->StartGL()) return false;

@@ -715,8 +715,9 @@ void Qv3DFrame::ShowFloatingWindow(QvFloatingWindow which, int show) {
   // Shown again, it comes above the frame, also when it was already shown.
   if (show) QvRaiseWithoutFocus(window);
   // The log sits at the left edge, just above the bottom of the main window.
-  if (which == kQvLogWindow) window->Move(0, GetSize().y - window->GetSize().y - 20);
-  // A place from a layout made on a larger screen would leave it out of reach.
+  if (which == kQvLogWindow) QvMoveAsPlaced(*window, 0, GetSize().y - window->GetSize().y - 20);
+  // A place from a layout made on a larger screen would leave it out of
+  // reach, one over another window would hide it.
   if (show) QvKeepWithinWorkArea(*window, kQvKeepSize);
 }
 

@@ -13,6 +13,7 @@
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -209,7 +210,11 @@ TEST_F(FrameCommandsDisplayTest, TheLogWindowComesBackAboveTheBottomLeftCorner) 
   s_frame->OnMenuRange(item->m_id, true);
   LetEventsThrough(200);
   EXPECT_TRUE(log->IsShown());
-  EXPECT_EQ(log->GetPosition(), wxPoint(0, s_frame->GetSize().y - log->GetSize().y - 20));
+  // At the left edge, 20 pixels above the bottom of the main window, or as
+  // much higher as keeps the status bar below it clear.
+  const int statusTop = s_frame->ClientToScreen(wxPoint(0, s_frame->GetClientSize().y)).y;
+  const int wanted = s_frame->GetSize().y - log->GetSize().y - 20;
+  EXPECT_EQ(log->GetPosition(), wxPoint(0, std::min(wanted, statusTop - log->GetSize().y)));
 }
 
 // The statistics field of the status bar follows every kind of edit: the

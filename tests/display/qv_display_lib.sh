@@ -142,6 +142,36 @@ qv_frame_rect() {
   echo "$((ax - left)) $((ay - top)) $((w + left + right)) $((h + top + bottom))"
 }
 
+# The first visible window of the program with exactly this name.
+qv_window_named() {
+  timeout 5 xdotool search --all --onlyvisible --pid "$QV_PID" --name "^$1\$" 2>/dev/null | head -n 1
+}
+
+# The frames (qv_frame_rect) of the named windows, one a line in the order
+# given; non-zero when one is not shown.
+qv_named_frames() {
+  local name id
+  for name in "$@"; do
+    id=$(qv_window_named "$name")
+    [ -n "$id" ] || return 1
+    qv_frame_rect "$id" || return 1
+  done
+}
+
+# Whether the named windows have stopped moving (the manager frames them,
+# the program places them): their frames read as they were at the last
+# call, kept in QV_FRAMES ("" before the first). Repeat it with qv_until;
+# each call that finds them moved waits half a second.
+QV_FRAMES=""
+qv_frames_settled() {
+  local now
+  now=$(qv_named_frames "$@") || return 1
+  [ "$now" = "$QV_FRAMES" ] && return 0
+  QV_FRAMES=$now
+  sleep 0.5
+  return 1
+}
+
 # The 3D view of the main window, "x y width height" on the screen: the
 # largest window inside it. Needs xwininfo (qv_init xwininfo).
 qv_view_rect() {

@@ -4,7 +4,7 @@
 # window, 820 high inside, must shrink): it comes up below the main window's
 # menu bar, within the work area, and a click on "Bake" in the menu bar
 # opens that menu while it is open. Resting on one of its drop-down lists
-# shows the list's tip at the foot of the 3D view, and the pointer leaving
+# shows the list's tip in the 3D view, and the pointer leaving
 # the list for the window's title bar takes the tip away. Screenshots in OUT.
 #
 # usage: wm_bake_window_test.sh PROGRAM OUT
@@ -56,30 +56,39 @@ qv_wait_new_log "$mark" '^genmaps$' 10 ||
   qv_fail "the menu opened by a click on Bake was not the Bake menu: $(qv_log_since "$mark" | head -n 5)"
 
 # The 3D view: the largest window inside the main window; its tip stands
-# at its foot, right of Generate Maps.
+# at its foot, or above the windows covering the foot where they leave too
+# little of it: it is looked for in the view where none of the floating
+# windows (which the program places apart) covers it. They are blacked
+# out, the log's new lines with them, and so are the view's left and right
+# edges, where its frame rate changes.
 read -r vx vy vw vh < <(qv_view_rect "$MAIN")
 [ -n "${vh:-}" ] || qv_fail "no 3D view inside the main window"
-foot_left=$((mx + mw > vx + 60 ? mx + mw + 1 : vx + 60))
-foot() { qv_screenshot root "$QV_SCRATCH/root.png" &&
-  convert "$QV_SCRATCH/root.png" -crop "$((vx + vw - 60 - foot_left))x50+$foot_left+$((vy + vh - 60))" +repage "$1"; }
-foot_is() { foot "$QV_SCRATCH/foot_now.png" &&
-  [ "$(qv_differing_pixels "$QV_SCRATCH/foot_bare.png" "$QV_SCRATCH/foot_now.png")" "$1" 0 ]; }
+qv_until 10 qv_frames_settled QV "Tool Options" "Log Window" "Generate Maps" ||
+  qv_fail "the floating windows are missing or still moving: $QV_FRAMES"
+read -r mx my mw mh < <(qv_frame_rect "$MAPS")
+mask=""
+while read -r x y w h; do mask+=" rectangle $x,$y,$((x + w - 1)),$((y + h - 1))"; done <<<"$QV_FRAMES"
+view_shot() { qv_screenshot root "$QV_SCRATCH/root.png" &&
+  convert "$QV_SCRATCH/root.png" -fill black -draw "$mask" \
+    -crop "$((vw - 120))x$vh+$((vx + 60))+$vy" +repage "$1"; }
+view_is() { view_shot "$QV_SCRATCH/view_now.png" &&
+  [ "$(qv_differing_pixels "$QV_SCRATCH/view_bare.png" "$QV_SCRATCH/view_now.png")" "$1" 0 ]; }
 
 # The first "Filter" drop-down list, "nmfilter", beside its label.
 read -r gx gy _ < <(timeout 5 xwininfo -id "$MAPS" |
   awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}')
 timeout 5 xdotool mousemove $((gx + 20)) $((gy + 5))
 sleep 0.5
-foot "$QV_SCRATCH/foot_bare.png" || qv_fail "screenshot failed"
+view_shot "$QV_SCRATCH/view_bare.png" || qv_fail "screenshot failed"
 mark=$(qv_log_size)
 timeout 5 xdotool mousemove $((gx + 157)) $((gy + 98))
 qv_wait_new_log "$mark" '^Tip: nmfilter$' 5 ||
   qv_fail "no tip on the drop-down list: $(qv_log_since "$mark" | head -n 3)"
-qv_until 5 foot_is -ne || qv_fail "the tip of the drop-down list is not shown at the foot of the view"
+qv_until 5 view_is -ne || qv_fail "the tip of the drop-down list is not shown in the view"
 qv_screenshot root "$out/tip_$tag.png" || qv_fail "screenshot failed"
 # Off the list straight onto the title bar, which the window manager draws.
 timeout 5 xdotool mousemove $((mx + mw / 2)) $((my + (gy - my) / 2))
-qv_until 5 foot_is -eq || qv_fail "the tip stayed at the foot of the view when the pointer left the list"
+qv_until 5 view_is -eq || qv_fail "the tip stayed in the view when the pointer left the list"
 qv_screenshot root "$out/tip_gone_$tag.png" || qv_fail "screenshot failed"
 
 qv_stop 60 || qv_fail "the program did not close within 60 s"

@@ -5,8 +5,9 @@
 # bar and borders, _NET_FRAME_EXTENTS) below the main window's menu bar and
 # within the work area. The layout file puts the tool palette over the menu
 # bar (it goes below it) and the other windows where they already stand
-# clear of it (they stay there: Tool Options and Groups at their places,
-# History moved no further than into the work area). With them all open, a
+# clear of it (they stay there: Tool Options, and Groups opened first, at
+# their places; History, which has no room below Groups in its column above
+# the status bar, beside Groups rather than over it). With them all open, a
 # click on "Help" opens the help menu. Screenshots in OUT.
 #
 # usage: wm_ext_windows_test.sh PROGRAM OUT
@@ -30,7 +31,6 @@ qv_require_file "$shipped" "shipped layout"
 mkdir -p "$QV_DATA/Data/Skins/default"
 sed -e 's/^TOOLS .*/TOOLS 52 10/' "$shipped" >"$QV_DATA/Data/Skins/default/layout.cfg"
 read -r _ groups_x groups_y _ < <(grep '^GROUPS ' "$shipped")
-read -r _ history_x history_y _ < <(grep '^HISTORY ' "$shipped")
 read -r _ options_x options_y < <(grep '^TOOLOPTIONS ' "$shipped")
 
 qv_start_program "$program"
@@ -68,6 +68,23 @@ check_placed 'Log Window'
 
 # ---- the windows opened from the keyboard, as a user would ----
 qv_focus_at "$MAIN"
+qv_keys F6
+check_kept Groups "$groups_x" "$groups_y"
+groups_rect=$RECT
+qv_focus_at "$MAIN"
+qv_keys F7
+check_placed History
+# Placed again once the manager has framed it, a little larger.
+history=$QV_WINDOW
+beside_groups() {
+  local x y w h gx gy gw gh
+  RECT=$(qv_frame_rect "$history") || return 1
+  read -r x y w h <<<"$RECT"
+  read -r gx gy gw gh <<<"$groups_rect"
+  ((x + w <= gx || gx + gw <= x || y + h <= gy || gy + gh <= y))
+}
+qv_until 10 beside_groups || qv_fail "History (frame $RECT) covers Groups (frame $groups_rect)"
+qv_focus_at "$MAIN"
 qv_keys alt+y
 check_placed 'Symmetry Options'
 qv_focus_at "$MAIN"
@@ -79,13 +96,6 @@ check_placed 'Keyboard Shortcuts'
 qv_focus_at "$MAIN"
 qv_menu_bar alt+e Down Down Down Down Down Down Down Return || qv_fail "the Edit menu failed (Tool Keyboard Shortcuts)"
 check_placed 'Tools Keyboard Shortcuts'
-qv_focus_at "$MAIN"
-qv_keys F6
-check_kept Groups "$groups_x" "$groups_y"
-qv_focus_at "$MAIN"
-qv_keys F7
-check_placed History
-[ "$(cut -d' ' -f1 <<<"$RECT")" = "$history_x" ] || qv_fail "History (frame $RECT) left the layout's column $history_x"
 qv_bake_menu "$MAIN" Return
 check_placed 'Generate Maps'
 qv_bake_menu "$MAIN" Down Return

@@ -25,9 +25,6 @@ read -r ax ay aw ah <<<"$QV_AREA"
 qv_bake_menu "$MAIN" Return
 qv_wait_window '^Generate Maps$' 20 || qv_fail "no Generate Maps window"
 
-window_named() {
-  timeout 5 xdotool search --all --onlyvisible --pid "$QV_PID" --name "^$1\$" 2>/dev/null | head -n 1
-}
 client_origin() {
   timeout 5 xwininfo -id "$1" |
     awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}'
@@ -35,24 +32,9 @@ client_origin() {
 # The floating windows' frames, once they have stopped moving (the manager
 # frames them, the program keeps them within the work area).
 FLOATING=("Log Window" QV "Tool Options" "Generate Maps")
-frames() {
-  local name id
-  for name in "${FLOATING[@]}"; do
-    id=$(window_named "$name")
-    [ -n "$id" ] || return 1
-    qv_frame_rect "$id" || return 1
-  done
-}
-frames_settled() {
-  local now
-  now=$(frames) || return 1
-  [ "$now" = "${FRAMES:-}" ] && return 0
-  FRAMES=$now
-  sleep 0.5
-  return 1
-}
-FRAMES=""
-qv_until 15 frames_settled || qv_fail "the floating windows are missing or still moving: $FRAMES"
+qv_until 15 qv_frames_settled "${FLOATING[@]}" ||
+  qv_fail "the floating windows are missing or still moving: $QV_FRAMES"
+FRAMES=$QV_FRAMES
 echo "floating windows (x y w h): $(tr '\n' '|' <<<"$FRAMES")"
 
 # The 3D view: the largest window inside the main window.
@@ -112,7 +94,7 @@ bright_uncovered "$QV_SCRATCH/bare.png" "$QV_SCRATCH/bare_bright.png" || qv_fail
 # tip to go.
 read_tip_at() {
   local name=$1 dx=$2 dy=$3 tip=$4 leave=${5:-} id x y mark
-  id=$(window_named "$name")
+  id=$(qv_window_named "$name")
   read -r x y < <(client_origin "$id")
   mark=$(qv_log_size)
   timeout 5 xdotool mousemove $((x + dx)) $((y + dy))

@@ -5,8 +5,9 @@
 # the tool palette "QV", "Tool Options" and the log at; under openbox, in
 # another fresh data folder, each window's frame (with the title bar and
 # borders the manager puts around it) stands at the same place, the log
-# moved up no further than its frame needs to stay within the work area,
-# and the main window with its frame fills the work area, and a click on
+# (which keeps clear of the others and of the status bar) moved no further
+# than the frames around it and the main window need, and the main window
+# with its frame fills the work area, and a click on
 # the main window leaves them above it; after positions
 # saved in the layout file, the palette and "Tool Options" start there.
 # Screenshots in OUT.
@@ -69,9 +70,11 @@ qv_start_openbox
 read -r ax ay aw ah < <(qv_work_area)
 
 # The main window's frame fills the work area; the floating windows stand
-# where they stood without the manager, the log at most as far up as its
-# frame needs to stay within the area. Checked until the manager has
-# framed and the program has refitted every window.
+# where they stood without the manager; the log, its foot on the status bar
+# or beside the skin buttons, sideways by no more than its frame's borders
+# (those of the window beside it), up by no more than its title bar and the
+# main window's bottom border, and it covers neither of the others. Checked
+# until the manager has framed and the program has refitted every window.
 main_fills() {
   [ "$(qv_frame_rect "$MAIN")" = "$ax $ay $aw $ah" ]
 }
@@ -85,9 +88,15 @@ placed_as_bare() {
   done
   read -r x y w h <<<"${RECTS[Log Window]}"
   read -r bx by bw bh <<<"${BARE[Log Window]}"
-  local want=$by
-  ((want + h > ay + ah)) && want=$((ay + ah - h))
-  [ "$x $y" = "$bx $want" ]
+  local main_bottom
+  main_bottom=$(timeout 5 xprop -id "$MAIN" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' |
+    cut -d, -f4 | tr -d ' ')
+  ((x >= bx - (w - bw) && x <= bx + (w - bw))) || return 1
+  ((y <= by && y >= by - (h - bh) - ${main_bottom:-0})) || return 1
+  for name in QV 'Tool Options'; do
+    read -r bx by bw bh <<<"${RECTS[$name]}"
+    ((x + w <= bx || bx + bw <= x || y + h <= by || by + bh <= y)) || return 1
+  done
 }
 check_started() {
   qv_until 10 main_fills ||

@@ -1,6 +1,9 @@
 // Where the main window and the floating windows go within the work area.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "view/QvScreenFit.h"
 
 namespace {
@@ -164,6 +167,162 @@ TEST(ScreenFit, WindowsComeWithinTheWorkArea) {
   };
   for (const Case& c : cases) {
     const QvScreenRect got = QvFitInArea(c.window, c.area, c.size, c.menuBar);
+    EXPECT_EQ(got, c.expected) << c.what << ": " << got.x << "," << got.y << " " << got.width << "x"
+                               << got.height;
+  }
+}
+
+// The main window filling a laptop screen under a window manager: title
+// bar 20 high, menu bar 25, status bar 23 at the foot, and the skin's
+// buttons (28 x 30) over the client area in the default layout: a group at
+// the top left, one centred at the top, a column down the left edge (as far
+// as the client area or its last button) and a short one at the right.
+struct QvMainWindowSeen {
+  QvScreenRect area, menuBar;
+  std::vector<QvScreenRect> keepClear;  // the status bar and the buttons
+};
+QvMainWindowSeen MainWindowOn(int width, int height) {
+  const int statusTop = height - 23;
+  return {{0, 0, width, height},
+          {0, 20, width, 25},
+          {{0, statusTop, width, 23},
+           {6, 51, 220, 30},
+           {width / 2 - 252, 51, 508, 30},
+           {6, 95, 28, std::min(statusTop, 857) - 95},
+           {width - 38, 95, 28, 210}}};
+}
+
+TEST(ScreenFit, PlacedWindowsHideNothingWhereThereIsRoom) {
+  const QvScreenRect palette{52, 180, 40, 287}, toolOptions{94, 180, 178, 479};
+  const QvScreenRect logAt1024{272, 520, 364, 225};
+  const QvScreenRect groups{1060, 120, 200, 320};
+  struct Case {
+    const char* what;
+    int screenWidth, screenHeight;
+    std::vector<QvScreenRect> placed;  // the windows placed before it
+    QvScreenRect window;               // where it is wanted, with its frame
+    QvScreenFitSize size;
+    QvScreenRect expected;
+  } cases[] = {
+      {"1600 x 1200: the log at the foot of the left edge stays",
+       1600,
+       1200,
+       {palette, toolOptions},
+       {0, 932, 364, 225},
+       kQvKeepSize,
+       {0, 932, 364, 225}},
+      {"1024 x 768: the log goes right of Tool Options, above the status bar",
+       1024,
+       768,
+       {palette, toolOptions},
+       {0, 543, 364, 225},
+       kQvKeepSize,
+       logAt1024},
+      {"1366 x 768: the same",
+       1366,
+       768,
+       {palette, toolOptions},
+       {0, 543, 364, 225},
+       kQvKeepSize,
+       {272, 520, 364, 225}},
+      {"Tool Options at the layout's place, which is clear, stays",
+       1024,
+       768,
+       {palette},
+       toolOptions,
+       kQvKeepSize,
+       toolOptions},
+      {"1366 x 768: Generate Maps goes where it keeps its height, clear of the top buttons",
+       1366,
+       768,
+       {palette, toolOptions, {272, 520, 364, 225}},
+       {200, 50, 370, 845},
+       kQvShrinkHeight,
+       {939, 45, 370, 700}},
+      {"1024 x 768: Generate Maps shrinks to the tallest place it hides nothing from",
+       1024,
+       768,
+       {palette, toolOptions, logAt1024},
+       {200, 50, 370, 845},
+       kQvShrinkHeight,
+       {636, 305, 370, 440}},
+      {"1024 x 768: Groups comes left of the right-hand column of buttons",
+       1024,
+       768,
+       {palette, toolOptions, logAt1024},
+       {824, 120, 200, 320},
+       kQvKeepSize,
+       {786, 120, 200, 320}},
+      {"1366 x 768: Groups at the layout's place stays",
+       1366,
+       768,
+       {palette, toolOptions, {272, 520, 364, 225}},
+       groups,
+       kQvKeepSize,
+       groups},
+      {"1280 x 800: History goes up above the status bar, below Groups",
+       1280,
+       800,
+       {palette, toolOptions, {272, 552, 364, 225}, groups},
+       {1060, 460, 200, 320},
+       kQvKeepSize,
+       {1060, 457, 200, 320}},
+  };
+  for (const Case& c : cases) {
+    QvMainWindowSeen seen = MainWindowOn(c.screenWidth, c.screenHeight);
+    std::vector<QvScreenRect> keepClear = seen.keepClear;
+    keepClear.insert(keepClear.end(), c.placed.begin(), c.placed.end());
+    const QvScreenRect got = QvPlaceClearOf(c.window, seen.area, c.size, seen.menuBar, keepClear);
+    EXPECT_EQ(got, c.expected) << c.what << ": " << got.x << "," << got.y << " " << got.width << "x"
+                               << got.height;
+    for (const QvScreenRect& r : keepClear) {
+      EXPECT_FALSE(got.x < r.x + r.width && r.x < got.x + got.width && got.y < r.y + r.height &&
+                   r.y < got.y + got.height)
+          << c.what << ": covers " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+    }
+  }
+}
+
+TEST(ScreenFit, WithoutRoomAPlacedWindowHidesTheLeast) {
+  struct Case {
+    const char* what;
+    QvScreenRect window, area;
+    QvScreenFitSize size;
+    QvScreenRect menuBar;
+    std::vector<QvScreenRect> keepClear;
+    QvScreenRect expected;
+  } cases[] = {
+      {"it covers the least of the window beside it",
+       {0, 0, 400, 300},
+       {0, 0, 800, 600},
+       kQvKeepSize,
+       {},
+       {{0, 0, 500, 600}},
+       {400, 0, 400, 300}},
+      {"the menu bar stays clear: it covers the least below it",
+       {100, 10, 300, 200},
+       {0, 0, 1024, 768},
+       kQvKeepSize,
+       {0, 20, 1024, 25},
+       {{0, 45, 1024, 700}},
+       {100, 568, 300, 200}},
+      {"a scrolled window stops short of a window below it",
+       {100, 45, 300, 700},
+       {0, 0, 1024, 768},
+       kQvShrinkHeight,
+       {0, 20, 1024, 25},
+       {{0, 500, 1024, 268}},
+       {100, 45, 300, 455}},
+      {"no screen known: left as it is",
+       {100, 10, 300, 200},
+       {0, 0, 0, 0},
+       kQvKeepSize,
+       {0, 20, 1024, 25},
+       {{0, 45, 1024, 700}},
+       {100, 10, 300, 200}},
+  };
+  for (const Case& c : cases) {
+    const QvScreenRect got = QvPlaceClearOf(c.window, c.area, c.size, c.menuBar, c.keepClear);
     EXPECT_EQ(got, c.expected) << c.what << ": " << got.x << "," << got.y << " " << got.width << "x"
                                << got.height;
   }
