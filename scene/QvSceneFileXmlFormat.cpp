@@ -82,7 +82,7 @@ class QvXmlTag {
   }
   QvXmlTag& Real(const char* name, double value) {
     Begin(name);
-    QvAppendFixed(m_out, value);
+    QvAppendSceneReal(m_out, value);
     m_out += '"';
     return *this;
   }
@@ -264,16 +264,32 @@ class QvRecordReader {
 
   bool Bad() const { return !m_problem.empty(); }
 
+  // Refuses the record for a problem of its own, put after its name.
+  void Note(const std::string& problem) {
+    if (Bad()) return;
+    m_problem = std::string(m_what) + (m_index != kNoIndex ? " " + std::to_string(m_index) : "") +
+                ": " + problem;
+  }
+
   // Refuses the record for what several attributes say together, each read
   // on its own (a plane's normal): named, with their texts as the file spells
-  // them (a missing one as the 0 it reads as).
+  // them. Missing ones (which read as 0) are named as missing, not given a
+  // text the file does not hold.
   void RefuseTogether(const char* name, const char* const* attributes, int count, const char* why) {
-    std::string value;
+    std::string value, missing;
     for (int k = 0; k < count; ++k) {
       const char* text = m_e->Attribute(attributes[k]);
-      value += (k ? " " : "") + std::string(text ? text : "0");
+      std::string& list = text ? value : missing;
+      if (!list.empty()) list += text ? " " : ", ";
+      list += text ? text : attributes[k];
     }
-    Refuse(name, value.c_str(), why);
+    if (missing.empty()) {
+      Refuse(name, value.c_str(), why);
+    } else if (value.empty()) {
+      Note(std::string("no ") + name + " (" + missing + " missing) " + why);
+    } else {
+      Note(std::string(name) + " \"" + Shortened(value) + "\" (" + missing + " missing) " + why);
+    }
   }
 
   // True when the record is not valid; its problem then goes to the notes.
@@ -285,11 +301,11 @@ class QvRecordReader {
 
  private:
   void Refuse(const char* name, const char* text, const char* why) {
-    if (Bad()) return;
-    std::string value(text ? text : "");
+    Note(std::string(name) + " \"" + Shortened(text ? text : "") + "\" " + why);
+  }
+  static std::string Shortened(std::string value) {
     if (value.size() > 40) value = value.substr(0, 40) + "...";
-    m_problem = std::string(m_what) + (m_index != kNoIndex ? " " + std::to_string(m_index) : "") +
-                ": " + name + " \"" + value + "\" " + why;
+    return value;
   }
 
  public:
@@ -440,11 +456,26 @@ bool ReadPlane(const TiXmlElement* e, size_t index, QvSymPlane& plane,
   // A plane that mirrors nothing, whatever its warps say.
   if (!r.Bad() && !QvSymPlaneNormalHasDirection(plane.normal))
     r.RefuseTogether("normal", Xml::kNormal, 3, "gives the plane no direction");
+  // The plane is held with a normal of unit length: only the direction
+  // mirrors, and a unit normal is written and read back as it is held,
+  // where a normal as small as 4e-7 was written as 0 and a slanted one of
+  // that size came back turned. With it, and the point within the scene's
+  // range, mirroring any point of the range stays finite; the test below
+  // keeps that the rule for any plane taken.
+  if (!r.Bad()) QvSymPlaneMakeUnitNormal(plane.normal);
+  if (!r.Bad() && !QvSymPlaneMirrorsFinitely(plane, kQvSceneRange))
+    r.Note("point and normal mirror points of the scene to no finite place");
+  const TiXmlElement* warps = e->FirstChildElement(Xml::kWarps);
   if (r.LeftOut(invalid, "left out with its warps")) {
     ++invalid.planes;
+    if (warps) {
+      for (const TiXmlElement* we = warps->FirstChildElement(Xml::kWarp); we;
+           we = we->NextSiblingElement(Xml::kWarp))
+        ++invalid.planeWarps;
+    }
     return false;
   }
-  if (const TiXmlElement* warps = e->FirstChildElement(Xml::kWarps)) {
+  if (warps) {
     size_t n = 0;
     for (const TiXmlElement* we = warps->FirstChildElement(Xml::kWarp); we;
          we = we->NextSiblingElement(Xml::kWarp), ++n) {
