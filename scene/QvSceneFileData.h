@@ -40,9 +40,11 @@ struct QvSceneFileFace {
 // symmetry plane whose normal gives it no direction. Edges,
 // faces, planes and warps are left out of the lists; vertices and uvs are
 // only counted here (they stay in their lists, marked). A scene setting
-// keeps its default. notes names the first few, for the log.
+// keeps its default. planeWarps counts the warps that went with the planes
+// left out (valid or not). notes names the first few, for the log.
 struct QvSceneFileInvalid {
   int vertices = 0, uvs = 0, edges = 0, faces = 0, planes = 0, warps = 0, settings = 0;
+  int planeWarps = 0;
   std::vector<std::string> notes;
   static constexpr size_t kMaxNotes = 10;
   // Counts the note, keeping its text while there is room.
@@ -51,13 +53,29 @@ struct QvSceneFileInvalid {
   }
 };
 
+// The range of the scene's reals: every position, normal, uv and plane or
+// warp value the scene takes from a file lies within +-kQvSceneRange as the
+// scene holds it, in single precision. A symmetry plane is taken only where
+// mirroring any point of this range through it stays finite
+// (QvSymPlaneMirrorsFinitely).
+constexpr double kQvSceneRange = 1.0e30;
+
 // Reads a number that fills the whole of [begin, end) (blanks around it
 // allowed), in the C locale's spelling: false for text that is no number or
 // more than one, for an empty one, and for a value out of the field's range.
-// A real must be finite and of a size a position can have (at most 1e30,
-// also in single precision). why, when given, says which it was.
+// A real is narrowed to the single precision the scene holds it in, and that
+// value must lie within kQvSceneRange; out is the narrowed value. why, when
+// given, says which it was.
 bool QvParseSceneInt(const char* begin, const char* end, int& out, const char** why = nullptr);
 bool QvParseSceneReal(const char* begin, const char* end, double& out, const char** why = nullptr);
+
+// Appends a real of the scene files so that QvParseSceneReal reads it back as
+// the single-precision value the scene holds of it: fixed point with six
+// decimals ("%f"), as the files have always been written, wherever that text
+// reads back so; else the fewest decimals that do ("0.0000004" for 4e-7,
+// which six decimals would turn into 0). A value that single precision
+// cannot hold is written with six decimals, for the reader to refuse.
+void QvAppendSceneReal(std::string& out, double value);
 
 struct QvSceneFileData {
   std::string appVersion;
@@ -94,19 +112,22 @@ class QvScene;
 
 // What a load or merge could not take from a file as it stands: records it
 // left out (those whose numbers could not be read, planes without a
-// direction; edges and faces also for
+// direction, with their warps; edges and faces also for
 // ends or corners that name no vertex, repeats, degenerate ones, faces of
 // other than three or four corners), scene settings that kept their default,
-// and vertices whose position could not be brought into the view (kept, at
-// the origin). notes names the first records that could not be read.
+// and vertices whose position could not be brought into the view within the
+// scene's range (kept, at the origin). notes names the first records that
+// could not be read.
 struct QvSceneFileSkips {
   int edges = 0;
   int faces = 0;
   int vertices = 0;
   int leftVertices = 0, uvs = 0, planes = 0, warps = 0, settings = 0;
+  int planeWarps = 0;  // the warps of the planes left out
   std::vector<std::string> notes;
   bool Any() const {
-    return edges || faces || vertices || leftVertices || uvs || planes || warps || settings;
+    return edges || faces || vertices || leftVertices || uvs || planes || warps || settings ||
+           planeWarps;
   }
 };
 

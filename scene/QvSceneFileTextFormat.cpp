@@ -37,14 +37,14 @@ std::string QvWriteSceneText(const QvSceneFileData& data) {
     for (double value : {v.x, v.y, v.z, static_cast<double>(v.nx), static_cast<double>(v.ny),
                          static_cast<double>(v.nz)}) {
       out += ' ';
-      QvAppendFixed(out, value);
+      QvAppendSceneReal(out, value);
     }
     out += '\n';
   }
   for (const QvSceneFileUV& uv : data.uvs) {
-    QvAppendFixed(out, uv.u);
+    QvAppendSceneReal(out, uv.u);
     out += ' ';
-    QvAppendFixed(out, uv.v);
+    QvAppendSceneReal(out, uv.v);
     out += '\n';
   }
   index = 0;

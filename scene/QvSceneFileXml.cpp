@@ -153,6 +153,7 @@ QvSceneFileSkips QvScene::AppendSceneFileData(const QvSceneFileData& data, int r
   skips.faces = invalid.faces;
   skips.planes = invalid.planes;
   skips.warps = invalid.warps;
+  skips.planeWarps = invalid.planeWarps;
   skips.settings = invalid.settings;
   skips.notes = invalid.notes;
 
@@ -188,11 +189,13 @@ QvSceneFileSkips QvScene::AppendSceneFileData(const QvSceneFileData& data, int r
     m_brushHit.nx = v.nx;
     m_brushHit.ny = v.ny;
     m_brushHit.nz = v.nz;
-    // The file's values are finite; brought into the unit space of a very
-    // small reference they may not be. Such a vertex keeps its place in the
-    // list (edges and faces count on it) but not its position.
-    if (!std::isfinite(m_brushHit.x) || !std::isfinite(m_brushHit.y) ||
-        !std::isfinite(m_brushHit.z)) {
+    // The file's values lie within the scene's range; brought into the unit
+    // space of a very small reference they may not (or not even be finite),
+    // and a save of the view's positions (the text form) could not be read
+    // again. Such a vertex keeps its place in the list (edges and faces count
+    // on it) but not its position.
+    auto inRange = [](float c) { return std::fabs(c) <= kQvSceneRange; };  // false for NaN
+    if (!inRange(m_brushHit.x) || !inRange(m_brushHit.y) || !inRange(m_brushHit.z)) {
       Log("Vertex " + std::to_string(m_numVertices - baseVertex) +
           " lies beyond the reference's range: put at the origin\n");
       m_brushHit.x = m_brushHit.y = m_brushHit.z = 0.0f;
@@ -366,6 +369,11 @@ void QvReportSceneFileSkips(QvScene& scene, const std::string& file, const QvSce
   std::string lines;
   if (!left.empty())
     lines += left + (leftOut == 1 ? " was" : " were") + " not valid and left out.\n";
+  // The warps that went with the planes left out, valid or not.
+  if (skips.planeWarps)
+    lines += Count(skips.planeWarps, "warp", "warps") +
+             (skips.planeWarps == 1 ? " was left out with its" : " were left out with their") +
+             (skips.planes == 1 ? " symmetry plane.\n" : " symmetry planes.\n");
   if (skips.settings)
     lines += Count(skips.settings, "scene setting", "scene settings") +
              (skips.settings == 1 ? " was not valid and kept its default.\n"

@@ -66,11 +66,40 @@ class QvXmlTag {
     m_out += '<';
     m_out += name;
   }
+  // Escaped as TinyXML escapes, except that an '&' is always written as
+  // "&amp;": TinyXML passes "&#x" through as a character reference already
+  // made, so a name holding that text would read back as another.
   QvXmlTag& Text(const char* name, const std::string& value) {
     Begin(name);
-    std::string encoded;
-    TiXmlBase::EncodeString(value, &encoded);
-    m_out += encoded;
+    for (const char c : value) {
+      switch (c) {
+        case '&':
+          m_out += "&amp;";
+          break;
+        case '<':
+          m_out += "&lt;";
+          break;
+        case '>':
+          m_out += "&gt;";
+          break;
+        case '"':
+          m_out += "&quot;";
+          break;
+        case '\'':
+          m_out += "&apos;";
+          break;
+        default:
+          if (static_cast<unsigned char>(c) < 32) {
+            static const char kHex[] = "0123456789ABCDEF";
+            m_out += "&#x";
+            m_out += kHex[(c >> 4) & 15];
+            m_out += kHex[c & 15];
+            m_out += ';';
+          } else {
+            m_out += c;
+          }
+      }
+    }
     m_out += '"';
     return *this;
   }
@@ -82,7 +111,7 @@ class QvXmlTag {
   }
   QvXmlTag& Real(const char* name, double value) {
     Begin(name);
-    QvAppendFixed(m_out, value);
+    QvAppendSceneReal(m_out, value);
     m_out += '"';
     return *this;
   }
@@ -230,6 +259,37 @@ constexpr int kMaxDepth = 16;
 // as it always has; one that is present must hold a number, whole, in its
 // field's range (and a real a finite one of a sensible size), or the record
 // is not valid: Bad() then holds, and the first problem is kept to be named.
+// The length of the well-formed UTF-8 character at i (shortest form, no
+// surrogate, at most U+10FFFF), 0 where none starts.
+size_t ValidCharacterAt(const std::string& s, size_t i) {
+  const unsigned char c = static_cast<unsigned char>(s[i]);
+  if (c < 0x80) return 1;
+  size_t n = 0;
+  unsigned long code = 0;
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+    code = c & 0x1Fu;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    code = c & 0x0Fu;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    code = c & 0x07u;
+  } else {
+    return 0;
+  }
+  if (i + n > s.size()) return 0;
+  for (size_t k = 1; k < n; ++k) {
+    const unsigned char d = static_cast<unsigned char>(s[i + k]);
+    if ((d & 0xC0u) != 0x80u) return 0;
+    code = (code << 6) | (d & 0x3Fu);
+  }
+  if ((n == 3 && code < 0x800) || (n == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
+      (code >= 0xD800 && code <= 0xDFFF))
+    return 0;
+  return n;
+}
+
 class QvRecordReader {
  public:
   QvRecordReader(const TiXmlElement* e, const char* what, size_t index)
@@ -262,18 +322,56 @@ class QvRecordReader {
     return text ? std::string(text) : std::string();
   }
 
+  // A name, as valid UTF-8: TinyXML takes a byte that opens a multi-byte
+  // character together with the bytes after it, whatever they are, so a name
+  // of broken UTF-8 could swallow the '&' of an entity after it and read
+  // back as another name from the file its save wrote. Each byte that opens
+  // no valid character becomes U+FFFD.
+  std::string Name(const char* name) {
+    const std::string text = Text(name);
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+      const size_t n = ValidCharacterAt(text, i);
+      if (n) {
+        out.append(text, i, n);
+        i += n;
+      } else {
+        out += "\xEF\xBF\xBD";
+        ++i;
+      }
+    }
+    return out;
+  }
+
   bool Bad() const { return !m_problem.empty(); }
+
+  // Refuses the record for a problem of its own, put after its name.
+  void Note(const std::string& problem) {
+    if (Bad()) return;
+    m_problem = std::string(m_what) + (m_index != kNoIndex ? " " + std::to_string(m_index) : "") +
+                ": " + problem;
+  }
 
   // Refuses the record for what several attributes say together, each read
   // on its own (a plane's normal): named, with their texts as the file spells
-  // them (a missing one as the 0 it reads as).
+  // them. Missing ones (which read as 0) are named as missing, not given a
+  // text the file does not hold.
   void RefuseTogether(const char* name, const char* const* attributes, int count, const char* why) {
-    std::string value;
+    std::string value, missing;
     for (int k = 0; k < count; ++k) {
       const char* text = m_e->Attribute(attributes[k]);
-      value += (k ? " " : "") + std::string(text ? text : "0");
+      std::string& list = text ? value : missing;
+      if (!list.empty()) list += text ? " " : ", ";
+      list += text ? text : attributes[k];
     }
-    Refuse(name, value.c_str(), why);
+    if (missing.empty()) {
+      Refuse(name, value.c_str(), why);
+    } else if (value.empty()) {
+      Note(std::string("no ") + name + " (" + missing + " missing) " + why);
+    } else {
+      Note(std::string(name) + " \"" + Shortened(value) + "\" (" + missing + " missing) " + why);
+    }
   }
 
   // True when the record is not valid; its problem then goes to the notes.
@@ -285,11 +383,11 @@ class QvRecordReader {
 
  private:
   void Refuse(const char* name, const char* text, const char* why) {
-    if (Bad()) return;
-    std::string value(text ? text : "");
+    Note(std::string(name) + " \"" + Shortened(text ? text : "") + "\" " + why);
+  }
+  static std::string Shortened(std::string value) {
     if (value.size() > 40) value = value.substr(0, 40) + "...";
-    m_problem = std::string(m_what) + (m_index != kNoIndex ? " " + std::to_string(m_index) : "") +
-                ": " + name + " \"" + value + "\" " + why;
+    return value;
   }
 
  public:
@@ -432,7 +530,7 @@ bool ReadPlane(const TiXmlElement* e, size_t index, QvSymPlane& plane,
                QvSceneFileInvalid& invalid) {
   QvRecordReader r(e, "symplane", index);
   plane.selected = r.Int(Xml::kSelected);
-  plane.name = r.Text(Xml::kName);
+  plane.name = r.Name(Xml::kName);
   for (int k = 0; k < 3; ++k) {
     plane.point[k] = r.Real(Xml::kPos[k]);
     plane.normal[k] = r.Real(Xml::kNormal[k]);
@@ -440,17 +538,32 @@ bool ReadPlane(const TiXmlElement* e, size_t index, QvSymPlane& plane,
   // A plane that mirrors nothing, whatever its warps say.
   if (!r.Bad() && !QvSymPlaneNormalHasDirection(plane.normal))
     r.RefuseTogether("normal", Xml::kNormal, 3, "gives the plane no direction");
+  // The plane is held with a normal of unit length: only the direction
+  // mirrors, and a unit normal is written and read back as it is held,
+  // where a normal as small as 4e-7 was written as 0 and a slanted one of
+  // that size came back turned. With it, and the point within the scene's
+  // range, mirroring any point of the range stays finite; the test below
+  // keeps that the rule for any plane taken.
+  if (!r.Bad()) QvSymPlaneMakeUnitNormal(plane.normal);
+  if (!r.Bad() && !QvSymPlaneMirrorsFinitely(plane, kQvSceneRange))
+    r.Note("point and normal mirror points of the scene to no finite place");
+  const TiXmlElement* warps = e->FirstChildElement(Xml::kWarps);
   if (r.LeftOut(invalid, "left out with its warps")) {
     ++invalid.planes;
+    if (warps) {
+      for (const TiXmlElement* we = warps->FirstChildElement(Xml::kWarp); we;
+           we = we->NextSiblingElement(Xml::kWarp))
+        ++invalid.planeWarps;
+    }
     return false;
   }
-  if (const TiXmlElement* warps = e->FirstChildElement(Xml::kWarps)) {
+  if (warps) {
     size_t n = 0;
     for (const TiXmlElement* we = warps->FirstChildElement(Xml::kWarp); we;
          we = we->NextSiblingElement(Xml::kWarp), ++n) {
       QvRecordReader w(we, "warp", n);
       QvSymWarp warp;
-      warp.name = w.Text(Xml::kName);
+      warp.name = w.Name(Xml::kName);
       warp.radius = w.Real(Xml::kRadius);
       warp.handle1[0] = w.Real(Xml::kHandle1[0]);
       warp.handle1[1] = w.Real(Xml::kHandle1[1]);
@@ -519,7 +632,7 @@ QvSceneReadStatus ReadSceneXml(const std::string& path, QvSceneFileData& data, s
     if (name == Xml::kGroups) {
       WalkList(walker, name, Xml::kGroupElement, [&](const TiXmlElement* e) {
         data.groupNames.push_back(
-            QvRecordReader(e, "group", data.groupNames.size()).Text(Xml::kName));
+            QvRecordReader(e, "group", data.groupNames.size()).Name(Xml::kName));
       });
     } else if (name == Xml::kSymPlanes) {
       WalkList(walker, name, Xml::kSymPlane, [&](const TiXmlElement* e) {

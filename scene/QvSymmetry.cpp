@@ -2,6 +2,7 @@
 // the falloff table that shapes a warp.
 #include "scene/QvSymmetry.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -83,6 +84,42 @@ int TableIndex(float x) {
 bool QvSymPlaneNormalHasDirection(const float normal[3]) {
   const float nn = Dot3(normal, normal);
   return std::isfinite(nn) && nn >= std::numeric_limits<float>::min();
+}
+
+void QvSymPlaneMakeUnitNormal(float normal[3]) {
+  double nn = 0.0;
+  for (int k = 0; k < 3; ++k) nn += static_cast<double>(normal[k]) * normal[k];
+  // Each component of a unit normal rounded to single precision is off by at
+  // most half an ulp (2^-24 of itself), so its squared length lies within
+  // about 1.2e-7 of 1; the margin below is wider than that and far narrower
+  // than any normal a user meant to be of another length.
+  if (!(nn > 0.0) || !std::isfinite(nn) || std::fabs(nn - 1.0) <= 1.0e-6) return;
+  const double length = std::sqrt(nn);
+  for (int k = 0; k < 3; ++k) normal[k] = static_cast<float>(normal[k] / length);
+}
+
+bool QvSymPlaneMirrorsFinitely(const QvSymPlane& plane, double range) {
+  if (!QvSymPlaneNormalHasDirection(plane.normal)) return false;
+  // Reflect computes d = x - p, t = (n . d) / (n . n) and x - (2 t) n in
+  // single precision. Bounds of each, taken over every x within +-range, in
+  // double precision with room for the floats' rounding (a relative 2^-24 a
+  // step, a few steps deep).
+  const double kRounding = 1.0 + 1.0e-6;
+  const double kLimit = static_cast<double>(std::numeric_limits<float>::max());
+  const float* n = plane.normal;
+  double dot = 0.0, nn = 0.0, largestN = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    const double offset = (range + std::fabs(static_cast<double>(plane.point[k]))) * kRounding;
+    const double component = std::fabs(static_cast<double>(n[k]));
+    if (offset > kLimit || component * offset > kLimit) return false;
+    dot += component * offset;
+    nn += component * component;
+    largestN = std::max(largestN, component);
+  }
+  dot *= kRounding;
+  const double twiceT = 2.0 * dot / (nn / kRounding);
+  const double moved = twiceT * largestN * kRounding;
+  return dot <= kLimit && twiceT <= kLimit && moved + range <= kLimit;
 }
 
 // ---- falloff table ------------------------------------------------------------

@@ -47,6 +47,22 @@ struct QvSymPlane {
 // lying on it.
 bool QvSymPlaneNormalHasDirection(const float normal[3]);
 
+// Scales a normal that has a direction to unit length, computed in double
+// precision; one within rounding of unit length already is left exactly as
+// it is, so that a normal made unit stays the same however often it is
+// scaled again (a scene loaded, saved and loaded again holds the same plane).
+void QvSymPlaneMakeUnitNormal(float normal[3]);
+
+// Whether reflecting any point whose coordinates lie within +-range through
+// the plane, as the mirrors compute it in single precision, stays finite at
+// every step: the offset from the plane's point, its product with the
+// normal, the division by the squared length and the reflected point. A
+// plane with a unit normal and its point within +-range always does (the
+// reflection moves a point by at most twice its distance from the plane's
+// point, some 7 x range); a tiny or huge normal, or a point far beyond the
+// range, can overflow where the reflection itself would not.
+bool QvSymPlaneMirrorsFinitely(const QvSymPlane& plane, double range);
+
 // The names of the built-in planes, in the order they are added; the first
 // three pass through the reference's own origin, the "local_" ones through
 // the centre of the unitized view space.

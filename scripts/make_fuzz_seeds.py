@@ -111,12 +111,13 @@ def scene_seeds():
     plane = 'normalx="1.000000" normaly="0.000000" normalz="0.000000"'
     assert plane in small
     no_direction = small.replace(plane, plane.replace('1.000000', '0.000000'), 1)
-    for target in ('qvs_load', 'qvs_merge'):
+    for target in ('qvs_load', 'qvs_merge', 'scene_roundtrip'):
         put(target, 'seed_small.qvs', small)
         put(target, 'seed_small_backup.qvs', read('tests/data/scene_small_backup.qvs'))
         put(target, 'seed_plane_without_direction.qvs', no_direction)
     text = read('tests/data/scene_small_text.qvs').decode()
-    put('qvt', 'seed_small_v3.qvt', text)
+    for target in ('qvt', 'scene_roundtrip'):
+        put(target, 'seed_small_v3.qvt', text)
     # The same scene in version 2: no uv count, no uv lines, no uv indices.
     t = text.split('\n')
     groups = int(t[3])
@@ -128,7 +129,8 @@ def scene_seeds():
     lines += t[records + vertices + uvs:records + vertices + uvs + edges]
     start = records + vertices + uvs + edges
     lines += [' '.join(l.split()[:6]) for l in t[start:start + faces]]
-    put('qvt', 'seed_small_v2.qvt', '\n'.join(lines) + '\n')
+    for target in ('qvt', 'scene_roundtrip'):
+        put(target, 'seed_small_v2.qvt', '\n'.join(lines) + '\n')
 
 
 def config_seeds():

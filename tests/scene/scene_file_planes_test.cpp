@@ -7,6 +7,7 @@
 // backup form and a merge.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -109,9 +110,13 @@ TEST_F(SceneFilePlanes, APlaneWhoseNormalGivesNoDirectionIsLeftOutWithItsWarps) 
         const std::string log = loaded.LogText().substr(logStart);
 
         // A merge takes no planes; a load takes those with a direction.
+        // A plane taken holds the file's direction at unit length.
         std::vector<PlaneSummary> want = whole;
         if (form != kMerge) {
-          for (int k = 0; k < 3; ++k) want[plane].normal[k] = std::stof(n.normal[k]);
+          double length = 0.0;
+          for (int k = 0; k < 3; ++k) length += std::stod(n.normal[k]) * std::stod(n.normal[k]);
+          for (int k = 0; k < 3; ++k)
+            want[plane].normal[k] = static_cast<float>(std::stod(n.normal[k]) / std::sqrt(length));
           if (n.refused) want.erase(want.begin() + plane);
         }
         const std::vector<PlaneSummary> got = CustomPlanes(loaded);
@@ -132,8 +137,12 @@ TEST_F(SceneFilePlanes, APlaneWhoseNormalGivesNoDirectionIsLeftOutWithItsWarps) 
           continue;
         }
         // Told as any record that is not valid: the box, the log's warning
-        // naming the plane by its place in the file, and the last line.
-        const std::string told = "1 symmetry plane was not valid and left out.\n";
+        // naming the plane by its place in the file, and the last line. The
+        // box counts the warps that went with it ("mirror" has two, "second"
+        // one).
+        const std::string told = std::string("1 symmetry plane was not valid and left out.\n") +
+                                 (plane == 0 ? "2 warps were left out with their symmetry plane.\n"
+                                             : "1 warp was left out with its symmetry plane.\n");
         ASSERT_EQ(loaded.messages.size(), 1u);
         EXPECT_NE(loaded.messages[0].find(path + "\n\n" + told), std::string::npos)
             << loaded.messages[0];
@@ -150,6 +159,38 @@ TEST_F(SceneFilePlanes, APlaneWhoseNormalGivesNoDirectionIsLeftOutWithItsWarps) 
         }
       }
     }
+  }
+}
+
+TEST_F(SceneFilePlanes, ANormalWithoutItsAttributesIsNamedAsMissing) {
+  // Missing components read as 0; the log names them as missing rather
+  // than give them a text the file does not hold.
+  const struct {
+    std::vector<const char*> drop;
+    const char* note;
+  } cases[] = {
+      {{"normalx", "normaly", "normalz"},
+       "symplane 0: no normal (normalx, normaly, normalz missing) gives the plane no direction"},
+      {{"normalx", "normalz"},
+       "symplane 0: normal \"0\" (normalx, normalz missing) gives the plane"},
+  };
+  for (const auto& c : cases) {
+    std::string content = xml;
+    const char* const zero[3] = {"0", "0", "0"};
+    content = WithNormal(0, zero);
+    for (const char* attribute : c.drop) {
+      const size_t at = content.find(std::string(" ") + attribute + "=\"");
+      ASSERT_NE(at, std::string::npos) << attribute;
+      content.erase(at, content.find('"', content.find('"', at) + 1) + 1 - at);
+    }
+    WriteFileText(path, content);
+    QvFileTestScene loaded;
+    Prepare(loaded);
+    ASSERT_EQ(loaded.LoadScene(path.c_str()), 1);
+    EXPECT_EQ(loaded.FindSymPlane("mirror"), -1);
+    const std::string log = loaded.LogText();
+    EXPECT_NE(log.find(std::string("  ") + c.note), std::string::npos) << log;
+    EXPECT_EQ(log.find("normal \"0 0 0\""), std::string::npos) << log;
   }
 }
 

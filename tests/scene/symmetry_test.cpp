@@ -159,6 +159,59 @@ TEST(SymPlanes, DirectionsIgnoreThePlanePoint) {
   EXPECT_EQ(scene.m_onPlane, 1);  // a direction within the plane
 }
 
+TEST(SymPlanes, ANormalMadeUnitStaysTheSameWhenMadeUnitAgain) {
+  const float normals[][3] = {
+      {4e-7f, 4e-7f, 0}, {1e-15f, 1e-15f, 0}, {1e-6f, 4e-7f, 0}, {3, -4, 12}, {1e9f, 0, 0},
+      {0, 0, -1000},     {0.1f, 0.2f, 0.3f},  {1, 1, 1},         {1, 0, 0},   {0.6f, 0.8f, 0}};
+  for (const auto& n : normals) {
+    float unit[3] = {n[0], n[1], n[2]};
+    QvSymPlaneMakeUnitNormal(unit);
+    const double length =
+        std::sqrt(double(n[0]) * n[0] + double(n[1]) * n[1] + double(n[2]) * n[2]);
+    for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(unit[k], static_cast<float>(n[k] / length)) << k;
+    float again[3] = {unit[0], unit[1], unit[2]};
+    QvSymPlaneMakeUnitNormal(again);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(again[k], unit[k]) << n[0] << " " << k;
+  }
+}
+
+TEST(SymPlanes, MirroringStaysFiniteOnlyWhereTheBoundsSaySo) {
+  const float range = 9.9999994e29f;
+  const struct {
+    float point[3], normal[3];
+    bool finite;
+  } cases[] = {
+      {{0, 0, 0}, {1, 0, 0}, true},
+      {{range, -range, range}, {0.6f, 0.8f, 0}, true},
+      {{range, range, range}, {0.57735026f, 0.57735026f, 0.57735026f}, true},
+      {{0, 0, 0}, {1e9f, 0, 0}, false},  // n . d overflows
+      {{range, 0, 0}, {1e9f, 0, 0}, false},
+      {{0, 0, 0}, {1e-15f, 1e-15f, 0}, false},  // (n . d) / (n . n) overflows
+      {{0, 0, 0}, {0, 0, 0}, false},            // no direction
+      {{3e38f, 0, 0}, {1, 0, 0}, false},        // the offset overflows
+  };
+  for (const auto& c : cases) {
+    QvSymPlane plane;
+    for (int k = 0; k < 3; ++k) {
+      plane.point[k] = c.point[k];
+      plane.normal[k] = c.normal[k];
+    }
+    EXPECT_EQ(QvSymPlaneMirrorsFinitely(plane, range), c.finite)
+        << c.point[0] << " " << c.normal[0] << " " << c.normal[1];
+    if (!c.finite) continue;
+    // What the bound promises, at the range's corners.
+    QvEditScene scene;
+    scene.AddSymmetryPlane(c.point[0], c.point[1], c.point[2], c.normal[0], c.normal[1],
+                           c.normal[2], "p", 1, 0);
+    for (int corner = 0; corner < 8; ++corner) {
+      float out[3] = {0, 0, 0};
+      scene.MirrorPointWarped(out, corner & 1 ? range : -range, corner & 2 ? range : -range,
+                              corner & 4 ? range : -range, 0);
+      for (int k = 0; k < 3; ++k) EXPECT_TRUE(std::isfinite(out[k])) << corner;
+    }
+  }
+}
+
 TEST(SymPlanes, OnPlaneFlagFollowsTheZeroSnap) {
   QvEditScene scene;
   scene.m_symZeroSnap = 10;  // 0.01
