@@ -13,6 +13,49 @@ QvVertex Direction(const QvVertex& from, const QvVertex& to) {
   QvGeom::Normalize(d);
   return d;
 }
+
+// Which side a face's corners face, against the mean of their vertex
+// normals: the dot product of the face's area vector with that mean. It
+// changes sign exactly, bit for bit, when the winding is reversed, so a face
+// turned by it is left as it is when it is asked again, whatever its shape:
+// the stored normal weighs the first corner's triangle more and, on a quad
+// folded along its diagonal, a reversed winding need not read as the other
+// side. The area vector is a quad's diagonals crossed, and a triangle's two
+// sides from its lowest-numbered corner; the mean is summed in corner-number
+// order. A face without area faces neither side (0).
+double FacingOfCorners(const QvVertex* vertices, const int* v, int numVerts) {
+  double ax, ay, az;
+  auto cross = [&](double ux, double uy, double uz, double wx, double wy, double wz) {
+    ax = uy * wz - uz * wy;
+    ay = uz * wx - ux * wz;
+    az = ux * wy - uy * wx;
+  };
+  if (numVerts == 4) {
+    const QvVertex &p0 = vertices[v[0]], &p1 = vertices[v[1]], &p2 = vertices[v[2]],
+                   &p3 = vertices[v[3]];
+    cross(double(p2.x) - p0.x, double(p2.y) - p0.y, double(p2.z) - p0.z,
+          double(p3.x) - p1.x, double(p3.y) - p1.y, double(p3.z) - p1.z);
+  } else {
+    int first = 0;
+    for (int k = 1; k < 3; ++k)
+      if (v[k] < v[first]) first = k;
+    const QvVertex& o = vertices[v[first]];
+    const QvVertex& b = vertices[v[(first + 1) % 3]];
+    const QvVertex& c = vertices[v[(first + 2) % 3]];
+    cross(double(b.x) - o.x, double(b.y) - o.y, double(b.z) - o.z,
+          double(c.x) - o.x, double(c.y) - o.y, double(c.z) - o.z);
+  }
+  int order[4] = {v[0], v[1], v[2], numVerts == 4 ? v[3] : v[2]};
+  std::sort(order, order + numVerts);
+  double mx = 0.0, my = 0.0, mz = 0.0;
+  for (int k = 0; k < numVerts; ++k) {
+    const QvVertex& p = vertices[order[k]];
+    mx += p.nx;
+    my += p.ny;
+    mz += p.nz;
+  }
+  return ax * mx + ay * my + az * mz;
+}
 }  // namespace
 
 void QvScene::ComputeFaceNormal(int face) {
@@ -70,24 +113,7 @@ void QvScene::OrientFace(int face, int a, int b) {
 void QvScene::OrientFaceToVertexNormals(int face) {
   if (face < 0 || face >= static_cast<int>(m_faces.size())) return;
   QvFace& f = m_faces[face];
-  QvVertex mean;
-  for (int k = 0; k < f.numVerts; ++k) {
-    const QvVertex& p = m_vertices[f.v[k]];
-    mean.x += p.nx;
-    mean.y += p.ny;
-    mean.z += p.nz;
-  }
-  if (f.numVerts == 4) {
-    mean.x *= 0.25f;
-    mean.y *= 0.25f;
-    mean.z *= 0.25f;
-  } else {
-    mean.x /= 3.0f;
-    mean.y /= 3.0f;
-    mean.z /= 3.0f;
-  }
-  QvGeom::Normalize(mean);
-  if (f.normal[0] * mean.x + f.normal[1] * mean.y + f.normal[2] * mean.z < 0.0f) FlipFace(face);
+  if (FacingOfCorners(m_vertices.data(), f.v, f.numVerts == 4 ? 4 : 3) < 0.0) FlipFace(face);
   for (int k = 0; k <= f.numVerts - 2; ++k) {
     if (FindOtherFaceWithEdge(face, f.v[k], f.v[k + 1]) != -1) {
       f.flipNeeded = 0;

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <numeric>
+#include <random>
 
 #include "fixtures/QvFixtures.h"
 
@@ -103,6 +106,35 @@ TEST(Normals, OrientToVertexNormalsAndRecompute) {
   scene.RecomputeNormals();
   EXPECT_FLOAT_EQ(scene.m_vertices[0].nz, -1.0f);
   EXPECT_FLOAT_EQ(scene.m_vertices[4].nx, 1.0f);
+}
+
+// A face turned to its corners' normals is left as it is when it is asked
+// again, as a reload of the text form asks it: whatever its shape (folded,
+// crossed, nearly flat) and however its corners' normals lean.
+TEST(Normals, AFaceTurnedToItsCornersNormalsStaysWhenAskedAgain) {
+  std::mt19937 random(20261215);
+  std::uniform_real_distribution<float> coordinate(-1.0f, 1.0f);
+  int turned = 0;
+  for (int trial = 0; trial < 4000; ++trial) {
+    const int corners = trial % 2 ? 4 : 3;
+    std::vector<std::array<float, 6>> points(corners);
+    for (auto& p : points)
+      for (float& c : p) c = coordinate(random);
+    auto build = [&](QvTestScene& scene, const std::vector<int>& order) {
+      for (const auto& p : points) scene.AddVertexAt(p[0], p[1], p[2], p[3], p[4], p[5]);
+      scene.AddFace(corners, order[0], order[1], order[2], corners == 4 ? order[3] : order[2], 1);
+    };
+    std::vector<int> order(corners);
+    std::iota(order.begin(), order.end(), 0);
+    QvTestScene first;
+    build(first, order);
+    const std::vector<int> oriented = first.Corners(0);
+    turned += oriented != order;
+    QvTestScene again;
+    build(again, oriented);
+    ASSERT_EQ(again.Corners(0), oriented) << "trial " << trial;
+  }
+  EXPECT_GT(turned, 0);  // the sweep holds faces that were turned
 }
 
 int CountSelected(const QvScene& s) {

@@ -181,14 +181,26 @@ struct ReferenceTopology {
     for (int k = 0; k < n; ++k) Add(vertices[f.v[k]].faces, idx);
     QvFace& F = faces[idx];
     Normal(F);
-    float m[3] = {0, 0, 0};
+    // Turned where its area vector (a quad's diagonals crossed, a triangle's
+    // two sides from its first corner) points against its corners' normals.
+    double m[3] = {0, 0, 0};
     for (int k = 0; k < n; ++k) {
       m[0] += vertices[F.v[k]].nx;
       m[1] += vertices[F.v[k]].ny;
       m[2] += vertices[F.v[k]].nz;
     }
-    Unit(m);
-    if (F.normal[0] * m[0] + F.normal[1] * m[1] + F.normal[2] * m[2] < 0) Flip(F);
+    auto at = [&](int k, int c) {
+      const QvVertex& p = vertices[F.v[k]];
+      return double(c == 0 ? p.x : c == 1 ? p.y : p.z);
+    };
+    double u[3], w[3];
+    for (int c = 0; c < 3; ++c) {
+      u[c] = n == 4 ? at(2, c) - at(0, c) : at(1, c) - at(0, c);
+      w[c] = n == 4 ? at(3, c) - at(1, c) : at(2, c) - at(0, c);
+    }
+    const double area[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2],
+                            u[0] * w[1] - u[1] * w[0]};
+    if (area[0] * m[0] + area[1] * m[1] + area[2] * m[2] < 0) Flip(F);
     for (int k = 0; k <= n - 2; ++k) {
       // Faces "below the count": the new one is not counted yet.
       faces.pop_back();
