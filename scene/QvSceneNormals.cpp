@@ -116,8 +116,13 @@ void QvScene::OrientFaceToVertexNormals(int face) {
   if (FacingOfCorners(m_vertices.data(), f.v, f.numVerts == 4 ? 4 : 3) < 0.0) FlipFace(face);
   for (int k = 0; k <= f.numVerts - 2; ++k) {
     if (FindOtherFaceWithEdge(face, f.v[k], f.v[k + 1]) != -1) {
+      // The face runs from v[k] to v[k+1], so agreeing with the neighbour
+      // there only marks it visited. It must not turn it: a face with a
+      // corner repeated also runs back from v[k+1] to v[k] across its other
+      // sides, and turning it there would undo the facing chosen above, and
+      // turn it back on the next asking.
       f.flipNeeded = 0;
-      OrientFace(face, f.v[k + 1], f.v[k]);
+      f.visited = 1;
       break;
     }
   }

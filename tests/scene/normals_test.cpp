@@ -137,6 +137,24 @@ TEST(Normals, AFaceTurnedToItsCornersNormalsStaysWhenAskedAgain) {
   EXPECT_GT(turned, 0);  // the sweep holds faces that were turned
 }
 
+// A triangle with a corner repeated beside a face that shares its side: it
+// faces nowhere, and agreeing with the neighbour must not turn it either, or
+// each asking turns it back.
+TEST(Normals, ATriangleWithACornerRepeatedIsNotTurnedByItsNeighbour) {
+  const std::vector<std::vector<int>> triangles = {{3, 4, 4}, {4, 4, 3}, {4, 3, 4}, {3, 3, 4}};
+  for (const auto& t : triangles) {
+    QvTestScene scene;
+    for (auto [x, y] : std::vector<std::pair<float, float>>{{0, 0}, {1, 0}, {0, 0.5f}, {0, 1}, {1, 1}})
+      scene.AddVertexAt(x, y, 0.0f);
+    scene.AddFace(4, 0, 1, 4, 3, 1);
+    scene.AddFace(3, t[0], t[1], t[2], t[2], 1);
+    EXPECT_EQ(scene.Corners(1), t);
+    scene.OrientFacesToVertexNormals();
+    EXPECT_EQ(scene.Corners(1), t);
+    EXPECT_EQ(scene.Corners(0), (std::vector<int>{0, 1, 4, 3}));
+  }
+}
+
 int CountSelected(const QvScene& s) {
   int n = 0;
   for (const QvVertex& v : s.m_vertices) n += v.selected;
