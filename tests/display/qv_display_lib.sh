@@ -238,36 +238,73 @@ qv_below_menu_bar_within() {
   ((y >= QV_MENU_FOOT && x >= ax && y >= ay && x + w <= ax + aw && y + h <= ay + ah))
 }
 
-# Starts openbox and waits at most ten seconds until it manages the screen;
-# it is ended at exit.
-qv_start_openbox() {
+# The window manager the display tests run under: QV_WM, one of openbox
+# (the default), metacity, icewm or none (CTest sets it for the tests it
+# runs under each).
+QV_WM=${QV_WM:-openbox}
+
+# Starts the window manager QV_WM (nothing for "none") and waits at most ten
+# seconds until it manages the screen; it is ended at exit.
+qv_start_wm() {
   local wm tick
-  openbox >"$QV_SCRATCH/openbox.txt" 2>&1 &
+  case "$QV_WM" in
+    none) return 0 ;;
+    openbox) openbox >"$QV_SCRATCH/wm.txt" 2>&1 & ;;
+    metacity) metacity --replace >"$QV_SCRATCH/wm.txt" 2>&1 & ;;
+    icewm) icewm >"$QV_SCRATCH/wm.txt" 2>&1 & ;;
+    *) qv_fail "unknown window manager QV_WM=$QV_WM" ;;
+  esac
   wm=$!
   qv_at_exit qv_end_process "$wm" 5
   for ((tick = 0; tick < 40; ++tick)); do
     timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
     sleep 0.25
   done
-  qv_fail "openbox did not come up: $(cat "$QV_SCRATCH/openbox.txt")"
+  qv_fail "$QV_WM did not come up: $(cat "$QV_SCRATCH/wm.txt")"
 }
 
-# Starts openbox, then the program under it with the given arguments, and
-# waits until the main window with its frame fills the work area. Sets
-# MAIN (the main window), QV_AREA (the work area, "x y width height") and
-# QV_SCREEN (the screen's size, "1280x800"). Needs xwininfo (qv_init
-# openbox xwininfo).
+# Starts openbox whatever QV_WM says (the tests written for it).
+qv_start_openbox() {
+  QV_WM=openbox qv_start_wm
+}
+
+# The tools qv_init needs for QV_WM: its program, none for "none".
+qv_wm_tools() {
+  [ "$QV_WM" = none ] || echo "$QV_WM"
+}
+
+# Starts the window manager QV_WM, then the program under it with the given
+# arguments, and waits until the main window is framed: under openbox until
+# the main window with its frame fills the work area, under another manager
+# or none until its frame stops moving. Sets MAIN (the main window), QV_AREA
+# (the work area, "x y width height") and QV_SCREEN (the screen's size,
+# "1280x800"). Needs xwininfo (qv_init xwininfo $(qv_wm_tools)).
 qv_start_program_framed() {
   local screen_w screen_h
   read -r screen_w screen_h < <(timeout 5 xdotool getdisplaygeometry)
   QV_SCREEN=${screen_w}x$screen_h
-  qv_start_openbox
+  qv_start_wm
   QV_AREA=$(qv_work_area)
   qv_start_program "$@"
   MAIN=$QV_WINDOW
-  _qv_main_framed() { [ "$(qv_frame_rect "$MAIN")" = "$QV_AREA" ]; }
-  qv_until 10 _qv_main_framed ||
-    qv_fail "the main window ($(qv_frame_rect "$MAIN")) does not fill the work area ($QV_AREA)"
+  if [ "$QV_WM" = openbox ]; then
+    _qv_main_framed() { [ "$(qv_frame_rect "$MAIN")" = "$QV_AREA" ]; }
+    qv_until 10 _qv_main_framed ||
+      qv_fail "the main window ($(qv_frame_rect "$MAIN")) does not fill the work area ($QV_AREA)"
+  else
+    _QV_MAIN_RECT=""
+    _qv_main_settled() {
+      local now
+      now=$(qv_frame_rect "$MAIN") || return 1
+      [ "$now" = "$_QV_MAIN_RECT" ] && return 0
+      _QV_MAIN_RECT=$now
+      sleep 0.5
+      return 1
+    }
+    qv_until 10 _qv_main_settled || qv_fail "the main window did not settle ($_QV_MAIN_RECT)"
+    # The work area may change once the manager's panels are up.
+    QV_AREA=$(qv_work_area)
+  fi
 }
 
 # Fails at once, before anything starts, when an input file is missing.
