@@ -297,9 +297,10 @@ class QvRecordReader {
     return text ? std::string(text) : std::string();
   }
 
-  // A name as held (valid UTF-8). The text the parser sees is valid UTF-8
-  // already, but a character reference can still name no character (a
-  // surrogate).
+  // A name as held (valid UTF-8). Name values are made UTF-8 before the
+  // parser sees them, but a character reference can still name no character
+  // (a surrogate), and a file of another writer may spell an attribute so
+  // that the repair does not find it.
   std::string Name(const char* name) { return QvHeldName(Text(name)); }
 
   bool Bad() const { return !m_problem.empty(); }
