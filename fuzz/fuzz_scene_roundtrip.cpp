@@ -11,6 +11,8 @@
 
 #include "fuzz/QvFuzzSupport.h"
 #include "fuzz/QvFuzzTarget.h"
+#include "geometry/QvNameText.h"
+#include "geometry/QvObjModel.h"
 #include "scene/QvBackupWriter.h"
 #include "scene/QvSceneCompare.h"
 
@@ -44,6 +46,17 @@ void Reload(const QvFuzzScene& first, Form form, const std::string& saved) {
   if (!differences.empty()) Finding(form, "its own save loaded differently", differences);
 }
 
+// Every name a load gives is held as UTF-8, whatever bytes the file holds.
+void CheckNames(const QvFuzzScene& scene, Form form) {
+  for (const QvObjGroup* g : scene.GroupsWithTriangles())
+    if (!QvIsHeldName(g->name)) Finding(form, "a group name loaded as bytes that are not UTF-8");
+  for (const QvSymPlane& p : scene.m_symPlanes) {
+    bool held = QvIsHeldName(p.name);
+    for (const QvSymWarp& w : p.warps) held = held && QvIsHeldName(w.name);
+    if (!held) Finding(form, "a plane or warp name loaded as bytes that are not UTF-8");
+  }
+}
+
 }  // namespace
 
 QV_FUZZ_TARGET(scene_roundtrip) {
@@ -55,6 +68,7 @@ QV_FUZZ_TARGET(scene_roundtrip) {
   if (!xml) {
     if (!scene.LoadSceneText(path.c_str())) return;
   }
+  CheckNames(scene, xml ? Form::kXml : Form::kText);
   if (scene.m_partlyLoaded) return;  // only a scene taken whole must come back whole
   if (!xml) {
     const std::string saved = QvFuzzPath("saved.qvt");

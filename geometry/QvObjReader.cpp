@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "geometry/QvLargeArrays.h"
+#include "geometry/QvNameText.h"
 #include "geometry/QvProgressSink.h"
 #include "geometry/QvTextNumbers.h"
 
@@ -94,6 +96,9 @@ struct QvObjReader::Source {
   // Groups by name, keyed by views of the groups' own names (stable: a group
   // is never renamed or freed while the model is being read).
   std::unordered_map<std::string_view, QvObjGroup*> groupsByName;
+  // The words of "g" lines that are not spelt as the name they give (bytes
+  // that are not UTF-8): the second pass finds the group by the word.
+  std::deque<std::string> otherSpellings;
   // Second-pass state.
   uint32_t verticesRead = 0, normalsRead = 0, texCoordsRead = 0, colourCounter = 1;
   std::vector<Corner> corners;
@@ -180,6 +185,11 @@ struct QvObjReader::Source {
   bool Fail(const std::string& message) {
     error = path + ":" + std::to_string(line) + ": " + message;
     return false;
+  }
+
+  std::string_view KeyOf(std::string_view word, const QvObjGroup* group) {
+    if (word == group->name) return group->name;
+    return otherSpellings.emplace_back(word);
   }
 
   QvObjGroup* LookUp(std::string_view name) const {
@@ -370,8 +380,8 @@ bool QvObjReader::FirstPass(Source& file, QvObjModel* model) {
         const std::string_view word(name, static_cast<size_t>(SkipWord(name, lineEnd) - name));
         current = file.LookUp(word);
         if (!current) {
-          current = QvObjModel::FindOrAddGroup(model, std::string(word));
-          file.groupsByName.emplace(current->name, current);
+          current = QvObjModel::FindOrAddGroup(model, QvHeldName(word));
+          file.groupsByName.emplace(file.KeyOf(word, current), current);
         }
         break;
       }

@@ -4,8 +4,49 @@
 // anything reaches the scene, so a file cut short is refused as a whole.
 #include <string>
 
+#include "geometry/QvNameText.h"
 #include "scene/QvFileIo.h"
 #include "scene/QvSceneFileData.h"
+
+namespace {
+
+// A group name is a line of its own, so what a line cannot hold is escaped:
+// a line break as "\n", a carriage return as "\r" (a line's last one is
+// taken for the end of a DOS line), a backslash as "\\". A backslash before
+// anything else stands for itself, so names of older files read as they
+// always did unless they hold one of those three pairs.
+void AppendNameLine(std::string& out, const std::string& held) {
+  const std::string name = QvIsHeldName(held) ? held : QvHeldName(held);
+  for (const char c : name) {
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else {
+      out += c;
+    }
+  }
+  out += '\n';
+}
+
+std::string NameOfLine(const std::string& line) {
+  std::string name;
+  name.reserve(line.size());
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char next = i + 1 < line.size() ? line[i + 1] : '\0';
+    if (line[i] == '\\' && (next == '\\' || next == 'n' || next == 'r')) {
+      name += next == 'n' ? '\n' : next == 'r' ? '\r' : '\\';
+      ++i;
+    } else {
+      name += line[i];
+    }
+  }
+  return QvHeldName(name);
+}
+
+}  // namespace
 
 std::string QvWriteSceneText(const QvSceneFileData& data) {
   std::string out;
@@ -18,10 +59,7 @@ std::string QvWriteSceneText(const QvSceneFileData& data) {
   out += '\n';
   QvAppendInt(out, static_cast<long>(data.groupNames.size()));
   out += '\n';
-  for (const std::string& name : data.groupNames) {
-    out += name;
-    out += '\n';
-  }
+  for (const std::string& name : data.groupNames) AppendNameLine(out, name);
   for (size_t count :
        {data.vertices.size(), data.uvs.size(), data.edges.size(), data.faces.size()}) {
     QvAppendInt(out, static_cast<long>(count));
@@ -198,7 +236,7 @@ QvSceneReadStatus ReadSceneText(const std::string& path, QvSceneFileData& data,
     }
     for (int k = 0; k < groups; ++k) {
       if (!NextLine(text, pos, line)) return Malformed(error, "group names cut short");
-      data.groupNames.push_back(line);
+      data.groupNames.push_back(NameOfLine(line));
     }
   }
   QvNumberReader in(text, pos);

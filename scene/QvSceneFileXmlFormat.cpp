@@ -10,6 +10,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "geometry/QvNameText.h"
 #include "scene/QvFileIo.h"
 #include "scene/QvSceneFileData.h"
 #include "scene/QvXmlMarkup.h"
@@ -103,6 +104,11 @@ class QvXmlTag {
     m_out += '"';
     return *this;
   }
+  // A name, as held: never bytes that are not UTF-8, which the parser would
+  // take with the quote after them.
+  QvXmlTag& Name(const char* name, const std::string& value) {
+    return QvIsHeldName(value) ? Text(name, value) : Text(name, QvHeldName(value));
+  }
   QvXmlTag& Int(const char* name, long value) {
     Begin(name);
     QvAppendInt(m_out, value);
@@ -163,13 +169,13 @@ std::string QvWriteSceneXml(const QvSceneFileData& data, bool withSelected) {
       .Open();
 
   WriteList(out, Xml::kGroups, data.groupNames, [&](const std::string& name) {
-    QvXmlTag(out, 2, Xml::kGroupElement).Text(Xml::kName, name).Empty();
+    QvXmlTag(out, 2, Xml::kGroupElement).Name(Xml::kName, name).Empty();
   });
 
   WriteList(out, Xml::kSymPlanes, data.planes, [&](const QvSymPlane& plane) {
     QvXmlTag tag(out, 2, Xml::kSymPlane);
     if (withSelected) tag.Int(Xml::kSelected, plane.selected);
-    tag.Text(Xml::kName, plane.name)
+    tag.Name(Xml::kName, plane.name)
         .Real(Xml::kPos[0], plane.point[0])
         .Real(Xml::kPos[1], plane.point[1])
         .Real(Xml::kPos[2], plane.point[2])
@@ -184,7 +190,7 @@ std::string QvWriteSceneXml(const QvSceneFileData& data, bool withSelected) {
       warps.Open();
       for (const QvSymWarp& w : plane.warps) {
         QvXmlTag(out, 4, Xml::kWarp)
-            .Text(Xml::kName, w.name)
+            .Name(Xml::kName, w.name)
             .Real(Xml::kRadius, w.radius)
             .Real(Xml::kXYZ[0], w.centre[0])
             .Real(Xml::kXYZ[1], w.centre[1])
@@ -259,37 +265,6 @@ constexpr int kMaxDepth = 16;
 // as it always has; one that is present must hold a number, whole, in its
 // field's range (and a real a finite one of a sensible size), or the record
 // is not valid: Bad() then holds, and the first problem is kept to be named.
-// The length of the well-formed UTF-8 character at i (shortest form, no
-// surrogate, at most U+10FFFF), 0 where none starts.
-size_t ValidCharacterAt(const std::string& s, size_t i) {
-  const unsigned char c = static_cast<unsigned char>(s[i]);
-  if (c < 0x80) return 1;
-  size_t n = 0;
-  unsigned long code = 0;
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2;
-    code = c & 0x1Fu;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3;
-    code = c & 0x0Fu;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4;
-    code = c & 0x07u;
-  } else {
-    return 0;
-  }
-  if (i + n > s.size()) return 0;
-  for (size_t k = 1; k < n; ++k) {
-    const unsigned char d = static_cast<unsigned char>(s[i + k]);
-    if ((d & 0xC0u) != 0x80u) return 0;
-    code = (code << 6) | (d & 0x3Fu);
-  }
-  if ((n == 3 && code < 0x800) || (n == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
-      (code >= 0xD800 && code <= 0xDFFF))
-    return 0;
-  return n;
-}
-
 class QvRecordReader {
  public:
   QvRecordReader(const TiXmlElement* e, const char* what, size_t index)
@@ -322,27 +297,11 @@ class QvRecordReader {
     return text ? std::string(text) : std::string();
   }
 
-  // A name, as valid UTF-8: TinyXML takes a byte that opens a multi-byte
-  // character together with the bytes after it, whatever they are, so a name
-  // of broken UTF-8 could swallow the '&' of an entity after it and read
-  // back as another name from the file its save wrote. Each byte that opens
-  // no valid character becomes U+FFFD.
-  std::string Name(const char* name) {
-    const std::string text = Text(name);
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size();) {
-      const size_t n = ValidCharacterAt(text, i);
-      if (n) {
-        out.append(text, i, n);
-        i += n;
-      } else {
-        out += "\xEF\xBF\xBD";
-        ++i;
-      }
-    }
-    return out;
-  }
+  // A name as held (valid UTF-8). Name values are made UTF-8 before the
+  // parser sees them, but a character reference can still name no character
+  // (a surrogate), and a file of another writer may spell an attribute so
+  // that the repair does not find it.
+  std::string Name(const char* name) { return QvHeldName(Text(name)); }
 
   bool Bad() const { return !m_problem.empty(); }
 
@@ -584,6 +543,33 @@ bool ReadPlane(const TiXmlElement* e, size_t index, QvSymPlane& plane,
   return true;
 }
 
+// Scenes saved before names were held as UTF-8 hold a name as the bytes its
+// reference spelt it with, which the parser takes for the start of a longer
+// character, the closing quote with it. Each name attribute's value is read
+// as the text it spells, so such a scene loads with its names; nothing else
+// is touched (a reference path names a file by its bytes).
+std::string Utf8Names(const std::string& text) {
+  const char* const kNameStart = " name=\"";
+  const size_t startLength = std::strlen(kNameStart);
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  size_t copied = 0;
+  for (size_t pos = 0; (pos = text.find(kNameStart, pos)) != std::string::npos;) {
+    const size_t value = pos + startLength;
+    const size_t end = text.find('"', value);
+    if (end == std::string::npos) break;
+    const std::string_view bytes = std::string_view(text).substr(value, end - value);
+    if (!QvIsUtf8(bytes)) {
+      out.append(text, copied, value - copied);
+      out += QvUtf8FromBytes(bytes);
+      copied = end;
+    }
+    pos = end + 1;
+  }
+  out.append(text, copied, std::string::npos);
+  return out;
+}
+
 QvSceneReadStatus Unreadable(std::string* error, const std::string& why) {
   if (error) *error = why;
   return QvSceneReadStatus::kUnreadable;
@@ -597,6 +583,7 @@ QvSceneReadStatus ReadSceneXml(const std::string& path, QvSceneFileData& data, s
   std::string text;
   std::string why;
   if (!QvReadRegularFile(path, text, static_cast<size_t>(-1), &why)) return Unreadable(error, why);
+  if (!QvIsUtf8(text)) text = Utf8Names(text);
   // A UTF-8 byte order mark is not part of the document.
   size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   const std::string shape = QvCheckXmlMarkup(text, start, kMaxDepth);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "geometry/QvNameText.h"
 #include "geometry/QvObjModel.h"
 #include "geometry/QvObjReader.h"
 #include "scene/QvFileIo.h"
@@ -31,6 +32,14 @@ void AppendFace(std::string& out, const QvFace& f, int numUVs) {
     }
   }
   out += '\n';
+}
+
+// A group's name on its "g" line: UTF-8, and on that one line, a line break
+// in it (which a scene file can hold) written as '_' so that the rest of the
+// name is not read as a statement of its own.
+void AppendGroupName(std::string& out, const std::string& held) {
+  for (const char c : QvIsHeldName(held) ? held : QvHeldName(held))
+    out += c == '\n' || c == '\r' ? '_' : c;
 }
 
 // A Z-up reference is turned as it is read, (x, y, z) -> (x, z, -y); these
@@ -103,7 +112,7 @@ std::string QvScene::BuildObjText() {
     }
     for (size_t s = 0; s < sections.size(); ++s) {
       out += "g QV3D_";
-      out += sections[s]->name;
+      AppendGroupName(out, sections[s]->name);
       out += '\n';
       for (const QvFace& f : m_faces) {
         if (writable(f) && sectionOf(f) == static_cast<int>(s) + 1) AppendFace(out, f, m_numUVs);

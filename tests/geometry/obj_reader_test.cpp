@@ -4,11 +4,15 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "fixtures/QvFixtures.h"
+#include "fixtures/QvNameBytes.h"
+#include "geometry/QvNameText.h"
 #include "geometry/QvObjModel.h"
 #include "geometry/QvObjReader.h"
 #include "geometry/QvTextNumbers.h"
@@ -111,6 +115,58 @@ TEST_F(ObjReaderTest, UnnamedGroupLineGivesAnEmptyNameWithoutLineBreak) {
   ModelPtr model = Read(std::string(kQuad) + "g\nf 1 2 3\n");
   ASSERT_TRUE(model);
   EXPECT_EQ(GroupNames(model.get()), (std::vector<std::string>{"", "world"}));
+}
+
+TEST_F(ObjReaderTest, OneByteLettersOfOlderFilesGiveUtf8Names) {
+  // é, ß and ê as the single bytes E9, DF and EA; "caf\xE9" and "café" in
+  // UTF-8 are one group.
+  ModelPtr model = Read(std::string(kQuad) +
+                        "g caf\xE9\nf 1 2 3\n"
+                        "g Fu\xDF\nf 1 3 4\n"
+                        "g t\xEAte\nf 2 3 4\n"
+                        "g caf\xC3\xA9\nf 1 2 4\n");
+  ASSERT_TRUE(model);
+  EXPECT_EQ(GroupNames(model.get()),
+            (std::vector<std::string>{"t\xC3\xAAte", "Fu\xC3\x9F", "caf\xC3\xA9", "world"}));
+  EXPECT_EQ(QvObjModel::FindGroup(model.get(), "caf\xC3\xA9")->triangles, (std::vector<int>{0, 3}));
+  ModelPtr polygons = ReadPolygons(std::string(kQuad) + "g Fu\xDF\nf 1 2 3\n");
+  ASSERT_TRUE(polygons);
+  EXPECT_EQ(GroupNames(polygons.get()), (std::vector<std::string>{"Fu\xC3\x9F", "world"}));
+}
+
+TEST_F(ObjReaderTest, GroupNamesOfRandomBytesAreHeldAsUtf8WithTheirFaces) {
+  std::mt19937 rng(1110);
+  for (int file = 0; file < 60; ++file) {
+    // Words of random bytes, some repeated, each with faces of its own.
+    std::vector<std::string> words;
+    std::string text = kQuad;
+    std::map<std::string, std::vector<int>> expected;  // held name: its triangles
+    for (int k = 0; k < 6; ++k) {
+      const bool again = !words.empty() && rng() % 4 == 0;
+      const std::string word =
+          again ? words[rng() % words.size()] : QvRandomNameBytes(rng, QvNameBytesKind::kObjWord);
+      words.push_back(word);
+      text += "g " + word + "\nf 1 2 3\nf 1 3 4\n";
+      expected[QvHeldName(word)].push_back(2 * k);
+      expected[QvHeldName(word)].push_back(2 * k + 1);
+    }
+    SCOPED_TRACE(::testing::PrintToString(text));
+    std::string error;
+    ModelPtr model = Read(text, &error);
+    ASSERT_TRUE(model) << error;
+    for (const QvObjGroup* g = model->groups; g; g = g->next) {
+      EXPECT_TRUE(QvIsHeldName(g->name)) << ::testing::PrintToString(g->name);
+      if (g->name == "world") continue;
+      ASSERT_TRUE(expected.count(g->name)) << ::testing::PrintToString(g->name);
+      EXPECT_EQ(g->triangles, expected[g->name]);
+    }
+    for (const std::string& word : words) {
+      // A word already UTF-8 names its group as it is.
+      if (QvIsHeldName(word)) {
+        EXPECT_TRUE(QvObjModel::FindGroup(model.get(), word));
+      }
+    }
+  }
 }
 
 TEST_F(ObjReaderTest, CornerFormsGiveTheSameTrianglesWithTheirIndexKinds) {

@@ -109,6 +109,23 @@ TEST_F(ObjFiles, OtherProgramsSeeTheSameMeshAndGroups) {
   EXPECT_EQ(obj.facesInGroup.at("QV3D_rest"), 1);   // face 1, group 2
 }
 
+TEST_F(ObjFiles, GroupNamesAreWrittenAsOneLineOfUtf8) {
+  // As a scene file can name groups: a line break that would start a face
+  // statement, and a name of one-byte letters.
+  std::vector<QvObjGroup*> groups = scene.GroupsWithTriangles();
+  groups[0]->name = "a\nf 1 2 3\r";
+  groups[1]->name = "caf\xE9";
+  scene.m_exportGroups = 1;
+  const std::string path = dir.Path("g.obj");
+  ASSERT_EQ(scene.ExportOBJ(path.c_str()), 1);
+  const std::string text = ReadFileText(path);
+  EXPECT_NE(text.find("\ng QV3D_a_f 1 2 3_\n"), std::string::npos);
+  EXPECT_NE(text.find("\ng QV3D_caf\xC3\xA9\n"), std::string::npos);
+  const PlainObj obj = ReadPlainObj(text);
+  EXPECT_EQ(obj.faces, scene.m_numFaces);
+  EXPECT_EQ(obj.facesInGroup.at("QV3D_a_f"), 1);
+}
+
 TEST_F(ObjFiles, FacesOfUnknownGroupsAreStillExported) {
   scene.m_faces[1].group = 3;  // "world", which has no triangles: no section
   scene.m_faces[2].group = 17;

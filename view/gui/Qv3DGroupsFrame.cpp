@@ -16,7 +16,7 @@ wxBEGIN_EVENT_TABLE(Qv3DGroupsFrame, wxFrame)
     QvGroupRows rows;
     const unsigned n = list->GetCount();
     for (unsigned k = 0; k < n; ++k) {
-      rows.names.push_back(list->GetString(k).ToStdString());
+      rows.names.push_back(list->GetString(k).utf8_string());
       rows.checked.push_back(list->IsChecked(k) ? 1 : 0);
     }
     rows.selection = list->GetSelection();
