@@ -162,8 +162,24 @@ Shape Plate() {
 struct View {
   double rotX, rotY;
 };
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QV_TUBES_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QV_TUBES_SANITIZED 1
+#endif
+#endif
+#ifdef QV_TUBES_SANITIZED
+// Slow: the opening zoom only, and strokes straight across only.
+constexpr bool kSanitized = true;
+const std::vector<double> kZooms = {0.0};
+#else
+constexpr bool kSanitized = false;
 // Distances of the opening zoom (0: the view's reset) and one twice as near.
-const double kZooms[] = {0.0, -3.2};
+const std::vector<double> kZooms = {0.0, -3.2};
+#endif
+// The least number of cases a sweep of `full` cases keeps when thinned.
+constexpr int Thinned(int full) { return kSanitized ? full / 6 : full; }
 
 // The stroke ends measured along a line through the drawn part, in pixels.
 enum Placement { kGapMiddle, kEdgeIn, kEdgeOut, kQuarterIn };
@@ -318,7 +334,8 @@ class TubesSweepTest : public ::testing::Test {
  protected:
   void SweepAcross(const std::vector<View>& views, const std::vector<Target>& targets,
                    bool slanted = true) {
-    const std::vector<int> slants = slanted ? std::vector<int>{0, 30, -30} : std::vector<int>{0};
+    const std::vector<int> slants =
+        slanted && !kSanitized ? std::vector<int>{0, 30, -30} : std::vector<int>{0};
     for (const View& view : views)
       for (const double zoom : kZooms)
         for (const Target& tg : targets)
@@ -473,14 +490,14 @@ TEST_F(TubesSweepTest, RingsGoRoundTheFingerDrawnAcross) {
   Load(Fingers());
   // Both middle fingers and an outer one.
   SweepAcross(kLimbViews, Upright({-0.11f, 0.11f, -0.33f}));
-  EXPECT_GE(cases, 900);
+  EXPECT_GE(cases, Thinned(900));
   EXPECT_TRUE(failures.empty()) << Report();
 }
 
 TEST_F(TubesSweepTest, RingsGoRoundTheLegDrawnAcrossBesideOneOfAnotherWidth) {
   Load(Legs());
   SweepAcross(kLimbViews, Upright({-0.145f, 0.085f}));
-  EXPECT_GE(cases, 600);
+  EXPECT_GE(cases, Thinned(600));
   EXPECT_TRUE(failures.empty()) << Report();
 }
 
@@ -493,7 +510,7 @@ TEST_F(TubesSweepTest, RingsGoRoundTheTorusTubeNotAcrossTheHole) {
   }
   // Slanted, a stroke would run along the tube where it curves on the screen.
   SweepAcross({{40, 0}, {40, 25}, {40, -25}, {40, -50}, {-40, 0}}, targets, false);
-  EXPECT_GE(cases, 150);
+  EXPECT_GE(cases, Thinned(150));
   EXPECT_TRUE(failures.empty()) << Report();
 }
 
@@ -527,7 +544,7 @@ TEST_F(TubesSweepTest, RingsAcrossAPlatesEdgeStayNearTheStroke) {
           Record(RingFault(0, x0, y0, x1, y1), view, zoom, edge.at,
                  "slant " + std::to_string(slant));
         }
-  EXPECT_EQ(cases, 150);
+  EXPECT_EQ(cases, kSanitized ? 75 : 150);
   EXPECT_TRUE(failures.empty()) << Report();
 }
 
@@ -545,7 +562,7 @@ TEST_F(TubesSweepTest, RingsGoRoundTheTiltedLimbDrawnAcrossBesideOneJustApart) {
   std::vector<View> views = kLimbViews;
   for (const View behind : {View{0, 180}, View{0, 155}, View{20, 200}}) views.push_back(behind);
   SweepAcross(views, Tilted({-0.0875f, 0.0875f}, tilt));
-  EXPECT_GE(cases, 600);
+  EXPECT_GE(cases, Thinned(600));
   EXPECT_TRUE(failures.empty()) << Report();
 }
 
@@ -557,7 +574,7 @@ TEST_F(TubesSweepTest, RingsGoRoundRandomLimbsDrawnAcross) {
   auto uniform = [&random](float lo, float hi) {
     return std::uniform_real_distribution<float>(lo, hi)(random);
   };
-  for (int n = 0; n < 6; ++n) {
+  for (int n = 0; n < (kSanitized ? 2 : 6); ++n) {
     const float r0 = uniform(0.04f, 0.14f), r1 = uniform(0.04f, 0.14f);
     const float gap = n % 3 == 0 ? uniform(0.004f, 0.02f) : uniform(0.02f, 0.12f);
     const float x0 = -0.5f * (r0 + gap + r1), x1 = x0 + r0 + gap + r1;
@@ -571,7 +588,7 @@ TEST_F(TubesSweepTest, RingsGoRoundRandomLimbsDrawnAcross) {
     for (int k = 0; k < 3; ++k) views.push_back({uniform(-30.0f, 30.0f), uniform(-180.0f, 180.0f)});
     SweepAcross(views, Tilted({x0, x1}, tilt));
   }
-  EXPECT_GE(cases, 1000);
+  EXPECT_GE(cases, kSanitized ? 60 : 1000);
   EXPECT_TRUE(failures.empty()) << Report();
 }
 
