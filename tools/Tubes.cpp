@@ -45,11 +45,12 @@ QvVertex ModelviewRow(const QvView& view, int row) {
   return Normalize(QvVertex(mv[row], mv[row + 4], mv[row + 8]));
 }
 
-// Where the ray from `from` along the unit direction first crosses the
-// reference beyond `skip`; back faces count, so that a ray leaving a part
-// from inside sees its surface. The hit flag is 0 when nothing lies ahead.
-QvOctreeHit FirstCrossing(const QvOctree& octree, const QvVertex& from, const QvVertex& dir,
-                          float skip) {
+// Where the ray from `from` along the unit direction crosses the reference
+// beyond `skip`, nearest first; back faces count, so that a ray leaving a
+// part from inside sees its surface. A ray through an edge or a corner meets
+// every triangle there at one place: that crossing is listed once.
+std::vector<QvOctreeHit> Crossings(const QvOctree& octree, const QvVertex& from,
+                                   const QvVertex& dir, float skip) {
   QvRaySettings settings = octree.Settings();
   settings.rayMode = RAYMODE_AHEAD;
   settings.cull = 0;
@@ -57,31 +58,58 @@ QvOctreeHit FirstCrossing(const QvOctree& octree, const QvVertex& from, const Qv
   const float along[3] = {dir.x, dir.y, dir.z};
   std::vector<QvOctreeHit> hits;
   octree.RayCastAll(settings, origin, along, hits);
-  QvOctreeHit first;
-  for (const QvOctreeHit& h : hits)
-    if (h.t > skip && (!first.hit || h.t < first.t)) {
-      first = h;
-      first.hit = 1;
-    }
-  return first;
+  hits.erase(std::remove_if(hits.begin(), hits.end(),
+                            [skip](const QvOctreeHit& h) { return !(h.t > skip); }),
+             hits.end());
+  std::sort(hits.begin(), hits.end(),
+            [](const QvOctreeHit& a, const QvOctreeHit& b) { return a.t < b.t; });
+  std::vector<QvOctreeHit> crossings;
+  for (QvOctreeHit& h : hits) {
+    if (!crossings.empty() && h.t - crossings.back().t <= skip) continue;
+    h.hit = 1;
+    crossings.push_back(h);
+  }
+  return crossings;
 }
 
-// The corner normals of the hit triangle mixed at the hit, as they are (not
-// renormalised); zero when the model has none.
-QvVertex NormalAt(const QvObjModel& model, const QvOctreeHit& h) {
+// The first of the crossings; the hit flag is 0 when nothing lies ahead.
+QvOctreeHit FirstCrossing(const QvOctree& octree, const QvVertex& from, const QvVertex& dir,
+                          float skip) {
+  const std::vector<QvOctreeHit> crossings = Crossings(octree, from, dir, skip);
+  return crossings.empty() ? QvOctreeHit() : crossings.front();
+}
+
+QvVertex HitPoint(const QvOctreeHit& h) { return QvVertex(h.point[0], h.point[1], h.point[2]); }
+
+// The surface's normal at the hit, turned to the side `outward` names. Which
+// way a triangle is wound says nothing here (references come inside out or
+// wound every which way): the corner normals mixed there, each turned to
+// the facet's side, and the facet's own for a corner whose normal strays far
+// from it (averaged over triangles wound against each other). Not
+// renormalised; the facet's alone when the model has no corner normals.
+QvVertex OutwardNormalAt(const QvObjModel& model, const QvOctreeHit& h, const QvVertex& outward) {
   const QvObjTriangle& tri = model.triangles[static_cast<size_t>(h.triangle)];
+  QvVertex corner[3];
+  for (int k = 0; k < 3; ++k) {
+    const size_t at = 3 * static_cast<size_t>(tri.vertexIndices[k]);
+    if (at + 2 < model.vertices.size())
+      corner[k] = QvVertex(model.vertices[at], model.vertices[at + 1], model.vertices[at + 2]);
+  }
+  QvVertex facet = Normalize(Cross(Sub(corner[1], corner[0]), Sub(corner[2], corner[0])));
+  if (QvVertex::Dot(facet, outward) < 0.0f) facet = Scale(facet, -1.0f);
   const float w[3] = {1.0f - h.u - h.v, h.u, h.v};
   QvVertex mix;
   for (int k = 0; k < 3; ++k) {
     const size_t at = 3 * static_cast<size_t>(tri.vertexIndices[k]);
-    if (at + 2 >= model.normals.size()) continue;
-    mix = Add(mix, Scale(QvVertex(model.normals[at], model.normals[at + 1], model.normals[at + 2]),
-                         w[k]));
+    if (at + 2 >= model.normals.size()) return facet;
+    QvVertex n(model.normals[at], model.normals[at + 1], model.normals[at + 2]);
+    const float along = QvVertex::Dot(n, facet);
+    if (along < 0.0f) n = Scale(n, -1.0f);
+    if (!(std::fabs(along) >= 0.8f * QvVertex::Length(n))) n = facet;
+    mix = Add(mix, Scale(n, w[k]));
   }
   return mix;
 }
-
-QvVertex HitPoint(const QvOctreeHit& h) { return QvVertex(h.point[0], h.point[1], h.point[2]); }
 
 std::string Format(const char* format, int a) {
   char text[64];
@@ -323,17 +351,37 @@ void Tubes::PartRun(const std::vector<QvVertex>& midpoints, float depth, int& fi
     const float across = QvVertex::Length(Sub(step, Scale(toViewer, along)));
     float jump = radius;
     if (depth > 0.0f) jump = std::min(jump, std::max(0.5f * depth, 2.0f * across));
-    return std::fabs(along) <= jump;
+    if (std::fabs(along) > jump) return false;
+    // A gap narrower than the step shows in no sample; at one depth (the
+    // next finger seen from behind the hand) only the surface between the
+    // two tells the parts apart.
+    return !SurfaceBetween(midpoints[static_cast<size_t>(from)],
+                           midpoints[static_cast<size_t>(to)]);
   };
   while (first > 0 && samePart(first, first - 1)) --first;
   while (last + 1 < static_cast<int>(m_samples.size()) && samePart(last, last + 1)) ++last;
+}
+
+bool Tubes::SurfaceBetween(const QvVertex& from, const QvVertex& to) const {
+  const QvOctree* octree = m_view->m_octree;
+  const float length = std::sqrt(QvVertex::Distance2(from, to));
+  if (!octree || !(length > 0.0f)) return false;
+  // Either end may lie on the surface itself (a part without a back).
+  const float skip = 1e-3f * length;
+  const QvOctreeHit next = FirstCrossing(*octree, from, Scale(Sub(to, from), 1.0f / length), skip);
+  return next.hit && next.t < length - skip;
 }
 
 int Tubes::PickSurfaceAt(int x, int y, QvVertex& point, float* depth) {
   point = QvVertex();
   if (depth) *depth = 0.0f;
   QvView& v = *m_view;
+  // The part's front is the nearest surface whichever way its triangles
+  // are wound: culled, an inside-out reference would show its back.
+  const int culling = v.m_backfaceCulling;
+  v.m_backfaceCulling = 0;
   v.PickSurfaceUnderCursor(x, v.m_viewportHeight - y);
+  v.m_backfaceCulling = culling;
   if (!v.m_brushHitValid) return 0;
   const QvVertex nearest = Point(v.m_brushHit);
   QvVertex back;
@@ -409,38 +457,41 @@ float Tubes::DepthAt(const QvVertex& c, const QvVertex& d, float r) const {
   return front.hit && back.hit ? front.t + back.t : 0.0f;
 }
 
-bool Tubes::CastFromCentre(const QvVertex& c, const QvVertex& u, float reach, float limit,
-                           const QvVertex& d, float side, QvVertex& p, QvVertex& n) const {
+bool Tubes::CentreInside(const std::vector<std::vector<QvOctreeHit>>& crossings) {
+  // From inside a closed part a ray crosses the surface an odd number of
+  // times. A ray grazing an edge or leaving through a hole in the surface
+  // may miscount: the ring's directions vote.
+  size_t odd = 0;
+  for (const std::vector<QvOctreeHit>& along : crossings) odd += along.size() % 2;
+  return 2 * odd > crossings.size();
+}
+
+bool Tubes::CastFromCentre(const QvVertex& c, const QvVertex& u, const QvOctreeHit& exit,
+                           float reach, float limit, const QvVertex& d, float side, QvVertex& p,
+                           QvVertex& n) const {
   const QvView& v = *m_view;
   const QvOctree* octree = v.m_octree;
   const QvObjModel* model = v.m_reference;
-  if (!octree || !model) return false;
-  // A ray through an edge meets both triangles there; one at the centre
-  // itself (a part without a back) tells nothing.
-  const float skip = 1e-5f * reach;
-  const QvOctreeHit exit = FirstCrossing(*octree, c, u, skip);
-  if (!exit.hit) return false;
-  const QvVertex normal = NormalAt(*model, exit);
-  // A surface facing the centre is one the ray enters: the centre lies in
-  // no part in this direction.
-  if (QvVertex::Dot(normal, u) < 0.0f) return false;
+  if (!octree || !model || !exit.hit) return false;
   if (exit.t <= limit) {
     p = HitPoint(exit);
-    n = normal;
+    n = OutwardNormalAt(*model, exit, u);
     return true;
   }
   // The part runs on far beyond the stroke: the circle point lies inside it,
   // and the vertex goes to the nearer of its front and back, on the side of
   // the angle where the angle picks one.
+  const float skip = 1e-5f * reach;
   const QvVertex q = Add(c, Scale(u, reach));
+  const QvVertex away = Scale(d, -1.0f);
   const QvOctreeHit front = FirstCrossing(*octree, q, d, skip);
-  const QvOctreeHit back = FirstCrossing(*octree, q, Scale(d, -1.0f), skip);
+  const QvOctreeHit back = FirstCrossing(*octree, q, away, skip);
   const bool toBack =
       !front.hit || (back.hit && (side < -0.01f || (side <= 0.01f && back.t < front.t)));
   const QvOctreeHit& out = toBack ? back : front;
   if (!out.hit) return false;
   p = HitPoint(out);
-  n = NormalAt(*model, out);
+  n = OutwardNormalAt(*model, out, toBack ? away : d);
   return true;
 }
 
@@ -456,8 +507,12 @@ void Tubes::CastRingVertex(QvVertex& p, QvVertex& n) {
     return octree->RayCast(from, along);
   };
   auto land = [&] {
+    const QvVertex from = p, toward = n;
     p = HitPoint(octree->lastHit);
-    n = NormalAt(*model, octree->lastHit);
+    // The surface faces the circle point the cast came from.
+    QvVertex outward = Sub(from, p);
+    if (!(QvVertex::Length(outward) > 0.0f)) outward = Scale(toward, -1.0f);
+    n = OutwardNormalAt(*model, octree->lastHit, outward);
   };
   int hit = cast(RAYMODE_AHEAD);
   Log(Format("Raytrace outside:%d\n", hit));
@@ -517,14 +572,28 @@ void Tubes::BuildTubes() {
     // How far out from the centre a vertex may lie: the stroke's half length
     // and the part's depth there.
     const float limit = s.r + DepthAt(s.c, s.d, s.r);
+    // Angle 0 lies on v1's side, 90 on the viewer's side of the centre.
+    std::vector<QvVertex> directions;
+    for (int angle = 0; angle <= 360; angle += step) {
+      const float radians = static_cast<float>(angle) * kDegrees;
+      directions.push_back(Add(Scale(s.a, std::cos(radians)), Scale(s.d, std::sin(radians))));
+    }
+    // A ray through an edge meets both triangles there; one at the centre
+    // itself (a part without a back) tells nothing.
+    std::vector<std::vector<QvOctreeHit>> crossings;
+    for (const QvVertex& u : directions)
+      crossings.push_back(v.m_octree ? Crossings(*v.m_octree, s.c, u, 1e-5f * s.r)
+                                     : std::vector<QvOctreeHit>());
+    const bool inside = CentreInside(crossings);
     for (int k = 0, angle = 0; angle <= 360; ++k, angle += step) {
       Log(Format("Preparing vertex %d\n", k));
       const float radians = static_cast<float>(angle) * kDegrees;
-      // Angle 0 lies on v1's side, 90 on the viewer's side of the centre.
-      const QvVertex u = Add(Scale(s.a, std::cos(radians)), Scale(s.d, std::sin(radians)));
+      const QvVertex& u = directions[static_cast<size_t>(k)];
+      const std::vector<QvOctreeHit>& along = crossings[static_cast<size_t>(k)];
       QvVertex p = Add(s.c, Scale(u, s.r));
       QvVertex n = Normalize(Sub(s.c, p));
-      if (CastFromCentre(s.c, u, s.r, limit, s.d, std::sin(radians), p, n))
+      if (inside && !along.empty() &&
+          CastFromCentre(s.c, u, along.front(), s.r, limit, s.d, std::sin(radians), p, n))
         Log("Raytrace outside:1\n");
       else
         CastRingVertex(p, n);

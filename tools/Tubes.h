@@ -16,6 +16,8 @@
 #include "tools/QvToolView.h"
 #include "view/QvTool.h"
 
+struct QvOctreeHit;
+
 // A window position, y counted upwards from the bottom of the view.
 struct TubePixel {
   int x = 0, y = 0;
@@ -111,15 +113,20 @@ class Tubes : public QvTool {
   // The part's depth along d through the ring's centre c, front to back; 0
   // when a side has no surface. r is the section's radius.
   float DepthAt(const QvVertex& c, const QvVertex& d, float r) const;
+  // Whether the reference surface lies between two points (the ends left out).
+  bool SurfaceBetween(const QvVertex& from, const QvVertex& to) const;
+  // Whether a ring's centre lies inside the reference, from where the rays
+  // along the ring's directions cross its surface, nearest first.
+  static bool CentreInside(const std::vector<std::vector<QvOctreeHit>>& crossings);
   // The ring vertex in the unit direction u from the centre c, which lies
-  // inside the part drawn across: where the ray from c first leaves the
-  // part's surface, when that lies within `limit`. Where the part runs on
-  // beyond (a plate drawn across its edge), the circle point at `reach`
+  // inside the part drawn across: `exit`, where the ray from c first leaves
+  // the part's surface, when that lies within `limit`. Where the part runs
+  // on beyond (a plate drawn across its edge), the circle point at `reach`
   // taken out to the part's front or back along d, on the side the sign of
   // `side` names (the nearer when about 0). P and n become the vertex and its
-  // normal; false when c lies in no part along u.
-  bool CastFromCentre(const QvVertex& c, const QvVertex& u, float reach, float limit,
-                      const QvVertex& d, float side, QvVertex& p, QvVertex& n) const;
+  // outward normal; false when nothing lies ahead.
+  bool CastFromCentre(const QvVertex& c, const QvVertex& u, const QvOctreeHit& exit, float reach,
+                      float limit, const QvVertex& d, float side, QvVertex& p, QvVertex& n) const;
   // The ring vertex from outside when the centre lies in no part: casts P
   // toward the ring's centre onto the reference (ahead, then either side,
   // else conformed); P and n become the vertex and its normal.
