@@ -354,7 +354,13 @@ int main(int argc, char** argv) {
   std::printf("rays_fired %llu\n", static_cast<unsigned long long>(best.rays));
   std::printf("rays_per_second %.0f\n",
               best.bake - best.finish > 0.0 ? best.rays / (best.bake - best.finish) : 0.0);
-  std::printf("sao_rays_per_second %.0f\n", occlusionRaysPerSecond);
+  // --bake-only measures no occlusion: no figure rather than a zero.
+  if (occlusion) {
+    if (occlusionRaysPerSecond > 0.0)
+      std::printf("sao_rays_per_second %.0f\n", occlusionRaysPerSecond);
+    else
+      std::printf("sao_rays_per_second none (the occlusion run failed)\n");
+  }
   if (mapSize == kAnchorMapSize)
     std::printf("bake_ratio_vs_anchor %.3f\n", best.Total() / kAnchorSeconds);
   else

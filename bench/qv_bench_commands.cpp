@@ -15,7 +15,15 @@
 // making the selection while the large scene's cannot, and the ratios would
 // measure the cache rather than the commands.
 //
-// Output: the two scenes, one line per local command (median milliseconds
+// Many commands take well under a millisecond, where one run says more
+// about the machine than about the command: a command's figure at one size
+// is the median of several batches, each batch as many runs as make up a
+// least total time, its figure the mean per run in processor time. The
+// batches of the two sizes take turns, and a command's ratio is the median
+// of the ratios of batches run one after the other, so that both sizes see
+// the same load of a shared machine.
+//
+// Output: the two scenes, one line per local command (milliseconds per run
 // at both sizes and their ratio), one per whole-mesh command (also
 // nanoseconds per face), then
 //   whole_mesh_ratio_200k_vs_50k R    worst whole-mesh ratio (goal below 4.5)
@@ -34,6 +42,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,11 +58,27 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kSide = 50;  // quads along an island's side
 constexpr int kGap = 6;    // quads between islands
-constexpr int kRuns = 9;   // runs per command, each on its own island
 constexpr int kSmallIslands = 20, kLargeIslands = 80;
+// A measurement: the median of kBatches batches, each at least kBatchRuns
+// runs and kBatchMs of the command's own time.
+constexpr int kBatches = 9;
+constexpr int kBatchRuns = 3;
+constexpr double kBatchMs = 4.0;
+// The islands a command runs on, each its own, in both scenes: every other
+// island of the small scene (the odd ones are the even ones' mirror images).
+constexpr int kRunIslands = kSmallIslands / 2;
 
 double Ms(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The processor time of the whole process, in milliseconds: the commands
+// run on this thread, and unlike the wall clock it leaves out the time other
+// programs on a shared machine hold the processor.
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 double Median(std::vector<double> v) {
@@ -143,6 +168,12 @@ struct BenchScene {
 
 void PutBack(BenchScene& b) {
   QvScene& s = *b.scene;
+  // Room for what the runs until the next put-back add: a run that happened
+  // to grow an array would be timed copying the whole scene.
+  const auto reserve = [](auto& records, size_t count) { records.reserve(count + count / 4); };
+  reserve(s.m_vertices, b.vertices.size());
+  reserve(s.m_edges, b.edges.size());
+  reserve(s.m_faces, b.faces.size());
   s.m_vertices = b.vertices;
   s.m_edges = b.edges;
   s.m_faces = b.faces;
@@ -417,27 +448,75 @@ void FlushCaches() {
 
 void ClearSelection(QvScene& s) { s.ClearSelection(); }
 
-// Median milliseconds of the command's runs, each on its own island.
-double TimeCommand(BenchScene& b, CountingFrame& frame, const CommandRow& row) {
-  QvScene& s = *b.scene;
-  if (row.edits) PutBack(b);
-  std::vector<double> times;
-  // From the highest island down: an edit renumbers only what lies above
-  // it, so the islands still to come keep their numbers.
-  for (int r = kRuns - 1; r >= 0; --r) {
-    ClearSelection(s);
-    const Island& island = b.islands[static_cast<size_t>(2 * r) % b.islands.size()];
-    row.select(b, island);
-    s.m_symmetryOn = row.symmetry;
-    const long steps = frame.steps;
-    FlushCaches();
-    const auto start = Clock::now();
-    frame.ExecuteCommand(row.command);
-    times.push_back(Ms(start));
-    if (frame.steps - steps > 1) std::fprintf(stderr, "%s recorded several steps\n", row.label);
-  }
+// One size's scene, its frame and where its runs have got to.
+struct Bench {
+  BenchScene& b;
+  CountingFrame& frame;
+  int next = -1;  // the island of the next run; -1: start again from the top
+};
+
+// The command once on the next island, after its selection and a cache
+// flush; returns its milliseconds.
+double RunOnIsland(Bench& bench, const CommandRow& row) {
+  QvScene& s = *bench.b.scene;
+  ClearSelection(s);
+  const Island& island = bench.b.islands[static_cast<size_t>(2 * bench.next--)];
+  row.select(bench.b, island);
+  s.m_symmetryOn = row.symmetry;
+  const long steps = bench.frame.steps;
+  FlushCaches();
+  const double start = CpuMs();
+  bench.frame.ExecuteCommand(row.command);
+  const double ms = CpuMs() - start;
   s.m_symmetryOn = 0;
-  return Median(times);
+  if (bench.frame.steps - steps > 1) std::fprintf(stderr, "%s recorded several steps\n", row.label);
+  return ms;
+}
+
+// A timed run of the command, on its own island.
+double RunOnce(Bench& bench, const CommandRow& row) {
+  // From the highest island down: an edit renumbers only what lies above
+  // it, so the islands still to come keep their numbers. Once all are
+  // used, an edit starts again from the scene as built. The first run on a
+  // row or on a scene put back builds what the scene then keeps from
+  // command to command, which a user's commands find built: it is not
+  // timed.
+  if (bench.next < 0) {
+    if (row.edits) PutBack(bench.b);
+    bench.next = kRunIslands - 1;
+    RunOnIsland(bench, row);
+  }
+  return RunOnIsland(bench, row);
+}
+
+// Milliseconds per run in one batch.
+double TimeBatch(Bench& bench, const CommandRow& row) {
+  SetMainFrame(&bench.frame);
+  double total = 0.0;
+  int runs = 0;
+  while (runs < kBatchRuns || total < kBatchMs) {
+    total += RunOnce(bench, row);
+    ++runs;
+  }
+  return total / runs;
+}
+
+// The command's milliseconds per run at both sizes, the batches of the two
+// taking turns, and the ratio of the sizes: the median of the ratios of the
+// batches run one after the other, which a machine that speeds up or slows
+// down between batches leaves as it is.
+void TimeCommand(Bench& small, Bench& large, const CommandRow& row, double& smallMs,
+                 double& largeMs, double& ratio) {
+  small.next = large.next = -1;
+  std::vector<double> smallBatches, largeBatches, ratios;
+  for (int batch = 0; batch < kBatches; ++batch) {
+    smallBatches.push_back(TimeBatch(small, row));
+    largeBatches.push_back(TimeBatch(large, row));
+    ratios.push_back(largeBatches.back() / std::max(smallBatches.back(), 1e-6));
+  }
+  smallMs = Median(smallBatches);
+  largeMs = Median(largeBatches);
+  ratio = Median(ratios);
 }
 
 }  // namespace
@@ -461,19 +540,17 @@ int main(int argc, char** argv) {
   largeFrame.RegisterCommands();
   smallFrame.SetScene(small.scene.get());
   largeFrame.SetScene(large.scene.get());
+  Bench smallBench{small, smallFrame}, largeBench{large, largeFrame};
 
   struct Result {
     const CommandRow* row;
-    double small, large;
+    double small, large, ratio;
   };
   std::vector<Result> results;
   for (const CommandRow& row : kCommands) {
     if (!only.empty() && std::string(row.label).find(only) == std::string::npos) continue;
-    Result r{&row, 0.0, 0.0};
-    SetMainFrame(&smallFrame);
-    r.small = TimeCommand(small, smallFrame, row);
-    SetMainFrame(&largeFrame);
-    r.large = TimeCommand(large, largeFrame, row);
+    Result r{&row, 0.0, 0.0, 0.0};
+    TimeCommand(smallBench, largeBench, row, r.small, r.large, r.ratio);
     results.push_back(r);
   }
   SetMainFrame(nullptr);
@@ -482,7 +559,7 @@ int main(int argc, char** argv) {
   std::printf("\nlocal commands              50k ms   200k ms   ratio\n");
   for (const Result& r : results) {
     if (r.row->wholeMesh) continue;
-    const double ratio = r.large / std::max(r.small, 1e-6);
+    const double ratio = r.ratio;
     double& worst = r.row->removes ? removalWorst : localWorst;
     worst = std::max(worst, ratio);
     std::printf("%-26s %8.3f  %8.3f  %6.2f%s\n", r.row->label, r.small, r.large, ratio,
@@ -492,7 +569,7 @@ int main(int argc, char** argv) {
       "\nwhole-mesh commands         50k ms   200k ms   ratio  ns/face 50k  ns/face 200k\n");
   for (const Result& r : results) {
     if (!r.row->wholeMesh) continue;
-    const double ratio = r.large / std::max(r.small, 1e-6);
+    const double ratio = r.ratio;
     wholeWorst = std::max(wholeWorst, ratio);
     std::printf("%-26s %8.3f  %8.3f  %6.2f  %11.1f  %12.1f\n", r.row->label, r.small, r.large,
                 ratio, r.small * 1e6 / small.scene->m_numFaces,

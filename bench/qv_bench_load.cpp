@@ -4,6 +4,11 @@
 //
 //   qv_bench_load FILE [--vs-tinyobj]
 //   vertices N triangles N groups N seconds S peak_mb M
+//   model_mb M
+//
+// "groups" counts the groups that hold triangles, as the groups window
+// lists them: the default group the reader starts with is left out when
+// every face lies in a named group.
 //
 // With --vs-tinyobj the same OBJ is also loaded with tinyobjloader
 // (triangulated) and the last line is "load_ratio_vs_tinyobj R", our time
@@ -105,6 +110,11 @@ int main(int argc, char** argv) {
   }
   const std::string path = argv[1];
   const bool compare = argc == 3;
+  if (compare && EndsWithNoCase(path, ".ply")) {
+    std::fprintf(stderr, "--vs-tinyobj compares OBJ loads; tinyobjloader does not read %s\n",
+                 path.c_str());
+    return 2;
+  }
 #ifndef QV_HAVE_TINYOBJ
   if (compare) {
     std::fprintf(stderr, "qv_bench_load was built without tinyobjloader\n");
@@ -122,8 +132,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   const double peak = PeakMegabytes();
+  unsigned groups = 0;
+  for (const QvObjGroup* g = model->groups; g; g = g->next) groups += g->triangleCount > 0;
   std::printf("vertices %u triangles %u groups %u seconds %.3f peak_mb %.1f\n", model->vertexCount,
-              model->triangleCount, model->groupCount, ours, peak);
+              model->triangleCount, groups, ours, peak);
   std::printf("model_mb %.1f\n",
               static_cast<double>(QvObjModel::MemoryBytes(model)) / (1024.0 * 1024.0));
   QvObjModel::Delete(model);

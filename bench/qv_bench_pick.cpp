@@ -122,6 +122,6 @@ int main(int argc, char** argv) {
               hitCount, disagree);
   std::printf("pick per pixel: %.2f us (ours), %.2f us (Embree nearest hit)\n",
               1e6 * ours / static_cast<double>(n), 1e6 * theirs / static_cast<double>(n));
-  std::printf("pick_ratio_vs_embree: %.2f\n", ours / theirs);
+  std::printf("pick_ratio_vs_embree %.2f\n", ours / theirs);
   return disagree == 0 ? 0 : 1;
 }

@@ -10,7 +10,8 @@
 //
 // qv_bench_scene --make FOLDER N
 //   Writes FOLDER/reference.obj (a wavy sheet) and FOLDER/grid.qvs, a scene
-//   of about N quads over it, for the timings above.
+//   of exactly N quads over it (rows of ceil(sqrt(N)), the last perhaps
+//   short) naming the reference by its full path, for the timings above.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include <deque>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "geometry/QvThreadPool.h"
 #include "scene/QvFileIo.h"
@@ -58,6 +60,8 @@ class QvFixedAnswer : public QvFileChooser {
   int m_asked = 0;
 };
 
+constexpr int kMaxMadeQuads = 50000000;
+
 int Make(const std::string& folder, int quads) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
@@ -65,8 +69,12 @@ int Make(const std::string& folder, int quads) {
     std::fprintf(stderr, "cannot create %s: %s\n", folder.c_str(), ec.message().c_str());
     return 1;
   }
-  const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(quads))));
-  const std::string reference = folder + "/reference.obj";
+  // The scene names its reference by its full path, as the program's own
+  // saves do, so that it opens from any working folder.
+  const std::string reference =
+      std::filesystem::absolute(std::filesystem::path(folder) / "reference.obj", ec)
+          .lexically_normal()
+          .string();
   std::string obj;
   const int refSide = 200;
   for (int j = 0; j <= refSide; ++j) {
@@ -90,31 +98,44 @@ int Make(const std::string& folder, int quads) {
   data.sceneVersion = "1.0";
   data.refMesh = reference;
   data.groupNames.push_back("world");
-  for (int j = 0; j <= side; ++j) {
-    for (int i = 0; i <= side; ++i) {
+  // Exactly N quads, in rows of `columns` over the sheet, the last row
+  // perhaps short; quad k is cell (k % columns, k / columns).
+  const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(quads))));
+  const int rows = (quads + columns - 1) / columns;
+  auto hasQuad = [&](int i, int j) { return i < columns && j * columns + i < quads; };
+  std::vector<int> id(static_cast<size_t>(columns + 1) * (rows + 1), -1);
+  auto at = [&](int i, int j) -> int& { return id[static_cast<size_t>(j) * (columns + 1) + i]; };
+  for (int k = 0; k < quads; ++k) {
+    const int i = k % columns, j = k / columns;
+    at(i, j) = at(i + 1, j) = at(i + 1, j + 1) = at(i, j + 1) = 0;
+  }
+  for (int j = 0; j <= rows; ++j) {
+    for (int i = 0; i <= columns; ++i) {
+      if (at(i, j) < 0) continue;
+      at(i, j) = static_cast<int>(data.vertices.size());
       QvSceneFileVertex v;
-      v.x = i * 10.0 / side;
-      v.y = j * 10.0 / side;
+      v.x = i * 10.0 / columns;
+      v.y = j * 10.0 / columns;
       v.z = 0.3 * std::sin(v.x) * std::cos(v.y);
       v.nz = 1.0f;
       data.vertices.push_back(v);
     }
   }
-  auto at = [&](int i, int j) { return j * (side + 1) + i; };
-  for (int j = 0; j <= side; ++j) {
-    for (int i = 0; i <= side; ++i) {
-      if (i < side) data.edges.push_back(QvSceneFileEdge{0, at(i, j), at(i + 1, j)});
-      if (j < side) data.edges.push_back(QvSceneFileEdge{0, at(i, j), at(i, j + 1)});
-    }
-  }
-  for (int j = 0; j < side; ++j) {
-    for (int i = 0; i < side; ++i) {
-      QvSceneFileFace f;
-      f.numVerts = 4;
-      const int c[4] = {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)};
-      for (int k = 0; k < 4; ++k) f.v[k] = c[k];
-      data.faces.push_back(f);
-    }
+  // Each quad's lower and left sides, and its right and upper sides where
+  // no quad lies beyond them: every side once.
+  for (int k = 0; k < quads; ++k) {
+    const int i = k % columns, j = k / columns;
+    data.edges.push_back(QvSceneFileEdge{0, at(i, j), at(i + 1, j)});
+    data.edges.push_back(QvSceneFileEdge{0, at(i, j), at(i, j + 1)});
+    if (!hasQuad(i + 1, j))
+      data.edges.push_back(QvSceneFileEdge{0, at(i + 1, j), at(i + 1, j + 1)});
+    if (!hasQuad(i, j + 1))
+      data.edges.push_back(QvSceneFileEdge{0, at(i, j + 1), at(i + 1, j + 1)});
+    QvSceneFileFace f;
+    f.numVerts = 4;
+    const int c[4] = {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)};
+    for (int n = 0; n < 4; ++n) f.v[n] = c[n];
+    data.faces.push_back(f);
   }
   if (!QvWriteFileAtomic(folder + "/grid.qvs", QvWriteSceneXml(data, true))) return 1;
   std::printf("wrote %s/grid.qvs: %zu vertices, %zu edges, %zu faces\n", folder.c_str(),
@@ -135,7 +156,14 @@ bool IsXml(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == "--make") return Make(argv[2], std::atoi(argv[3]));
+  if (argc == 4 && std::string(argv[1]) == "--make") {
+    const int quads = std::atoi(argv[3]);
+    if (quads < 1 || quads > kMaxMadeQuads) {
+      std::fprintf(stderr, "--make takes 1 to %d quads\n", kMaxMadeQuads);
+      return 2;
+    }
+    return Make(argv[2], quads);
+  }
   if (argc != 3) {
     std::fprintf(stderr, "usage: qv_bench_scene IN OUT | qv_bench_scene --make FOLDER N\n");
     return 2;

@@ -3,6 +3,7 @@
 // groups by latitude band, exactly N triangles (quads fan into two).
 //
 //   qv_gen_mesh --triangles N OUT.obj
+//   wrote OUT.obj: V vertices, N triangles in G groups
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
       std::max(3LL, static_cast<long long>(std::ceil(std::sqrt(2.0 * (quads + 1)))));
   const long long rows = std::max(3LL, (quads + 1 + columns - 1) / columns);
 
+  int groupsWritten = 0;
   FILE* file = std::fopen(argv[3], "wb");
   if (!file) {
     std::perror(argv[3]);
@@ -134,6 +136,7 @@ int main(int argc, char** argv) {
       const int band = static_cast<int>(r / bandRows);
       if (band != group) {
         group = band;
+        ++groupsWritten;
         out.Text("g ");
         out.Text(kGroupNames[group % kGroupCount]);
         out.EndLine();
@@ -160,5 +163,7 @@ int main(int argc, char** argv) {
     std::perror(argv[3]);
     return 1;
   }
+  std::printf("wrote %s: %lld vertices, %lld triangles in %d groups\n", argv[3], rows * columns,
+              triangles, groupsWritten);
   return 0;
 }

@@ -94,7 +94,7 @@ qv_focus_at "$MAIN"
 qv_keys ctrl+k
 check_placed 'Keyboard Shortcuts'
 qv_focus_at "$MAIN"
-qv_menu_bar alt+e Down Down Down Down Down Down Down Return || qv_fail "the Edit menu failed (Tool Keyboard Shortcuts)"
+qv_menu_bar alt+e Down Down Down Down Down Down Down Return || qv_fail "the Edit menu failed (Tools Keyboard Shortcuts)"
 check_placed 'Tools Keyboard Shortcuts'
 qv_bake_menu "$MAIN" Return
 check_placed 'Generate Maps'

@@ -82,6 +82,25 @@ TEST_F(ShippedConfigTest, EveryRegisteredCommandHasAMenuItem) {
         << kQvBuiltinCommands[i].name;
 }
 
+// An item that opens a window is named as the window's title says, with
+// "..." where the window asks for more before anything is done.
+TEST_F(ShippedConfigTest, WindowItemsAreNamedAsTheirWindows) {
+  const struct {
+    const char* command;
+    const char* label;
+  } kWindows[] = {
+      {"hotkeys", "Keyboard Shortcuts..."},
+      {"tools_hotkeys", "Tools Keyboard Shortcuts..."},
+      {"symoptions", "Symmetry Options..."},
+      {"view_log", "Log Window"},
+  };
+  for (const auto& w : kWindows) {
+    const QvMenuItem* item = frame.FindMenuItem(w.command);
+    ASSERT_NE(item, nullptr) << w.command;
+    EXPECT_EQ(item->GetLabelText(), w.label) << w.command;
+  }
+}
+
 // The help page names menu items two ways: "Menu › Item" in the text, and
 // in each menu's card "Item <code>command</code>". Every one of them is an
 // item of the shipped menus, with that command.
