@@ -124,6 +124,10 @@ for tip in soft zero_x; do
   echo "tip $tip with the start's windows: $TEXT"
 done
 
+# The pointer off the skin button first: its tool tip gone, the menu bar
+# takes the keys.
+timeout 5 xdotool mousemove $((vx + vw / 2)) $((vy + vh / 2))
+sleep 1
 qv_bake_menu "$MAIN" Return
 qv_wait_window '^Generate Maps$' 20 || qv_fail "no Generate Maps window"
 qv_focus_at "$MAIN" $((vx + vw / 2)) $((py + 2))
