@@ -102,12 +102,7 @@ int QvScene::SaveSceneAsDialog(const char* path) {
   if (path) {
     written = SaveAsByExtension(path, 0);
   } else if (m_referenceLoaded && m_reference) {
-    std::string defaultName;
-    if (m_hasSceneFile) {
-      defaultName = QvFileNameOf(m_sceneFile);
-      const size_t dot = defaultName.rfind('.');
-      if (dot != std::string::npos) defaultName.resize(dot);
-    }
+    const std::string defaultName = m_hasSceneFile ? QvOfferedSaveName(m_sceneFile) : "";
     std::string chosen;
     if (AskForSceneFile(1, kSaveSceneAs, defaultName, chosen))
       written = SaveAsByExtension(chosen, 0);
@@ -119,12 +114,7 @@ int QvScene::SaveSceneAsDialog(const char* path) {
 int QvScene::SaveSceneAsTextDialog() {
   int written = 0;
   if (m_referenceLoaded && m_reference) {
-    std::string defaultName;
-    if (m_hasSceneFile) {
-      defaultName = QvFileNameOf(m_sceneFile);
-      const size_t dot = defaultName.rfind('.');
-      if (dot != std::string::npos) defaultName.resize(dot);
-    }
+    const std::string defaultName = m_hasSceneFile ? QvOfferedSaveName(m_sceneFile) : "";
     std::string chosen;
     if (AskForSceneFile(1, kSaveSceneAs, defaultName, chosen))
       written = SaveAsByExtension(chosen, 1);

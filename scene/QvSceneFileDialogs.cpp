@@ -60,3 +60,10 @@ std::string QvPathForChosenFilter(const std::string& path, const std::string& wi
   const bool endsInDot = path.back() == '.';
   return path + (endsInDot ? "" : ".") + chosen.front();
 }
+
+std::string QvOfferedSaveName(const std::string& path) {
+  std::string name = QvFileNameOf(path);
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  return name;
+}

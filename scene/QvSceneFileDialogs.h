@@ -30,3 +30,11 @@ class QvFileChooser {
 // filter of no single extension ("*.*", "*") leaves the path as it is.
 std::string QvPathForChosenFilter(const std::string& path, const std::string& wildcard,
                                   int filterIndex);
+
+// The name a save dialog offers for a file: without its folder and without
+// its extension. The dialog highlights the name before the last dot, and a
+// user types a new name over the highlight; an extension left in the offer
+// would stay behind what was typed ("work.qvs" typed over "scene.qvs" gives
+// "work.qvs.qvs"). The extension the file gets is the one typed, else the
+// chosen filter's (QvPathForChosenFilter).
+std::string QvOfferedSaveName(const std::string& path);

@@ -49,10 +49,26 @@ std::vector<Stretch> FreeStretches(int from, int to, int top, int bottom,
   return free;
 }
 
+// The narrowest box the tip's longest word fits in: in a narrower one the
+// word would overhang the box.
+int NarrowestBox(const QvTextBlock& tip) {
+  float widest = 0.0f;
+  for (const std::string& paragraph : tip.paragraphs)
+    for (const std::string& word : QvTextBlock::Split(paragraph, " "))
+      widest = std::max(widest, QvTextWidth(word.c_str()) + QvTextWidth(" "));
+  return static_cast<int>(widest + 0.999f) + kQvTipTextInset;
+}
+
+// How far from the view's sides a box keeps, and how narrow it may be.
+struct Search {
+  int sideMargin;
+  int leastWidth;
+};
+
 // The box whose foot is at row `bottom`, in the widest stretch free over its
 // height. The height follows from the wrapping and the free width from the
 // height, so the rows looked at grow until the wrapped text fits them.
-bool PlaceWithFootAt(const QvTextBlock& tip, int viewWidth, int bottom,
+bool PlaceWithFootAt(const QvTextBlock& tip, int viewWidth, int bottom, const Search& search,
                      const std::vector<QvScreenRect>& covers, QvTipPlacement& placed) {
   int height = QvTipBoxHeight(1);
   for (;;) {
@@ -60,9 +76,9 @@ bool PlaceWithFootAt(const QvTextBlock& tip, int viewWidth, int bottom,
     if (top < kQvTipFootMargin) return false;
     Stretch widest{0, 0};
     for (const Stretch& s :
-         FreeStretches(kQvTipSideMargin, viewWidth - kQvTipSideMargin, top, bottom, covers))
+         FreeStretches(search.sideMargin, viewWidth - search.sideMargin, top, bottom, covers))
       if (s.Width() > widest.Width()) widest = s;
-    if (widest.Width() < kQvLeastTipWidth) return false;
+    if (widest.Width() < search.leastWidth) return false;
     std::vector<std::string> lines = WrappedTo(tip, widest.Width());
     const int needed = QvTipBoxHeight(lines.size());
     if (needed <= height) {
@@ -86,7 +102,8 @@ QvTipPlacement QvPlaceTip(const QvTextBlock& tip, int viewWidth, int viewHeight,
   usual.box = {kQvTipSideMargin, viewHeight - kQvTipFootMargin - height, width, height};
   if (!Covered(usual.box, covers)) return usual;
 
-  // The foot of the view first, then just above each window, lowest first.
+  // The foot of the view first, then just above each window, lowest first:
+  // every free part of the view ends below at one of these rows.
   const int foot = viewHeight - kQvTipFootMargin;
   std::vector<int> bottoms{foot};
   for (const QvScreenRect& c : covers)
@@ -94,9 +111,16 @@ QvTipPlacement QvPlaceTip(const QvTextBlock& tip, int viewWidth, int viewHeight,
       bottoms.push_back(c.y - kQvTipWindowGap);
   std::sort(bottoms.begin(), bottoms.end(), std::greater<int>());
   bottoms.erase(std::unique(bottoms.begin(), bottoms.end()), bottoms.end());
-  for (int bottom : bottoms) {
-    QvTipPlacement placed;
-    if (PlaceWithFootAt(tip, viewWidth, bottom, covers, placed)) return placed;
+  // First as wide as the tip usually reads; then, where the windows leave
+  // only narrow gaps, in any gap the tip's longest word fits in, up to the
+  // gap from the view's sides.
+  const Search searches[] = {{kQvTipSideMargin, kQvLeastTipWidth},
+                             {kQvTipWindowGap, std::max(kQvLeastNarrowTipWidth, NarrowestBox(tip))}};
+  for (const Search& search : searches) {
+    for (int bottom : bottoms) {
+      QvTipPlacement placed;
+      if (PlaceWithFootAt(tip, viewWidth, bottom, search, covers, placed)) return placed;
+    }
   }
   usual.clear = false;
   return usual;

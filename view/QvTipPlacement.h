@@ -17,8 +17,8 @@ struct QvTipPlacement {
   QvScreenRect box;  // view pixels, from the view's top-left corner downwards
   std::vector<std::string> lines;
   // No floating window covers the box. False only when the windows leave no
-  // room wide enough anywhere in the view: the tip then keeps its usual
-  // place.
+  // room anywhere in the view the tip's words fit in: the tip then keeps its
+  // usual place.
   bool clear = true;
 };
 
@@ -32,6 +32,10 @@ constexpr int kQvTipTextInset = 10;
 // made narrower than this (about 40 characters a line).
 constexpr int kQvTipWindowGap = 10;
 constexpr int kQvLeastTipWidth = 240;
+// Where the windows leave no gap that wide, the box may stand as close as
+// the gap to the view's sides and be as narrow as this (about 11
+// characters a line), or as the tip's longest word needs.
+constexpr int kQvLeastNarrowTipWidth = 100;
 
 // The box's height for that many wrapped lines.
 inline int QvTipBoxHeight(size_t lines) { return 20 * static_cast<int>(lines) + 10; }
@@ -40,8 +44,9 @@ inline int QvTipBoxHeight(size_t lines) { return 20 * static_cast<int>(lines) + 
 // windows cover `covers` (view pixels; parts outside the view do not
 // matter). Where no window covers the usual line across the view's foot, the
 // tip stays there, wrapped to the view's width. Otherwise it takes the
-// lowest place clear of the windows: at the foot in the widest stretch
-// left free beside them, else just above a window in the widest stretch
-// there, wrapped to that width; never narrower than kQvLeastTipWidth.
+// lowest place clear of the windows anywhere in the view, on the foot or
+// just above a window, in the widest stretch free there and wrapped to that
+// width: a place at least kQvLeastTipWidth wide and kQvTipSideMargin in from
+// the view's sides first; else any narrower gap the tip's words fit in.
 QvTipPlacement QvPlaceTip(const QvTextBlock& tip, int viewWidth, int viewHeight,
                           const std::vector<QvScreenRect>& covers);

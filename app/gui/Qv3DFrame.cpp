@@ -630,6 +630,10 @@ bool Qv3DFrame::ChooseFile(Mode mode, const std::string& title, const std::strin
   for (;;) {
     wxFileDialog dialog(this, wxString::FromUTF8(title), wxString::FromUTF8(startFolder),
                         wxString::FromUTF8(startName), wxString::FromUTF8(wildcard), style);
+    // The toolkit gives the offered name the first filter's extension as it
+    // sets the filter; offered again without it, the name the user types
+    // over the highlight is the whole name (QvOfferedSaveName).
+    if (mode == kSave) dialog.SetFilename(wxString::FromUTF8(startName));
     if (dialog.ShowModal() != wxID_OK) return false;
     const std::string typed = ToUtf8(dialog.GetPath());
     path = mode == kSave ? QvPathForChosenFilter(typed, wildcard, dialog.GetFilterIndex()) : typed;
@@ -640,7 +644,7 @@ bool Qv3DFrame::ChooseFile(Mode mode, const std::string& title, const std::strin
         "A file named \"" + QvFileNameOf(path) + "\" already exists. Do you want to replace it?";
     if (AskYesNoBox(question, title)) return true;
     startFolder = QvParentFolder(path);
-    startName = QvFileNameOf(path);
+    startName = QvOfferedSaveName(path);
   }
 }
 

@@ -180,6 +180,23 @@ qv_view_rect() {
     awk '{a = $3 * $4; if (a > best) {best = a; line = $0}} END {print line}'
 }
 
+# The skin buttons a layout file shows, all anchored to the top of the
+# client panel, whose top-left corner is at (x, y) of the screen and which
+# is `width` wide: "name x y width height" a line, on the screen, the size
+# that of the button's image beside the layout file (0 0 when it has none).
+qv_skin_buttons() {
+  local layout=$1 x=$2 y=$3 width=$4 name ox oy horizontal bw bh bx
+  while read -r name ox oy horizontal; do
+    read -r bw bh < <(identify -format '%w %h\n' "$(dirname "$layout")/$name.png" 2>/dev/null | head -n 1)
+    case $horizontal in
+      STICKYL) bx=$((x + ox)) ;;
+      STICKYH) bx=$((x + width / 2 + ox)) ;;
+      STICKYR) bx=$((x + width - ox)) ;;
+    esac
+    echo "$name $bx $((y + oy)) ${bw:-0} ${bh:-0}"
+  done < <(sed -n 's/^<[A-Z]* \([a-z_]*\) VISIBLE 1 .*POS \(-*[0-9]*\) \(-*[0-9]*\) SNAP [0-9]* \(STICKY[LHR]\) .*/\1 \2 \3 \4/p' "$layout")
+}
+
 # The work area "x y width height": the window manager's first one, else
 # the screen.
 qv_work_area() {

@@ -7,7 +7,11 @@
 #    the default scene type exports OBJ there (no scene is written, the
 #    title stays);
 #  - Ctrl+S again, answered Yes, replaces the file, and the title loses its
-#    mark.
+#    mark;
+#  - Save As, a name typed over the one it offers (as a user types, over the
+#    highlighted name, the type list left at scenes): "work.qvs" saves
+#    work.qvs, which becomes the scene; "Shape.OBJ" exports OBJ and the
+#    scene stays work.qvs; a bare "bare" saves bare.qvs.
 # Screenshots go to the output folder.
 #
 # usage: scene_save_test.sh <qorvane program> <box mesh> [output folder]
@@ -50,14 +54,19 @@ qv_wait_dialog '^Save Scene$' 10 || qv_fail "Ctrl+S replaced a partly loaded fil
 qv_screenshot root "$out/replace_question.png" || echo "(no screenshot)"
 qv_answer "$QV_WINDOW" Escape || qv_fail "the question did not close on Escape"
 qv_wait_dialog '^Save Scene As$' 10 || qv_fail "declining did not open Save Scene As"
-chooser=$QV_WINDOW
-timeout 5 xdotool windowfocus --sync "$chooser" 2>/dev/null
-qv_keys ctrl+a
-timeout 10 xdotool type --delay 40 "patch2.obj"
-sleep 0.3
-qv_screenshot root "$out/save_as.png" || echo "(no screenshot)"
-qv_keys Return
-qv_wait_window_gone "$chooser" 10 || qv_fail "Save Scene As did not close on Return"
+# Types the name into the Save Scene As dialog as soon as it is up, over the
+# name it offers (highlighted, as file dialogs offer a name), then Return;
+# waits for the dialog to close.
+type_over_offer() {
+  local chooser=$QV_WINDOW
+  timeout 5 xdotool windowfocus --sync "$chooser" 2>/dev/null
+  timeout 10 xdotool type --delay 40 "$1"
+  sleep 0.3
+  qv_screenshot root "$out/save_as_$1.png" || echo "(no screenshot)"
+  qv_keys Return
+  qv_wait_window_gone "$chooser" 10 || qv_fail "Save Scene As did not close on Return"
+}
+type_over_offer patch2.obj
 qv_until 10 test -s "$work/patch2.obj" || qv_fail "patch2.obj was not written in the scene's folder"
 grep -q '^v ' "$work/patch2.obj" || qv_fail "patch2.obj is no OBJ export"
 found=$(find "$QV_SCRATCH" -name 'patch2.qvs*' | head -n 1)
@@ -75,5 +84,42 @@ qv_until 10 title_is "Qorvane 2.00 Linux  - $scene" || qv_fail "after the save t
 grep -q 'v2="70"' "$scene" && qv_fail "Yes left the file as it was"
 grep -q '<qorvanescene' "$scene" || qv_fail "the file is no scene after the save"
 echo "accepted: the file replaced, the title plain"
+
+# Save As from its key, the name typed over the offered one.
+save_as_typing() {
+  qv_focus_at "$MAIN"
+  qv_keys ctrl+shift+s
+  qv_wait_dialog '^Save Scene As$' 10 || qv_fail "Ctrl+Shift+S opened no Save Scene As"
+  type_over_offer "$1"
+}
+# Fails unless the folder holds exactly the scene files and exports named.
+only_files() {
+  local listed
+  listed=$(cd "$work" && ls | sort | tr '\n' ' ')
+  [ "$listed" = "$* " ] || qv_fail "the scene's folder holds: $listed"
+}
+is_scene() { grep -q '<qorvanescene' "$1"; }
+is_obj() { grep -q '^v ' "$1" && grep -q '^f ' "$1" && ! grep -q '<qorvanescene' "$1"; }
+
+save_as_typing work.qvs
+qv_until 10 test -s "$work/work.qvs" || qv_fail "work.qvs was not written"
+is_scene "$work/work.qvs" || qv_fail "work.qvs is no scene"
+qv_until 10 title_is "Qorvane 2.00 Linux  - $work/work.qvs" || qv_fail "after work.qvs the title is \"$(title)\""
+only_files patch.qvs patch2.obj work.qvs
+echo "work.qvs typed: the scene saved as work.qvs and titled so"
+
+save_as_typing Shape.OBJ
+qv_until 10 test -s "$work/Shape.OBJ" || qv_fail "Shape.OBJ was not written"
+is_obj "$work/Shape.OBJ" || qv_fail "Shape.OBJ is no OBJ export"
+only_files Shape.OBJ patch.qvs patch2.obj work.qvs
+title_is "Qorvane 2.00 Linux  - $work/work.qvs" || qv_fail "the export retitled the window: \"$(title)\""
+echo "Shape.OBJ typed: exported, the scene still work.qvs"
+
+save_as_typing bare
+qv_until 10 test -s "$work/bare.qvs" || qv_fail "bare.qvs was not written"
+is_scene "$work/bare.qvs" || qv_fail "bare.qvs is no scene"
+qv_until 10 title_is "Qorvane 2.00 Linux  - $work/bare.qvs" || qv_fail "after bare the title is \"$(title)\""
+only_files Shape.OBJ bare.qvs patch.qvs patch2.obj work.qvs
+echo "bare typed: the scene saved as bare.qvs"
 qv_stop 60 || qv_fail "the program did not end within 60 s"
 echo "PASS"

@@ -50,20 +50,12 @@ status_top=$((vy + vh + margin_bottom))
 CLEAR=("$ax $status_top $aw $((ay + ah - status_top))")
 # The skin buttons the layout shows, anchored to the panel's sides and top,
 # as far as the panel shows them.
-while read -r name px py horizontal; do
-  read -r bw bh < <(identify -format '%w %h\n' "$skin/$name.png" 2>/dev/null | head -n 1)
-  [ -n "${bh:-}" ] || qv_fail "no image for the skin button $name"
-  case $horizontal in
-    STICKYL) bx=$((cx + px)) ;;
-    STICKYH) bx=$((cx + cw / 2 + px)) ;;
-    STICKYR) bx=$((cx + cw - px)) ;;
-  esac
-  by=$((QV_MENU_FOOT + py))
+while read -r name bx by bw bh; do
+  ((bh > 0)) || qv_fail "no image for the skin button $name"
   ((by < status_top)) || continue
   ((by + bh > status_top)) && bh=$((status_top - by))
   CLEAR+=("$bx $by $bw $bh")
-done < <(sed -n 's/^<[A-Z]* \([a-z_]*\) VISIBLE 1 .*POS \(-*[0-9]*\) \(-*[0-9]*\) SNAP [0-9]* \(STICKY[LHR]\) .*/\1 \2 \3 \4/p' \
-  "$skin/layout.cfg")
+done < <(qv_skin_buttons "$skin/layout.cfg" "$cx" "$QV_MENU_FOOT" "$cw")
 ((${#CLEAR[@]} > 40)) || qv_fail "only ${#CLEAR[@]} skin buttons and status bar read from the layout"
 echo "menu bar foot $QV_MENU_FOOT, status bar from $status_top, ${#CLEAR[@]} rectangles to keep clear; work area $QV_AREA"
 

@@ -39,4 +39,22 @@ TEST(FileChooser, TheTypedEndingDecidesAndABareNameTakesTheFilters) {
   }
 }
 
+TEST(FileChooser, TheOfferedNameHasNoExtensionToTypeOver) {
+  const struct {
+    const char* path;
+    const char* offered;
+  } cases[] = {
+      {"/s/patch.qvs", "patch"},
+      {"/s/patch.QVS", "patch"},
+      {"/s/patch.obj.qvs", "patch.obj"},  // only the last ending goes
+      {"/s/patch", "patch"},
+      {"patch.qvs", "patch"},
+      {"/s.d/patch", "patch"},  // a dot in a folder is no extension
+      {"/s/.qvs", ".qvs"},      // a hidden file's name is all name
+      {"/s/", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(QvOfferedSaveName(c.path), c.offered) << c.path;
+}
+
 }  // namespace

@@ -553,6 +553,79 @@ TEST_F(SceneFile, SaveAsChoosesTheWriterByExtension) {
   }
 }
 
+// A save dialog as the user answers it: the name typed in the dialog's
+// folder under a chosen filter, the path made of them as the main window's
+// dialog makes it; what the dialog offered is kept.
+class TypingChooser : public QvFileChooser {
+ public:
+  TypingChooser(std::string typed, int filter) : m_typed(std::move(typed)), m_filter(filter) {}
+  bool ChooseFile(Mode, const std::string&, const std::string& folder,
+                  const std::string& defaultName, const std::string& wildcard,
+                  std::string& path) override {
+    offered = defaultName;
+    path = QvPathForChosenFilter(folder + "/" + m_typed, wildcard, m_filter);
+    return true;
+  }
+  std::string offered;
+
+ private:
+  std::string m_typed;
+  int m_filter;
+};
+
+TEST_F(SceneFile, SaveAsWritesTheTypedNameInTheFormatItsEndingNames) {
+  enum Format { kScene, kObj };
+  const struct {
+    const char* typed;
+    int filter;  // 0 scenes, 1 OBJ
+    const char* written;
+    Format format;
+  } cases[] = {
+      {"work.qvs", 0, "work.qvs", kScene},
+      {"work.qvs", 1, "work.qvs", kScene},
+      {"export.obj", 0, "export.obj", kObj},
+      {"export.obj", 1, "export.obj", kObj},
+      {"Export.OBJ", 0, "Export.OBJ", kObj},
+      {"WORK.Qvs", 1, "WORK.Qvs", kScene},
+      {"work", 0, "work.qvs", kScene},
+      {"export", 1, "export.obj", kObj},
+      {"work.v2", 0, "work.v2.qvs", kScene},
+      {"export.v2", 1, "export.v2.obj", kObj},
+      {"work.obj.qvs", 1, "work.obj.qvs", kScene},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " under filter " + std::to_string(c.filter));
+    QvTempDir folder;
+    QvFileTestScene s;
+    Prepare(s);
+    BuildSmallScene(s, reference);
+    const std::string current = folder.Path("patch.qvs");
+    ASSERT_EQ(s.SaveSceneAsDialog(current.c_str()), 1);
+    TypingChooser chooser(c.typed, c.filter);
+    s.m_fileChooser = &chooser;
+    EXPECT_EQ(s.SaveSceneAsDialog(nullptr), 1);
+    EXPECT_EQ(chooser.offered, "patch");
+    const std::string path = folder.Path(c.written);
+    ASSERT_TRUE(std::filesystem::exists(path)) << path;
+    // Nothing else was written beside it.
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path("")))
+      files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 2);
+    const std::string text = ReadFileText(path);
+    if (c.format == kScene) {
+      EXPECT_NE(text.find("<qorvanescene"), std::string::npos);
+      EXPECT_EQ(s.m_sceneFile, path);  // the scene is now that file
+    } else {
+      EXPECT_EQ(text.find("<qorvanescene"), std::string::npos);
+      EXPECT_NE(text.find("\nv "), std::string::npos);
+      EXPECT_NE(text.find("\nf "), std::string::npos);
+      EXPECT_EQ(s.m_sceneFile, current);  // an export names nothing
+    }
+    EXPECT_EQ(s.m_hasSceneFile, 1);
+  }
+}
+
 TEST_F(SceneFile, QuickSaveOfAnUnnamedSceneAsksAndSendsBothCodes) {
   FixedChooser cancel("");
   scene.m_fileChooser = &cancel;

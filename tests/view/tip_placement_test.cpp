@@ -2,6 +2,7 @@
 // of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,18 @@ TEST(TipPlacement, StaysAtTheFootUnlessCoveredAndMovesClearOfTheWindows) {
        kW - 120,
        kH - 100 - 10,
        true},
+      {"only a narrow gap at the right of the foot: there, near the view's side",
+       {{-10, -10, 1000, kH + 20}, {900, -10, kW, 401}},
+       1000,
+       kW - 10 - 1000,
+       kH - 10,
+       true},
+      {"a gap narrower than the narrowest box: the usual place",
+       {{-10, -10, kW - 99, kH + 20}},
+       60,
+       kW - 120,
+       kH - 10,
+       false},
       {"covered everywhere: the usual place", {{0, 0, kW, kH}}, 60, kW - 120, kH - 10, false},
   };
   const QvTextBlock tip = Tip(kFilterTip);
@@ -145,13 +158,48 @@ TEST(TipPlacement, TallerWrappedTipStaysClearOfAWindowAboveTheFoot) {
 }
 
 TEST(TipPlacement, ViewTooSmallForAnyPlaceKeepsTheUsualOne) {
+  // Above the window the tip would take two lines' height and has one;
+  // beside it the gap is narrower than any of its places.
   const QvTextBlock tip = Tip(kFilterTip);
-  const std::vector<QvScreenRect> covers{{0, 100, 200, 100}};
-  const QvTipPlacement p = QvPlaceTip(tip, 300, 200, covers);
+  const std::vector<QvScreenRect> covers{{0, 60, 200, 60}};
+  const QvTipPlacement p = QvPlaceTip(tip, 300, 120, covers);
   EXPECT_FALSE(p.clear);
   EXPECT_EQ(p.box.x, 60);
   EXPECT_EQ(p.box.width, 180);
-  ExpectSound(p, tip, 300, 200, covers, "small view");
+  ExpectSound(p, tip, 300, 120, covers, "small view");
+}
+
+TEST(TipPlacement, EveryTipFindsTheNarrowGapItsWordsFitIn) {
+  // Tips in a gap at the right of the view's foot beside windows that cover
+  // the rest of it: each goes there, none of its lines wider than the box's
+  // text, or keeps its usual place when a word is wider than the gap.
+  const QvTextBlock soft = Tip("Soft Selection: moves fade out around the selection.");
+  const QvTextBlock longWord = Tip("Maps stored as floating-point numbers.");
+  const int w = 934, h = 648;  // the view on a 1024 x 768 screen
+  for (const int gap : {100, 112, 123, 150, 200}) {
+    const std::vector<QvScreenRect> covers{{-45, -10, w - 10 - gap - 10 + 45, h + 20},
+                                           {w - 200, -10, 300, 381}};
+    for (const QvTextBlock* tip : {&soft, &longWord}) {
+      const std::string what = tip->paragraphs[0] + " in a gap of " + std::to_string(gap);
+      const QvTipPlacement p = QvPlaceTip(*tip, w, h, covers);
+      ExpectSound(p, *tip, w, h, covers, what);
+      float widest = 0.0f;
+      for (const std::string& word : QvTextBlock::Split(tip->paragraphs[0], " "))
+        widest = std::max(widest, QvTextWidth((word + " ").c_str()));
+      if (widest + kQvTipTextInset > static_cast<float>(gap)) {
+        EXPECT_FALSE(p.clear) << what;
+        continue;
+      }
+      EXPECT_TRUE(p.clear) << what;
+      EXPECT_EQ(p.box.x, w - 10 - gap) << what;
+      EXPECT_EQ(p.box.width, gap) << what;
+      EXPECT_EQ(p.box.y + p.box.height, h - 10) << what;
+      for (const std::string& line : p.lines)
+        EXPECT_LE(QvTextWidth(line.c_str()),
+                  static_cast<float>(gap - kQvTipTextInset) + QvTextWidth(" "))
+            << what << ": " << line;
+    }
+  }
 }
 
 }  // namespace

@@ -345,4 +345,55 @@ TEST_F(ShippedConfigTest, TheViewIsDarkWithAQuietGrid) {
   EXPECT_LT(contrast, 3 * 40);
 }
 
+// The width and height a PNG file's header gives, 0 x 0 when it has none.
+std::pair<int, int> PngSize(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char header[24] = {};
+  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return {0, 0};
+  auto word = [&](int at) {
+    return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+  };
+  return {word(16), word(20)};
+}
+
+TEST_F(ShippedConfigTest, EverySkinButtonIsInsideTheClientAreaAndApartOnLaptopScreens) {
+  // The main window's client panel where the window manager (openbox) fills
+  // the screen with it: the title bar, the menu bar and the status bar take
+  // 72 rows, the borders a column on either side.
+  const struct {
+    int screenWidth, screenHeight;
+  } screens[] = {{1024, 768}, {1280, 800}, {1366, 768}, {1600, 1200}};
+  struct Placed {
+    std::string name;
+    int x, y, w, h;
+  };
+  for (const auto& screen : screens) {
+    const int w = screen.screenWidth - 2, h = screen.screenHeight - 72;
+    frame.ClientResized(w, h, 0);
+    std::vector<Placed> placed;
+    for (const auto* list : {&frame.ButtonList, &frame.CheckList}) {
+      for (const QvSkinButton* b : *list) {
+        if (!b->m_shown) continue;
+        const auto size = PngSize(b->m_imagePaths[b->NormalImage()]);
+        placed.push_back({b->GetName(), b->m_buttonX, b->m_buttonY, size.first, size.second});
+      }
+    }
+    ASSERT_GT(placed.size(), 40u);
+    const std::string where =
+        std::to_string(screen.screenWidth) + " x " + std::to_string(screen.screenHeight) + ": ";
+    for (size_t i = 0; i < placed.size(); ++i) {
+      const Placed& a = placed[i];
+      EXPECT_GT(a.w, 0) << where << a.name;
+      EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.w <= w && a.y + a.h <= h)
+          << where << a.name << " at " << a.x << ", " << a.y << " is not inside " << w << " x "
+          << h;
+      for (size_t j = 0; j < i; ++j) {
+        const Placed& b = placed[j];
+        EXPECT_FALSE(a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h)
+            << where << a.name << " overlaps " << b.name;
+      }
+    }
+  }
+}
+
 }  // namespace
