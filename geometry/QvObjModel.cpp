@@ -127,6 +127,17 @@ std::string QvObjModel::LinesLeftOut(const QvObjModel* model, const char* what) 
          ": only its faces are read.\n";
 }
 
+std::string QvObjModel::ShortFacesLeftOut(const QvObjModel* model, const char* what) {
+  if (!model || model->shortFaceCount == 0) return std::string();
+  return "Left out " + std::to_string(model->shortFaceCount) +
+         (model->shortFaceCount == 1 ? " face of " : " faces of ") + what +
+         " with fewer than three corners.\n";
+}
+
+std::string QvObjModel::LeftOut(const QvObjModel* model, const char* what) {
+  return LinesLeftOut(model, what) + ShortFacesLeftOut(model, what);
+}
+
 size_t QvObjModel::MemoryBytes(const QvObjModel* model) {
   size_t bytes = sizeof(QvObjModel);
   bytes += model->vertices.capacity() * sizeof(float);

@@ -94,6 +94,9 @@ struct QvObjModel {
   uint32_t lineCount = 0;
   uint32_t lineEdgeCount = 0;
   std::vector<int> lineEdges;
+  // Faces of fewer than three corners in the file: they have no area and
+  // are left out of both forms, so that the rest of the file loads.
+  uint32_t shortFaceCount = 0;
   uint32_t groupCount = 0;
   QvObjGroup* groups = nullptr;  // newest first; "world" always last
   int hasColours = 0;
@@ -110,6 +113,11 @@ struct QvObjModel {
   // The log line of a user of faces only, `what` ("the reference mesh"),
   // naming the lines it leaves out; empty when there are none.
   static std::string LinesLeftOut(const QvObjModel* model, const char* what);
+  // The log line naming the faces of fewer than three corners the readers
+  // left out; empty when there are none.
+  static std::string ShortFacesLeftOut(const QvObjModel* model, const char* what);
+  // Both lines above, for a user of faces only.
+  static std::string LeftOut(const QvObjModel* model, const char* what);
 
   // Group list.
   static QvObjGroup* FindGroup(const QvObjModel* model, const std::string& name);

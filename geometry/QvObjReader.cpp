@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "geometry/QvFaceTriangulation.h"
 #include "geometry/QvLargeArrays.h"
 #include "geometry/QvNameText.h"
 #include "geometry/QvProgressSink.h"
@@ -39,9 +40,22 @@ constexpr size_t kBlockSize = size_t(1) << 22;
 // Colour of a vertex that no "#MRGB" entry reaches.
 constexpr unsigned char kUncolouredByte = 60;
 
-inline bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
+// What a character is to the line scanner, by one look-up: a blank, the
+// '#' that begins a comment wherever it stands, or part of a word.
+enum CharKind : unsigned char { kWordChar = 0, kBlankChar = 1, kHashChar = 2 };
+
+struct CharKinds {
+  CharKind kind[256] = {};
+  constexpr CharKinds() {
+    for (unsigned char c : {' ', '\t', '\r', '\n', '\v', '\f'}) kind[c] = kBlankChar;
+    kind[static_cast<unsigned char>('#')] = kHashChar;
+  }
+};
+constexpr CharKinds kCharKinds;
+
+inline CharKind KindOf(char c) { return kCharKinds.kind[static_cast<unsigned char>(c)]; }
+
+inline bool IsBlank(char c) { return KindOf(c) == kBlankChar; }
 
 inline const char* SkipBlanks(const char* p, const char* end) {
   while (p < end && IsBlank(*p)) ++p;
@@ -52,6 +66,35 @@ inline const char* SkipWord(const char* p, const char* end) {
   while (p < end && !IsBlank(*p)) ++p;
   return p;
 }
+
+// A corner of a face or a point of a line ends at a blank or at a comment
+// glued to it ("f 1 2 3#back").
+inline const char* SkipCorner(const char* p, const char* end) {
+  while (p < end && KindOf(*p) == kWordChar) ++p;
+  return p;
+}
+
+// Whether more of a word follows where a number stopped: neither a blank,
+// the line's end nor a comment glued to it. Blanks are tested first, as
+// they are what almost always follows.
+inline bool WordGoesOn(const char* p, const char* end) {
+  return p < end && KindOf(*p) == kWordChar;
+}
+
+// The old way some writers put down a value that is not a number: digits and
+// a point, then "#IND", "#INF", "#QNAN" or "#SNAN" ("-1.#IND00"). p is at
+// the '#' after the number; such a '#' begins no comment.
+bool IsOldNotANumber(const char* p, const char* end, const char* numberStart) {
+  if (p == numberStart || p[-1] != '.') return false;
+  for (const char* word : {"#IND", "#INF", "#QNAN", "#SNAN"}) {
+    const size_t length = std::strlen(word);
+    if (static_cast<size_t>(end - p) >= length && std::memcmp(p, word, length) == 0) return true;
+  }
+  return false;
+}
+
+// The byte-order mark some editors put before the first line.
+const char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 // One corner of a face as written, before its indices are resolved.
 struct RawCorner {
@@ -89,6 +132,7 @@ struct QvObjReader::Source {
   size_t begin = 0, end = 0;
   bool eof = false;
   bool readError = false;
+  bool atStart = true;  // no line returned yet
   long line = 0;
   std::string error;
   int type = 1;
@@ -102,6 +146,10 @@ struct QvObjReader::Source {
   // Second-pass state.
   uint32_t verticesRead = 0, normalsRead = 0, texCoordsRead = 0, colourCounter = 1;
   std::vector<Corner> corners;
+  // Faces of more than three corners that name vertices not read yet: their
+  // fans are looked at once every position is known.
+  std::vector<std::pair<uint32_t, uint32_t>> unfittedFaces;  // first triangle, corners
+  QvFaceTriangulation::Scratch scratch;
 
   ~Source() { Close(); }
 
@@ -135,19 +183,35 @@ struct QvObjReader::Source {
     begin = end = 0;
     eof = false;
     line = 0;
+    atStart = true;
     return true;
   }
 
-  // The next line, its line break included when there is one.
+  // The next line, its line break included when there is one. A backslash
+  // at the end of a line joins the next one to it: both become blanks in the
+  // buffer, and the line number counts every line of the file. A byte-order
+  // mark before the first line is passed over.
   bool NextLine(const char*& lineBegin, const char*& lineEnd) {
+    size_t scanned = 0;  // bytes after begin that hold no line break ending this line
     for (;;) {
-      const char* start = buffer.get() + begin;
-      const void* lf = std::memchr(start, '\n', end - begin);
+      char* start = buffer.get() + begin;
+      const void* lf = std::memchr(start + scanned, '\n', end - begin - scanned);
       if (lf) {
-        lineBegin = start;
-        lineEnd = static_cast<const char*>(lf) + 1;
-        begin = static_cast<size_t>(lineEnd - buffer.get());
+        char* lineBreak = static_cast<char*>(const_cast<void*>(lf));
         ++line;
+        if (lineBreak > start && (lineBreak[-1] == '\\' || lineBreak[-1] == '\r')) {
+          char* last = lineBreak;
+          if (last[-1] == '\r') --last;
+          if (last > start && last[-1] == '\\') {
+            std::memset(last - 1, ' ', static_cast<size_t>(lineBreak - last) + 2);
+            scanned = static_cast<size_t>(lineBreak + 1 - start);
+            continue;
+          }
+        }
+        lineBegin = start;
+        lineEnd = lineBreak + 1;
+        begin = static_cast<size_t>(lineEnd - buffer.get());
+        SkipByteOrderMark(lineBegin, lineEnd);
         return true;
       }
       if (eof) {
@@ -156,8 +220,14 @@ struct QvObjReader::Source {
         lineEnd = buffer.get() + end;
         begin = end;
         ++line;
+        // A backslash closing the file has no line to join.
+        char* last = buffer.get() + end;
+        if (last > start && last[-1] == '\r') --last;
+        if (last > start && last[-1] == '\\') last[-1] = ' ';
+        SkipByteOrderMark(lineBegin, lineEnd);
         return true;
       }
+      scanned = end - begin;
       if (begin > 0) {
         std::memmove(buffer.get(), start, end - begin);
         end -= begin;
@@ -180,6 +250,12 @@ struct QvObjReader::Source {
         eof = true;
       }
     }
+  }
+
+  void SkipByteOrderMark(const char*& lineBegin, const char* lineEnd) {
+    if (!atStart) return;
+    atStart = false;
+    if (lineEnd - lineBegin >= 3 && std::memcmp(lineBegin, kByteOrderMark, 3) == 0) lineBegin += 3;
   }
 
   bool Fail(const std::string& message) {
@@ -217,9 +293,11 @@ struct QvObjReader::Source {
   }
 
   // Reads n numbers of a "v", "vn" or "vt" line into out; at least need of
-  // them must be there, values past n are left unread.
+  // them must be there, values past n are left unread. A value that is
+  // missing, not a number or out of range refuses the file when the program
+  // keeps it (`kept`); otherwise the whole entry reads as zeros.
   bool ReadFloats(const char* p, const char* lineEnd, int n, int need, float* out, const char* what,
-                  float limit) {
+                  float limit, bool kept = true) {
     for (int i = 0; i < n; ++i) {
       p = SkipBlanks(p, lineEnd);
       if (p == lineEnd || *p == '#') {
@@ -227,20 +305,30 @@ struct QvObjReader::Source {
           for (; i < n; ++i) out[i] = 0.0f;
           return true;
         }
+        if (!kept) return Zero(out, n);
         return Fail(std::string(what) + " has " + std::to_string(i) + " of its " +
                     std::to_string(need) + " values");
       }
       const char* start = p;
       float value;
-      if (!QvTextNumbers::ParseReal(p, lineEnd, value) || (p < lineEnd && !IsBlank(*p))) {
+      const bool number = QvTextNumbers::ParseReal(p, lineEnd, value);
+      if (!number ||
+          (p < lineEnd && !IsBlank(*p) && (*p != '#' || IsOldNotANumber(p, lineEnd, start)))) {
+        if (!kept) return Zero(out, n);
         return Fail(std::string(what) + " value \"" + std::string(start, SkipWord(start, lineEnd)) +
                     "\" is not a number");
       }
       if (!std::isfinite(value) || std::fabs(value) > limit) {
+        if (!kept) return Zero(out, n);
         return Fail(std::string(what) + " value " + std::string(start, p) + " is out of range");
       }
       out[i] = value;
     }
+    return true;
+  }
+
+  static bool Zero(float* out, int n) {
+    for (int i = 0; i < n; ++i) out[i] = 0.0f;
     return true;
   }
 
@@ -264,8 +352,11 @@ struct QvObjReader::Source {
     if (p[1] == 'n') {
       if (normalsRead == model->normalCount) return Fail(kChanged);
       ++normalsRead;
+      // Normals of the file are rebuilt from the faces on every load, so one
+      // that is not a number (a scan's degenerate face) leaves a zero normal
+      // instead of refusing the mesh.
       return ReadFloats(tokenEnd, lineEnd, 3, 3, &model->normals[3 * size_t(normalsRead)], "normal",
-                        FLT_MAX);
+                        FLT_MAX, false);
     }
     if (p[1] == 't') {
       if (texCoordsRead == model->texCoordCount) return Fail(kChanged);
@@ -292,12 +383,12 @@ struct QvObjReader::Source {
       bool ok = QvTextNumbers::ParseInt(p, lineEnd, raw.vertex, &tooLarge);
       if (ok && p < lineEnd && *p == '/') {
         ++p;
-        if (p < lineEnd && *p != '/' && !IsBlank(*p)) {
+        if (p < lineEnd && *p != '/' && WordGoesOn(p, lineEnd)) {
           ok = raw.hasTexCoord = QvTextNumbers::ParseInt(p, lineEnd, raw.texCoord, &tooLarge);
         }
         if (ok && p < lineEnd && *p == '/') {
           ++p;
-          if (p < lineEnd && !IsBlank(*p)) {
+          if (WordGoesOn(p, lineEnd)) {
             ok = raw.hasNormal = QvTextNumbers::ParseInt(p, lineEnd, raw.normal, &tooLarge);
           }
         }
@@ -306,7 +397,7 @@ struct QvObjReader::Source {
         return Fail(corner + std::string(start, SkipWord(start, lineEnd)) +
                     "\" holds an index too large to be read");
       }
-      if (!ok || (p < lineEnd && !IsBlank(*p))) {
+      if (!ok || WordGoesOn(p, lineEnd)) {
         return Fail(corner + std::string(start, SkipWord(start, lineEnd)) +
                     (line ? "\" is not of the form v or v/vt"
                           : "\" is not of the form v, v/vt, v//vn or v/vt/vn"));
@@ -355,7 +446,7 @@ bool QvObjReader::FirstPass(Source& file, QvObjModel* model) {
   QvObjGroup* current = QvObjModel::FindOrAddGroup(model, "world");
   file.groupsByName.emplace(current->name, current);
   uint64_t vertices = 0, normals = 0, texCoords = 0, triangles = 0, faces = 0;
-  uint64_t wideCorners = 0, lines = 0, lineEdges = 0;
+  uint64_t wideCorners = 0, lines = 0, lineEdges = 0, shortFaces = 0;
   const char* lineBegin;
   const char* lineEnd;
   while (file.NextLine(lineBegin, lineEnd)) {
@@ -388,12 +479,14 @@ bool QvObjReader::FirstPass(Source& file, QvObjModel* model) {
       case 'f': {
         uint64_t cornerCount = 0;
         for (const char* c = SkipBlanks(tokenEnd, lineEnd); c < lineEnd && *c != '#';
-             c = SkipBlanks(SkipWord(c, lineEnd), lineEnd)) {
+             c = SkipBlanks(SkipCorner(c, lineEnd), lineEnd)) {
           ++cornerCount;
         }
+        // A face of fewer than three corners has no area: it is left out and
+        // counted, and the rest of the file loads.
         if (cornerCount < 3) {
-          return file.Fail("face with " + std::to_string(cornerCount) +
-                           " corners (a face needs at least 3)");
+          ++shortFaces;
+          break;
         }
         if (file.type == 2 && cornerCount > static_cast<uint64_t>(kQvObjMaxCorners)) {
           wideCorners += cornerCount;
@@ -411,7 +504,7 @@ bool QvObjReader::FirstPass(Source& file, QvObjModel* model) {
         if (tokenEnd - p != 1) break;
         uint64_t points = 0;
         for (const char* c = SkipBlanks(tokenEnd, lineEnd); c < lineEnd && *c != '#';
-             c = SkipBlanks(SkipWord(c, lineEnd), lineEnd)) {
+             c = SkipBlanks(SkipCorner(c, lineEnd), lineEnd)) {
           ++points;
         }
         // The reference reads faces only; its lines are counted for the log,
@@ -438,6 +531,7 @@ bool QvObjReader::FirstPass(Source& file, QvObjModel* model) {
   model->texCoordCount = static_cast<uint32_t>(texCoords);
   model->triangleCount = static_cast<uint32_t>(triangles);
   model->polygonCount = static_cast<uint32_t>(faces);
+  model->shortFaceCount = static_cast<uint32_t>(std::min<uint64_t>(shortFaces, UINT32_MAX));
   model->lineCount = static_cast<uint32_t>(std::min<uint64_t>(lines, UINT32_MAX));
   model->lineEdgeCount = static_cast<uint32_t>(std::min<uint64_t>(lineEdges, UINT32_MAX));
   if (file.type == 2) {
@@ -477,12 +571,14 @@ bool QvObjReader::ReadTriangles(QvObjModel* model, Source& file) {
       case 'f': {
         if (!file.ReadFace(tokenEnd, lineEnd, model)) return false;
         const size_t n = file.corners.size();
-        if (n < 3 || model->triangleCount - triangle < n - 2 ||
+        if (n < 3) break;  // left out; the first pass counted it
+        if (model->triangleCount - triangle < n - 2 ||
             current->triangles.size() - current->triangleCount < n - 2) {
           return file.Fail(kChanged);
         }
         // Fan: every further corner makes a triangle with the first corner
         // and the previous triangle's last corner.
+        const uint32_t faceFirst = triangle;
         const Corner& first = file.corners[0];
         for (size_t k = 2; k < n; ++k) {
           const Corner* c[3] = {&first, &file.corners[k - 1], &file.corners[k]};
@@ -495,6 +591,22 @@ bool QvObjReader::ReadTriangles(QvObjModel* model, Source& file) {
           current->triangles[current->triangleCount++] = static_cast<int>(triangle);
           ++triangle;
         }
+        // A concave face is split inside itself instead, as soon as all its
+        // corners' positions are known.
+        if (n > 3) {
+          int last = 0;  // the highest vertex the face names
+          for (const Corner& c : file.corners) last = std::max(last, c.vertex);
+          const float* v = model->vertices.data();
+          const Corner* c = file.corners.data();
+          if (static_cast<uint32_t>(last) > file.verticesRead) {
+            file.unfittedFaces.emplace_back(faceFirst, static_cast<uint32_t>(n));
+          } else if (n > 4 || !QvFaceTriangulation::QuadFanPlainlyFits(
+                                  &v[3 * size_t(c[0].vertex)], &v[3 * size_t(c[1].vertex)],
+                                  &v[3 * size_t(c[2].vertex)], &v[3 * size_t(c[3].vertex)])) {
+            QvFaceTriangulation::RefitFace(model, faceFirst, static_cast<uint32_t>(n),
+                                           file.scratch);
+          }
+        }
         break;
       }
       default:
@@ -505,6 +617,8 @@ bool QvObjReader::ReadTriangles(QvObjModel* model, Source& file) {
   if (triangle != model->triangleCount || file.verticesRead != model->vertexCount) {
     return file.Fail(kChanged);
   }
+  for (const auto& [first, cornerCount] : file.unfittedFaces)
+    QvFaceTriangulation::RefitFace(model, first, cornerCount, file.scratch);
   return true;
 }
 
@@ -525,9 +639,9 @@ bool QvObjReader::ReadPolygons(QvObjModel* model, Source& file) {
       case 'f': {
         if (!file.ReadFace(tokenEnd, lineEnd, model)) return false;
         const size_t n = file.corners.size();
+        if (n < 3) break;  // left out; the first pass counted it
         const bool wider = n > static_cast<size_t>(kQvObjMaxCorners);
-        if (polygon == model->polygonCount || n < 3 ||
-            (wider && model->wideCorners.size() - wide < n)) {
+        if (polygon == model->polygonCount || (wider && model->wideCorners.size() - wide < n)) {
           return file.Fail(kChanged);
         }
         QvObjPolygon& poly = model->polygons[polygon++];

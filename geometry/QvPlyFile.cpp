@@ -267,6 +267,21 @@ struct PlyFile {
     return true;
   }
 
+  // Passes over one ASCII value nobody reads: whatever is written there
+  // (a normal of "nan" or "-1.#IND", say) is not the reader's concern.
+  bool SkipAscii(const PlyElement& element, long instance) {
+    for (;;) {
+      if (!Need(1)) {
+        return Fail("the file ends inside element \"" + element.name + "\" " +
+                    std::to_string(instance));
+      }
+      if (!IsBlank(buffer[pos])) break;
+      ++pos;
+    }
+    while (Need(1) && !IsBlank(buffer[pos])) ++pos;
+    return true;
+  }
+
   // Returns 1 on success, 0 at the end of the file, -1 on a malformed value.
   int ReadAscii(ValueType type, double& value) {
     char word[kMaxAsciiToken];
@@ -335,6 +350,9 @@ int ply_read_header(PlyFile* file) {
   if (!file || file->headerRead) return 0;
   try {
     std::string line;
+    // A byte-order mark some editors put before the first line.
+    if (file->Need(3) && std::memcmp(file->buffer.get() + file->pos, "\xEF\xBB\xBF", 3) == 0)
+      file->pos += 3;
     if (!file->ReadHeaderLine(line) || (line != "ply" && line != "ply\r")) {
       return file->Fail("not a PLY file (it does not start with \"ply\")");
     }
@@ -469,7 +487,12 @@ int ply_read(PlyFile* file) {
         argument.userData = property.userData;
         argument.userInteger = property.userInteger;
         double value = 0.0;
+        const bool skip = !property.callback && file->format == Format::kAscii;
         if (!property.isList) {
+          if (skip) {
+            if (!file->SkipAscii(element, instance)) return 0;
+            continue;
+          }
           if (!file->ReadValue(property.type, value, element, instance)) return 0;
           if (property.callback) {
             argument.length = 1;
@@ -501,6 +524,10 @@ int ply_read(PlyFile* file) {
           }
         }
         for (long k = 0; k < length; ++k) {
+          if (skip) {
+            if (!file->SkipAscii(element, instance)) return 0;
+            continue;
+          }
           if (!file->ReadValue(property.type, value, element, instance)) return 0;
           if (property.callback) {
             argument.valueIndex = k;

@@ -7,7 +7,9 @@
 //
 // Lists are delivered as their length (value index -1) followed by each
 // entry (value index 0, 1, ...). A callback that returns 0 stops the read,
-// which then fails.
+// which then fails. ASCII values of a property without a callback are
+// passed over as words, unread (a list's length is still read). A byte-order
+// mark before "ply" is passed over.
 #pragma once
 
 #include <string>

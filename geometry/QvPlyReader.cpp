@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "geometry/QvFaceTriangulation.h"
 #include "geometry/QvLargeArrays.h"
 #include "geometry/QvPlyFile.h"
 
@@ -26,7 +27,13 @@ struct QvPlyReader::Context {
   long faceNumber = -1;    // instance of "face" being filled
   long cornerCount = 0;
   int firstCorner = 0, previousCorner = 0;    // 0-based file indices
+  bool shortFace = false;                     // fewer than three corners: left out
+  uint32_t shortFaces = 0;
+  size_t faceFirstTriangle = 0;
   std::vector<std::array<int, 3>> triangles;  // 1-based vertex numbers
+  // Faces of more than three corners (first triangle, corners): their fans
+  // are looked at once every position is known.
+  std::vector<std::pair<uint32_t, uint32_t>> wideFaces;
   std::string error;
 
   int Fail(const std::string& message) {
@@ -103,13 +110,15 @@ int OnFace(qvply::PlyArgument* argument) {
   if (instance != context->faceNumber) {
     ++context->faceNumber;
     context->cornerCount = 0;
+    context->shortFace = false;
   }
   const double value = qvply::ply_get_argument_value(argument);
   if (valueIndex == -1) {
+    // A face of fewer than three corners has no area: it is left out and
+    // counted, and the rest of the file loads.
     if (value < 3.0) {
-      return context->Fail("face " + std::to_string(instance) + " has " +
-                           std::to_string(static_cast<long long>(value)) +
-                           " corners (a face needs at least 3)");
+      context->shortFace = true;
+      ++context->shortFaces;
     }
     return 1;
   }
@@ -119,12 +128,19 @@ int OnFace(qvply::PlyArgument* argument) {
                          std::to_string(static_cast<long long>(value)) + " but the file has " +
                          std::to_string(vertexCount) + " vertices");
   }
+  if (context->shortFace) return 1;
   const int corner = static_cast<int>(value);
   if (context->cornerCount == 0) {
     context->firstCorner = corner;
+    context->faceFirstTriangle = context->triangles.size();
   } else if (context->cornerCount >= 2) {
     context->triangles.push_back(
         {context->firstCorner + 1, context->previousCorner + 1, corner + 1});
+    if (context->cornerCount == 3) {
+      context->wideFaces.emplace_back(static_cast<uint32_t>(context->faceFirstTriangle), 4u);
+    } else if (context->cornerCount > 3) {
+      ++context->wideFaces.back().second;
+    }
   }
   context->previousCorner = corner;
   ++context->cornerCount;
@@ -205,11 +221,17 @@ QvObjModel* QvPlyReader::ReadPly(const std::string& path, const LogFunction& log
       world->triangles[i] = static_cast<int>(i);
     }
     world->triangleCount = model->triangleCount;
+    model->shortFaceCount = context.shortFaces;
+    // A concave face is split inside itself instead of fanned.
+    QvFaceTriangulation::Scratch scratch;
+    for (const auto& [first, cornerCount] : context.wideFaces)
+      QvFaceTriangulation::RefitFace(model.get(), first, cornerCount, scratch);
     if (log) {
       log("numverts=" + std::to_string(model->vertexCount) + "\n");
       log("numtris=" + std::to_string(model->triangleCount) + "\n");
     }
     std::vector<std::array<int, 3>>().swap(context.triangles);
+    std::vector<std::pair<uint32_t, uint32_t>>().swap(context.wideFaces);
   } catch (const std::bad_alloc&) {
     return refuse(path + ": not enough memory to read the file");
   } catch (const std::length_error&) {

@@ -5,8 +5,11 @@
 //
 // A file is refused as a whole (null, and a one-line message in error when
 // given): unreadable or malformed files, a body shorter than its header,
-// coordinates that are not finite numbers or too large, faces of fewer than
-// three corners and corners outside the vertices.
+// coordinates that are not finite numbers or too large and corners outside
+// the vertices. Faces of fewer than three corners are left out and counted
+// in the model's shortFaceCount; a concave face is split inside itself
+// rather than fanned. Values of properties the reader does not keep
+// (normals, say) are not looked at, in any format.
 #pragma once
 
 #include <functional>

@@ -100,15 +100,17 @@ QvObjModel* QvScene::ReadReferenceModel(const std::string& path, std::string* er
   }
   Log("Loading reference model " + path + "\n");
   Log("Reading file...\n");
+  QvObjModel* model = nullptr;
   if (ext == "obj") {
     SetProgress(0, "Scanning file...");
-    QvObjModel* model = QvObjReader::ReadObj(path, m_progress, error);
-    const std::string leftOut = QvObjModel::LinesLeftOut(model, "the reference mesh");
-    if (!leftOut.empty()) Log(leftOut);
-    return model;
+    model = QvObjReader::ReadObj(path, m_progress, error);
+  } else {
+    model = QvPlyReader::ReadPly(
+        path, [this](const std::string& line) { Log(line); }, error);
   }
-  return QvPlyReader::ReadPly(
-      path, [this](const std::string& line) { Log(line); }, error);
+  const std::string leftOut = QvObjModel::LeftOut(model, "the reference mesh");
+  if (!leftOut.empty()) Log(leftOut);
+  return model;
 }
 
 QvObjModel* QvScene::ReadReferenceOrLocate(std::string& path) {

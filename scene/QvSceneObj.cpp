@@ -176,6 +176,8 @@ int QvScene::ImportOBJ(const char* path, int merge) {
   QvObjModel* polygons = QvObjReader::ReadObjPolygons(file, &error);
   QvObjModel* triangles = polygons ? QvObjReader::ReadObj(file, nullptr, &error) : nullptr;
   Log("Done\n");
+  const std::string shortFaces = QvObjModel::ShortFacesLeftOut(polygons, "the OBJ file");
+  if (!shortFaces.empty()) Log(shortFaces);
   // Room for the records before the scene changes: a file too large for
   // memory is refused like one that cannot be read.
   bool read = polygons && triangles;

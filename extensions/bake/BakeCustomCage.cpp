@@ -165,7 +165,7 @@ int Bake::LoadCustomCage(const BakeCageOptions& options) {
     m_cage.cageFaceNormals.push_back(normals);
   }
   if (wideFaces) Log(kWideFaces);
-  const std::string leftOut = QvObjModel::LinesLeftOut(model, "the custom cage");
+  const std::string leftOut = QvObjModel::LeftOut(model, "the custom cage");
   if (!leftOut.empty()) Log(leftOut);
   if (sub.subdFaces.empty()) {
     m_api->MessageBox("The custom cage has no valid faces.", "Error");

@@ -104,13 +104,13 @@ QvObjModel* Bake::ReadCustomReference(const std::string& path, std::string& reas
     Log("Reading obj custom ref...\n");
     BakeReportSink progress(*this);
     model = QvObjReader::ReadObj(path, &progress, &reason);
-    const std::string leftOut = QvObjModel::LinesLeftOut(model, "the custom reference");
-    if (!leftOut.empty()) Log(leftOut);
   } else {
     Log("Reading ply custom ref...\n");
     model = QvPlyReader::ReadPly(
         path, [this](const std::string& line) { Log(line); }, &reason);
   }
+  const std::string leftOut = QvObjModel::LeftOut(model, "the custom reference");
+  if (!leftOut.empty()) Log(leftOut);
   Log("done\n");
   if (!model) {
     SetProgress(100, nullptr);

@@ -419,8 +419,6 @@ TEST_F(ObjReaderTest, MalformedFilesAreRefusedWithAMessage) {
   const std::vector<BadObj> cases = {
       {"empty file", "", "no vertices"},
       {"only comments", "# nothing here\n\n", "no vertices"},
-      {"two corners", q + "f 1 2\n", "2 corners"},
-      {"one corner", q + "f 1\n", "1 corners"},
       {"index zero", q + "f 0 1 2\n", "index 0"},
       {"texture index zero", q + "vt 0 0\nf 1/1 2/0 3/1\n", "texture coordinate index 0"},
       {"normal index zero", q + "vn 0 0 1\nf 1//1 2//1 3//0\n", "normal index 0"},
@@ -429,13 +427,16 @@ TEST_F(ObjReaderTest, MalformedFilesAreRefusedWithAMessage) {
       {"texture index without coordinates", q + "f 1/1 2/1 3/1\n", "texture coordinate index 1"},
       {"normal index out of range", q + "vn 0 0 1\nf 1//1 2//2 3//1\n", "normal index 2"},
       {"truncated vertex", q + "f 1 2 3\nv 1 2", "vertex has 2 of its 3 values"},
-      {"truncated face", q + "f 1 2 3\nf 4 3", "2 corners"},
       {"malformed corner", q + "f 1/x 2 3\n", "not of the form"},
       {"letters as coordinate", "v 1 two 3\nv 0 0 0\nv 1 1 1\nf 1 2 3\n", "is not a number"},
       {"NaN coordinate", q + "v nan 0 0\nf 1 2 3\n", "is not a number"},
       {"infinite coordinate", q + "v 1e40 0 0\nf 1 2 3\n", "out of range"},
       {"huge coordinate", q + "v 0 -5e31 0\nf 1 2 3\n", "out of range"},
-      {"NaN normal", q + "vn 0 nan 1\nf 1 2 3\n", "is not a number"},
+      // Kept values: an old spelling of infinity is no number followed by
+      // a comment.
+      {"old infinity in a coordinate", q + "v 0 0 1.#INF00\nf 1 2 3\n", "is not a number"},
+      {"NaN texture coordinate", q + "vt 0.5 nan\nf 1 2 3\n", "is not a number"},
+      {"old NaN texture coordinate", q + "vt 0.5 -1.#IND\nf 1 2 3\n", "is not a number"},
       {"index beyond long long", q + "f 1 2 99999999999999999999\n", "too large"},
       // 2^64 + 3: a product that wraps would read it as vertex 3.
       {"index that wraps past 64 bits", q + "f 1 2 18446744073709551619\n", "too large"},

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fixtures/QvFixtures.h"
+#include "fixtures/QvPlyWriter.h"
 #include "geometry/QvObjModel.h"
 #include "geometry/QvPlyFile.h"
 #include "geometry/QvPlyReader.h"
@@ -24,66 +25,6 @@ using ModelPtr = std::unique_ptr<QvObjModel, ModelDeleter>;
 std::array<int, 3> Corners(const QvObjTriangle& t) {
   return {t.vertexIndices[0], t.vertexIndices[1], t.vertexIndices[2]};
 }
-
-// Writes PLY bodies value by value in any of the three formats.
-class PlyWriter {
- public:
-  enum Format { kAscii, kLittle, kBig };
-  explicit PlyWriter(Format format) : m_format(format) {}
-
-  void Header(const std::string& lines) {
-    static const char* const kFormats[] = {"ascii", "binary_little_endian", "binary_big_endian"};
-    m_text = "ply\nformat " + std::string(kFormats[m_format]) + " 1.0\ncomment test\n" + lines +
-             "end_header\n";
-  }
-  // Appends one value of the named PLY type.
-  void Put(const std::string& type, double value) {
-    if (m_format == kAscii) {
-      char buffer[64];
-      if (type == "float" || type == "double" || type == "float32" || type == "float64") {
-        std::snprintf(buffer, sizeof buffer, "%.17g ", value);
-      } else {
-        std::snprintf(buffer, sizeof buffer, "%lld ", static_cast<long long>(value));
-      }
-      m_text += buffer;
-      return;
-    }
-    unsigned char bytes[8];
-    size_t size = 0;
-    auto store = [&](const auto v) {
-      size = sizeof v;
-      std::memcpy(bytes, &v, size);
-    };
-    if (type == "char" || type == "int8")
-      store(static_cast<int8_t>(value));
-    else if (type == "uchar" || type == "uint8")
-      store(static_cast<uint8_t>(value));
-    else if (type == "short" || type == "int16")
-      store(static_cast<int16_t>(value));
-    else if (type == "ushort" || type == "uint16")
-      store(static_cast<uint16_t>(value));
-    else if (type == "int" || type == "int32")
-      store(static_cast<int32_t>(value));
-    else if (type == "uint" || type == "uint32")
-      store(static_cast<uint32_t>(value));
-    else if (type == "float" || type == "float32")
-      store(static_cast<float>(value));
-    else
-      store(value);
-    if (m_format == kBig) {
-      for (size_t i = 0; i < size / 2; ++i) std::swap(bytes[i], bytes[size - 1 - i]);
-    }
-    m_text.append(reinterpret_cast<const char*>(bytes), size);
-  }
-  void EndLine() {
-    if (m_format == kAscii) m_text += "\n";
-  }
-  const std::string& Text() const { return m_text; }
-
- private:
-  Format m_format;
-  std::string m_text;
-};
 
 class PlyReaderTest : public ::testing::Test {
  protected:
@@ -217,7 +158,7 @@ TEST_F(PlyReaderTest, AllFormatsAndTypesReadTheSameModel) {
       const std::string type = scalarTypes[t];
       const std::string lengthType = lengthTypes[t % std::size(lengthTypes)];
       const std::string indexType = indexTypes[t % std::size(indexTypes)];
-      PlyWriter w(static_cast<PlyWriter::Format>(format));
+      QvPlyWriter w(static_cast<QvPlyWriter::Format>(format));
       w.Header("element vertex 4\nproperty double extra\nproperty " + type + " x\nproperty " +
                type + " y\nproperty " + type +
                " z\nproperty list uchar float scratch\n"
@@ -258,7 +199,7 @@ TEST_F(PlyReaderTest, AllFormatsAndTypesReadTheSameModel) {
 TEST_F(PlyReaderTest, BodiesLongerThanOneReadBufferAreReadWhole) {
   const int n = 90000;
   for (int format = 0; format < 3; ++format) {
-    PlyWriter w(static_cast<PlyWriter::Format>(format));
+    QvPlyWriter w(static_cast<QvPlyWriter::Format>(format));
     w.Header("element vertex " + std::to_string(n) +
              "\nproperty double x\nproperty double y\nproperty double z\n"
              "element face " +
@@ -289,7 +230,7 @@ TEST_F(PlyReaderTest, BodiesLongerThanOneReadBufferAreReadWhole) {
 }
 
 TEST_F(PlyReaderTest, NegativeAndFractionalValuesKeepTheirType) {
-  PlyWriter w(PlyWriter::kBig);
+  QvPlyWriter w(QvPlyWriter::kBig);
   w.Header(
       "element vertex 3\nproperty char x\nproperty short y\nproperty double z\n"
       "element face 1\nproperty list uchar int vertex_indices\n");
@@ -328,18 +269,18 @@ const char* const kTriangleElements =
 TEST_F(PlyReaderTest, MalformedFilesAreRefusedWithAMessage) {
   const std::string ascii = Header("ascii", kTriangleElements);
   const std::string vertices = "0 0 0\n1 0 0\n0 1 0\n";
-  PlyWriter longList(PlyWriter::kLittle);
+  QvPlyWriter longList(QvPlyWriter::kLittle);
   longList.Header(kTriangleElements);
   for (int i = 0; i < 9; ++i) longList.Put("float", i % 2);
   longList.Put("uchar", 200);  // 200 indices promised, three given
   for (int i : {0, 1, 2}) longList.Put("int", i);
-  PlyWriter nan(PlyWriter::kLittle);
+  QvPlyWriter nan(QvPlyWriter::kLittle);
   nan.Header(kTriangleElements);
   for (int i = 0; i < 9; ++i)
     nan.Put("float", i == 4 ? std::numeric_limits<double>::quiet_NaN() : 1.0);
   nan.Put("uchar", 3);
   for (int i : {0, 1, 2}) nan.Put("int", i);
-  PlyWriter huge(PlyWriter::kBig);
+  QvPlyWriter huge(QvPlyWriter::kBig);
   huge.Header(kTriangleElements);
   for (int i = 0; i < 9; ++i) huge.Put("float", i == 2 ? 3e38 : 1.0);
   huge.Put("uchar", 3);
@@ -364,7 +305,7 @@ TEST_F(PlyReaderTest, MalformedFilesAreRefusedWithAMessage) {
       {"letters in the body", ascii + "0 0 0\n1 zero 0\n0 1 0\n3 0 1 2\n", "malformed value"},
       {"index out of range", ascii + vertices + "3 0 1 3\n", "uses vertex 3"},
       {"negative index", ascii + vertices + "3 0 -1 2\n", "uses vertex -1"},
-      {"two corners", ascii + vertices + "2 0 1\n", "2 corners"},
+      {"old NaN coordinate", ascii + "0 0 0\n1 -1.#IND 0\n0 1 0\n3 0 1 2\n", "malformed value"},
       {"no x property",
        Header("ascii", "element vertex 1\nproperty float y\nproperty float z\n") + "0 0\n",
        "no vertices"},

@@ -217,6 +217,30 @@ TEST_F(ReferenceLoad, WideFacesFanAndLinesAreNamedAsLeftOut) {
       << scene.LogText();
 }
 
+TEST_F(ReferenceLoad, FacesOfFewerThanThreeCornersAreNamedAsLeftOut) {
+  struct Case {
+    const char* file;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"short.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 1\nf 1 2 3\nf 3 4\nf 1 3 4\n"},
+      {"short.ply",
+       "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\n"
+       "property float z\nelement face 3\nproperty list uchar int vertex_indices\nend_header\n"
+       "0 0 0\n1 0 0\n1 1 0\n0 1 1\n3 0 1 2\n2 2 3\n3 0 2 3\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir.Path(c.file);
+    WriteFileText(path, c.text);
+    ASSERT_EQ(scene.LoadReferenceMesh(path.c_str(), 1), 1) << c.file;
+    EXPECT_EQ(scene.m_reference->triangleCount, 2u) << c.file;
+    const std::string log = scene.NewLogText();
+    EXPECT_NE(log.find("Left out 1 face of the reference mesh with fewer than three corners.\n"),
+              std::string::npos)
+        << c.file << ": " << log;
+  }
+}
+
 TEST_F(ReferenceLoad, PlyReferencesLoad) {
   const std::string path = std::string(QV_SAMPLES_DIR) + "/box_ascii.ply";
   ASSERT_EQ(scene.LoadReferenceMesh(path.c_str(), 1), 1);
