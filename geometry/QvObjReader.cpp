@@ -74,6 +74,13 @@ inline const char* SkipCorner(const char* p, const char* end) {
   return p;
 }
 
+// The name a "g" line gives: its first word, ended as a corner is by a
+// comment glued to it ("g head#lod0" names "head").
+inline std::string_view GroupWord(const char* afterKeyword, const char* lineEnd) {
+  const char* name = SkipBlanks(afterKeyword, lineEnd);
+  return std::string_view(name, static_cast<size_t>(SkipCorner(name, lineEnd) - name));
+}
+
 // Whether more of a word follows where a number stopped: neither a blank,
 // the line's end nor a comment glued to it. Blanks are tested first, as
 // they are what almost always follows.
@@ -467,8 +474,7 @@ bool QvObjReader::FirstPass(Source& file, QvObjModel* model) {
         }
         break;
       case 'g': {
-        const char* name = SkipBlanks(tokenEnd, lineEnd);
-        const std::string_view word(name, static_cast<size_t>(SkipWord(name, lineEnd) - name));
+        const std::string_view word = GroupWord(tokenEnd, lineEnd);
         current = file.LookUp(word);
         if (!current) {
           current = QvObjModel::FindOrAddGroup(model, QvHeldName(word));
@@ -562,9 +568,7 @@ bool QvObjReader::ReadTriangles(QvObjModel* model, Source& file) {
         if (!file.ReadAttribute(model, p, tokenEnd, lineEnd)) return false;
         break;
       case 'g': {
-        const char* name = SkipBlanks(tokenEnd, lineEnd);
-        current = file.LookUp(
-            std::string_view(name, static_cast<size_t>(SkipWord(name, lineEnd) - name)));
+        current = file.LookUp(GroupWord(tokenEnd, lineEnd));
         if (!current) return file.Fail(kChanged);
         break;
       }

@@ -330,7 +330,9 @@ TEST_F(UnsavedRecovery, ARecoveredSceneIsSavedToTheFileItWasOpenedFrom) {
     EXPECT_EQ(frame.PrepareClose(1), 0);
     asker.answer = true;
     EXPECT_EQ(asker.asked, std::vector<std::string>{"The scene is not saved, quit anyway?"});
-    if (isNamed) EXPECT_EQ(ReadFileText(c.sceneFile), stored);
+    if (isNamed) {
+      EXPECT_EQ(ReadFileText(c.sceneFile), stored);
+    }
 
     asker.asked.clear();
     frame.ExecuteCommand("save_scene");  // Ctrl+S

@@ -117,6 +117,19 @@ TEST_F(ObjReaderTest, UnnamedGroupLineGivesAnEmptyNameWithoutLineBreak) {
   EXPECT_EQ(GroupNames(model.get()), (std::vector<std::string>{"", "world"}));
 }
 
+TEST_F(ObjReaderTest, ACommentGluedToAGroupNameIsNoPartOfIt) {
+  // "g head#lod0" continues the group "head", in both passes and both forms.
+  const std::string text = std::string(kQuad) + "g head\nf 1 2 3\ng tail\nf 1 3 4\n" +
+                           "g head#lod0\nf 2 3 4\ng #only a comment\nf 1 2 4\n";
+  ModelPtr model = Read(text);
+  ASSERT_TRUE(model);
+  EXPECT_EQ(GroupNames(model.get()), (std::vector<std::string>{"", "tail", "head", "world"}));
+  EXPECT_EQ(QvObjModel::FindGroup(model.get(), "head")->triangles, (std::vector<int>{0, 2}));
+  ModelPtr polygons = ReadPolygons(text);
+  ASSERT_TRUE(polygons);
+  EXPECT_EQ(GroupNames(polygons.get()), (std::vector<std::string>{"", "tail", "head", "world"}));
+}
+
 TEST_F(ObjReaderTest, OneByteLettersOfOlderFilesGiveUtf8Names) {
   // é, ß and ê as the single bytes E9, DF and EA; "caf\xE9" and "café" in
   // UTF-8 are one group.
