@@ -207,18 +207,24 @@ std::string FixedText(Real value, int decimals) {
   return res.ec == std::errc() ? std::string(text, res.ptr) : std::string();
 }
 
-// Whether no text of that many decimals can lie within reach of anchor: its
-// nearest such text is farther. Only a rough test, kept on the safe side;
-// false where the product would be inexact.
-bool OutOfReach(double anchor, int decimals, double reach) {
+// Which of the texts of that many decimals around anchor may lie within
+// reach of it: the one below the nearest, the nearest, the one above (the
+// only ones that can, where any can). Rough, kept on the safe side: all
+// three where the product would be inexact.
+void WithinReach(double anchor, int decimals, double reach, bool within[3]) {
   static const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  if (decimals > 22) return false;
+  within[0] = within[1] = within[2] = true;
+  if (decimals > 22) return;
   const double scaled = anchor * kPow10[decimals];
-  if (!(std::fabs(scaled) < 4.0e15)) return false;
-  const double distance = std::fabs(scaled - std::nearbyint(scaled)) / kPow10[decimals];
-  return distance > 2.0 * reach + std::fabs(anchor) * 1e-14;
+  if (!(std::fabs(scaled) < 4.0e15)) return;
+  const double unit = 1.0 / kPow10[decimals];
+  const double offset = (scaled - std::nearbyint(scaled)) * unit;  // anchor - nearest
+  const double limit = 2.0 * reach + std::fabs(anchor) * 1e-14 + unit * 1e-9;
+  within[0] = unit + offset <= limit;
+  within[1] = std::fabs(offset) <= limit;
+  within[2] = unit - offset <= limit;
 }
 
 // Appends the text of the fewest decimals that loads as target (see
@@ -244,10 +250,13 @@ void AppendLoadingAs(std::string& out, float target, Real anchor, const QvSceneA
       absAnchor;
   const double reach = viewGap / axis.scale + 2.0 * fileGap;
   for (int decimals = 0; decimals <= most; ++decimals) {
-    if (OutOfReach(static_cast<double>(anchor), decimals, reach)) continue;
+    bool within[3];
+    WithinReach(static_cast<double>(anchor), decimals, reach, within);
+    if (!within[0] && !within[1] && !within[2]) continue;
     const std::string nearest = FixedText(anchor, decimals);
-    for (const std::string& text :
-         {nearest, StepLastDigit(nearest, -1), StepLastDigit(nearest, 1)}) {
+    for (int step : {0, -1, 1}) {
+      if (!within[step + 1]) continue;
+      const std::string text = step ? StepLastDigit(nearest, step) : nearest;
       if (!text.empty() && LoadsAs<Real>(text.data(), text.data() + text.size(), target, axis)) {
         AppendPadded(out, text);
         return;
