@@ -103,23 +103,29 @@ Real AnchorFor(float view, const QvSceneAxis& axis) {
   int64_t lo = KeyOf(first), hi = lo;  // at(lo) < view <= at(hi) once bracketed
   const float there = at(lo);
   if (there == view) return first;
+  // Keys span nearly 2^64: distances between them are taken unsigned, and
+  // the steps stop growing before they could wrap.
+  auto gap = [](int64_t a, int64_t b) {
+    return static_cast<uint64_t>(b) - static_cast<uint64_t>(a);
+  };
+  auto grow = [](uint64_t step) { return step < (uint64_t(1) << 62) ? 2 * step : step; };
   if (there < view) {
-    for (int64_t step = 1;; step *= 2) {
-      hi = step < top - lo ? lo + step : top;
+    for (uint64_t step = 1;; step = grow(step)) {
+      hi = step < gap(lo, top) ? static_cast<int64_t>(static_cast<uint64_t>(lo) + step) : top;
       if (at(hi) >= view) break;
       if (hi == top) return FromKey<Real>(top);
       lo = hi;
     }
   } else {
-    for (int64_t step = 1;; step *= 2) {
-      lo = step < hi + top ? hi - step : -top;
+    for (uint64_t step = 1;; step = grow(step)) {
+      lo = step < gap(-top, hi) ? static_cast<int64_t>(static_cast<uint64_t>(hi) - step) : -top;
       if (at(lo) < view) break;
       if (lo == -top) return FromKey<Real>(-top);
       hi = lo;
     }
   }
-  while (hi - lo > 1) {
-    const int64_t mid = lo + (hi - lo) / 2;
+  while (gap(lo, hi) > 1) {
+    const int64_t mid = static_cast<int64_t>(static_cast<uint64_t>(lo) + gap(lo, hi) / 2);
     if (at(mid) < view) {
       lo = mid;
     } else {

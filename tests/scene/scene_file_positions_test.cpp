@@ -285,4 +285,45 @@ TEST_F(ScenePositions, A37UnitModelOffTheOriginKeepsTheFilesNumbers) {
     EXPECT_EQ(AttributeOf(saved, "vertex", e.vertex, e.axis), e.text) << e.vertex << " " << e.axis;
 }
 
+TEST(ScenePositionWriter, WritesTextsThatLoadBackAndStayOverAnyMap) {
+  // Maps from tiny to huge scales, centred far and near, an axis turned
+  // round; the values from the floats' ends, zeros of both signs and
+  // random bit patterns. Where the view cannot hold what a map gives, the
+  // value is put aside by the load, so only the texts the load takes count.
+  std::mt19937 random(1998u);
+  const double scales[] = {1.0, 2.0 / 37.0, 2000.0, 2e-4, 1e30, 1e-30};
+  const double centres[] = {0.0, 103.5, -1e4, 1e29, 1e-30};
+  for (double scale : scales) {
+    for (double centre : centres) {
+      for (double sign : {1.0, -1.0}) {
+        QvSceneAxis axis;
+        axis.sign = sign;
+        axis.centre = centre;
+        axis.scale = scale;
+        std::vector<float> values = {0.0f,    -0.0f,    1e-45f,        -1e-45f, 1e-38f,
+                                     3.4e38f, -3.4e38f, 9.9999994e29f, 1.0f,    -0.5f};
+        for (int i = 0; i < 200; ++i) {
+          const uint32_t bits = static_cast<uint32_t>(random());
+          float f;
+          std::memcpy(&f, &bits, sizeof f);
+          if (std::isfinite(f)) values.push_back(f);
+        }
+        for (float view : values) {
+          std::string text;
+          QvAppendScenePosition(text, axis.FileValueOf(view), axis);
+          double file = 0.0;
+          if (!QvParseScenePosition(text.data(), text.data() + text.size(), file)) continue;
+          const float loaded = axis.ToView(file);
+          if (!(std::fabs(loaded) <= kQvSceneRange)) continue;
+          std::string again;
+          QvAppendScenePosition(again, axis.FileValueOf(loaded), axis);
+          EXPECT_EQ(again, text) << "scale " << scale << " centre " << centre << " sign " << sign
+                                 << " view " << view;
+          EXPECT_EQ(text.find('e'), std::string::npos) << text;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
