@@ -99,6 +99,16 @@ const std::string& QvFuzzReference() {
   return path;
 }
 
+const std::string& QvFuzzOddReference() {
+  static const std::string path =
+      QvFuzzWriteFile("odd.obj",
+                      "v 85 -3 10\nv 122 -3 10\nv 122 9 10\nv 85 9 10\n"
+                      "v 85 -3 16\nv 122 -3 16\nv 122 9 16\nv 85 9 16\n"
+                      "g rest\nf 1 4 3 2\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n"
+                      "g top\nf 5 6 7 8\n");
+  return path;
+}
+
 const std::string& QvFuzzBaseScene() {
   static const std::string path = [] {
     QvFuzzScene scene;

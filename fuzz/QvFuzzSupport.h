@@ -27,6 +27,10 @@ class QvFuzzFrame : public QvFrameCore {
 // An OBJ box of two groups from (-1, -1, -1) to (1, 1, 1), "ref.obj" in the
 // fuzz folder; the seeds' scenes name it.
 const std::string& QvFuzzReference();
+// The same two groups on a 37-unit model at x 85..122, off the origin on
+// every axis, "odd.obj" in the fuzz folder: no power of two maps its
+// positions into the view exactly.
+const std::string& QvFuzzOddReference();
 // A scene file over that reference ("base.qvs"): a quad, a triangle, uvs
 // and a symmetry plane with a warp, for merges to merge into.
 const std::string& QvFuzzBaseScene();

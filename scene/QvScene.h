@@ -475,6 +475,9 @@ class QvScene : public QvSceneSettings,
   // A copy of the scene as the files hold it; positions in the reference's
   // own units when referenceUnits, else in view space.
   QvSceneFileData TakeSceneFileData(int referenceUnits) const;
+  // The map of an axis (0 x, 1 y, 2 z) from the reference's own units into
+  // the view, which every load and save of positions in those units uses.
+  QvSceneAxis ReferenceAxis(int axis) const;
   // Appends a file's vertices, uvs, edges and faces after the present ones
   // (indices shifted), refusing faces of other than three or four corners
   // and corners out of range with a log line; returns what it left out.

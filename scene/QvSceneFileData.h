@@ -10,12 +10,30 @@
 
 #include "scene/QvSymmetry.h"
 
+// How a position read from a file becomes the one the view holds, along one
+// axis: view = (sign x file - centre) x scale, computed in double precision
+// and rounded once to single precision. The loads and the writers of
+// positions share it, so that a writer can write the text that loads back as
+// the value held. The identity map is that of positions stored in view units.
+struct QvSceneAxis {
+  double sign = 1.0;  // -1 where a file's axis runs against the view's
+  double centre = 0.0;
+  double scale = 1.0;
+  float ToView(double file) const;
+  // A file value that ToView takes to view; where none does (a file's
+  // values reach only some of the floats), one that it takes to the value
+  // nearest view of those it reaches.
+  double FileValueOf(float view) const;
+};
+
 // Vertices and uvs are named by their place in the file, so one whose
 // numbers could not be read keeps its place, marked not valid; the load
 // leaves it out and renumbers the others.
 struct QvSceneFileVertex {
   int group = 0;
-  double x = 0.0, y = 0.0, z = 0.0;  // stored position (reference or view units)
+  // The stored position (reference or view units), as read: a load brings it
+  // into the view through the axes' ToView.
+  double x = 0.0, y = 0.0, z = 0.0;
   float nx = 0.0f, ny = 0.0f, nz = 0.0f;
   bool valid = true;
 };
@@ -68,6 +86,10 @@ constexpr double kQvSceneRange = 1.0e30;
 // given, says which it was.
 bool QvParseSceneInt(const char* begin, const char* end, int& out, const char** why = nullptr);
 bool QvParseSceneReal(const char* begin, const char* end, double& out, const char** why = nullptr);
+// A stored position: refused as QvParseSceneReal refuses, but out is the
+// value as written, in double precision, for the axis's ToView to round once.
+bool QvParseScenePosition(const char* begin, const char* end, double& out,
+                          const char** why = nullptr);
 
 // Appends a real of the scene files so that QvParseSceneReal reads it back as
 // the single-precision value the scene holds of it: fixed point with six
@@ -76,6 +98,16 @@ bool QvParseSceneReal(const char* begin, const char* end, double& out, const cha
 // which six decimals would turn into 0). A value that single precision
 // cannot hold is written with six decimals, for the reader to refuse.
 void QvAppendSceneReal(std::string& out, double value);
+// Appends a stored position so that its load (QvParseScenePosition, then the
+// axis's ToView) brings it to exactly the view value axis.ToView(file): six
+// decimals where some text of six or fewer loads so (the fewest, padded to
+// six: a file's "85.977804" or "0" comes back as written), else the fewest
+// decimals that do.
+void QvAppendScenePosition(std::string& out, double file, const QvSceneAxis& axis);
+// The same for a real of an exported OBJ file, whose reader reads it in
+// single precision before the axis's ToView: the text that an import brings
+// to the view value held, or to the nearest one an OBJ file can give.
+void QvAppendObjReal(std::string& out, float held, const QvSceneAxis& axis);
 
 struct QvSceneFileData {
   std::string appVersion;
@@ -88,6 +120,9 @@ struct QvSceneFileData {
   std::vector<QvSceneFileUV> uvs;
   std::vector<QvSceneFileEdge> edges;
   std::vector<QvSceneFileFace> faces;
+  // How the writers' positions load back into the view, per axis; the
+  // identity for positions in view units and for what a reader read.
+  QvSceneAxis axes[3];
   int textVersion = 3;  // text form only: 2 files carry no uvs
   QvSceneFileInvalid invalid;
 };

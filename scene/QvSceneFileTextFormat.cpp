@@ -72,8 +72,12 @@ std::string QvWriteSceneText(const QvSceneFileData& data) {
     QvAppendInt(out, index++);
     out += ' ';
     QvAppendInt(out, v.group);
-    for (double value : {v.x, v.y, v.z, static_cast<double>(v.nx), static_cast<double>(v.ny),
-                         static_cast<double>(v.nz)}) {
+    const double position[3] = {v.x, v.y, v.z};
+    for (int k = 0; k < 3; ++k) {
+      out += ' ';
+      QvAppendScenePosition(out, position[k], data.axes[k]);
+    }
+    for (float value : {v.nx, v.ny, v.nz}) {
       out += ' ';
       QvAppendSceneReal(out, value);
     }

@@ -60,21 +60,18 @@ QvSceneFileData QvScene::TakeSceneFileData(int referenceUnits) const {
     if (!plane.readOnly) data.planes.push_back(plane);
   }
   data.vertices.resize(m_vertices.size());
-  const double scale = m_unitScale;
-  const double cx = m_referenceCentre.x, cy = m_referenceCentre.y, cz = m_referenceCentre.z;
+  if (referenceUnits) {
+    for (int k = 0; k < 3; ++k) data.axes[k] = ReferenceAxis(k);
+  }
+  const QvSceneAxis* axes = data.axes;
   for (size_t i = 0; i < m_vertices.size(); ++i) {
     const QvVertex& v = m_vertices[i];
     QvSceneFileVertex& out = data.vertices[i];
     out.group = v.group;
-    if (referenceUnits) {
-      out.x = v.x / scale + cx;
-      out.y = v.y / scale + cy;
-      out.z = v.z / scale + cz;
-    } else {
-      out.x = v.x;
-      out.y = v.y;
-      out.z = v.z;
-    }
+    // The file value that loads back as the position held.
+    out.x = axes[0].FileValueOf(v.x);
+    out.y = axes[1].FileValueOf(v.y);
+    out.z = axes[2].FileValueOf(v.z);
     out.nx = v.nx;
     out.ny = v.ny;
     out.nz = v.nz;
@@ -95,6 +92,15 @@ QvSceneFileData QvScene::TakeSceneFileData(int referenceUnits) const {
     }
   }
   return data;
+}
+
+QvSceneAxis QvScene::ReferenceAxis(int axis) const {
+  QvSceneAxis map;
+  map.centre = axis == 0   ? m_referenceCentre.x
+               : axis == 1 ? m_referenceCentre.y
+                           : m_referenceCentre.z;
+  map.scale = m_unitScale;
+  return map;
 }
 
 void QvScene::NameReferenceGroups(const std::vector<std::string>& names) {
@@ -136,8 +142,10 @@ QvSceneFileSkips QvScene::AppendSceneFileData(const QvSceneFileData& data, int r
   QvSceneFileSkips skips;
   const int baseVertex = m_numVertices;
   const int baseUV = m_numUVs;
-  const double scale = m_unitScale;
-  const float cx = m_referenceCentre.x, cy = m_referenceCentre.y, cz = m_referenceCentre.z;
+  QvSceneAxis axes[3];
+  if (referenceUnits) {
+    for (int k = 0; k < 3; ++k) axes[k] = ReferenceAxis(k);
+  }
 
   auto phase = [&](int which, int percent) {
     if (!progressTexts) return;
@@ -175,17 +183,10 @@ QvSceneFileSkips QvScene::AppendSceneFileData(const QvSceneFileData& data, int r
     const QvSceneFileVertex& v = data.vertices[i];
     vertexAt[i] = v.valid ? m_numVertices : -1;
     if (!v.valid) continue;
-    if (referenceUnits) {
-      // The difference is rounded to single precision before the product,
-      // as the positions were held when they were saved.
-      m_brushHit.x = static_cast<float>(static_cast<float>(static_cast<float>(v.x) - cx) * scale);
-      m_brushHit.y = static_cast<float>(static_cast<float>(static_cast<float>(v.y) - cy) * scale);
-      m_brushHit.z = static_cast<float>(static_cast<float>(static_cast<float>(v.z) - cz) * scale);
-    } else {
-      m_brushHit.x = static_cast<float>(v.x);
-      m_brushHit.y = static_cast<float>(v.y);
-      m_brushHit.z = static_cast<float>(v.z);
-    }
+    // The writers' own map, so that a save loads back as it was held.
+    m_brushHit.x = axes[0].ToView(v.x);
+    m_brushHit.y = axes[1].ToView(v.y);
+    m_brushHit.z = axes[2].ToView(v.z);
     m_brushHit.nx = v.nx;
     m_brushHit.ny = v.ny;
     m_brushHit.nz = v.nz;

@@ -121,6 +121,12 @@ class QvXmlTag {
     m_out += '"';
     return *this;
   }
+  QvXmlTag& Position(const char* name, double value, const QvSceneAxis& axis) {
+    Begin(name);
+    QvAppendScenePosition(m_out, value, axis);
+    m_out += '"';
+    return *this;
+  }
   void Empty() { m_out += " />\n"; }
   void Open() { m_out += ">\n"; }
 
@@ -213,9 +219,9 @@ std::string QvWriteSceneXml(const QvSceneFileData& data, bool withSelected) {
   WriteList(out, Xml::kVertices, data.vertices, [&](const QvSceneFileVertex& v) {
     QvXmlTag(out, 2, Xml::kVertex)
         .Int(Xml::kGroup, v.group)
-        .Real(Xml::kXYZ[0], v.x)
-        .Real(Xml::kXYZ[1], v.y)
-        .Real(Xml::kXYZ[2], v.z)
+        .Position(Xml::kXYZ[0], v.x, data.axes[0])
+        .Position(Xml::kXYZ[1], v.y, data.axes[1])
+        .Position(Xml::kXYZ[2], v.z, data.axes[2])
         .Real(Xml::kNXYZ[0], v.nx)
         .Real(Xml::kNXYZ[1], v.ny)
         .Real(Xml::kNXYZ[2], v.nz)
@@ -281,16 +287,21 @@ class QvRecordReader {
     return value;
   }
 
-  float Real(const char* name) {
+  // A stored position, in double precision: the load rounds it into the
+  // view once.
+  double Position(const char* name) {
     const char* text = m_e->Attribute(name);
     double value = 0.0;
     const char* why = nullptr;
-    if (text && !QvParseSceneReal(text, text + std::strlen(text), value, &why)) {
+    if (text && !QvParseScenePosition(text, text + std::strlen(text), value, &why)) {
       Refuse(name, text, why);
-      return 0.0f;
+      return 0.0;
     }
-    return static_cast<float>(value);
+    return value;
   }
+
+  // Any other real, held in single precision.
+  float Real(const char* name) { return static_cast<float>(Position(name)); }
 
   std::string Text(const char* name) {
     const char* text = m_e->Attribute(name);
@@ -632,10 +643,9 @@ QvSceneReadStatus ReadSceneXml(const std::string& path, QvSceneFileData& data, s
         QvRecordReader v(e, Xml::kVertex, data.vertices.size());
         QvSceneFileVertex vertex;
         vertex.group = v.Int(Xml::kGroup);
-        // Stored positions are read in single precision, as they were held.
-        vertex.x = v.Real(Xml::kXYZ[0]);
-        vertex.y = v.Real(Xml::kXYZ[1]);
-        vertex.z = v.Real(Xml::kXYZ[2]);
+        vertex.x = v.Position(Xml::kXYZ[0]);
+        vertex.y = v.Position(Xml::kXYZ[1]);
+        vertex.z = v.Position(Xml::kXYZ[2]);
         vertex.nx = v.Real(Xml::kNXYZ[0]);
         vertex.ny = v.Real(Xml::kNXYZ[1]);
         vertex.nz = v.Real(Xml::kNXYZ[2]);

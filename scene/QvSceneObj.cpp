@@ -42,14 +42,10 @@ void AppendGroupName(std::string& out, const std::string& held) {
     out += c == '\n' || c == '\r' ? '_' : c;
 }
 
-// A Z-up reference is turned as it is read, (x, y, z) -> (x, z, -y); these
-// take a point or a direction out of that turn and back into it, so that an
-// OBJ file has the axes of the reference file it was built on.
-void TurnBackToFile(double p[3]) {
-  const double y = p[1];
-  p[1] = -p[2];
-  p[2] = y;
-}
+// A Z-up reference is turned as it is read, (x, y, z) -> (x, z, -y); this
+// takes a point or a direction back out of that turn, so that an OBJ file
+// has the axes of the reference file it was built on (the export writes the
+// turn back axis by axis).
 void TurnFromFile(float p[3]) {
   const float y = p[1];
   p[1] = p[2];
@@ -63,25 +59,31 @@ std::string QvScene::BuildObjText() {
   out.reserve(128 + m_vertices.size() * 40 + m_uvs.size() * 24 + m_faces.size() * 40);
   out +=
       "#  \n#  \n# Exported by Qorvane 2.00\n# Retopology mesh in the reference's units\n#  \n\n";
-  const double scale = m_unitScale;
-  const double c[3] = {m_referenceCentre.x, m_referenceCentre.y, m_referenceCentre.z};
+  // The file's axes in order, each with the view's axis it loads into: a
+  // Z-up file's y is the view's z turned round, its z the view's y.
   const bool zUp = m_referenceYUp == 0;
+  int viewAxis[3] = {0, 1, 2};
+  QvSceneAxis axes[3] = {ReferenceAxis(0), ReferenceAxis(1), ReferenceAxis(2)};
+  if (zUp) {
+    viewAxis[1] = 2;
+    viewAxis[2] = 1;
+    std::swap(axes[1], axes[2]);
+    axes[1].sign = -1.0;
+  }
   for (const QvVertex& v : m_vertices) {
-    double p[3] = {v.x / scale + c[0], v.y / scale + c[1], v.z / scale + c[2]};
-    if (zUp) TurnBackToFile(p);
-    out += "v ";
-    QvAppendFixed(out, p[0]);
-    out += ' ';
-    QvAppendFixed(out, p[1]);
-    out += ' ';
-    QvAppendFixed(out, p[2]);
+    const float p[3] = {v.x, v.y, v.z};
+    out += 'v';
+    for (int k = 0; k < 3; ++k) {
+      out += ' ';
+      QvAppendObjReal(out, p[viewAxis[k]], axes[k]);
+    }
     out += '\n';
   }
   for (const QvUV& uv : m_uvs) {
     out += "vt ";
-    QvAppendFixed(out, uv.u);
+    QvAppendObjReal(out, uv.u, QvSceneAxis());
     out += ' ';
-    QvAppendFixed(out, uv.v);
+    QvAppendObjReal(out, uv.v, QvSceneAxis());
     out += '\n';
   }
   auto writable = [](const QvFace& f) { return f.numVerts == 3 || f.numVerts == 4; };
@@ -213,17 +215,17 @@ int QvScene::ImportOBJ(const char* path, int merge) {
   char line[200];
 
   Log("Adding vertices...\n");
-  const double scale = m_unitScale;
-  const float cx = m_referenceCentre.x, cy = m_referenceCentre.y, cz = m_referenceCentre.z;
+  const QvSceneAxis axes[3] = {ReferenceAxis(0), ReferenceAxis(1), ReferenceAxis(2)};
   m_vertices.reserve(m_vertices.size() + polygons->vertexCount);
   const bool zUp = m_referenceYUp == 0;
   for (int i = 1; i <= vertexCount; ++i) {
     float p[3];
     std::copy_n(&polygons->vertices[3 * static_cast<size_t>(i)], 3, p);
     if (zUp) TurnFromFile(p);
-    m_brushHit.x = static_cast<float>(static_cast<float>(p[0] - cx) * scale);
-    m_brushHit.y = static_cast<float>(static_cast<float>(p[1] - cy) * scale);
-    m_brushHit.z = static_cast<float>(static_cast<float>(p[2] - cz) * scale);
+    // The export's own map, so that an exported file imports as it was held.
+    m_brushHit.x = axes[0].ToView(p[0]);
+    m_brushHit.y = axes[1].ToView(p[1]);
+    m_brushHit.z = axes[2].ToView(p[2]);
     m_brushHit.nx = 1.0f;
     m_brushHit.ny = 0.0f;
     m_brushHit.nz = 0.0f;

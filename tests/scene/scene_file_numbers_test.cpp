@@ -493,7 +493,9 @@ TEST_F(SceneFileNumbers, TheLogOfAPartLoadSaysWhatWasLeftOutAndThatTheLoadWasPar
     QvFileTestScene loaded;
     Prepare(loaded);
     // A merge goes into the whole scene: the file's indices are shifted.
-    if (c.form == kMerge) ASSERT_EQ(loaded.LoadScene(wholePath.c_str()), 1);
+    if (c.form == kMerge) {
+      ASSERT_EQ(loaded.LoadScene(wholePath.c_str()), 1);
+    }
     const size_t logStart = loaded.LogText().size();
     const int ok = c.form == kText    ? loaded.LoadSceneText(path.c_str())
                    : c.form == kMerge ? loaded.MergeScene(path.c_str())
