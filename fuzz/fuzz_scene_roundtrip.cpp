@@ -78,16 +78,6 @@ void SaveAndReload(QvFuzzScene& first, Form form) {
   const std::string savedAgain =
       QvFuzzPath(std::string("again") + extensions[static_cast<int>(form)]);
   std::string textAgain = Save(again, form, savedAgain);
-  if (form == Form::kText) {
-    // Its face lines end the file. A turned triangle keeps its old third
-    // corner in its fourth slot, which the reload makes its third again:
-    // the same face, another line.
-    for (std::string* t : {&text, &textAgain}) {
-      size_t end = t->size();
-      for (int f = 0; f < again.m_numFaces && end > 1; ++f) end = t->rfind('\n', end - 2) + 1;
-      t->resize(end);
-    }
-  }
   if (textAgain != text) {
     size_t at = 0;
     while (at < text.size() && at < textAgain.size() && text[at] == textAgain[at]) ++at;

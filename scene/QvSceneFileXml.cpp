@@ -90,6 +90,11 @@ QvSceneFileData QvScene::TakeSceneFileData(int referenceUnits) const {
       out.v[k] = f.v[k];
       out.uv[k] = f.uv[k];
     }
+    // A triangle's fourth slot is written as every load makes it, a copy of
+    // its third corner: a turned triangle keeps the corner it had there
+    // (the turn reverses three slots), which its own save would otherwise
+    // carry and its next load drop, so that saving again wrote other bytes.
+    if (f.numVerts == 3) out.v[3] = f.v[2];
   }
   return data;
 }

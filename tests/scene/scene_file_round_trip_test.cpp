@@ -331,3 +331,28 @@ TEST_F(SceneFileRoundTrip, TheSizeLimitHoldsForTheValueAsHeld) {
 }
 
 }  // namespace
+
+TEST_F(SceneFileRoundTrip, ATriangleTurnedOnLoadSavesTheSameBytesAgain) {
+  // A triangle wound against its corners' normals, which the text form's
+  // load turns: a scene loaded from each form and saved writes a file that,
+  // loaded and saved again, comes back byte for byte.
+  int triangles = 0;
+  for (int f = 0; f < scene.m_numFaces; ++f) {
+    if (scene.m_faces[static_cast<size_t>(f)].numVerts != 3) continue;
+    ++triangles;
+    scene.FlipFace(f);
+  }
+  ASSERT_GT(triangles, 0) << "the small scene holds no triangle to turn";
+  for (Form form : {Form::kXml, Form::kText, Form::kBackup}) {
+    SCOPED_TRACE(kFormNames[static_cast<int>(form)]);
+    QvFileTestScene loaded, again, third;
+    SaveAndLoad(scene, form, loaded);
+    SaveAndLoad(loaded, form, again);
+    const std::string name = form == Form::kText  ? "saved.qvt"
+                             : form == Form::kXml ? "saved.qvs"
+                                                  : "saved.bak";
+    const std::string first = ReadFileText(dir.Path(name));
+    SaveAndLoad(again, form, third);
+    EXPECT_EQ(ReadFileText(dir.Path(name)), first);
+  }
+}
