@@ -18,6 +18,7 @@
 #include "scene/QvFileHistory.h"
 #include "scene/QvFileIo.h"
 #include "scene/QvSceneServices.h"
+#include "view/QvFloatingWindows.h"
 #include "view/QvSkinButton.h"
 
 class QvAPI;
@@ -45,7 +46,8 @@ enum QvFloatingWindow {
   kQvGroupsWindow,
   kQvHistoryWindow,
   kQvToolPalette,
-  kQvToolOptionsWindow
+  kQvToolOptionsWindow,
+  kQvFloatingWindowCount
 };
 
 class QvFrameCore : public QvHost {
@@ -169,17 +171,24 @@ class QvFrameCore : public QvHost {
   void BackgroundPaint(int w, int h);
   void BackgroundLeftUp();
   // The floating windows follow the frame: hidden while it is iconized,
-  // shown again (the log, groups and history windows unless their menu item
-  // is unchecked) when it is activated or maximized.
+  // the open ones shown again when it is activated or maximized.
   void FrameIconized(int iconized);
   void FrameActivated();
   void FrameMaximized();
+  // The one state of each floating window (QvFloatingWindowState): whether
+  // it is open, its last place. The log, Groups and History are open as
+  // their menu items are ticked when it is first asked for (a missing item
+  // counts as ticked); the palette and "Tool Options" are always open.
+  QvFloatingWindowState& FloatingState(QvFloatingWindow which);
+  // Every way of showing or hiding a floating window comes here: the state,
+  // the menu tick and the window follow (ShowFloatingWindow).
+  void FloatingWindowEvent(QvFloatingWindow which, QvFloatingEvent event);
+  // The command of the menu item that shows the window's state, or null.
+  static const char* FloatingWindowCommand(QvFloatingWindow which);
   // With the view's tips switched on, the tip named after the command of the
   // highlighted menu item.
   void MenuHighlighted(int id);
   virtual int IsFrameIconized() const { return 0; }
-  // Shows or hides a floating window where it stands (no window does nothing).
-  virtual void SetFloatingWindowShown(QvFloatingWindow which, int show) { (void)which, (void)show; }
   // Puts the 3D view at (x, y) with size w x h in the client area.
   virtual void PlaceView(int x, int y, int w, int h) { (void)x, (void)y, (void)w, (void)h; }
 
@@ -244,6 +253,8 @@ class QvFrameCore : public QvHost {
   virtual void RefreshView() {}
   // Rebuilds the groups window's rows and selects one (0 is "ALL").
   virtual void RefreshGroupsWindow(int row = 0) { (void)row; }
+  // Shows a floating window (a hidden one at the place its state gives, a
+  // shown one above the frame) or hides it (remembering its place).
   virtual void ShowFloatingWindow(QvFloatingWindow which, int show) { (void)which, (void)show; }
   virtual void ClearLog() {}
   virtual void ShowAbout() {}
@@ -452,6 +463,8 @@ class QvFrameCore : public QvHost {
   size_t m_configBytesRun = 0;
   int m_configBlocksRun = 0;  // buttons, menus, items and bindings made
   std::vector<std::unique_ptr<QvSkinButton>> m_ownedButtons;  // headless buttons
+  QvFloatingWindowState m_floating[kQvFloatingWindowCount];
+  bool m_floatingKnown[kQvFloatingWindowCount] = {};
   bool m_extensionsGLStarted = false;
 };
 

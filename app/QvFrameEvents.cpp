@@ -114,9 +114,8 @@ void QvFrameCore::BackgroundLeftUp() {
 
 void QvFrameCore::FrameIconized(int iconized) {
   if (!iconized) return;
-  for (QvFloatingWindow which :
-       {kQvLogWindow, kQvGroupsWindow, kQvHistoryWindow, kQvToolPalette, kQvToolOptionsWindow})
-    SetFloatingWindowShown(which, 0);
+  for (int which = 0; which < kQvFloatingWindowCount; ++which)
+    FloatingWindowEvent(static_cast<QvFloatingWindow>(which), kQvMainIconized);
 }
 
 void QvFrameCore::FrameActivated() {
@@ -130,12 +129,39 @@ void QvFrameCore::FrameActivated() {
 void QvFrameCore::FrameMaximized() { ShowFloatingWindows(); }
 
 void QvFrameCore::ShowFloatingWindows() {
-  // A missing menu item counts as checked: the window comes back.
-  SetFloatingWindowShown(kQvLogWindow, GetMenuItemCheck("view_log") != 0);
-  SetFloatingWindowShown(kQvGroupsWindow, GetMenuItemCheck("view_groups") != 0);
-  SetFloatingWindowShown(kQvHistoryWindow, GetMenuItemCheck("view_history") != 0);
-  SetFloatingWindowShown(kQvToolPalette, 1);
-  SetFloatingWindowShown(kQvToolOptionsWindow, 1);
+  for (int which = 0; which < kQvFloatingWindowCount; ++which)
+    FloatingWindowEvent(static_cast<QvFloatingWindow>(which), kQvMainShown);
+}
+
+const char* QvFrameCore::FloatingWindowCommand(QvFloatingWindow which) {
+  switch (which) {
+    case kQvLogWindow:
+      return "view_log";
+    case kQvGroupsWindow:
+      return "view_groups";
+    case kQvHistoryWindow:
+      return "view_history";
+    default:
+      return nullptr;
+  }
+}
+
+QvFloatingWindowState& QvFrameCore::FloatingState(QvFloatingWindow which) {
+  QvFloatingWindowState& state = m_floating[which];
+  if (m_floatingKnown[which]) return state;
+  m_floatingKnown[which] = true;
+  const char* command = FloatingWindowCommand(which);
+  state.hasMenuTick = command != nullptr;
+  state.closable = command != nullptr;
+  state.open = !command || GetMenuItemCheck(command) != 0;
+  return state;
+}
+
+void QvFrameCore::FloatingWindowEvent(QvFloatingWindow which, QvFloatingEvent event) {
+  const QvFloatingAction action = QvApplyFloatingEvent(FloatingState(which), event);
+  if (action.tick >= 0) SetMenuItemCheck(FloatingWindowCommand(which), action.tick);
+  if (action.window != QvFloatingAction::kNone)
+    ShowFloatingWindow(which, action.window == QvFloatingAction::kShow ? 1 : 0);
 }
 
 void QvFrameCore::MenuHighlighted(int id) {

@@ -236,6 +236,19 @@ void QvKeepWithinWorkArea(wxTopLevelWindow& window, QvScreenFitSize size) {
   FitIntoWorkArea(window, window.GetRect(), size, true);
 }
 
+void QvPlaceAsShownBefore(wxTopLevelWindow& window, QvScreenFitSize size,
+                          const QvFloatingWindowState& state) {
+  const bool byUser = UserPlaced(window);
+  EnterPlaced(window, size);
+  const QvScreenRect fitted =
+      QvPlaceShownAgain(state, ScreenRect(window.GetRect()), QvWorkAreaOf(window), size,
+                        QvParentMenuBarOf(window), KeepClearFor(window, true));
+  window.Move(fitted.x, fitted.y);
+  // A place of the user's stays theirs.
+  if (QvPlacedWindow* placed = FindPlaced(window); placed && !(state.userPlaced || byUser))
+    placed->given = window.GetPosition();
+}
+
 void QvPlaceFloatingAgain(wxTopLevelWindow& parent) { PlaceShownFloatingAgain(parent); }
 
 bool QvUserPlaced(const wxWindow& window) { return UserPlaced(window); }

@@ -2,6 +2,7 @@
 // window manager as without one, and within the screen's work area.
 #pragma once
 
+#include "view/QvFloatingWindows.h"
 #include "view/QvScreenFit.h"
 
 class wxTopLevelWindow;
@@ -44,6 +45,13 @@ QvScreenRect QvParentMenuBarOf(const wxWindow& window);
 // bar. Once the window manager has framed it (QvMapWherePlaced), it is
 // placed again among the windows shown before it.
 void QvKeepWithinWorkArea(wxTopLevelWindow& window, QvScreenFitSize size);
+
+// A floating window about to be shown again: moved to where its state says
+// it last stood (QvPlaceShownAgain), among the windows shown before it, as
+// QvKeepWithinWorkArea places a window shown anew. Its last outer size
+// counts, not the one it has before the window manager frames it again.
+void QvPlaceAsShownBefore(wxTopLevelWindow& window, QvScreenFitSize size,
+                          const QvFloatingWindowState& state);
 
 // The windows floating on `parent` that QvKeepWithinWorkArea placed before
 // the parent was shown, placed again in the order they were shown, now that

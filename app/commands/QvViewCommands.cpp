@@ -109,7 +109,8 @@ void RunSwitch(QvFrameCore* frame, const char* command) {
 
 void RunWindowSwitch(QvFrameCore* frame, const char* command, QvFloatingWindow window) {
   int state = 0;
-  if (frame->GetCheckState(command, state)) frame->ShowFloatingWindow(window, state);
+  if (frame->GetCheckState(command, state))
+    frame->FloatingWindowEvent(window, state ? kQvOpenFromMenu : kQvCloseFromMenu);
   frame->RefreshFrame();
 }
 

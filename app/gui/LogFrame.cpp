@@ -48,11 +48,15 @@ void LogFrame::Clear() {
   m_appended = 0;
 }
 
-void LogFrame::OnClose(wxCloseEvent&) {
+void LogFrame::OnClose(wxCloseEvent& event) {
   // The main frame and the 3D view write here for the whole run: a close
-  // request that reaches this window (it has no close box, but the window
-  // system can still ask) hides it, and "view_log" brings it back.
-  Hide();
+  // request hides it (the main frame unticks its menu item), and "view_log"
+  // brings it back.
+  if (event.CanVeto()) event.Veto();
+  if (m_closeRequested)
+    m_closeRequested();
+  else
+    Hide();
 }
 
 void LogFrame::OnSize(wxSizeEvent& event) {

@@ -6,6 +6,8 @@
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 
+#include <functional>
+
 #include "scene/QvSceneServices.h"
 
 class LogFrame : public wxFrame, public QvLogWindow {
@@ -24,6 +26,10 @@ class LogFrame : public wxFrame, public QvLogWindow {
 
   void OnClose(wxCloseEvent& event);
   void OnSize(wxSizeEvent& event);
+
+  // A close request (the window manager's close box, Alt+F4, Escape) goes
+  // here; without it the window only hides.
+  std::function<void()> m_closeRequested;
 
  private:
   wxTextCtrl* m_text = nullptr;

@@ -63,6 +63,7 @@
 #include "view/gui/Qv3DGroupsFrame.h"
 #include "view/gui/QvMessageBoxGui.h"
 #include "widgets/QvBitmapButton.h"
+#include "widgets/QvEscapeCloses.h"
 #include "widgets/QvEvents.h"
 #include "widgets/QvOptionHandlers.h"
 #include "widgets/QvPanel.h"
@@ -479,6 +480,8 @@ void Qv3DFrame::CreateGUIControls() {
   m_logWindow->Show();
   m_logWindow->SetSize(8, 8, 362, 200);
   m_canvas->m_logWindow = m_logWindow;
+  m_logWindow->m_closeRequested = [this] { FloatingWindowEvent(kQvLogWindow, kQvCloseRequest); };
+  QvCloseOnEscape(*m_logWindow);
 
   m_groupsWindow = new Qv3DGroupsFrame(this, kQvGroupsWindowId, "Group Manager", wxPoint(300, 300),
                                        wxSize(170, 290), kFloatingWindowStyle);
@@ -490,6 +493,14 @@ void Qv3DFrame::CreateGUIControls() {
     JumpInHistory(entry, dropLater ? 1 : 0);
   };
   QvMapWherePlaced(*m_historyWindow, kQvKeepSize);
+  m_groupsWindow->m_closeRequested = [this] {
+    FloatingWindowEvent(kQvGroupsWindow, kQvCloseRequest);
+  };
+  m_historyWindow->m_closeRequested = [this] {
+    FloatingWindowEvent(kQvHistoryWindow, kQvCloseRequest);
+  };
+  QvCloseOnEscape(*m_groupsWindow);
+  QvCloseOnEscape(*m_historyWindow);
 
   LogSystemReport();
   const wxSize logSize = m_logWindow->GetSize();
@@ -499,6 +510,9 @@ void Qv3DFrame::CreateGUIControls() {
   m_sceneWasNamed = 0;
   ExecuteConfigFile(kQvPreferencesFile);
   m_canvas->LoadTips();
+  // Open as the menus built by the configuration tick them.
+  for (int which = 0; which < kQvFloatingWindowCount; ++which)
+    FloatingState(static_cast<QvFloatingWindow>(which));
 
   m_progress->Hide();
   Raise();
@@ -709,20 +723,45 @@ void Qv3DFrame::RefreshGroupsWindow(int row) {
   if (m_groupsWindow) m_groupsWindow->RefreshGroups(row);
 }
 
+wxTopLevelWindow* Qv3DFrame::FloatingWindow(QvFloatingWindow which) const {
+  switch (which) {
+    case kQvLogWindow:
+      return m_logWindow;
+    case kQvGroupsWindow:
+      return m_groupsWindow;
+    case kQvHistoryWindow:
+      return m_historyWindow;
+    case kQvToolOptionsWindow:
+      return m_toolOptions;
+    case kQvToolPalette:
+      return m_palette;
+    default:
+      return nullptr;
+  }
+}
+
 void Qv3DFrame::ShowFloatingWindow(QvFloatingWindow which, int show) {
-  wxTopLevelWindow* window = which == kQvLogWindow ? static_cast<wxTopLevelWindow*>(m_logWindow)
-                             : which == kQvGroupsWindow
-                                 ? static_cast<wxTopLevelWindow*>(m_groupsWindow)
-                                 : static_cast<wxTopLevelWindow*>(m_historyWindow);
+  wxTopLevelWindow* window = FloatingWindow(which);
   if (!window) return;
-  window->Show(show != 0);
+  QvFloatingWindowState& state = FloatingState(which);
+  if (!show) {
+    if (!window->IsShown()) return;
+    const wxRect outer = window->GetRect();
+    QvRememberFloatingPlace(state, {outer.x, outer.y, outer.width, outer.height},
+                            QvUserPlaced(*window));
+    window->Hide();
+    return;
+  }
+  if (!window->IsShown()) {
+    // Where it last stood; one never shown yet is fitted once it is, as
+    // a place from a layout made on a larger screen would leave it out of
+    // reach, and one over another window would hide it.
+    if (state.hasPlace) QvPlaceAsShownBefore(*window, kQvKeepSize, state);
+    window->Show();
+    if (!state.hasPlace) QvKeepWithinWorkArea(*window, kQvKeepSize);
+  }
   // Shown again, it comes above the frame, also when it was already shown.
-  if (show) QvRaiseWithoutFocus(window);
-  // The log sits at the left edge, just above the bottom of the main window.
-  if (which == kQvLogWindow) QvMoveAsPlaced(*window, 0, GetSize().y - window->GetSize().y - 20);
-  // A place from a layout made on a larger screen would leave it out of
-  // reach, one over another window would hide it.
-  if (show) QvKeepWithinWorkArea(*window, kQvKeepSize);
+  QvRaiseWithoutFocus(window);
 }
 
 void Qv3DFrame::ClearLog() {
@@ -978,7 +1017,15 @@ void Qv3DFrame::OnLeftUpEvent(wxMouseEvent& event) {
 
 void Qv3DFrame::OnIconize(wxIconizeEvent& event) { FrameIconized(event.IsIconized() ? 1 : 0); }
 
-void Qv3DFrame::OnActivate(wxActivateEvent&) { FrameActivated(); }
+void Qv3DFrame::OnActivate(wxActivateEvent& event) {
+  FrameActivated();
+  // Without a window manager nothing keeps the floating windows above the
+  // frame: a click in the view while another of the program's windows has
+  // the keyboard (an extension window that was shown) makes the toolkit
+  // raise the frame as it takes the focus back, over all of them. They come
+  // up again above it.
+  if (event.GetActive() && !IsIconized()) QvRaiseOwnedWindows(this);
+}
 
 void Qv3DFrame::OnMaximize(wxMaximizeEvent& event) {
   event.Skip();
@@ -988,28 +1035,6 @@ void Qv3DFrame::OnMaximize(wxMaximizeEvent& event) {
 void Qv3DFrame::OnMenuHighlight(wxMenuEvent& event) { MenuHighlighted(event.GetMenuId()); }
 
 int Qv3DFrame::IsFrameIconized() const { return IsIconized() ? 1 : 0; }
-
-void Qv3DFrame::SetFloatingWindowShown(QvFloatingWindow which, int show) {
-  wxWindow* window = nullptr;
-  switch (which) {
-    case kQvLogWindow:
-      window = m_logWindow;
-      break;
-    case kQvGroupsWindow:
-      window = m_groupsWindow;
-      break;
-    case kQvHistoryWindow:
-      window = m_historyWindow;
-      break;
-    case kQvToolOptionsWindow:
-      window = m_toolOptions;
-      break;
-    case kQvToolPalette:
-      window = m_palette;
-      break;
-  }
-  if (window && window->IsShown() != (show != 0)) window->Show(show != 0);
-}
 
 void Qv3DFrame::PlaceView(int x, int y, int w, int h) {
   if (m_canvas) m_canvas->SetSize(x, y, w, h);

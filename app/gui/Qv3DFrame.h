@@ -34,6 +34,7 @@ class QvToolPalette;
 class wxMenu;
 class wxMenuBar;
 class wxStatusBar;
+class wxTopLevelWindow;
 
 // Window identifiers and names the rest of the program finds windows by.
 constexpr int kQvMainFrameId = 1;
@@ -120,7 +121,6 @@ class Qv3DFrame : public wxFrame, public QvFrameCore, public QvFileChooser {
   QvLayoutWindows GetLayoutWindows() const override;
   // The window events' side: the floating windows, the view's place.
   int IsFrameIconized() const override;
-  void SetFloatingWindowShown(QvFloatingWindow which, int show) override;
   void PlaceView(int x, int y, int w, int h) override;
   // A new keyboard-shortcut editor over the frame.
   void ShowHotkeysDialog() override;
@@ -184,6 +184,7 @@ class Qv3DFrame : public wxFrame, public QvFrameCore, public QvFileChooser {
   // frame is ready, the skin buttons always.
   void LayoutView();
   void FailStartup(const char* message);
+  wxTopLevelWindow* FloatingWindow(QvFloatingWindow which) const;
 
   wxStatusBar* m_statusBar = nullptr;
   QvPanel* m_panel = nullptr;  // the client panel "panel", parent of the view

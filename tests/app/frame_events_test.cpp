@@ -15,7 +15,7 @@ constexpr int kW = 800, kH = 600;
 class EventFrame : public QvTestFrame {
  public:
   int IsFrameIconized() const override { return iconized; }
-  void SetFloatingWindowShown(QvFloatingWindow which, int show) override { shown[which] = show; }
+  void ShowFloatingWindow(QvFloatingWindow which, int show) override { shown[which] = show; }
   void PlaceView(int x, int y, int w, int h) override {
     placed = {x, y, w, h};
     ++places;
@@ -171,22 +171,46 @@ TEST_F(FrameEventsTest, IconizingHidesTheFiveFloatingWindows) {
   for (const auto& [which, show] : frame.shown) EXPECT_EQ(show, 0) << which;
 }
 
-TEST_F(FrameEventsTest, ActivatingReshowsTheWindowsUnlessTheirItemIsUnchecked) {
+TEST_F(FrameEventsTest, ActivatingShowsTheWindowsTheirItemsTick) {
   frame.RegisterCommands();
-  // No View items: every window comes back.
-  frame.FrameActivated();
-  for (QvFloatingWindow w :
-       {kQvLogWindow, kQvGroupsWindow, kQvHistoryWindow, kQvToolPalette, kQvToolOptionsWindow})
-    EXPECT_EQ(frame.shown[w], 1) << w;
   frame.AddMenu("view_menu", "&View");
   frame.AppendMenuItem("view_menu", "view_log", "Log", "null", kQvMenuCheck);
   frame.AppendMenuItem("view_menu", "view_groups", "Groups", "null", kQvMenuCheck);
   frame.SetMenuItemCheck("view_groups", 1);
+  // No item for History: it counts as ticked.
   frame.FrameActivated();
   EXPECT_EQ(frame.shown[kQvLogWindow], 0);
   EXPECT_EQ(frame.shown[kQvGroupsWindow], 1);
   EXPECT_EQ(frame.shown[kQvHistoryWindow], 1);
   EXPECT_EQ(frame.shown[kQvToolPalette], 1);
+  EXPECT_EQ(frame.shown[kQvToolOptionsWindow], 1);
+}
+
+TEST_F(FrameEventsTest, AClosedWindowStaysClosedAndUntickedThroughActivation) {
+  frame.RegisterCommands();
+  frame.AddMenu("view_menu", "&View");
+  frame.AppendMenuItem("view_menu", "view_log", "Log", "null", kQvMenuCheck);
+  frame.SetMenuItemCheck("view_log", 1);
+  frame.FrameActivated();
+  ASSERT_EQ(frame.shown[kQvLogWindow], 1);
+  // The close box (Alt+F4, Escape): hidden, unticked, and the activation
+  // that follows leaves it so.
+  frame.FloatingWindowEvent(kQvLogWindow, kQvCloseRequest);
+  EXPECT_EQ(frame.shown[kQvLogWindow], 0);
+  EXPECT_EQ(frame.GetMenuItemCheck("view_log"), 0);
+  frame.FrameActivated();
+  EXPECT_EQ(frame.shown[kQvLogWindow], 0);
+  // One press of its item (the toolkit ticks it, then runs the command)
+  // shows it again.
+  frame.SetMenuItemCheck("view_log", 1);
+  frame.ExecuteCommand("view_log");
+  EXPECT_EQ(frame.shown[kQvLogWindow], 1);
+  EXPECT_EQ(frame.GetMenuItemCheck("view_log"), 1);
+  // The palette and Tool Options refuse a close request.
+  frame.shown.clear();
+  frame.FloatingWindowEvent(kQvToolPalette, kQvCloseRequest);
+  frame.FloatingWindowEvent(kQvToolOptionsWindow, kQvCloseRequest);
+  EXPECT_TRUE(frame.shown.empty());
 }
 
 TEST_F(FrameEventsTest, MenuHighlightShowsTheCommandsTipOnlyWithTipsOn) {

@@ -27,6 +27,7 @@
 #include "api/QvAPI.h"
 #include "app/gui/QorvaneFrmApp.h"
 #include "app/gui/Qv3DFrame.h"
+#include "app/gui/QvWindowStacking.h"
 #include "display/QvDisplayInput.h"
 #include "display/QvFreshFolder.h"
 #include "extensions/gui/QvExtFrame.h"
@@ -402,10 +403,11 @@ TEST_F(ExtWindowDisplayTest, AWindowShownAgainComesAboveTheMainFrame) {
   EXPECT_TRUE(QvWaitFor([window] { return window->IsShownOnScreen(); }));
   EXPECT_TRUE(QvWaitFor(above));
 
-  // The main frame comes up over it (a dialog closed, say); the window's
-  // command shows it again, and with no window manager to bring it up it
-  // must come up itself.
-  s_frame->Raise();
+  // The main frame comes up over it without being activated (which would
+  // raise its floating windows again); the window's command shows it
+  // again, and with no window manager to bring it up it must come up
+  // itself.
+  QvRaiseWithoutFocus(s_frame);
   ASSERT_TRUE(QvWaitFor([&] { return !above(); }));
   window->ShowWindow(true);
   EXPECT_TRUE(QvWaitFor(above)) << StackPlace("Raised") << " " << StackPlace(frameTitle);

@@ -197,24 +197,30 @@ TEST_F(FrameCommandsDisplayTest, TheAboutWindowHidesOnAClick) {
   about->Hide();
 }
 
-TEST_F(FrameCommandsDisplayTest, TheLogWindowComesBackAboveTheBottomLeftCorner) {
+TEST_F(FrameCommandsDisplayTest, TheLogWindowComesBackWhereItStood) {
   LogFrame* log = s_frame->GetLogWindow();
   s_frame->AddMenu("window_menu", "&Window");
   QvMenuItem* item =
       s_frame->AppendMenuItem("window_menu", "view_log", "Log", "null", kQvMenuCheck);
   ASSERT_NE(item, nullptr);
+  s_frame->OnMenuRange(item->m_id, true);
+  LetEventsThrough(200);
+  ASSERT_TRUE(log->IsShown());
+  // Where the user drags it, within the screen and clear of the status bar.
+  log->Move(300, 300);
+  LetEventsThrough(200);
+  const wxPoint before = log->GetPosition();
+  ASSERT_EQ(before, wxPoint(300, 300));
   s_frame->OnMenuRange(item->m_id, false);
   LetEventsThrough(200);
   EXPECT_FALSE(log->IsShown());
-  log->Move(300, 300);
   s_frame->OnMenuRange(item->m_id, true);
   LetEventsThrough(200);
   EXPECT_TRUE(log->IsShown());
-  // At the left edge, 20 pixels above the bottom of the main window, or as
-  // much higher as keeps the status bar below it clear.
+  EXPECT_EQ(log->GetPosition(), before);
+  // The status bar below it stays clear.
   const int statusTop = s_frame->ClientToScreen(wxPoint(0, s_frame->GetClientSize().y)).y;
-  const int wanted = s_frame->GetSize().y - log->GetSize().y - 20;
-  EXPECT_EQ(log->GetPosition(), wxPoint(0, std::min(wanted, statusTop - log->GetSize().y)));
+  EXPECT_LE(log->GetPosition().y + log->GetSize().y, statusTop);
 }
 
 // The statistics field of the status bar follows every kind of edit: the

@@ -118,12 +118,17 @@ void QV3DHistoryFrame::OnListDClick(wxCommandEvent&) {
 }
 
 void QV3DHistoryFrame::OnClose(wxCloseEvent& event) {
-  // The close box leaves the window open; only the program's end closes it.
+  // The close box hides it (the main frame unticks its menu item); only
+  // the program's end destroys it.
   if (!event.CanVeto()) {
     Destroy();
     return;
   }
   event.Veto();
+  if (m_closeRequested)
+    m_closeRequested();
+  else
+    Hide();
 }
 
 void QV3DHistoryFrame::OnSize(wxSizeEvent& event) {

@@ -38,6 +38,9 @@ class QV3DHistoryFrame : public wxFrame {
   void OnListSelect(wxCommandEvent& event);
   void OnListDClick(wxCommandEvent& event);
   void OnClose(wxCloseEvent& event);
+  // A close request (the window manager's close box, Alt+F4, Escape) goes
+  // here; without it the window only hides.
+  std::function<void()> m_closeRequested;
   void OnSize(wxSizeEvent& event);
 
   wxListBox* m_list = nullptr;

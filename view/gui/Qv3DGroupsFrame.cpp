@@ -84,12 +84,17 @@ void Qv3DGroupsFrame::OnListDClick(wxCommandEvent&) {
 }
 
 void Qv3DGroupsFrame::OnClose(wxCloseEvent& event) {
-  // The close box leaves the window open; only the program's end closes it.
+  // The close box hides it (the main frame unticks its menu item); only
+  // the program's end destroys it.
   if (!event.CanVeto()) {
     Destroy();
     return;
   }
   event.Veto();
+  if (m_closeRequested)
+    m_closeRequested();
+  else
+    Hide();
 }
 
 void Qv3DGroupsFrame::OnSize(wxSizeEvent& event) {

@@ -7,6 +7,8 @@
 #include <wx/checklst.h>
 #include <wx/frame.h>
 
+#include <functional>
+
 class Qv3DGLCanvas;
 
 class Qv3DGroupsFrame : public wxFrame {
@@ -23,6 +25,9 @@ class Qv3DGroupsFrame : public wxFrame {
   void OnListChanged(wxCommandEvent& event);
   void OnListDClick(wxCommandEvent& event);
   void OnClose(wxCloseEvent& event);
+  // A close request (the window manager's close box, Alt+F4, Escape) goes
+  // here; without it the window only hides.
+  std::function<void()> m_closeRequested;
   void OnSize(wxSizeEvent& event);
 
   wxCheckListBox* m_list = nullptr;
