@@ -223,6 +223,11 @@ std::vector<QvScreenRect> KeepClearFor(const wxTopLevelWindow& window, bool asNe
   std::vector<QvScreenRect> rects;
   const auto* frame = dynamic_cast<const wxFrame*>(window.GetParent());
   if (!frame || !frame->IsShown() || frame->IsIconized()) return rects;
+  // Nor of a frame the manager has yet to frame or to move where the
+  // program put it: its windows are placed again once it stands there.
+  wxRect now;
+  if (ManagerRuns() && (!ServerFrame(*frame, now) || now.GetPosition() != frame->GetPosition()))
+    return rects;
   // The toolkit counts the status bar's place without the menu bar above
   // the client area: it stands right below the client area.
   if (const wxStatusBar* bar = frame->GetStatusBar(); bar && bar->IsShown()) {
@@ -238,7 +243,7 @@ std::vector<QvScreenRect> KeepClearFor(const wxTopLevelWindow& window, bool asNe
     }
     const auto* other = dynamic_cast<const wxTopLevelWindow*>(p.window);
     if (other && other->GetParent() == frame && other->IsShown())
-      rects.push_back(ScreenRect(OuterRect(*other)));
+      rects.push_back(ScreenRect(WithFrame(*other, other->GetRect())));
   }
   return rects;
 }
@@ -283,7 +288,7 @@ void PlaceShownFloatingAgain(const wxTopLevelWindow& parent) {
     if (!FindPlaced(*p.window)) continue;
     auto* window = dynamic_cast<wxTopLevelWindow*>(const_cast<wxWindow*>(p.window));
     if (!window || window->GetParent() != &parent || !window->IsShown()) continue;
-    FitIntoWorkArea(*window, OuterRect(*window), p.size, false);
+    FitIntoWorkArea(*window, WithFrame(*window, window->GetRect()), p.size, false);
   }
 }
 
@@ -304,9 +309,9 @@ void QvMapWherePlaced(wxTopLevelWindow& window, QvScreenFitSize size, bool fromS
       event.Skip();
       if (event.IsShown() && !FrameKnown(window)) *shownAt = window.GetPosition();
     });
-  // The frame's sizes come with the window's next size change, or with none
-  // where the frame fits around the window where it is: the first size or
-  // idle event once they are known.
+  // The frame's sizes come with the window's next size change; the main
+  // window's, whose frame may fit around it where it is, with none: for it
+  // the first size or idle event once they are known.
   auto done = std::make_shared<bool>(false);
   const auto framed = [&window, size, shownAt, done](wxEvent& event) {
     event.Skip();
@@ -314,15 +319,34 @@ void QvMapWherePlaced(wxTopLevelWindow& window, QvScreenFitSize size, bool fromS
     *done = true;
     // Not from within the size handlers: the size is theirs to lay out.
     window.CallAfter([&window, size, shownAt] {
-      wxRect from = OuterRect(window);
+      wxRect from = WithFrame(window, window.GetRect());
       if (*shownAt != wxDefaultPosition) from.SetPosition(*shownAt);
       FitIntoWorkArea(window, from, size, false);
-      RestateFloatingOn(window);
-      PlaceShownFloatingAgain(window);
+      // The windows floating on it keep clear of its menu bar, status bar
+      // and buttons where they stand once the manager has moved it: now,
+      // or with its next move or size change.
+      wxRect now;
+      if (!ServerFrame(window, now) || now == WithFrame(window, window.GetRect())) {
+        RestateFloatingOn(window);
+        PlaceShownFloatingAgain(window);
+        return;
+      }
+      auto placed = std::make_shared<bool>(false);
+      const auto moved = [&window, placed](wxEvent& event) {
+        event.Skip();
+        if (*placed) return;
+        *placed = true;
+        window.CallAfter([&window] {
+          RestateFloatingOn(window);
+          PlaceShownFloatingAgain(window);
+        });
+      };
+      window.Bind(wxEVT_SIZE, moved);
+      window.Bind(wxEVT_MOVE, moved);
     });
   };
   window.Bind(wxEVT_SIZE, framed);
-  window.Bind(wxEVT_IDLE, framed);
+  if (size == kQvFillArea) window.Bind(wxEVT_IDLE, framed);
 }
 
 void QvFillWorkArea(wxTopLevelWindow& frame) {
