@@ -65,7 +65,8 @@ wxRect WithFrame(const wxTopLevelWindow& window, wxRect rect) {
 // The outer rectangle of a framed window as the window manager has it now,
 // read from the display. The toolkit's own idea of where the window is
 // counts the frame of another window (see FrameSurplus) and may be off by
-// the difference. False where the window is not framed yet.
+// the difference; the display's follows a move the toolkit asks for only
+// once the manager has made it. False where the window is not framed yet.
 bool ServerFrame(const wxTopLevelWindow& window, wxRect& rect) {
 #if defined(__WXGTK__) && defined(QV_HAVE_GTK3)
   GtkWidget* widget = window.GetHandle();
@@ -144,14 +145,10 @@ bool ManagerRuns() {
 // window keeps clear of those shown before it, and a later one gives way to
 // them. `given`: the place the program last gave it; a window found
 // elsewhere when it is shown again was dragged there by the user.
-// `asked`: the outer rectangle the program last moved it to, asked when
-// the manager had its frame at `askedFrom`.
 struct QvPlacedWindow {
   const wxWindow* window;
   QvScreenFitSize size;
   wxPoint given;
-  wxRect asked = {};
-  wxPoint askedFrom = wxDefaultPosition;
 };
 std::vector<QvPlacedWindow>& PlacedWindows() {
   static std::vector<QvPlacedWindow> placed;
@@ -162,19 +159,6 @@ QvPlacedWindow* FindPlaced(const wxWindow& window) {
   for (QvPlacedWindow& p : PlacedWindows())
     if (p.window == &window) return &p;
   return nullptr;
-}
-
-// The window's outer rectangle as the manager has it, or as the program
-// last asked for it while that move is still on its way (the frame not
-// moved since); the toolkit's idea where it is not framed yet.
-wxRect OuterRect(const wxTopLevelWindow& window) {
-  wxRect now;
-  if (!ServerFrame(window, now)) return window.GetRect();
-  const QvPlacedWindow* known = FindPlaced(window);
-  if (known && known->askedFrom == now.GetPosition() &&
-      known->asked.GetPosition() != now.GetPosition())
-    return known->asked;
-  return now;
 }
 
 bool UserPlaced(const wxWindow& window) {
@@ -252,9 +236,9 @@ std::vector<QvScreenRect> KeepClearFor(const wxTopLevelWindow& window, bool asNe
 // gives it) fitted into its work area, clear of the menu bar of the frame it
 // floats on where there is room, and of what the frame shows
 // (QvPlaceClearOf); `asNew` for a window being shown, which comes after the
-// others. A place the user has dragged the
-// window to, and a window the program never showed so (the main window,
-// the progress window), are only kept within the area.
+// others. A place the user has dragged the window to, and a window the
+// program never showed so (the main window, the progress window), are only
+// kept within the area.
 void FitIntoWorkArea(wxTopLevelWindow& window, const wxRect& from, QvScreenFitSize size,
                      bool asNew) {
   const bool known = FindPlaced(window) != nullptr;
@@ -266,15 +250,9 @@ void FitIntoWorkArea(wxTopLevelWindow& window, const wxRect& from, QvScreenFitSi
       clear ? QvPlaceClearOf(ScreenRect(from), area, size, menuBar, KeepClearFor(window, asNew))
             : QvFitInArea(ScreenRect(from), area, size, menuBar);
   const wxRect rect(fitted.x, fitted.y, fitted.width - surplus.x, fitted.height - surplus.y);
-  wxRect before;
-  const bool framed = ServerFrame(window, before);
   if (rect != window.GetRect()) window.SetSize(rect);
   MoveFrameTo(window, rect.GetPosition());
-  if (QvPlacedWindow* placed = FindPlaced(window)) {
-    placed->given = window.GetPosition();
-    placed->asked = wxRect(fitted.x, fitted.y, fitted.width, fitted.height);
-    placed->askedFrom = framed ? before.GetPosition() : wxDefaultPosition;
-  }
+  if (QvPlacedWindow* placed = FindPlaced(window)) placed->given = window.GetPosition();
 }
 
 // The windows floating on a frame shown before it (the palette, Tool
@@ -322,12 +300,12 @@ void QvMapWherePlaced(wxTopLevelWindow& window, QvScreenFitSize size, bool fromS
       wxRect from = WithFrame(window, window.GetRect());
       if (*shownAt != wxDefaultPosition) from.SetPosition(*shownAt);
       FitIntoWorkArea(window, from, size, false);
+      RestateFloatingOn(window);
       // The windows floating on it keep clear of its menu bar, status bar
       // and buttons where they stand once the manager has moved it: now,
       // or with its next move or size change.
       wxRect now;
-      if (!ServerFrame(window, now) || now == WithFrame(window, window.GetRect())) {
-        RestateFloatingOn(window);
+      if (!ServerFrame(window, now) || now.GetPosition() == window.GetPosition()) {
         PlaceShownFloatingAgain(window);
         return;
       }
@@ -336,10 +314,7 @@ void QvMapWherePlaced(wxTopLevelWindow& window, QvScreenFitSize size, bool fromS
         event.Skip();
         if (*placed) return;
         *placed = true;
-        window.CallAfter([&window] {
-          RestateFloatingOn(window);
-          PlaceShownFloatingAgain(window);
-        });
+        window.CallAfter([&window] { PlaceShownFloatingAgain(window); });
       };
       window.Bind(wxEVT_SIZE, moved);
       window.Bind(wxEVT_MOVE, moved);
