@@ -6,6 +6,7 @@
 namespace {
 
 QvScreenRect FitWithin(QvScreenRect window, const QvScreenRect& area, QvScreenFitSize size) {
+  if (size == kQvFillArea) return area;
   if (size == kQvShrinkBoth) window.width = std::min(window.width, area.width);
   if (size != kQvKeepSize) window.height = std::min(window.height, area.height);
   window.x = std::max(area.x, std::min(window.x, area.x + area.width - window.width));
@@ -49,7 +50,7 @@ QvScreenRect QvFitInArea(QvScreenRect window, const QvScreenRect& area, QvScreen
                          const QvScreenRect& keepClear) {
   if (area.width <= 0 || area.height <= 0) return window;
   const QvScreenRect fitted = FitWithin(window, area, size);
-  if (!Overlap(fitted, keepClear)) return fitted;
+  if (size == kQvFillArea || !Overlap(fitted, keepClear)) return fitted;
   QvScreenRect below = area;
   below.y = std::max(area.y, keepClear.y + keepClear.height);
   below.height = area.y + area.height - below.y;
@@ -131,4 +132,11 @@ QvScreenRect QvPlaceClearOf(QvScreenRect window, const QvScreenRect& area, QvScr
     }
   }
   return foundFree ? best : leastCovering;
+}
+
+QvScreenRect QvNormalPlaceIn(const QvScreenRect& wanted, const QvScreenRect& area) {
+  if (area.width <= 0 || area.height <= 0) return wanted;
+  const int width = std::max(1, std::min(wanted.width, area.width - 2 * kQvFrameAllowance));
+  const int height = std::max(1, std::min(wanted.height, area.height - 2 * kQvFrameAllowance));
+  return {area.x + (area.width - width) / 2, area.y + (area.height - height) / 2, width, height};
 }

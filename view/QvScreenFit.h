@@ -20,7 +20,8 @@ struct QvScreenRect {
 enum QvScreenFitSize {
   kQvKeepSize,      // a plain window: it keeps its size
   kQvShrinkHeight,  // a scrolled panel: the rest of it scrolls
-  kQvShrinkBoth,    // the main window: its view takes what is left
+  kQvShrinkBoth,    // a window whose view takes what is left
+  kQvFillArea,      // the main window: it takes the whole area
 };
 
 // The least height a window that may shrink is taken down to so as to stay
@@ -34,7 +35,8 @@ constexpr int kQvLeastShrunkHeight = 240;
 // within the area, then down and right until its top-left corner is: a
 // window larger than the area keeps its title bar on the screen, where it
 // can be dragged. Before that the sides that may shrink take the area's
-// width or height where they are larger. An empty area (no screen known)
+// width or height where they are larger; a window that fills the area
+// takes it, whatever its place and size. An empty area (no screen known)
 // leaves the rectangle as it is.
 //
 // A floating window that would cover `keepClear` (the main window's menu
@@ -63,3 +65,16 @@ QvScreenRect QvFitInArea(QvScreenRect window, const QvScreenRect& area, QvScreen
 QvScreenRect QvPlaceClearOf(QvScreenRect window, const QvScreenRect& area, QvScreenFitSize size,
                             const QvScreenRect& menuBar,
                             const std::vector<QvScreenRect>& keepClear);
+
+// Room kept around the main window's place for a window manager's frame not
+// yet known (its title bar and borders): more than the managers in use give.
+constexpr int kQvFrameAllowance = 48;
+
+// Where the main window is first mapped under a window manager, before the
+// manager has framed it and told the frame's sizes: the wanted outer
+// rectangle's size, shrunk where the work area less kQvFrameAllowance on
+// each side is smaller, centred in the area. Its client area is then never
+// the size of the screen, which some managers take for a program asking to
+// fill the screen without a frame (and make it full screen), and the frame
+// comes around it within the area. An empty area leaves it as it is.
+QvScreenRect QvNormalPlaceIn(const QvScreenRect& wanted, const QvScreenRect& area);

@@ -14,6 +14,9 @@
 
 #if defined(__WXGTK__) && defined(QV_HAVE_GTK3)
 #include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
 #endif
 
 namespace {
@@ -27,6 +30,69 @@ bool FrameKnown(const wxTopLevelWindow& window) {
 #else
   (void)window;
   return true;
+#endif
+}
+
+// How much larger the frame the window manager gives the window (as the
+// manager reports it) is than the toolkit counts it: the toolkit takes the
+// sizes of a frame it has seen on another window until the manager reports
+// this one's, and managers give tool windows smaller frames (icewm: borders
+// of 2 and a title bar of 21, against 5 and 24). Nothing where the window
+// is not framed yet.
+wxSize FrameSurplus(const wxTopLevelWindow& window) {
+#if defined(__WXGTK__) && defined(QV_HAVE_GTK3)
+  GtkWidget* widget = window.GetHandle();
+  GdkWindow* gdk = widget ? gtk_widget_get_window(widget) : nullptr;
+  if (!gdk || !gdk_window_is_visible(gdk) || !FrameKnown(window)) return {0, 0};
+  GdkRectangle frame;
+  gdk_window_get_frame_extents(gdk, &frame);
+  const auto& decor = window.m_decorSize;
+  return {frame.width - gdk_window_get_width(gdk) - decor.left - decor.right,
+          frame.height - gdk_window_get_height(gdk) - decor.top - decor.bottom};
+#else
+  (void)window;
+  return {0, 0};
+#endif
+}
+
+// The window's outer rectangle at `rect` (as the toolkit counts it) with
+// the frame the manager gives it.
+wxRect WithFrame(const wxTopLevelWindow& window, wxRect rect) {
+  rect.SetSize(rect.GetSize() + FrameSurplus(window));
+  return rect;
+}
+
+// The outer rectangle of a framed window as the window manager has it now,
+// read from the display. The toolkit's own idea of where the window is
+// counts the frame of another window (see FrameSurplus) and may be off by
+// the difference; the display's follows a move the toolkit asks for only
+// once the manager has made it. False where the window is not framed yet.
+bool ServerFrame(const wxTopLevelWindow& window, wxRect& rect) {
+#if defined(__WXGTK__) && defined(QV_HAVE_GTK3)
+  GtkWidget* widget = window.GetHandle();
+  GdkWindow* gdk = widget ? gtk_widget_get_window(widget) : nullptr;
+  if (!gdk || !gdk_window_is_visible(gdk) || !FrameKnown(window)) return false;
+  GdkRectangle frame;
+  gdk_window_get_frame_extents(gdk, &frame);
+  rect = wxRect(frame.x, frame.y, frame.width, frame.height);
+  return true;
+#else
+  (void)window;
+  (void)rect;
+  return false;
+#endif
+}
+
+// Moves the window's frame to `at` where the manager has it elsewhere,
+// though the toolkit, counting another frame, takes it to be there already.
+void MoveFrameTo(wxTopLevelWindow& window, const wxPoint& at) {
+#if defined(__WXGTK__) && defined(QV_HAVE_GTK3)
+  wxRect now;
+  if (window.GetPosition() == at && ServerFrame(window, now) && now.GetPosition() != at)
+    gtk_window_move(GTK_WINDOW(window.GetHandle()), at.x, at.y);
+#else
+  (void)window;
+  (void)at;
 #endif
 }
 
@@ -62,6 +128,18 @@ void RestateFloatingOn(const wxTopLevelWindow& parent) {
 }
 
 QvScreenRect ScreenRect(const wxRect& r) { return {r.x, r.y, r.width, r.height}; }
+
+// Whether a window manager runs, which frames the windows it maps.
+bool ManagerRuns() {
+#if defined(__WXGTK__) && defined(QV_HAVE_GTK3) && defined(GDK_WINDOWING_X11)
+  GdkScreen* screen = gdk_screen_get_default();
+  return screen && GDK_IS_X11_SCREEN(screen) &&
+         gdk_x11_screen_supports_net_wm_hint(screen,
+                                             gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"));
+#else
+  return true;
+#endif
+}
 
 // The windows the program has placed, in the order it last showed them: a
 // window keeps clear of those shown before it, and a later one gives way to
@@ -129,6 +207,11 @@ std::vector<QvScreenRect> KeepClearFor(const wxTopLevelWindow& window, bool asNe
   std::vector<QvScreenRect> rects;
   const auto* frame = dynamic_cast<const wxFrame*>(window.GetParent());
   if (!frame || !frame->IsShown() || frame->IsIconized()) return rects;
+  // Nor of a frame the manager has yet to frame or to move where the
+  // program put it: its windows are placed again once it stands there.
+  wxRect now;
+  if (ManagerRuns() && (!ServerFrame(*frame, now) || now.GetPosition() != frame->GetPosition()))
+    return rects;
   // The toolkit counts the status bar's place without the menu bar above
   // the client area: it stands right below the client area.
   if (const wxStatusBar* bar = frame->GetStatusBar(); bar && bar->IsShown()) {
@@ -142,29 +225,33 @@ std::vector<QvScreenRect> KeepClearFor(const wxTopLevelWindow& window, bool asNe
       if (!asNew) break;
       continue;
     }
-    if (p.window->GetParent() == frame && p.window->IsShown())
-      rects.push_back(ScreenRect(p.window->GetRect()));
+    const auto* other = dynamic_cast<const wxTopLevelWindow*>(p.window);
+    if (other && other->GetParent() == frame && other->IsShown())
+      rects.push_back(ScreenRect(WithFrame(*other, other->GetRect())));
   }
   return rects;
 }
 
-// The window at `from` (its outer rectangle) fitted into its work area,
-// clear of the menu bar of the frame it floats on where there is room, and
-// of what the frame shows (QvPlaceClearOf); `asNew` for a window being
-// shown, which comes after the others. A place the user has dragged the
-// window to, and a window the program never showed so (the main window,
-// the progress window), are only kept within the area.
+// The window at `from` (its outer rectangle, with the frame the manager
+// gives it) fitted into its work area, clear of the menu bar of the frame it
+// floats on where there is room, and of what the frame shows
+// (QvPlaceClearOf); `asNew` for a window being shown, which comes after the
+// others. A place the user has dragged the window to, and a window the
+// program never showed so (the main window, the progress window), are only
+// kept within the area.
 void FitIntoWorkArea(wxTopLevelWindow& window, const wxRect& from, QvScreenFitSize size,
                      bool asNew) {
   const bool known = FindPlaced(window) != nullptr;
   const bool clear = asNew ? !UserPlaced(window) : known;
   if (asNew) EnterPlaced(window, size);
   const QvScreenRect area = QvWorkAreaOf(window), menuBar = QvParentMenuBarOf(window);
+  const wxSize surplus = FrameSurplus(window);
   const QvScreenRect fitted =
       clear ? QvPlaceClearOf(ScreenRect(from), area, size, menuBar, KeepClearFor(window, asNew))
             : QvFitInArea(ScreenRect(from), area, size, menuBar);
-  const wxRect rect(fitted.x, fitted.y, fitted.width, fitted.height);
+  const wxRect rect(fitted.x, fitted.y, fitted.width - surplus.x, fitted.height - surplus.y);
   if (rect != window.GetRect()) window.SetSize(rect);
+  MoveFrameTo(window, rect.GetPosition());
   if (QvPlacedWindow* placed = FindPlaced(window)) placed->given = window.GetPosition();
 }
 
@@ -179,7 +266,7 @@ void PlaceShownFloatingAgain(const wxTopLevelWindow& parent) {
     if (!FindPlaced(*p.window)) continue;
     auto* window = dynamic_cast<wxTopLevelWindow*>(const_cast<wxWindow*>(p.window));
     if (!window || window->GetParent() != &parent || !window->IsShown()) continue;
-    FitIntoWorkArea(*window, window->GetRect(), p.size, false);
+    FitIntoWorkArea(*window, WithFrame(*window, window->GetRect()), p.size, false);
   }
 }
 
@@ -200,21 +287,53 @@ void QvMapWherePlaced(wxTopLevelWindow& window, QvScreenFitSize size, bool fromS
       event.Skip();
       if (event.IsShown() && !FrameKnown(window)) *shownAt = window.GetPosition();
     });
-  // The frame's sizes come with the window's next size change.
+  // The frame's sizes come with the window's next size change; the main
+  // window's, whose frame may fit around it where it is, with none: for it
+  // the first size or idle event once they are known.
   auto done = std::make_shared<bool>(false);
-  window.Bind(wxEVT_SIZE, [&window, size, shownAt, done](wxSizeEvent& event) {
+  const auto framed = [&window, size, shownAt, done](wxEvent& event) {
     event.Skip();
     if (*done || !FrameKnown(window)) return;
     *done = true;
     // Not from within the size handlers: the size is theirs to lay out.
     window.CallAfter([&window, size, shownAt] {
-      wxRect from = window.GetRect();
+      wxRect from = WithFrame(window, window.GetRect());
       if (*shownAt != wxDefaultPosition) from.SetPosition(*shownAt);
       FitIntoWorkArea(window, from, size, false);
       RestateFloatingOn(window);
-      PlaceShownFloatingAgain(window);
+      // The windows floating on it keep clear of its menu bar, status bar
+      // and buttons where they stand once the manager has moved it: now,
+      // or with its next move or size change.
+      wxRect now;
+      if (!ServerFrame(window, now) || now.GetPosition() == window.GetPosition()) {
+        PlaceShownFloatingAgain(window);
+        return;
+      }
+      auto placed = std::make_shared<bool>(false);
+      const auto moved = [&window, placed](wxEvent& event) {
+        event.Skip();
+        if (*placed) return;
+        *placed = true;
+        window.CallAfter([&window] { PlaceShownFloatingAgain(window); });
+      };
+      window.Bind(wxEVT_SIZE, moved);
+      window.Bind(wxEVT_MOVE, moved);
     });
-  });
+  };
+  window.Bind(wxEVT_SIZE, framed);
+  if (size == kQvFillArea) window.Bind(wxEVT_IDLE, framed);
+}
+
+void QvFillWorkArea(wxTopLevelWindow& frame) {
+  const wxRect area = wxDisplay(0u).GetClientArea();
+  if (!ManagerRuns()) {
+    frame.SetSize(area);
+    return;
+  }
+  // Its frame's sizes are not known before the manager has framed it: it
+  // is mapped smaller, and then given the area (QvMapWherePlaced).
+  const QvScreenRect normal = QvNormalPlaceIn(ScreenRect(frame.GetRect()), ScreenRect(area));
+  frame.SetSize(normal.x, normal.y, normal.width, normal.height);
 }
 
 QvScreenRect QvWorkAreaOf(const wxWindow& window) {
@@ -233,7 +352,7 @@ QvScreenRect QvParentMenuBarOf(const wxWindow& window) {
 }
 
 void QvKeepWithinWorkArea(wxTopLevelWindow& window, QvScreenFitSize size) {
-  FitIntoWorkArea(window, window.GetRect(), size, true);
+  FitIntoWorkArea(window, WithFrame(window, window.GetRect()), size, true);
 }
 
 void QvPlaceAsShownBefore(wxTopLevelWindow& window, QvScreenFitSize size,

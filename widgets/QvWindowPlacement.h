@@ -26,6 +26,14 @@ class wxWindow;
 // showing and its framing.
 void QvMapWherePlaced(wxTopLevelWindow& window, QvScreenFitSize size, bool fromShownPlace = false);
 
+// Puts the main window over the first display's work area, with the frame
+// the window manager gives it (its title bar and borders) within the area.
+// Without a manager it is given the area at once. Under one it is first
+// mapped at a smaller place (QvNormalPlaceIn), since its frame's sizes are
+// not known before, and given the area once the manager has framed it
+// (QvMapWherePlaced with kQvFillArea). Called before it is first shown.
+void QvFillWorkArea(wxTopLevelWindow& frame);
+
 // The work area (the screen less the desktop's panels) of the display the
 // window is on, the first display's when it is on none.
 QvScreenRect QvWorkAreaOf(const wxWindow& window);

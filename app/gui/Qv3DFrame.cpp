@@ -250,7 +250,7 @@ bool QvTerminationRequested() { return g_terminateRequested.load(); }
 Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const wxString& title,
                      const wxPoint& pos, const wxSize& size, long style)
     : wxFrame(parent, id, title, pos, size, style), m_terminateCheck(this) {
-  QvMapWherePlaced(*this, kQvShrinkBoth);
+  QvMapWherePlaced(*this, kQvFillArea);
   if (g_eventKeysUsers++ == 0) wxEvtHandler::AddFilter(&EventKeys());
   QvWatchModalDialogs();
   m_terminateCheck.Start(kTerminateCheckMilliseconds);
@@ -326,9 +326,9 @@ Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const
   m_ready = 1;
   m_canvas->Lower();
   // The frame fills the first display's work area (with its title bar and
-  // borders once the window manager has told their size: QvMapWherePlaced);
+  // borders once the window manager has told their size: QvFillWorkArea);
   // the floating windows placed for a larger screen come within it.
-  SetSize(wxDisplay(0u).GetClientArea());
+  QvFillWorkArea(*this);
   for (wxTopLevelWindow* window :
        {static_cast<wxTopLevelWindow*>(m_palette), static_cast<wxTopLevelWindow*>(m_toolOptions),
         static_cast<wxTopLevelWindow*>(m_logWindow)})

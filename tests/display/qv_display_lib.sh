@@ -210,6 +210,14 @@ qv_work_area() {
   fi
 }
 
+# A window's client area on the screen, "x y width height" (without the
+# window manager's frame). Needs xwininfo (qv_init xwininfo).
+qv_client_rect() {
+  timeout 5 xwininfo -id "$1" |
+    awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
+         /^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print x, y, w, h}'
+}
+
 # The main window's menu bar, read from a screenshot of the screen (`shot`)
 # taken while nothing covers it: QV_MENU_TOP, its first row (the top of the
 # window's client area), QV_MENU_FOOT, the first row below it (the first
@@ -219,9 +227,7 @@ qv_work_area() {
 # xwininfo (qv_init xwininfo). Non-zero when there is no such menu bar.
 qv_read_menu_bar() {
   local main=$1 shot=$2 cx cy cw ch
-  read -r cx cy cw ch < <(timeout 5 xwininfo -id "$main" |
-    awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
-         /^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print x, y, w, h}')
+  read -r cx cy cw ch < <(qv_client_rect "$main")
   [ -n "${ch:-}" ] || return 1
   QV_MENU_TOP=$cy
   QV_MENU_FOOT=$(convert "$shot" -crop "1x80+$((cx + 2))+$cy" +repage -colorspace gray -depth 8 txt:- |
@@ -234,6 +240,23 @@ qv_read_menu_bar() {
       {if (s < 0) s = $1; else if ($1 - p > 8) {print left + s, left + p; s = $1} p = $1}
       END {if (s >= 0) print left + s, left + p}')
   [ -n "$QV_MENU_LABELS" ]
+}
+
+# The main window's status bar, read from a screenshot of the screen
+# (`shot`) taken while nothing covers its left end: QV_STATUS_TOP, its first
+# row (the first light row above the foot of the client area, the panel
+# around the view above it being dark, at the client area's left edge), and
+# QV_STATUS_FOOT, the first row below the client area. Needs xwininfo (qv_init
+# xwininfo). Non-zero when there is no such status bar.
+qv_read_status_bar() {
+  local main=$1 shot=$2 cx cy cw ch
+  read -r cx cy cw ch < <(qv_client_rect "$main")
+  [ -n "${ch:-}" ] || return 1
+  QV_STATUS_FOOT=$((cy + ch))
+  QV_STATUS_TOP=$(convert "$shot" -crop "1x80+$((cx + 2))+$((QV_STATUS_FOOT - 80))" +repage \
+    -colorspace gray -depth 8 txt:- |
+    awk -F'[,:() ]+' -v top=$((QV_STATUS_FOOT - 80)) 'NR > 1 && $4 < 128 {dark = top + $2} END {if (dark) print dark + 1}')
+  [ -n "$QV_STATUS_TOP" ] && ((QV_STATUS_TOP < QV_STATUS_FOOT))
 }
 
 # The middle "x y" of the menu bar's label `n` from the right (1: the last,

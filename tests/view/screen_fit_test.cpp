@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "view/QvScreenFit.h"
@@ -172,24 +173,36 @@ TEST(ScreenFit, WindowsComeWithinTheWorkArea) {
   }
 }
 
-// The main window filling a laptop screen under a window manager: title
-// bar 20 high, menu bar 25, status bar 23 at the foot, and the skin's
-// buttons (28 x 30) over the client area in the default layout: a group at
-// the top left, one centred at the top, a column down the left edge (as far
-// as the client area or its last button) and a short one at the right.
+// The frame a window manager puts around a window: its borders and title bar.
+struct QvFrameSides {
+  int left = 0, right = 0, top = 0, bottom = 0;
+};
+
+// The main window filling a work area under a window manager that frames
+// it with `frame`: menu bar 25 high, status bar 23 at the foot, and the
+// skin's buttons (28 x 30) over the client area in the default layout: a
+// group at the top left, one centred at the top, a column down the left
+// edge (as far as the client area or its last button) and a short one at
+// the right.
 struct QvMainWindowSeen {
   QvScreenRect area, menuBar;
   std::vector<QvScreenRect> keepClear;  // the status bar and the buttons
 };
+QvMainWindowSeen MainWindowIn(const QvScreenRect& area, const QvFrameSides& frame) {
+  const int cx = area.x + frame.left, cy = area.y + frame.top;
+  const int cw = area.width - frame.left - frame.right;
+  const int statusTop = area.y + area.height - frame.bottom - 23;
+  return {area,
+          {cx, cy, cw, 25},
+          {{cx, statusTop, cw, 23},
+           {cx + 6, cy + 31, 220, 30},
+           {cx + cw / 2 - 252, cy + 31, 508, 30},
+           {cx + 6, cy + 75, 28, std::min(statusTop, cy + 837) - cy - 75},
+           {cx + cw - 38, cy + 75, 28, 210}}};
+}
+// The same on a whole laptop screen under a title bar of 20.
 QvMainWindowSeen MainWindowOn(int width, int height) {
-  const int statusTop = height - 23;
-  return {{0, 0, width, height},
-          {0, 20, width, 25},
-          {{0, statusTop, width, 23},
-           {6, 51, 220, 30},
-           {width / 2 - 252, 51, 508, 30},
-           {6, 95, 28, std::min(statusTop, 857) - 95},
-           {width - 38, 95, 28, 210}}};
+  return MainWindowIn({0, 0, width, height}, {0, 0, 20, 0});
 }
 
 TEST(ScreenFit, PlacedWindowsHideNothingWhereThereIsRoom) {
@@ -325,6 +338,135 @@ TEST(ScreenFit, WithoutRoomAPlacedWindowHidesTheLeast) {
     const QvScreenRect got = QvPlaceClearOf(c.window, c.area, c.size, c.menuBar, c.keepClear);
     EXPECT_EQ(got, c.expected) << c.what << ": " << got.x << "," << got.y << " " << got.width << "x"
                                << got.height;
+  }
+}
+
+// The main window under each manager: mapped first at a place inside the
+// work area (its frame's sizes not known yet), then given the whole area
+// with its frame.
+TEST(ScreenFit, TheMainWindowFillsTheWorkAreaWithItsFrame) {
+  // Where the main window is before it is first shown: its layout's size,
+  // centred on a larger screen.
+  const QvScreenRect laidOut{8, 8, 1039, 845};
+  struct Case {
+    const char* what;
+    QvScreenRect screen, area;
+    QvFrameSides frame;
+    QvScreenRect normal;  // where it is first mapped
+  } cases[] = {
+      {"metacity 1280 x 800: no panel, a title bar of 37",
+       {0, 0, 1280, 800},
+       {0, 0, 1280, 800},
+       {0, 0, 37, 0},
+       {120, 48, 1039, 704}},
+      {"metacity 1024 x 768",
+       {0, 0, 1024, 768},
+       {0, 0, 1024, 768},
+       {0, 0, 37, 0},
+       {48, 48, 928, 672}},
+      {"icewm 1024 x 768: its taskbar leaves 1024 x 742, borders 5, title bar 24",
+       {0, 0, 1024, 768},
+       {0, 0, 1024, 742},
+       {5, 5, 24, 5},
+       {48, 48, 928, 646}},
+      {"icewm 1366 x 768",
+       {0, 0, 1366, 768},
+       {0, 0, 1366, 742},
+       {5, 5, 24, 5},
+       {163, 48, 1039, 646}},
+      {"openbox 1366 x 768: borders 1, title bar 20, a foot of 5",
+       {0, 0, 1366, 768},
+       {0, 0, 1366, 768},
+       {1, 1, 20, 5},
+       {163, 48, 1039, 672}},
+      {"a panel at the top and one at the left",
+       {0, 0, 1600, 1200},
+       {48, 30, 1552, 1170},
+       {5, 5, 24, 5},
+       {304, 192, 1039, 845}},
+  };
+  for (const Case& c : cases) {
+    const QvScreenRect normal = QvNormalPlaceIn(laidOut, c.area);
+    EXPECT_EQ(normal, c.normal) << c.what << ": " << normal.x << "," << normal.y << " "
+                                << normal.width << "x" << normal.height;
+    // Mapped there, the client area is not the screen's size (which some
+    // managers make full screen), and the frame the manager puts around it
+    // stands within the area.
+    EXPECT_FALSE(normal.x <= c.screen.x && normal.y <= c.screen.y &&
+                 normal.width >= c.screen.width && normal.height >= c.screen.height)
+        << c.what;
+    const QvScreenRect framed{normal.x - c.frame.left, normal.y - c.frame.top,
+                              normal.width + c.frame.left + c.frame.right,
+                              normal.height + c.frame.top + c.frame.bottom};
+    EXPECT_EQ(QvFitInArea(framed, c.area, kQvShrinkBoth), framed) << c.what;
+    // Once framed, it takes the whole area, frame and all, from wherever
+    // the manager put it.
+    for (const QvScreenRect& from : {framed, QvScreenRect{-5, -24, 1290, 990}}) {
+      EXPECT_EQ(QvFitInArea(from, c.area, kQvFillArea), c.area) << c.what;
+      EXPECT_EQ(QvPlaceClearOf(from, c.area, kQvFillArea, {}, {}), c.area) << c.what;
+    }
+  }
+  EXPECT_EQ(QvNormalPlaceIn(laidOut, {}), laidOut) << "no screen known";
+}
+
+// The start layout under each manager, with the frames it gives: the main
+// window fills the work area with its frame; the palette, Tool Options and
+// the log (the log wanted at the left of the foot), then Generate Maps,
+// each placed clear of those before it, stand within the area, below the
+// menu bar, clear of the status bar and the skin buttons and of each other.
+TEST(ScreenFit, TheStartLayoutUnderEachManager) {
+  struct Case {
+    const char* what;
+    QvScreenRect area;
+    QvFrameSides main, tool, floating;  // frames of the main, tool and other windows
+  } cases[] = {
+      {"icewm 1024 x 768: the taskbar leaves 1024 x 742",
+       {0, 0, 1024, 742},
+       {5, 5, 24, 5},
+       {2, 2, 21, 2},
+       {5, 5, 24, 5}},
+      {"icewm 1366 x 768", {0, 0, 1366, 742}, {5, 5, 24, 5}, {2, 2, 21, 2}, {5, 5, 24, 5}},
+      {"metacity 1280 x 800", {0, 0, 1280, 800}, {0, 0, 37, 0}, {0, 0, 35, 0}, {0, 0, 35, 0}},
+      {"metacity 1024 x 768", {0, 0, 1024, 768}, {0, 0, 37, 0}, {0, 0, 35, 0}, {0, 0, 35, 0}},
+      {"openbox 1024 x 768", {0, 0, 1024, 768}, {0, 0, 19, 0}, {1, 1, 20, 5}, {1, 1, 20, 5}},
+      {"no manager 1024 x 768", {0, 0, 1024, 768}, {}, {}, {}},
+  };
+  struct Window {
+    const char* name;
+    QvScreenRect client;  // where it is wanted, its client area
+    bool tool;
+    QvScreenFitSize size;
+  };
+  for (const Case& c : cases) {
+    const QvScreenRect mainFrame = QvFitInArea({53, 48, 928, 646}, c.area, kQvFillArea);
+    ASSERT_EQ(mainFrame, c.area) << c.what;
+    const QvMainWindowSeen seen = MainWindowIn(mainFrame, c.main);
+    const int foot = c.area.y + c.area.height;
+    const Window windows[] = {{"the palette", {52, 180, 38, 266}, true, kQvKeepSize},
+                              {"Tool Options", {94, 180, 176, 458}, true, kQvKeepSize},
+                              {"the log", {0, foot, 362, 200}, false, kQvKeepSize},
+                              {"Generate Maps", {200, 50, 370, 820}, false, kQvShrinkHeight}};
+    std::vector<QvScreenRect> keepClear = seen.keepClear;
+    for (const Window& w : windows) {
+      const QvFrameSides& f = w.tool ? c.tool : c.floating;
+      const QvScreenRect wanted{w.client.x - f.left, w.client.y - f.top,
+                                w.client.width + f.left + f.right,
+                                w.client.height + f.top + f.bottom};
+      const QvScreenRect got = QvPlaceClearOf(wanted, seen.area, w.size, seen.menuBar, keepClear);
+      const std::string at = std::string(c.what) + ", " + w.name + " at " + std::to_string(got.x) +
+                             "," + std::to_string(got.y) + " " + std::to_string(got.width) + "x" +
+                             std::to_string(got.height);
+      EXPECT_TRUE(got.x >= c.area.x && got.x + got.width <= c.area.x + c.area.width &&
+                  got.y + got.height <= foot)
+          << at << ": not within the area";
+      EXPECT_GE(got.y, seen.menuBar.y + seen.menuBar.height) << at << ": over the menu bar";
+      for (const QvScreenRect& r : keepClear) {
+        EXPECT_FALSE(got.x < r.x + r.width && r.x < got.x + got.width && got.y < r.y + r.height &&
+                     r.y < got.y + got.height)
+            << at << ": covers " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+      }
+      keepClear.push_back(got);
+    }
   }
 }
 
