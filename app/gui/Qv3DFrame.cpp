@@ -1023,8 +1023,14 @@ void Qv3DFrame::OnActivate(wxActivateEvent& event) {
   // frame: a click in the view while another of the program's windows has
   // the keyboard (an extension window that was shown) makes the toolkit
   // raise the frame as it takes the focus back, over all of them. They come
-  // up again above it.
-  if (event.GetActive() && !IsIconized()) QvRaiseOwnedWindows(this);
+  // up again above it, the windows opened for a while above those that stay.
+  if (event.GetActive() && !IsIconized()) {
+    std::vector<wxWindow*> staying;
+    for (QvFloatingWindow which : {kQvToolPalette, kQvToolOptionsWindow, kQvLogWindow,
+                                   kQvGroupsWindow, kQvHistoryWindow})
+      staying.push_back(FloatingWindow(which));
+    QvRaiseOwnedWindows(this, staying);
+  }
 }
 
 void Qv3DFrame::OnMaximize(wxMaximizeEvent& event) {

@@ -1,5 +1,7 @@
 #include "app/gui/QvWindowStacking.h"
 
+#include <algorithm>
+
 #include <dlfcn.h>
 #include <wx/dialog.h>
 #include <wx/toplevel.h>
@@ -34,11 +36,14 @@ void QvRaiseWithoutFocus(wxWindow* window) {
   if (window && window->IsShown()) RaiseNatively(window->GetHandle());
 }
 
-void QvRaiseOwnedWindows(wxWindow* owner) {
+void QvRaiseOwnedWindows(wxWindow* owner, const std::vector<wxWindow*>& first) {
   if (!owner) return;
-  for (wxWindow* window : wxTopLevelWindows)
-    if (window != owner && window->IsShown() && IsOwnedBy(window, owner))
-      QvRaiseWithoutFocus(window);
+  for (wxWindow* window : first)
+    if (window && window->IsShown() && IsOwnedBy(window, owner)) QvRaiseWithoutFocus(window);
+  for (wxWindow* window : wxTopLevelWindows) {
+    if (window == owner || !window->IsShown() || !IsOwnedBy(window, owner)) continue;
+    if (std::find(first.begin(), first.end(), window) == first.end()) QvRaiseWithoutFocus(window);
+  }
   // A native message box is not among the toolkit's top-level windows.
   for (wxDialog* dialog : QvOpenModalDialogs()) RaiseNatively(dialog->GetHandle());
 }

@@ -381,12 +381,14 @@ TEST_F(ViewInputTest, HistoryWindowListsTheStepsAndFollowsUndo) {
   history->AddEntry("three");  // drops "two"
   ASSERT_EQ(history->m_list->GetCount(), 3u);
   EXPECT_EQ(history->m_list->GetString(2), "three");
-  // The close box leaves the window open.
+  // The close box hides the window (with no main frame to tell) and keeps
+  // it for the next show.
   history->Show();
   QvLetEventsThrough();
   history->Close();
   QvLetEventsThrough();
-  EXPECT_TRUE(history->IsShown());
+  EXPECT_FALSE(history->IsShown());
+  EXPECT_EQ(history->m_list->GetCount(), 3u);
 }
 
 // Two square handles straight ahead of the eye, the second nearer.
