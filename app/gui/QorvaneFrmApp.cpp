@@ -105,7 +105,7 @@ bool QorvaneFrmApp::OnInit() {
   // placed while it was hidden, are to keep clear of them.
   QvPlaceFloatingAgain(*m_frame);
   // The frame was mapped last: its floating windows go back above it.
-  QvRaiseOwnedWindows(m_frame);
+  m_frame->RaiseFloatingWindows();
   if (!m_frame->StartGL()) return false;
 
   Qv3DGLCanvas* view = m_frame->GetCanvas();

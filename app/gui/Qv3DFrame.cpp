@@ -710,7 +710,17 @@ void Qv3DFrame::RaiseFrame() {
   } else {
     QvRaiseWithoutFocus(this);
   }
-  QvRaiseOwnedWindows(this);
+  RaiseFloatingWindows();
+}
+
+void Qv3DFrame::RaiseFloatingWindows() {
+  // The windows that stay with the frame first, so that a window opened for
+  // a while (an extension window, a shortcut editor) comes up above them.
+  std::vector<wxWindow*> staying;
+  for (QvFloatingWindow which :
+       {kQvToolPalette, kQvToolOptionsWindow, kQvLogWindow, kQvGroupsWindow, kQvHistoryWindow})
+    staying.push_back(FloatingWindow(which));
+  QvRaiseOwnedWindows(this, staying);
 }
 
 void Qv3DFrame::FocusFrame() { SetFocus(); }
@@ -760,8 +770,9 @@ void Qv3DFrame::ShowFloatingWindow(QvFloatingWindow which, int show) {
     window->Show();
     if (!state.hasPlace) QvKeepWithinWorkArea(*window, kQvKeepSize);
   }
-  // Shown again, it comes above the frame, also when it was already shown.
-  QvRaiseWithoutFocus(window);
+  // Shown again, it comes above the frame, also when it was already shown;
+  // the windows opened for a while stay above it.
+  RaiseFloatingWindows();
 }
 
 void Qv3DFrame::ClearLog() {
@@ -1024,13 +1035,7 @@ void Qv3DFrame::OnActivate(wxActivateEvent& event) {
   // the keyboard (an extension window that was shown) makes the toolkit
   // raise the frame as it takes the focus back, over all of them. They come
   // up again above it, the windows opened for a while above those that stay.
-  if (event.GetActive() && !IsIconized()) {
-    std::vector<wxWindow*> staying;
-    for (QvFloatingWindow which : {kQvToolPalette, kQvToolOptionsWindow, kQvLogWindow,
-                                   kQvGroupsWindow, kQvHistoryWindow})
-      staying.push_back(FloatingWindow(which));
-    QvRaiseOwnedWindows(this, staying);
-  }
+  if (event.GetActive() && !IsIconized()) RaiseFloatingWindows();
 }
 
 void Qv3DFrame::OnMaximize(wxMaximizeEvent& event) {

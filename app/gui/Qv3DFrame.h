@@ -77,6 +77,8 @@ class Qv3DFrame : public wxFrame, public QvFrameCore, public QvFileChooser {
   void RestoreToolCursor(int quiet) override;
   void RefreshFrame() override;
   void RaiseFrame() override;
+  // Raises its floating windows above it, none taking the focus.
+  void RaiseFloatingWindows();
   void FocusFrame() override;
   void RefreshView() override;
   void RefreshGroupsWindow(int row = 0) override;

@@ -88,11 +88,15 @@ placed_as_bare() {
   done
   read -r x y w h <<<"${RECTS[Log Window]}"
   read -r bx by bw bh <<<"${BARE[Log Window]}"
-  local main_bottom
-  main_bottom=$(timeout 5 xprop -id "$MAIN" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' |
-    cut -d, -f4 | tr -d ' ')
-  ((x >= bx - (w - bw) && x <= bx + (w - bw))) || return 1
-  ((y <= by && y >= by - (h - bh) - ${main_bottom:-0})) || return 1
+  # The log keeps to the main window's client area, which the manager's
+  # left border and title bar move right and down.
+  local extents main_left main_top main_bottom
+  extents=$(timeout 5 xprop -id "$MAIN" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
+  main_left=$(cut -d, -f1 <<<"$extents")
+  main_top=$(cut -d, -f3 <<<"$extents")
+  main_bottom=$(cut -d, -f4 <<<"$extents")
+  ((x >= bx - (w - bw) && x <= bx + (w - bw) + ${main_left:-0})) || return 1
+  ((y <= by + ${main_top:-0} + ${main_left:-0} && y >= by - (h - bh) - ${main_bottom:-0})) || return 1
   for name in QV 'Tool Options'; do
     read -r bx by bw bh <<<"${RECTS[$name]}"
     ((x + w <= bx || bx + bw <= x || y + h <= by || by + bh <= y)) || return 1
@@ -102,7 +106,7 @@ check_started() {
   qv_until 10 main_fills ||
     qv_fail "the main window ($(qv_frame_rect "$MAIN")) does not fill the work area ($ax $ay $aw $ah)"
   qv_until 10 "$1" ||
-    qv_fail "$2: QV ${RECTS[QV]} | Tool Options ${RECTS[Tool Options]} | log ${RECTS[Log Window]}"
+    qv_fail "$2: QV ${RECTS[QV]} | Tool Options ${RECTS[Tool Options]} | log ${RECTS[Log Window]} (without a manager: QV ${BARE[QV]:-} | Tool Options ${BARE[Tool Options]:-} | log ${BARE[Log Window]:-})"
 }
 
 start_in managed
