@@ -140,3 +140,11 @@ QvScreenRect QvNormalPlaceIn(const QvScreenRect& wanted, const QvScreenRect& are
   const int height = std::max(1, std::min(wanted.height, area.height - 2 * kQvFrameAllowance));
   return {area.x + (area.width - width) / 2, area.y + (area.height - height) / 2, width, height};
 }
+
+QvScreenRect QvFirstStepTo(const QvScreenRect& now, const QvScreenRect& target,
+                           const QvScreenRect& area) {
+  if (area.width <= 0 || area.height <= 0) return target;
+  const QvScreenRect moved{target.x, target.y, now.width, now.height};
+  if (FitWithin(moved, area, kQvKeepSize) == moved) return target;
+  return {now.x, now.y, target.width, target.height};
+}
