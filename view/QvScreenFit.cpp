@@ -144,6 +144,10 @@ QvScreenRect QvNormalPlaceIn(const QvScreenRect& wanted, const QvScreenRect& are
 QvScreenRect QvFirstStepTo(const QvScreenRect& now, const QvScreenRect& target,
                            const QvScreenRect& area) {
   if (area.width <= 0 || area.height <= 0) return target;
+  // Shrinking first gains nothing for a window that keeps its size or that
+  // the area cannot hold at the target either.
+  const bool sameSize = now.width == target.width && now.height == target.height;
+  if (sameSize || FitWithin(target, area, kQvKeepSize) != target) return target;
   const QvScreenRect moved{target.x, target.y, now.width, now.height};
   if (FitWithin(moved, area, kQvKeepSize) == moved) return target;
   return {now.x, now.y, target.width, target.height};

@@ -86,7 +86,7 @@ QvScreenRect QvNormalPlaceIn(const QvScreenRect& wanted, const QvScreenRect& are
 // resized after stands in between at its old size, and a manager that keeps
 // windows within the work area (metacity) pushes a window too tall for the
 // room below the target back up, over what the target kept clear of; shrunk
-// first, it is moved after to where it fits. An empty area leaves the
-// target.
+// first, it is moved after to where it fits. A window that keeps its size,
+// a target the area cannot hold and an empty area leave the target.
 QvScreenRect QvFirstStepTo(const QvScreenRect& now, const QvScreenRect& target,
                            const QvScreenRect& area);

@@ -502,6 +502,17 @@ TEST(ScreenFit, AWindowIsShrunkBeforeItIsMovedWhereItsOldSizeWouldNotFit) {
        {0, 80, 362, 700},
        {0, 24, 1366, 776},
        {0, 30, 362, 700}},
+      // Its size is never given: moving it waits for nothing.
+      {"moved only, at a size the area cannot hold",
+       {0, 100, 362, 900},
+       {50, 100, 362, 900},
+       laptop,
+       {50, 100, 362, 900}},
+      {"shrunk to a size the area cannot hold either",
+       {0, 100, 362, 900},
+       {50, 100, 362, 800},
+       laptop,
+       {50, 100, 362, 800}},
       {"no screen known", {943, 49, 370, 719}, {943, 62, 370, 684}, {}, {943, 62, 370, 684}},
   };
   for (const Case& c : cases) EXPECT_EQ(QvFirstStepTo(c.now, c.target, c.area), c.first) << c.what;
