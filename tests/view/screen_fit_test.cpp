@@ -470,4 +470,52 @@ TEST(ScreenFit, TheStartLayoutUnderEachManager) {
   }
 }
 
+TEST(ScreenFit, AWindowIsShrunkBeforeItIsMovedWhereItsOldSizeWouldNotFit) {
+  struct Case {
+    const char* what;
+    QvScreenRect now, target, area, first;
+  };
+  const QvScreenRect laptop{0, 0, 1366, 768};
+  const Case cases[] = {
+      {"Generate Maps framed by metacity's 35 px title bar, pushed up over the menu bar",
+       {943, 49, 370, 719},
+       {943, 62, 370, 684},
+       laptop,
+       {943, 49, 370, 684}},
+      {"a move its old size fits at: moved and resized at once",
+       {943, 40, 370, 600},
+       {943, 62, 370, 580},
+       laptop,
+       {943, 62, 370, 580}},
+      {"growing where the old size fits",
+       {10, 100, 300, 200},
+       {20, 120, 300, 400},
+       laptop,
+       {20, 120, 300, 400}},
+      {"too wide for the place it goes to",
+       {1000, 100, 400, 300},
+       {1100, 100, 266, 300},
+       laptop,
+       {1000, 100, 266, 300}},
+      {"a work area below a panel",
+       {0, 30, 362, 760},
+       {0, 80, 362, 700},
+       {0, 24, 1366, 776},
+       {0, 30, 362, 700}},
+      // Its size is never given: moving it waits for nothing.
+      {"moved only, at a size the area cannot hold",
+       {0, 100, 362, 900},
+       {50, 100, 362, 900},
+       laptop,
+       {50, 100, 362, 900}},
+      {"shrunk to a size the area cannot hold either",
+       {0, 100, 362, 900},
+       {50, 100, 362, 800},
+       laptop,
+       {50, 100, 362, 800}},
+      {"no screen known", {943, 49, 370, 719}, {943, 62, 370, 684}, {}, {943, 62, 370, 684}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(QvFirstStepTo(c.now, c.target, c.area), c.first) << c.what;
+}
+
 }  // namespace
