@@ -140,15 +140,3 @@ QvScreenRect QvNormalPlaceIn(const QvScreenRect& wanted, const QvScreenRect& are
   const int height = std::max(1, std::min(wanted.height, area.height - 2 * kQvFrameAllowance));
   return {area.x + (area.width - width) / 2, area.y + (area.height - height) / 2, width, height};
 }
-
-QvScreenRect QvFirstStepTo(const QvScreenRect& now, const QvScreenRect& target,
-                           const QvScreenRect& area) {
-  if (area.width <= 0 || area.height <= 0) return target;
-  // Shrinking first gains nothing for a window that keeps its size or that
-  // the area cannot hold at the target either.
-  const bool sameSize = now.width == target.width && now.height == target.height;
-  if (sameSize || FitWithin(target, area, kQvKeepSize) != target) return target;
-  const QvScreenRect moved{target.x, target.y, now.width, now.height};
-  if (FitWithin(moved, area, kQvKeepSize) == moved) return target;
-  return {now.x, now.y, target.width, target.height};
-}

@@ -78,15 +78,3 @@ constexpr int kQvFrameAllowance = 48;
 // fill the screen without a frame (and make it full screen), and the frame
 // comes around it within the area. An empty area leaves it as it is.
 QvScreenRect QvNormalPlaceIn(const QvScreenRect& wanted, const QvScreenRect& area);
-
-// The place a framed window is given first on its way from `now` to
-// `target` (both outer rectangles): the target itself, or, where the window
-// at its present size would not fit within the area at the target's place,
-// the target's size where the window stands now. A window moved first and
-// resized after stands in between at its old size, and a manager that keeps
-// windows within the work area (metacity) pushes a window too tall for the
-// room below the target back up, over what the target kept clear of; shrunk
-// first, it is moved after to where it fits. A window that keeps its size,
-// a target the area cannot hold and an empty area leave the target.
-QvScreenRect QvFirstStepTo(const QvScreenRect& now, const QvScreenRect& target,
-                           const QvScreenRect& area);

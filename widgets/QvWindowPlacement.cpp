@@ -232,14 +232,6 @@ std::vector<QvScreenRect> KeepClearFor(const wxTopLevelWindow& window, bool asNe
   return rects;
 }
 
-// Gives the window the place and size fitted for it (as the toolkit counts
-// them), as the program's own place.
-void MoveAsFitted(wxTopLevelWindow& window, const wxRect& rect) {
-  if (rect != window.GetRect()) window.SetSize(rect);
-  MoveFrameTo(window, rect.GetPosition());
-  if (QvPlacedWindow* placed = FindPlaced(window)) placed->given = window.GetPosition();
-}
-
 // The window at `from` (its outer rectangle, with the frame the manager
 // gives it) fitted into its work area, clear of the menu bar of the frame it
 // floats on where there is room, and of what the frame shows
@@ -258,27 +250,9 @@ void FitIntoWorkArea(wxTopLevelWindow& window, const wxRect& from, QvScreenFitSi
       clear ? QvPlaceClearOf(ScreenRect(from), area, size, menuBar, KeepClearFor(window, asNew))
             : QvFitInArea(ScreenRect(from), area, size, menuBar);
   const wxRect rect(fitted.x, fitted.y, fitted.width - surplus.x, fitted.height - surplus.y);
-  // The toolkit asks the manager for a framed window's move at once and for
-  // its new size later: a window that would not fit where it goes at its
-  // old size is shrunk first, where it stands, and moved once the manager
-  // has shrunk it (the toolkit tells no size event for a size it has taken
-  // already).
-  wxRect now;
-  const QvScreenRect first =
-      ServerFrame(window, now) ? QvFirstStepTo(ScreenRect(now), fitted, area) : fitted;
-  if (first != fitted) {
-    window.SetSize(first.x, first.y, first.width - surplus.x, first.height - surplus.y);
-    auto done = std::make_shared<bool>(false);
-    window.Bind(wxEVT_IDLE, [&window, rect, now, done](wxIdleEvent& event) {
-      event.Skip();
-      wxRect shrunk;
-      if (*done || !ServerFrame(window, shrunk) || shrunk.GetSize() == now.GetSize()) return;
-      *done = true;
-      MoveAsFitted(window, rect);
-    });
-    return;
-  }
-  MoveAsFitted(window, rect);
+  if (rect != window.GetRect()) window.SetSize(rect);
+  MoveFrameTo(window, rect.GetPosition());
+  if (QvPlacedWindow* placed = FindPlaced(window)) placed->given = window.GetPosition();
 }
 
 // The windows floating on a frame shown before it (the palette, Tool
