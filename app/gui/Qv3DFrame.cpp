@@ -641,6 +641,12 @@ bool Qv3DFrame::ChooseFile(Mode mode, const std::string& title, const std::strin
   const long style =
       mode == kSave ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
   std::string startFolder = folder, startName = defaultName;
+  // Callers may offer a whole path (the bake window offers the map's last
+  // file); the dialog takes its folder and its name apart.
+  if (startName.find('/') != std::string::npos) {
+    startFolder = QvParentFolder(startName);
+    startName = QvFileNameOf(startName);
+  }
   for (;;) {
     wxFileDialog dialog(this, wxString::FromUTF8(title), wxString::FromUTF8(startFolder),
                         wxString::FromUTF8(startName), wxString::FromUTF8(wildcard), style);

@@ -51,6 +51,14 @@ int main(int argc, char** argv) {
   // Toolkit messages go to the test output: the default target would show
   // them in a modal box at the end and never return.
   delete wxLog::SetActiveTarget(new wxLogStderr());
+  // A failed toolkit assertion fails the test that made it: the default
+  // handler would wait in a modal box until the test's time ran out.
+  wxSetAssertHandler([](const wxString& file, int line, const wxString& func,
+                        const wxString& cond, const wxString& msg) {
+    ADD_FAILURE_AT(file.utf8_str().data(), line)
+        << "toolkit assertion \"" << cond.utf8_str().data() << "\" failed in "
+        << func.utf8_str().data() << "(): " << msg.utf8_str().data();
+  });
   const int result = RUN_ALL_TESTS();
   wxTheApp->OnExit();
   wxEntryCleanup();
