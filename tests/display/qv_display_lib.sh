@@ -552,15 +552,24 @@ qv_until() {
 
 # The visible windows, one id a line, sorted; and a wait of at most `seconds`
 # for one that was not among such a list: a menu or pop-up just opened. Keys
-# typed before it shows would go to the window underneath.
+# typed before it shows would go to the window underneath. A GTK menu comes
+# up as more than one window (a 1 x 1 one may show first): once one has
+# shown, those that come with it have a moment to show too, and the largest
+# of them is the one that came up.
 qv_visible_windows() { timeout 5 xdotool search --onlyvisible --name '.*' 2>/dev/null | sort; }
 qv_wait_new_window() {
-  local before=$1 seconds=$2 tick id
+  local before=$1 seconds=$2 tick ids
   QV_NEW_WINDOW=""
   for ((tick = 0; tick < seconds * 4; ++tick)); do
-    id=$(comm -13 <(echo "$before") <(qv_visible_windows) | head -n 1)
-    if [ -n "$id" ]; then
-      QV_NEW_WINDOW=$id
+    ids=$(comm -13 <(echo "$before") <(qv_visible_windows))
+    if [ -n "$ids" ]; then
+      sleep 0.3
+      ids=$(comm -13 <(echo "$before") <(qv_visible_windows))$'\n'$ids
+      QV_NEW_WINDOW=$(for id in $ids; do
+        timeout 5 xwininfo -id "$id" 2>/dev/null |
+          awk -v id="$id" '/^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {if (w) print w * h, id}'
+      done | sort -s -k1,1nr | head -n 1 | cut -d' ' -f2)
+      [ -n "$QV_NEW_WINDOW" ] || QV_NEW_WINDOW=$(head -n 1 <<<"$ids")
       return 0
     fi
     qv_running || return 1
