@@ -564,7 +564,7 @@ qv_wait_new_window() {
     ids=$(comm -13 <(echo "$before") <(qv_visible_windows))
     if [ -n "$ids" ]; then
       sleep 0.3
-      ids=$(comm -13 <(echo "$before") <(qv_visible_windows))$'\n'$ids
+      ids=$ids$'\n'$(comm -13 <(echo "$before") <(qv_visible_windows))
       QV_NEW_WINDOW=$(for id in $ids; do
         timeout 5 xwininfo -id "$id" 2>/dev/null |
           awk -v id="$id" '/^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {if (w) print w * h, id}'
