@@ -279,12 +279,13 @@ qv_below_menu_bar_within() {
 }
 
 # The window manager the display tests run under: QV_WM, one of openbox
-# (the default), metacity, icewm or none (CTest sets it for the tests it
-# runs under each).
+# (the default), metacity, icewm, mutter (GNOME's), kwin (KDE's), xfwm4
+# (XFCE's), fluxbox or none (CTest sets it for the tests it runs under each).
 QV_WM=${QV_WM:-openbox}
 
-# Starts the window manager QV_WM (nothing for "none") and waits at most ten
-# seconds until it manages the screen; it is ended at exit.
+# Starts the window manager QV_WM (nothing for "none") and waits at most
+# thirty seconds until it manages the screen (kwin takes a few under load);
+# it is ended at exit.
 qv_start_wm() {
   local wm tick
   case "$QV_WM" in
@@ -292,11 +293,16 @@ qv_start_wm() {
     openbox) openbox >"$QV_SCRATCH/wm.txt" 2>&1 & ;;
     metacity) metacity --replace >"$QV_SCRATCH/wm.txt" 2>&1 & ;;
     icewm) icewm >"$QV_SCRATCH/wm.txt" 2>&1 & ;;
+    # GNOME's and KDE's managers want a session bus of their own.
+    mutter) dbus-run-session -- mutter --x11 --replace >"$QV_SCRATCH/wm.txt" 2>&1 & ;;
+    kwin) dbus-run-session -- kwin_x11 --replace >"$QV_SCRATCH/wm.txt" 2>&1 & ;;
+    xfwm4) xfwm4 --replace --compositor=off >"$QV_SCRATCH/wm.txt" 2>&1 & ;;
+    fluxbox) fluxbox >"$QV_SCRATCH/wm.txt" 2>&1 & ;;
     *) qv_fail "unknown window manager QV_WM=$QV_WM" ;;
   esac
   wm=$!
   qv_at_exit qv_end_process "$wm" 5
-  for ((tick = 0; tick < 40; ++tick)); do
+  for ((tick = 0; tick < 120; ++tick)); do
     timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
     sleep 0.25
   done
@@ -310,7 +316,12 @@ qv_start_openbox() {
 
 # The tools qv_init needs for QV_WM: its program, none for "none".
 qv_wm_tools() {
-  [ "$QV_WM" = none ] || echo "$QV_WM"
+  case "$QV_WM" in
+    none) ;;
+    mutter) echo mutter dbus-run-session ;;
+    kwin) echo kwin_x11 dbus-run-session ;;
+    *) echo "$QV_WM" ;;
+  esac
 }
 
 # Starts the window manager QV_WM, then the program under it with the given
