@@ -11,20 +11,25 @@ const char16_t kWindows1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-void AppendUtf8(std::string& out, unsigned code) {
+}  // namespace
+
+void QvAppendUtf8(std::string& out, unsigned long code) {
   if (code < 0x80) {
     out += static_cast<char>(code);
   } else if (code < 0x800) {
     out += static_cast<char>(0xC0 | (code >> 6));
     out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
+  } else if (code < 0x10000) {
     out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
     out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (code & 0x3F));
   }
 }
-
-}  // namespace
 
 size_t QvUtf8CharacterAt(std::string_view s, size_t i) {
   const unsigned char c = static_cast<unsigned char>(s[i]);
@@ -88,7 +93,7 @@ std::string QvUtf8FromBytes(std::string_view bytes) {
     const unsigned char c = static_cast<unsigned char>(bytes[i]);
     const size_t n = QvUtf8CharacterAt(bytes, i);
     if (!multiByte && c >= 0x80) {
-      AppendUtf8(out, c < 0xA0 ? kWindows1252High[c - 0x80] : c);
+      QvAppendUtf8(out, c < 0xA0 ? kWindows1252High[c - 0x80] : c);
       ++i;
     } else if (n == 0) {
       out += kReplacement;

@@ -12,6 +12,9 @@
 // surrogate, at most U+10FFFF), 0 where none starts.
 size_t QvUtf8CharacterAt(std::string_view s, size_t i);
 
+// Appends the UTF-8 of a character (at most U+10FFFF, no surrogate).
+void QvAppendUtf8(std::string& out, unsigned long code);
+
 // Whether the bytes are valid UTF-8.
 bool QvIsUtf8(std::string_view bytes);
 

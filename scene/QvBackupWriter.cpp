@@ -57,6 +57,8 @@ std::string QvBackupFileName(const std::string& sceneFile) {
 
 namespace {
 const char* const kUntitledBackup = "untitled.bak";
+const char* const kBackupFailed =
+    "The backup of your work could not be written. Save the scene to keep it safe.";
 }
 
 std::string QvScene::BackupFileName() const {
@@ -75,8 +77,19 @@ bool QvScene::IsEmptyForBackup() const {
 
 void QvScene::OnIdle() {
   std::string failedPath, error;
-  if (m_backupWriter.TakeResult(&failedPath, &error) == QvBackupWriter::kFailed) {
+  const QvBackupWriter::Result result = m_backupWriter.TakeResult(&failedPath, &error);
+  if (result == QvBackupWriter::kFailed) {
     Log("Backup to " + failedPath + " failed: " + error + "\n");
+    // The work is not safe until it is saved elsewhere: the user hears of it
+    // once, and again only when a backup has been written in between or
+    // fails for another reason.
+    const std::string failure = failedPath + ": " + error;
+    if (failure != m_backupFailureTold) {
+      m_backupFailureTold = failure;
+      ShowFileFailure(kBackupFailed, failedPath, error);
+    }
+  } else if (result == QvBackupWriter::kWritten) {
+    m_backupFailureTold.clear();
   }
   // Before the backup: a run killed between the two leaves work marked whose
   // backup is missing, which the next start tells, rather than a backup

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -196,6 +197,16 @@ bool SyncFile(const std::string& name, std::string* error) {
 
 }  // namespace
 
+std::string QvTemporaryNameBeside(const std::string& name) {
+  // A name of up to 255 bytes is legal; the temporary one must be too, so
+  // a long name gives only its start to it (mkstemp's six letters keep
+  // temporary files apart).
+  constexpr size_t kNameMax = 255;
+  const std::string tail = ".tmpXXXXXX";
+  const size_t room = kNameMax - 1 - tail.size();
+  return "." + name.substr(0, std::min(name.size(), room)) + tail;
+}
+
 bool QvReplaceFileByWriter(const std::string& path,
                            const std::function<bool(const std::string& name)>& write,
                            std::string* error) {
@@ -223,7 +234,7 @@ bool QvReplaceFileByWriter(const std::string& path,
     return false;
   }
 
-  std::string temp = QvParentFolder(target) + "/." + QvFileNameOf(target) + ".tmpXXXXXX";
+  std::string temp = QvParentFolder(target) + "/" + QvTemporaryNameBeside(QvFileNameOf(target));
   std::vector<char> pattern(temp.begin(), temp.end());
   pattern.push_back('\0');
   const int fd = ::mkstemp(pattern.data());

@@ -54,6 +54,12 @@ bool QvReplaceFileByWriter(const std::string& path,
                            const std::function<bool(const std::string& name)>& write,
                            std::string* error = nullptr);
 
+// The name of the temporary file written beside a file of the given name
+// (without folder) before it replaces it: hidden, a pattern for mkstemp, and
+// never longer than the longest name a folder takes, whatever the name's
+// length.
+std::string QvTemporaryNameBeside(const std::string& name);
+
 // The name part of a path (after the last '/'), its extension in lower case
 // (without the dot, empty when none) and the path without its extension.
 std::string QvFileNameOf(const std::string& path);

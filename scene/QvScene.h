@@ -602,6 +602,9 @@ class QvScene : public QvSceneSettings,
   std::string m_basePath = QvCurrentFolder();
   QvFileChooser* m_fileChooser = nullptr;  // the main window's dialogs, once it exists
   QvBackupWriter m_backupWriter;
+  // The last backup failure the user was told of ("path: reason"), so that
+  // a backup failing again for the same reason is not told at every edit.
+  std::string m_backupFailureTold;
   QvReferenceOwner m_referenceOwner{this};
 
   // The grids over vertices, edges and face centres for nearest and range

@@ -10,14 +10,14 @@
 
 namespace {
 
-// A group name is a line of its own, so what a line cannot hold is escaped:
-// a line break as "\n", a carriage return as "\r" (a line's last one is
-// taken for the end of a DOS line), a backslash as "\\". A backslash before
-// anything else stands for itself, so names of older files read as they
-// always did unless they hold one of those three pairs.
-void AppendNameLine(std::string& out, const std::string& held) {
-  const std::string name = QvIsHeldName(held) ? held : QvHeldName(held);
-  for (const char c : name) {
+// A group name and the reference path are lines of their own, so what a
+// line cannot hold is escaped: a line break as "\n", a carriage return as
+// "\r" (a line's last one is taken for the end of a DOS line), a backslash
+// as "\\". A backslash before anything else stands for itself, so names and
+// paths of older files read as they always did unless they hold one of
+// those three pairs.
+void AppendEscapedLine(std::string& out, const std::string& bytes) {
+  for (const char c : bytes) {
     if (c == '\\') {
       out += "\\\\";
     } else if (c == '\n') {
@@ -31,20 +31,26 @@ void AppendNameLine(std::string& out, const std::string& held) {
   out += '\n';
 }
 
-std::string NameOfLine(const std::string& line) {
-  std::string name;
-  name.reserve(line.size());
+std::string UnescapedLine(const std::string& line) {
+  std::string bytes;
+  bytes.reserve(line.size());
   for (size_t i = 0; i < line.size(); ++i) {
     const char next = i + 1 < line.size() ? line[i + 1] : '\0';
     if (line[i] == '\\' && (next == '\\' || next == 'n' || next == 'r')) {
-      name += next == 'n' ? '\n' : next == 'r' ? '\r' : '\\';
+      bytes += next == 'n' ? '\n' : next == 'r' ? '\r' : '\\';
       ++i;
     } else {
-      name += line[i];
+      bytes += line[i];
     }
   }
-  return QvHeldName(name);
+  return bytes;
 }
+
+void AppendNameLine(std::string& out, const std::string& held) {
+  AppendEscapedLine(out, QvIsHeldName(held) ? held : QvHeldName(held));
+}
+
+std::string NameOfLine(const std::string& line) { return QvHeldName(UnescapedLine(line)); }
 
 }  // namespace
 
@@ -53,8 +59,7 @@ std::string QvWriteSceneText(const QvSceneFileData& data) {
   out.reserve(256 + data.vertices.size() * 80 + data.edges.size() * 24 + data.faces.size() * 40 +
               data.uvs.size() * 20);
   out += "3\n";
-  out += data.refMesh;
-  out += '\n';
+  AppendEscapedLine(out, data.refMesh);
   QvAppendInt(out, data.yUp);
   out += '\n';
   QvAppendInt(out, static_cast<long>(data.groupNames.size()));
@@ -219,8 +224,8 @@ QvSceneReadStatus ReadSceneText(const std::string& path, QvSceneFileData& data,
     return QvSceneReadStatus::kBadVersion;
   }
   data.textVersion = static_cast<int>(version);
-  if (!NextLine(text, pos, data.refMesh)) return Malformed(error, "no reference path");
-  if (!data.refMesh.empty() && data.refMesh.back() == '\r') data.refMesh.pop_back();
+  if (!NextLine(text, pos, line)) return Malformed(error, "no reference path");
+  data.refMesh = UnescapedLine(line);
   {
     QvNumberReader header(text, pos);
     const int yUp = header.Int();

@@ -429,7 +429,10 @@ class QvXmlWalker {
 
   // Parses only the start tag at the cursor into element (its attributes),
   // leaving the cursor after it. open is false for an empty element "<x/>".
-  bool StartTag(TiXmlElement& element, bool& open) {
+  // The attribute rawName, when given, is taken out before the parser sees
+  // the tag and handed back in rawValue byte for byte (QvTakeRawAttribute).
+  bool StartTag(TiXmlElement& element, bool& open, const char* rawName = nullptr,
+                std::string* rawValue = nullptr) {
     const char* q = m_p;
     char quote = 0;
     for (; *q; ++q) {
@@ -446,6 +449,7 @@ class QvXmlWalker {
     std::string tag(m_p, q);
     if (open) tag += '/';
     tag += '>';
+    if (rawName) QvTakeRawAttribute(tag, rawName, *rawValue);
     if (!element.Parse(tag.c_str(), nullptr, TIXML_ENCODING_UTF8)) {
       return Fail("malformed start tag <" + TagName() + ">");
     }
@@ -595,6 +599,7 @@ QvSceneReadStatus ReadSceneXml(const std::string& path, QvSceneFileData& data, s
   std::string why;
   if (!QvReadRegularFile(path, text, static_cast<size_t>(-1), &why)) return Unreadable(error, why);
   if (!QvIsUtf8(text)) text = Utf8Names(text);
+  text = QvRegularEntities(text);
   // A UTF-8 byte order mark is not part of the document.
   size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   const std::string shape = QvCheckXmlMarkup(text, start, kMaxDepth);
@@ -605,14 +610,18 @@ QvSceneReadStatus ReadSceneXml(const std::string& path, QvSceneFileData& data, s
 
   TiXmlElement root("");
   bool open = false;
-  if (!walker.StartTag(root, open)) return Unreadable(error, walker.Error());
+  // The reference path names a file by its bytes, which need not be UTF-8.
+  std::string refMesh;
+  if (!walker.StartTag(root, open, Xml::kRefMesh, &refMesh)) {
+    return Unreadable(error, walker.Error());
+  }
   // A record whose numbers cannot be read is counted and left out; the axis
   // keeps its default.
   QvSceneFileInvalid& invalid = data.invalid;
   QvRecordReader r(&root, Xml::kRoot, QvRecordReader::kNoIndex);
   data.appVersion = r.Text(Xml::kAppVersion);
   data.sceneVersion = r.Text(Xml::kSceneVersion);
-  data.refMesh = r.Text(Xml::kRefMesh);
+  data.refMesh = refMesh;
   const int yUp = r.Int(Xml::kYUp);
   if (r.LeftOut(invalid, "the default 1 kept")) {
     ++invalid.settings;

@@ -1,6 +1,10 @@
 #include "scene/QvXmlMarkup.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
+
+#include "geometry/QvNameText.h"
 
 namespace {
 
@@ -112,4 +116,124 @@ std::string QvCheckXmlMarkup(const std::string& text, size_t start, int maxDepth
     i = j + 1;
   }
   return std::string();
+}
+
+namespace {
+
+const char* const kNamedEntities[][2] = {
+    {"amp;", "&"}, {"lt;", "<"}, {"gt;", ">"}, {"quot;", "\""}, {"apos;", "'"}};
+
+// The character a reference "&#...;" at text[at] names, and its length;
+// false when none is spelt there. code is -1 when the digits name no
+// character (zero, a surrogate, too large).
+bool CharacterReference(const std::string& text, size_t at, long& code, size_t& length) {
+  if (text.compare(at, 2, "&#") != 0) return false;
+  size_t i = at + 2;
+  const bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
+  if (hex) ++i;
+  const size_t digits = i;
+  long value = 0;
+  for (; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    int digit;
+    if (c >= '0' && c <= '9') {
+      digit = c - '0';
+    } else if (hex && std::isxdigit(c)) {
+      digit = std::tolower(c) - 'a' + 10;
+    } else {
+      break;
+    }
+    value = std::min(value * (hex ? 16 : 10) + digit, 0x110000L);
+  }
+  if (i == digits || i >= text.size() || text[i] != ';') return false;
+  length = i + 1 - at;
+  code = value == 0 || value >= 0x110000 || (value >= 0xD800 && value <= 0xDFFF) ? -1 : value;
+  return true;
+}
+
+// The length of a named entity at text[at] ('&' included), 0 when none.
+size_t NamedEntity(const std::string& text, size_t at, const char** meaning) {
+  for (const auto& entity : kNamedEntities) {
+    const size_t n = std::strlen(entity[0]);
+    if (text.compare(at + 1, n, entity[0]) == 0) {
+      if (meaning) *meaning = entity[1];
+      return n + 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string QvRegularEntities(const std::string& text) {
+  std::string out;
+  size_t copied = 0;
+  for (size_t at = 0; (at = text.find('&', at)) != std::string::npos;) {
+    long code = 0;
+    size_t length = 0;
+    if (NamedEntity(text, at, nullptr) != 0) {
+      ++at;
+      continue;
+    }
+    const bool reference = CharacterReference(text, at, code, length);
+    if (reference && code >= 0) {
+      at += length;
+      continue;
+    }
+    out.append(text, copied, at - copied);
+    out += reference ? "&#xFFFD;" : "&amp;";
+    at += reference ? length : 1;
+    copied = at;
+  }
+  if (copied == 0) return text;
+  out.append(text, copied, std::string::npos);
+  return out;
+}
+
+bool QvTakeRawAttribute(std::string& tag, const char* name, std::string& value) {
+  const size_t nameLength = std::strlen(name);
+  // Past the element's name, then attribute by attribute: name, '=', a
+  // quoted value.
+  size_t i = tag.find_first_of(" \t\r\n");
+  while (i != std::string::npos && i < tag.size()) {
+    while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+    const size_t nameStart = i;
+    while (i < tag.size() && tag[i] != '=' && tag[i] != '>' && tag[i] != '/' &&
+           !std::isspace(static_cast<unsigned char>(tag[i])))
+      ++i;
+    const size_t nameEnd = i;
+    while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+    if (nameEnd == nameStart || i >= tag.size() || tag[i] != '=') return false;
+    ++i;
+    while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+    if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) return false;
+    const char quote = tag[i];
+    const size_t valueStart = i + 1;
+    const size_t valueEnd = tag.find(quote, valueStart);
+    if (valueEnd == std::string::npos) return false;
+    if (nameEnd - nameStart == nameLength && tag.compare(nameStart, nameLength, name) == 0) {
+      const std::string raw = tag.substr(valueStart, valueEnd - valueStart);
+      value.clear();
+      for (size_t k = 0; k < raw.size();) {
+        const char* meaning = nullptr;
+        long code = 0;
+        size_t length = 0;
+        if (raw[k] != '&') {
+          value += raw[k++];
+        } else if ((length = NamedEntity(raw, k, &meaning)) != 0) {
+          value += meaning;
+          k += length;
+        } else if (CharacterReference(raw, k, code, length)) {
+          QvAppendUtf8(value, code < 0 ? 0xFFFDul : static_cast<unsigned long>(code));
+          k += length;
+        } else {
+          value += raw[k++];
+        }
+      }
+      tag.erase(valueStart, valueEnd - valueStart);
+      return true;
+    }
+    i = valueEnd + 1;
+  }
+  return false;
 }

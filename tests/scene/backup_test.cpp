@@ -127,6 +127,30 @@ TEST_F(Backup, AFailedBackupIsLoggedOnTheNextIdle) {
             std::string::npos);
 }
 
+// A backup that cannot be written leaves the work unprotected: the user is
+// told, once for one reason, and again after a backup was written.
+TEST_F(Backup, AFailedBackupIsToldToTheUserOnce) {
+  BuildSmallScene(scene, reference);
+  auto backUp = [&](const std::string& file) {
+    scene.m_sceneFile = file;
+    scene.m_modified = 1;
+    scene.OnIdle();
+    scene.WaitForBackup();
+    scene.OnIdle();
+  };
+  const std::string failing = dir.Path("missing/s.qvs");
+  backUp(failing);
+  ASSERT_EQ(scene.messages.size(), 1u);
+  EXPECT_NE(scene.messages[0].find("backup"), std::string::npos) << scene.messages[0];
+  EXPECT_NE(scene.messages[0].find(dir.Path("missing/s.bak")), std::string::npos);
+  backUp(failing);
+  EXPECT_EQ(scene.messages.size(), 1u) << "the same failure told again";
+  backUp(dir.Path("s.qvs"));
+  EXPECT_EQ(scene.messages.size(), 1u) << "a written backup told as a failure";
+  backUp(failing);
+  EXPECT_EQ(scene.messages.size(), 2u) << "a failure after a written backup not told";
+}
+
 TEST_F(Backup, DestroyingTheSceneWaitsForTheWriter) {
   {
     QvFileTestScene s;

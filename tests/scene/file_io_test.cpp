@@ -142,6 +142,29 @@ TEST(FileIo, AWriterThatFailsLeavesTheOldFileAndNoTemporary) {
   }
 }
 
+// A file name may be as long as a folder takes (255 bytes): the temporary
+// file written before it must fit too, and names of every length up to the
+// longest write and replace, in one byte letters and in UTF-8 letters.
+TEST(FileIo, NamesUpToTheLongestAFolderTakesAreWritten) {
+  QvTempDir dir;
+  for (const size_t length : {5u, 200u, 244u, 245u, 250u, 254u, 255u}) {
+    for (const std::string& letter : {std::string("a"), std::string("\xC3\xA9")}) {
+      std::string name;
+      while (name.size() < length) name += letter;
+      name.resize(length - 4);
+      name += ".qvs";
+      const std::string path = dir.Path(name);
+      std::string error;
+      ASSERT_TRUE(QvWriteFileAtomic(path, "first", &error)) << name.size() << ": " << error;
+      ASSERT_TRUE(QvWriteFileAtomic(path, "second", &error)) << name.size() << ": " << error;
+      EXPECT_EQ(ReadFileText(path), "second") << name.size();
+      EXPECT_EQ(FilesIn(dir.Dir()), std::vector<std::string>{name}) << name.size();
+      std::filesystem::remove(path);
+    }
+  }
+  EXPECT_LE(QvTemporaryNameBeside(std::string(255, 'x')).size(), 255u);
+}
+
 TEST(FileIo, AWriterWritesADeviceInPlace) {
   if (!std::filesystem::exists("/dev/null")) GTEST_SKIP() << "no /dev/null";
   std::string named;

@@ -1,10 +1,14 @@
-// Names in scene files: whatever bytes a reference or a scene spelt a name
-// with, every form the scene is saved in (the XML file, the backup, the text
-// form) holds it as UTF-8, loads whole with it, and saves the same file
-// again. Older files, which held a reference's bytes as they were, load with
-// their names read as the text they spell.
+// Names and paths in scene files: whatever bytes a reference or a scene
+// spelt a name with, every form the scene is saved in (the XML file, the
+// backup, the text form) holds it as UTF-8, loads whole with it, and saves
+// the same file again. Older files, which held a reference's bytes as they
+// were, load with their names read as the text they spell. A reference path
+// names a file by its bytes, which need not be UTF-8 (a folder made on a
+// Latin-1 disk) and may hold any byte but '/' and NUL: every form gives it
+// back byte for byte, so the scene finds its reference again.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,6 +27,22 @@ std::vector<std::string> GroupNames(const QvScene& s) {
   std::vector<std::string> names;
   for (const QvObjGroup* g : s.GroupsWithTriangles()) names.push_back(g->name);
   return names;
+}
+
+// Shows a path's bytes with every byte outside printable ASCII in hex.
+std::string Shown(const std::string& bytes) {
+  std::string out;
+  for (const unsigned char c : bytes) {
+    if (c >= 32 && c < 127) {
+      out += static_cast<char>(c);
+    } else {
+      static const char kHex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
 }
 
 class SceneFileNames : public ::testing::Test {
@@ -87,6 +107,34 @@ class SceneFileNames : public ::testing::Test {
     return loaded == 1 && s.m_partlyLoaded == 0;
   }
 
+  // A box reference in a folder of the given name; its path.
+  std::string WriteReferenceIn(const std::string& folder) {
+    std::filesystem::create_directories(std::filesystem::path(dir.Path(folder)));
+    return WriteBoxReference(dir.Path(folder) + "/ref.obj");
+  }
+
+  // Builds a scene over the reference in the folder, saves it in each form,
+  // loads each back (without asking for the reference) and saves it again.
+  void ExpectEachFormKeepsThePath(const std::string& folder) {
+    const std::string reference = WriteReferenceIn(folder);
+    SCOPED_TRACE(Shown(reference));
+    QvFileTestScene first;
+    Prepare(first);
+    ASSERT_EQ(first.LoadReferenceMesh(reference.c_str(), 1), 1);
+    BuildQuadGrid(first, 2, 1);
+    ASSERT_EQ(first.m_referencePath, reference);
+    for (Form form : {Form::kXml, Form::kBackup, Form::kText}) {
+      SCOPED_TRACE(kFormNames[static_cast<int>(form)]);
+      const std::string saved = Save(first, form, "first");
+      QvFileTestScene again;
+      ASSERT_TRUE(Load(again, form, saved));
+      EXPECT_TRUE(again.messages.empty());
+      EXPECT_EQ(Shown(again.m_referencePath), Shown(reference));
+      EXPECT_EQ(again.m_numVertices, first.m_numVertices);
+      EXPECT_EQ(Save(again, form, "again"), saved);
+    }
+  }
+
   QvTempDir dir;
   int counter = 0;
 };
@@ -124,6 +172,50 @@ TEST_F(SceneFileNames, ScenesSavedWithOneByteLettersLoadWithTheirNames) {
   EXPECT_EQ(GroupNames(again),
             (std::vector<std::string>{"t\xC3\xAAte", "Fu\xC3\x9F", "caf\xC3\xA9"}));
   EXPECT_EQ(again.m_symPlanes.back().name, "mi\xEF\xBF\xBD\xC3\xA9r");
+}
+
+// Names as other writers spell them in XML: a reference to NUL or to no
+// character reads as U+FFFD in its place, an '&' that starts no entity reads
+// as itself, and either saves and loads again as read.
+TEST_F(SceneFileNames, EntitiesOfOtherWritersReadAsTheNameRuleHoldsThem) {
+  const std::string kReplacement = "\xEF\xBF\xBD";
+  const struct {
+    const char* spelt;
+    std::string read;
+  } cases[] = {{"a&#0;b", "a" + kReplacement + "b"},
+               {"a&#x0;b", "a" + kReplacement + "b"},
+               {"a&#xD800;b", "a" + kReplacement + "b"},
+               {"a&#x110000;b", "a" + kReplacement + "b"},
+               {"a & b", "a & b"},
+               {"a&b", "a&b"},
+               {"a&", "a&"},
+               {"&", "&"},
+               {"a&#;b", "a&#;b"},
+               {"a&#x;b", "a&#x;b"},
+               {"a&#12a;b", "a&#12a;b"},
+               {"a&amp", "a&amp"},
+               {"a&nbsp;b", "a&nbsp;b"},
+               {"a&amp;b&lt;&gt;&quot;&apos;", "a&b<>\"'"},
+               {"&#65;&#x42;&#xe9;", "AB\xC3\xA9"}};
+  QvFileTestScene first;
+  ASSERT_TRUE(Build(first, {"one", "two", "three"}));
+  first.AddSymmetryPlane(0.25f, 0, 0, 1, 0, 0, "mirror", 1, 0);
+  const std::string saved = Save(first, Form::kXml, "first");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.spelt);
+    std::string other = XmlWithAttribute(saved, "group", 0, "name", c.spelt);
+    other = XmlWithAttribute(other, "symplane", 0, "name", c.spelt);
+    QvFileTestScene again;
+    ASSERT_TRUE(Load(again, Form::kXml, other));
+    ASSERT_FALSE(GroupNames(again).empty());
+    EXPECT_EQ(GroupNames(again)[0], c.read);
+    EXPECT_EQ(again.m_symPlanes.back().name, c.read);
+    const std::string resaved = Save(again, Form::kXml, "again");
+    QvFileTestScene third;
+    ASSERT_TRUE(Load(third, Form::kXml, resaved));
+    EXPECT_EQ(GroupNames(third)[0], c.read);
+    EXPECT_EQ(Save(third, Form::kXml, "third"), resaved);
+  }
 }
 
 TEST_F(SceneFileNames, NamesOfRandomBytesLoadWholeAndSaveTheSameFileAgain) {
@@ -211,3 +303,36 @@ TEST_F(SceneFileNames, OlderTextFormsReadTheirNamesAsBefore) {
 }
 
 }  // namespace
+
+// The named cases: a Latin-1 letter one to three bytes before each of the
+// characters XML escapes, a line break and a carriage return, backslashes.
+TEST_F(SceneFileNames, NamedPathsComeBackByteForByte) {
+  const std::vector<std::string> folders = {
+      "Caf\xE9 & Bar",      "Caf\xE9& Bar",        "\xE9x&y",  "\xE9xy&z",     "\xE9<\xE9>",
+      "a\xE9\"b",           "a\xE9'b",             "\xF0&",    "\xE0\xA0&amp", "\xC3&\xA9",
+      "line\nbreak",        "carriage\rreturn",    "end\r",    "back\\slash",  "back\\nslash",
+      "trailing\\",         "caf\xC3\xA9 & bar",   "tab\there", "&#x41;",      "&#0;",
+      "a&b;c",              "\x7F\x80\xFF",        " lead and trail "};
+  for (const std::string& folder : folders) ExpectEachFormKeepsThePath(folder);
+}
+
+// Folders of random bytes (any but '/' and NUL), weighted towards the bytes
+// that meet escapes and multi-byte characters.
+TEST_F(SceneFileNames, RandomPathsComeBackByteForByte) {
+  std::mt19937 rng(2111);
+  const std::string special = "&<>\"'\\\n\r\t;#x ";
+  for (int i = 0; i < 16; ++i) {
+    std::string folder;
+    const int length = 1 + static_cast<int>(rng() % 24);
+    for (int k = 0; k < length; ++k) {
+      const unsigned pick = rng() % 3;
+      char c = pick == 0   ? special[rng() % special.size()]
+               : pick == 1 ? static_cast<char>(0x80 + rng() % 128)
+                           : static_cast<char>(1 + rng() % 127);
+      if (c == '/') c = '_';
+      folder += c;
+    }
+    if (folder == "." || folder == "..") folder += "_";
+    ExpectEachFormKeepsThePath("r" + std::to_string(i) + folder);
+  }
+}
