@@ -8,6 +8,7 @@
 
 #include "geometry/QvObjModel.h"
 #include "geometry/QvOctree.h"
+#include "geometry/QvRingWall.h"
 #include "scene/QvEditStep.h"
 #include "scene/QvNotifyCodes.h"
 #include "tools/QvToolCatalog.h"
@@ -309,32 +310,53 @@ int Tubes::SampleStroke() {
     midpoints.push_back(point);
     depths.push_back(depth);
   }
-  // The hit nearest the stroke's middle shows the part drawn across.
+  // The hit nearest the stroke's middle shows the part drawn across. A
+  // sample that looked in through a hole in the part's surface has its
+  // midpoint between the inside of the part's back and whatever lies
+  // behind, outside every part: a hit whose midpoint lies inside a part
+  // comes first.
   auto along = [alongX](const TubePixel& p) { return static_cast<float>(alongX ? p.x : p.y); };
   const float middle = 0.5f * (along(lo) + along(hi));
-  int seed = -1;
+  std::vector<int> order;
   for (size_t i = 0; i < m_samples.size(); ++i)
-    if (m_hits[i] && (seed < 0 || std::fabs(along(m_samples[i]) - middle) <
-                                      std::fabs(along(m_samples[seed]) - middle)))
-      seed = static_cast<int>(i);
-  if (seed < 0) return 0;
+    if (m_hits[i]) order.push_back(static_cast<int>(i));
+  if (order.empty()) return 0;
+  std::stable_sort(order.begin(), order.end(), [&](int i, int j) {
+    return std::fabs(along(m_samples[static_cast<size_t>(i)]) - middle) <
+           std::fabs(along(m_samples[static_cast<size_t>(j)]) - middle);
+  });
+  int seed = order.front();
+  bool seedInside = false;
+  for (const int i : order) {
+    const size_t at = static_cast<size_t>(i);
+    if (depths[at] > 0.0f && InsidePart(midpoints[at], depths[at])) {
+      seed = i;
+      seedInside = true;
+      break;
+    }
+  }
   int first = seed, last = seed;
-  PartRun(midpoints, depths[static_cast<size_t>(seed)], first, last);
+  std::vector<char> passed(m_samples.size(), 0);
+  PartRun(midpoints, depths, seedInside, first, last, passed);
   QvVertex sum;
   long sumX = 0, sumY = 0;
+  int count = 0;
   for (int i = first; i <= last; ++i) {
-    sum = Add(sum, midpoints[static_cast<size_t>(i)]);
-    sumX += m_samples[static_cast<size_t>(i)].x;
-    sumY += m_samples[static_cast<size_t>(i)].y;
+    const size_t at = static_cast<size_t>(i);
+    if (passed[at]) continue;
+    sum = Add(sum, midpoints[at]);
+    sumX += m_samples[at].x;
+    sumY += m_samples[at].y;
+    ++count;
   }
-  const int count = last - first + 1;
   m_centre = Scale(sum, 1.0f / static_cast<float>(count));
   m_mean = {static_cast<int>(sumX / count), static_cast<int>(sumY / count)};
   return 1;
 }
 
-void Tubes::PartRun(const std::vector<QvVertex>& midpoints, float depth, int& first,
-                    int& last) const {
+void Tubes::PartRun(const std::vector<QvVertex>& midpoints, const std::vector<float>& depths,
+                    bool seedInside, int& first, int& last, std::vector<char>& passed) const {
+  const float depth = depths[static_cast<size_t>(first)];
   // A sample on another part beside or behind this one shows as a jump in
   // depth; its midpoint would pull the centre off this part's axis. A jump
   // is more than the section's radius, and more than half the part's depth
@@ -358,8 +380,39 @@ void Tubes::PartRun(const std::vector<QvVertex>& midpoints, float depth, int& fi
     return !SurfaceBetween(midpoints[static_cast<size_t>(from)],
                            midpoints[static_cast<size_t>(to)]);
   };
-  while (first > 0 && samePart(first, first - 1)) --first;
-  while (last + 1 < static_cast<int>(m_samples.size()) && samePart(last, last + 1)) ++last;
+  // Inside a part, a sample that looked in through a hole in its surface
+  // (no back behind the inside of the part's back, or a midpoint outside
+  // every part) is passed over: the run goes on to the part beyond it.
+  const int count = static_cast<int>(m_samples.size());
+  for (const int step : {-1, 1}) {
+    int& end = step < 0 ? first : last;
+    for (int to = end + step; to >= 0 && to < count; to += step) {
+      const size_t i = static_cast<size_t>(to);
+      if (seedInside && m_hits[i] && !(depths[i] > 0.0f)) {
+        passed[i] = 1;
+        continue;
+      }
+      if (samePart(end, to)) {
+        end = to;
+        continue;
+      }
+      if (!seedInside || !m_hits[i] || InsidePart(midpoints[i], depths[i])) break;
+      passed[i] = 1;
+    }
+  }
+}
+
+bool Tubes::InsidePart(const QvVertex& p, float depth) const {
+  const QvOctree* octree = m_view->m_octree;
+  if (!octree) return false;
+  // From inside a closed part a ray crosses its surface an odd number of
+  // times; a ray out through a hole or grazing an edge may miscount: the
+  // six axis directions vote.
+  const QvVertex axes[6] = {QvVertex(1, 0, 0),  QvVertex(-1, 0, 0), QvVertex(0, 1, 0),
+                            QvVertex(0, -1, 0), QvVertex(0, 0, 1),  QvVertex(0, 0, -1)};
+  int odd = 0;
+  for (const QvVertex& dir : axes) odd += Crossings(*octree, p, dir, 1e-4f * depth).size() % 2;
+  return odd > 3;
 }
 
 bool Tubes::SurfaceBetween(const QvVertex& from, const QvVertex& to) const {
@@ -404,8 +457,13 @@ bool Tubes::BackOfPart(const QvVertex& front, QvVertex& back) {
   if (!(distance > 0.0f)) return false;
   const QvVertex dir = Scale(sight, 1.0f / distance);
   // The ray starts on the front triangle, which may answer at t = 0 again.
-  const QvOctreeHit next = FirstCrossing(*v.m_octree, front, dir, 1e-5f * distance);
-  if (!next.hit) return false;
+  // Past the part's back it goes into and out of whatever lies behind: an
+  // even number of crossings beyond the front, none included, means the
+  // ray left through a hole in the back (or saw the inside of the back
+  // through a hole in the front), and the part shows no back there.
+  const std::vector<QvOctreeHit> beyond = Crossings(*v.m_octree, front, dir, 1e-5f * distance);
+  if (beyond.size() % 2 == 0) return false;
+  const QvOctreeHit& next = beyond.front();
   back = Add(front, Scale(dir, next.t));
   return true;
 }
@@ -531,6 +589,91 @@ void Tubes::CastRingVertex(QvVertex& p, QvVertex& n) {
   if (v.ConformVertex(p, &conformed) >= 0) p = Point(conformed);
 }
 
+std::vector<QvVertex> Tubes::PlaceRing(const TubeSection& s,
+                                       const std::vector<QvVertex>& directions,
+                                       const std::vector<std::vector<QvOctreeHit>>& crossings,
+                                       int divisions, int step) {
+  // How far out from the centre a vertex may lie: the stroke's half length
+  // and the part's depth there.
+  const float limit = s.r + DepthAt(s.c, s.d, s.r);
+  const bool inside = CentreInside(crossings);
+  const size_t count = static_cast<size_t>(divisions);
+  std::vector<QvVertex> points(count);
+  std::vector<float> angles(count), distances(count, 0.0f);
+  std::vector<char> onWall(count, 0);
+  for (int k = 0, angle = 0; angle <= 360; ++k, angle += step) {
+    Log(Format("Preparing vertex %d\n", k));
+    if (k >= divisions) continue;
+    const size_t at = static_cast<size_t>(k);
+    const float radians = static_cast<float>(angle) * kDegrees;
+    const QvVertex& u = directions[at];
+    const std::vector<QvOctreeHit>& along = crossings[at];
+    QvVertex p = Add(s.c, Scale(u, s.r));
+    QvVertex n = Normalize(Sub(s.c, p));
+    if (!inside) {
+      CastRingVertex(p, n);
+      // Cast from outside toward the centre, a ray that finds no surface on
+      // its own side (a hole there) lands across the centre.
+      onWall[at] = QvVertex::Dot(Sub(p, s.c), u) > 0.0f;
+    } else if (along.size() % 2 == 1) {
+      // From inside, a ray that leaves through the wall crosses the surface
+      // an odd number of times: the wall, then into and out of whatever
+      // lies beyond. An even number, none included, left through a hole.
+      if (CastFromCentre(s.c, u, along.front(), s.r, limit, s.d, std::sin(radians), p, n))
+        Log("Raytrace outside:1\n");
+      else
+        CastRingVertex(p, n);
+      onWall[at] = QvVertex::Dot(Sub(p, s.c), u) > 0.0f;
+    }
+    p.nx = n.x, p.ny = n.y, p.nz = n.z;
+    points[at] = p;
+    angles[at] = radians;
+    if (onWall[at]) distances[at] = std::sqrt(QvVertex::Distance2(p, s.c));
+  }
+  FillWallGaps(s, directions, crossings, angles, distances, onWall, points);
+  return points;
+}
+
+void Tubes::FillWallGaps(const TubeSection& s, const std::vector<QvVertex>& directions,
+                         const std::vector<std::vector<QvOctreeHit>>& crossings,
+                         const std::vector<float>& angles, std::vector<float>& distances,
+                         const std::vector<char>& onWall, std::vector<QvVertex>& points) const {
+  const QvObjModel* model = m_view->m_reference;
+  const bool walled = QvFillRingWall(angles, distances, onWall);
+  for (size_t k = 0; k < points.size(); ++k) {
+    if (onWall[k]) continue;
+    const QvVertex& u = directions[k];
+    QvVertex p, n;
+    if (!walled) {
+      // No direction met the wall: the section's circle.
+      p = Add(s.c, Scale(u, s.r));
+      n = u;
+    } else {
+      const float t = distances[k];
+      const std::vector<QvOctreeHit>& along = crossings[k];
+      if (model && !along.empty() && std::fabs(along.front().t - t) <= 0.05f * t) {
+        // A surface where the wall would be is the wall: beyond it lies an
+        // open sheet, or the ray grazed an edge and miscounted.
+        p = HitPoint(along.front());
+        n = OutwardNormalAt(*model, along.front(), u);
+      } else {
+        p = Add(s.c, Scale(u, t));
+        int before = 0, after = 0;
+        float wb = 0.0f, wa = 0.0f;
+        QvRingNeighbours(angles, onWall, static_cast<int>(k), before, after, wb, wa);
+        auto normal = [&points](int j) {
+          const QvVertex& q = points[static_cast<size_t>(j)];
+          return QvVertex(q.nx, q.ny, q.nz);
+        };
+        n = Normalize(Add(Scale(normal(before), wb), Scale(normal(after), wa)));
+        if (!(QvVertex::Dot(n, u) > 0.0f)) n = u;
+      }
+    }
+    p.nx = n.x, p.ny = n.y, p.nz = n.z;
+    points[k] = p;
+  }
+}
+
 void Tubes::AddRingVertex(const QvVertex& p, const QvVertex& n) {
   QvView& v = *m_view;
   v.m_brushHit.x = p.x;
@@ -569,9 +712,6 @@ void Tubes::BuildTubes() {
     ring.v1 = s.v1;
     ring.v2 = s.v2;
     ring.r = s.r;
-    // How far out from the centre a vertex may lie: the stroke's half length
-    // and the part's depth there.
-    const float limit = s.r + DepthAt(s.c, s.d, s.r);
     // Angle 0 lies on v1's side, 90 on the viewer's side of the centre.
     std::vector<QvVertex> directions;
     for (int angle = 0; angle <= 360; angle += step) {
@@ -584,21 +724,12 @@ void Tubes::BuildTubes() {
     for (const QvVertex& u : directions)
       crossings.push_back(v.m_octree ? Crossings(*v.m_octree, s.c, u, 1e-5f * s.r)
                                      : std::vector<QvOctreeHit>());
-    const bool inside = CentreInside(crossings);
+    const std::vector<QvVertex> points = PlaceRing(s, directions, crossings, divisions, step);
     for (int k = 0, angle = 0; angle <= 360; ++k, angle += step) {
-      Log(Format("Preparing vertex %d\n", k));
-      const float radians = static_cast<float>(angle) * kDegrees;
-      const QvVertex& u = directions[static_cast<size_t>(k)];
-      const std::vector<QvOctreeHit>& along = crossings[static_cast<size_t>(k)];
-      QvVertex p = Add(s.c, Scale(u, s.r));
-      QvVertex n = Normalize(Sub(s.c, p));
-      if (inside && !along.empty() &&
-          CastFromCentre(s.c, u, along.front(), s.r, limit, s.d, std::sin(radians), p, n))
-        Log("Raytrace outside:1\n");
-      else
-        CastRingVertex(p, n);
+      QvVertex p, n;
       if (k < divisions) {
-        p.nx = n.x, p.ny = n.y, p.nz = n.z;
+        p = points[static_cast<size_t>(k)];
+        n = QvVertex(p.nx, p.ny, p.nz);
         ring.points.push_back(p);
       }
       if (!sym) {

@@ -104,15 +104,21 @@ class Tubes : public QvTool {
   bool BackOfPart(const QvVertex& front, QvVertex& back);
   // Widens the run of samples [first, last] (both the hit nearest the
   // stroke's middle on entry) over the hits either side that lie on the same
-  // part: up to a miss or a jump in depth; `depth` is the part's depth at
-  // that hit.
-  void PartRun(const std::vector<QvVertex>& midpoints, float depth, int& first, int& last) const;
+  // part: up to a miss or a jump in depth (`depths`, the part's depth at
+  // each sample). When the seed's midpoint lies inside a part, samples that
+  // looked in through a hole in its surface are passed over (marked in
+  // `passed`, which holds one flag per sample).
+  void PartRun(const std::vector<QvVertex>& midpoints, const std::vector<float>& depths,
+               bool seedInside, int& first, int& last, std::vector<char>& passed) const;
   // The stroke's ends where their view rays meet the plane through `through`
   // facing the viewer, and the unit direction toward the viewer.
   void StrokeOnPlane(const QvVertex& through, QvVertex& v1, QvVertex& v2, QvVertex& toViewer) const;
   // The part's depth along d through the ring's centre c, front to back; 0
   // when a side has no surface. r is the section's radius.
   float DepthAt(const QvVertex& c, const QvVertex& d, float r) const;
+  // Whether the point lies inside a closed part of the reference; `depth`,
+  // the part's depth there, scales how near the surface counts as on it.
+  bool InsidePart(const QvVertex& p, float depth) const;
   // Whether the reference surface lies between two points (the ends left out).
   bool SurfaceBetween(const QvVertex& from, const QvVertex& to) const;
   // Whether a ring's centre lies inside the reference, from where the rays
@@ -131,5 +137,20 @@ class Tubes : public QvTool {
   // toward the ring's centre onto the reference (ahead, then either side,
   // else conformed); P and n become the vertex and its normal.
   void CastRingVertex(QvVertex& p, QvVertex& n);
+  // The ring's D vertices, their normals in nx, ny, nz: cast along the
+  // directions (one per pass of `step` degrees, the pass at D and beyond
+  // only logged) where they meet the wall of the part, and where a
+  // direction left the part through a hole, or cast from outside found no
+  // wall on its own side, where the wall would be (FillWallGaps).
+  std::vector<QvVertex> PlaceRing(const TubeSection& s, const std::vector<QvVertex>& directions,
+                                  const std::vector<std::vector<QvOctreeHit>>& crossings,
+                                  int divisions, int step);
+  // Places the vertices not on the wall at the distance the directions that
+  // met it give there (QvFillRingWall), their normals mixed from those
+  // either side; on the section's circle when none met it.
+  void FillWallGaps(const TubeSection& s, const std::vector<QvVertex>& directions,
+                    const std::vector<std::vector<QvOctreeHit>>& crossings,
+                    const std::vector<float>& angles, std::vector<float>& distances,
+                    const std::vector<char>& onWall, std::vector<QvVertex>& points) const;
   void AddRingVertex(const QvVertex& p, const QvVertex& n);
 };

@@ -1,0 +1,356 @@
+// Rings of the Tubes tool round limbs whose surface has holes, as scans do:
+// a direction of the ring that leaves the limb through a hole meets no wall
+// of it. Every ring must still have its vertices apart from each other, in
+// order round the limb's axis, each on the limb's wall (on the surface where
+// there is surface, near where the wall would be across a hole) and none
+// on the opposite wall or on the limb beside it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fixtures/QvCylinderFixture.h"
+#include "fixtures/QvToolFixture.h"
+#include "geometry/QvOctree.h"
+#include "tools/Tubes.h"
+
+namespace {
+
+constexpr int kDivisions = 8;
+constexpr float kPi = 3.14159265f;
+constexpr float kOnSurface = 0.003f;  // the facets' sag is well below this
+// How far from where the wall would be a vertex across a hole may lie, in
+// parts of the limb's radius.
+constexpr float kAcrossHole = 0.15f;
+
+struct Look {
+  double rotX, rotY;
+};
+
+// A stroke across a limb: where along its axis (0 bottom, 1 top), how much
+// longer than the limb is wide and how far turned from straight across
+// (degrees).
+struct Across {
+  float s, longer, slant;
+};
+
+QvVertex Plus(const QvVertex& a, const QvVertex& b, float t) {
+  return QvVertex(a.x + t * b.x, a.y + t * b.y, a.z + t * b.z);
+}
+
+class TubesHolesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fx.scene.m_host = &fx.scene.recorder;
+    tool = fx.Adopt(new Tubes, "Tubes");
+    fx.options.AddSlider("tubes_divisions", kDivisions, 3, 50);
+  }
+  // The limbs as the reference; the first is the one drawn across.
+  void Load(const std::vector<QvHoledTube>& limbs, const std::string& name) {
+    tubes = limbs;
+    fixture = name;
+    fx.scene.ReleaseReference();
+    fx.scene.m_reference = QvMakeHoledTubes(tubes);
+    fx.scene.m_referenceLoaded = 1;
+    tool->Activate();
+  }
+  void View(const Look& look) {
+    view = look;
+    fx.scene.m_rotX = look.rotX;
+    fx.scene.m_rotY = look.rotY;
+    fx.scene.ResetView();
+  }
+  QvVertex ViewRight() {
+    float mv[16];
+    fx.scene.Camera().ModelviewMatrix(mv);
+    const QvVertex right(mv[0], mv[4], mv[8]);
+    return Plus(QvVertex(), right, 1.0f / QvVertex::Length(right));
+  }
+  // Draws the stroke across the first limb, builds its ring and records
+  // what is wrong with it.
+  void Draw(const Across& across) {
+    const QvHoledTube& limb = tubes[0];
+    QvVertex at, tangent, side;
+    float radius = 0.0f;
+    limb.Axis(across.s, at, tangent, side, radius);
+    int ax = 0, ay = 0, bx = 0, by = 0, rx = 0, ry = 0;
+    fx.scene.ProjectPoint(at, 0, ax, ay);
+    fx.scene.ProjectPoint(Plus(at, tangent, 0.05f), 0, bx, by);
+    fx.scene.ProjectPoint(Plus(at, ViewRight(), radius), 0, rx, ry);
+    const double half = across.longer * std::hypot(rx - ax, ry - ay);
+    const double turn = std::atan2(static_cast<double>(bx - ax), static_cast<double>(ay - by)) +
+                        across.slant * kPi / 180.0;
+    const int x0 = static_cast<int>(std::lround(ax - half * std::cos(turn)));
+    const int y0 = static_cast<int>(std::lround(ay - half * std::sin(turn)));
+    const int x1 = static_cast<int>(std::lround(ax + half * std::cos(turn)));
+    const int y1 = static_cast<int>(std::lround(ay + half * std::sin(turn)));
+    // Where the limb beside shows in front of any of this one's width, a
+    // stroke across it crosses that one as much: either has the right to
+    // the ring.
+    const double along[2] = {std::cos(turn), std::sin(turn)};
+    for (double t = -0.9 * half / across.longer; t <= 0.9 * half / across.longer; t += 2.0) {
+      fx.scene.PickSurfaceUnderCursor(static_cast<int>(std::lround(ax + t * along[0])),
+                                      static_cast<int>(std::lround(ay + t * along[1])));
+      if (fx.scene.m_brushHitValid && Nearest(fx.scene.m_brushHit) != 0) {
+        ++hidden;
+        return;
+      }
+    }
+    std::ostringstream where;
+    where << fixture << ", view (" << view.rotX << ", " << view.rotY << "), s " << across.s << ", "
+          << across.longer << " x wide, slant " << across.slant << ": ";
+    ++rings;
+    const std::string fault = RingFault(x0, y0, x1, y1);
+    if (!fault.empty()) failures.push_back(where.str() + fault);
+  }
+  // The limb whose wall the point lies nearest.
+  int Nearest(const QvVertex& p) const {
+    int best = 0;
+    float bestOff = 1e9f;
+    for (size_t k = 0; k < tubes.size(); ++k) {
+      float s = 0.0f, angle = 0.0f, off = 0.0f;
+      tubes[k].Locate(p, s, angle, off);
+      if (std::fabs(off) < bestOff) bestOff = std::fabs(off), best = static_cast<int>(k);
+    }
+    return best;
+  }
+  // Whether some sample of the stroke sees the limb's back behind its front:
+  // where a hole behind lets every view ray under the stroke out, nothing
+  // tells how deep the limb is.
+  bool BackSeen(const TubeSection& s) {
+    QvView& view = fx.scene;
+    if (!view.m_octree) return false;
+    QvVertex eye;
+    view.GetCameraPosition(eye);
+    QvRaySettings settings = view.m_octree->Settings();
+    settings.rayMode = RAYMODE_AHEAD;
+    settings.cull = 0;
+    settings.maxDistance = 1000.0f;
+    for (size_t k = 0; k < s.samples.size(); ++k) {
+      if (!s.hits[k]) continue;
+      view.PickSurfaceUnderCursor(s.samples[k].x, view.m_viewportHeight - s.samples[k].y);
+      if (!view.m_brushHitValid) continue;
+      const QvVertex front = view.m_brushHit;
+      const QvVertex sight = Plus(front, eye, -1.0f);
+      const float distance = QvVertex::Length(sight);
+      const QvVertex dir = Plus(QvVertex(), sight, 1.0f / distance);
+      const float origin[3] = {eye.x, eye.y, eye.z}, along[3] = {dir.x, dir.y, dir.z};
+      std::vector<QvOctreeHit> hits;
+      view.m_octree->RayCastAll(settings, origin, along, hits);
+      for (const QvOctreeHit& h : hits)
+        if (h.t > distance + 1e-3f && Nearest(Plus(eye, dir, h.t)) == 0) return true;
+    }
+    return false;
+  }
+  std::string RingFault(int x0, int y0, int x1, int y1) {
+    fx.scene.ClearScene();
+    tool->OnLMouseDown(x0, y0);
+    tool->OnMouseMove(x1, y1);
+    tool->OnLMouseUp(x1, y1);
+    if (tool->m_sections.size() != 1u) {
+      tool->OnOptionChanged("tubes_reset");
+      return "no section";
+    }
+    const TubeSection s = tool->m_sections[0];
+    if (!BackSeen(s)) {
+      tool->OnOptionChanged("tubes_reset");
+      ++backless;
+      return "";
+    }
+    tool->OnRMouseDown(10, 10);
+    tool->OnRMouseUp(10, 10);
+    std::ostringstream fault;
+    const QvHoledTube& limb = tubes[0];
+    float cs = 0.0f, cAngle = 0.0f, cOff = 0.0f;
+    limb.Locate(s.c, cs, cAngle, cOff);
+    if (cOff > 0.0f) fault << "centre " << cOff << " outside the limb; ";
+    if (fx.scene.m_numVertices != kDivisions) {
+      fault << fx.scene.m_numVertices << " vertices";
+      return fault.str();
+    }
+    float angles[kDivisions];
+    bool atHole = false;
+    for (int k = 0; k < kDivisions; ++k) {
+      const QvVertex& p = fx.scene.m_vertices[k];
+      float at = 0.0f, off = 0.0f;
+      limb.Locate(p, at, angles[k], off);
+      QvVertex axis, tangent, side;
+      float radius = 0.0f;
+      limb.Axis(at, axis, tangent, side, radius);
+      const bool hole = limb.NearHole(at, angles[k]);
+      atHole = atHole || hole;
+      if (std::fabs(off) > (hole ? kAcrossHole * radius : kOnSurface))
+        fault << "vertex " << k << " " << off << " off the wall" << (hole ? " at a hole" : "")
+              << "; ";
+      for (size_t other = 1; other < tubes.size(); ++other) {
+        float os = 0.0f, oAngle = 0.0f, oOff = 0.0f;
+        tubes[other].Locate(p, os, oAngle, oOff);
+        if (std::fabs(oOff) <= std::fabs(off)) fault << "vertex " << k << " on the limb beside; ";
+      }
+      // Vertex k lies k eighths round from the stroke's start toward the
+      // viewer: not across the centre.
+      const float deg = 360.0f / kDivisions * static_cast<float>(k) * kPi / 180.0f;
+      const QvVertex u = Plus(Plus(QvVertex(), s.a, std::cos(deg)), s.d, std::sin(deg));
+      const QvVertex out = Plus(p, s.c, -1.0f);
+      if (!(QvVertex::Dot(out, u) > 0.0f)) fault << "vertex " << k << " across the centre; ";
+      for (int j = 0; j < k; ++j)
+        if (std::sqrt(QvVertex::Distance2(p, fx.scene.m_vertices[j])) < 0.25f * radius)
+          fault << "vertices " << j << " and " << k << " together; ";
+    }
+    // In order round the axis, one way, once round.
+    float turned = 0.0f;
+    int forward = 0;
+    for (int k = 0; k < kDivisions; ++k) {
+      float step = angles[(k + 1) % kDivisions] - angles[k];
+      if (step > kPi) step -= 2.0f * kPi;
+      if (step <= -kPi) step += 2.0f * kPi;
+      turned += step;
+      forward += step > 0.0f;
+    }
+    if ((forward != 0 && forward != kDivisions) || std::fabs(std::fabs(turned) - 2.0f * kPi) > 0.1f)
+      fault << "not in order round the axis (" << forward << " steps forward); ";
+    if (atHole) ++ringsAtHoles;
+    return fault.str();
+  }
+  std::string Report() const {
+    std::ostringstream text;
+    text << failures.size() << " of " << rings << " rings are wrong (" << hidden
+         << " strokes not drawn: the limb beside in front; " << backless
+         << " strokes seeing no back of the limb)";
+    for (size_t i = 0; i < failures.size() && i < 12; ++i) text << "\n  " << failures[i];
+    return text.str();
+  }
+
+  QvToolFixture fx;
+  Tubes* tool = nullptr;
+  std::vector<QvHoledTube> tubes;
+  std::string fixture;
+  Look view{0, 0};
+  int rings = 0, ringsAtHoles = 0, hidden = 0, backless = 0;
+  std::vector<std::string> failures;
+};
+
+// Quads [i0, i0 + wide) round by [j0, j0 + high) along, round the wrap.
+std::function<bool(int, int)> Hole(int i0, int wide, int j0, int high, int around = 48) {
+  return
+      [=](int i, int j) { return (i - i0 + around) % around < wide && j >= j0 && j < j0 + high; };
+}
+
+// A limb of radius 0.12 with a limb of radius 0.1 beside it, 0.06 apart.
+std::vector<QvHoledTube> BesideANeighbour(std::function<bool(int, int)> missing) {
+  QvHoledTube limb;
+  limb.r0 = limb.r1 = 0.12f;
+  limb.missing = std::move(missing);
+  QvHoledTube neighbour;
+  neighbour.cx = 0.28f;
+  neighbour.r0 = neighbour.r1 = 0.1f;
+  return {limb, neighbour};
+}
+
+const std::vector<Look> kLooks = {{0, 0}, {0, 45}, {0, -45}, {0, 90}, {20, 20}, {-15, -70}};
+
+// A hole two quads round and two along where the stroke crosses: facing
+// the viewer, facing the limb beside, and behind.
+TEST_F(TubesHolesTest, RingsCrossingATwoByTwoHoleKeepEightVerticesRoundTheLimb) {
+  struct Case {
+    const char* name;
+    int i0;
+  };
+  const std::vector<Case> table = {{"facing the viewer", 11},
+                                   {"facing the limb beside", 47},
+                                   {"behind", 35},
+                                   {"away from the limb beside", 23}};
+  for (const Case& c : table) {
+    Load(BesideANeighbour(Hole(c.i0, 2, 11, 2)), std::string("2 x 2 hole ") + c.name);
+    for (const Look& look : kLooks) {
+      View(look);
+      for (const float longer : {1.15f, 1.4f})
+        for (const float slant : {0.0f, 15.0f, -20.0f}) Draw({0.5f, longer, slant});
+    }
+  }
+  EXPECT_GT(ringsAtHoles, rings / 4);
+  EXPECT_TRUE(failures.empty()) << Report();
+}
+
+// A slot 45 degrees wide along most of the limb.
+TEST_F(TubesHolesTest, RingsAlongA45DegreeSlotKeepEightVerticesRoundTheLimb) {
+  struct Case {
+    const char* name;
+    int i0;
+  };
+  const std::vector<Case> table = {
+      {"facing the viewer", 9}, {"facing the limb beside", 45}, {"behind", 33}};
+  for (const Case& c : table) {
+    Load(BesideANeighbour(Hole(c.i0, 6, 2, 20)), std::string("45 degree slot ") + c.name);
+    for (const Look& look : kLooks) {
+      View(look);
+      for (const float s : {0.3f, 0.45f, 0.6f, 0.75f})
+        for (const float slant : {0.0f, 20.0f}) Draw({s, 1.3f, slant});
+    }
+  }
+  EXPECT_GT(ringsAtHoles, rings / 4);
+  EXPECT_TRUE(failures.empty()) << Report();
+}
+
+// Straight, bent and tapered limbs of random radii with holes and slots of
+// random sizes and places, a limb beside at a random distance; strokes
+// across the holes and elsewhere from random views.
+TEST_F(TubesHolesTest, RingsRoundRandomLimbsWithHolesKeepEightVerticesRoundTheLimb) {
+  std::mt19937 random(20261216u);
+  auto uniform = [&random](float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(random);
+  };
+  auto integer = [&random](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+  };
+  for (int n = 0; n < 16; ++n) {
+    QvHoledTube limb;
+    limb.r0 = uniform(0.06f, 0.16f);
+    limb.r1 = n % 2 ? uniform(0.06f, 0.16f) : limb.r0;
+    if (n % 3 == 1) limb.bend = (integer(0, 1) ? 1.0f : -1.0f) * uniform(1.2f, 3.0f);
+    std::vector<std::function<bool(int, int)>> holes;
+    std::vector<float> across;
+    const bool slot = n % 4 == 3;
+    if (slot) {
+      const int j0 = integer(1, 6), high = integer(10, 22 - j0);
+      holes.push_back(Hole(integer(0, 47), integer(3, 8), j0, high));
+      for (int k = 0; k < 3; ++k)
+        across.push_back((static_cast<float>(j0) + uniform(0.5f, static_cast<float>(high) - 0.5f)) /
+                         24.0f);
+    } else {
+      for (int k = integer(1, 3); k > 0; --k) {
+        const int wide = integer(1, 6), high = integer(1, 5), j0 = integer(4, 19 - high);
+        holes.push_back(Hole(integer(0, 47), wide, j0, high));
+        across.push_back((static_cast<float>(j0) + 0.5f * static_cast<float>(high)) / 24.0f);
+      }
+    }
+    across.push_back(uniform(0.2f, 0.8f));
+    limb.missing = [holes](int i, int j) {
+      for (const std::function<bool(int, int)>& hole : holes)
+        if (hole(i, j)) return true;
+      return false;
+    };
+    QvHoledTube neighbour;
+    neighbour.r0 = neighbour.r1 = uniform(0.05f, 0.15f);
+    const float widest = std::max(limb.r0, limb.r1) + (limb.bend == 0.0f ? 0.0f : 0.35f);
+    neighbour.cx =
+        (integer(0, 1) ? 1.0f : -1.0f) * (widest + uniform(0.3f, 1.2f) * limb.r0 + neighbour.r0);
+    neighbour.cz = uniform(-0.05f, 0.05f);
+    std::ostringstream name;
+    name << "limb " << n << " (r " << limb.r0 << " to " << limb.r1 << ", bend " << limb.bend
+         << (slot ? ", slot" : ", holes") << ", beside at " << neighbour.cx << ")";
+    Load({limb, neighbour}, name.str());
+    for (int k = 0; k < 3; ++k) {
+      View({uniform(-25.0f, 25.0f), uniform(-80.0f, 80.0f)});
+      for (const float s : across) Draw({s, uniform(1.1f, 1.5f), uniform(-20.0f, 20.0f)});
+    }
+  }
+  EXPECT_GT(ringsAtHoles, rings / 5);
+  EXPECT_TRUE(failures.empty()) << Report();
+}
+
+}  // namespace
