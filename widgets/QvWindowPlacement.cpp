@@ -286,7 +286,10 @@ void FitIntoWorkArea(wxTopLevelWindow& window, const wxRect& from, QvScreenFitSi
   }
   const wxRect rect(fitted.x, fitted.y, fitted.width - surplus.x, fitted.height - surplus.y);
   if (rect != window.GetRect()) {
-    const bool sized = rect.GetSize() != window.GetSize();
+    // Not the main window: it is given the work area once framed, where
+    // the managers have placed it already and only the toolkit's sizes
+    // follow (icewm left it off its place when asked for both at once).
+    const bool sized = size != kQvFillArea && rect.GetSize() != window.GetSize();
     window.SetSize(rect);
     if (sized) MoveAndSizeAtOnce(window, rect);
   }

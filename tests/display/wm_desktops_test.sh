@@ -120,8 +120,17 @@ for ((i = 0; i < ${#layout[@]}; ++i)); do
   done
 done
 
+# The main window active, as after a click in an empty part of the view:
+# the menu bar and the F keys take the active window's keys.
+activate_main() {
+  timeout 5 xdotool windowactivate --sync "$MAIN" 2>/dev/null
+  qv_focus_at "$MAIN" $((vx + vw / 2)) $((vy + vh / 2))
+  timeout 5 xdotool click 1
+  sleep 0.3
+}
+
 # ---- Groups and History ----
-qv_focus_at "$MAIN" $((vx + vw / 2)) $((vy + vh / 2))
+activate_main
 qv_keys F6
 qv_wait_window '^Groups$' 10 || qv_fail "F6 opened no Groups window"
 qv_keys F7
@@ -146,7 +155,7 @@ QV_FRAMES=""
 qv_until 5 groups_history_placed || qv_fail "${PROBLEM:-Groups and History keep moving: $QV_FRAMES}"
 qv_screenshot root "$out/groups_history_$tag.png" || qv_fail "screenshot failed"
 echo "Groups and History: $(tr '\n' '|' <<<"$QV_FRAMES")"
-qv_focus_at "$MAIN" $((vx + vw / 2)) $((vy + vh / 2))
+activate_main
 qv_keys F6 F7
 qv_wait_window_gone "$(qv_window_named History)" 10 || qv_fail "F7 left History open"
 
@@ -155,8 +164,7 @@ maps_placed() {
   qv_frames_settled "Generate Maps" && well_placed "Generate Maps ($round)" "$QV_FRAMES"
 }
 for round in opened reopened; do
-  # The menu bar takes the keys of the active window.
-  timeout 5 xdotool windowactivate --sync "$MAIN" 2>/dev/null
+  activate_main
   qv_bake_menu "$MAIN" Return
   qv_wait_window '^Generate Maps$' 20 || qv_fail "no Generate Maps window ($round)"
   QV_FRAMES=""
