@@ -286,9 +286,9 @@ void FitIntoWorkArea(wxTopLevelWindow& window, const wxRect& from, QvScreenFitSi
   }
   const wxRect rect(fitted.x, fitted.y, fitted.width - surplus.x, fitted.height - surplus.y);
   if (rect != window.GetRect()) {
-    // Not the main window: it is given the work area once framed, where
-    // the managers have placed it already and only the toolkit's sizes
-    // follow (icewm left it off its place when asked for both at once).
+    // Not the main window: it is given the work area by the toolkit's own
+    // move and resize, as before, which the managers' start-up handling of
+    // it is built on.
     const bool sized = size != kQvFillArea && rect.GetSize() != window.GetSize();
     window.SetSize(rect);
     if (sized) MoveAndSizeAtOnce(window, rect);
