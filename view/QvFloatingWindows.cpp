@@ -39,8 +39,9 @@ void QvRememberFloatingPlace(QvFloatingWindowState& state, const QvScreenRect& o
 QvScreenRect QvPlaceShownAgain(const QvFloatingWindowState& state, const QvScreenRect& now,
                                const QvScreenRect& area, QvScreenFitSize size,
                                const QvScreenRect& menuBar,
-                               const std::vector<QvScreenRect>& keepClear) {
+                               const std::vector<QvScreenRect>& keepClear,
+                               const std::vector<QvScreenRect>& windowsBefore) {
   const QvScreenRect from = state.hasPlace ? state.place : now;
   if (state.hasPlace && state.userPlaced) return QvFitInArea(from, area, size, menuBar);
-  return QvPlaceClearOf(from, area, size, menuBar, keepClear);
+  return QvPlaceClearOf(from, area, size, menuBar, keepClear, windowsBefore);
 }

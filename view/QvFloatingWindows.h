@@ -54,11 +54,13 @@ void QvRememberFloatingPlace(QvFloatingWindowState& state, const QvScreenRect& o
 // at the size it had there (the window manager frames a window shown again
 // anew, and until it has, the window's own size leaves the frame out),
 // within the work area and below the menu bar; one the program had placed
-// also keeps clear of `keepClear` (the status bar, the skin buttons, the
-// windows shown before it; QvPlaceClearOf), while one the user had dragged
+// also keeps clear of `keepClear` (the status bar, the skin buttons) and of
+// `windowsBefore` (the windows shown before it; QvPlaceClearOf), while one
+// the user had dragged
 // keeps the user's place as far as the area allows. `now`: its rectangle
 // now, used when it has never stood anywhere.
 QvScreenRect QvPlaceShownAgain(const QvFloatingWindowState& state, const QvScreenRect& now,
                                const QvScreenRect& area, QvScreenFitSize size,
                                const QvScreenRect& menuBar,
-                               const std::vector<QvScreenRect>& keepClear);
+                               const std::vector<QvScreenRect>& keepClear,
+                               const std::vector<QvScreenRect>& windowsBefore = {});

@@ -61,12 +61,17 @@ QvScreenRect QvFitInArea(QvScreenRect window, const QvScreenRect& area, QvScreen
 }
 
 QvScreenRect QvPlaceClearOf(QvScreenRect window, const QvScreenRect& area, QvScreenFitSize size,
-                            const QvScreenRect& menuBar,
-                            const std::vector<QvScreenRect>& keepClear) {
+                            const QvScreenRect& menuBar, const std::vector<QvScreenRect>& keepClear,
+                            const std::vector<QvScreenRect>& windowsBefore) {
   const QvScreenRect fitted = QvFitInArea(window, area, size, menuBar);
   if (area.width <= 0 || area.height <= 0 || fitted.width <= 0 || fitted.height <= 0) return fitted;
+  // The bars and buttons first, then the windows: obstacles[0, hard) are
+  // what a window may cover only where no place is clear of them.
   std::vector<QvScreenRect> obstacles;
   for (const QvScreenRect& r : keepClear)
+    if (r.width > 0 && r.height > 0) obstacles.push_back(r);
+  size_t hard = obstacles.size();
+  for (const QvScreenRect& r : windowsBefore)
     if (r.width > 0 && r.height > 0) obstacles.push_back(r);
   const auto coversAny = [&](const QvScreenRect& r) {
     return std::any_of(obstacles.begin(), obstacles.end(),
@@ -74,9 +79,10 @@ QvScreenRect QvPlaceClearOf(QvScreenRect window, const QvScreenRect& area, QvScr
   };
   if (!coversAny(fitted)) return fitted;
   // A menu bar the fitted place stands clear of stays so; one it covers
-  // (no room below it) only counts against a place as the others do.
+  // (no room below it) only counts against a place as the bars do.
   const bool menuBarHard = !Overlap(fitted, menuBar);
-  if (!menuBarHard && menuBar.width > 0 && menuBar.height > 0) obstacles.push_back(menuBar);
+  if (!menuBarHard && menuBar.width > 0 && menuBar.height > 0)
+    obstacles.insert(obstacles.begin() + static_cast<long>(hard++), menuBar);
 
   const int full = fitted.height;
   const int least = size == kQvShrinkHeight ? std::min(full, kQvLeastShrunkHeight) : full;
@@ -94,11 +100,26 @@ QvScreenRect QvPlaceClearOf(QvScreenRect window, const QvScreenRect& area, QvScr
     const long long dx = x - fitted.x, dy = y - fitted.y;
     return dx * dx + dy * dy;
   };
+  // The height free from (x, y) down of obstacles[0, count).
+  const auto freeHeight = [&](int x, int y, size_t count) {
+    int height = std::min(full, area.y + area.height - y);
+    for (size_t i = 0; i < count; ++i) {
+      const QvScreenRect& o = obstacles[i];
+      if (x >= o.x + o.width || o.x >= x + fitted.width || o.y + o.height <= y) continue;
+      height = std::min(height, std::max(0, o.y - y));
+    }
+    return height;
+  };
   // The free place: as tall as the fitted one where any is, else the
   // tallest; the nearest of those.
   bool foundFree = false;
   QvScreenRect best;
   long long bestDistance = 0;
+  // Else a place clear of the bars and buttons that covers the least of
+  // the windows (the tallest, the nearest of those).
+  bool foundClear = false;
+  QvScreenRect clear;
+  long long clearCovered = 0, clearDistance = 0;
   // Else the place covering the least.
   QvScreenRect leastCovering = fitted;
   long long leastCovered = LLONG_MAX, leastDistance = 0;
@@ -106,24 +127,33 @@ QvScreenRect QvPlaceClearOf(QvScreenRect window, const QvScreenRect& area, QvScr
     for (int x : xs) {
       QvScreenRect r{x, y, fitted.width, full};
       if (menuBarHard && Overlap(r, menuBar)) continue;
-      // The height free from here down.
-      int height = std::min(full, area.y + area.height - y);
-      for (const QvScreenRect& o : obstacles) {
-        if (x >= o.x + o.width || o.x >= x + fitted.width || o.y + o.height <= y) continue;
-        height = std::min(height, std::max(0, o.y - y));
-      }
+      const long long d = distance(x, y);
+      const int height = freeHeight(x, y, obstacles.size());
       if (height >= least) {
-        const long long d = distance(x, y);
         if (!foundFree || height > best.height || (height == best.height && d < bestDistance)) {
           foundFree = true;
           best = {x, y, fitted.width, height};
           bestDistance = d;
         }
       }
-      if (foundFree || y + full > area.y + area.height) continue;
+      if (foundFree) continue;
+      const int clearHeight = freeHeight(x, y, hard);
+      if (clearHeight >= least) {
+        const QvScreenRect c{x, y, fitted.width, clearHeight};
+        long long covered = 0;
+        for (size_t i = hard; i < obstacles.size(); ++i) covered += OverlapArea(c, obstacles[i]);
+        if (!foundClear || covered < clearCovered ||
+            (covered == clearCovered &&
+             (clearHeight > clear.height || (clearHeight == clear.height && d < clearDistance)))) {
+          foundClear = true;
+          clear = c;
+          clearCovered = covered;
+          clearDistance = d;
+        }
+      }
+      if (foundClear || y + full > area.y + area.height) continue;
       long long covered = 0;
       for (const QvScreenRect& o : obstacles) covered += OverlapArea(r, o);
-      const long long d = distance(x, y);
       if (covered < leastCovered || (covered == leastCovered && d < leastDistance)) {
         leastCovering = r;
         leastCovered = covered;
@@ -131,7 +161,7 @@ QvScreenRect QvPlaceClearOf(QvScreenRect window, const QvScreenRect& area, QvScr
       }
     }
   }
-  return foundFree ? best : leastCovering;
+  return foundFree ? best : foundClear ? clear : leastCovering;
 }
 
 QvScreenRect QvNormalPlaceIn(const QvScreenRect& wanted, const QvScreenRect& area) {

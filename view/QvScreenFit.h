@@ -53,18 +53,20 @@ QvScreenRect QvFitInArea(QvScreenRect window, const QvScreenRect& area, QvScreen
 
 // Where a window the program places goes so that it hides nothing the user
 // needs: QvFitInArea's place (within the area, below the menu bar where
-// there is room), kept where it covers none of `keepClear` (the status bar,
-// the main window's skin buttons and the windows the program has placed
-// before it, each an outer rectangle). Otherwise the free place nearest to
-// it, at the same size; a scrolled window (kQvShrinkHeight) may instead
-// shrink further, to no less than kQvLeastShrunkHeight, where that is the
-// only way to stand clear, keeping as much of its height as any free place
-// gives. Where no place is free (a small screen), the window goes where it
-// covers the least of them, the nearest such place. The menu bar stays as
-// clear as QvFitInArea leaves it.
+// there is room), kept where it covers none of `keepClear` (the main
+// window's status bar and skin buttons) and `windowsBefore` (the windows
+// the program has placed before it), each an outer rectangle. Otherwise the
+// free place nearest to it, at the same size; a scrolled window
+// (kQvShrinkHeight) may instead shrink further, to no less than
+// kQvLeastShrunkHeight, where that is the only way to stand clear, keeping
+// as much of its height as any free place gives. Where no place is free (a
+// small screen), it overlaps windows before it covers a bar or a button:
+// the place clear of `keepClear` that covers the least of the windows; and
+// where there is none, the place covering the least of them all, the
+// nearest such place. The menu bar stays as clear as QvFitInArea leaves it.
 QvScreenRect QvPlaceClearOf(QvScreenRect window, const QvScreenRect& area, QvScreenFitSize size,
-                            const QvScreenRect& menuBar,
-                            const std::vector<QvScreenRect>& keepClear);
+                            const QvScreenRect& menuBar, const std::vector<QvScreenRect>& keepClear,
+                            const std::vector<QvScreenRect>& windowsBefore = {});
 
 // Room kept around the main window's place for a window manager's frame not
 // yet known (its title bar and borders): more than the managers in use give.

@@ -96,6 +96,27 @@ void MoveFrameTo(wxTopLevelWindow& window, const wxPoint& at) {
 #endif
 }
 
+// A shown window moved and resized by the toolkit is moved at once and
+// resized later, once the toolkit lays it out: the manager takes the move
+// at the old size and pushes a window that is to shrink, too tall there,
+// back up over what it was placed below (mutter and metacity put Generate
+// Maps over the menu bar so). Asked for both in one request, the manager
+// weighs the new place at the new size. `rect` is the client area's size
+// at the frame's place, as the toolkit counts them (its frame included).
+void MoveAndSizeAtOnce(wxTopLevelWindow& window, const wxRect& rect) {
+#if defined(__WXGTK__) && defined(QV_HAVE_GTK3)
+  GtkWidget* widget = window.GetHandle();
+  GdkWindow* gdk = widget ? gtk_widget_get_window(widget) : nullptr;
+  if (!gdk || !gdk_window_is_visible(gdk) || !FrameKnown(window)) return;
+  const auto& decor = window.m_decorSize;
+  gdk_window_move_resize(gdk, rect.x, rect.y, rect.width - decor.left - decor.right,
+                         rect.height - decor.top - decor.bottom);
+#else
+  (void)window;
+  (void)rect;
+#endif
+}
+
 #ifdef __WXGTK__
 // The toolkit's flag for a held-back first showing is protected; a pointer
 // to it, formed in a class of its own, reaches it on any top-level window.
@@ -202,16 +223,26 @@ void AddSkinButtons(const wxWindow& under, std::vector<QvScreenRect>& rects) {
 
 // What a window the program places keeps clear of: the status bar and the
 // skin buttons of the frame it floats on, and the windows placed on it
-// before it (all the others shown, for one shown anew).
-std::vector<QvScreenRect> KeepClearFor(const wxTopLevelWindow& window, bool asNew) {
-  std::vector<QvScreenRect> rects;
+// before it (all the others shown, for one shown anew), which it may
+// overlap where it cannot stand clear of both.
+struct QvKeepClear {
+  std::vector<QvScreenRect> bars;     // the status bar and the skin buttons
+  std::vector<QvScreenRect> windows;  // the windows placed before it
+};
+QvKeepClear KeepClearFor(const wxTopLevelWindow& window, bool asNew) {
+  QvKeepClear clear;
+  std::vector<QvScreenRect>& rects = clear.bars;
   const auto* frame = dynamic_cast<const wxFrame*>(window.GetParent());
-  if (!frame || !frame->IsShown() || frame->IsIconized()) return rects;
-  // Nor of a frame the manager has yet to frame or to move where the
-  // program put it: its windows are placed again once it stands there.
+  if (!frame || !frame->IsShown() || frame->IsIconized()) return clear;
+  // Nor of a frame the manager has yet to frame: its windows are placed
+  // again once it has. Where it stands is read from the display, as are
+  // its bars and buttons below: the toolkit's own idea of the main
+  // window's place is off under managers that take a window the size of
+  // the work area for a maximised one (mutter, kwin, xfwm4 count it from
+  // the client area, below the title bar), and a tiling manager puts it
+  // where it likes.
   wxRect now;
-  if (ManagerRuns() && (!ServerFrame(*frame, now) || now.GetPosition() != frame->GetPosition()))
-    return rects;
+  if (ManagerRuns() && !ServerFrame(*frame, now)) return clear;
   // The toolkit counts the status bar's place without the menu bar above
   // the client area: it stands right below the client area.
   if (const wxStatusBar* bar = frame->GetStatusBar(); bar && bar->IsShown()) {
@@ -227,9 +258,9 @@ std::vector<QvScreenRect> KeepClearFor(const wxTopLevelWindow& window, bool asNe
     }
     const auto* other = dynamic_cast<const wxTopLevelWindow*>(p.window);
     if (other && other->GetParent() == frame && other->IsShown())
-      rects.push_back(ScreenRect(WithFrame(*other, other->GetRect())));
+      clear.windows.push_back(ScreenRect(WithFrame(*other, other->GetRect())));
   }
-  return rects;
+  return clear;
 }
 
 // The window at `from` (its outer rectangle, with the frame the manager
@@ -246,11 +277,22 @@ void FitIntoWorkArea(wxTopLevelWindow& window, const wxRect& from, QvScreenFitSi
   if (asNew) EnterPlaced(window, size);
   const QvScreenRect area = QvWorkAreaOf(window), menuBar = QvParentMenuBarOf(window);
   const wxSize surplus = FrameSurplus(window);
-  const QvScreenRect fitted =
-      clear ? QvPlaceClearOf(ScreenRect(from), area, size, menuBar, KeepClearFor(window, asNew))
-            : QvFitInArea(ScreenRect(from), area, size, menuBar);
+  QvScreenRect fitted;
+  if (clear) {
+    const QvKeepClear keep = KeepClearFor(window, asNew);
+    fitted = QvPlaceClearOf(ScreenRect(from), area, size, menuBar, keep.bars, keep.windows);
+  } else {
+    fitted = QvFitInArea(ScreenRect(from), area, size, menuBar);
+  }
   const wxRect rect(fitted.x, fitted.y, fitted.width - surplus.x, fitted.height - surplus.y);
-  if (rect != window.GetRect()) window.SetSize(rect);
+  if (rect != window.GetRect()) {
+    // Not the main window: it is given the work area by the toolkit's own
+    // move and resize, as before, which the managers' start-up handling of
+    // it is built on.
+    const bool sized = size != kQvFillArea && rect.GetSize() != window.GetSize();
+    window.SetSize(rect);
+    if (sized) MoveAndSizeAtOnce(window, rect);
+  }
   MoveFrameTo(window, rect.GetPosition());
   if (QvPlacedWindow* placed = FindPlaced(window)) placed->given = window.GetPosition();
 }
@@ -359,9 +401,10 @@ void QvPlaceAsShownBefore(wxTopLevelWindow& window, QvScreenFitSize size,
                           const QvFloatingWindowState& state) {
   const bool byUser = UserPlaced(window);
   EnterPlaced(window, size);
+  const QvKeepClear keep = KeepClearFor(window, true);
   const QvScreenRect fitted =
       QvPlaceShownAgain(state, ScreenRect(window.GetRect()), QvWorkAreaOf(window), size,
-                        QvParentMenuBarOf(window), KeepClearFor(window, true));
+                        QvParentMenuBarOf(window), keep.bars, keep.windows);
   window.Move(fitted.x, fitted.y);
   // A place of the user's stays theirs.
   if (QvPlacedWindow* placed = FindPlaced(window); placed && !(state.userPlaced || byUser))

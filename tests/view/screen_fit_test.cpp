@@ -471,3 +471,141 @@ TEST(ScreenFit, TheStartLayoutUnderEachManager) {
 }
 
 }  // namespace
+
+namespace {
+
+bool Covers(const QvScreenRect& a, const QvScreenRect& b) {
+  return a.width > 0 && a.height > 0 && b.width > 0 && b.height > 0 && a.x < b.x + b.width &&
+         b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+std::string Text(const QvScreenRect& r) {
+  return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+         std::to_string(r.height);
+}
+
+TEST(ScreenFit, WithoutAClearPlaceAWindowOverlapsWindowsBeforeButtons) {
+  struct Case {
+    const char* what;
+    QvScreenRect window, area;
+    QvScreenFitSize size;
+    std::vector<QvScreenRect> bars, windowsBefore;
+    QvScreenRect expected;
+  } cases[] = {
+      {"beside a column of buttons it covers more of a window rather than a button",
+       {0, 0, 400, 300},
+       {0, 0, 800, 600},
+       kQvKeepSize,
+       {{760, 0, 30, 600}},
+       {{0, 0, 500, 600}},
+       {360, 0, 400, 300}},
+      {"over the status bar at the foot: it goes up over the window above instead",
+       {0, 300, 300, 200},
+       {0, 0, 600, 400},
+       kQvKeepSize,
+       {{0, 370, 600, 30}},
+       {{0, 0, 600, 190}},
+       {0, 170, 300, 200}},
+      {"a scrolled window shrinks to stand clear of both before it overlaps",
+       {0, 0, 300, 500},
+       {0, 0, 600, 600},
+       kQvShrinkHeight,
+       {{0, 570, 600, 30}},
+       {{0, 0, 600, 200}},
+       {0, 200, 300, 370}},
+      {"nothing clear of the buttons: the least of them all is covered",
+       {0, 0, 400, 300},
+       {0, 0, 400, 300},
+       kQvKeepSize,
+       {{0, 0, 40, 300}},
+       {{0, 0, 400, 100}},
+       {0, 0, 400, 300}},
+  };
+  for (const Case& c : cases) {
+    const QvScreenRect got = QvPlaceClearOf(c.window, c.area, c.size, {}, c.bars, c.windowsBefore);
+    EXPECT_EQ(got, c.expected) << c.what << ": " << Text(got);
+  }
+}
+
+// Every window the program places, under the frames each manager gives
+// (the main window's, a tool window's, another floating window's), on the
+// laptop and desktop screens, and with the main window a tiling manager
+// gives less than the screen: the palette, Tool Options, the log (wanted
+// at the foot of the left edge), Groups and History (wanted right of a
+// 1280-wide screen) and Generate Maps (taller than any of these screens'
+// room), each placed after those before it, stand within the area, below
+// the menu bar, above the status bar and clear of every skin button of
+// where the main window really stands; Generate Maps is made shorter.
+TEST(ScreenFit, EveryPlacedWindowKeepsClearOfTheBarsAndButtonsUnderEachManager) {
+  struct Manager {
+    const char* name;
+    QvFrameSides main, tool, floating;
+  } managers[] = {
+      {"openbox", {0, 0, 19, 0}, {1, 1, 20, 5}, {1, 1, 20, 5}},
+      {"metacity", {0, 0, 37, 0}, {0, 0, 35, 0}, {0, 0, 35, 0}},
+      {"icewm", {5, 5, 24, 5}, {2, 2, 21, 2}, {5, 5, 24, 5}},
+      {"mutter", {0, 0, 37, 0}, {0, 0, 35, 0}, {0, 0, 35, 0}},
+      {"kwin", {0, 0, 41, 0}, {0, 0, 41, 0}, {0, 0, 41, 0}},
+      {"xfwm4", {0, 0, 24, 0}, {5, 5, 29, 5}, {5, 5, 29, 5}},
+      {"none", {}, {}, {}},
+  };
+  struct Screen {
+    const char* what;
+    QvScreenRect area, mainFrame;
+  } screens[] = {
+      {"1024 x 768", {0, 0, 1024, 768}, {0, 0, 1024, 768}},
+      {"1366 x 768", {0, 0, 1366, 768}, {0, 0, 1366, 768}},
+      {"1920 x 1080", {0, 0, 1920, 1080}, {0, 0, 1920, 1080}},
+      {"1024 x 768 with a panel of 26 at the foot", {0, 0, 1024, 742}, {0, 0, 1024, 742}},
+      {"1024 x 768, a tiling manager's main window less than the screen (its bar below)",
+       {0, 0, 1024, 768},
+       {0, 0, 1024, 744}},
+      {"1366 x 768, a tiling manager's main window on the right two thirds",
+       {0, 0, 1366, 768},
+       {456, 0, 910, 768}},
+  };
+  struct Window {
+    const char* name;
+    QvScreenRect client;  // where it is wanted, its client area
+    bool tool;
+    QvScreenFitSize size;
+  };
+  for (const Manager& m : managers) {
+    for (const Screen& s : screens) {
+      const QvMainWindowSeen seen = MainWindowIn(s.mainFrame, m.main);
+      const QvScreenRect statusBar = seen.keepClear.front();
+      const int foot = s.mainFrame.y + s.mainFrame.height;
+      const Window windows[] = {{"the palette", {52, 180, 38, 266}, true, kQvKeepSize},
+                                {"Tool Options", {94, 180, 176, 458}, true, kQvKeepSize},
+                                {"the log", {0, foot - 220, 362, 200}, false, kQvKeepSize},
+                                {"Groups", {1060, 120, 200, 320}, false, kQvKeepSize},
+                                {"History", {1060, 460, 200, 320}, false, kQvKeepSize},
+                                {"Generate Maps", {200, 50, 370, 1100}, false, kQvShrinkHeight}};
+      std::vector<QvScreenRect> placed;
+      for (const Window& w : windows) {
+        const QvFrameSides& f = w.tool ? m.tool : m.floating;
+        const QvScreenRect wanted{w.client.x - f.left, w.client.y - f.top,
+                                  w.client.width + f.left + f.right,
+                                  w.client.height + f.top + f.bottom};
+        const QvScreenRect got =
+            QvPlaceClearOf(wanted, s.area, w.size, seen.menuBar, seen.keepClear, placed);
+        const std::string at =
+            std::string(m.name) + ", " + s.what + ": " + w.name + " at " + Text(got);
+        EXPECT_TRUE(got.x >= s.area.x && got.x + got.width <= s.area.x + s.area.width &&
+                    got.y >= s.area.y && got.y + got.height <= s.area.y + s.area.height)
+            << at << ": not within the area";
+        EXPECT_GE(got.y, seen.menuBar.y + seen.menuBar.height) << at << ": over the menu bar";
+        EXPECT_LE(got.y + got.height, statusBar.y) << at << ": over the status bar";
+        for (const QvScreenRect& r : seen.keepClear)
+          EXPECT_FALSE(Covers(got, r)) << at << ": covers " << Text(r);
+        if (w.size == kQvShrinkHeight) {
+          EXPECT_LT(got.height, wanted.height) << at << ": not made shorter";
+          EXPECT_GE(got.height, kQvLeastShrunkHeight) << at << ": shrunk too far";
+        }
+        placed.push_back(got);
+      }
+    }
+  }
+}
+
+}  // namespace
