@@ -1,7 +1,9 @@
 #include "tools/Bridge.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "scene/QvEditStep.h"
 #include "tools/QvToolCatalog.h"
@@ -255,15 +257,90 @@ bool Bridge::FindQuadCandidates(int x, int y) {
     ClearCorners();
     return false;
   }
-  if (v.FindQuad(m_corners[0], m_corners[1], m_corners[2], m_corners[3]) != -1) {
+  if (!MakesNewQuad(m_corners)) {
     ClearCorners();
     return false;
   }
   FindMirroredCorners();
-  if (v.m_symmetryOn && AllSet(m_mirrorCorners) &&
-      v.FindQuad(m_mirrorCorners[0], m_mirrorCorners[1], m_mirrorCorners[2], m_mirrorCorners[3]) !=
-          -1)
+  if (v.m_symmetryOn && AllSet(m_mirrorCorners) && !MakesNewQuad(m_mirrorCorners))
     for (int& m : m_mirrorCorners) m = -1;
+  return true;
+}
+
+bool Bridge::MakesNewQuad(const int q[4]) const {
+  return m_view->FindQuad(q[0], q[1], q[2], q[3]) == -1 && ClosesOneQuad(q);
+}
+
+// Past a rung of a quad already made, the four border vertices nearest the
+// pointer are often three of one row and one of the other, and they may
+// well surround the pointer: joined, they would cut the quad beside them
+// into triangles or leave an edge with three faces. Only a loop that adds
+// one clean quad bridges the slot.
+bool Bridge::ClosesOneQuad(const int q[4]) const {
+  const QvView& v = *m_view;
+  for (int k = 0; k < 4; ++k) {
+    if (q[k] < 0 || q[k] >= v.m_numVertices) return false;
+    for (int j = 0; j < k; ++j)
+      if (q[j] == q[k]) return false;
+  }
+  if (v.FindEdge(q[0], q[2]) != -1 || v.FindEdge(q[1], q[3]) != -1) return false;
+  bool isNew[4];
+  int added = 0;
+  for (int k = 0; k < 4; ++k) {
+    const int e = v.FindEdge(q[k], q[(k + 1) % 4]);
+    isNew[k] = e == -1;
+    if (isNew[k])
+      ++added;
+    else if (v.m_edges[e].faces.size() >= 2)
+      return false;
+  }
+  if (added == 0) return false;
+  // Two new sides meeting at a corner that already has edges: the other
+  // three corners run along one border and that corner sits alone across
+  // the gap. A loose vertex there is the fourth corner of a filled notch.
+  if (added == 2)
+    for (int k = 0; k < 4; ++k)
+      if (isNew[k] && isNew[(k + 1) % 4] && !v.m_vertices[q[(k + 1) % 4]].edges.empty())
+        return false;
+
+  // The neighbours of a corner once the new sides are in.
+  auto neighbours = [&](int corner) {
+    std::vector<int> around;
+    for (int e : v.m_vertices[corner].edges) {
+      const int other = v.EdgeOtherVertex(corner, e);
+      if (other >= 0) around.push_back(other);
+    }
+    for (int k = 0; k < 4; ++k)
+      if (isNew[k]) {
+        if (q[k] == corner) around.push_back(q[(k + 1) % 4]);
+        if (q[(k + 1) % 4] == corner) around.push_back(q[k]);
+      }
+    std::sort(around.begin(), around.end());
+    around.erase(std::unique(around.begin(), around.end()), around.end());
+    return around;
+  };
+  auto joined = [&](int a, int b) {
+    if (v.FindEdge(a, b) != -1) return true;
+    for (int k = 0; k < 4; ++k)
+      if (isNew[k] && ((q[k] == a && q[(k + 1) % 4] == b) || (q[k] == b && q[(k + 1) % 4] == a)))
+        return true;
+    return false;
+  };
+  // Every cycle of three or four edges through a new side becomes a face;
+  // the only one allowed is the quad itself.
+  for (int k = 0; k < 4; ++k) {
+    if (!isNew[k]) continue;
+    const int a = q[k], b = q[(k + 1) % 4];
+    const std::vector<int> aroundA = neighbours(a), aroundB = neighbours(b);
+    for (int c : aroundB) {
+      if (c == a) continue;
+      if (std::binary_search(aroundA.begin(), aroundA.end(), c)) return false;
+      for (int d : aroundA) {
+        if (d == b || d == c || !joined(c, d)) continue;
+        if (c != q[(k + 2) % 4] || d != q[(k + 3) % 4]) return false;
+      }
+    }
+  }
   return true;
 }
 
@@ -300,6 +377,16 @@ bool Bridge::AddQuad(const int q[4], bool updateLastOnly) {
   return added;
 }
 
+void Bridge::BridgeCandidateQuads(bool updateLastOnly) {
+  if (AddQuad(m_corners, updateLastOnly)) m_created = 1;
+  // The mirror image is looked at again with the first quad in: near the
+  // plane the two may share corners and sides.
+  if (m_view->m_symmetryOn && AllSet(m_mirrorCorners) && MakesNewQuad(m_mirrorCorners) &&
+      AddQuad(m_mirrorCorners, updateLastOnly))
+    m_created = 1;
+  ClearCorners();
+}
+
 void Bridge::OnLMouseDown(int x, int y) {
   QvTool::OnLMouseDown(x, y);
   m_created = 0;
@@ -333,8 +420,7 @@ void Bridge::OnLMouseDown(int x, int y) {
     }
     step.Changed(kQvEditRecords);
   } else if (FindQuadCandidates(x, y)) {
-    if (AddQuad(m_corners, false)) m_created = 1;
-    if (sym && AllSet(m_mirrorCorners) && AddQuad(m_mirrorCorners, false)) m_created = 1;
+    BridgeCandidateQuads(false);
   }
   m_buttonState = 1;
 }
@@ -405,7 +491,6 @@ void Bridge::OnMouseMove(int x, int y) {
     }
     step.Changed(kQvEditRecords);
   } else if (FindQuadCandidates(x, y)) {
-    if (AddQuad(m_corners, true)) m_created = 1;
-    if (sym && AllSet(m_mirrorCorners) && AddQuad(m_mirrorCorners, true)) m_created = 1;
+    BridgeCandidateQuads(true);
   }
 }

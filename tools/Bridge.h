@@ -53,6 +53,13 @@ class Bridge : public QvTool {
   // The counterparts of the set candidate corners across the active plane;
   // all -1 without symmetry.
   void FindMirroredCorners();
+  // Whether joining the corners in this order into a loop of four edges
+  // gives the mesh exactly one new face, the quad q0-q1-q2-q3: at least one
+  // side is still to add, no diagonal is there, no side already has two
+  // faces, the new sides close no other cycle of three or four edges (a
+  // triangle, or a second quad), and two new sides meet only at a corner
+  // that has no edge yet (else the other three run along one border).
+  bool ClosesOneQuad(const int q[4]) const;
 
   // The view the tool works on, from its facade.
   QvToolView m_view{*this};
@@ -82,9 +89,15 @@ class Bridge : public QvTool {
   bool AddBridgeEdge(int a, int b, int update);
   void RecordEdge(int a, int b);
   bool InPressRecord(int vertex) const;
+  // The corners are no quad yet and joining them closes one (ClosesOneQuad).
+  bool MakesNewQuad(const int q[4]) const;
   // Adds the quad (or the mirrored quad) as four edges; with updateLastOnly
   // only the closing edge updates the geometry.
   bool AddQuad(const int q[4], bool updateLastOnly);
+  // Bridges the candidate quad and, with symmetry, its mirror image when
+  // that still closes one quad once the first is in; the candidates are then
+  // spent, as a search at the pointer would now find nothing there.
+  void BridgeCandidateQuads(bool updateLastOnly);
   // The press's undo step, when it bridged anything.
   void FinishPress();
 };

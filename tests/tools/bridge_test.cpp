@@ -99,10 +99,15 @@ TEST_F(BridgeTest, FacesClickInTheGapOrdersTheCornersAroundTheQuad) {
   Faces();
   ASSERT_EQ(tool->m_mode, 2);
   // Nearest first: A1 and B1 tie (the lower index, A1, wins), then A2, B2.
-  Click(0.1f, 0.0f);
+  // The preview orders them as the click does.
+  MoveTo(0.1f, 0.0f);
   const int a1 = st.aInner[2], a2 = st.aInner[3], b1 = st.bInner[2], b2 = st.bInner[3];
   EXPECT_EQ(std::vector<int>(tool->m_corners, tool->m_corners + 4),
             std::vector<int>({a1, a2, b2, b1}));
+  Click(0.1f, 0.0f);
+  // The quad made is outlined no more: the slot is no candidate now.
+  EXPECT_EQ(std::vector<int>(tool->m_corners, tool->m_corners + 4),
+            std::vector<int>({-1, -1, -1, -1}));
   EXPECT_EQ(fx.scene.m_numFaces, faces + 1);
   EXPECT_NE(fx.scene.FaceWithCorners({a1, a2, b2, b1}, true), -1);
   EXPECT_EQ(Steps(), std::vector<std::string>({"bridge"}));
@@ -135,6 +140,59 @@ TEST_F(BridgeTest, FacesClicksThatMustAddNothing) {
     EXPECT_EQ(fx.scene.m_numEdges, edges);
     EXPECT_EQ(Steps().size(), steps);
     EXPECT_EQ(tool->m_corners[0], -1);
+  }
+}
+
+// Which loops of four corners bridge a slot: only one that gives the mesh
+// exactly one new face, the quad, with two corners on each side of the gap.
+TEST_F(BridgeTest, AQuadIsBridgedOnlyWhereItClosesOneCleanQuad) {
+  // Row A at y = -0.1 and row B at y = 0.1, four each, x = -0.3 .. 0.3; two
+  // loose vertices P and Q above B.
+  enum { A0, A1, A2, A3, B0, B1, B2, B3, P, Q };
+  const std::vector<std::pair<int, int>> rows = {{A0, A1}, {A1, A2}, {A2, A3},
+                                                 {B0, B1}, {B1, B2}, {B2, B3}};
+  auto with = [&rows](std::vector<std::pair<int, int>> more) {
+    more.insert(more.begin(), rows.begin(), rows.end());
+    return more;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, int>> edges;
+    std::vector<int> quad;
+    bool closes;
+  };
+  const Case cases[] = {
+      {"the first slot between two rows", rows, {A0, A1, B1, B0}, true},
+      {"the slot after a quad", with({{A0, B0}, {A1, B1}}), {A1, A2, B2, B1}, true},
+      {"three of one row past a rung", with({{A0, B0}, {A1, B1}}), {A0, A1, A2, B1}, false},
+      {"three of one row before any rung", rows, {A0, A1, A2, B1}, false},
+      {"a slot crossing a rung", with({{A0, B0}, {A1, B1}}), {A0, A2, B2, B0}, false},
+      {"four loose vertices", {}, {A0, A1, B1, B0}, true},
+      {"a notch filled from a loose vertex", {{A0, A1}, {A1, B1}}, {A0, A1, B1, B0}, true},
+      {"a side with two faces already",
+       with({{A0, B0}, {A1, B1}, {A2, B2}}),
+       {A1, B1, Q, P},
+       false},
+      {"a new side closing a second quad",
+       with({{A1, P}, {P, Q}, {Q, B1}}),
+       {A0, A1, B1, B0},
+       false},
+      {"every side there already", with({{A0, B0}, {A1, B1}}), {A0, A1, B1, B0}, false},
+      {"a corner twice", rows, {A0, A1, A1, B0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvTestScene& s = fx.scene;
+    s.ClearScene();
+    std::vector<int> at;
+    for (int i = 0; i < 4; ++i) at.push_back(s.AddVertexAt(-0.3f + 0.2f * i, -0.1f, 0));
+    for (int i = 0; i < 4; ++i) at.push_back(s.AddVertexAt(-0.3f + 0.2f * i, 0.1f, 0));
+    at.push_back(s.AddVertexAt(-0.1f, 0.3f, 0));
+    at.push_back(s.AddVertexAt(0.1f, 0.3f, 0));
+    for (const auto& [a, b] : c.edges) s.AddEdge(at[a], at[b], 0);
+    s.UpdateGeometry(0, 0);
+    const int q[4] = {at[c.quad[0]], at[c.quad[1]], at[c.quad[2]], at[c.quad[3]]};
+    EXPECT_EQ(tool->ClosesOneQuad(q), c.closes);
   }
 }
 
@@ -212,12 +270,18 @@ TEST_F(BridgeTest, SymmetryBridgesTheMirrorWhenEveryCounterpartIsInTolerance) {
     tool->Activate();
     Faces();
     const int faces = fx.scene.m_numFaces;
+    // The preview finds the mirrored corners the click then bridges.
+    MoveTo(0.3f + c.bOffset / 2, 0.0f);
+    const std::vector<int> corners(tool->m_corners, tool->m_corners + 4);
+    const std::vector<int> mirrored(tool->m_mirrorCorners, tool->m_mirrorCorners + 4);
     Click(0.3f + c.bOffset / 2, 0.0f);
     EXPECT_EQ(fx.scene.m_numFaces, faces + c.quads);
     if (c.quads == 2)
       for (int k = 0; k < 4; ++k) {
-        const QvVertex& p = fx.scene.m_vertices[tool->m_corners[k]];
-        const QvVertex& m = fx.scene.m_vertices[tool->m_mirrorCorners[k]];
+        ASSERT_GE(corners[k], 0);
+        ASSERT_GE(mirrored[k], 0);
+        const QvVertex& p = fx.scene.m_vertices[corners[k]];
+        const QvVertex& m = fx.scene.m_vertices[mirrored[k]];
         EXPECT_FLOAT_EQ(m.x, -p.x);
         EXPECT_FLOAT_EQ(m.y, p.y);
       }
