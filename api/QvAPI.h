@@ -41,6 +41,10 @@ struct QvFileDialogArgs {
   const char* folder = "";
   const char* defaultFile = "";
   const char* wildcard = "*.*";
+  // The kind of file asked for: dialogs of one kind given no folder open
+  // where the user last chose a file of that kind. Null: the message names
+  // the kind (the dialog is a kind of its own).
+  const char* kind = nullptr;
   std::string* path = nullptr;
   std::string* directory = nullptr;
   std::string* name = nullptr;

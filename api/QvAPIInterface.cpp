@@ -44,8 +44,9 @@ void SplitChosenPath(const std::string& path, const QvFileDialogArgs& args) {
 int FileDialog(QvScene* s, QvFileChooser::Mode mode, const QvFileDialogArgs& args) {
   if (!s) return 0;
   std::string path;
-  const bool chosen = s->m_fileChooser && s->m_fileChooser->ChooseFile(
-                                              mode, Text(args.message), Text(args.folder),
+  const std::string kind = args.kind ? args.kind : Text(args.message);
+  const bool chosen = s->m_fileChooser && s->m_fileChooser->ChooseFileOfKind(
+                                              kind, mode, Text(args.message), Text(args.folder),
                                               Text(args.defaultFile), Text(args.wildcard), path);
   if (chosen) SplitChosenPath(path, args);
   s->Render();

@@ -135,8 +135,9 @@ QvObjModel* QvScene::ReadReferenceOrLocate(std::string& path) {
     const std::string near = QvParentFolder(path);
     const std::string folder = FolderExists(near) ? near : m_projectFolder + "/Meshes";
     std::string chosen;
-    if (!m_fileChooser || !m_fileChooser->ChooseFile(QvFileChooser::kOpen, kLoadReferenceTitle,
-                                                     folder, "", kLocateWildcard, chosen)) {
+    if (!m_fileChooser || !m_fileChooser->ChooseFileOfKind(
+                              kQvReferenceFileKind, QvFileChooser::kOpen, kLoadReferenceTitle,
+                              folder, "", kLocateWildcard, chosen)) {
       return nullptr;
     }
     path = chosen;
@@ -160,9 +161,9 @@ int QvScene::LoadReferenceMesh(const char* path, int yUp) {
     file = path;
     model = ReadReferenceOrLocate(file);
     timing = file != path;
-  } else if (m_fileChooser &&
-             m_fileChooser->ChooseFile(QvFileChooser::kOpen, kLoadReferenceTitle,
-                                       m_projectFolder + "/Meshes", "", kReferenceWildcard, file)) {
+  } else if (m_fileChooser && m_fileChooser->ChooseFileOfKind(
+                                  kQvReferenceFileKind, QvFileChooser::kOpen, kLoadReferenceTitle,
+                                  m_projectFolder + "/Meshes", "", kReferenceWildcard, file)) {
     Render();
     model = ReadReferenceOrLocate(file);
     timing = 1;

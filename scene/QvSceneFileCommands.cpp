@@ -40,9 +40,9 @@ std::string QvScene::SaveFolder() const {
 bool QvScene::AskForSceneFile(int save, const char* title, const std::string& defaultName,
                               std::string& path) {
   if (!m_fileChooser) return false;
-  return m_fileChooser->ChooseFile(save ? QvFileChooser::kSave : QvFileChooser::kOpen, title,
-                                   save ? SaveFolder() : ScenesFolder(), defaultName,
-                                   kSceneWildcard, path);
+  return m_fileChooser->ChooseFileOfKind(
+      kQvSceneFileKind, save ? QvFileChooser::kSave : QvFileChooser::kOpen, title,
+      save ? SaveFolder() : ScenesFolder(), defaultName, kSceneWildcard, path);
 }
 
 void QvScene::FinishLoad(const char* stepName) {

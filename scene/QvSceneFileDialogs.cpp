@@ -1,5 +1,7 @@
 #include "scene/QvSceneFileDialogs.h"
 
+#include <sys/stat.h>
+
 #include <vector>
 
 #include "scene/QvFileIo.h"
@@ -66,4 +68,41 @@ std::string QvOfferedSaveName(const std::string& path) {
   const size_t dot = name.rfind('.');
   if (dot != std::string::npos && dot > 0) name.resize(dot);
   return name;
+}
+
+namespace {
+
+bool IsFolder(const std::string& path) {
+  struct stat info;
+  return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+std::string QvFileFolders::StartFolder(const std::string& kind, const std::string& given) const {
+  if (IsFolder(given)) return given;
+  for (const auto& entry : m_byKind)
+    if (entry.first == kind && IsFolder(entry.second)) return entry.second;
+  if (IsFolder(m_last)) return m_last;
+  return m_home;
+}
+
+void QvFileFolders::Chose(const std::string& kind, const std::string& path) {
+  if (path.empty()) return;
+  const std::string folder = path.back() == '/'
+                                 ? (path.size() > 1 ? path.substr(0, path.size() - 1) : path)
+                                 : QvParentFolder(path);
+  m_last = folder;
+  for (auto& entry : m_byKind)
+    if (entry.first == kind) {
+      entry.second = folder;
+      return;
+    }
+  m_byKind.emplace_back(kind, folder);
+}
+
+bool QvFileFolders::Knows(const std::string& kind) const {
+  for (const auto& entry : m_byKind)
+    if (entry.first == kind) return true;
+  return false;
 }

@@ -4,11 +4,19 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 // The titles of the load and merge dialogs, which are also the captions of
 // the messages the scene readers show.
 constexpr const char* kQvLoadSceneTitle = "Load Scene";
 constexpr const char* kQvMergeSceneTitle = "Merge Scene";
+
+// The kind of file the scene dialogs (load, merge, save as, which also
+// exports OBJ) ask for: they open where the user last chose one of them.
+constexpr const char* kQvSceneFileKind = "scene files";
+// The reference meshes: the view's and the Bake window's custom one.
+constexpr const char* kQvReferenceFileKind = "reference meshes";
 
 class QvFileChooser {
  public:
@@ -20,6 +28,41 @@ class QvFileChooser {
   virtual bool ChooseFile(Mode mode, const std::string& title, const std::string& folder,
                           const std::string& defaultName, const std::string& wildcard,
                           std::string& path) = 0;
+  // The same for a file of the named kind: dialogs of one kind given no
+  // folder (or one that is not there) open where the user last chose a file
+  // of that kind (QvFileFolders). A dialog asked through ChooseFile is a
+  // kind of its own, named by its title. A chooser that keeps no folders
+  // asks as ChooseFile does.
+  virtual bool ChooseFileOfKind(const std::string& kind, Mode mode, const std::string& title,
+                                const std::string& folder, const std::string& defaultName,
+                                const std::string& wildcard, std::string& path) {
+    (void)kind;
+    return ChooseFile(mode, title, folder, defaultName, wildcard, path);
+  }
+};
+
+// Where the user last chose a file of each kind, for a dialog to open in
+// when its caller gives it no folder, as the desktop's dialogs do; never
+// the program's working folder, which holds its data, not the user's work.
+class QvFileFolders {
+ public:
+  // home: where dialogs open before the user has chosen any file.
+  explicit QvFileFolders(std::string home) : m_home(std::move(home)) {}
+  // The folder a dialog of the kind opens in: the given folder where it is
+  // one; else the folder of the file last chosen in a dialog of that kind;
+  // else of the file last chosen in any dialog; else home. A remembered
+  // folder that is gone since is passed over.
+  std::string StartFolder(const std::string& kind, const std::string& given) const;
+  // The user chose path (a file, or a folder ending in '/') in a dialog of
+  // the kind.
+  void Chose(const std::string& kind, const std::string& path);
+  // Whether a file of the kind was chosen yet.
+  bool Knows(const std::string& kind) const;
+
+ private:
+  std::string m_home;
+  std::vector<std::pair<std::string, std::string>> m_byKind;  // kind, folder
+  std::string m_last;                                         // of any kind
 };
 
 // The path a save dialog's answer stands for: the ending the user typed

@@ -37,6 +37,7 @@
 #include "app/gui/QorvaneFrmApp.h"
 #include "app/gui/QvAppIconData.h"
 #include "app/gui/QvDialogAskerGui.h"
+#include "app/gui/QvFileDialogName.h"
 #include "app/gui/QvHotkeysFrm.h"
 #include "app/gui/QvMenuBarView.h"
 #include "app/gui/QvModalExit.h"
@@ -638,22 +639,51 @@ void Qv3DFrame::RecoverBackup() {
 bool Qv3DFrame::ChooseFile(Mode mode, const std::string& title, const std::string& folder,
                            const std::string& defaultName, const std::string& wildcard,
                            std::string& path) {
+  return ChooseFileOfKind(title, mode, title, folder, defaultName, wildcard, path);
+}
+
+bool Qv3DFrame::ChooseFileOfKind(const std::string& kind, Mode mode, const std::string& title,
+                                 const std::string& folder, const std::string& defaultName,
+                                 const std::string& wildcard, std::string& path) {
+  if (!ChooseFileIn(mode, title, StartFolderOf(kind, folder, defaultName), defaultName, wildcard,
+                    path))
+    return false;
+  m_fileFolders.Chose(kind, path);
+  return true;
+}
+
+std::string Qv3DFrame::StartFolderOf(const std::string& kind, const std::string& folder,
+                                     const std::string& defaultName) {
+  // The scene files were last chosen where the newest recent file lies,
+  // also in an earlier run.
+  if (kind == kQvSceneFileKind && !m_fileFolders.Knows(kind) && m_canvas &&
+      !m_canvas->m_recentFiles.empty())
+    m_fileFolders.Chose(kind, m_canvas->m_recentFiles.back());
+  // Callers may offer a whole path (the bake window offers the map's last
+  // file): the dialog opens in its folder.
+  const std::string given =
+      defaultName.find('/') != std::string::npos ? QvParentFolder(defaultName) : folder;
+  return m_fileFolders.StartFolder(kind, given);
+}
+
+bool Qv3DFrame::ChooseFileIn(Mode mode, const std::string& title, const std::string& folder,
+                             const std::string& defaultName, const std::string& wildcard,
+                             std::string& path) {
   const long style =
       mode == kSave ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
-  std::string startFolder = folder, startName = defaultName;
-  // Callers may offer a whole path (the bake window offers the map's last
-  // file); the dialog takes its folder and its name apart.
-  if (startName.find('/') != std::string::npos) {
-    startFolder = QvParentFolder(startName);
-    startName = QvFileNameOf(startName);
-  }
+  std::string startFolder = folder, startName = QvFileNameOf(defaultName);
   for (;;) {
     wxFileDialog dialog(this, wxString::FromUTF8(title), wxString::FromUTF8(startFolder),
                         wxString::FromUTF8(startName), wxString::FromUTF8(wildcard), style);
     // The toolkit gives the offered name the first filter's extension as it
-    // sets the filter; offered again without it, the name the user types
-    // over the highlight is the whole name (QvOfferedSaveName).
-    if (mode == kSave) dialog.SetFilename(wxString::FromUTF8(startName));
+    // sets the filter, and highlights only the part before its last dot:
+    // offered again as given, all of it highlighted, the name the user
+    // types over the highlight is the whole name, whatever dots the offered
+    // one holds ("a.v2").
+    if (mode == kSave) {
+      dialog.SetFilename(wxString::FromUTF8(startName));
+      QvSelectWholeNameOnFocus(dialog);
+    }
     if (dialog.ShowModal() != wxID_OK) return false;
     const std::string typed = ToUtf8(dialog.GetPath());
     path = mode == kSave ? QvPathForChosenFilter(typed, wildcard, dialog.GetFilterIndex()) : typed;

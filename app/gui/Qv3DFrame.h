@@ -132,6 +132,9 @@ class Qv3DFrame : public wxFrame, public QvFrameCore, public QvFileChooser {
   bool ChooseFile(Mode mode, const std::string& title, const std::string& folder,
                   const std::string& defaultName, const std::string& wildcard,
                   std::string& path) override;
+  bool ChooseFileOfKind(const std::string& kind, Mode mode, const std::string& title,
+                        const std::string& folder, const std::string& defaultName,
+                        const std::string& wildcard, std::string& path) override;
 
   // Command callbacks of "about" and "help".
   void ShowAbout() override;
@@ -169,6 +172,12 @@ class Qv3DFrame : public wxFrame, public QvFrameCore, public QvFileChooser {
 
  private:
   void CreateGUIControls();
+  // The folder a dialog of the kind opens in (QvFileFolders).
+  std::string StartFolderOf(const std::string& kind, const std::string& folder,
+                            const std::string& defaultName);
+  // The toolkit's dialog in that folder, offering the name of defaultName.
+  bool ChooseFileIn(Mode mode, const std::string& title, const std::string& folder,
+                    const std::string& defaultName, const std::string& wildcard, std::string& path);
   void CreateSplash();
   void LogSystemReport();
   // The six extensions; false when a required one is missing.
@@ -192,6 +201,9 @@ class Qv3DFrame : public wxFrame, public QvFrameCore, public QvFileChooser {
   QvPanel* m_panel = nullptr;  // the client panel "panel", parent of the view
   Qv3DGroupsFrame* m_groupsWindow = nullptr;
   Qv3DGLCanvas* m_canvas = nullptr;
+  // Where the user last chose a file of each kind, for the dialogs given no
+  // folder; the scene files start from the newest recent file.
+  QvFileFolders m_fileFolders{QvHomeFolder()};
   LogFrame* m_logWindow = nullptr;
   wxMenuBar* m_menuBar = nullptr;
   QvMenuBarView* m_menuBarView = nullptr;

@@ -15,6 +15,7 @@
 #include "extensions/bake/BakeProjectPaths.h"
 #include "extensions/bake/BakeSkylight.h"
 #include "scene/QvFileIo.h"
+#include "scene/QvSceneFileDialogs.h"
 #include "view/QvExtWindow.h"
 #include "view/QvView.h"
 
@@ -182,7 +183,8 @@ void Bake::PickMapFile(int map) {
     // is taken in it too.
     std::string chosen;
     if (!BakeAskForFile(*m_api, kBakeSaveDialog, picker->title, folder,
-                        BakeMapFilePath(current, offer.type), offer.wildcard, chosen))
+                        BakeMapFilePath(current, offer.type), offer.wildcard, chosen,
+                        kBakeMapFileKind))
       continue;
     chosen = BakeMapFilePath(chosen, offer.type);
     m_maps.options.outputPath[map] = chosen;
@@ -224,7 +226,7 @@ void Bake::PickCageFile() {
   const std::string folder = BakeProjectFolder(m_api->m_projectFolder, "Scenes");
   std::string chosen;
   if (BakeAskForFile(*m_api, kBakeOpenDialog, "Use custom cage", folder, current, kObjWildcard,
-                     chosen)) {
+                     chosen, kBakeCageFileKind)) {
     window->SetString("cagefile", chosen);
     // A file picked again is read again (it may have changed on disk).
     CommitCageFile(true);
@@ -269,7 +271,7 @@ void Bake::PickReferenceFile() {
   const std::string folder = BakeProjectFolder(m_api->m_projectFolder, "Meshes");
   std::string chosen;
   if (!BakeAskForFile(*m_api, kBakeOpenDialog, "Use custom reference mesh", folder, current,
-                      kReferenceWildcard, chosen))
+                      kReferenceWildcard, chosen, kQvReferenceFileKind))
     return;
   window->SetString("reffile", chosen);
   // A file picked again is read again (it may have changed on disk).

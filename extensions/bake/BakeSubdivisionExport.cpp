@@ -61,6 +61,7 @@ void Bake::SaveSubdivision() {
   args.folder = project && FolderExists(meshes) ? meshes.c_str() : "";
   args.defaultFile = "subdivision.obj";
   args.wildcard = "Alias OBJ files (*.obj)|*.obj";
+  args.kind = "subdivision exports";
   args.path = &path;
   if (!m_api->FileSaveDialog(args)) return;
   s.subdObjPath = path;

@@ -9,7 +9,11 @@
 //    their paths and reasons, the map that can be written is, and the log
 //    names every path and counts the files;
 //  - a cage file typed into its field is taken once its entry is done, and
-//    the cage is gathered once then, not at every key.
+//    the cage is gathered once then, not at every key;
+//  - a name typed over the one a map's "..." offers is the whole name, what
+//    dots either holds ("normal.v2" offered, "retopo final.tga" typed), and
+//    a dialog given no file opens where the last map was chosen; the cage's
+//    "..." likewise opens where the last cage was chosen.
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
 #include <wx/modalhook.h>
@@ -169,6 +173,10 @@ class BakeMapFilesDisplayTest : public testing::Test {
   // The log since the test's mark (or the last Mark).
   std::string NewLog() const { return ReadFileText(kLogFile).substr(m_mark); }
   void Mark() { m_mark = ReadFileText(kLogFile).size(); }
+  // True once the log since the mark holds the text (a dialog's answer).
+  bool Logged(const std::string& text) const {
+    return QvWaitFor([&] { return NewLog().find(text) != std::string::npos; }, 20000);
+  }
 
   // Scrolls the panel so the control stands well inside the window and
   // gives its place on the screen.
@@ -223,6 +231,22 @@ Qv3DFrame* BakeMapFilesDisplayTest::s_frame = nullptr;
 Bake* BakeMapFilesDisplayTest::s_bake = nullptr;
 QvExtFrameBase* BakeMapFilesDisplayTest::s_window = nullptr;
 MessageBoxes* BakeMapFilesDisplayTest::s_boxes = nullptr;
+
+// Answers the dialog of that title once it is up, as a user does: the keys
+// (xdotool's names) pressed first, the text typed, then Return. A dialog
+// still up seconds later is closed with Escape, so that an answer it did not
+// take fails the test instead of holding it in the dialog.
+void AnswerDialog(const std::string& title, const std::string& keys, const std::string& typed) {
+  const std::string window = "--onlyvisible --name '^" + title + "$'";
+  // One xdotool for each step: "type" takes every word after it as text.
+  std::string steps =
+      "timeout 30 xdotool search --sync " + window + " windowfocus --sync && sleep 0.5";
+  if (!keys.empty()) steps += " && xdotool key --clearmodifiers " + keys + " && sleep 0.5";
+  if (!typed.empty()) steps += " && xdotool type --delay 30 '" + typed + "' && sleep 0.3";
+  steps += " && xdotool key --clearmodifiers Return; sleep 4; timeout 5 xdotool search " + window +
+           " windowfocus key Escape";
+  (void)std::system(("( (" + steps + ") >/dev/null 2>&1 &)").c_str());
+}
 
 // The first bytes of a TIFF file, in either byte order.
 bool IsTiff(const std::string& bytes) {
@@ -340,6 +364,58 @@ TEST_F(BakeMapFilesDisplayTest, ATypedCageFileIsTakenWhenItsEntryIsDone) {
   EXPECT_EQ(s_bake->m_cage.customCagePath, other);
   ASSERT_TRUE(Click("usecustomcage"));
   EXPECT_TRUE(QvWaitFor([] { return !s_window->GetBool("usecustomcage"); }));
+}
+
+TEST_F(BakeMapFilesDisplayTest, ANameTypedOverTheOfferedOneIsTheWholeName) {
+  const std::string maps = s_scratch + "/map versions";
+  fs::create_directories(maps);
+  s_window->SetString("normalmapfile", maps + "/normal.v2.tga");
+  // Each typed over the name the dialog offers, the last answer's.
+  const struct {
+    const char* typed;
+    const char* taken;
+  } cases[] = {
+      {"retopo final.tga", "retopo final.tga"},
+      {"normal.v3", "normal.v3.tga"},  // no ending of the format's: it gets it
+      {"a.b.c.tga", "a.b.c.tga"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const std::string taken = maps + "/" + c.taken;
+    AnswerDialog("Save normal map as", "", c.typed);
+    Mark();
+    ASSERT_TRUE(Click("setnormalmapfile"));
+    EXPECT_TRUE(Logged("Save normalmap as \n" + taken + "\n")) << NewLog();
+    EXPECT_EQ(s_window->GetString("normalmapfile"), taken);
+  }
+  // A map without a file yet: its dialog opens where the last map was
+  // chosen, and the name typed there is taken in that folder.
+  s_window->SetString("cavitymapfile", "");
+  AnswerDialog("Save cavity map as", "", "cavity.v2");
+  Mark();
+  ASSERT_TRUE(Click("setcavitymapfile"));
+  EXPECT_TRUE(Logged("Save cavitymap as \n" + maps + "/cavity.v2.tga\n")) << NewLog();
+  EXPECT_EQ(s_window->GetString("cavitymapfile"), maps + "/cavity.v2.tga");
+}
+
+TEST_F(BakeMapFilesDisplayTest, TheCageDialogOpensWhereTheLastCageWasChosen) {
+  const std::string cages = s_scratch + "/cage versions";
+  for (const char* name : {"cage.v1.obj", "cage.v2.obj"}) WriteAll(cages + "/" + name, GridCage());
+  // The field's file is offered and taken as it is.
+  s_window->SetString("cagefile", cages + "/cage.v1.obj");
+  AnswerDialog("Use custom cage", "", "");
+  Mark();
+  ASSERT_TRUE(Click("setcagefile"));
+  ASSERT_TRUE(Logged("Use custom cage: \n" + cages + "/cage.v1.obj\n")) << NewLog();
+  // With the field empty the dialog opens in that folder: a bare name typed
+  // into its location field is a file there.
+  s_window->SetString("cagefile", "");
+  AnswerDialog("Use custom cage", "ctrl+l", "cage.v2.obj");
+  Mark();
+  ASSERT_TRUE(Click("setcagefile"));
+  EXPECT_TRUE(Logged("Use custom cage: \n" + cages + "/cage.v2.obj\n")) << NewLog();
+  EXPECT_EQ(s_window->GetString("cagefile"), cages + "/cage.v2.obj");
+  s_window->SetString("cagefile", "");
 }
 
 }  // namespace

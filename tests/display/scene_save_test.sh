@@ -11,7 +11,10 @@
 #  - Save As, a name typed over the one it offers (as a user types, over the
 #    highlighted name, the type list left at scenes): "work.qvs" saves
 #    work.qvs, which becomes the scene; "Shape.OBJ" exports OBJ and the
-#    scene stays work.qvs; a bare "bare" saves bare.qvs.
+#    scene stays work.qvs; a bare "bare" saves bare.qvs;
+#  - after a save as "a.v2.qvs" the dialog offers "a.v2": "export1.obj"
+#    typed over it exports an OBJ and the title stays; "retopo final.qvs"
+#    saves exactly that; "retopo.final.v3" saves retopo.final.v3.qvs.
 # Screenshots go to the output folder.
 #
 # usage: scene_save_test.sh <qorvane program> <box mesh> [output folder]
@@ -62,7 +65,7 @@ type_over_offer() {
   timeout 5 xdotool windowfocus --sync "$chooser" 2>/dev/null
   timeout 10 xdotool type --delay 40 "$1"
   sleep 0.3
-  qv_screenshot root "$out/save_as_$1.png" || echo "(no screenshot)"
+  qv_screenshot root "$out/save_as_${1// /_}.png" || echo "(no screenshot)"
   qv_keys Return
   qv_wait_window_gone "$chooser" 10 || qv_fail "Save Scene As did not close on Return"
 }
@@ -94,9 +97,10 @@ save_as_typing() {
 }
 # Fails unless the folder holds exactly the scene files and exports named.
 only_files() {
-  local listed
-  listed=$(cd "$work" && ls | sort | tr '\n' ' ')
-  [ "$listed" = "$* " ] || qv_fail "the scene's folder holds: $listed"
+  local listed expected
+  listed=$(cd "$work" && ls | LC_ALL=C sort | tr '\n' '|')
+  expected=$(printf '%s\n' "$@" | LC_ALL=C sort | tr '\n' '|')
+  [ "$listed" = "$expected" ] || qv_fail "the scene's folder holds: $listed"
 }
 is_scene() { grep -q '<qorvanescene' "$1"; }
 is_obj() { grep -q '^v ' "$1" && grep -q '^f ' "$1" && ! grep -q '<qorvanescene' "$1"; }
@@ -121,5 +125,30 @@ is_scene "$work/bare.qvs" || qv_fail "bare.qvs is no scene"
 qv_until 10 title_is "Qorvane 2.00 Linux  - $work/bare.qvs" || qv_fail "after bare the title is \"$(title)\""
 only_files Shape.OBJ bare.qvs patch.qvs patch2.obj work.qvs
 echo "bare typed: the scene saved as bare.qvs"
+
+# A versioned name: the dialogs after it offer "a.v2", and a name typed over
+# that offer is the whole name, whatever dots either holds.
+save_as_typing a.v2.qvs
+qv_until 10 title_is "Qorvane 2.00 Linux  - $work/a.v2.qvs" || qv_fail "after a.v2.qvs the title is \"$(title)\""
+is_scene "$work/a.v2.qvs" || qv_fail "a.v2.qvs is no scene"
+save_as_typing export1.obj
+qv_until 10 test -s "$work/export1.obj" || qv_fail "export1.obj was not written: $(cd "$work" && ls | tr '\n' ' ')"
+is_obj "$work/export1.obj" || qv_fail "export1.obj is no OBJ export"
+title_is "Qorvane 2.00 Linux  - $work/a.v2.qvs" || qv_fail "the export retitled the window: \"$(title)\""
+only_files Shape.OBJ a.v2.qvs bare.qvs export1.obj patch.qvs patch2.obj work.qvs
+echo "export1.obj typed over a.v2: exported, the scene still a.v2.qvs"
+save_as_typing "retopo final.qvs"
+qv_until 10 title_is "Qorvane 2.00 Linux  - $work/retopo final.qvs" ||
+  qv_fail "after \"retopo final.qvs\" the title is \"$(title)\""
+is_scene "$work/retopo final.qvs" || qv_fail "retopo final.qvs is no scene"
+only_files Shape.OBJ a.v2.qvs bare.qvs export1.obj patch.qvs patch2.obj "retopo final.qvs" work.qvs
+echo "\"retopo final.qvs\" typed over a.v2: saved as that, and titled so"
+# A name with a dot of its own and no ending of ours gets the type list's.
+save_as_typing retopo.final.v3
+qv_until 10 title_is "Qorvane 2.00 Linux  - $work/retopo.final.v3.qvs" ||
+  qv_fail "after retopo.final.v3 the title is \"$(title)\""
+only_files Shape.OBJ a.v2.qvs bare.qvs export1.obj patch.qvs patch2.obj "retopo final.qvs" \
+  retopo.final.v3.qvs work.qvs
+echo "retopo.final.v3 typed over \"retopo final\": saved as retopo.final.v3.qvs"
 qv_stop 60 || qv_fail "the program did not end within 60 s"
 echo "PASS"
