@@ -144,6 +144,13 @@ std::string QvObjModel::UnreadLeftOut(const QvObjModel* model, const char* what)
     text += "Left out " + std::to_string(model->unreadStatementCount) + " lines of " + what +
             " that are not read (the first: \"" + model->firstUnreadStatement + "\").\n";
   }
+  if (model->unreadColourCount > 0) {
+    text +=
+        model->unreadColourCount == 1
+            ? "Left out the colour of 1 vertex of " + std::string(what) + " given on its v line.\n"
+            : "Left out the colours of " + std::to_string(model->unreadColourCount) +
+                  " vertices of " + what + " given on their v lines.\n";
+  }
   if (model->unreadElementCount > 0) {
     text += "Left out " + std::to_string(model->unreadElementCount) + " PLY element" +
             (model->unreadElementCount == 1 ? "" : "s") + " of " + what + " that " +

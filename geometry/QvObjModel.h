@@ -102,6 +102,9 @@ struct QvObjModel {
   // counted, with the first one's keyword.
   uint32_t unreadStatementCount = 0;
   std::string firstUnreadStatement;
+  // Vertices of an OBJ file that carry a colour on their "v" line, which
+  // the readers do not keep (only "#MRGB" colours are read).
+  uint32_t unreadColourCount = 0;
   // PLY elements other than vertices, faces and triangle strips, and faces
   // or strips without a corner list the reader knows: their instances
   // counted, their element names listed.

@@ -386,7 +386,8 @@ struct QvObjReader::Source {
   // missing, not a number or out of range refuses the file when the program
   // keeps it (`kept`); otherwise the whole entry reads as zeros.
   bool ReadFloats(const char* p, const char* lineEnd, int n, int need, float* out, const char* what,
-                  float limit, bool kept = true) {
+                  float limit, bool kept = true, const char** rest = nullptr) {
+    if (rest) *rest = lineEnd;
     for (int i = 0; i < n; ++i) {
       p = SkipBlanks(p, lineEnd);
       if (p == lineEnd || *p == '#') {
@@ -413,6 +414,7 @@ struct QvObjReader::Source {
       }
       out[i] = value;
     }
+    if (rest) *rest = p;
     return true;
   }
 
@@ -435,8 +437,18 @@ struct QvObjReader::Source {
     if (tokenEnd - p == 1) {
       if (verticesRead == model->vertexCount) return Fail(kChanged);
       ++verticesRead;
-      return ReadFloats(tokenEnd, lineEnd, 3, 3, &model->vertices[3 * size_t(verticesRead)],
-                        "vertex", kMaxCoordinate);
+      const char* rest;
+      if (!ReadFloats(tokenEnd, lineEnd, 3, 3, &model->vertices[3 * size_t(verticesRead)], "vertex",
+                      kMaxCoordinate, true, &rest))
+        return false;
+      // Three values more are a colour ("v x y z r g b", as scanning
+      // programs write them); a fourth value alone is a weight.
+      int more = 0;
+      for (const char* q = SkipBlanks(rest, lineEnd); q < lineEnd && *q != '#' && more < 3;
+           q = SkipBlanks(SkipCorner(q, lineEnd), lineEnd))
+        ++more;
+      if (more == 3) ++model->unreadColourCount;
+      return true;
     }
     if (p[1] == 'n') {
       if (normalsRead == model->normalCount) return Fail(kChanged);

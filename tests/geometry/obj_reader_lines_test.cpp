@@ -326,6 +326,32 @@ TEST_F(ObjLines, StatementsNotReadAreCountedAndSettingsAreNot) {
   }
 }
 
+TEST_F(ObjLines, ColoursOnVertexLinesAreCountedAsLeftOut) {
+  const std::string faces = "f 1 2 3\n";
+  struct Case {
+    const char* name;
+    std::string vertices;
+    uint32_t colours;
+  };
+  const Case cases[] = {
+      {"positions only", "v 0 0 0\nv 1 0 0\nv 0 1 0\n", 0},
+      {"a weight", "v 0 0 0 1\nv 1 0 0 1.0\nv 0 1 0\n", 0},
+      {"colours", "v 0 0 0 1 0 0\nv 1 0 0 0.5 0.5 0.5 # grey\nv 0 1 0\n", 2},
+      {"a comment after the position", "v 0 0 0 # 1 0 0\nv 1 0 0#1 1 1\nv 0 1 0\n", 0},
+      {"a colour continued", "v 0 0 0 \\\n1 0 0\nv 1 0 0\nv 0 1 0\n", 1},
+  };
+  for (const Case& c : cases) {
+    for (const bool polygons : {false, true}) {
+      std::string error;
+      const std::string text = c.vertices + faces;
+      ModelPtr model = polygons ? ReadPolygons(text, &error) : Read(text, &error);
+      ASSERT_TRUE(model) << c.name << ": " << error;
+      EXPECT_EQ(model->unreadColourCount, c.colours) << c.name;
+      EXPECT_EQ(model->vertices[3 * 2], 1.0f) << c.name;
+    }
+  }
+}
+
 TEST(ObjLeftOut, NamesWhatTheReadersLeftOut) {
   QvObjModel model;
   EXPECT_EQ(QvObjModel::UnreadLeftOut(&model, "the reference mesh"), "");
@@ -343,6 +369,13 @@ TEST(ObjLeftOut, NamesWhatTheReadersLeftOut) {
             "Left out 3 PLY elements of the custom cage that are not read (edge, material).\n"
             "Left out 2 triangles of the triangle strips of the custom cage that repeat a "
             "corner.\n");
+  QvObjModel colours;
+  colours.unreadColourCount = 1;
+  EXPECT_EQ(QvObjModel::UnreadLeftOut(&colours, "the reference mesh"),
+            "Left out the colour of 1 vertex of the reference mesh given on its v line.\n");
+  colours.unreadColourCount = 40;
+  EXPECT_EQ(QvObjModel::UnreadLeftOut(&colours, "the custom cage"),
+            "Left out the colours of 40 vertices of the custom cage given on their v lines.\n");
   QvObjModel one;
   one.unreadElementCount = 1;
   one.unreadElementNames = "face";
