@@ -4,6 +4,13 @@
 //
 //   qv_gen_mesh --triangles N OUT.obj
 //   wrote OUT.obj: V vertices, N triangles in G groups
+//
+// Or one face of N corners, a ring of jagged radius (concave at about half
+// its corners; --convex: a plain circle), for the cost of cutting a face of
+// many corners into triangles:
+//
+//   qv_gen_mesh --face N [--convex] OUT.obj
+//   wrote OUT.obj: N vertices, one face of N corners
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -53,13 +60,70 @@ class Writer {
 };
 
 int Usage() {
-  std::fprintf(stderr, "usage: qv_gen_mesh --triangles N OUT.obj\n");
+  std::fprintf(stderr,
+               "usage: qv_gen_mesh --triangles N OUT.obj\n"
+               "       qv_gen_mesh --face N [--convex] OUT.obj\n");
   return 2;
+}
+
+// One face of `corners` corners around the origin in the plane z = 0; the
+// radius of each corner comes from a fixed sequence, so every run writes the
+// same file.
+int WriteFace(long long corners, bool convex, const char* path) {
+  FILE* file = std::fopen(path, "wb");
+  if (!file) {
+    std::perror(path);
+    return 1;
+  }
+  {
+    Writer out(file);
+    out.Text(convex ? "# a circle as one face, written by qv_gen_mesh\n"
+                    : "# a jagged ring as one face, written by qv_gen_mesh\n");
+    unsigned state = 12345;
+    for (long long i = 0; i < corners; ++i) {
+      state = state * 1103515245u + 12345u;
+      const double a = 2 * 3.14159265358979 * static_cast<double>(i) / static_cast<double>(corners);
+      const double r = convex ? 1.0 : 1.0 + 0.3 * static_cast<double>((state >> 16) % 1000) / 1000;
+      out.Text("v ");
+      out.Real(static_cast<float>(r * std::cos(a)));
+      out.Text(" ");
+      out.Real(static_cast<float>(r * std::sin(a)));
+      out.Text(" 0");
+      out.EndLine();
+    }
+    out.Text("f");
+    for (long long i = 1; i <= corners; ++i) {
+      out.Text(" ");
+      out.Int(i);
+    }
+    out.EndLine();
+    if (!out.Flush()) {
+      std::fprintf(stderr, "%s: write error\n", path);
+      std::fclose(file);
+      return 1;
+    }
+  }
+  if (std::fclose(file) != 0) {
+    std::perror(path);
+    return 1;
+  }
+  std::printf("wrote %s: %lld vertices, one face of %lld corners\n", path, corners, corners);
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 4 && std::strcmp(argv[1], "--face") == 0) {
+    long long corners = 0;
+    const char* countText = argv[2];
+    const auto parsed = std::from_chars(countText, countText + std::strlen(countText), corners);
+    const bool convex = argc == 5 && std::strcmp(argv[3], "--convex") == 0;
+    if (parsed.ec != std::errc() || *parsed.ptr != '\0' || corners < 3 || corners > 100000000 ||
+        argc != (convex ? 5 : 4))
+      return Usage();
+    return WriteFace(corners, convex, argv[argc - 1]);
+  }
   if (argc != 4 || std::strcmp(argv[1], "--triangles") != 0) return Usage();
   long long triangles = 0;
   const char* countText = argv[2];

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <memory>
 
 #include "geometry/QvObjModel.h"
 
@@ -40,11 +42,133 @@ Vec AreaVector(const QvFacePoint* p, size_t n) {
   return sum;
 }
 
+// The corners of a face in a grid of about one cell per corner, for finding
+// the corners that could lie in an ear without walking the whole ring.
+class CornerGrid {
+ public:
+  CornerGrid(const std::vector<double>& u, const std::vector<double>& v) {
+    const size_t n = u.size();
+    m_u0 = *std::min_element(u.begin(), u.end());
+    m_v0 = *std::min_element(v.begin(), v.end());
+    const double width = *std::max_element(u.begin(), u.end()) - m_u0;
+    const double height = *std::max_element(v.begin(), v.end()) - m_v0;
+    // Square cells of the size that gives about n of them over the face's
+    // box; a box thin in one direction gets a row or a column of cells.
+    double cell = std::sqrt(width * height / static_cast<double>(n));
+    cell = std::max(cell, std::max(width, height) / static_cast<double>(n));
+    if (!(cell > 0)) cell = 1;
+    m_scale = 1 / cell;
+    m_columns = std::min<long>(static_cast<long>(width * m_scale) + 1, static_cast<long>(n));
+    m_rows = std::min<long>(static_cast<long>(height * m_scale) + 1, static_cast<long>(n));
+    m_start.assign(static_cast<size_t>(m_columns * m_rows) + 1, 0);
+    m_cellOf.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+      m_cellOf[k] = static_cast<size_t>(Row(v[k]) * m_columns + Column(u[k]));
+      ++m_start[m_cellOf[k] + 1];
+    }
+    for (size_t c = 1; c < m_start.size(); ++c) m_start[c] += m_start[c - 1];
+    m_corners.resize(n);
+    m_end.assign(m_start.begin(), m_start.end() - 1);
+    for (size_t k = 0; k < n; ++k) m_corners[m_end[m_cellOf[k]]++] = static_cast<int>(k);
+  }
+
+  // Takes a corner that was cut off out of its cell.
+  void Remove(int corner) {
+    const size_t cell = m_cellOf[static_cast<size_t>(corner)];
+    for (size_t k = m_start[cell]; k < m_end[cell]; ++k) {
+      if (m_corners[k] == corner) {
+        m_corners[k] = m_corners[--m_end[cell]];
+        return;
+      }
+    }
+  }
+
+  // Calls visit(corner) for every corner in the cells that the triangle t
+  // (grown by margin) meets, unless more than `most` cells do: then false,
+  // and nothing is visited. A thin triangle lying across the face meets
+  // few of the cells of its box. visit returns false to stop; ForEachIn
+  // then returns true all the same.
+  template <class Visit>
+  bool ForEachIn(const double (&t)[3][2], double margin, size_t most, Visit&& visit) const {
+    const double vLow = std::min({t[0][1], t[1][1], t[2][1]}) - margin;
+    const double vHigh = std::max({t[0][1], t[1][1], t[2][1]}) + margin;
+    const long r0 = Row(vLow), r1 = Row(vHigh);
+    // The columns each row of cells needs: the triangle's u over the row's
+    // band grown by the margin, from its corners in the band and its sides'
+    // crossings of the band's edges; a corner within the margin of the
+    // triangle lies in such a column.
+    m_rowSpans.clear();
+    double cells = 0;
+    for (long r = r0; r <= r1; ++r) {
+      const double bandLow = (r == r0 ? vLow : m_v0 + static_cast<double>(r) / m_scale) - margin;
+      const double bandHigh =
+          (r == r1 ? vHigh : m_v0 + static_cast<double>(r + 1) / m_scale) + margin;
+      double uLow = HUGE_VAL, uHigh = -HUGE_VAL;
+      for (int k = 0; k < 3; ++k) {
+        const double* p = t[k];
+        const double* q = t[(k + 1) % 3];
+        if (p[1] >= bandLow && p[1] <= bandHigh) {
+          uLow = std::min(uLow, p[0]);
+          uHigh = std::max(uHigh, p[0]);
+        }
+        for (const double band : {bandLow, bandHigh}) {
+          if ((p[1] - band) * (q[1] - band) < 0) {
+            const double u = p[0] + (q[0] - p[0]) * (band - p[1]) / (q[1] - p[1]);
+            uLow = std::min(uLow, u);
+            uHigh = std::max(uHigh, u);
+          }
+        }
+      }
+      if (uLow > uHigh) continue;  // the band only grazes the grown triangle
+      const long c0 = Column(uLow - margin), c1 = Column(uHigh + margin);
+      cells += static_cast<double>(c1 - c0 + 1);
+      if (cells > static_cast<double>(most)) return false;
+      m_rowSpans.push_back({r, c0, c1});
+    }
+    for (const RowSpan& span : m_rowSpans) {
+      for (long c = span.c0; c <= span.c1; ++c) {
+        const size_t cell = static_cast<size_t>(span.row * m_columns + c);
+        for (size_t k = m_start[cell]; k < m_end[cell]; ++k) {
+          if (!visit(m_corners[k])) return true;
+        }
+      }
+    }
+    return true;
+  }
+
+ private:
+  long Column(double u) const { return Clamp((u - m_u0) * m_scale, m_columns); }
+  long Row(double v) const { return Clamp((v - m_v0) * m_scale, m_rows); }
+  static long Clamp(double x, long count) {
+    if (!(x > 0)) return 0;
+    return x >= static_cast<double>(count - 1) ? count - 1 : static_cast<long>(x);
+  }
+
+  double m_u0 = 0, m_v0 = 0, m_scale = 1;
+  long m_columns = 1, m_rows = 1;
+  // Cell c holds the corners m_corners[m_start[c] .. m_end[c]), those not
+  // cut off yet.
+  std::vector<size_t> m_start, m_end, m_cellOf;
+  std::vector<int> m_corners;
+  struct RowSpan {
+    long row, c0, c1;
+  };
+  mutable std::vector<RowSpan> m_rowSpans;  // room reused by ForEachIn
+};
+
 // Ears clipped in the plane through the face across its area vector.
 // Clipping an ear makes its neighbours' angles smaller, changes no other
 // corner's triangle and takes a corner away, so no ear stops being one and
 // only the neighbours need to be looked at again.
-void EarClip(const QvFacePoint* p, size_t n, const Vec& area, std::vector<Triangle>& out) {
+//
+// Whether a corner is an ear is decided by the corners that lie in its
+// triangle. A face of at least indexFrom corners finds them in a grid
+// (only the cells under the triangle, grown by the test's tolerance, are
+// looked at) rather than by walking the whole ring; both give the same
+// answer, so the triangles are the same either way, but a face of many
+// corners is cut in time about linear in its corners instead of quadratic.
+void EarClip(const QvFacePoint* p, size_t n, const Vec& area, std::vector<Triangle>& out,
+             size_t indexFrom) {
   const double length = std::sqrt(Dot(area, area));
   const Vec normal{area.x / length, area.y / length, area.z / length};
   // A plane direction from the axis least along the normal.
@@ -88,14 +212,59 @@ void EarClip(const QvFacePoint* p, size_t n, const Vec& area, std::vector<Triang
   // A corner on the side the cut would make, or within rounding of it,
   // keeps the ear too: cutting there would leave the rest touching itself.
   auto samePlace = [&](int a, int b) { return u[a] == u[b] && v[a] == v[b]; };
+  // Whether corner j, none of a, i and c, keeps a, i, c from being an ear.
+  auto blocks = [&](int a, int i, int c, int j) {
+    if (samePlace(j, a) || samePlace(j, i) || samePlace(j, c)) return false;
+    return orient(a, i, j) >= -onSide && orient(i, c, j) >= -onSide && orient(c, a, j) >= -onSide;
+  };
+  std::unique_ptr<CornerGrid> grid;
+  std::vector<char> cut;  // corners already cut off
+  if (n >= indexFrom) {
+    grid = std::make_unique<CornerGrid>(u, v);
+    cut.assign(n, 0);
+  }
+  size_t left = n;
+  // The grid's answer for the ear a, i, c (convex: its sides turn left).
+  // false when the grid cannot answer quickly, with `known` cleared.
+  auto gridBlocked = [&](int a, int i, int c, bool& known) {
+    // The region the three tests let through: the triangle with each side
+    // moved out by the tolerance over its length; twice that, and a margin
+    // for rounding, is certain to hold every corner the tests pass.
+    const int at[3] = {a, i, c};
+    double corner[3][2];
+    for (int k = 0; k < 3; ++k) {
+      const int p0 = at[(k + 2) % 3], p1 = at[k], p2 = at[(k + 1) % 3];
+      // Side p0 -> p1 and side p1 -> p2 meet at p1; each moved outwards.
+      const double n1u = -(v[p1] - v[p0]), n1v = u[p1] - u[p0];
+      const double n2u = -(v[p2] - v[p1]), n2v = u[p2] - u[p1];
+      const double k1 = n1u * u[p0] + n1v * v[p0] - 2 * onSide;
+      const double k2 = n2u * u[p1] + n2v * v[p1] - 2 * onSide;
+      const double det = n1u * n2v - n1v * n2u;
+      if (!(det > 0)) {
+        known = false;
+        return false;
+      }
+      corner[k][0] = (k1 * n2v - k2 * n1v) / det;
+      corner[k][1] = (n1u * k2 - n2u * k1) / det;
+    }
+    bool blocked = false;
+    known = grid->ForEachIn(corner, 1e-9 * extent, left, [&](int j) {
+      if (j == a || j == i || j == c) return true;
+      blocked = blocks(a, i, c, j);
+      return !blocked;
+    });
+    return blocked;
+  };
   auto isEar = [&](int i) {
     if (!convex[i]) return false;
     const int a = prev[i], c = next[i];
+    if (grid) {
+      bool known = true;
+      const bool blocked = gridBlocked(a, i, c, known);
+      if (known) return !blocked;
+    }
     for (int j = next[c]; j != a; j = next[j]) {
-      if (samePlace(j, a) || samePlace(j, i) || samePlace(j, c)) continue;
-      if (orient(a, i, j) >= -onSide && orient(i, c, j) >= -onSide && orient(c, a, j) >= -onSide) {
-        return false;
-      }
+      if (blocks(a, i, c, j)) return false;
     }
     return true;
   };
@@ -112,20 +281,50 @@ void EarClip(const QvFacePoint* p, size_t n, const Vec& area, std::vector<Triang
     }
     return -1;
   };
+  // A face of many corners keeps its ears in a queue instead of walking
+  // the ring to the next one: a walk from the last cut can pass the same
+  // corners that are no ears again and again. An entry holds the corner and
+  // the number of times its flags were set when it was queued; only the
+  // newest entry of a corner counts. After a cut its two neighbours are
+  // queued again at the back, so the face is cut round after round, in ears
+  // of about even size: cutting again at a neighbour would fan every next
+  // triangle from one corner, each wider than the last, and finding the
+  // corners under such triangles costs more the wider they get.
+  std::deque<std::pair<int, unsigned>> queue;
+  std::vector<unsigned> flagsSet(grid ? n : 0, 0);
+  auto enqueue = [&](int i) {
+    ++flagsSet[i];
+    if (ear[i]) queue.emplace_back(i, flagsSet[i]);
+  };
+  auto nextEar = [&](int start, size_t count) {
+    if (!grid) return findEar(start, count);
+    while (!queue.empty()) {
+      const auto [i, set] = queue.front();
+      queue.pop_front();
+      if (!cut[i] && set == flagsSet[i] && ear[i]) return i;
+    }
+    return -1;
+  };
+  auto refresh = [&](int start, size_t count) {
+    classifyAll(start, count);
+    if (!grid) return;
+    queue.clear();
+    int i = start;
+    for (size_t s = 0; s < count; ++s, i = next[i]) enqueue(i);
+  };
 
-  size_t left = n;
   int cursor = 0;
-  classifyAll(cursor, left);
+  refresh(cursor, left);
   bool stale = false;  // set after a corner was cut that was no clean ear
   while (left > 3) {
     // Flags are kept up to date around each cut only; all corners are looked
     // at afresh before giving up on a clean ear.
     bool fresh = stale;
-    if (stale) classifyAll(cursor, left);
-    int found = findEar(cursor, left);
+    if (stale) refresh(cursor, left);
+    int found = nextEar(cursor, left);
     if (found < 0 && !fresh) {
-      classifyAll(cursor, left);
-      found = findEar(cursor, left);
+      refresh(cursor, left);
+      found = nextEar(cursor, left);
     }
     const bool clean = found >= 0;
     if (!clean) {
@@ -151,6 +350,10 @@ void EarClip(const QvFacePoint* p, size_t n, const Vec& area, std::vector<Triang
     out.push_back({a, found, c});
     next[a] = c;
     prev[c] = a;
+    if (grid) {
+      cut[found] = 1;
+      grid->Remove(found);
+    }
     --left;
     cursor = c;
     stale = !clean;
@@ -159,6 +362,10 @@ void EarClip(const QvFacePoint* p, size_t n, const Vec& area, std::vector<Triang
       convex[c] = isConvex(c);
       ear[a] = isEar(a);
       ear[c] = isEar(c);
+      if (grid) {
+        enqueue(a);
+        enqueue(c);
+      }
     }
   }
   out.push_back({prev[cursor], cursor, next[cursor]});
@@ -178,7 +385,8 @@ bool FanFits(const QvFacePoint* points, size_t n) {
   return true;
 }
 
-void Triangulate(const QvFacePoint* points, size_t n, std::vector<Triangle>& out) {
+void Triangulate(const QvFacePoint* points, size_t n, std::vector<Triangle>& out,
+                 size_t indexFrom) {
   out.clear();
   if (n < 3) return;
   if (FanFits(points, n)) {
@@ -186,7 +394,7 @@ void Triangulate(const QvFacePoint* points, size_t n, std::vector<Triangle>& out
       out.push_back({0, static_cast<int>(k), static_cast<int>(k + 1)});
     return;
   }
-  EarClip(points, n, AreaVector(points, n), out);
+  EarClip(points, n, AreaVector(points, n), out, indexFrom);
 }
 
 void RefitFace(QvObjModel* model, uint32_t first, uint32_t cornerCount, Scratch& scratch) {
@@ -222,7 +430,8 @@ void RefitFace(QvObjModel* model, uint32_t first, uint32_t cornerCount, Scratch&
     scratch.texCoords[k] = t.texCoordIndices[slotOf(k)];
   }
   scratch.triangles.clear();
-  EarClip(scratch.points.data(), n, AreaVector(scratch.points.data(), n), scratch.triangles);
+  EarClip(scratch.points.data(), n, AreaVector(scratch.points.data(), n), scratch.triangles,
+          kIndexFrom);
   for (size_t i = 0; i < scratch.triangles.size(); ++i) {
     QvObjTriangle& t = fan[i];
     for (int c = 0; c < 3; ++c) {

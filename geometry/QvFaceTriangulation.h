@@ -30,11 +30,18 @@ using Triangle = std::array<int, 3>;
 // corners sum to no area keeps its fan: there is no better split to find.
 bool FanFits(const QvFacePoint* points, size_t n);
 
+// Faces of at least this many corners find the corners that could lie in an
+// ear through a grid instead of walking their whole ring: the same ears, in
+// time about linear in the corners instead of quadratic.
+constexpr size_t kIndexFrom = 32;
+
 // The n - 2 triangles of a face of n corners (n >= 3), each in the face's
 // winding: the fan from corner 0 when it fits, else ears clipped in the
 // face's best-fit plane. Never fails: corners that leave no clean ear (a
 // face that crosses itself) are cut where the face turns most sharply.
-void Triangulate(const QvFacePoint* points, size_t n, std::vector<Triangle>& out);
+// indexFrom is where the grid takes over (the tests compare both ways).
+void Triangulate(const QvFacePoint* points, size_t n, std::vector<Triangle>& out,
+                 size_t indexFrom = kIndexFrom);
 
 // The quick answer for a quad a, b, c, d (three floats each), most faces of
 // most files: true when both fan triangles plainly face the way of the

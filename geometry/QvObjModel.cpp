@@ -134,8 +134,39 @@ std::string QvObjModel::ShortFacesLeftOut(const QvObjModel* model, const char* w
          " with fewer than three corners.\n";
 }
 
+std::string QvObjModel::UnreadLeftOut(const QvObjModel* model, const char* what) {
+  if (!model) return std::string();
+  std::string text;
+  if (model->unreadStatementCount == 1) {
+    text += "Left out 1 line of " + std::string(what) + " that is not read (\"" +
+            model->firstUnreadStatement + "\").\n";
+  } else if (model->unreadStatementCount > 1) {
+    text += "Left out " + std::to_string(model->unreadStatementCount) + " lines of " + what +
+            " that are not read (the first: \"" + model->firstUnreadStatement + "\").\n";
+  }
+  if (model->unreadColourCount > 0) {
+    text +=
+        model->unreadColourCount == 1
+            ? "Left out the colour of 1 vertex of " + std::string(what) + " given on its v line.\n"
+            : "Left out the colours of " + std::to_string(model->unreadColourCount) +
+                  " vertices of " + what + " given on their v lines.\n";
+  }
+  if (model->unreadElementCount > 0) {
+    text += "Left out " + std::to_string(model->unreadElementCount) + " PLY element" +
+            (model->unreadElementCount == 1 ? "" : "s") + " of " + what + " that " +
+            (model->unreadElementCount == 1 ? "is" : "are") + " not read (" +
+            model->unreadElementNames + ").\n";
+  }
+  if (model->degenerateStripTriangleCount > 0) {
+    text += "Left out " + std::to_string(model->degenerateStripTriangleCount) + " triangle" +
+            (model->degenerateStripTriangleCount == 1 ? "" : "s") + " of the triangle strips of " +
+            what + " that repeat a corner.\n";
+  }
+  return text;
+}
+
 std::string QvObjModel::LeftOut(const QvObjModel* model, const char* what) {
-  return LinesLeftOut(model, what) + ShortFacesLeftOut(model, what);
+  return LinesLeftOut(model, what) + ShortFacesLeftOut(model, what) + UnreadLeftOut(model, what);
 }
 
 size_t QvObjModel::MemoryBytes(const QvObjModel* model) {

@@ -97,6 +97,22 @@ struct QvObjModel {
   // Faces of fewer than three corners in the file: they have no area and
   // are left out of both forms, so that the rest of the file loads.
   uint32_t shortFaceCount = 0;
+  // OBJ statements the readers do not read that are more than settings
+  // (points, free-form curves and surfaces, words no exporter writes):
+  // counted, with the first one's keyword.
+  uint32_t unreadStatementCount = 0;
+  std::string firstUnreadStatement;
+  // Vertices of an OBJ file that carry a colour on their "v" line, which
+  // the readers do not keep (only "#MRGB" colours are read).
+  uint32_t unreadColourCount = 0;
+  // PLY elements other than vertices, faces and triangle strips, and faces
+  // or strips without a corner list the reader knows: their instances
+  // counted, their element names listed.
+  uint32_t unreadElementCount = 0;
+  std::string unreadElementNames;
+  // Triangles of PLY triangle strips that repeat a corner (where a strip
+  // turns or joins): they have no area and are left out.
+  uint32_t degenerateStripTriangleCount = 0;
   uint32_t groupCount = 0;
   QvObjGroup* groups = nullptr;  // newest first; "world" always last
   int hasColours = 0;
@@ -116,7 +132,10 @@ struct QvObjModel {
   // The log line naming the faces of fewer than three corners the readers
   // left out; empty when there are none.
   static std::string ShortFacesLeftOut(const QvObjModel* model, const char* what);
-  // Both lines above, for a user of faces only.
+  // The log lines naming the statements, elements and strip triangles the
+  // readers left out; empty when there are none.
+  static std::string UnreadLeftOut(const QvObjModel* model, const char* what);
+  // All the lines above, for a user of faces only.
   static std::string LeftOut(const QvObjModel* model, const char* what);
 
   // Group list.

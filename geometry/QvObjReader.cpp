@@ -103,6 +103,59 @@ bool IsOldNotANumber(const char* p, const char* end, const char* numberStart) {
 // The byte-order mark some editors put before the first line.
 const char kByteOrderMark[] = "\xEF\xBB\xBF";
 
+// Statements that name materials, smoothing, objects and other settings a
+// reference mesh has no use for: passed over without a word. Every other
+// statement the readers do not read (points, free-form curves and surfaces,
+// parameter vertices, words no exporter writes) is counted as left out.
+bool IsSettingStatement(std::string_view keyword) {
+  for (const char* word : {"o", "s", "usemtl", "mtllib", "lod", "maplib", "usemap", "shadow_obj",
+                           "trace_obj", "bevel", "c_interp", "d_interp", "ctech", "stech", "mg"}) {
+    if (keyword == word) return true;
+  }
+  return false;
+}
+
+// The longest keyword a message quotes.
+constexpr size_t kQuotedKeyword = 24;
+
+// The statements that hold data, the only ones a backslash at the line's end
+// continues onto the next line.
+bool IsDataStatement(std::string_view keyword) {
+  for (const char* word : {"v", "vt", "vn", "vp", "f", "l", "p"}) {
+    if (keyword == word) return true;
+  }
+  return false;
+}
+
+// Where the next of one byte (a line break) lies in the read buffer,
+// remembered between lines: a file without CRs, or without LFs, is searched
+// for them once per block instead of once per line.
+class NextByte {
+ public:
+  explicit NextByte(char byte) : m_byte(byte) {}
+  // The offset of the first `byte` at or after p, or end when there is none
+  // before end.
+  size_t Find(const char* buffer, size_t p, size_t end) {
+    if (m_found && m_from <= p && p <= m_at) return m_at;
+    if (m_found || p < m_from || p > m_at) m_from = m_at = p;
+    // No byte lies in [m_from, m_at): search on from m_at.
+    const void* hit = m_at < end ? std::memchr(buffer + m_at, m_byte, end - m_at) : nullptr;
+    m_found = hit != nullptr;
+    m_at = m_found ? static_cast<size_t>(static_cast<const char*>(hit) - buffer) : end;
+    return m_at;
+  }
+  // The buffer's bytes moved or changed.
+  void Forget() {
+    m_from = m_at = 0;
+    m_found = false;
+  }
+
+ private:
+  char m_byte;
+  size_t m_from = 0, m_at = 0;
+  bool m_found = false;
+};
+
 // One corner of a face as written, before its indices are resolved.
 struct RawCorner {
   long long vertex = 0, texCoord = 0, normal = 0;
@@ -140,6 +193,7 @@ struct QvObjReader::Source {
   bool eof = false;
   bool readError = false;
   bool atStart = true;  // no line returned yet
+  NextByte nextLf{'\n'}, nextCr{'\r'};
   long line = 0;
   std::string error;
   int type = 1;
@@ -191,32 +245,40 @@ struct QvObjReader::Source {
     eof = false;
     line = 0;
     atStart = true;
+    nextLf.Forget();
+    nextCr.Forget();
     return true;
   }
 
-  // The next line, its line break included when there is one. A backslash
-  // at the end of a line joins the next one to it: both become blanks in the
-  // buffer, and the line number counts every line of the file. A byte-order
-  // mark before the first line is passed over.
+  // The next line, its line break included when there is one. A line ends
+  // at LF, at CR LF or at a CR alone (older Mac programs). A backslash
+  // right before the break joins the next line to a statement that holds
+  // data ("v", "vt", "vn", "vp", "f", "l", "p"), unless it stands in a
+  // comment: the backslash and the break become blanks in the buffer, and
+  // the line number counts every line of the file. Elsewhere ("# C:\Models\",
+  // "g", "usemtl" ...) a closing backslash is only text. A byte-order mark
+  // before the first line is passed over.
   bool NextLine(const char*& lineBegin, const char*& lineEnd) {
-    size_t scanned = 0;  // bytes after begin that hold no line break ending this line
+    size_t scanned = 0;   // bytes after begin that hold no line break ending this line
+    size_t physical = 0;  // where the line's last physical line starts, after begin
     for (;;) {
       char* start = buffer.get() + begin;
-      const void* lf = std::memchr(start + scanned, '\n', end - begin - scanned);
-      if (lf) {
-        char* lineBreak = static_cast<char*>(const_cast<void*>(lf));
+      const size_t at = std::min(nextLf.Find(buffer.get(), begin + scanned, end),
+                                 nextCr.Find(buffer.get(), begin + scanned, end));
+      // A CR closing what is read so far may be the first half of a CR LF.
+      if (at < end && !(buffer[at] == '\r' && at + 1 == end && !eof)) {
+        char* lineBreak = buffer.get() + at;
+        char* after = lineBreak + 1;
+        if (*lineBreak == '\r' && after < buffer.get() + end && *after == '\n') ++after;
         ++line;
-        if (lineBreak > start && (lineBreak[-1] == '\\' || lineBreak[-1] == '\r')) {
-          char* last = lineBreak;
-          if (last[-1] == '\r') --last;
-          if (last > start && last[-1] == '\\') {
-            std::memset(last - 1, ' ', static_cast<size_t>(lineBreak - last) + 2);
-            scanned = static_cast<size_t>(lineBreak + 1 - start);
-            continue;
-          }
+        if (lineBreak > start + physical && lineBreak[-1] == '\\' &&
+            JoinsNextLine(start, start + physical, lineBreak - 1)) {
+          std::memset(lineBreak - 1, ' ', static_cast<size_t>(after - lineBreak) + 1);
+          scanned = physical = static_cast<size_t>(after - start);
+          continue;
         }
         lineBegin = start;
-        lineEnd = lineBreak + 1;
+        lineEnd = after;
         begin = static_cast<size_t>(lineEnd - buffer.get());
         SkipByteOrderMark(lineBegin, lineEnd);
         return true;
@@ -229,16 +291,19 @@ struct QvObjReader::Source {
         ++line;
         // A backslash closing the file has no line to join.
         char* last = buffer.get() + end;
-        if (last > start && last[-1] == '\r') --last;
-        if (last > start && last[-1] == '\\') last[-1] = ' ';
+        if (last > start + physical && last[-1] == '\\' &&
+            JoinsNextLine(start, start + physical, last - 1))
+          last[-1] = ' ';
         SkipByteOrderMark(lineBegin, lineEnd);
         return true;
       }
-      scanned = end - begin;
+      scanned = at - begin;
       if (begin > 0) {
         std::memmove(buffer.get(), start, end - begin);
         end -= begin;
         begin = 0;
+        nextLf.Forget();
+        nextCr.Forget();
       }
       if (end == capacity) {
         std::unique_ptr<char[]> larger(new char[2 * capacity]);
@@ -257,6 +322,23 @@ struct QvObjReader::Source {
         eof = true;
       }
     }
+  }
+
+  // Whether the backslash at `backslash` continues the statement that starts
+  // the line at lineStart onto the next line: the statement holds data and
+  // the backslash is not in a comment of the line's last physical line
+  // (earlier ones held none, or they would not have been joined).
+  bool JoinsNextLine(const char* lineStart, const char* physicalStart,
+                     const char* backslash) const {
+    const char* p = lineStart;
+    if (atStart && backslash - p >= 3 && std::memcmp(p, kByteOrderMark, 3) == 0) p += 3;
+    p = SkipBlanks(p, backslash);
+    const char* keywordEnd = SkipWord(p, backslash);
+    if (!IsDataStatement(std::string_view(p, static_cast<size_t>(keywordEnd - p)))) return false;
+    for (const char* c = std::max(physicalStart, keywordEnd); c < backslash; ++c) {
+      if (*c == '#' && !IsOldNotANumber(c, backslash, physicalStart)) return false;
+    }
+    return true;
   }
 
   void SkipByteOrderMark(const char*& lineBegin, const char* lineEnd) {
@@ -304,7 +386,8 @@ struct QvObjReader::Source {
   // missing, not a number or out of range refuses the file when the program
   // keeps it (`kept`); otherwise the whole entry reads as zeros.
   bool ReadFloats(const char* p, const char* lineEnd, int n, int need, float* out, const char* what,
-                  float limit, bool kept = true) {
+                  float limit, bool kept = true, const char** rest = nullptr) {
+    if (rest) *rest = lineEnd;
     for (int i = 0; i < n; ++i) {
       p = SkipBlanks(p, lineEnd);
       if (p == lineEnd || *p == '#') {
@@ -331,6 +414,7 @@ struct QvObjReader::Source {
       }
       out[i] = value;
     }
+    if (rest) *rest = p;
     return true;
   }
 
@@ -353,8 +437,18 @@ struct QvObjReader::Source {
     if (tokenEnd - p == 1) {
       if (verticesRead == model->vertexCount) return Fail(kChanged);
       ++verticesRead;
-      return ReadFloats(tokenEnd, lineEnd, 3, 3, &model->vertices[3 * size_t(verticesRead)],
-                        "vertex", kMaxCoordinate);
+      const char* rest;
+      if (!ReadFloats(tokenEnd, lineEnd, 3, 3, &model->vertices[3 * size_t(verticesRead)], "vertex",
+                      kMaxCoordinate, true, &rest))
+        return false;
+      // Three values more are a colour ("v x y z r g b", as scanning
+      // programs write them); a fourth value alone is a weight.
+      int more = 0;
+      for (const char* q = SkipBlanks(rest, lineEnd); q < lineEnd && *q != '#' && more < 3;
+           q = SkipBlanks(SkipCorner(q, lineEnd), lineEnd))
+        ++more;
+      if (more == 3) ++model->unreadColourCount;
+      return true;
     }
     if (p[1] == 'n') {
       if (normalsRead == model->normalCount) return Fail(kChanged);
@@ -453,7 +547,15 @@ bool QvObjReader::FirstPass(Source& file, QvObjModel* model) {
   QvObjGroup* current = QvObjModel::FindOrAddGroup(model, "world");
   file.groupsByName.emplace(current->name, current);
   uint64_t vertices = 0, normals = 0, texCoords = 0, triangles = 0, faces = 0;
-  uint64_t wideCorners = 0, lines = 0, lineEdges = 0, shortFaces = 0;
+  uint64_t wideCorners = 0, lines = 0, lineEdges = 0, shortFaces = 0, unread = 0;
+  // A statement left out: counted, and the first one's keyword kept for the
+  // message.
+  auto leaveOut = [&](const char* keyword, const char* keywordEnd) {
+    if (unread++ == 0) {
+      const std::string_view word(keyword, static_cast<size_t>(keywordEnd - keyword));
+      model->firstUnreadStatement = QvHeldName(word.substr(0, kQuotedKeyword));
+    }
+  };
   const char* lineBegin;
   const char* lineEnd;
   while (file.NextLine(lineBegin, lineEnd)) {
@@ -471,6 +573,8 @@ bool QvObjReader::FirstPass(Source& file, QvObjModel* model) {
           ++normals;
         } else if (p[1] == 't') {
           ++texCoords;
+        } else {
+          leaveOut(p, tokenEnd);
         }
         break;
       case 'g': {
@@ -507,7 +611,11 @@ bool QvObjReader::FirstPass(Source& file, QvObjModel* model) {
       }
       case 'l': {
         // "l" alone: "lod" and other words are not lines.
-        if (tokenEnd - p != 1) break;
+        if (tokenEnd - p != 1) {
+          if (!IsSettingStatement(std::string_view(p, static_cast<size_t>(tokenEnd - p))))
+            leaveOut(p, tokenEnd);
+          break;
+        }
         uint64_t points = 0;
         for (const char* c = SkipBlanks(tokenEnd, lineEnd); c < lineEnd && *c != '#';
              c = SkipBlanks(SkipCorner(c, lineEnd), lineEnd)) {
@@ -525,6 +633,8 @@ bool QvObjReader::FirstPass(Source& file, QvObjModel* model) {
         break;
       }
       default:
+        if (!IsSettingStatement(std::string_view(p, static_cast<size_t>(tokenEnd - p))))
+          leaveOut(p, tokenEnd);
         break;
     }
   }
@@ -538,6 +648,7 @@ bool QvObjReader::FirstPass(Source& file, QvObjModel* model) {
   model->triangleCount = static_cast<uint32_t>(triangles);
   model->polygonCount = static_cast<uint32_t>(faces);
   model->shortFaceCount = static_cast<uint32_t>(std::min<uint64_t>(shortFaces, UINT32_MAX));
+  model->unreadStatementCount = static_cast<uint32_t>(std::min<uint64_t>(unread, UINT32_MAX));
   model->lineCount = static_cast<uint32_t>(std::min<uint64_t>(lines, UINT32_MAX));
   model->lineEdgeCount = static_cast<uint32_t>(std::min<uint64_t>(lineEdges, UINT32_MAX));
   if (file.type == 2) {

@@ -554,6 +554,20 @@ int ply_close(PlyFile* file) {
 
 const char* ply_last_error(const PlyFile* file) { return file ? file->lastError.c_str() : ""; }
 
+const PlyElement* ply_get_next_element(const PlyFile* file, const PlyElement* element) {
+  if (!file || file->elements.empty()) return nullptr;
+  if (!element) return &file->elements.front();
+  const size_t next = static_cast<size_t>(element - file->elements.data()) + 1;
+  return next < file->elements.size() ? &file->elements[next] : nullptr;
+}
+
+int ply_get_element_info(const PlyElement* element, const char** name, long* instances) {
+  if (!element) return 0;
+  if (name) *name = element->name.c_str();
+  if (instances) *instances = element->count;
+  return 1;
+}
+
 int ply_get_argument_element(const PlyArgument* argument, const PlyElement** element,
                              long* instanceIndex) {
   if (!argument) return 0;

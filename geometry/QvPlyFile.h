@@ -41,6 +41,12 @@ int ply_close(PlyFile* file);
 // The message of the last failure of this file ("" when none).
 const char* ply_last_error(const PlyFile* file);
 
+// The elements of the header in file order: the first after null, the next
+// after element; null past the last.
+const PlyElement* ply_get_next_element(const PlyFile* file, const PlyElement* element);
+// An element's name and number of instances. Any out argument may be null.
+int ply_get_element_info(const PlyElement* element, const char** name, long* instances);
+
 // Inside a callback. Any out argument may be null.
 int ply_get_argument_element(const PlyArgument* argument, const PlyElement** element,
                              long* instanceIndex);

@@ -1,14 +1,17 @@
 #include "geometry/QvPlyReader.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "geometry/QvFaceTriangulation.h"
 #include "geometry/QvLargeArrays.h"
+#include "geometry/QvNameText.h"
 #include "geometry/QvPlyFile.h"
 
 namespace {
@@ -16,6 +19,9 @@ namespace {
 // As in the OBJ reader: larger coordinates cannot be brought to unit size in
 // single precision.
 constexpr double kMaxCoordinate = 1.0e30;
+
+// The longest element name a message quotes.
+constexpr size_t kQuotedName = 24;
 
 }  // namespace
 
@@ -26,14 +32,20 @@ struct QvPlyReader::Context {
   long vertexNumber = -1;  // instance of "vertex" being filled
   long faceNumber = -1;    // instance of "face" being filled
   long cornerCount = 0;
-  int firstCorner = 0, previousCorner = 0;    // 0-based file indices
-  bool shortFace = false;                     // fewer than three corners: left out
+  int firstCorner = 0, previousCorner = 0;  // 0-based file indices
+  bool shortFace = false;                   // fewer than three corners: left out
   uint32_t shortFaces = 0;
   size_t faceFirstTriangle = 0;
   std::vector<std::array<int, 3>> triangles;  // 1-based vertex numbers
   // Faces of more than three corners (first triangle, corners): their fans
   // are looked at once every position is known.
   std::vector<std::pair<uint32_t, uint32_t>> wideFaces;
+  // The triangle strip being read: its instance, and the corners since the
+  // strip began or last restarted (the last two kept).
+  long stripNumber = -1;
+  long stripCorners = 0;
+  int stripCorner[2] = {0, 0};  // 0-based file indices, the older first
+  uint32_t degenerateStripTriangles = 0;
   std::string error;
 
   int Fail(const std::string& message) {
@@ -91,6 +103,17 @@ int OnColour(qvply::PlyArgument* argument, int channel) {
   return 1;
 }
 
+// Whether a corner of a face or a strip names one of the file's vertices;
+// if not, the read fails naming the element.
+bool IsVertex(Context* context, double value, const char* element, long instance) {
+  const uint32_t vertexCount = context->model->vertexCount;
+  if (value >= 0.0 && value < static_cast<double>(vertexCount)) return true;
+  context->Fail(std::string(element) + " " + std::to_string(instance) + " uses vertex " +
+                std::to_string(static_cast<long long>(value)) + " but the file has " +
+                std::to_string(vertexCount) + " vertices");
+  return false;
+}
+
 }  // namespace
 
 // The callbacks under the names the rest of the reader uses for them.
@@ -122,12 +145,7 @@ int OnFace(qvply::PlyArgument* argument) {
     }
     return 1;
   }
-  const uint32_t vertexCount = context->model->vertexCount;
-  if (!(value >= 0.0 && value < static_cast<double>(vertexCount))) {
-    return context->Fail("face " + std::to_string(instance) + " uses vertex " +
-                         std::to_string(static_cast<long long>(value)) + " but the file has " +
-                         std::to_string(vertexCount) + " vertices");
-  }
+  if (!IsVertex(context, value, "face", instance)) return 0;
   if (context->shortFace) return 1;
   const int corner = static_cast<int>(value);
   if (context->cornerCount == 0) {
@@ -144,6 +162,43 @@ int OnFace(qvply::PlyArgument* argument) {
   }
   context->previousCorner = corner;
   ++context->cornerCount;
+  return 1;
+}
+
+// A strip v0, v1, v2, ... gives the triangles (v0, v1, v2), (v2, v1, v3),
+// (v2, v3, v4), ...: triangle i takes corners i, i + 1 and i + 2, the first
+// two swapped for odd i, so that all keep the strip's winding. -1 restarts
+// the strip. Triangles that repeat a corner (where a strip turns or joins
+// the next) have no area: they are counted and left out.
+int OnStrip(qvply::PlyArgument* argument) {
+  Context* context = ContextOf(argument);
+  long instance = 0, valueIndex = 0;
+  qvply::ply_get_argument_element(argument, nullptr, &instance);
+  qvply::ply_get_argument_property(argument, nullptr, nullptr, &valueIndex);
+  if (instance != context->stripNumber) {
+    context->stripNumber = instance;
+    context->stripCorners = 0;
+  }
+  if (valueIndex == -1) return 1;  // the list's length
+  const double value = qvply::ply_get_argument_value(argument);
+  if (value == -1.0) {
+    context->stripCorners = 0;
+    return 1;
+  }
+  if (!IsVertex(context, value, "triangle strip", instance)) return 0;
+  const int corner = static_cast<int>(value);
+  if (context->stripCorners >= 2) {
+    int a = context->stripCorner[0], b = context->stripCorner[1];
+    if ((context->stripCorners - 2) % 2 == 1) std::swap(a, b);
+    if (a == b || b == corner || corner == a) {
+      ++context->degenerateStripTriangles;
+    } else {
+      context->triangles.push_back({a + 1, b + 1, corner + 1});
+    }
+  }
+  context->stripCorner[0] = context->stripCorner[1];
+  context->stripCorner[1] = corner;
+  ++context->stripCorners;
   return 1;
 }
 }  // namespace QvPlyReaderCallbacks
@@ -192,11 +247,33 @@ QvObjModel* QvPlyReader::ReadPly(const std::string& path, const LogFunction& log
       qvply::ply_set_read_cb(file.get(), "vertex", "green", OnVertexGreen, &context, 0);
       qvply::ply_set_read_cb(file.get(), "vertex", "blue", OnVertexBlue, &context, 0);
     }
-    // Some writers name the face list "vertex_index"; without the fallback
-    // such files would silently load without a single triangle.
-    if (!qvply::ply_set_read_cb(file.get(), "face", "vertex_indices", OnFace, &context, 0)) {
-      qvply::ply_set_read_cb(file.get(), "face", "vertex_index", OnFace, &context, 0);
+    // Some writers name the corner list "vertex_index"; without the
+    // fallback such files would load without a single triangle.
+    const auto readCorners = [&](const char* element, qvply::PlyReadCallback callback) {
+      return qvply::ply_set_read_cb(file.get(), element, "vertex_indices", callback, &context, 0) !=
+                 0 ||
+             qvply::ply_set_read_cb(file.get(), element, "vertex_index", callback, &context, 0) !=
+                 0;
+    };
+    const bool facesRead = readCorners("face", OnFace);
+    const bool stripsRead = readCorners("tristrips", OnStrip);
+    // Every other element, and faces or strips without a corner list, is
+    // left out: counted and named for the load's message.
+    uint64_t unread = 0;
+    for (const qvply::PlyElement* element = qvply::ply_get_next_element(file.get(), nullptr);
+         element; element = qvply::ply_get_next_element(file.get(), element)) {
+      const char* name = nullptr;
+      long instances = 0;
+      qvply::ply_get_element_info(element, &name, &instances);
+      const std::string_view elementName(name);
+      if (instances == 0 || elementName == "vertex" || (elementName == "face" && facesRead) ||
+          (elementName == "tristrips" && stripsRead))
+        continue;
+      unread += static_cast<uint64_t>(instances);
+      if (!model->unreadElementNames.empty()) model->unreadElementNames += ", ";
+      model->unreadElementNames += QvHeldName(elementName.substr(0, kQuotedName));
     }
+    model->unreadElementCount = static_cast<uint32_t>(std::min<uint64_t>(unread, UINT32_MAX));
     if (vertices == 0 || ys == 0 || zs == 0) {
       return refuse(path + ": the file holds no vertices with x, y and z");
     }
@@ -222,6 +299,7 @@ QvObjModel* QvPlyReader::ReadPly(const std::string& path, const LogFunction& log
     }
     world->triangleCount = model->triangleCount;
     model->shortFaceCount = context.shortFaces;
+    model->degenerateStripTriangleCount = context.degenerateStripTriangles;
     // A concave face is split inside itself instead of fanned.
     QvFaceTriangulation::Scratch scratch;
     for (const auto& [first, cornerCount] : context.wideFaces)

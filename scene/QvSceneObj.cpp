@@ -178,8 +178,9 @@ int QvScene::ImportOBJ(const char* path, int merge) {
   QvObjModel* polygons = QvObjReader::ReadObjPolygons(file, &error);
   QvObjModel* triangles = polygons ? QvObjReader::ReadObj(file, nullptr, &error) : nullptr;
   Log("Done\n");
-  const std::string shortFaces = QvObjModel::ShortFacesLeftOut(polygons, "the OBJ file");
-  if (!shortFaces.empty()) Log(shortFaces);
+  const std::string leftOut = QvObjModel::ShortFacesLeftOut(polygons, "the OBJ file") +
+                              QvObjModel::UnreadLeftOut(polygons, "the OBJ file");
+  if (!leftOut.empty()) Log(leftOut);
   // Room for the records before the scene changes: a file too large for
   // memory is refused like one that cannot be read.
   bool read = polygons && triangles;

@@ -283,7 +283,9 @@ void ExpectCovers(const SweepCase& c, const std::vector<Triangle>& triangles,
   }
 }
 
-TEST(FaceTriangulation, RandomSimplePolygonsAreCoveredExactlyFromInside) {
+// The sweep of random simple polygons, each cut with the grid taking over
+// from indexFrom corners on.
+void SweepSimplePolygons(size_t indexFrom) {
   Numbers rng(20261215);
   const Kind kinds[] = {Kind::kConvex, Kind::kStar, Kind::kL, Kind::kU, Kind::kComb};
   int splitByEars = 0;
@@ -317,7 +319,7 @@ TEST(FaceTriangulation, RandomSimplePolygonsAreCoveredExactlyFromInside) {
     }
 
     std::vector<Triangle> triangles;
-    QvFaceTriangulation::Triangulate(points.data(), points.size(), triangles);
+    QvFaceTriangulation::Triangulate(points.data(), points.size(), triangles, indexFrom);
     ExpectCovers(c, triangles, InItsPlane(points), rng);
     bool fan = true;
     for (size_t k = 0; k < triangles.size(); ++k) {
@@ -328,10 +330,58 @@ TEST(FaceTriangulation, RandomSimplePolygonsAreCoveredExactlyFromInside) {
       EXPECT_TRUE(QvFaceTriangulation::FanFits(points.data(), points.size())) << c.name;
     }
     if (!fan) ++splitByEars;
-    if (HasFailure()) return;
+    if (::testing::Test::HasFailure()) return;
   }
   // The sweep reaches the ear path, not only fans that happen to fit.
   EXPECT_GT(splitByEars, 400);
+}
+
+TEST(FaceTriangulation, RandomSimplePolygonsAreCoveredExactlyFromInside) {
+  SweepSimplePolygons(QvFaceTriangulation::kIndexFrom);
+}
+
+TEST(FaceTriangulation, TheGridOfAFaceOfManyCornersFindsTheSameCover) {
+  // Every face of four corners or more through the grid and the queue of
+  // ears that faces of many corners use.
+  SweepSimplePolygons(4);
+}
+
+TEST(FaceTriangulation, FacesOfThousandsOfCornersAreCoveredExactly) {
+  // Stars of random radii, spikes and notches, and a comb of many teeth
+  // whose base is one long side: shapes whose ears are few or far between.
+  Numbers rng(64000);
+  struct Case {
+    const char* name;
+    int corners;
+  };
+  for (const Case& c : {Case{"star", 3000}, Case{"jagged ring", 6000}, Case{"comb", 2000}}) {
+    std::vector<P2> ring;
+    const std::string name(c.name);
+    if (name == "comb") {
+      const int teeth = c.corners / 4;
+      for (int t = 0; t < teeth; ++t) {
+        ring.push_back({double(t), 1});
+        ring.push_back({double(t), 10});
+        ring.push_back({t + 0.5, 10});
+        ring.push_back({t + 0.5, 1});
+      }
+      ring.push_back({double(teeth), 0});
+      ring.push_back({0, 0});
+    } else {
+      for (int i = 0; i < c.corners; ++i) {
+        const double a = 2 * M_PI * i / c.corners;
+        const double r = name == "star" ? (i % 2 ? rng.Uniform(0.2, 0.6) : rng.Uniform(0.7, 1.0))
+                                        : rng.Uniform(1.0, 1.3);
+        ring.push_back({r * std::cos(a), r * std::sin(a)});
+      }
+    }
+    const Placement placement = RandomPlacement(rng);
+    std::vector<QvFacePoint> points;
+    for (const P2& p : ring) points.push_back(Place(placement, p, 0));
+    std::vector<Triangle> triangles;
+    QvFaceTriangulation::Triangulate(points.data(), points.size(), triangles);
+    ExpectCovers({c.name, false}, triangles, InItsPlane(points), rng);
+  }
 }
 
 TEST(FaceTriangulation, FanFitsOnlyWhereItStaysInside) {

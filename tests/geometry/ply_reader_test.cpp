@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -356,6 +357,166 @@ int Record(qvply::PlyArgument* argument) {
 }
 
 int Stop(qvply::PlyArgument*) { return 0; }
+
+// A PLY file of the given vertices (x, y, z) and triangle strips, each a
+// list of 0-based corners with -1 restarting the strip, in any format;
+// `extra` is header text for elements after the strips (with no instances
+// in the body unless the caller appends them).
+std::string StripPly(QvPlyWriter::Format format, const std::vector<std::array<double, 3>>& vertices,
+                     const std::vector<std::vector<int>>& strips, const std::string& extra = "") {
+  QvPlyWriter w(format);
+  w.Header("element vertex " + std::to_string(vertices.size()) +
+           "\nproperty float x\nproperty float y\nproperty float z\n"
+           "element tristrips " +
+           std::to_string(strips.size()) + "\nproperty list int int vertex_indices\n" + extra);
+  for (const auto& v : vertices) {
+    for (double c : v) w.Put("float", c);
+    w.EndLine();
+  }
+  for (const auto& strip : strips) {
+    w.Put("int", static_cast<double>(strip.size()));
+    for (int c : strip) w.Put("int", c);
+    w.EndLine();
+  }
+  return w.Text();
+}
+
+// A grid of columns x rows vertices in the plane z = 0, vertex (i, j) at
+// number j * columns + i.
+std::vector<std::array<double, 3>> Grid(int columns, int rows) {
+  std::vector<std::array<double, 3>> out;
+  for (int j = 0; j < rows; ++j)
+    for (int i = 0; i < columns; ++i) out.push_back({double(i), double(j), 0});
+  return out;
+}
+
+// Twice the signed area of a triangle of the model, seen from +z.
+double TwiceArea(const QvObjModel* model, const QvObjTriangle& t) {
+  const float* a = &model->vertices[3 * size_t(t.vertexIndices[0])];
+  const float* b = &model->vertices[3 * size_t(t.vertexIndices[1])];
+  const float* c = &model->vertices[3 * size_t(t.vertexIndices[2])];
+  return double(b[0] - a[0]) * (c[1] - a[1]) - double(b[1] - a[1]) * (c[0] - a[0]);
+}
+
+TEST_F(PlyReaderTest, TriangleStripsBecomeTheirTrianglesInEveryFormat) {
+  // Two rows of four vertices: 0 1 2 3 below, 4 5 6 7 above. The first
+  // strip runs along the row and restarts; the second turns on a repeated
+  // corner, whose two triangles have no area.
+  const std::vector<std::vector<int>> strips = {{4, 0, 5, 1, -1, 5, 1, 6, 2}, {6, 2, 7, 3, 3, 3}};
+  const std::vector<std::array<int, 3>> expected = {{5, 1, 6}, {6, 1, 2}, {6, 2, 7},
+                                                    {7, 2, 3}, {7, 3, 8}, {8, 3, 4}};
+  for (const auto format : {QvPlyWriter::kAscii, QvPlyWriter::kLittle, QvPlyWriter::kBig}) {
+    SCOPED_TRACE(format);
+    std::string error, log;
+    ModelPtr model = Read(StripPly(format, Grid(4, 2), strips), &error, &log);
+    ASSERT_TRUE(model) << error;
+    ASSERT_EQ(model->triangleCount, expected.size());
+    for (size_t t = 0; t < expected.size(); ++t) {
+      EXPECT_EQ(Corners(model->triangles[t]), expected[t]) << t;
+      // Every triangle keeps the strip's winding: all face the same way.
+      EXPECT_GT(TwiceArea(model.get(), model->triangles[t]), 0) << t;
+    }
+    EXPECT_EQ(model->groups->triangles.size(), expected.size());
+    // (7, 3, 3) and (3, 3, 3), 0-based: where the strip turns.
+    EXPECT_EQ(model->degenerateStripTriangleCount, 2u);
+    EXPECT_NE(log.find("numtris=6\n"), std::string::npos) << log;
+  }
+}
+
+TEST_F(PlyReaderTest, RandomStripsOfAGridCoverItOnceAllFacingOneWay) {
+  std::mt19937 rng(1111);
+  for (int round = 0; round < 30; ++round) {
+    const int columns = 2 + static_cast<int>(rng() % 12), rows = 2 + static_cast<int>(rng() % 6);
+    // Each band of the grid as one strip per row, with restarts at random
+    // columns (the strip starts again at the same column) and, sometimes,
+    // a corner repeated in the middle (two triangles of no area).
+    std::vector<std::vector<int>> strips;
+    uint32_t degenerate = 0;
+    for (int j = 0; j + 1 < rows; ++j) {
+      std::vector<int> strip;
+      for (int i = 0; i < columns; ++i) {
+        if (i > 0 && i + 1 < columns && rng() % 4 == 0) {
+          strip.push_back(-1);
+          strip.push_back((j + 1) * columns + i - 1);
+          strip.push_back(j * columns + i - 1);
+        }
+        strip.push_back((j + 1) * columns + i);
+        strip.push_back(j * columns + i);
+      }
+      if (rng() % 3 == 0) {
+        // Repeating the last corner twice adds two degenerate triangles.
+        strip.push_back(strip.back());
+        strip.push_back(strip.back());
+        degenerate += 2;
+      }
+      strips.push_back(strip);
+    }
+    const auto format = static_cast<QvPlyWriter::Format>(rng() % 3);
+    std::string error;
+    ModelPtr model = Read(StripPly(format, Grid(columns, rows), strips), &error);
+    ASSERT_TRUE(model) << error;
+    const uint32_t cells = static_cast<uint32_t>((columns - 1) * (rows - 1));
+    ASSERT_EQ(model->triangleCount, 2 * cells) << round;
+    EXPECT_EQ(model->degenerateStripTriangleCount, degenerate) << round;
+    double area = 0;
+    for (uint32_t t = 0; t < model->triangleCount; ++t) {
+      const double twice = TwiceArea(model.get(), model->triangles[t]);
+      ASSERT_GT(twice, 0) << round << ": triangle " << t << " faces the other way";
+      area += twice / 2;
+    }
+    EXPECT_DOUBLE_EQ(area, double(cells)) << round;
+  }
+}
+
+TEST_F(PlyReaderTest, ElementsNotReadAreCountedAndNamed) {
+  struct Case {
+    const char* name;
+    std::string text;
+    uint32_t triangles, unread;
+    const char* names;
+  };
+  const std::string vertices =
+      "element vertex 3\nproperty float x\nproperty float y\nproperty float z\n";
+  const std::string body = "0 0 0\n1 0 0\n0 1 0\n";
+  const Case cases[] = {
+      {"edges",
+       "ply\nformat ascii 1.0\n" + vertices +
+           "element face 1\nproperty list uchar int vertex_indices\n"
+           "element edge 2\nproperty int vertex1\nproperty int vertex2\nend_header\n" +
+           body + "3 0 1 2\n0 1\n1 2\n",
+       1, 2, "edge"},
+      {"faces without a corner list it knows",
+       "ply\nformat ascii 1.0\n" + vertices +
+           "element face 1\nproperty list uchar int corners\nelement material 1\n"
+           "property uchar red\nend_header\n" +
+           body + "3 0 1 2\n7\n",
+       0, 2, "face, material"},
+      {"an element declared without instances",
+       "ply\nformat ascii 1.0\n" + vertices +
+           "element camera 0\nproperty float view_px\n"
+           "end_header\n" +
+           body,
+       0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    ModelPtr model = Read(c.text, &error);
+    ASSERT_TRUE(model) << c.name << ": " << error;
+    EXPECT_EQ(model->triangleCount, c.triangles) << c.name;
+    EXPECT_EQ(model->unreadElementCount, c.unread) << c.name;
+    EXPECT_EQ(model->unreadElementNames, c.names) << c.name;
+  }
+}
+
+TEST_F(PlyReaderTest, AStripCornerOutsideTheVerticesRefusesTheFile) {
+  for (const int corner : {3, -2}) {
+    std::string error;
+    EXPECT_FALSE(Read(StripPly(QvPlyWriter::kAscii, Grid(3, 1), {{0, 1, corner}}), &error));
+    EXPECT_NE(error.find("triangle strip 0 uses vertex " + std::to_string(corner)),
+              std::string::npos)
+        << error;
+  }
+}
 
 TEST(PlyFile, ListsArriveAsLengthThenEntries) {
   QvTempDir dir;

@@ -4,11 +4,14 @@
 // file, and a concave face is split inside itself.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,10 @@ std::vector<std::vector<double>> SquareVertices(bool normals) {
     for (auto& v : out) v.insert(v.end(), {nan, nan, nan});
   }
   return out;
+}
+
+std::array<int, 3> Corners(const QvObjTriangle& t) {
+  return {t.vertexIndices[0], t.vertexIndices[1], t.vertexIndices[2]};
 }
 
 double TriangleArea(const QvObjModel* model) {
@@ -238,6 +245,52 @@ TEST_F(ReaderTolerance, ConcaveFaceKeepsItsCornersIndicesAndWinding) {
     EXPECT_GT((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]), 0) << t;
     for (int k = 0; k < 3; ++k) EXPECT_EQ(tri.texCoordIndices[k], tri.vertexIndices[k]) << t;
   }
+}
+
+TEST_F(ReaderTolerance, AFaceOf64000CornersIsCoveredByItsTriangles) {
+  // A ring of jagged radius, concave at most of its corners, as one face;
+  // then a triangle, which keeps its place after the face's triangles.
+  const int n = 64000;
+  std::mt19937 rng(64000);
+  std::string text, face = "f";
+  std::vector<double> x(n), y(n);
+  for (int i = 0; i < n; ++i) {
+    const double a = 2 * M_PI * i / n;
+    const double r = 1.0 + 0.3 * static_cast<double>(rng() % 1000) / 1000.0;
+    char line[64];
+    std::snprintf(line, sizeof line, "v %.6f %.6f 0\n", r * std::cos(a), r * std::sin(a));
+    text += line;
+    face += " " + std::to_string(i + 1);
+  }
+  const std::string path = Write({"", "obj", text + face + "\nf 1 2 3\n", 0, 0, 0, 0});
+  std::string error;
+  ModelPtr model(QvObjReader::ReadObj(path, nullptr, &error));
+  ASSERT_TRUE(model) << error;
+  ASSERT_EQ(model->triangleCount, static_cast<uint32_t>(n - 2 + 1));
+  double polygon = 0;  // the ring's area, as read
+  for (int i = 0; i < n; ++i) {
+    const float* a = &model->vertices[3 * size_t(i + 1)];
+    const float* b = &model->vertices[3 * size_t((i + 1) % n + 1)];
+    polygon += (double(a[0]) * b[1] - double(b[0]) * a[1]) / 2;
+  }
+  std::vector<int> used(n + 1, 0);
+  double area = 0;
+  for (uint32_t t = 0; t + 1 < model->triangleCount; ++t) {
+    const QvObjTriangle& tri = model->triangles[t];
+    const float* a = &model->vertices[3 * size_t(tri.vertexIndices[0])];
+    const float* b = &model->vertices[3 * size_t(tri.vertexIndices[1])];
+    const float* c = &model->vertices[3 * size_t(tri.vertexIndices[2])];
+    const double twice = (double(b[0]) - a[0]) * (double(c[1]) - a[1]) -
+                         (double(b[1]) - a[1]) * (double(c[0]) - a[0]);
+    // Each faces the way the ring is written; none folds over.
+    ASSERT_GE(twice, 0) << t;
+    area += twice / 2;
+    for (int k = 0; k < 3; ++k) ++used[tri.vertexIndices[k]];
+  }
+  // Together they cover the ring once: its area, no more.
+  EXPECT_NEAR(area, polygon, 1e-9 * polygon);
+  for (int v = 1; v <= n; ++v) ASSERT_GE(used[v], 1) << "corner " << v << " in no triangle";
+  EXPECT_EQ(Corners(model->triangles[n - 2]), (std::array<int, 3>{1, 2, 3}));
 }
 
 TEST(ReaderLeftOut, NamesFacesOfFewerThanThreeCorners) {

@@ -241,6 +241,36 @@ TEST_F(ReferenceLoad, FacesOfFewerThanThreeCornersAreNamedAsLeftOut) {
   }
 }
 
+TEST_F(ReferenceLoad, WhatTheReadersLeaveOutIsNamedInTheLog) {
+  struct Case {
+    const char* file;
+    const char* text;
+    uint32_t triangles;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"curves.obj", "v 0 0 0\rv 1 0 0\rv 1 1 0\rcstype bspline\rcurv 0 1 1 2\rf 1 2 3\r", 1,
+       "Left out 2 lines of the reference mesh that are not read (the first: \"cstype\").\n"},
+      {"strips.ply",
+       "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\n"
+       "property float z\nelement tristrips 1\nproperty list int int vertex_indices\n"
+       "element edge 1\nproperty int vertex1\nproperty int vertex2\nend_header\n"
+       "0 0 0\n1 0 0\n0 1 0\n1 1 0\n6 0 1 2 3 3 3\n0 1\n",
+       2,
+       "Left out 1 PLY element of the reference mesh that is not read (edge).\n"
+       "Left out 2 triangles of the triangle strips of the reference mesh that repeat a "
+       "corner.\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir.Path(c.file);
+    WriteFileText(path, c.text);
+    ASSERT_EQ(scene.LoadReferenceMesh(path.c_str(), 1), 1) << c.file;
+    EXPECT_EQ(scene.m_reference->triangleCount, c.triangles) << c.file;
+    const std::string log = scene.NewLogText();
+    EXPECT_NE(log.find(c.line), std::string::npos) << c.file << ": " << log;
+  }
+}
+
 TEST_F(ReferenceLoad, PlyReferencesLoad) {
   const std::string path = std::string(QV_SAMPLES_DIR) + "/box_ascii.ply";
   ASSERT_EQ(scene.LoadReferenceMesh(path.c_str(), 1), 1);
