@@ -385,7 +385,7 @@ qv_running() { [ -n "$QV_PID" ] && kill -0 "$QV_PID" 2>/dev/null; }
 qv_start() {
   qv_end_process "$QV_PID" 5
   # A report of an earlier run would pass for a fresh one (qv_state).
-  rm -f "$QV_STATE_REPORT"
+  rm -f "${QV_STATE_REPORT:-}"
   QV_RUNS=$((QV_RUNS + 1))
   QV_OUTPUT="$QV_SCRATCH/output$QV_RUNS.txt"
   "$@" >"$QV_OUTPUT" 2>&1 &
