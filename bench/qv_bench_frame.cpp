@@ -17,6 +17,7 @@
 // of the stored records (two builds that print the same digest stored the
 // same data).
 #include <GL/glew.h>  // before any other GL header
+#include <unistd.h>
 #include <wx/app.h>
 #include <wx/frame.h>
 
@@ -25,7 +26,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "api/QvAPI.h"
@@ -389,7 +392,33 @@ class BenchApp : public wxApp {
 
 wxIMPLEMENT_APP_NO_MAIN(BenchApp);
 
+// The view writes its log, the recent files and the counters file into the
+// working folder as it does in the program. A benchmark leaves the folder it
+// was started from (often the checkout) as it found it, so it runs in a
+// temporary folder of its own, removed at the end; the paths it is given are
+// (the reference file, the shot prefix) made absolute first.
 int main(int argc, char** argv) {
   setenv("GDK_BACKEND", "x11", 1);
-  return wxEntry(argc, argv);
+  std::error_code ec;
+  std::vector<std::string> args(argv, argv + argc);
+  for (size_t i = 1; i < args.size(); ++i)
+    if (!args[i].empty() && args[i][0] != '-')
+      args[i] = std::filesystem::absolute(args[i], ec).string();
+  if (const char* shot = std::getenv("QV_BENCH_SHOT"); shot && *shot)
+    setenv("QV_BENCH_SHOT", std::filesystem::absolute(shot, ec).c_str(), 1);
+  const std::filesystem::path startFolder = std::filesystem::current_path(ec);
+  std::string folder =
+      (std::filesystem::temp_directory_path(ec) / "qv_bench_frame_XXXXXX").string();
+  if (!mkdtemp(folder.data()) || chdir(folder.c_str()) != 0) {
+    std::fprintf(stderr, "no temporary working folder\n");
+    return 1;
+  }
+  std::vector<char*> pointers;
+  for (std::string& arg : args) pointers.push_back(arg.data());
+  pointers.push_back(nullptr);
+  int count = argc;
+  const int status = wxEntry(count, pointers.data());
+  std::filesystem::current_path(startFolder, ec);
+  std::filesystem::remove_all(folder, ec);
+  return status;
 }

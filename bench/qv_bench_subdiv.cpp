@@ -23,6 +23,8 @@
 // the box 20 25 40, 4,600 quads to about 4.7 million, should stay below
 // 1.5 GB), then
 //   subdiv_ratio_vs_anchor R      (our seconds / 0.89, goal at most 1)
+// The anchor stands only for the default box to level 4; for any other
+// level, box or a file the last line says there is no ratio.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -41,6 +43,9 @@
 namespace {
 
 constexpr double kAnchorSeconds = 0.89;
+// What the anchor measured: the default input, 8,454 quads to level 4.
+constexpr int kAnchorLevels = 4;
+constexpr int kAnchorBox[3] = {27, 32, 57};
 constexpr int kRuns = 3;
 
 using Clock = std::chrono::steady_clock;
@@ -193,8 +198,8 @@ int Usage() {
 
 int main(int argc, char** argv) {
   const char* file = nullptr;
-  int levels = 4;
-  int box[3] = {27, 32, 57};
+  int levels = kAnchorLevels;
+  int box[3] = {kAnchorBox[0], kAnchorBox[1], kAnchorBox[2]};
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--levels") && i + 1 < argc) {
       levels = std::atoi(argv[++i]);
@@ -241,6 +246,12 @@ int main(int argc, char** argv) {
   }
   std::printf("seconds %.3f\n", best);
   std::printf("peak_rss_mb %.1f\n", PeakMegabytes());
-  std::printf("subdiv_ratio_vs_anchor %.3f\n", best / kAnchorSeconds);
+  const bool anchored = !file && levels == kAnchorLevels && box[0] == kAnchorBox[0] &&
+                        box[1] == kAnchorBox[1] && box[2] == kAnchorBox[2];
+  if (anchored)
+    std::printf("subdiv_ratio_vs_anchor %.3f\n", best / kAnchorSeconds);
+  else
+    std::printf("subdiv_ratio_vs_anchor none (the anchor is the box %d x %d x %d to level %d)\n",
+                kAnchorBox[0], kAnchorBox[1], kAnchorBox[2], kAnchorLevels);
   return 0;
 }

@@ -6,6 +6,8 @@
 #include <exception>
 #include <system_error>
 
+#include "geometry/QvCpuCount.h"
+
 namespace {
 // The pool whose worker runs on this thread, so that a task that starts a
 // batch on its own pool runs it inline instead of waiting for itself.
@@ -36,10 +38,7 @@ int QvThreadPool::ClampThreadCount(int count) {
   return std::clamp(count, kMinThreads, kMaxThreads);
 }
 
-int QvThreadPool::ProcessorCount() {
-  const unsigned n = std::thread::hardware_concurrency();
-  return ClampThreadCount(n == 0 ? 1 : static_cast<int>(std::min(n, 4096u)));
-}
+int QvThreadPool::ProcessorCount() { return ClampThreadCount(QvProcessCpuCount()); }
 
 QvThreadPool::QvThreadPool(int threadCount) {
   const int wanted = ClampThreadCount(threadCount);

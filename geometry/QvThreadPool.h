@@ -19,7 +19,8 @@ class QvThreadPool {
   static constexpr int kMinThreads = 1;
   static constexpr int kMaxThreads = 256;
   static int ClampThreadCount(int count);
-  // The processor count as the system reports it, clamped.
+  // The processors this process may run on (its affinity mask, lowered to a
+  // cgroup CPU quota: QvProcessCpuCount), clamped.
   static int ProcessorCount();
 
   // Starts ClampThreadCount(threadCount) workers. A worker that cannot be

@@ -35,9 +35,10 @@ void QvExtWindow::Echo(const std::string& name) {
   if (m_owner && (m_scrolled || m_suppressEcho == 0)) m_owner->OnControlEvent(name);
 }
 
-void QvExtWindow::ControlChanged(const std::string& name) {
+void QvExtWindow::ControlChanged(const std::string& name, QvControlChange by) {
   if (!m_owner) return;
-  m_owner->Log("Extension frame interface event: " + name + "\n");
+  if (by == QvControlChange::kByUser)
+    m_owner->Log("Extension frame interface event: " + name + "\n");
   m_owner->OnControlEvent(name);
 }
 

@@ -20,6 +20,9 @@
 
 class QvExtension;
 
+// Who changed a control.
+enum class QvControlChange { kByUser, kByProgram };
+
 // Window styles, combined as flags.
 enum QvExtWindowStyle {
   kQvExtCaption = 1,
@@ -157,9 +160,12 @@ class QvExtWindow {
   // After a setter: the owner's OnControlEvent unless echo is suppressed in a
   // plain window.
   void Echo(const std::string& name);
-  // A control's own change event, the user's or one a setter made: logs
-  // "Extension frame interface event: <name>" and calls the owner.
-  void ControlChanged(const std::string& name);
+  // A control's own change event, the user's or one the program's setting
+  // of a value made (a setter, the panel's build): calls the owner. The
+  // user's is logged as "Extension frame interface event: <name>"; the
+  // program's own setting is not the user's doing, and the panels' build
+  // alone would fill the log with one line for every control it sets.
+  void ControlChanged(const std::string& name, QvControlChange by = QvControlChange::kByUser);
   // A text field's entry done (Enter, or the focus gone): the owner's
   // OnControlCommitted.
   void ControlCommitted(const std::string& name);

@@ -44,6 +44,16 @@ bool QvPostOptionEvent(wxWindow* receiver, const wxCommandEvent& controlEvent) {
   return true;
 }
 
+namespace {
+constexpr long kQvSetByProgramMark = 0x51565052;  // "QVPR"
+}  // namespace
+
+void QvMarkSetByProgram(wxCommandEvent& event) { event.SetExtraLong(kQvSetByProgramMark); }
+
+bool QvSetByProgram(const wxCommandEvent& event) {
+  return event.GetExtraLong() == kQvSetByProgramMark;
+}
+
 std::vector<wxEventType> QvOptionCommandEventTypes() {
   // Built on demand: the toolkit's event types are themselves set up during
   // static initialisation.

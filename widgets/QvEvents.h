@@ -59,6 +59,13 @@ void PostTip(const wxString& text);
 // `receiver`. False (nothing queued) when the event has no window source.
 bool QvPostOptionEvent(wxWindow* receiver, const wxCommandEvent& controlEvent);
 
+// A control's change event that the program's own setting of its value
+// caused (a setter in code, the value a panel file gives), not the user's
+// hand: the program's controls and the toolkit's send one for either. The
+// mark is a value of the event's extra long that no control sets otherwise.
+void QvMarkSetByProgram(wxCommandEvent& event);
+bool QvSetByProgram(const wxCommandEvent& event);
+
 // The command events of the controls a panel may hold (button, check box,
 // choice, combo box, list box, radio box, radio button, text changed, slider,
 // spin control), for hosts that bind them all to QvPostOptionEvent.

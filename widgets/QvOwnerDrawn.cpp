@@ -26,9 +26,10 @@ bool QvOptionWindow::CreateOption(wxWindow* parent, wxWindowID id, const wxStrin
   return true;
 }
 
-void QvOptionWindow::QueueCommand(wxEventType type) {
+void QvOptionWindow::QueueCommand(wxEventType type, bool byProgram) {
   wxCommandEvent event(type, GetId());
   event.SetEventObject(this);
+  if (byProgram) QvMarkSetByProgram(event);
   GetEventHandler()->AddPendingEvent(event);
 }
 

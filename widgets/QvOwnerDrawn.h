@@ -22,8 +22,9 @@ class QvOptionWindow : public wxWindow {
   bool CreateOption(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos,
                     const wxSize& size, long style, const wxString& name);
   // Queues a command event of `type` on the control itself; it names the
-  // control and carries no value.
-  void QueueCommand(wxEventType type);
+  // control and carries no value. One the program's own setting of a value
+  // causes is marked so (QvSetByProgram), not the user's change.
+  void QueueCommand(wxEventType type, bool byProgram = false);
   void ReleasePointer();
 };
 

@@ -35,7 +35,7 @@ void QvRadioButton::SetValue(bool value) {
     return;
   }
   SelectInGroup();
-  QueueCommand(wxEVT_RADIOBUTTON);
+  QueueCommand(wxEVT_RADIOBUTTON, /*byProgram=*/true);
 }
 
 void QvRadioButton::Click() {

@@ -15,14 +15,14 @@ bool QvIntBar::Create(wxWindow* parent, wxWindowID id, const wxString& label, co
 
 void QvIntBar::SetValue(int value) {
   m_value = QvClampToRange(value, m_minimum, m_maximum);
-  QueueCommand(wxEVT_SLIDER);
+  QueueCommand(wxEVT_SLIDER, /*byProgram=*/true);
   if (GetHandle()) Refresh();
 }
 
 void QvIntBar::SetRange(int minimum, int maximum) {
   m_minimum = minimum;
   m_maximum = maximum;
-  QueueCommand(wxEVT_SLIDER);
+  QueueCommand(wxEVT_SLIDER, /*byProgram=*/true);
   if (GetHandle()) Refresh();
 }
 

@@ -122,11 +122,13 @@ void wxFloatSpinCtrl::SendSpinEvent(int delta) {
   wxSpinEvent event(wxEVT_SPINCTRL, GetId());
   event.SetEventObject(this);
   event.SetInt(delta);
+  if (delta == 0 && m_userChanging == 0) QvMarkSetByProgram(event);
   GetEventHandler()->ProcessEvent(event);
 }
 
 void wxFloatSpinCtrl::SetValueFromText(const wxString& text) {
   if (!m_text) return;
+  const QvUserChange byUser(m_userChanging);
   float number = 0;
   if (QvFloatFromText(text.ToStdString(), m_minimum, m_maximum, &number)) {
     SetValue(number);
@@ -142,6 +144,7 @@ void wxFloatSpinCtrl::FormatValue(float value) {
 
 void wxFloatSpinCtrl::Spin(int delta) {
   if (!m_text) return;
+  const QvUserChange byUser(m_userChanging);
   SetValueFromText(m_text->GetValue());
   const float stepped = m_value + m_step * static_cast<float>(delta);
   if (stepped >= m_minimum && stepped <= m_maximum) m_value = stepped;

@@ -62,7 +62,9 @@ class wxFloatSpinCtrl : public wxControl {
   void FormatValue(float value);
   // One spin click: the field's text first, then one step up or down.
   void Spin(int delta);
-  // Sends the spin-control event through the handler chain at once.
+  // Sends the spin-control event through the handler chain at once; the
+  // event of a value set in code (SetValue from outside the user's typing
+  // and spinning) is marked as the program's (QvSetByProgram).
   void SendSpinEvent(int delta);
 
   wxFloatSpinCtrlText* GetTextPart() const { return m_text; }
@@ -85,6 +87,13 @@ class wxFloatSpinCtrl : public wxControl {
   float m_minimum = 0;
   float m_maximum = 100;
   int m_precision = 3;
+  // Above 0 while the user's typing or spinning sets the value.
+  int m_userChanging = 0;
+  struct QvUserChange {
+    explicit QvUserChange(int& depth) : m_depth(depth) { ++m_depth; }
+    ~QvUserChange() { --m_depth; }
+    int& m_depth;
+  };
   wxDECLARE_EVENT_TABLE();
   wxDECLARE_DYNAMIC_CLASS(wxFloatSpinCtrl);
 };

@@ -9,6 +9,7 @@
 #include "app/QvStartupFiles.h"
 #include "app/gui/Qv3DFrame.h"
 #include "app/gui/QvModalExit.h"
+#include "app/gui/QvStateReporter.h"
 #include "app/gui/QvWindowStacking.h"
 #include "scene/QvFileIo.h"
 #include "scene/QvNotifyCodes.h"
@@ -100,6 +101,7 @@ bool QorvaneFrmApp::OnInit() {
                           kMainFrameStyle);
   if (m_frame->StartupFailed()) return false;
   SetTopWindow(m_frame);
+  QvStartStateReports(*m_frame);
   m_frame->Show();
   // Its status bar and skin buttons now stand where the floating windows,
   // placed while it was hidden, are to keep clear of them.

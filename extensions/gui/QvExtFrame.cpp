@@ -142,7 +142,9 @@ QvExtFrameBase::QvExtFrameBase(wxWindow* parent, QvExtension* owner, const QvExt
   Bind(wxEVT_LEAVE_WINDOW, &QvExtFrameBase::OnLeave, this);
   Bind(wxEVT_MOTION, &QvExtFrameBase::OnMotion, this);
 
+  ++m_programSetting;
   CreateControls();
+  --m_programSetting;
   Hide();
   PlaceAsAsked(spec);
   Built();
@@ -266,7 +268,9 @@ void QvExtFrameBase::ConnectTips() {
 
 void QvExtFrameBase::OnControlEvent(wxCommandEvent& event) {
   const wxWindow* control = dynamic_cast<wxWindow*>(event.GetEventObject());
-  ControlChanged(control ? ToUtf8(control->GetName()) : std::string());
+  ControlChanged(control ? ToUtf8(control->GetName()) : std::string(),
+                 QvSetByProgram(event) || m_programSetting > 0 ? QvControlChange::kByProgram
+                                                               : QvControlChange::kByUser);
 }
 
 void QvExtFrameBase::ConnectTextFields(wxWindow* parent) {
@@ -467,11 +471,14 @@ std::string QvExtFrameBase::GetString(const std::string& name) {
 void QvExtFrameBase::SetString(const std::string& name, const std::string& value) {
   wxWindow* w = FindControlWindow(name);
   if (!w) return;
-  // A text field sends its text-changed event at once.
+  // A text field sends its text-changed event at once; it reaches the owner
+  // as the program's change.
+  ++m_programSetting;
   if (auto* text = dynamic_cast<wxTextEntry*>(w))
     text->SetValue(wxString::FromUTF8(value));
   else
     w->SetLabel(wxString::FromUTF8(value));
+  --m_programSetting;
 }
 
 void QvExtFrameBase::EnableControl(const std::string& name, bool enable) {

@@ -114,6 +114,9 @@ class QvExtFrameBase : public wxFrame, public QvExtWindow {
   // The panel file or panel was missing: the panel is the stand-in that
   // says so, and the controls the owner asks for are not there either.
   bool m_standInPanel = false;
+  // Above 0 while the program itself builds the panel or sets a text: the
+  // change events the toolkit sends meanwhile are not the user's.
+  int m_programSetting = 0;
 };
 
 class QvExtFrame : public QvExtFrameBase {

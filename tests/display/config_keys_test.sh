@@ -107,10 +107,19 @@ choose_grid() {
   qv_wait_new_log "$mark" '^show_grid$' 10 || return 1
   qv_wait_window_gone "$MENU" 10
 }
+# The check mark as the program holds it, beside the pictures of it.
+grid_tick() {
+  local want=$1 got
+  got=$(qv_menu_tick View Grid) || qv_fail "the program reported no View menu item \"Grid\""
+  [ "$got" = "$want" ] || qv_fail "the View menu's tick of \"Grid\" is $got, not $want"
+}
+grid_tick 1
 grid_shot "$out/view_menu_1.png" || qv_fail "the View menu did not open"
 choose_grid || qv_fail "choosing View > Grid ran nothing"
+grid_tick 0
 grid_shot "$out/view_menu_2.png" || qv_fail "the View menu did not open again"
 choose_grid || qv_fail "choosing View > Grid again ran nothing"
+grid_tick 1
 grid_shot "$out/view_menu_3.png" "$out/view_menu_1.png" || qv_fail "the View menu did not open a third time"
 qv_keys Escape
 flipped=$(qv_differing_pixels "$out/view_menu_1.png" "$out/view_menu_2.png")

@@ -321,12 +321,22 @@ TEST_F(ExtWindowDisplayTest, EveryAccessorOverEachControlClass) {
           << label;
       Settle();
       EXPECT_EQ(s_extension->Take(), std::vector<std::string>(c.queued, c.name)) << label;
-      // Only the controls' own events are logged, never an echo.
-      EXPECT_EQ(Count(ReadAll(kLogFile), "Extension frame interface event: "),
-                logged + c.atOnce + c.queued)
-          << label;
+      // Only the user's changes are logged: neither the controls' own
+      // events for a value the program set nor an echo.
+      EXPECT_EQ(Count(ReadAll(kLogFile), "Extension frame interface event: "), logged) << label;
       EXPECT_TRUE(c.check(*window)) << label;
     }
+  }
+}
+
+// The panel file's values are the program's, not the user's changes: a
+// window's build, with the events its controls queue for them, logs nothing.
+TEST_F(ExtWindowDisplayTest, BuildingAWindowLogsNoChange) {
+  for (bool scrolled : {false, true}) {
+    const size_t logged = Count(ReadAll(kLogFile), "Extension frame interface event: ");
+    Make(scrolled);
+    Settle();
+    EXPECT_EQ(Count(ReadAll(kLogFile), "Extension frame interface event: "), logged) << scrolled;
   }
 }
 

@@ -12,6 +12,8 @@
 #   QV_SCRATCH  scratch folder (removed at exit)
 #   QV_DATA     the program's working folder ($XDG_DATA_HOME/qorvane)
 #   QV_LOG      its log file
+#   QV_STATE_REPORT  the file the program writes its state report into
+#               (qv_state)
 # After qv_start:
 #   QV_PID      the program's process id ("" once it has ended and been reaped)
 #   QV_OUTPUT   its standard output and error
@@ -123,6 +125,7 @@ qv_init() {
   mkdir -p "$HOME"
   QV_DATA="$XDG_DATA_HOME/qorvane"
   QV_LOG="$QV_DATA/qorvane_log.txt"
+  export QV_STATE_REPORT="$QV_SCRATCH/state_report.txt"
 }
 
 # The outer rectangle of a window, "x y width height": its client area
@@ -392,10 +395,46 @@ qv_running() { [ -n "$QV_PID" ] && kill -0 "$QV_PID" 2>/dev/null; }
 # the previous run first if it still runs).
 qv_start() {
   qv_end_process "$QV_PID" 5
+  # A report of an earlier run would pass for a fresh one (qv_state).
+  rm -f "${QV_STATE_REPORT:-}"
   QV_RUNS=$((QV_RUNS + 1))
   QV_OUTPUT="$QV_SCRATCH/output$QV_RUNS.txt"
   "$@" >"$QV_OUTPUT" 2>&1 &
   QV_PID=$!
+}
+
+# What the program holds, from the program itself rather than from pixels
+# (app/QvStateReport.h): SIGUSR1 asks, and its GUI thread writes the report
+# into QV_STATE_REPORT, a serial one higher each time. Prints a report made
+# after the call: "tick<TAB>menu<TAB>item<TAB>0|1" for each check item of the
+# menu bar, "window<TAB>title<TAB>shown<TAB>x<TAB>y<TAB>w<TAB>h" (client
+# area) for each top-level window. Non-zero when none comes within 10 s or
+# the program has ended.
+qv_state() {
+  local before now tick
+  qv_running || return 1
+  before=$(awk -F'\t' '$1 == "serial" { print $2; exit }' "$QV_STATE_REPORT" 2>/dev/null)
+  kill -USR1 "$QV_PID" 2>/dev/null || return 1
+  for ((tick = 0; tick < 100; ++tick)); do
+    now=$(awk -F'\t' '$1 == "serial" { print $2; exit }' "$QV_STATE_REPORT" 2>/dev/null)
+    if [ -n "$now" ] && ((now > ${before:-0})); then
+      cat "$QV_STATE_REPORT"
+      return 0
+    fi
+    qv_running || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# The check mark of a menu item, as the program holds it: prints 1 or 0.
+# Non-zero when there is no report or no such check item.
+qv_menu_tick() {
+  local menu=$1 item=$2 report
+  report=$(qv_state) || return 1
+  awk -F'\t' -v m="$menu" -v i="$item" '
+    $1 == "tick" && $2 == m && $3 == i { print $4; found = 1; exit }
+    END { exit !found }' <<<"$report"
 }
 
 # Waits at most `seconds` for a visible window of the program whose name

@@ -20,8 +20,7 @@
 # under them. Without a window manager there is no close box either: those
 # steps are left out, and the stacking is read from the
 # root's children, which the program alone restacks there. The menu tick is
-# read from a picture of the open View menu: the inside of the check box
-# left of the item's label is dark where it is ticked. Screenshots in OUT.
+# the program's own, from its state report. Screenshots in OUT.
 #
 # usage: wm_window_state_test.sh PROGRAM OUT
 set -u
@@ -33,12 +32,12 @@ qv_init xwininfo wmctrl $(qv_wm_tools)
 qv_start_program_framed "$program"
 echo "under $QV_WM at $QV_SCREEN: main $(qv_frame_rect "$MAIN")"
 
-# The client area of the main window, "x y w h".
-read -r cx cy cw ch < <(timeout 5 xwininfo -id "$MAIN" |
-  awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
-       /^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print x, y, w, h}')
-# The status bar takes at least the last 20 rows of the client area.
-status_top=$((cy + ch - 20))
+# The top of the main window's status bar, as the program holds it now (its
+# height follows the font; the main window may still be taking its place
+# when the test starts).
+status_top() {
+  qv_state | awk -F'\t' '$1 == "status" { print $4; found = 1; exit } END { exit !found }'
+}
 
 # The shown floating windows, "name|x y w h" a line.
 FLOATING_NAMES=(QV "Tool Options" "Log Window" "Groups" History "Symmetry Options")
@@ -76,43 +75,13 @@ click_view() {
   sleep 0.7
 }
 
-# The tick of a View menu item, by its place from the foot of the menu
-# (1: "Help Tips", 2: "History", 3: "Group Manager", 4: "Log Window"): prints 1
-# or 0. The label rows are the runs of rows with dark pixels right of the
-# check boxes; the box (some 16 pixels wide) is found on the label's middle
-# row.
-view_tick() {
-  local from_foot=$1 before menu shot="$QV_SCRATCH/view_menu.png"
-  qv_focus_at "$MAIN" $(free_view_point)
-  before=$(qv_visible_windows)
-  qv_keys alt+v
-  qv_wait_new_window "$before" 10 || qv_fail "Alt+V opened no View menu"
-  menu=$QV_NEW_WINDOW
-  sleep 0.4
-  qv_screenshot "$menu" "$shot" || qv_fail "no picture of the View menu"
-  cp "$shot" "$out/view_menu_$QV_WM.png"
-  qv_keys Escape
-  qv_wait_window_gone "$menu" 10 || qv_fail "the View menu stayed open"
-  convert "$shot" -colorspace gray -depth 8 txt:- | awk -F'[,:() ]+' -v n="$from_foot" '
-    NR > 1 { v[$1 "," $2] = $4; if ($4 < 110 && $1 >= 34 && $1 < 200) text[$2] = 1; if ($2 > my) my = $2 }
-    END {
-      for (y = 0; y <= my + 1; ++y) {
-        if (text[y] && !inb) { inb = 1; top = y }
-        if (!text[y] && inb) { inb = 0; if (y - top >= 9) mid[++bands] = int((top + y - 1) / 2) }
-      }
-      c = mid[bands - n + 1]
-      left = -1; right = -1
-      for (x = 4; x < 34 && left < 0; ++x) if (v[x "," c] < 60) left = x
-      for (x = left; x >= 0 && x <= left + 17; ++x) if (v[x "," c] < 60) right = x
-      dark = 0
-      for (y = c - 5; y <= c + 5; ++y) for (x = left + 2; x <= right - 2; ++x) if (v[x "," y] < 60) ++dark
-      print (left >= 0 && dark >= 8) ? 1 : 0
-    }'
-}
+# The tick of a View menu item as the program holds it (its state report,
+# qv_menu_tick): the menu's own check item, not a picture of the open menu,
+# whose rows and boxes depend on the desktop's font and theme.
 expect_tick() {
-  local title=$1 row=$2 want=$3 got
-  got=$(view_tick "$row")
-  [ "$got" = "$want" ] || qv_fail "the View menu's tick of \"$title\" is $got, not $want"
+  local item=$1 want=$2 got
+  got=$(qv_menu_tick View "$item") || qv_fail "the program reported no View menu item \"$item\""
+  [ "$got" = "$want" ] || qv_fail "the View menu's tick of \"$item\" is $got, not $want"
 }
 
 RECT=""
@@ -132,22 +101,25 @@ wait_shown() {
   qv_until 10 settled_rect "$WINDOW" || qv_fail "\"$1\" did not settle ($RECT)"
 }
 # Presses the window's key with the main window active, and checks that it
-# comes back exactly where it was (`was`), below the status bar's top, ticked.
+# comes back exactly where it was (`was`), below the status bar's top, and
+# its View menu item (`item`) ticked.
 reopen() {
-  local title=$1 key=$2 row=$3 was=$4 x y w h
+  local title=$1 key=$2 item=$3 was=$4 x y w h top
   qv_focus_at "$MAIN" $(free_view_point)
   qv_keys "$key"
   wait_shown "$title"
   [ "$RECT" = "$was" ] || qv_fail "\"$title\" came back at $RECT, not where it was ($was)"
   read -r x y w h <<<"$RECT"
-  ((y + h <= status_top)) || qv_fail "\"$title\" came back over the status bar ($RECT, status bar from $status_top)"
-  expect_tick "$title" "$row" 1
+  top=$(status_top) || qv_fail "the program reported no status bar"
+  ((y + h <= top)) || qv_fail "\"$title\" came back over the status bar ($RECT, status bar from $top)"
+  expect_tick "$item" 1
   echo "$title: back at $RECT, ticked"
 }
 # Sends the close request the way given and checks that the window has
-# gone, stays gone once the main window is active again, and is unticked.
+# gone, stays gone once the main window is active again, and its View menu
+# item (`item`) is unticked.
 close_by() {
-  local title=$1 how=$2 row=$3
+  local title=$1 how=$2 item=$3
   case $how in
     box | alt+F4)
       timeout 5 xdotool windowactivate --sync "$WINDOW" 2>/dev/null
@@ -169,7 +141,7 @@ close_by() {
   qv_running || qv_fail "the program ended at the $how of \"$title\""
   click_view
   [ -z "$(qv_window_named "$title")" ] || qv_fail "\"$title\" came back when the main window was active again after the $how"
-  expect_tick "$title" "$row" 0
+  expect_tick "$item" 0
   echo "$title: closed by the $how, stays closed, unticked"
 }
 # Moves the window by the user's hand 30 pixels up (the manager's move
@@ -190,7 +162,7 @@ move_up() {
 
 qv_wait_log '^Active tool ' 60 || qv_fail "no tool active after start-up"
 qv_screenshot root "$out/start_$QV_WM.png" || qv_fail "screenshot failed"
-expect_tick "Log Window" 4 1
+expect_tick "Log Window" 1
 
 # ---- the log's close box and Alt+F4 ----
 if [ "$QV_WM" != none ]; then
@@ -199,8 +171,8 @@ if [ "$QV_WM" != none ]; then
   for how in "${hows[@]}"; do
     wait_shown "Log Window"
     was=$RECT
-    close_by "Log Window" "$how" 4
-    reopen "Log Window" F4 4 "$was"
+    close_by "Log Window" "$how" "Log Window"
+    reopen "Log Window" F4 "Log Window" "$was"
   done
   qv_screenshot root "$out/log_again_$QV_WM.png" || qv_fail "screenshot failed"
   for title in QV "Tool Options"; do
@@ -213,8 +185,8 @@ if [ "$QV_WM" != none ]; then
 fi
 
 # ---- Escape, each window moved by the user first ----
-for entry in "Log Window|F4|4" "Groups|F6|3" "History|F7|2"; do
-  IFS='|' read -r title key row <<<"$entry"
+for entry in "Log Window|F4|Log Window" "Groups|F6|Group Manager" "History|F7|History"; do
+  IFS='|' read -r title key item <<<"$entry"
   if [ -z "$(qv_window_named "$title")" ]; then
     qv_focus_at "$MAIN" $(free_view_point)
     qv_keys "$key"
@@ -222,8 +194,8 @@ for entry in "Log Window|F4|4" "Groups|F6|3" "History|F7|2"; do
   wait_shown "$title"
   move_up "$title"
   was=$RECT
-  close_by "$title" Escape "$row"
-  reopen "$title" "$key" "$row" "$was"
+  close_by "$title" Escape "$item"
+  reopen "$title" "$key" "$item" "$was"
 done
 
 # ---- the stacking after a click in the view, an extension window shown ----

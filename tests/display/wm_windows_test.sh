@@ -113,6 +113,10 @@ start_in managed
 check_started placed_as_bare "under openbox the floating windows stand elsewhere than without it"
 qv_screenshot root "$out/openbox_$tag.png" || qv_fail "screenshot failed"
 echo "under openbox: QV ${RECTS[QV]} | Tool Options ${RECTS[Tool Options]} | log ${RECTS[Log Window]} | main $(qv_frame_rect "$MAIN")"
+# The status bar's top, as the program holds it (its height follows the
+# font): the floating windows the program places keep clear of it.
+status_top=$(qv_state | awk -F'\t' '$1 == "status" { print $4; exit }')
+[ -n "$status_top" ] || qv_fail "the program reported no status bar"
 
 # The floating windows float on the main window: a click on the main
 # window's title bar or in its 3D view (which raise it) leaves each of them,
@@ -144,16 +148,31 @@ qv_screenshot root "$out/openbox_clicked_$tag.png" || qv_fail "screenshot failed
 qv_stop 60 || qv_fail "the program did not close within 60 s"
 
 # ---- positions saved in the layout, under openbox ----
+# Places where each frame stands whole within the work area and above the
+# status bar: the windows' heights and the status bar's follow the desktop's
+# font (a panel of Noto Sans labels is taller than one of DejaVu Sans), and a
+# place that would take a frame over the status bar or past the work area's
+# foot is rightly moved up. Each window's height is the one it had under
+# openbox just now.
+foot=$((ay + ah < status_top ? ay + ah : status_top))
+fitting_y() {
+  local want=$1 height=$2
+  ((want + height <= foot)) && echo "$want" || echo $((foot - height))
+}
+read -r _ _ _ tools_h <<<"${RECTS[QV]}"
+read -r _ _ _ options_h <<<"${RECTS[Tool Options]}"
+tools_at="300 $(fitting_y 240 "$tools_h")"
+options_at="360 $(fitting_y 260 "$options_h")"
 layout="$QV_DATA/Data/Skins/default/layout.cfg"
 qv_require_file "$layout" "layout file"
-sed -i -e 's/^TOOLS .*/TOOLS 300 240/' -e 's/^TOOLOPTIONS .*/TOOLOPTIONS 360 260/' "$layout"
+sed -i -e "s/^TOOLS .*/TOOLS $tools_at/" -e "s/^TOOLOPTIONS .*/TOOLOPTIONS $options_at/" "$layout"
 at_saved() {
   read_rects || return 1
-  [ "$(cut -d' ' -f1-2 <<<"${RECTS[QV]}")" = "300 240" ] &&
-    [ "$(cut -d' ' -f1-2 <<<"${RECTS[Tool Options]}")" = "360 260" ]
+  [ "$(cut -d' ' -f1-2 <<<"${RECTS[QV]}")" = "$tools_at" ] &&
+    [ "$(cut -d' ' -f1-2 <<<"${RECTS[Tool Options]}")" = "$options_at" ]
 }
 start_in managed
-check_started at_saved "the palette and Tool Options are not at their saved places (300 240, 360 260)"
+check_started at_saved "the palette and Tool Options are not at their saved places ($tools_at, $options_at)"
 qv_screenshot root "$out/openbox_saved_$tag.png" || qv_fail "screenshot failed"
 echo "saved positions: QV ${RECTS[QV]} | Tool Options ${RECTS[Tool Options]}"
 qv_stop 60 || qv_fail "the program did not close within 60 s"

@@ -264,8 +264,9 @@ TEST_F(SymPlanesTest, ShowingAPlaneWithAWarpRecordsNoStep) {
   EXPECT_TRUE(Steps().empty());
   EXPECT_EQ(Control(kRadius).real, 0.0731f);
   EXPECT_EQ(Active().warps[0].radius, 0.0731f);
-  // The controls' own events during the refill were logged, and only those.
-  EXPECT_NE(log.find("Extension frame interface event: radius\n"), std::string::npos);
+  // The controls' own events for the values the refill set are the
+  // program's, not the user's: not logged.
+  EXPECT_EQ(log.find("Extension frame interface event: radius\n"), std::string::npos);
 }
 
 TEST_F(SymPlanesTest, TheWarpControlsFollowTheChosenWarp) {

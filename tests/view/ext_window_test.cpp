@@ -129,18 +129,25 @@ TEST_F(ExtWindowTest, EchoRulesAndTheControlsOwnEvents) {
         EXPECT_EQ(owner.Take(), std::vector<std::string>(echoes + c.atOnce, c.name)) << label;
         w.DeliverQueuedEvents();
         EXPECT_EQ(owner.Take(), std::vector<std::string>(c.queued, c.name)) << label;
+        // What the program set is not the user's change: never logged.
+        EXPECT_EQ(owner.log, "") << label;
       }
     }
   }
 }
 
-TEST_F(ExtWindowTest, ControlEventsAreLoggedEchoesAreNot) {
+TEST_F(ExtWindowTest, TheUsersChangesAreLoggedTheProgramsAndEchoesAreNot) {
   QvTableExtWindow& w = Make(false);
   w.SetSuppressEcho(1);
   w.SetInt("bar", 60);
   EXPECT_TRUE(owner.calls.empty());
   EXPECT_EQ(owner.log, "");
+  // The bar's own event for the value the program set reaches the owner,
+  // but it is no change of the user's: no log line.
   w.DeliverQueuedEvents();
+  EXPECT_EQ(owner.Take(), std::vector<std::string>({"bar"}));
+  EXPECT_EQ(owner.log, "");
+  w.UserChanged("bar");
   EXPECT_EQ(owner.Take(), std::vector<std::string>({"bar"}));
   EXPECT_EQ(owner.log, "Extension frame interface event: bar\n");
   owner.log.clear();
