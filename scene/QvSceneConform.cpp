@@ -81,9 +81,10 @@ int QvScene::ConformVertex(const QvVertex& vertex, QvVertex* out) {
   int result = 0;
   if (m_reference && m_referenceLoaded && out) {
     const QvConformCacheEntry* cache = m_conformCache.empty() ? nullptr : m_conformCache.data();
-    QvConformJob job(m_reference, cache,
-                     QvThreadPool::ClampThreadCount(QvThreadPool::ProcessorCount()),
-                     ConformIndex());
+    // The count reads the process's affinity and cgroup files: asked once,
+    // not for every vertex a tool conforms.
+    static const int kThreads = QvThreadPool::ClampThreadCount(QvThreadPool::ProcessorCount());
+    QvConformJob job(m_reference, cache, kThreads, ConformIndex());
     result = job.ConformVertex(vertex, out);
     m_lastConformDistance = job.lastDistance;
   }
