@@ -251,7 +251,6 @@ bool QvTerminationRequested() { return g_terminateRequested.load(); }
 Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const wxString& title,
                      const wxPoint& pos, const wxSize& size, long style)
     : wxFrame(parent, id, title, pos, size, style), m_terminateCheck(this) {
-  QvMapWherePlaced(*this, kQvFillArea);
   if (g_eventKeysUsers++ == 0) wxEvtHandler::AddFilter(&EventKeys());
   QvWatchModalDialogs();
   m_terminateCheck.Start(kTerminateCheckMilliseconds);
@@ -326,9 +325,10 @@ Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const
 
   m_ready = 1;
   m_canvas->Lower();
-  // The frame fills the first display's work area (with its title bar and
-  // borders once the window manager has told their size: QvFillWorkArea);
-  // the floating windows placed for a larger screen come within it.
+  // The frame is put over the first display's work area, maximised where a
+  // window manager runs, so that it is mapped once where it stays; the
+  // floating windows, still hidden, placed for a larger screen come within
+  // it, and are placed again once it stands there (Show).
   QvFillWorkArea(*this);
   for (wxTopLevelWindow* window :
        {static_cast<wxTopLevelWindow*>(m_palette), static_cast<wxTopLevelWindow*>(m_toolOptions),
@@ -349,10 +349,7 @@ Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const
 
   Raise();
   Refresh();
-  if (m_toolOptions) {
-    m_toolOptions->Show();
-    m_toolOptions->Refresh();
-  }
+  if (m_toolOptions) m_toolOptions->Refresh();
   m_canvas->m_startupDone = 1;
   Log("Checking for updates...\n");
   CheckForUpdates();
@@ -456,13 +453,11 @@ void Qv3DFrame::CreateGUIControls() {
       new QvToolOptionsFrame(this, kQvToolOptionsWindowId, "Tool Options", wxPoint(10, 300),
                              wxSize(50, 50), kToolOptionsStyleFloating);
   QvMapWherePlaced(*m_toolOptions, kQvKeepSize);
-  m_toolOptions->Show();
 
   m_palette = new QvToolPalette(this, m_toolOptions, kQvToolPaletteId, "QV", wxPoint(10, 100),
                                 wxSize(32, 100), kToolOptionsStyleFloating);
   SetToolBox(m_palette);
   QvMapWherePlaced(*m_palette, kQvKeepSize);
-  m_palette->Show();
 
   // The attribute list is the view's own: a 32-bit depth buffer is not
   // offered by every X server (Xvfb and many Mesa drivers stop at 24).
@@ -478,7 +473,9 @@ void Qv3DFrame::CreateGUIControls() {
   m_logWindow = new LogFrame(this, wxID_ANY, "Log Window", wxPoint(0, 0), wxSize(100, 100),
                              kFloatingWindowStyle);
   QvMapWherePlaced(*m_logWindow, kQvKeepSize);
-  m_logWindow->Show();
+  // The palette, Tool Options and the log are shown once the frame stands
+  // where it stays, at the places they keep (Show): every place and size
+  // before that is taken while they are hidden.
   m_logWindow->SetSize(8, 8, 362, 200);
   m_canvas->m_logWindow = m_logWindow;
   m_logWindow->m_closeRequested = [this] { FloatingWindowEvent(kQvLogWindow, kQvCloseRequest); };
@@ -612,6 +609,37 @@ bool Qv3DFrame::StartGL() {
   if (m_progress) m_progress->SetBackground(m_appBackground);
   m_canvas->Refresh(false);
   return true;
+}
+
+void Qv3DFrame::Raise() {
+  if (IsShown()) wxFrame::Raise();
+}
+
+bool Qv3DFrame::Show(bool show) {
+  const bool changed = wxFrame::Show(show);
+  if (!show || m_startupFailed || !m_firstShowing) return changed;
+  m_firstShowing = false;
+  // How long the window manager may take to frame and place the frame.
+  constexpr int kStandingWaitMilliseconds = 10000;
+  QvWaitUntilStanding(*this, kStandingWaitMilliseconds);
+  LayoutView();
+  // Its status bar and skin buttons now stand where the floating windows,
+  // placed while it was hidden, are to keep clear of them.
+  QvPlaceFloatingAgain(*this);
+  // The floating windows open at start, held back until now, are placed
+  // among them with the frame the manager says it will give each, in this
+  // order (each keeps clear of those before it), and mapped there once.
+  for (QvFloatingWindow which : {kQvToolPalette, kQvToolOptionsWindow, kQvLogWindow}) {
+    wxTopLevelWindow* window = FloatingWindow(which);
+    if (!window || !FloatingState(which).open || window->IsShown()) continue;
+    QvFrameExtents extents;
+    QvAskFrameExtents(*window, extents);
+    QvKeepWithinWorkArea(*window, kQvKeepSize);
+    window->Show();
+  }
+  // The frame was mapped last: its floating windows go back above it.
+  RaiseFloatingWindows();
+  return changed;
 }
 
 bool Qv3DFrame::TestGLExtensions() {
@@ -790,6 +818,9 @@ void Qv3DFrame::ShowFloatingWindow(QvFloatingWindow which, int show) {
   wxTopLevelWindow* window = FloatingWindow(which);
   if (!window) return;
   QvFloatingWindowState& state = FloatingState(which);
+  // The windows held back until the frame's first showing come with it
+  // (Show).
+  if (show && m_firstShowing && !window->IsShown()) return;
   if (!show) {
     if (!window->IsShown()) return;
     const wxRect outer = window->GetRect();
@@ -807,8 +838,10 @@ void Qv3DFrame::ShowFloatingWindow(QvFloatingWindow which, int show) {
     if (!state.hasPlace) QvKeepWithinWorkArea(*window, kQvKeepSize);
   }
   // Shown again, it comes above the frame, also when it was already shown;
-  // the windows opened for a while stay above it.
-  RaiseFloatingWindows();
+  // the windows opened for a while stay above it. Not as the frame is
+  // activated under a window manager, which keeps them above it: raised
+  // then, some managers hand them the focus (OnActivate).
+  if (!m_activating || !QvWindowManagerRuns()) RaiseFloatingWindows();
 }
 
 void Qv3DFrame::ClearLog() {
@@ -1065,18 +1098,26 @@ void Qv3DFrame::OnLeftUpEvent(wxMouseEvent& event) {
 void Qv3DFrame::OnIconize(wxIconizeEvent& event) { FrameIconized(event.IsIconized() ? 1 : 0); }
 
 void Qv3DFrame::OnActivate(wxActivateEvent& event) {
+  m_activating = true;
   FrameActivated();
+  m_activating = false;
   // Without a window manager nothing keeps the floating windows above the
   // frame: a click in the view while another of the program's windows has
   // the keyboard (an extension window that was shown) makes the toolkit
   // raise the frame as it takes the focus back, over all of them. They come
   // up again above it, the windows opened for a while above those that stay.
-  if (event.GetActive() && !IsIconized()) RaiseFloatingWindows();
+  // A manager keeps them above it itself; raised on each activation, some
+  // (xfwm4) hand the raised window the focus, which activates the frame
+  // again when it comes back: the active window changed tens of times after
+  // one click and ended with the log, taking the keys from the frame.
+  if (event.GetActive() && !IsIconized() && !QvWindowManagerRuns()) RaiseFloatingWindows();
 }
 
 void Qv3DFrame::OnMaximize(wxMaximizeEvent& event) {
   event.Skip();
+  m_activating = true;
   FrameMaximized();
+  m_activating = false;
 }
 
 void Qv3DFrame::OnMenuHighlight(wxMenuEvent& event) { MenuHighlighted(event.GetMenuId()); }
