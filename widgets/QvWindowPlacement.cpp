@@ -295,7 +295,12 @@ void FitIntoWorkArea(wxTopLevelWindow& window, const wxRect& from, QvScreenFitSi
     // Not the main window: it is given the work area by the toolkit's own
     // move and resize, as before, which the managers' start-up handling of
     // it is built on.
-    const bool sized = size != kQvFillArea && rect.GetSize() != window.GetSize();
+    // Only a window the fit shrinks: the request names the client area's
+    // corner, which a manager with borders (icewm) takes for the client's
+    // own, so a window shown again at its place would come back a border
+    // lower and further right.
+    const wxSize now = window.GetSize();
+    const bool sized = size != kQvFillArea && (rect.width < now.x || rect.height < now.y);
     window.SetSize(rect);
     if (sized) MoveAndSizeAtOnce(window, rect);
   }
