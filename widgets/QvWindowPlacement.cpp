@@ -1,26 +1,20 @@
 #include "widgets/QvWindowPlacement.h"
 
-#include <wx/app.h>
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
-#include <wx/stopwatch.h>
 #include <wx/toplevel.h>
-#include <wx/utils.h>
 
 #include <algorithm>
 #include <memory>
 #include <vector>
 
-#include "view/QvMainWindowStart.h"
 #include "widgets/QvBitmapButton.h"
 
 #if defined(__WXGTK__) && defined(QV_HAVE_GTK3)
 #include <gtk/gtk.h>
 #ifdef GDK_WINDOWING_X11
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 #endif
 #endif
@@ -378,135 +372,18 @@ void QvMapWherePlaced(wxTopLevelWindow& window, QvScreenFitSize size, bool fromS
 }
 
 void QvFillWorkArea(wxTopLevelWindow& frame) {
-#ifdef __WXGTK__
-  frame.*QvDeferredShowFlag::Flag() = false;
-#endif
   const wxRect area = wxDisplay(0u).GetClientArea();
-  const bool manager = ManagerRuns();
-  const QvScreenRect wanted = ScreenRect(frame.GetRect());
-  // GTK maps a window maximised only where it was asked to be before it
-  // was realized, which the question of its frame does.
-  if (QvMainWindowStartPlace(ScreenRect(area), manager, false, {}, wanted).maximise)
-    frame.Maximize();
-  QvFrameExtents extents;
-  const bool known = manager && QvAskFrameExtents(frame, extents);
-  if (!known) extents = {};
-  const QvMainWindowStart start =
-      QvMainWindowStartPlace(ScreenRect(area), manager, known, extents, wanted);
-  const wxRect outer(start.client.x - extents.left, start.client.y - extents.top,
-                     start.client.width + extents.left + extents.right,
-                     start.client.height + extents.top + extents.bottom);
-  frame.SetSize(outer);
-#if defined(__WXGTK__) && defined(QV_HAVE_GTK3)
-  // The toolkit moves a window only where it takes it to stand elsewhere;
-  // the first map is to be at this place whatever it took before.
-  if (GtkWidget* widget = frame.GetHandle()) gtk_window_move(GTK_WINDOW(widget), outer.x, outer.y);
-#endif
-}
-
-bool QvWaitUntilStanding(wxTopLevelWindow& frame, int milliseconds) {
-  wxStopWatch waited;
-  for (;;) {
-    if (wxTheApp) wxTheApp->Yield(true);
-    wxRect now;
-    // Where the windows placed on it look for its bars and buttons.
-    if (!ManagerRuns()) {
-      if (frame.IsShownOnScreen()) return true;
-    } else if (ServerFrame(frame, now) && now.GetPosition() == frame.GetPosition()) {
-      // The windows mapped on it before the manager took it are told to the
-      // manager again, so that it keeps them above it.
-      RestateFloatingOn(frame);
-      return true;
-    }
-    if (waited.Time() > milliseconds) return false;
-    wxMilliSleep(10);
+  if (!ManagerRuns()) {
+    frame.SetSize(area);
+    return;
   }
+  // Its frame's sizes are not known before the manager has framed it: it
+  // is mapped smaller, and then given the area (QvMapWherePlaced).
+  const QvScreenRect normal = QvNormalPlaceIn(ScreenRect(frame.GetRect()), ScreenRect(area));
+  frame.SetSize(normal.x, normal.y, normal.width, normal.height);
 }
 
 bool QvWindowManagerRuns() { return ManagerRuns(); }
-
-bool QvAskFrameExtents(wxTopLevelWindow& window, QvFrameExtents& extents) {
-#if defined(__WXGTK__) && defined(QV_HAVE_GTK3) && defined(GDK_WINDOWING_X11)
-  // A manager that left the question unanswered once is not asked again:
-  // each start-up window would wait for it.
-  static bool unanswered = false;
-  GtkWidget* widget = window.GetHandle();
-  if (unanswered || !widget || gtk_widget_get_mapped(widget) || !ManagerRuns()) return false;
-  GdkScreen* screen = gtk_widget_get_screen(widget);
-  if (!gdk_x11_screen_supports_net_wm_hint(
-          screen, gdk_atom_intern_static_string("_NET_REQUEST_FRAME_EXTENTS")))
-    return false;
-  // The question names the window's X window, which realizing makes. A
-  // window still at GTK's first allocation would lay itself out as it is
-  // realized, before the toolkit has sized it: as the toolkit does, it is
-  // kept from that.
-  GtkAllocation alloc;
-  gtk_widget_get_allocation(widget, &alloc);
-  const bool first = alloc.width == 1;
-  if (first) {
-    alloc.width = 2;
-    gtk_widget_set_allocation(widget, &alloc);
-  }
-  gtk_widget_realize(widget);
-  if (first) {
-    alloc.width = 1;
-    gtk_widget_set_allocation(widget, &alloc);
-  }
-  GdkWindow* gdk = gtk_widget_get_window(widget);
-  if (!gdk || !GDK_IS_X11_WINDOW(gdk)) return false;
-  Display* display = GDK_WINDOW_XDISPLAY(gdk);
-  const Window xid = GDK_WINDOW_XID(gdk);
-  const Atom answer = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
-  const auto read = [&] {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(display, xid, answer, 0, 4, False, XA_CARDINAL, &type,
-                                          &format, &count, &after, &data);
-    const bool got = status == Success && data && type == XA_CARDINAL && format == 32 && count == 4;
-    if (got) {
-      const long* value = reinterpret_cast<const long*>(data);
-      extents = {static_cast<int>(value[0]), static_cast<int>(value[1]), static_cast<int>(value[2]),
-                 static_cast<int>(value[3])};
-    }
-    if (data) XFree(data);
-    return got;
-  };
-  if (!read()) {
-    XClientMessageEvent request{};
-    request.type = ClientMessage;
-    request.window = xid;
-    request.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
-    request.format = 32;
-    XSendEvent(display, DefaultRootWindow(display), False,
-               SubstructureNotifyMask | SubstructureRedirectMask,
-               reinterpret_cast<XEvent*>(&request));
-    XFlush(display);
-    wxStopWatch waited;
-    while (!read()) {
-      if (waited.Time() > kQvFrameExtentsWaitMilliseconds) {
-        unanswered = true;
-        return false;
-      }
-      wxMilliSleep(5);
-    }
-  }
-  // The toolkit counts the frame into the window's outer size from now on,
-  // as it would once the manager had framed the window.
-  wxTopLevelWindow::DecorSize decor;
-  decor.left = extents.left;
-  decor.right = extents.right;
-  decor.top = extents.top;
-  decor.bottom = extents.bottom;
-  window.GTKUpdateDecorSize(decor);
-  return true;
-#else
-  (void)window;
-  (void)extents;
-  return false;
-#endif
-}
 
 QvScreenRect QvWorkAreaOf(const wxWindow& window) {
   const int display = wxDisplay::GetFromWindow(&window);

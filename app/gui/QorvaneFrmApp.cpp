@@ -14,6 +14,7 @@
 #include "scene/QvFileIo.h"
 #include "scene/QvNotifyCodes.h"
 #include "view/gui/Qv3DGLCanvas.h"
+#include "widgets/QvWindowPlacement.h"
 
 namespace {
 
@@ -101,8 +102,12 @@ bool QorvaneFrmApp::OnInit() {
   if (m_frame->StartupFailed()) return false;
   SetTopWindow(m_frame);
   QvStartStateReports(*m_frame);
-  // Shown once where it stays, its floating windows after it.
   m_frame->Show();
+  // Its status bar and skin buttons now stand where the floating windows,
+  // placed while it was hidden, are to keep clear of them.
+  QvPlaceFloatingAgain(*m_frame);
+  // The frame was mapped last: its floating windows go back above it.
+  m_frame->RaiseFloatingWindows();
   if (!m_frame->StartGL()) return false;
 
   Qv3DGLCanvas* view = m_frame->GetCanvas();

@@ -108,14 +108,7 @@ reopen() {
   qv_focus_at "$MAIN" $(free_view_point)
   qv_keys "$key"
   wait_shown "$title"
-  # Under icewm a window shown again stands one border (3 px) lower and
-  # further right than it was left: a fault still to mend, held to that
-  # border here so that a larger jump still fails.
-  local slack=0 ax ay aw ah bx by bw bh
-  [ "$QV_WM" = icewm ] && slack=3
-  read -r ax ay aw ah <<<"$RECT"
-  read -r bx by bw bh <<<"$was"
-  ((ax - bx <= slack && bx - ax <= slack && ay - by <= slack && by - ay <= slack && aw == bw && ah == bh)) ||
+  [ "$RECT" = "$was" ] ||
     qv_fail "\"$title\" came back at $RECT, not where it was ($was)"
   read -r x y w h <<<"$RECT"
   top=$(status_top) || qv_fail "the program reported no status bar"
