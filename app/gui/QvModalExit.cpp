@@ -81,12 +81,13 @@ class QvModalWatcher : public wxModalDialogHook {
  public:
   bool EndInnermost() {
     m_refuseNew = true;
+    Prune();
     if (m_open.empty()) return false;
-    wxDialog* dialog = m_open.back();
+    wxDialog* dialog = m_open.back().get();
     // An ended dialog stays listed until its loop has returned; ending it
     // twice would be a fault of its own.
-    if (std::find(m_ended.begin(), m_ended.end(), dialog) != m_ended.end()) return true;
-    m_ended.push_back(dialog);
+    if (Holds(m_ended, dialog)) return true;
+    m_ended.emplace_back(dialog);
     if (dialog->IsModal()) {
       dialog->EndModal(wxID_CANCEL);
     } else {
@@ -94,13 +95,19 @@ class QvModalWatcher : public wxModalDialogHook {
     }
     return true;
   }
-  const std::vector<wxDialog*>& Open() const { return m_open; }
+  std::vector<wxDialog*> Open() {
+    Prune();
+    std::vector<wxDialog*> open;
+    for (const auto& dialog : m_open) open.push_back(dialog.get());
+    return open;
+  }
 
  protected:
   int Enter(wxDialog* dialog) override {
     if (m_refuseNew) return wxID_CANCEL;
+    Prune();
     // A file chooser passes here twice (its own entry and the dialog's).
-    m_open.push_back(dialog);
+    m_open.emplace_back(dialog);
     m_focus.emplace_back(m_open.size() == 1 ? wxWindow::FindFocus() : nullptr);
     const wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
     if (dynamic_cast<wxMessageDialogBase*>(dialog) && !(top && top->IsShown()))
@@ -108,26 +115,47 @@ class QvModalWatcher : public wxModalDialogHook {
     return wxID_NONE;
   }
   void Exit(wxDialog* dialog) override {
-    const auto it = std::find(m_open.rbegin(), m_open.rend(), dialog);
     wxWeakRef<wxWindow> focus;
-    if (it != m_open.rend()) {
-      const auto at = std::distance(m_open.begin(), std::next(it).base());
-      focus = m_focus[static_cast<size_t>(at)];
-      m_open.erase(m_open.begin() + at);
-      m_focus.erase(m_focus.begin() + at);
+    for (size_t at = m_open.size(); at-- > 0;) {
+      if (m_open[at].get() != dialog) continue;
+      focus = m_focus[at];
+      m_open.erase(m_open.begin() + static_cast<std::ptrdiff_t>(at));
+      m_focus.erase(m_focus.begin() + static_cast<std::ptrdiff_t>(at));
+      break;
     }
-    if (std::find(m_open.begin(), m_open.end(), dialog) == m_open.end()) {
-      m_ended.erase(std::remove(m_ended.begin(), m_ended.end(), dialog), m_ended.end());
+    if (!Holds(m_open, dialog)) {
+      m_ended.erase(std::remove_if(m_ended.begin(), m_ended.end(),
+                                   [dialog](const auto& d) { return d.get() == dialog; }),
+                    m_ended.end());
     }
+    Prune();
     // The program that is ending asks nobody for keys any more.
     if (m_open.empty() && !m_refuseNew) GiveFocusBack(focus.get());
   }
 
  private:
-  std::vector<wxDialog*> m_open;  // innermost last
+  using Dialogs = std::vector<wxWeakRef<wxDialog>>;
+  static bool Holds(const Dialogs& dialogs, const wxDialog* dialog) {
+    return std::any_of(dialogs.begin(), dialogs.end(),
+                       [dialog](const auto& d) { return d.get() == dialog; });
+  }
+  // Another hook may answer a dialog before it is shown: the toolkit then
+  // skips the exit calls, and the dialog is gone without leaving. Its entry
+  // is dropped once it is destroyed, so that nothing reaches for it.
+  void Prune() {
+    for (size_t at = m_open.size(); at-- > 0;) {
+      if (m_open[at]) continue;
+      m_open.erase(m_open.begin() + static_cast<std::ptrdiff_t>(at));
+      m_focus.erase(m_focus.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    m_ended.erase(std::remove_if(m_ended.begin(), m_ended.end(), [](const auto& d) { return !d; }),
+                  m_ended.end());
+  }
+
+  Dialogs m_open;  // innermost last
   // Beside each, the focus when it came up (kept for the outermost only).
   std::vector<wxWeakRef<wxWindow>> m_focus;
-  std::vector<wxDialog*> m_ended;  // ended, their loops not yet returned
+  Dialogs m_ended;  // ended, their loops not yet returned
   bool m_refuseNew = false;
 };
 

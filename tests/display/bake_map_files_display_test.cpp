@@ -233,18 +233,19 @@ QvExtFrameBase* BakeMapFilesDisplayTest::s_window = nullptr;
 MessageBoxes* BakeMapFilesDisplayTest::s_boxes = nullptr;
 
 // Answers the dialog of that title once it is up, as a user does: the keys
-// (xdotool's names) pressed first, the text typed, then Return. A dialog
-// still up seconds later is closed with Escape, so that an answer it did not
-// take fails the test instead of holding it in the dialog.
+// (xdotool's names) pressed first, the text typed, then Return. The same
+// dialog, still up seconds later, is closed with Escape, so that an answer
+// it did not take fails the test instead of holding it in the dialog; the
+// next dialog of that title, opened by then, is left alone.
 void AnswerDialog(const std::string& title, const std::string& keys, const std::string& typed) {
   const std::string window = "--onlyvisible --name '^" + title + "$'";
   // One xdotool for each step: "type" takes every word after it as text.
-  std::string steps =
-      "timeout 30 xdotool search --sync " + window + " windowfocus --sync && sleep 0.5";
+  std::string steps = "w=$(timeout 30 xdotool search --sync " + window +
+                      " | head -n 1) && [ -n \"$w\" ] && xdotool windowfocus --sync $w && sleep 0.5";
   if (!keys.empty()) steps += " && xdotool key --clearmodifiers " + keys + " && sleep 0.5";
   if (!typed.empty()) steps += " && xdotool type --delay 30 '" + typed + "' && sleep 0.3";
-  steps += " && xdotool key --clearmodifiers Return; sleep 4; timeout 5 xdotool search " + window +
-           " windowfocus key Escape";
+  steps += " && xdotool key --clearmodifiers Return; sleep 4; xdotool search " + window +
+           " | grep -qx \"$w\" && xdotool windowfocus $w key Escape";
   (void)std::system(("( (" + steps + ") >/dev/null 2>&1 &)").c_str());
 }
 
