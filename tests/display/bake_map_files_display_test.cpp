@@ -240,8 +240,9 @@ MessageBoxes* BakeMapFilesDisplayTest::s_boxes = nullptr;
 void AnswerDialog(const std::string& title, const std::string& keys, const std::string& typed) {
   const std::string window = "--onlyvisible --name '^" + title + "$'";
   // One xdotool for each step: "type" takes every word after it as text.
-  std::string steps = "w=$(timeout 30 xdotool search --sync " + window +
-                      " | head -n 1) && [ -n \"$w\" ] && xdotool windowfocus --sync $w && sleep 0.5";
+  std::string steps =
+      "w=$(timeout 30 xdotool search --sync " + window +
+      " | head -n 1) && [ -n \"$w\" ] && xdotool windowfocus --sync $w && sleep 0.5";
   if (!keys.empty()) steps += " && xdotool key --clearmodifiers " + keys + " && sleep 0.5";
   if (!typed.empty()) steps += " && xdotool type --delay 30 '" + typed + "' && sleep 0.3";
   steps += " && xdotool key --clearmodifiers Return; sleep 4; xdotool search " + window +
