@@ -1,20 +1,26 @@
 #include "widgets/QvWindowPlacement.h"
 
+#include <wx/app.h>
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
+#include <wx/stopwatch.h>
 #include <wx/toplevel.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "view/QvMainWindowStart.h"
 #include "widgets/QvBitmapButton.h"
 
 #if defined(__WXGTK__) && defined(QV_HAVE_GTK3)
 #include <gtk/gtk.h>
 #ifdef GDK_WINDOWING_X11
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 #endif
 #endif
@@ -88,8 +94,17 @@ bool ServerFrame(const wxTopLevelWindow& window, wxRect& rect) {
 void MoveFrameTo(wxTopLevelWindow& window, const wxPoint& at) {
 #if defined(__WXGTK__) && defined(QV_HAVE_GTK3)
   wxRect now;
-  if (window.GetPosition() == at && ServerFrame(window, now) && now.GetPosition() != at)
-    gtk_window_move(GTK_WINDOW(window.GetHandle()), at.x, at.y);
+  if (window.GetPosition() != at || !ServerFrame(window, now) || now.GetPosition() == at) return;
+  // The other way round: the frame stands where its client area and the
+  // frame the manager gives it say, and the toolkit's own place, counted
+  // with the frame the manager said before the map (a normal window's,
+  // where icewm then gives a tool window a thinner one), is a border off
+  // until its next move. The window stays.
+  int clientX = 0, clientY = 0;
+  gdk_window_get_origin(gtk_widget_get_window(window.GetHandle()), &clientX, &clientY);
+  const auto& decor = window.m_decorSize;
+  if (clientX - decor.left == now.x && clientY - decor.top == now.y) return;
+  gtk_window_move(GTK_WINDOW(window.GetHandle()), at.x, at.y);
 #else
   (void)window;
   (void)at;
@@ -372,18 +387,127 @@ void QvMapWherePlaced(wxTopLevelWindow& window, QvScreenFitSize size, bool fromS
 }
 
 void QvFillWorkArea(wxTopLevelWindow& frame) {
+#ifdef __WXGTK__
+  frame.*QvDeferredShowFlag::Flag() = false;
+#endif
   const wxRect area = wxDisplay(0u).GetClientArea();
-  if (!ManagerRuns()) {
-    frame.SetSize(area);
-    return;
+  const bool manager = ManagerRuns();
+  const QvScreenRect wanted = ScreenRect(frame.GetRect());
+  // GTK maps a window maximised only where it was asked to be before it
+  // was realized, which the question of its frame does.
+  if (QvMainWindowStartPlace(ScreenRect(area), manager, false, {}, wanted).maximise)
+    frame.Maximize();
+  QvFrameExtents extents;
+  const bool known = manager && QvAskFrameExtents(frame, extents);
+  if (!known) extents = {};
+  const QvMainWindowStart start =
+      QvMainWindowStartPlace(ScreenRect(area), manager, known, extents, wanted);
+  const wxRect outer(start.client.x - extents.left, start.client.y - extents.top,
+                     start.client.width + extents.left + extents.right,
+                     start.client.height + extents.top + extents.bottom);
+  frame.SetSize(outer);
+#if defined(__WXGTK__) && defined(QV_HAVE_GTK3)
+  // The toolkit moves a window only where it takes it to stand elsewhere;
+  // the first map is to be at this place whatever it took before.
+  if (GtkWidget* widget = frame.GetHandle()) gtk_window_move(GTK_WINDOW(widget), outer.x, outer.y);
+#endif
+}
+
+bool QvWaitUntilStanding(wxTopLevelWindow& frame, int milliseconds) {
+  wxStopWatch waited;
+  for (;;) {
+    if (wxTheApp) wxTheApp->Yield(true);
+    wxRect now;
+    // Where the windows placed on it look for its bars and buttons.
+    if (!ManagerRuns()) {
+      if (frame.IsShownOnScreen()) return true;
+    } else if (ServerFrame(frame, now) && now.GetPosition() == frame.GetPosition()) {
+      // The windows mapped on it before the manager took it are told to the
+      // manager again, so that it keeps them above it.
+      RestateFloatingOn(frame);
+      return true;
+    }
+    if (waited.Time() > milliseconds) return false;
+    wxMilliSleep(10);
   }
-  // Its frame's sizes are not known before the manager has framed it: it
-  // is mapped smaller, and then given the area (QvMapWherePlaced).
-  const QvScreenRect normal = QvNormalPlaceIn(ScreenRect(frame.GetRect()), ScreenRect(area));
-  frame.SetSize(normal.x, normal.y, normal.width, normal.height);
 }
 
 bool QvWindowManagerRuns() { return ManagerRuns(); }
+
+bool QvAskFrameExtents(wxTopLevelWindow& window, QvFrameExtents& extents) {
+#if defined(__WXGTK__) && defined(QV_HAVE_GTK3) && defined(GDK_WINDOWING_X11)
+  // A manager that left the question unanswered once is not asked again:
+  // each start-up window would wait for it.
+  static bool unanswered = false;
+  GtkWidget* widget = window.GetHandle();
+  if (unanswered || !widget || gtk_widget_get_mapped(widget) || !ManagerRuns()) return false;
+  GdkScreen* screen = gtk_widget_get_screen(widget);
+  if (!gdk_x11_screen_supports_net_wm_hint(
+          screen, gdk_atom_intern_static_string("_NET_REQUEST_FRAME_EXTENTS")))
+    return false;
+  // The question names the window's X window, which realizing makes. (Kept
+  // from laying itself out as it is realized, as the toolkit keeps a window
+  // at GTK's first allocation, a window was later given that one-pixel
+  // width back: the palette and Tool Options shrank to a sliver.)
+  gtk_widget_realize(widget);
+  GdkWindow* gdk = gtk_widget_get_window(widget);
+  if (!gdk || !GDK_IS_X11_WINDOW(gdk)) return false;
+  Display* display = GDK_WINDOW_XDISPLAY(gdk);
+  const Window xid = GDK_WINDOW_XID(gdk);
+  const Atom answer = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+  const auto read = [&] {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, xid, answer, 0, 4, False, XA_CARDINAL, &type,
+                                          &format, &count, &after, &data);
+    const bool got = status == Success && data && type == XA_CARDINAL && format == 32 && count == 4;
+    if (got) {
+      const long* value = reinterpret_cast<const long*>(data);
+      extents = {static_cast<int>(value[0]), static_cast<int>(value[1]), static_cast<int>(value[2]),
+                 static_cast<int>(value[3])};
+    }
+    if (data) XFree(data);
+    return got;
+  };
+  if (!read()) {
+    XClientMessageEvent request{};
+    request.type = ClientMessage;
+    request.window = xid;
+    request.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.format = 32;
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureNotifyMask | SubstructureRedirectMask,
+               reinterpret_cast<XEvent*>(&request));
+    XFlush(display);
+    wxStopWatch waited;
+    while (!read()) {
+      if (waited.Time() > kQvFrameExtentsWaitMilliseconds) {
+        unanswered = true;
+        return false;
+      }
+      wxMilliSleep(5);
+    }
+  }
+  // The toolkit counts the frame into the window's outer size from now on,
+  // as it would once the manager had framed the window.
+  wxTopLevelWindow::DecorSize decor;
+  decor.left = extents.left;
+  decor.right = extents.right;
+  decor.top = extents.top;
+  decor.bottom = extents.bottom;
+  // Its client area keeps its size: the frame is added around it.
+  const wxSize client = window.GetClientSize();
+  window.GTKUpdateDecorSize(decor);
+  if (window.GetClientSize() != client) window.SetClientSize(client);
+  return true;
+#else
+  (void)window;
+  (void)extents;
+  return false;
+#endif
+}
 
 QvScreenRect QvWorkAreaOf(const wxWindow& window) {
   const int display = wxDisplay::GetFromWindow(&window);

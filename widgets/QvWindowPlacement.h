@@ -3,6 +3,7 @@
 #pragma once
 
 #include "view/QvFloatingWindows.h"
+#include "view/QvMainWindowStart.h"
 #include "view/QvScreenFit.h"
 
 class wxTopLevelWindow;
@@ -26,16 +27,35 @@ class wxWindow;
 // showing and its framing.
 void QvMapWherePlaced(wxTopLevelWindow& window, QvScreenFitSize size, bool fromShownPlace = false);
 
-// Puts the main window over the first display's work area, with the frame
-// the window manager gives it (its title bar and borders) within the area.
-// Without a manager it is given the area at once. Under one it is first
-// mapped at a smaller place (QvNormalPlaceIn), since its frame's sizes are
-// not known before, and given the area once the manager has framed it
-// (QvMapWherePlaced with kQvFillArea). Called before it is first shown.
+// Puts the main window over the first display's work area where it stays,
+// called before it is first shown, so that it is mapped once, at its place
+// and size (QvMainWindowStartPlace): without a window manager the area
+// itself; under one it is maximised, and its own size is the area less the
+// frame the manager says it will give it (QvAskFrameExtents), so that its
+// frame fills the area should the manager not maximise it.
 void QvFillWorkArea(wxTopLevelWindow& frame);
 
-// Whether a window manager manages the screen.
+// Lets the toolkit run, at most `milliseconds` long, until the window shown
+// stands where the window manager put it (with its frame, as the toolkit
+// counts it) or, without a manager, is on the screen; the windows floating
+// on it that were mapped before it are then told to the manager again, so
+// that it keeps them above it. False when the time ran out.
+bool QvWaitUntilStanding(wxTopLevelWindow& frame, int milliseconds);
+
+// Whether a window manager runs, which frames the windows it maps.
 bool QvWindowManagerRuns();
+
+// How long a window waits for the manager to tell the frame it will give it.
+constexpr int kQvFrameExtentsWaitMilliseconds = 1000;
+
+// Asks the window manager which frame it will give the window (its title
+// bar and borders, _NET_REQUEST_FRAME_EXTENTS), before the window is first
+// mapped, and waits for the answer at most kQvFrameExtentsWaitMilliseconds;
+// the toolkit counts the frame into the window's outer size from then on,
+// so that the window can be placed with its frame before it is shown. False
+// (and nothing asked again) where no manager answered; false without a
+// manager and for a window already mapped.
+bool QvAskFrameExtents(wxTopLevelWindow& window, QvFrameExtents& extents);
 
 // The work area (the screen less the desktop's panels) of the display the
 // window is on, the first display's when it is on none.

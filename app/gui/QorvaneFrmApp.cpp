@@ -10,11 +10,9 @@
 #include "app/gui/Qv3DFrame.h"
 #include "app/gui/QvModalExit.h"
 #include "app/gui/QvStateReporter.h"
-#include "app/gui/QvWindowStacking.h"
 #include "scene/QvFileIo.h"
 #include "scene/QvNotifyCodes.h"
 #include "view/gui/Qv3DGLCanvas.h"
-#include "widgets/QvWindowPlacement.h"
 
 namespace {
 
@@ -102,12 +100,8 @@ bool QorvaneFrmApp::OnInit() {
   if (m_frame->StartupFailed()) return false;
   SetTopWindow(m_frame);
   QvStartStateReports(*m_frame);
+  // Shown once where it stays, its floating windows after it.
   m_frame->Show();
-  // Its status bar and skin buttons now stand where the floating windows,
-  // placed while it was hidden, are to keep clear of them.
-  QvPlaceFloatingAgain(*m_frame);
-  // The frame was mapped last: its floating windows go back above it.
-  m_frame->RaiseFloatingWindows();
   if (!m_frame->StartGL()) return false;
 
   Qv3DGLCanvas* view = m_frame->GetCanvas();

@@ -251,7 +251,6 @@ bool QvTerminationRequested() { return g_terminateRequested.load(); }
 Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const wxString& title,
                      const wxPoint& pos, const wxSize& size, long style)
     : wxFrame(parent, id, title, pos, size, style), m_terminateCheck(this) {
-  QvMapWherePlaced(*this, kQvFillArea);
   if (g_eventKeysUsers++ == 0) wxEvtHandler::AddFilter(&EventKeys());
   QvWatchModalDialogs();
   m_terminateCheck.Start(kTerminateCheckMilliseconds);
@@ -326,9 +325,10 @@ Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const
 
   m_ready = 1;
   m_canvas->Lower();
-  // The frame fills the first display's work area (with its title bar and
-  // borders once the window manager has told their size: QvFillWorkArea);
-  // the floating windows placed for a larger screen come within it.
+  // The frame is put over the first display's work area, maximised where a
+  // window manager runs, so that it is mapped once where it stays; the
+  // floating windows, still hidden, placed for a larger screen come within
+  // it, and are placed again once it stands there (Show).
   QvFillWorkArea(*this);
   for (wxTopLevelWindow* window :
        {static_cast<wxTopLevelWindow*>(m_palette), static_cast<wxTopLevelWindow*>(m_toolOptions),
@@ -349,10 +349,7 @@ Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const
 
   Raise();
   Refresh();
-  if (m_toolOptions) {
-    m_toolOptions->Show();
-    m_toolOptions->Refresh();
-  }
+  if (m_toolOptions) m_toolOptions->Refresh();
   m_canvas->m_startupDone = 1;
   Log("Checking for updates...\n");
   CheckForUpdates();
@@ -456,13 +453,11 @@ void Qv3DFrame::CreateGUIControls() {
       new QvToolOptionsFrame(this, kQvToolOptionsWindowId, "Tool Options", wxPoint(10, 300),
                              wxSize(50, 50), kToolOptionsStyleFloating);
   QvMapWherePlaced(*m_toolOptions, kQvKeepSize);
-  m_toolOptions->Show();
 
   m_palette = new QvToolPalette(this, m_toolOptions, kQvToolPaletteId, "QV", wxPoint(10, 100),
                                 wxSize(32, 100), kToolOptionsStyleFloating);
   SetToolBox(m_palette);
   QvMapWherePlaced(*m_palette, kQvKeepSize);
-  m_palette->Show();
 
   // The attribute list is the view's own: a 32-bit depth buffer is not
   // offered by every X server (Xvfb and many Mesa drivers stop at 24).
@@ -478,7 +473,9 @@ void Qv3DFrame::CreateGUIControls() {
   m_logWindow = new LogFrame(this, wxID_ANY, "Log Window", wxPoint(0, 0), wxSize(100, 100),
                              kFloatingWindowStyle);
   QvMapWherePlaced(*m_logWindow, kQvKeepSize);
-  m_logWindow->Show();
+  // The palette, Tool Options and the log are shown once the frame stands
+  // where it stays, at the places they keep (Show): every place and size
+  // before that is taken while they are hidden.
   m_logWindow->SetSize(8, 8, 362, 200);
   m_canvas->m_logWindow = m_logWindow;
   m_logWindow->m_closeRequested = [this] { FloatingWindowEvent(kQvLogWindow, kQvCloseRequest); };
@@ -612,6 +609,46 @@ bool Qv3DFrame::StartGL() {
   if (m_progress) m_progress->SetBackground(m_appBackground);
   m_canvas->Refresh(false);
   return true;
+}
+
+void Qv3DFrame::Raise() {
+  if (IsShown()) wxFrame::Raise();
+}
+
+bool Qv3DFrame::Show(bool show) {
+  const bool changed = wxFrame::Show(show);
+  if (!show || m_startupFailed || !m_firstShowing) return changed;
+  m_firstShowing = false;
+  // How long the window manager may take to frame and place the frame.
+  constexpr int kStandingWaitMilliseconds = 10000;
+  // The frame does not close from inside the wait, which runs the toolkit's
+  // loop for it: a termination asked for meanwhile closes it right after
+  // (OnTerminateCheck), with nothing more shown.
+  m_waitingToStand = true;
+  QvWaitUntilStanding(*this, kStandingWaitMilliseconds);
+  m_waitingToStand = false;
+  if (QvTerminationRequested()) return changed;
+  // Until now the frame's activation and maximising, which show the
+  // floating windows open, left them hidden.
+  m_holdingFloating = false;
+  LayoutView();
+  // Its status bar and skin buttons now stand where the floating windows,
+  // placed while it was hidden, are to keep clear of them.
+  QvPlaceFloatingAgain(*this);
+  // The floating windows open at start, held back until now, are placed
+  // among them with the frame the manager says it will give each, in this
+  // order (each keeps clear of those before it), and mapped there once.
+  for (QvFloatingWindow which : {kQvToolPalette, kQvToolOptionsWindow, kQvLogWindow}) {
+    wxTopLevelWindow* window = FloatingWindow(which);
+    if (!window || !FloatingState(which).open || window->IsShown()) continue;
+    QvFrameExtents extents;
+    QvAskFrameExtents(*window, extents);
+    QvKeepWithinWorkArea(*window, kQvKeepSize);
+    window->Show();
+  }
+  // The frame was mapped last: its floating windows go back above it.
+  RaiseFloatingWindows();
+  return changed;
 }
 
 bool Qv3DFrame::TestGLExtensions() {
@@ -790,6 +827,9 @@ void Qv3DFrame::ShowFloatingWindow(QvFloatingWindow which, int show) {
   wxTopLevelWindow* window = FloatingWindow(which);
   if (!window) return;
   QvFloatingWindowState& state = FloatingState(which);
+  // The windows held back until the frame's first showing come with it
+  // (Show).
+  if (show && m_holdingFloating && !window->IsShown()) return;
   if (!show) {
     if (!window->IsShown()) return;
     const wxRect outer = window->GetRect();
@@ -1156,7 +1196,7 @@ void Qv3DFrame::OnTerminateCheck(wxTimerEvent&) {
   // A question of the start-up (the crash report offer) has ended as
   // declined; the rest of the start-up asks nothing, and the frame closes
   // once it is built.
-  if (!m_closeOnTerminate) return;
+  if (!m_closeOnTerminate || m_waitingToStand) return;
   g_terminateRequested.store(false);
   Close(true);
 }

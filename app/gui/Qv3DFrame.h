@@ -60,6 +60,16 @@ class Qv3DFrame : public wxFrame, public QvFrameCore, public QvFileChooser {
   // False after a fatal failure, when the frame has been told to go.
   bool StartGL();
 
+  // The first showing (maximised where a window manager runs,
+  // QvFillWorkArea) waits until the frame stands where it stays, then
+  // places the floating windows open at start (the palette, "Tool
+  // Options", the log), held back until then, among its bars and buttons
+  // and shows them, each once, where it stays.
+  bool Show(bool show = true) override;
+  // Raises the frame once it is shown: the toolkit's raise of a window not
+  // shown yet maps it, before it stands where it stays.
+  void Raise() override;
+
   // True once a fatal start-up failure has shown its message; the frame is
   // then being destroyed and the program ends at the event loop.
   bool StartupFailed() const { return m_startupFailed; }
@@ -228,6 +238,12 @@ class Qv3DFrame : public wxFrame, public QvFrameCore, public QvFileChooser {
   // While the frame's activation or maximising shows its floating windows.
   bool m_activating = false;
   bool m_glStarted = false;
+  bool m_firstShowing = true;
+  // The palette, Tool Options and the log wait for the frame's first showing
+  // to stand where it stays (Show).
+  bool m_holdingFloating = true;
+  // While the first showing waits for the frame to stand (Show).
+  bool m_waitingToStand = false;
   // Polls for a termination request from a signal handler (SIGTERM, SIGINT):
   // the handler only sets a flag; the close runs here on the GUI thread.
   // It runs from the start, so that the questions start-up asks (the crash

@@ -4,9 +4,10 @@
 # its own at a laptop size (CTest runs it under each manager):
 # - the main window's frame (its client area with the title bar and borders
 #   the manager reports, qv_frame_rect) stands within the work area (the
-#   screen less the manager's panels, icewm's taskbar), the window is not
-#   full screen (_NET_WM_STATE) and, under a manager, it has a title bar,
-#   on the screen;
+#   screen less the manager's panels, icewm's taskbar), the client area
+#   alone where the manager maximised it (a maximised window's borders are
+#   where the manager puts them), the window is not full screen
+#   (_NET_WM_STATE) and, under a manager, it has a title bar, on the screen;
 # - the start layout: the tool palette "QV", "Tool Options" and the log
 #   stand side by side, none over another, each with its frame below the
 #   menu bar, within the work area and clear of the status bar;
@@ -48,8 +49,16 @@ extents=$(timeout 5 xprop -id "$MAIN" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's
 echo "$QV_WM $QV_SCREEN: work area $QV_AREA; main window frame $fx,$fy ${fw}x$fh, extents ${extents:-none}; ${state}"
 qv_screenshot root "$out/start_$tag.png" || qv_fail "screenshot failed"
 grep -q _NET_WM_STATE_FULLSCREEN <<<"$state" && qv_fail "the main window is full screen: $state"
+# A maximised window's borders are where its manager puts them (icewm's
+# beyond the work area): its client area is what must be within it.
+if grep -q _NET_WM_STATE_MAXIMIZED <<<"$state"; then
+  read -r fx fy fw fh < <(qv_client_rect "$MAIN")
+  what="client area"
+else
+  what="frame"
+fi
 ((fx >= ax && fy >= ay && fx + fw <= ax + aw && fy + fh <= ay + ah)) ||
-  qv_fail "the main window's frame ($fx,$fy ${fw}x$fh) is not within the work area ($QV_AREA)"
+  qv_fail "the main window's $what ($fx,$fy ${fw}x$fh) is not within the work area ($QV_AREA)"
 if [ "$QV_WM" != none ]; then
   title=$(cut -d, -f3 <<<"${extents:-0,0,0,0}")
   ((title > 0)) || qv_fail "the main window has no title bar (frame extents ${extents:-none})"

@@ -96,7 +96,17 @@ placed_as_bare() {
   main_top=$(cut -d, -f3 <<<"$extents")
   main_bottom=$(cut -d, -f4 <<<"$extents")
   ((x >= bx - (w - bw) && x <= bx + (w - bw) + ${main_left:-0})) || return 1
-  ((y <= by + ${main_top:-0} + ${main_left:-0} && y >= by - (h - bh) - ${main_bottom:-0})) || return 1
+  # It keeps below the windows placed before it, whose frames push it
+  # down by their title bars and borders.
+  local above=0 ah abh
+  for name in QV 'Tool Options'; do
+    read -r _ _ _ ah <<<"${RECTS[$name]}"
+    read -r _ _ _ abh <<<"${BARE[$name]}"
+    ((ah - abh > above)) && above=$((ah - abh))
+  done
+  local down=$((${main_top:-0} + ${main_left:-0}))
+  ((above > down)) && down=$above
+  ((y <= by + down && y >= by - (h - bh) - ${main_bottom:-0})) || return 1
   for name in QV 'Tool Options'; do
     read -r bx by bw bh <<<"${RECTS[$name]}"
     ((x + w <= bx || bx + bw <= x || y + h <= by || by + bh <= y)) || return 1
@@ -106,7 +116,7 @@ check_started() {
   qv_until 10 main_fills ||
     qv_fail "the main window ($(qv_frame_rect "$MAIN")) does not fill the work area ($ax $ay $aw $ah)"
   qv_until 10 "$1" ||
-    qv_fail "$2: QV ${RECTS[QV]} | Tool Options ${RECTS[Tool Options]} | log ${RECTS[Log Window]} (without a manager: QV ${BARE[QV]:-} | Tool Options ${BARE[Tool Options]:-} | log ${BARE[Log Window]:-})"
+    qv_fail "$2: QV ${RECTS[QV]} | Tool Options ${RECTS[Tool Options]} | log ${RECTS[Log Window]} (without a manager: QV ${BARE[QV]:-} | Tool Options ${BARE[Tool Options]:-} | log ${BARE[Log Window]:-}); the main window's frame $(qv_frame_rect "$MAIN"), its client area $(qv_client_rect "$MAIN")"
 }
 
 start_in managed
@@ -166,10 +176,21 @@ options_at="360 $(fitting_y 260 "$options_h")"
 layout="$QV_DATA/Data/Skins/default/layout.cfg"
 qv_require_file "$layout" "layout file"
 sed -i -e "s/^TOOLS .*/TOOLS $tools_at/" -e "s/^TOOLOPTIONS .*/TOOLOPTIONS $options_at/" "$layout"
+# Before the map openbox announces a frame up to 4 px taller than the one
+# it then gives a tool window: a place whose frame comes within that of the
+# foot may be raised by as much, once, before the window is mapped.
+near_saved() {
+  local rect=$1 want=$2 height=$3 x y wx wy
+  read -r x y _ <<<"$rect"
+  read -r wx wy <<<"$want"
+  ((x == wx)) || return 1
+  ((y == wy)) && return 0
+  ((wy + height + 4 > foot && y < wy && y >= wy - 4))
+}
 at_saved() {
   read_rects || return 1
-  [ "$(cut -d' ' -f1-2 <<<"${RECTS[QV]}")" = "$tools_at" ] &&
-    [ "$(cut -d' ' -f1-2 <<<"${RECTS[Tool Options]}")" = "$options_at" ]
+  near_saved "${RECTS[QV]}" "$tools_at" "$tools_h" &&
+    near_saved "${RECTS[Tool Options]}" "$options_at" "$options_h"
 }
 start_in managed
 check_started at_saved "the palette and Tool Options are not at their saved places ($tools_at, $options_at)"
