@@ -414,17 +414,33 @@ void QvFillWorkArea(wxTopLevelWindow& frame) {
 }
 
 bool QvWaitUntilStanding(wxTopLevelWindow& frame, int milliseconds) {
-  wxStopWatch waited;
+  // A frame whose place the toolkit counts with another frame than the
+  // manager gives it (kwin's maximised window: the toolkit keeps the
+  // frame it knew) never reads as standing where the toolkit has it; it
+  // stands once the manager has left its frame alone for a while, at the
+  // size the toolkit has taken in.
+  constexpr int kStillMilliseconds = 300;
+  wxStopWatch waited, still;
+  wxRect last;
   for (;;) {
     if (wxTheApp) wxTheApp->Yield(true);
     wxRect now;
+    bool standing = false;
     // Where the windows placed on it look for its bars and buttons.
     if (!ManagerRuns()) {
-      if (frame.IsShownOnScreen()) return true;
-    } else if (ServerFrame(frame, now) && now.GetPosition() == frame.GetPosition()) {
+      standing = frame.IsShownOnScreen();
+    } else if (ServerFrame(frame, now)) {
+      if (now != last) {
+        last = now;
+        still.Start();
+      }
+      standing = now.GetPosition() == frame.GetPosition() ||
+                 (now.GetSize() == frame.GetSize() && still.Time() >= kStillMilliseconds);
+    }
+    if (standing) {
       // The windows mapped on it before the manager took it are told to the
       // manager again, so that it keeps them above it.
-      RestateFloatingOn(frame);
+      if (ManagerRuns()) RestateFloatingOn(frame);
       return true;
     }
     if (waited.Time() > milliseconds) return false;
