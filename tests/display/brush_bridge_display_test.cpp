@@ -5,18 +5,23 @@
 // across a quad patch move its vertices with one "brush" step; a right drag
 // of 300 pixels sets the panel's size to its maximum; the faces hotkey and a
 // click in the gap between two strips add one quad; an edges-mode drag
-// along a gap zips it. Screenshots are left in the build folder.
+// along a gap zips it; on a sphere with symmetry on, a faces-mode drag along
+// the gap between two bent rows makes one quad a slot and its mirror.
+// Screenshots are left in the build folder.
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <wx/app.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <utility>
 #include <string>
 #include <thread>
 #include <vector>
@@ -91,6 +96,7 @@ class BrushBridgeDisplayTest : public testing::Test {
       }
     out.close();
     ASSERT_EQ(s_frame->GetCanvas()->LoadReferenceMesh(obj.c_str(), 1), 1);
+    s_plane = obj;
   }
   static void TearDownTestSuite() {
     if (s_frame) s_frame->Destroy();
@@ -186,12 +192,14 @@ class BrushBridgeDisplayTest : public testing::Test {
   }
 
   static std::string s_scratch;
+  static std::string s_plane;  // the flat square every test but one works on
   static Qv3DFrame* s_frame;
   Qv3DGLCanvas* view = nullptr;
   int cx = 0, cy = 0;
 };
 
 std::string BrushBridgeDisplayTest::s_scratch;
+std::string BrushBridgeDisplayTest::s_plane;
 Qv3DFrame* BrushBridgeDisplayTest::s_frame = nullptr;
 
 TEST_F(BrushBridgeDisplayTest, RelaxDragAcrossAPatchMovesItsVerticesWithOneStep) {
@@ -296,6 +304,135 @@ TEST_F(BrushBridgeDisplayTest, AShiftClickTakenInAfterShiftWasLetGoAddsToTheSele
   EXPECT_TRUE(QvWaitFor([&] { return selected(left); }));
   EXPECT_TRUE(selected(top)) << "the Shift click replaced the selection";
   EXPECT_FALSE(selected(right));
+}
+
+TEST_F(BrushBridgeDisplayTest, FacesDragAlongBentRowsOnASphereWithSymmetryMakesOneQuadASlot) {
+  // A sphere of 48 x 24 facets about the origin, seen from the front; the
+  // flat square comes back whatever happens here.
+  const std::string obj = s_scratch + "/sphere.obj";
+  {
+    std::ofstream out(obj);
+    const int around = 48, down = 24;
+    for (int j = 0; j <= down; ++j)
+      for (int i = 0; i < around; ++i) {
+        const double t = M_PI * j / down, p = 2 * M_PI * i / around;
+        out << "v " << std::sin(t) * std::cos(p) << " " << std::cos(t) << " "
+            << std::sin(t) * std::sin(p) << "\n";
+      }
+    for (int j = 0; j < down; ++j)
+      for (int i = 0; i < around; ++i) {
+        const int a = j * around + i + 1, b = j * around + (i + 1) % around + 1;
+        out << "f " << a << " " << b << " " << b + around << " " << a + around << "\n";
+      }
+  }
+  struct PlaneBack {
+    Qv3DGLCanvas* view;
+    ~PlaneBack() {
+      view->m_symmetryOn = 0;
+      view->ClearScene();
+      view->LoadReferenceMesh(s_plane.c_str(), 1);
+    }
+  } back{view};
+  ASSERT_EQ(view->LoadReferenceMesh(obj.c_str(), 1), 1);
+  view->ResetView();
+  view->m_rotX = 0.0;
+  view->m_rotY = 0.0;
+  view->Render();
+  LetEventsThrough(300);
+  const int plane = view->FindSymPlane("YZ");
+  ASSERT_GE(plane, 0);
+  view->ActivateSymPlane(plane);
+  // The sphere's radius on the screen: the last pixel right of the middle
+  // the surface pick hits.
+  int radius = 0;
+  for (int x = cx; x < view->m_viewportWidth; x += 2) {
+    view->PickSurfaceUnderCursor(x, cy);
+    if (!view->m_brushHitValid) break;
+    radius = x - cx;
+  }
+  ASSERT_GT(radius, 100) << "the sphere is too small on the screen";
+  // Two rows of five right of the plane, bending up towards the sphere's
+  // rim, the gap between them a little wider than their spacing; each row
+  // and its mirror image across x = 0 joined into chains.
+  const int count = 5;
+  const double spacing = 0.09 * radius, gap = 0.11 * radius;
+  std::vector<int> a, b, ma, mb;
+  auto place = [this](int x, int y, std::vector<int>& row, std::vector<int>& mirrored) {
+    view->PickSurfaceUnderCursor(x, y);
+    ASSERT_TRUE(view->m_brushHitValid) << x << "," << y;
+    view->AddVertexAtPick(0);
+    const QvVertex v = view->m_vertices[static_cast<size_t>(view->m_numVertices - 1)];
+    row.push_back(view->m_numVertices - 1);
+    QvVertex image(-v.x, v.y, v.z);
+    image.nx = -v.nx, image.ny = v.ny, image.nz = v.nz;
+    view->m_mirrorBrushHit = image;
+    view->AddVertexAtMirrorPick(0);
+    mirrored.push_back(view->m_numVertices - 1);
+  };
+  for (int i = 0; i < count; ++i) {
+    const double t = (i - 0.5 * (count - 1)) / (count - 1);
+    const int x = cx + static_cast<int>(0.2 * radius + i * spacing);
+    const int y = cy + static_cast<int>(0.25 * radius * t * t);
+    place(x, y + static_cast<int>(0.5 * gap), a, ma);
+    place(x + static_cast<int>(0.1 * spacing), y - static_cast<int>(0.5 * gap), b, mb);
+  }
+  for (const std::vector<int>* row : {&a, &b, &ma, &mb})
+    for (int i = 0; i + 1 < count; ++i) view->AddEdge((*row)[i], (*row)[i + 1], 0);
+  Finish();
+  view->m_symmetryOn = 1;
+  Bridge* bridge = Activate<Bridge>("Bridge");
+  ASSERT_NE(bridge, nullptr);
+  Key("f");
+  ASSERT_TRUE(QvWaitFor([bridge] { return bridge->m_mode == 2; })) << bridge->m_mode;
+  const int steps = view->m_history.Count();
+
+  // The drag: along the middles of the rungs, from a little before the
+  // first to a little past the last, two pixels a motion.
+  std::vector<std::pair<int, int>> rungs;
+  for (int i = 0; i < count; ++i) {
+    const QvVertex& p = view->m_vertices[static_cast<size_t>(a[i])];
+    const QvVertex& q = view->m_vertices[static_cast<size_t>(b[i])];
+    int x = 0, y = 0;
+    view->ProjectPoint(QvVertex((p.x + q.x) / 2, (p.y + q.y) / 2, (p.z + q.z) / 2), 0, x, y);
+    rungs.emplace_back(x, y);
+  }
+  const auto beyond = [](std::pair<int, int> end, std::pair<int, int> next) {
+    return std::make_pair(end.first + (end.first - next.first) * 3 / 10,
+                          end.second + (end.second - next.second) * 3 / 10);
+  };
+  rungs.insert(rungs.begin(), beyond(rungs[0], rungs[1]));
+  rungs.push_back(beyond(rungs[count], rungs[count - 1]));
+  std::vector<std::pair<int, int>> path;
+  for (size_t k = 0; k + 1 < rungs.size(); ++k) {
+    const auto [x0, y0] = rungs[k];
+    const auto [x1, y1] = rungs[k + 1];
+    const int n = std::max(1, std::max(std::abs(x1 - x0), std::abs(y1 - y0)) / 2);
+    for (int s = 0; s < n; ++s) path.emplace_back(x0 + (x1 - x0) * s / n, y0 + (y1 - y0) * s / n);
+  }
+  path.push_back(rungs.back());
+  Drag(1, path);
+  EXPECT_TRUE(QvWaitFor([this, steps] { return view->m_history.Count() > steps; }));
+  Shot("bridge_sphere_drag");
+
+  // One quad a slot, two corners from each row, and the same mirrored.
+  std::set<std::vector<int>> expected, made;
+  for (const auto& [p, q] : {std::make_pair(&a, &b), std::make_pair(&ma, &mb)})
+    for (int i = 0; i + 1 < count; ++i) {
+      std::vector<int> c{(*p)[i], (*p)[i + 1], (*q)[i + 1], (*q)[i]};
+      std::sort(c.begin(), c.end());
+      expected.insert(c);
+    }
+  for (int f = 0; f < view->m_numFaces; ++f) {
+    const QvFace& face = view->m_faces[static_cast<size_t>(f)];
+    EXPECT_EQ(face.numVerts, 4) << "face " << f;
+    std::vector<int> c(face.v, face.v + face.numVerts);
+    std::sort(c.begin(), c.end());
+    made.insert(c);
+  }
+  EXPECT_EQ(made, expected);
+  for (int e = 0; e < view->m_numEdges; ++e)
+    EXPECT_LE(view->m_edges[static_cast<size_t>(e)].faces.size(), 2u) << "edge " << e;
+  EXPECT_EQ(StepsSince(steps), std::vector<std::string>({"bridge"}));
 }
 
 }  // namespace
