@@ -26,14 +26,15 @@ const char* const kRelaxing = "Relaxing Vertices...";
 const char* const kConforming = "Conforming Vertices...";
 const char* const kDone = "Done...";
 
-// Each selected vertex's way to the mean of its neighbours (all of them, or
-// only the selected ones), from the positions before any vertex moves. A
-// vertex with no neighbour to average has no way to go.
-std::vector<QvVertex> RelaxSteps(QvScene& s, bool selectedOnly) {
-  std::vector<QvVertex> steps(static_cast<size_t>(s.m_numVertices));
-  for (int v = 0; v < s.m_numVertices; ++v) {
+// Each of the selected vertices' way (in the order given) to the mean of its
+// neighbours (all of them, or only the selected ones), from the positions
+// before any vertex moves. A vertex with no neighbour to average has no way
+// to go.
+std::vector<QvVertex> RelaxSteps(QvScene& s, const std::vector<int>& selected, bool selectedOnly) {
+  std::vector<QvVertex> steps(selected.size());
+  for (size_t i = 0; i < selected.size(); ++i) {
+    const int v = selected[i];
     const QvVertex& p = s.m_vertices[v];
-    if (!p.selected) continue;
     double x = 0.0, y = 0.0, z = 0.0;
     int count = 0;
     for (int e : s.EdgesAtVertex(v)) {
@@ -47,22 +48,25 @@ std::vector<QvVertex> RelaxSteps(QvScene& s, bool selectedOnly) {
       ++count;
     }
     if (count == 0) continue;
-    steps[v].x = static_cast<float>(x / count) - p.x;
-    steps[v].y = static_cast<float>(y / count) - p.y;
-    steps[v].z = static_cast<float>(z / count) - p.z;
+    steps[i].x = static_cast<float>(x / count) - p.x;
+    steps[i].y = static_cast<float>(y / count) - p.y;
+    steps[i].z = static_cast<float>(z / count) - p.z;
   }
   return steps;
 }
 
+// Relaxes the selected vertices: a local edit, it visits the selection and
+// the edges round it, never the whole mesh.
 void Relax(QvScene& s, float amount, bool selectedOnly) {
   s.SetProgress(0, kRelaxing);
-  const std::vector<QvVertex> steps = RelaxSteps(s, selectedOnly);
-  for (int v = 0; v < s.m_numVertices; ++v) {
+  const std::vector<int> selected = s.SelectedVertices();
+  const std::vector<QvVertex> steps = RelaxSteps(s, selected, selectedOnly);
+  for (size_t i = 0; i < selected.size(); ++i) {
+    const int v = selected[i];
     QvVertex& p = s.m_vertices[v];
-    if (!p.selected) continue;
-    p.x += steps[v].x * amount;
-    p.y += steps[v].y * amount;
-    p.z += steps[v].z * amount;
+    p.x += steps[i].x * amount;
+    p.y += steps[i].y * amount;
+    p.z += steps[i].z * amount;
     if (selectedOnly) s.SetProgress(30 + 70 * v / s.m_numVertices, kRelaxing);
   }
   s.SetProgress(90, kConforming);
