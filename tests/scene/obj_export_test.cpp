@@ -7,10 +7,12 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <sstream>
 
 #include "fixtures/QvSceneFileFixtures.h"
 #include "geometry/QvObjModel.h"
+#include "geometry/QvObjReader.h"
 #include "scene/QvSceneFileDialogs.h"
 
 namespace {
@@ -124,6 +126,35 @@ TEST_F(ObjFiles, GroupNamesAreWrittenAsOneLineOfUtf8) {
   const PlainObj obj = ReadPlainObj(text);
   EXPECT_EQ(obj.faces, scene.m_numFaces);
   EXPECT_EQ(obj.facesInGroup.at("QV3D_a_f"), 1);
+}
+
+// A group name that ends in a backslash ends its "g" line with one: read
+// back, the line is the group's name and the face after it stays a face.
+TEST_F(ObjFiles, AGroupNameEndingInABackslashKeepsTheGroupsFaces) {
+  scene.m_exportGroups = 1;
+  std::vector<QvObjGroup*> groups = scene.GroupsWithTriangles();
+  ASSERT_FALSE(groups.empty());
+  auto groupTriangles = [this, &groups](const std::string& name, const std::string& file) {
+    groups[0]->name = name;
+    const std::string path = dir.Path(file);
+    EXPECT_EQ(scene.ExportOBJ(path.c_str()), 1);
+    std::string error;
+    std::unique_ptr<QvObjModel> model(QvObjReader::ReadObj(path, nullptr, &error));
+    EXPECT_NE(model, nullptr) << error;
+    std::map<std::string, uint32_t> counts;
+    if (!model) return counts;
+    for (const QvObjGroup* g = model->groups; g; g = g->next) counts[g->name] = g->triangleCount;
+    counts["(all)"] = model->triangleCount;
+    return counts;
+  };
+  const std::map<std::string, uint32_t> plain = groupTriangles("back", "plain.obj");
+  const std::map<std::string, uint32_t> slashed = groupTriangles("back\\", "slashed.obj");
+  EXPECT_NE(ReadFileText(dir.Path("slashed.obj")).find("\ng QV3D_back\\\n"), std::string::npos);
+  ASSERT_EQ(plain.count("QV3D_back"), 1u);
+  ASSERT_EQ(slashed.count("QV3D_back\\"), 1u);
+  EXPECT_GT(plain.at("QV3D_back"), 0u);
+  EXPECT_EQ(slashed.at("QV3D_back\\"), plain.at("QV3D_back"));
+  EXPECT_EQ(slashed.at("(all)"), plain.at("(all)"));
 }
 
 TEST_F(ObjFiles, FacesOfUnknownGroupsAreStillExported) {
