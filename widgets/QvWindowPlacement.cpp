@@ -450,17 +450,58 @@ bool QvWaitUntilStanding(wxTopLevelWindow& frame, int milliseconds) {
 
 bool QvWindowManagerRuns() { return ManagerRuns(); }
 
+#if defined(__WXGTK__) && defined(QV_HAVE_GTK3) && defined(GDK_WINDOWING_X11)
+namespace {
+
+// The toolkit counts the frame into the window's outer size from now on, as
+// it would once the manager had framed the window; its client area keeps
+// its size, the frame added around it.
+void TakeFrameExtents(wxTopLevelWindow& window, const QvFrameExtents& extents) {
+  wxTopLevelWindow::DecorSize decor;
+  decor.left = extents.left;
+  decor.right = extents.right;
+  decor.top = extents.top;
+  decor.bottom = extents.bottom;
+  const wxSize client = window.GetClientSize();
+  window.GTKUpdateDecorSize(decor);
+  if (window.GetClientSize() != client) window.SetClientSize(client);
+}
+
+// Where the manager gives no answer, the frame of the window this one
+// floats on, once the manager has framed that one: a manager draws its
+// windows' title bars alike (kwin, which takes no such question, gives the
+// main window and the palette, Tool Options and the log the same frame).
+// Placed with none, a window low on the screen was mapped with its title
+// bar below the foot of the screen, pushed up by the manager and moved
+// again once its frame was known.
+bool ParentFrameExtents(const wxTopLevelWindow& window, QvFrameExtents& extents) {
+  const auto* parent = dynamic_cast<const wxTopLevelWindow*>(window.GetParent());
+  if (!parent || !parent->IsShown() || !FrameKnown(*parent)) return false;
+  const auto& decor = parent->m_decorSize;
+  extents = {decor.left, decor.right, decor.top, decor.bottom};
+  return true;
+}
+
+}  // namespace
+#endif
+
 bool QvAskFrameExtents(wxTopLevelWindow& window, QvFrameExtents& extents) {
 #if defined(__WXGTK__) && defined(QV_HAVE_GTK3) && defined(GDK_WINDOWING_X11)
   // A manager that left the question unanswered once is not asked again:
   // each start-up window would wait for it.
   static bool unanswered = false;
   GtkWidget* widget = window.GetHandle();
-  if (unanswered || !widget || gtk_widget_get_mapped(widget) || !ManagerRuns()) return false;
+  if (!widget || gtk_widget_get_mapped(widget) || !ManagerRuns()) return false;
+  const auto instead = [&window, &extents] {
+    if (!ParentFrameExtents(window, extents)) return false;
+    TakeFrameExtents(window, extents);
+    return true;
+  };
+  if (unanswered) return instead();
   GdkScreen* screen = gtk_widget_get_screen(widget);
   if (!gdk_x11_screen_supports_net_wm_hint(
           screen, gdk_atom_intern_static_string("_NET_REQUEST_FRAME_EXTENTS")))
-    return false;
+    return instead();
   // The question names the window's X window, which realizing makes. (Kept
   // from laying itself out as it is realized, as the toolkit keeps a window
   // at GTK's first allocation, a window was later given that one-pixel
@@ -501,22 +542,12 @@ bool QvAskFrameExtents(wxTopLevelWindow& window, QvFrameExtents& extents) {
     while (!read()) {
       if (waited.Time() > kQvFrameExtentsWaitMilliseconds) {
         unanswered = true;
-        return false;
+        return instead();
       }
       wxMilliSleep(5);
     }
   }
-  // The toolkit counts the frame into the window's outer size from now on,
-  // as it would once the manager had framed the window.
-  wxTopLevelWindow::DecorSize decor;
-  decor.left = extents.left;
-  decor.right = extents.right;
-  decor.top = extents.top;
-  decor.bottom = extents.bottom;
-  // Its client area keeps its size: the frame is added around it.
-  const wxSize client = window.GetClientSize();
-  window.GTKUpdateDecorSize(decor);
-  if (window.GetClientSize() != client) window.SetClientSize(client);
+  TakeFrameExtents(window, extents);
   return true;
 #else
   (void)window;

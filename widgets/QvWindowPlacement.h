@@ -52,9 +52,11 @@ constexpr int kQvFrameExtentsWaitMilliseconds = 1000;
 // bar and borders, _NET_REQUEST_FRAME_EXTENTS), before the window is first
 // mapped, and waits for the answer at most kQvFrameExtentsWaitMilliseconds;
 // the toolkit counts the frame into the window's outer size from then on,
-// so that the window can be placed with its frame before it is shown. False
-// (and nothing asked again) where no manager answered; false without a
-// manager and for a window already mapped.
+// so that the window can be placed with its frame before it is shown.
+// Where the manager takes no such question or left it unanswered (nothing
+// is asked again then), the frame of the window it floats on stands in,
+// once the manager has framed that one; false where there is none, without
+// a manager and for a window already mapped.
 bool QvAskFrameExtents(wxTopLevelWindow& window, QvFrameExtents& extents);
 
 // The work area (the screen less the desktop's panels) of the display the
