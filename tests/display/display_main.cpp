@@ -59,6 +59,12 @@ int main(int argc, char** argv) {
   setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
   setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
+  // The working folder too: a view without a data folder of its own writes
+  // its log there, which tests side by side must not share.
+  if (chdir(home.c_str()) != 0) {
+    std::fprintf(stderr, "Cannot work in %s.\n", home.c_str());
+    return 1;
+  }
   wxApp::SetInstance(new wxApp());
   if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
     std::fprintf(stderr, "The toolkit could not start.\n");
