@@ -107,7 +107,7 @@ qv_hold_display() {
 # folder, and sets the traps.
 qv_init() {
   if [ -z "${DISPLAY:-}" ]; then
-    echo "FAIL: needs an X display (scripts/test runs this under xvfb-run)"
+    echo "FAIL: needs an X display: CTest gives each display test its own (QV_XVFB in tests/display/CMakeLists.txt)"
     exit 1
   fi
   local tool
@@ -122,6 +122,9 @@ qv_init() {
   qv_hold_display || { echo "FAIL: the X server $DISPLAY takes no connection"; exit 1; }
   export HOME="$QV_SCRATCH/home"
   export XDG_DATA_HOME="$QV_SCRATCH/data"
+  # Settings and caches too, even where the environment names other folders:
+  # tests run side by side and share nothing.
+  export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache"
   mkdir -p "$HOME"
   QV_DATA="$XDG_DATA_HOME/qorvane"
   QV_LOG="$QV_DATA/qorvane_log.txt"
