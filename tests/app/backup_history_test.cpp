@@ -114,17 +114,6 @@ class BackupFollowsHistory : public ::testing::Test {
 
   bool Marked() const { return QvUnsavedWorkMarked(scene.m_unsavedMarkPath); }
 
-  // Whether deleting the vertex, which dissolves it, would join two vertices
-  // that are joined already: a vertex of two edges (a triangle's corner,
-  // say) leaves one edge between its neighbours, a second one there, which
-  // a scene file cannot hold; that is no matter of the backup.
-  bool DissolveDoublesAnEdge(int v) {
-    const std::vector<int> edges = scene.EdgesAtVertex(v);
-    if (edges.size() != 2) return false;
-    const int a = scene.EdgeOtherVertex(v, edges[0]), b = scene.EdgeOtherVertex(v, edges[1]);
-    return scene.FindEdge(a, b) >= 0;
-  }
-
   QvTempDir dir;
   fs::path previous;
   std::string reference;
@@ -280,7 +269,7 @@ TEST_F(BackupFollowsHistory, RandomStepsKeepTheBackupTheSceneAfterEveryOne) {
       case 3: {
         what = "delete a vertex";
         const int v = pick(scene.m_numVertices);
-        if (scene.m_numVertices > 3 && !DissolveDoublesAnEdge(v)) {
+        if (scene.m_numVertices > 3) {
           scene.ClearSelection();
           scene.SelectVertex(v);
           frame.ExecuteCommand("delete");
