@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "geometry/QvObjModel.h"
@@ -947,6 +948,54 @@ bool Tubes::WallWouldBe(const TubeSection& s, const QvVertex& u,
   return along.size() == 1 || OpenAt(Add(s.c, Scale(u, 0.5f * (t + along[1].t))), s.a, s.d);
 }
 
+void Tubes::OrientStrip(int first, int next, int divisions, int stride) {
+  QvView& v = *m_view;
+  // The strip's faces, each with the way it runs along the first ring: +1
+  // from vertex m to m + 1, -1 back.
+  std::vector<std::pair<int, int>> faces;
+  double facing = 0.0;
+  for (int m = 0; m < divisions; ++m) {
+    const int a = first + stride * m, b = first + stride * ((m + 1) % divisions);
+    const int c = next + stride * ((m + 1) % divisions);
+    for (int f : v.m_vertices[a].faces) {
+      if (f < 0 || f >= v.m_numFaces) continue;
+      const QvFace& face = v.m_faces[static_cast<size_t>(f)];
+      const int n = face.numVerts == 4 ? 4 : 3;
+      int runs = 0;
+      bool reaches = false;
+      for (int k = 0; k < n; ++k) {
+        const int here = face.v[k], after = face.v[(k + 1) % n];
+        if (here == a && after == b) runs = 1;
+        if (here == b && after == a) runs = -1;
+        reaches = reaches || here == c;
+      }
+      if (runs == 0 || !reaches) continue;
+      faces.emplace_back(f, runs);
+      // How far the face, run forward, faces the way its corners' normals
+      // (the reference's, outward) look: its area against their sum.
+      const QvVertex& p0 = v.m_vertices[face.v[0]];
+      const QvVertex& p1 = v.m_vertices[face.v[1]];
+      const QvVertex& p2 = v.m_vertices[face.v[2]];
+      const QvVertex& p3 = v.m_vertices[face.v[n - 1]];
+      const QvVertex area =
+          n == 4 ? Cross(Sub(p2, p0), Sub(p3, p1)) : Cross(Sub(p1, p0), Sub(p2, p0));
+      QvVertex normals;
+      for (int k = 0; k < n; ++k) {
+        const QvVertex& q = v.m_vertices[face.v[k]];
+        normals = Add(normals, QvVertex(q.nx, q.ny, q.nz));
+      }
+      facing += runs * static_cast<double>(QvVertex::Dot(area, normals));
+    }
+  }
+  // Each face was turned to its own corners' normals as it closed; where
+  // the tube folds back on a part seen end on, some corners look along the
+  // strip and turn one face against the rest. The strip as a whole tells
+  // which way it faces.
+  const int way = facing < 0.0 ? -1 : 1;
+  for (const auto& face : faces)
+    if (face.second != way) v.FlipFace(face.first);
+}
+
 void Tubes::AddRingVertex(const QvVertex& p, const QvVertex& n) {
   QvView& v = *m_view;
   v.m_brushHit.x = p.x;
@@ -1050,6 +1099,10 @@ void Tubes::BuildTubes() {
       v.AddEdge(a.first + stride * m, b.first + stride * m, 1);
       if (sym) v.AddEdge(a.firstMirror + stride * m, b.firstMirror + stride * m, 1);
     }
+  }
+  for (size_t j = 1; j < m_rings.size(); ++j) {
+    OrientStrip(m_rings[j - 1].first, m_rings[j].first, divisions, stride);
+    if (sym) OrientStrip(m_rings[j - 1].firstMirror, m_rings[j].firstMirror, divisions, stride);
   }
   if (!m_sections.empty()) edit.Changed(kQvEditRecords);
   Clear();

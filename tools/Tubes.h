@@ -221,5 +221,8 @@ class Tubes : public QvTool {
   // part just beyond the hole.
   bool WallWouldBe(const TubeSection& s, const QvVertex& u,
                    const std::vector<QvOctreeHit>& along) const;
+  // Winds every face of the strip between the rings whose vertices start
+  // at `first` and at `next` (`stride` apart) the same way round.
+  void OrientStrip(int first, int next, int divisions, int stride);
   void AddRingVertex(const QvVertex& p, const QvVertex& n);
 };
