@@ -92,6 +92,10 @@ constexpr int kOpenDirections = 24;
 // unseen.
 constexpr int kBackProbes = 64;
 
+// Where between the two crossings a ray out of a part's back looks for the
+// open space before a part behind, as parts of the way.
+constexpr float kGapProbes[] = {0.02f, 0.06f, 0.15f, 0.3f, 0.5f};
+
 // How far the fronts of two neighbouring samples must turn toward each
 // other to show a valley between two parts: the cosines of their normals
 // with the line between them differ by this much (over a round part's
@@ -463,7 +467,9 @@ void Tubes::PartRun(const std::vector<QvVertex>& midpoints, const std::vector<fl
         end = to;
         continue;
       }
-      if (!seedInside || !m_hits[i] || InsidePart(midpoints[i], depths[i])) break;
+      // Seen right through (holes in front and back facing each other), the
+      // part shows nothing either: the run goes on past that too.
+      if (!seedInside || (m_hits[i] && InsidePart(midpoints[i], depths[i]))) break;
       passed[i] = 1;
     }
   }
@@ -628,9 +634,23 @@ bool Tubes::BackOfPart(const QvVertex& front, QvVertex& back) {
   // ray left through a hole in the back (or saw the inside of the back
   // through a hole in the front), and the part shows no back there.
   const std::vector<QvOctreeHit> beyond = Crossings(*v.m_octree, front, dir, 1e-5f * distance);
-  if (beyond.size() % 2 == 0) return false;
+  if (beyond.empty()) return false;
   // The back is the part's outer wall, not an inner wall in front of it.
-  const int wall = OuterWall(beyond, front, dir, m_sampleAcross, dir);
+  int wall = 0;
+  if (beyond.size() % 2 == 0) {
+    // Unless a part behind has a hole facing this one's back, through which
+    // the ray went in: the part lies just before the first crossing and
+    // the open just after it, however narrow the gap to the part behind.
+    const float t0 = beyond.front().t;
+    const float t1 = beyond.size() > 1 ? beyond[1].t : 2.0f * t0;
+    if (OpenAt(Add(front, Scale(dir, 0.5f * t0)), m_sampleAcross, dir)) return false;
+    bool open = false;
+    for (const float f : kGapProbes)
+      open = open || OpenAt(Add(front, Scale(dir, t0 + f * (t1 - t0))), m_sampleAcross, dir);
+    if (!open) return false;
+  } else {
+    wall = OuterWall(beyond, front, dir, m_sampleAcross, dir);
+  }
   if (wall < 0) return false;
   const float t = beyond[static_cast<size_t>(wall)].t;
   // A part deeper than the stroke is long is suspect: the ray may have
@@ -852,6 +872,9 @@ std::vector<QvVertex> Tubes::PlaceRing(const TubeSection& s,
   std::vector<QvVertex> points(count);
   std::vector<float> angles(count), distances(count, 0.0f);
   std::vector<char> onWall(count, 0);
+  // How many directions met the wall behind an inner wall, and how many
+  // met it first.
+  int behindInner = 0, beforeInner = 0;
   for (int k = 0, angle = 0; angle <= 360; ++k, angle += step) {
     Log(Format("Preparing vertex %d\n", k));
     if (k >= divisions) continue;
@@ -873,8 +896,10 @@ std::vector<QvVertex> Tubes::PlaceRing(const TubeSection& s,
       const int wall = OuterWall(along, s.c, u, s.a, s.d);
       // A wall far beyond the stroke where the part ends under it was met
       // past a hole, on another part.
-      const bool beyond = wall >= 0 && along[static_cast<size_t>(wall)].t > limit &&
-                          !RunsOn(s, QvVertex::Dot(u, s.a));
+      const bool beyond =
+          wall >= 0 &&
+          ((along[static_cast<size_t>(wall)].t > limit && !RunsOn(s, QvVertex::Dot(u, s.a))) ||
+           LeftThroughHole(s, u, along[static_cast<size_t>(wall)].t));
       if (beyond) {
         Log("Raytrace outside:0\n");
       } else {
@@ -884,6 +909,7 @@ std::vector<QvVertex> Tubes::PlaceRing(const TubeSection& s,
         else
           CastRingVertex(p, n);
         onWall[at] = QvVertex::Dot(Sub(p, s.c), u) > 0.0f && Seen(s, p);
+        if (onWall[at]) (wall > 0 ? behindInner : beforeInner) += 1;
       }
     }
     p.nx = n.x, p.ny = n.y, p.nz = n.z;
@@ -891,14 +917,16 @@ std::vector<QvVertex> Tubes::PlaceRing(const TubeSection& s,
     angles[at] = radians;
     if (onWall[at]) distances[at] = std::sqrt(QvVertex::Distance2(p, s.c));
   }
-  FillWallGaps(s, directions, crossings, angles, distances, onWall, points);
+  FillWallGaps(s, directions, crossings, angles, distances, onWall, behindInner > beforeInner,
+               points);
   return points;
 }
 
 void Tubes::FillWallGaps(const TubeSection& s, const std::vector<QvVertex>& directions,
                          const std::vector<std::vector<QvOctreeHit>>& crossings,
                          const std::vector<float>& angles, std::vector<float>& distances,
-                         const std::vector<char>& onWall, std::vector<QvVertex>& points) const {
+                         const std::vector<char>& onWall, bool behindInner,
+                         std::vector<QvVertex>& points) const {
   const QvObjModel* model = m_view->m_reference;
   const bool walled = QvFillRingWall(angles, distances, onWall);
   for (size_t k = 0; k < points.size(); ++k) {
@@ -912,7 +940,9 @@ void Tubes::FillWallGaps(const TubeSection& s, const std::vector<QvVertex>& dire
     } else {
       const float t = distances[k];
       const std::vector<QvOctreeHit>& along = crossings[k];
-      if (model && !along.empty() && std::fabs(along.front().t - t) <= 0.05f * t &&
+      // Where the wall lies behind an inner wall, the surface first met
+      // across a hole in it is the inner wall, seen through the hole.
+      if (model && !behindInner && !along.empty() && std::fabs(along.front().t - t) <= 0.05f * t &&
           WallWouldBe(s, directions[k], along)) {
         // A surface where the wall would be is the wall: beyond it lies an
         // open sheet, or the ray grazed an edge and miscounted.
@@ -946,6 +976,21 @@ bool Tubes::WallWouldBe(const TubeSection& s, const QvVertex& u,
   if (!Seen(s, HitPoint(along.front()))) return false;
   if (OpenAt(Add(s.c, Scale(u, 0.98f * t)), s.a, s.d)) return false;
   return along.size() == 1 || OpenAt(Add(s.c, Scale(u, 0.5f * (t + along[1].t))), s.a, s.d);
+}
+
+bool Tubes::LeftThroughHole(const TubeSection& s, const QvVertex& u, float t) const {
+  // Within the circle drawn across, the wall is the part's own. Past it, a
+  // ray that went out through a hole and in through one of a part beside
+  // (facing holes, or a depth misjudged through them) meets no surface on
+  // the way; the open space between shows sideways.
+  if (!(t > s.r)) return false;
+  // Sideways in the section's plane: along d, or along a where u runs
+  // along d.
+  const QvVertex across = Sub(s.d, Scale(u, QvVertex::Dot(s.d, u)));
+  const QvVertex side = QvVertex::Length(across) > 0.5f
+                            ? Normalize(across)
+                            : Normalize(Sub(s.a, Scale(u, QvVertex::Dot(s.a, u))));
+  return CrossesOpen(s.c, u, t, side);
 }
 
 void Tubes::OrientStrip(int first, int next, int divisions, int stride) {

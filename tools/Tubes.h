@@ -200,11 +200,13 @@ class Tubes : public QvTool {
                                   int divisions, int step);
   // Places the vertices not on the wall at the distance the directions that
   // met it give there (QvFillRingWall), their normals mixed from those
-  // either side; on the section's circle when none met it.
+  // either side; on the section's circle when none met it. `behindInner`
+  // when the directions met the wall behind an inner wall.
   void FillWallGaps(const TubeSection& s, const std::vector<QvVertex>& directions,
                     const std::vector<std::vector<QvOctreeHit>>& crossings,
                     const std::vector<float>& angles, std::vector<float>& distances,
-                    const std::vector<char>& onWall, std::vector<QvVertex>& points) const;
+                    const std::vector<char>& onWall, bool behindInner,
+                    std::vector<QvVertex>& points) const;
   // The outline of the part drawn across as the stroke's samples saw it
   // (m_seen), in the section's frame.
   void SeenOutline(TubeSection& s) const;
@@ -221,6 +223,9 @@ class Tubes : public QvTool {
   // part just beyond the hole.
   bool WallWouldBe(const TubeSection& s, const QvVertex& u,
                    const std::vector<QvOctreeHit>& along) const;
+  // Whether the ray from the section's centre along u, meeting a wall at
+  // t, left the part drawn across through a hole on its way there.
+  bool LeftThroughHole(const TubeSection& s, const QvVertex& u, float t) const;
   // Winds every face of the strip between the rings whose vertices start
   // at `first` and at `next` (`stride` apart) the same way round.
   void OrientStrip(int first, int next, int divisions, int stride);
