@@ -570,8 +570,8 @@ TEST_F(TubesHolesTest, RingsThroughASlotTowardAnotherLimbStayOnTheDrawnLimb) {
   EXPECT_GT(ringsAtHoles, rings / 5);
   // Still wrong: the limb tilted toward the one beside and seen from the
   // side, the stroke slanted, a direction straight back from the centre
-  // goes out through both slots, and no point along it shows open space
-  // across the section's plane (the gap there crosses it aslant).
+  // goes out through both slots, and no point the tool probes along it
+  // shows the open space between the limbs.
   const std::vector<std::string> stillWrong = {
       "45 degree slots, tilted, view (10, 90), s 0.33, 1.3 x wide, slant 15:",
       "45 degree slots, tilted, view (10, 90), s 0.45, 1.3 x wide, slant 15:"};
