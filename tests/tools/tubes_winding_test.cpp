@@ -42,8 +42,11 @@ class TubesWindingTest : public ::testing::Test {
     fx.options.AddSlider("tubes_divisions", kDivisions, 3, 50);
     tool = fx.Adopt(new Tubes, "Tubes");
   }
-  void Load(const Case& c) {
+  // The arm off the symmetry plane when symmetry is on: its mirrored tube
+  // then stands apart from it.
+  void Load(const Case& c, int symmetry) {
     limb = QvHoledTube();
+    limb.cx = symmetry ? 0.45f : 0.0f;
     limb.r0 = 0.16f;
     limb.r1 = 0.12f;
     limb.pitch = c.pitch;
@@ -52,6 +55,7 @@ class TubesWindingTest : public ::testing::Test {
     fx.scene.m_reference = QvMakeHoledTubes({limb});
     fx.scene.m_referenceLoaded = 1;
     tool->Activate();
+    fx.scene.m_symmetryOn = symmetry;
     fx.scene.m_rotX = c.rotX;
     fx.scene.m_rotY = c.rotY;
     fx.scene.ResetView();
@@ -86,9 +90,10 @@ class TubesWindingTest : public ::testing::Test {
     return tool->m_sections.size() == before + 1;
   }
   // Which way a face runs past ring vertices m and m + 1 of its strip's
-  // first ring: 1 from m to m + 1, -1 back, 0 for a face not of the strip.
-  int Runs(const QvFace& f, int first, int m) const {
-    const int a = first + m, b = first + (m + 1) % kDivisions;
+  // first ring (`stride` apart, from `first`): 1 from m to m + 1, -1 back,
+  // 0 for a face not of the strip.
+  int Runs(const QvFace& f, int first, int stride, int m) const {
+    const int a = first + stride * m, b = first + stride * ((m + 1) % kDivisions);
     const int n = f.numVerts == 4 ? 4 : 3;
     for (int k = 0; k < n; ++k) {
       const int here = f.v[k], next = f.v[(k + 1) % n];
@@ -98,32 +103,39 @@ class TubesWindingTest : public ::testing::Test {
     return 0;
   }
   // What is wrong with the windings of the built tube: "" for nothing.
-  std::string Fault(size_t rings) const {
+  // With symmetry, ring and mirrored vertices alternate.
+  std::string Fault(size_t rings, int symmetry) const {
     std::ostringstream fault;
     const QvScene& s = fx.scene;
-    if (s.m_numVertices != static_cast<int>(rings) * kDivisions) {
+    const int stride = symmetry ? 2 : 1;
+    if (s.m_numVertices != stride * static_cast<int>(rings) * kDivisions) {
       fault << s.m_numVertices << " vertices; ";
       return fault.str();
     }
-    if (s.m_numFaces != static_cast<int>(rings - 1) * kDivisions)
+    if (s.m_numFaces != stride * static_cast<int>(rings - 1) * kDivisions)
       fault << s.m_numFaces << " faces; ";
-    for (size_t j = 0; j + 1 < rings; ++j) {
-      const int first = static_cast<int>(j) * kDivisions;
-      int forward = 0, back = 0;
-      for (int f = 0; f < s.m_numFaces; ++f)
-        for (int m = 0; m < kDivisions; ++m) {
+    for (int side = 0; side < stride; ++side)
+      for (size_t j = 0; j + 1 < rings; ++j) {
+        const int first = stride * static_cast<int>(j) * kDivisions + side;
+        int forward = 0, back = 0;
+        for (int f = 0; f < s.m_numFaces; ++f) {
           const QvFace& face = s.m_faces[static_cast<size_t>(f)];
           bool ofStrip = true;
           for (int k = 0; k < (face.numVerts == 4 ? 4 : 3); ++k)
-            ofStrip = ofStrip && face.v[k] >= first && face.v[k] < first + 2 * kDivisions;
+            ofStrip = ofStrip && face.v[k] >= first &&
+                      face.v[k] < first + 2 * stride * kDivisions &&
+                      (face.v[k] - first) % stride == 0;
           if (!ofStrip) continue;
-          const int runs = Runs(face, first, m);
-          forward += runs > 0;
-          back += runs < 0;
+          for (int m = 0; m < kDivisions; ++m) {
+            const int runs = Runs(face, first, stride, m);
+            forward += runs > 0;
+            back += runs < 0;
+          }
         }
-      if (forward != 0 && back != 0)
-        fault << "strip " << j << ": " << forward << " faces one way, " << back << " the other; ";
-    }
+        if (forward != 0 && back != 0)
+          fault << (side ? "mirrored strip " : "strip ") << j << ": " << forward
+                << " faces one way, " << back << " the other; ";
+      }
     return fault.str();
   }
 
@@ -134,7 +146,7 @@ class TubesWindingTest : public ::testing::Test {
 
 // Three strokes folding back on an arm turned toward the viewer, and arms at
 // random from a fixed seed, turned 0 to 80 degrees toward the viewer, with
-// three or four strokes in any order along them.
+// three or four strokes in any order along them; symmetry off and on.
 TEST_F(TubesWindingTest, EveryStripOfATubeHasOneWinding) {
   std::vector<Case> cases = {
       {"arm foreshortened, folding back",
@@ -168,18 +180,20 @@ TEST_F(TubesWindingTest, EveryStripOfATubeHasOneWinding) {
   }
   int tubes = 0;
   std::vector<std::string> failures;
-  for (const Case& c : cases) {
-    Load(c);
-    size_t drawn = 0;
-    for (const Stroke& stroke : c.strokes) drawn += DrawAcross(stroke);
-    tool->OnRMouseDown(10, 10);
-    tool->OnRMouseUp(10, 10);
-    if (drawn < 2) continue;
-    ++tubes;
-    const std::string fault = Fault(drawn);
-    if (!fault.empty()) failures.push_back(c.name + ": " + fault);
-  }
-  EXPECT_GT(tubes, 50);
+  for (const int symmetry : {0, 1})
+    for (const Case& c : cases) {
+      Load(c, symmetry);
+      size_t drawn = 0;
+      for (const Stroke& stroke : c.strokes) drawn += DrawAcross(stroke);
+      tool->OnRMouseDown(10, 10);
+      tool->OnRMouseUp(10, 10);
+      if (drawn < 2) continue;
+      ++tubes;
+      const std::string fault = Fault(drawn, symmetry);
+      if (!fault.empty())
+        failures.push_back(c.name + (symmetry ? ", symmetry on: " : ": ") + fault);
+    }
+  EXPECT_GT(tubes, 100);
   std::ostringstream report;
   report << failures.size() << " of " << tubes << " tubes have a strip wound both ways";
   for (const std::string& f : failures) report << "\n  " << f;
