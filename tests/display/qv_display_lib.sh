@@ -462,9 +462,10 @@ qv_wait_window() {
   return 1
 }
 
-# The main frame: the splash is also called "Qorvane", but is narrower.
+# The main frame: the splash is also called "Qorvane", but is narrower (on
+# a scaled desktop, GDK_SCALE, both are that many times as wide).
 qv_wait_main_window() {
-  qv_wait_window '^Qorvane' "$1" 800
+  qv_wait_window '^Qorvane' "$1" $((800 * ${GDK_SCALE:-1}))
 }
 
 # Starts the program with the given arguments and waits until its main
