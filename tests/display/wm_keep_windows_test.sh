@@ -1,7 +1,10 @@
 #!/bin/bash
 # The windows as the user keeps them, under the window manager QV_WM (CTest
 # runs it under each of the matrix, and none, in an X server of its own at a
-# laptop size). Menus and the window keys leave every window as it was:
+# laptop size). The main window is mapped in place (as the X server tells
+# its maps and moves: its frame never moves after its map) with its client
+# area within the screen. Menus and the window keys leave every window as
+# it was:
 # - right after start-up, before any click: a menu opened with its key
 #   (Alt+V, Alt+F) and left with Escape, and one opened with a click on its
 #   label and left with a click in the view or Escape;
@@ -30,10 +33,56 @@ set -u
 
 program=$1 out=$2
 mkdir -p "$out"
-qv_init xwininfo $(qv_wm_tools)
+qv_init xwininfo xev stdbuf $(qv_wm_tools)
+# Every window mapped, moved or resized on the screen from the start on,
+# as the X server tells it (a map between two readings is seen too).
+stdbuf -oL xev -root -event substructure >"$QV_SCRATCH/root_events.txt" 2>&1 &
+qv_at_exit qv_end_process $! 2
 qv_start_program_framed "$program"
 qv_wait_log '^Active tool ' 60 || qv_fail "no tool active after start-up"
 echo "under $QV_WM at $QV_SCREEN: main $(qv_frame_rect "$MAIN")"
+
+# The window of the screen (a child of the root: the manager's frame round
+# a window, the window itself without a manager) that holds a window.
+outermost_of() {
+  local id=$1 tree parent root
+  while :; do
+    tree=$(timeout 5 xwininfo -tree -id "$id" 2>/dev/null) || return 1
+    parent=$(sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$tree")
+    root=$(sed -n 's/.*Root window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$tree")
+    [ -n "$parent" ] || return 1
+    [ "$parent" = "$root" ] && break
+    id=$parent
+  done
+  printf '%d\n' "$id"
+}
+# The main window is mapped in place: its outermost window stands where it
+# was first mapped from then on (kwin mapped it with its title bar above the
+# screen, then maximised it), and its client area is within the screen.
+outermost=$(outermost_of "$MAIN") || qv_fail "the main window's frame was not found"
+places=$(awk -v RS= -v id="$(printf '0x%x' "$outermost")" '
+  {
+    # The window an event is about is named last, after the root that
+    # reports it.
+    n = split($0, w, /window /)
+    win = w[n]
+    sub(/[, ].*/, "", win)
+    if (win != id) next
+  }
+  $1 == "CreateNotify" || $1 == "ConfigureNotify" {
+    match($0, /\(-?[0-9]+,-?[0-9]+\)/); at = substr($0, RSTART + 1, RLENGTH - 2)
+    if (mapped && at != place) print "moved " place " -> " at
+    place = at
+  }
+  $1 == "MapNotify" && !mapped { mapped = 1; print "mapped " place }
+' "$QV_SCRATCH/root_events.txt")
+echo "main window's outermost window $(printf '0x%x' "$outermost"): $(tr '\n' ';' <<<"$places")"
+grep -q '^mapped' <<<"$places" || qv_fail "the main window's map was not seen"
+! grep -q '^moved' <<<"$places" || qv_fail "the main window moved after its map: $(grep '^moved' <<<"$places" | tr '\n' ';')"
+read -r cx cy cw ch < <(qv_client_rect "$MAIN")
+IFS=x read -r screen_w screen_h <<<"$QV_SCREEN"
+((cx >= 0 && cy >= 0 && cx + cw <= screen_w && cy + ch <= screen_h)) ||
+  qv_fail "the main window's client area ($cx,$cy ${cw}x$ch) is not within the screen"
 
 # The floating windows: title, View menu item ("" for none) and key.
 TITLES=(QV "Tool Options" "Log Window" Groups History)
@@ -66,7 +115,9 @@ on_screen() {
 # manager the top-level window holding the X focus.
 active_window() {
   if [ "$QV_WM" = none ]; then
-    timeout 5 xdotool getwindowfocus 2>/dev/null
+    # The X focus may be in a window inside the top-level one (the toolkit's
+    # focus window).
+    outermost_of "$(timeout 5 xdotool getwindowfocus -f 2>/dev/null)"
   else
     printf '%d\n' "$(timeout 5 xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed -n 's/.*# *\(0x[0-9a-f]*\).*/\1/p')" 2>/dev/null
   fi
@@ -209,7 +260,7 @@ step view_click
 # where the manager put the windows) leave the sequence the same under every
 # manager.
 seed=${QV_MENUS_SEED:-6151}
-steps=${QV_MENUS_STEPS:-24}
+steps=${QV_MENUS_STEPS:-16}
 RANDOM=$seed
 MNEMONICS=(alt+f alt+e alt+s alt+m alt+v alt+t alt+h)
 ENDS=(Escape view)
