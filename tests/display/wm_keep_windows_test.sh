@@ -58,9 +58,14 @@ outermost_of() {
 }
 # The main window is mapped in place: its outermost window stands where it
 # was first mapped from then on (kwin mapped it with its title bar above the
-# screen, then maximised it), and its client area is within the screen.
+# screen, then maximised it), and its client area is within the screen. Its
+# corner may shift by the width of the manager's invisible resize borders
+# as it maximises the window in place (mutter: 10 pixels at the side, 8 at
+# the top), with the window itself where it was.
+BORDER_SHIFT=16
 outermost=$(outermost_of "$MAIN") || qv_fail "the main window's frame was not found"
-places=$(awk -v RS= -v id="$(printf '0x%x' "$outermost")" '
+places=$(awk -v RS= -v id="$(printf '0x%x' "$outermost")" -v tolerance="$BORDER_SHIFT" '
+  function off(a, b) { return a > b ? a - b : b - a }
   {
     # The window an event is about is named last, after the root that
     # reports it.
@@ -71,10 +76,15 @@ places=$(awk -v RS= -v id="$(printf '0x%x' "$outermost")" '
   }
   $1 == "CreateNotify" || $1 == "ConfigureNotify" {
     match($0, /\(-?[0-9]+,-?[0-9]+\)/); at = substr($0, RSTART + 1, RLENGTH - 2)
-    if (mapped && at != place) print "moved " place " -> " at
+    split(at, xy, ",")
+    if (mapped && at != place) {
+      jump = off(xy[1], first[1]) > tolerance || off(xy[2], first[2]) > tolerance
+      print (jump ? "moved " : "shifted ") place " -> " at
+    }
     place = at
   }
-  $1 == "MapNotify" && !mapped { mapped = 1; print "mapped " place }
+  $1 == "MapNotify" && !mapped { mapped = 1; split(place, first, ","); print "mapped " place }
+  END { if (mapped && place != first[1] "," first[2]) print "moved to stand at " place }
 ' "$QV_SCRATCH/root_events.txt")
 echo "main window's outermost window $(printf '0x%x' "$outermost"): $(tr '\n' ';' <<<"$places")"
 grep -q '^mapped' <<<"$places" || qv_fail "the main window's map was not seen"
