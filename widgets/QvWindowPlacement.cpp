@@ -597,3 +597,23 @@ void QvMoveAsPlaced(wxTopLevelWindow& window, int x, int y) {
   window.Move(x, y);
   if (QvPlacedWindow* placed = FindPlaced(window)) placed->given = window.GetPosition();
 }
+
+void QvKeepLeastClientSize(wxTopLevelWindow& window, const wxSize& client) {
+#if defined(__WXGTK__) && defined(QV_HAVE_GTK3)
+  // Told to GTK in the client area's terms, which GTK keeps whatever frame
+  // the manager gives: the toolkit's own least size counts the frame it
+  // knows at the time and is told again (less the frame learned since)
+  // whenever that frame changes.
+  if (GtkWidget* widget = window.GetHandle()) {
+    GdkGeometry hints{};
+    hints.min_width = client.x;
+    hints.min_height = client.y;
+    hints.max_width = hints.max_height = G_MAXINT;
+    gtk_window_set_geometry_hints(
+        GTK_WINDOW(widget), nullptr, &hints,
+        static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+    return;
+  }
+#endif
+  window.SetMinClientSize(client);
+}

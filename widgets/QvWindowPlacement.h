@@ -6,6 +6,7 @@
 #include "view/QvMainWindowStart.h"
 #include "view/QvScreenFit.h"
 
+class wxSize;
 class wxTopLevelWindow;
 class wxWindow;
 
@@ -99,3 +100,11 @@ bool QvUserPlaced(const wxWindow& window);
 // Moves the window to a place of the program's own (not the user's) for
 // QvKeepWithinWorkArea to start from.
 void QvMoveAsPlaced(wxTopLevelWindow& window, int x, int y);
+
+// The least client area the user may resize the window to (`client`, as
+// wide and high as it must stay), told to the window manager whatever frame
+// the manager gives the window: the toolkit's own least size counts the
+// frame it knew when it was set (none before the first framing), and one
+// learned later came off the client area (the log could be made 27 pixels
+// high under kwin). For a window whose least size nothing else sets.
+void QvKeepLeastClientSize(wxTopLevelWindow& window, const wxSize& client);
