@@ -537,13 +537,16 @@ namespace {
 // The toolkit counts the frame into the window's outer size from now on, as
 // it would once the manager had framed the window; its client area keeps
 // its size, the frame added around it.
-void TakeFrameExtents(wxTopLevelWindow& window, const QvFrameExtents& extents) {
+// `client`: the client area's size to keep, where the toolkit's reading of
+// it cannot be trusted.
+void TakeFrameExtents(wxTopLevelWindow& window, const QvFrameExtents& extents,
+                      wxSize client = wxDefaultSize) {
   wxTopLevelWindow::DecorSize decor;
   decor.left = extents.left;
   decor.right = extents.right;
   decor.top = extents.top;
   decor.bottom = extents.bottom;
-  const wxSize client = window.GetClientSize();
+  if (client == wxDefaultSize) client = window.GetClientSize();
   window.GTKUpdateDecorSize(decor);
   if (window.GetClientSize() != client) window.SetClientSize(client);
 }
@@ -577,7 +580,11 @@ bool TakeUntoldFrame(wxTopLevelWindow& window, QvFrameExtents& extents) {
   const auto* parent = dynamic_cast<const wxTopLevelWindow*>(window.GetParent());
   if (!FrameOnDisplay(window, extents) && !(parent && FrameOnDisplay(*parent, extents)))
     return false;
-  TakeFrameExtents(window, extents);
+  // The toolkit counts no frame around it yet: its size is its client
+  // area's. Read from a window just shown, which GTK has not laid out yet,
+  // the client area is a pixel wide, and History opened after a restart
+  // came up as a sliver.
+  TakeFrameExtents(window, extents, window.GetSize());
   return true;
 }
 
