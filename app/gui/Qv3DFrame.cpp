@@ -843,7 +843,18 @@ void Qv3DFrame::ShowFloatingWindow(QvFloatingWindow which, int show) {
     // a place from a layout made on a larger screen would leave it out of
     // reach, and one over another window would hide it.
     if (state.hasPlace) QvPlaceAsShownBefore(*window, kQvKeepSize, state);
-    window->Show();
+    // The keys stay with the frame, as after any command: a manager hands
+    // a window it maps the focus, and a key the user pressed next went to
+    // the log. Shown without it where the manager heeds that (i3); one
+    // that gives it all the same (xfwm4) gives it back once it has (asked
+    // at once, xfwm4 took the frame for focused still and did nothing),
+    // as the frame learns it lost it (OnActivate).
+    if (!m_activating && IsActive()) {
+      // How long the manager may take to map the window.
+      constexpr int kFocusBackMilliseconds = 2000;
+      m_focusBackUntil = wxGetLocalTimeMillis() + kFocusBackMilliseconds;
+    }
+    window->ShowWithoutActivating();
     if (!state.hasPlace) QvKeepWithinWorkArea(*window, kQvKeepSize);
   }
   // Shown again, it comes above the frame, also when it was already shown;
@@ -1107,6 +1118,12 @@ void Qv3DFrame::OnLeftUpEvent(wxMouseEvent& event) {
 void Qv3DFrame::OnIconize(wxIconizeEvent& event) { FrameIconized(event.IsIconized() ? 1 : 0); }
 
 void Qv3DFrame::OnActivate(wxActivateEvent& event) {
+  if (!event.GetActive() && wxGetLocalTimeMillis() < m_focusBackUntil) {
+    m_focusBackUntil = 0;
+    CallAfter([this] {
+      if (!IsActive() && QvWindowManagerRuns()) Raise();
+    });
+  }
   m_activating = true;
   FrameActivated();
   m_activating = false;

@@ -237,6 +237,9 @@ class Qv3DFrame : public wxFrame, public QvFrameCore, public QvFileChooser {
   bool m_startupFailed = false;
   // While the frame's activation or maximising shows its floating windows.
   bool m_activating = false;
+  // Until when (wxGetLocalTimeMillis) the frame takes the focus back from a
+  // floating window the manager handed it as it mapped it (ShowFloatingWindow).
+  wxLongLong m_focusBackUntil = 0;
   bool m_glStarted = false;
   bool m_firstShowing = true;
   // The palette, Tool Options and the log wait for the frame's first showing
