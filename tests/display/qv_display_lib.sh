@@ -347,6 +347,14 @@ qv_menu_label_middle() {
   echo "$(((from + to) / 2)) $(((QV_MENU_TOP + QV_MENU_FOOT) / 2))"
 }
 
+# Whether two rectangles "x y width height" share a pixel.
+qv_overlap() {
+  local x y w h bx by bw bh
+  read -r x y w h <<<"$1"
+  read -r bx by bw bh <<<"$2"
+  ((x < bx + bw && bx < x + w && y < by + bh && by < y + h))
+}
+
 # Whether a window's outer rectangle "x y width height" stands below the
 # menu bar (QV_MENU_FOOT, after qv_read_menu_bar) and within the work area
 # "x y width height".
