@@ -57,7 +57,10 @@ constexpr int kQvFrameExtentsWaitMilliseconds = 1000;
 // Where the manager takes no such question or left it unanswered (nothing
 // is asked again then), the frame of the window it floats on stands in,
 // once the manager has framed that one; false where there is none, without
-// a manager and for a window already mapped.
+// a manager and for a window already mapped. Where the manager frames
+// windows but tells no frames (i3), the frame it gave the window, or the
+// window it floats on, read from the display; QvKeepWithinWorkArea and
+// QvPlaceAsShownBefore take that one too before they place a window.
 bool QvAskFrameExtents(wxTopLevelWindow& window, QvFrameExtents& extents);
 
 // The work area (the screen less the desktop's panels) of the display the
