@@ -96,10 +96,10 @@ declare -A NOT_DRAGGED=([QV]=1)
 #   again, at the size they had (icewm put the palette 3 pixels up and to
 #   the left; openbox Groups 2 pixels to the left, taller by its title
 #   bar);
-# - menus_kwin: under kwin a menu of the menu bar opened and left with
-#   Escape leaves the palette and "Tool Options" unmapped; the menus are
-#   not opened there (a menu step becomes a click in the view, a View item
-#   the window's key) but for Save Layout before the restart.
+# - menus_kwin: menus of the menu bar opened and left with Escape under
+#   kwin (once they left the palette and "Tool Options" unmapped); listed,
+#   a menu step there becomes a click in the view, a View item the window's
+#   key, and Save Layout is still chosen from its menu.
 declare -A NOT_CHECKED_YET=([layout_restore]=1)
 # The windows the user opens and closes: their keys and View items.
 declare -A KEY=([Log Window]=F4 [Groups]=F6 [History]=F7)
