@@ -1,6 +1,7 @@
 #include "widgets/QvKeyboardFocus.h"
 
 #include <wx/app.h>
+#include <wx/time.h>
 #include <wx/eventfilter.h>
 #include <wx/toplevel.h>
 #include <wx/weakref.h>
@@ -114,12 +115,16 @@ GdkFilterReturn FocusFilter(GdkXEvent* native, GdkEvent*, gpointer) {
 // focus back, where the window manager handed it to one of those (or to
 // another window floating on it) as it mapped them, before the user did
 // anything: every key press and click ends the wait, so a window the user
-// clicks is the user's choice.
+// clicks is the user's choice. The wait lasts only as long as a manager
+// takes to map a window: one that leaves the focus where it was (i3) never
+// hands it over, and a later activation is the user's click on a frame the
+// manager draws, which the program does not see.
 class QvFocusGiveBack : public wxEventFilter {
  public:
   void Wait(wxTopLevelWindow& active) {
     m_active = &active;
     m_waiting = true;
+    m_waitUntil = wxGetLocalTimeMillis() + kMapMilliseconds;
   }
 
   int FilterEvent(wxEvent& event) override {
@@ -129,6 +134,10 @@ class QvFocusGiveBack : public wxEventFilter {
       m_waiting = false;
     } else if (type == wxEVT_ACTIVATE && m_waiting &&
                static_cast<wxActivateEvent&>(event).GetActive()) {
+      if (wxGetLocalTimeMillis() > m_waitUntil) {
+        m_waiting = false;
+        return Event_Skip;
+      }
       Activated(event.GetEventObject());
     }
     return Event_Skip;
@@ -157,8 +166,13 @@ class QvFocusGiveBack : public wxEventFilter {
     });
   }
 
+  // How long a manager may take to map a window it hands the focus to, on
+  // a loaded machine.
+  static constexpr int kMapMilliseconds = 3000;
+
   wxWeakRef<wxTopLevelWindow> m_active;
   bool m_waiting = false;
+  wxLongLong m_waitUntil = 0;
 };
 
 // Never deleted: a filter still registered when it is destroyed is a fault.

@@ -456,9 +456,30 @@ action_drag() {
     ((VH > h)) && { pick $((VH - h)); ty=$((VY + PICK)); }
     ((tx > x + 40 || tx < x - 40 || ty > y + 40 || ty < y - 40)) && break
   done
-  pick 40; frac=$((30 + PICK))
-  title_point "$name" "$frac"
-  read -r px py <<<"$POINT"
+  # A press clear of every other window by a margin: a manager's invisible
+  # resize borders (kwin's) reach a few pixels past a frame, and a press
+  # there takes the other window's border, not this title bar.
+  local tries rect other_x other_y other_w other_h near other
+  for ((tries = 0; tries < 20; ++tries)); do
+    pick 40; frac=$((30 + PICK))
+    title_point "$name" "$frac"
+    read -r px py <<<"$POINT"
+    near=0
+    for other in "${!FRAME[@]}"; do
+      [ "$other" != "$name" ] && [ -n "${FRAME[$other]}" ] || continue
+      read -r other_x other_y other_w other_h <<<"${FRAME[$other]}"
+      ((px >= other_x - 12 && px < other_x + other_w + 12 &&
+        py >= other_y - 12 && py < other_y + other_h + 12)) && near=1
+    done
+    ((near)) || break
+  done
+  if ((near)); then
+    ACTION="click in the view (no free part of the title bar of \"$name\" to drag)"
+    echo "step $STEP (${SECONDS} s): $ACTION"
+    click_view
+    check
+    return
+  fi
   ACTION="drag \"$name\" by its title bar at $px,$py from $x,$y to $tx,$ty"
   echo "step $STEP (${SECONDS} s): $ACTION"
   # As a hand moves: a pixel or two first (fluxbox starts the move from
