@@ -234,10 +234,8 @@ class TubesHolesTest : public ::testing::Test {
   std::vector<std::string> failures;
 };
 
-// Quads [i0, i0 + wide) round by [j0, j0 + high) along, round the wrap.
-std::function<bool(int, int)> Hole(int i0, int wide, int j0, int high, int around = 48) {
-  return
-      [=](int i, int j) { return (i - i0 + around) % around < wide && j >= j0 && j < j0 + high; };
+std::function<bool(int, int)> Hole(int i0, int wide, int j0, int high) {
+  return QvTubeQuads(i0, wide, j0, high);
 }
 
 // A limb of radius 0.12 with a limb of radius 0.1 beside it, 0.06 apart.
