@@ -260,6 +260,9 @@ int CastSeenRay(QvView& scene, float x, float y, int cull, SurfacePoint& out) {
   scene.GetCameraPosition(eye);
   bool firstSeen = false;
   const bool first = CastAndJudge(scene, *exposure, x, y, cull, out, firstSeen, dir);
+  // A ray that meets nothing passes no wall: between two limbs the rings
+  // would find both and make up a wall in the gap.
+  if (!first) return 0;
   auto keepFirst = [&]() {
     if (!first) return 0;
     // Where the reference is wound the other way its vertex normals point
