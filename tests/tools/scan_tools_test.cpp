@@ -20,6 +20,7 @@
 #include "fixtures/QvScanFixture.h"
 #include "fixtures/QvToolFixture.h"
 #include "tools/Bridge.h"
+#include "tools/Brush.h"
 #include "tools/Draw.h"
 #include "tools/SimpleCreate.h"
 
@@ -327,6 +328,7 @@ class ScanToolsTest : public ::testing::Test {
   }
 
   int DrawStrokes(bool knownFaults);
+  int BrushStrokes(bool knownFaults);
 
   QvToolFixture fx, whole;
   QvScanLimbs scan;
@@ -573,6 +575,69 @@ TEST_F(ScanToolsTest, DrawPutsEveryVertexOnTheWallSeen) {
 // hole may cut inside the limb.
 TEST_F(ScanToolsTest, DISABLED_DrawThroughSlotsAndSectionsAcrossHoles) {
   EXPECT_GT(DrawStrokes(true), 10);
+  EXPECT_TRUE(failures.empty()) << failures.size() << " strokes wrong:\n" << Fold(failures);
+}
+
+// Each brush over a patch on limb 0's wall leaves every vertex on that
+// wall; by a slot (knownFaults) or elsewhere; how many strokes were judged.
+int ScanToolsTest::BrushStrokes(bool knownFaults) {
+  Brush* tool = fx.Adopt(new Brush, "Brush");
+  tool->Init();
+  cracksShowThrough = true;
+  std::mt19937 random(5);
+  auto uniform = [&](float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(random);
+  };
+  const char* modes[] = {"brush_move", "brush_relax", "brush_screenproject", "brush_normalproject"};
+  int strokes = 0;
+  for (const QvScanLimbs& s : AllScans()) {
+    Load(s);
+    const bool wide = WideOpening();
+    for (int look = 0; look < 2; ++look) {
+      Look(uniform(-20, 20), uniform(-30, 30), uniform(0.3f, 0.7f));
+      for (const char* mode : modes) {
+        for (int n = 0; n < 3; ++n) {
+          fx.scene.ClearScene();
+          const float face = Facing();
+          Patch(face - 0.7f, 0.2f, 8, 0.3f, 0.06f, 7);
+          fx.options.SetBool(mode, true);
+          fx.options.SetInt("brush_size", 25);
+          fx.options.SetInt("brush_falloff", 15);
+          fx.options.SetInt("brush_strength", 80);
+          tool->Activate();
+          tool->OnOptionChanged(mode);
+          int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+          WallPixel(uniform(0.35f, 0.65f), face + uniform(-0.6f, 0.6f), x0, y0);
+          WallPixel(uniform(0.35f, 0.65f), face + uniform(-0.6f, 0.6f), x1, y1);
+          tool->OnMouseMove(x0, y0);
+          Drag(tool, x0, y0, x1, y1, 3);
+          if (wide != knownFaults) continue;
+          ++strokes;
+          const QvView& sc = fx.scene;
+          for (int i = 0; i < sc.m_numVertices; ++i) {
+            const std::string fault = OffWall(sc.m_vertices[i], 0);
+            if (!fault.empty()) {
+              failures.push_back(where + ", " + mode + ": vertex " + std::to_string(i) + " " +
+                                 fault);
+              break;
+            }
+          }
+        }
+      }
+    }
+  }
+  return strokes;
+}
+
+TEST_F(ScanToolsTest, BrushKeepsThePatchOnTheWallSeen) {
+  EXPECT_GT(BrushStrokes(false), 150);
+  EXPECT_TRUE(failures.empty()) << failures.size() << " strokes wrong:\n" << Fold(failures);
+}
+
+// Still wrong: projecting a patch over a slot may take the inside of the
+// limb showing through it.
+TEST_F(ScanToolsTest, DISABLED_BrushOverSlots) {
+  EXPECT_GT(BrushStrokes(true), 10);
   EXPECT_TRUE(failures.empty()) << failures.size() << " strokes wrong:\n" << Fold(failures);
 }
 
