@@ -11,6 +11,7 @@
 
 #include "scene/QvScene.h"
 #include "view/QvCamera.h"
+#include "view/QvPixelScale.h"
 #include "view/QvViewHost.h"
 #include "view/QvViewSettings.h"
 
@@ -38,6 +39,15 @@ class QvView : public QvScene, public QvViewSettings {
   void GetCameraPosition(QvVertex& eye);
   void PixelRayDirection(int x, int y, QvVertex& dir);
   void PointRayDirection(float x, float y, QvVertex& dir);
+
+  // Device pixels of the GL drawable to a window pixel (QvPixelScale): the
+  // window sets it from the toolkit. Everything above stays in window
+  // pixels; only the drawing converts.
+  QvPixelScale m_pixelScale;
+  // What GL draws through: the camera's matrices (far plane as given) with
+  // the viewport over the whole drawable, in device pixels. A point drawn
+  // at device pixel (x, y) lies under the window point (x, y) / factor.
+  QvCameraFrame DrawableFrame(float farPlane) const;
 
   // Surface picks fill m_brushHit / m_brushHitValid (and m_mirrorBrushHit);
   // element picks return an index or -1.

@@ -12,8 +12,9 @@
 #   before it maps it, so a window mapped where it stays reads the same from
 #   its first map on, and any later move or resize is a jump the user sees
 #   (and a click in it may land elsewhere). Under a manager a reading
-#   without the frame's extents is of a window not framed yet and is left
-#   out. The main window's client area lies within the screen from its
+#   without the frame (qv_frame_extents: the extents it reports, or the
+#   window it put the client into where it reports none) is of a window not
+#   framed yet and is left out. The main window's client area lies within the screen from its
 #   first map, and so does its frame unless the manager maximised it (a
 #   maximised window's borders are where the manager puts them);
 # - a click in an empty part of the 3D view: the active window
@@ -50,10 +51,9 @@ read_window() {
   ay=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
   w=$(sed -n 's/^ *Width: *//p' <<<"$info")
   h=$(sed -n 's/^ *Height: *//p' <<<"$info")
-  ext=$(timeout 5 xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
-  if [ -n "$ext" ]; then
-    IFS=, read -r left right top bottom <<<"$ext"
-  elif [ "$QV_WM" != none ] && [ "$state" = IsViewable ]; then
+  if ext=$(qv_frame_extents "$id"); then
+    read -r left right top bottom <<<"$ext"
+  elif [ "$state" = IsViewable ]; then
     state=unframed
   fi
   echo "$state $((ax - left)) $((ay - top)) $((w + left + right)) $((h + top + bottom)) client $ax $ay $w $h extents ${ext:-none}"
