@@ -7,9 +7,10 @@
 // through to surfaces the user never looks at. A side of a triangle is
 // exposed when rays leaving its middle on that side, within a wide cone
 // round its normal, meet nothing at all, a few of them: the eye could stand
-// out there, not only at a pinhole, and see it. The outer wall of a limb is exposed on its outer
-// side however it is wound, and so is its wall facing a limb close beside (the cone reaches past
-// it); a second wall inside it, and the inner side of any closed wall, are exposed on neither side.
+// out there, not only at a pinhole, and see it. The outer wall of a limb is
+// exposed on its outer side however it is wound, and so is its wall facing a
+// limb close beside (the cone reaches past it); a second wall inside it, and
+// the inner side of any closed wall, are exposed on neither side.
 //
 // Each triangle is worked out on its first asking and kept; the answers may
 // be asked for on many threads at once. The object serves one octree and

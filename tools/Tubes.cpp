@@ -74,13 +74,6 @@ std::vector<QvOctreeHit> Crossings(const QvOctree& octree, const QvVertex& from,
   return crossings;
 }
 
-// The first of the crossings; the hit flag is 0 when nothing lies ahead.
-QvOctreeHit FirstCrossing(const QvOctree& octree, const QvVertex& from, const QvVertex& dir,
-                          float skip) {
-  const std::vector<QvOctreeHit> crossings = Crossings(octree, from, dir, skip);
-  return crossings.empty() ? QvOctreeHit() : crossings.front();
-}
-
 QvVertex HitPoint(const QvOctreeHit& h) { return QvVertex(h.point[0], h.point[1], h.point[2]); }
 
 // Directions round a point in a plane that tell whether the space there is
