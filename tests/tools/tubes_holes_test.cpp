@@ -390,7 +390,10 @@ TEST_F(TubesHolesTest, RingsRoundRandomLimbsWithHolesKeepEightVerticesRoundTheLi
     const bool slot = n % 4 == 3;
     if (slot) {
       const int j0 = integer(1, 6), high = integer(10, 22 - j0);
-      holes.push_back(Hole(integer(0, 47), integer(3, 8), j0, high));
+      // Drawn one at a time: the order of a call's arguments is the
+      // compiler's, and each would make other limbs from the same seed.
+      const int wide = integer(3, 8), i0 = integer(0, 47);
+      holes.push_back(Hole(i0, wide, j0, high));
       for (int k = 0; k < 3; ++k)
         across.push_back((static_cast<float>(j0) + uniform(0.5f, static_cast<float>(high) - 0.5f)) /
                          24.0f);
