@@ -49,6 +49,16 @@
 # The screen is read by qv_x11_windows (X11_WINDOWS: the windows, their
 # frames, the stacking order and the active window in one run).
 #
+# On a scaled desktop (GDK_SCALE, which CTest passes on in QV_TEST_ENV:
+# display_wm_random_scaled_<manager>) the toolkit counts in window pixels,
+# each SCALE device pixels wide, and so does the program's report, while
+# the screen, the pointer and the managers' frames count device pixels.
+# The report's client areas are compared with the screen's in window
+# pixels, as the toolkit reads them from the X server (the device pixels
+# divided by SCALE, rounded down); the status bar's top and the view's
+# margin are turned into device pixels, and the distances in pixels the
+# steps allow or keep are SCALE times as large.
+#
 # usage: wm_random_test.sh PROGRAM OUT X11_WINDOWS
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -61,6 +71,15 @@ qv_init xwininfo $(qv_wm_tools)
 skin="$here/../../Data/Skins/default"
 qv_require_file "$skin/layout.cfg" "shipped layout"
 read -r _ _ margin_top _ < <(grep '^VIEWPORT ' "$skin/layout.cfg")
+SCALE=${GDK_SCALE:-1}
+[[ $SCALE == [1-9] ]] || qv_fail "GDK_SCALE is '$SCALE', not a whole scale from 1 to 9"
+# A rectangle "x y w h" of device pixels in window pixels, as the toolkit
+# counts it.
+window_pixels() {
+  local x y w h
+  read -r x y w h <<<"$1"
+  echo "$((x / SCALE)) $((y / SCALE)) $((w / SCALE)) $((h / SCALE))"
+}
 
 # ---- the sequence ----
 # A fixed seed for each manager unless QV_SEED gives one; a generator of
@@ -129,7 +148,7 @@ started() {
   view=$(qv_view_rect "$MAIN")
   read -r VX VY VW VH <<<"$view"
   [ -n "${VH:-}" ] || fail "no 3D view inside the main window"
-  MENU_FOOT=$((VY - margin_top))
+  MENU_FOOT=$((VY - margin_top * SCALE))
   qv_screenshot root "$out/start_${QV_WM}_$QV_RUNS.png" || fail "screenshot failed"
   qv_read_menu_bar "$MAIN" "$out/start_${QV_WM}_$QV_RUNS.png" ||
     fail "no menu bar read from the screen (main window $MAIN at $(qv_client_rect "$MAIN"), foot ${QV_MENU_FOOT:-})"
@@ -219,7 +238,7 @@ active_window() {
 # DRAGGED: the window the step dragged and DROP, where to ("x y").
 DRAGGED="" DROP=""
 check() {
-  local name frame client state shown w id seen_main=0 x y fw fh dx dy other
+  local name frame client state shown w id seen_main=0 x y fw fh dx dy other snap
   settle
   # The main window.
   [ "${SHOWN[main]:-0}" = 1 ] || fail "the program holds its main window hidden"
@@ -249,8 +268,8 @@ check() {
     IFS='|' read -r frame client state <<<"${SEEN[$name]:-}"
     [ "$frame" != - ] || fail "\"$name\" is shown but the manager has not framed it"
     grep -q _NET_WM_STATE_HIDDEN <<<"$state" && fail "\"$name\" is hidden by the manager ($state)"
-    [ "$client" = "${CLIENT[$name]:-}" ] ||
-      fail "\"$name\" has the client area $client on the screen, ${CLIENT[$name]:-} in the program's report"
+    [ "$(window_pixels "$client")" = "${CLIENT[$name]:-}" ] ||
+      fail "\"$name\" has the client area $client on the screen ($(window_pixels "$client") in window pixels), ${CLIENT[$name]:-} in the program's report"
     id=${ON_SCREEN[$name]:-}
     seen_main=0
     for w in $ORDER; do
@@ -261,7 +280,8 @@ check() {
     read -r x y fw fh <<<"$frame"
     if [ "$name" = "$DRAGGED" ]; then
       read -r dx dy <<<"$DROP"
-      ((x - dx <= 30 && dx - x <= 30 && y - dy <= 30 && dy - y <= 30)) ||
+      snap=$((30 * SCALE))
+      ((x - dx <= snap && dx - x <= snap && y - dy <= snap && dy - y <= snap)) ||
         fail "\"$name\" dragged to $DROP stands at $frame"
       [ "$frame" != "${FRAME[$name]:-}" ] || fail "\"$name\" did not move when dragged to $DROP"
       BY_USER[$name]=1
@@ -274,7 +294,7 @@ check() {
     ((x >= AX && x + fw <= AX + AW && y >= AY && y + fh <= AY + AH)) ||
       fail "\"$name\" ($frame) is not within the work area ($QV_AREA)"
     ((y >= MENU_FOOT)) || fail "\"$name\" ($frame) is over the menu bar (foot $MENU_FOOT)"
-    ((y + fh <= STATUS_TOP)) || fail "\"$name\" ($frame) is over the status bar (top $STATUS_TOP)"
+    ((y + fh <= STATUS_TOP * SCALE)) || fail "\"$name\" ($frame) is over the status bar (top $((STATUS_TOP * SCALE)))"
     FRAME[$name]=$frame
     PLACE[$name]=$frame
     BACK_AT[$name]=""
@@ -300,15 +320,15 @@ expect_back() {
 # A point of the 3D view no floating window covers, a random one: POINT,
 # "x y". Nor does the rectangle `avoid` ("x y w h": a menu that is open).
 free_view_point() {
-  local avoid=${1:-} tries px py rect covered x y w h
+  local avoid=${1:-} tries px py rect covered x y w h inset=$((20 * SCALE)) clear=$((8 * SCALE))
   for ((tries = 0; tries < 200; ++tries)); do
-    pick $((VW - 40)); px=$((VX + 20 + PICK))
-    pick $((VH - 40)); py=$((VY + 20 + PICK))
+    pick $((VW - 2 * inset)); px=$((VX + inset + PICK))
+    pick $((VH - 2 * inset)); py=$((VY + inset + PICK))
     covered=0
     for rect in "${FRAME[@]}" "$avoid"; do
       [ -n "$rect" ] || continue
       read -r x y w h <<<"$rect"
-      ((px >= x - 8 && px < x + w + 8 && py >= y - 8 && py < y + h + 8)) && covered=1
+      ((px >= x - clear && px < x + w + clear && py >= y - clear && py < y + h + clear)) && covered=1
     done
     ((covered)) || { POINT="$px $py"; return 0; }
   done
@@ -443,7 +463,7 @@ title_point() {
 }
 
 action_drag() {
-  local names=() name x y w h tx ty px py i frac
+  local names=() name x y w h tx ty px py i frac far=$((40 * SCALE)) clear=$((12 * SCALE))
   for name in "${FLOATING[@]}"; do
     [ -n "${FRAME[$name]:-}" ] && [ -z "${NOT_DRAGGED[$name]:-}" ] && names+=("$name")
   done
@@ -454,7 +474,7 @@ action_drag() {
     tx=$VX ty=$VY
     ((VW > w)) && { pick $((VW - w)); tx=$((VX + PICK)); }
     ((VH > h)) && { pick $((VH - h)); ty=$((VY + PICK)); }
-    ((tx > x + 40 || tx < x - 40 || ty > y + 40 || ty < y - 40)) && break
+    ((tx > x + far || tx < x - far || ty > y + far || ty < y - far)) && break
   done
   # A press clear of every other window by a margin: a manager's invisible
   # resize borders (kwin's) reach a few pixels past a frame, and a press
@@ -468,8 +488,8 @@ action_drag() {
     for other in "${!FRAME[@]}"; do
       [ "$other" != "$name" ] && [ -n "${FRAME[$other]}" ] || continue
       read -r other_x other_y other_w other_h <<<"${FRAME[$other]}"
-      ((px >= other_x - 12 && px < other_x + other_w + 12 &&
-        py >= other_y - 12 && py < other_y + other_h + 12)) && near=1
+      ((px >= other_x - clear && px < other_x + other_w + clear &&
+        py >= other_y - clear && py < other_y + other_h + clear)) && near=1
     done
     ((near)) || break
   done
