@@ -23,6 +23,10 @@ int g_users = 0;
 
 #ifdef QV_KEYBOARD_FOCUS_X11
 
+// Ends the wait of the window that was active for the focus it lost as the
+// program showed others (QvFocusGiveBack below): the user pressed a button.
+void UserPressed();
+
 // The input-only child GDK gives the focus to on WM_TAKE_FOCUS; GDK names
 // it as the window's user-time window. None where the window has none.
 Window ToolkitFocusWindow(Display* display, Window top) {
@@ -59,6 +63,17 @@ bool OnWindowItself(int mode, int detail) {
   return detail == NotifyAncestor || detail == NotifyInferior || detail == NotifyNonlinear;
 }
 
+// The major opcode of the X server's XInput extension, 0 where it has none.
+int InputOpcode(Display* display) {
+  static int inputOpcode = -1;
+  if (inputOpcode < 0) {
+    int firstEvent = 0, firstError = 0;
+    if (!XQueryExtension(display, "XInputExtension", &inputOpcode, &firstEvent, &firstError))
+      inputOpcode = 0;
+  }
+  return inputOpcode;
+}
+
 // GDK takes the focus events from XInput 2 where the server has it (their
 // modes and details are the core ones), else the core ones.
 bool ReadFocusIn(const XEvent& event, FocusArrival& arrival) {
@@ -67,24 +82,51 @@ bool ReadFocusIn(const XEvent& event, FocusArrival& arrival) {
     arrival.onWindowItself = OnWindowItself(event.xfocus.mode, event.xfocus.detail);
     return true;
   }
-  static int inputOpcode = -1;
   if (event.type != GenericEvent) return false;
-  if (inputOpcode < 0) {
-    int firstEvent = 0, firstError = 0;
-    if (!XQueryExtension(event.xcookie.display, "XInputExtension", &inputOpcode, &firstEvent,
-                         &firstError))
-      inputOpcode = 0;
-  }
   const XGenericEventCookie& cookie = event.xcookie;
-  if (cookie.extension != inputOpcode || cookie.evtype != XI_FocusIn || !cookie.data) return false;
+  if (cookie.extension != InputOpcode(cookie.display) || cookie.evtype != XI_FocusIn ||
+      !cookie.data)
+    return false;
   const auto* focus = static_cast<const XIFocusInEvent*>(cookie.data);
   arrival.window = focus->event;
   arrival.onWindowItself = OnWindowItself(focus->mode, focus->detail);
   return true;
 }
 
+// A button pressed anywhere on the screen (RawPressesOnScreen).
+bool ButtonPressed(const XEvent& event) {
+  return event.type == GenericEvent && event.xcookie.extension == InputOpcode(event.xany.display) &&
+         event.xcookie.evtype == XI_RawButtonPress;
+}
+
+// Asks the X server for every button press, wherever it lands: a click on
+// the frame a window manager draws round one of the program's windows goes
+// to the manager alone, and the program learns of it only so.
+void RawPressesOnScreen(bool on) {
+#ifdef QV_HAVE_XI2
+  GdkDisplay* display = gdk_display_get_default();
+  if (!GDK_IS_X11_DISPLAY(display) || !InputOpcode(GDK_DISPLAY_XDISPLAY(display))) return;
+  Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
+  unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+  if (on) XISetMask(bits, XI_RawButtonPress);
+  XIEventMask mask;
+  mask.deviceid = XIAllMasterDevices;
+  mask.mask_len = sizeof(bits);
+  mask.mask = bits;
+  gdk_x11_display_error_trap_push(display);
+  XISelectEvents(xdisplay, DefaultRootWindow(xdisplay), &mask, 1);
+  gdk_x11_display_error_trap_pop_ignored(display);
+#else
+  (void)on;
+#endif
+}
+
 GdkFilterReturn FocusFilter(GdkXEvent* native, GdkEvent*, gpointer) {
   const XEvent& event = *static_cast<const XEvent*>(native);
+  if (ButtonPressed(event)) {
+    UserPressed();
+    return GDK_FILTER_CONTINUE;
+  }
   FocusArrival arrival;
   if (!ReadFocusIn(event, arrival) || !arrival.onWindowItself) return GDK_FILTER_CONTINUE;
   Display* xdisplay = event.xany.display;
@@ -115,10 +157,11 @@ GdkFilterReturn FocusFilter(GdkXEvent* native, GdkEvent*, gpointer) {
 // focus back, where the window manager handed it to one of those (or to
 // another window floating on it) as it mapped them, before the user did
 // anything: every key press and click ends the wait, so a window the user
-// clicks is the user's choice. The wait lasts only as long as a manager
-// takes to map a window: one that leaves the focus where it was (i3) never
-// hands it over, and a later activation is the user's click on a frame the
-// manager draws, which the program does not see.
+// clicks is the user's choice, also by the frame the manager draws round it
+// (kwin activates it on the press there), which the program sees as a
+// button press anywhere on the screen. The wait lasts only as long as a
+// manager takes to map a window: one that leaves the focus where it was
+// (i3) never hands it over.
 class QvFocusGiveBack : public wxEventFilter {
  public:
   void Wait(wxTopLevelWindow& active) {
@@ -126,6 +169,8 @@ class QvFocusGiveBack : public wxEventFilter {
     m_waiting = true;
     m_waitUntil = wxGetLocalTimeMillis() + kMapMilliseconds;
   }
+
+  void UserPressed() { m_waiting = false; }
 
   int FilterEvent(wxEvent& event) override {
     const wxEventType type = event.GetEventType();
@@ -181,14 +226,20 @@ QvFocusGiveBack& GiveBack() {
   return *giveBack;
 }
 
+#ifdef QV_KEYBOARD_FOCUS_X11
+void UserPressed() { GiveBack().UserPressed(); }
+#endif
+
 }  // namespace
 
 void QvKeepKeyboardFocusInside() {
   if (g_users++ != 0) return;
   wxEvtHandler::AddFilter(&GiveBack());
 #ifdef QV_KEYBOARD_FOCUS_X11
-  if (GDK_IS_X11_DISPLAY(gdk_display_get_default()))
+  if (GDK_IS_X11_DISPLAY(gdk_display_get_default())) {
     gdk_window_add_filter(nullptr, FocusFilter, nullptr);
+    RawPressesOnScreen(true);
+  }
 #endif
 }
 
@@ -196,6 +247,7 @@ void QvStopKeepingKeyboardFocusInside() {
   if (g_users == 0 || --g_users != 0) return;
   wxEvtHandler::RemoveFilter(&GiveBack());
 #ifdef QV_KEYBOARD_FOCUS_X11
+  RawPressesOnScreen(false);
   gdk_window_remove_filter(nullptr, FocusFilter, nullptr);
 #endif
 }
