@@ -56,8 +56,9 @@
 # The report's client areas are compared with the screen's in window
 # pixels, as the toolkit reads them from the X server (the device pixels
 # divided by SCALE, rounded down); the status bar's top and the view's
-# margin are turned into device pixels, and the distances in pixels the
-# steps allow or keep are SCALE times as large.
+# margin are turned into device pixels, the distances in pixels the steps
+# allow or keep are SCALE times as large, and a window put back where it
+# stood stands there to within a window pixel.
 #
 # usage: wm_random_test.sh PROGRAM OUT X11_WINDOWS
 set -u
@@ -79,6 +80,17 @@ window_pixels() {
   local x y w h
   read -r x y w h <<<"$1"
   echo "$((x / SCALE)) $((y / SCALE)) $((w / SCALE)) $((h / SCALE))"
+}
+# Whether two rectangles "x y w h" of device pixels are the same in window
+# pixels, where the program puts a window (the same at SCALE 1): one it
+# puts back where the user left it at an odd device pixel stands a device
+# pixel off.
+same_in_window_pixels() {
+  local a=($1) b=($2) i d
+  for i in 0 1 2 3; do
+    d=$((a[i] - b[i]))
+    ((d < SCALE && -d < SCALE)) || return 1
+  done
 }
 
 # ---- the sequence ----
@@ -288,7 +300,7 @@ check() {
     elif [ -n "${FRAME[$name]:-}" ]; then
       [ "$frame" = "${FRAME[$name]:-}" ] || fail "\"$name\" moved from ${FRAME[$name]:-} to $frame"
     elif [ -n "${BACK_AT[$name]:-}" ]; then
-      [ "$frame" = "${BACK_AT[$name]:-}" ] ||
+      same_in_window_pixels "$frame" "${BACK_AT[$name]:-}" ||
         fail "\"$name\" came back at $frame, not where it last stood (${BACK_AT[$name]:-})"
     fi
     ((x >= AX && x + fw <= AX + AW && y >= AY && y + fh <= AY + AH)) ||
