@@ -357,13 +357,16 @@ TEST_F(ScanToolsTest, SimpleCreateClicksPutVerticesOnTheWallSeen) {
   for (const QvScanLimbs& s : AllScans()) {
     Load(s);
     for (int look = 0; look < 3; ++look) {
-      Look(uniform(-20, 20), uniform(-40, 40), uniform(0.3f, 1.0f));
+      // Drawn one at a time, last argument first: the order of a call's
+      // arguments is the compiler's, and each would make other views and
+      // pixels from the same seed.
+      const float zoom = uniform(0.3f, 1.0f), turnY = uniform(-40, 40);
+      Look(uniform(-20, 20), turnY, zoom);
       for (int n = 0; n < 30; ++n) {
         int x = 0, y = 0;
         QvVertex seen;
-        if (!WallPixel(uniform(0.15f, 0.85f), Facing() + uniform(-1.2f, 1.2f), x, y) ||
-            !Seen(x, y, seen))
-          continue;
+        const float round = Facing() + uniform(-1.2f, 1.2f);
+        if (!WallPixel(uniform(0.15f, 0.85f), round, x, y) || !Seen(x, y, seen)) continue;
         const QvScanPlace place = scan.Place(seen);
         tool->Activate();
         const int before = fx.scene.m_numVertices;
@@ -406,7 +409,8 @@ TEST_F(ScanToolsTest, BridgeJoinsTheRowsBesideThePointSeen) {
   for (const QvScanLimbs& s : AllScans()) {
     Load(s);
     for (int look = 0; look < 3; ++look) {
-      Look(uniform(-15, 15), uniform(-20, 20), uniform(0.3f, 0.7f));
+      const float zoom = uniform(0.3f, 0.7f), turnY = uniform(-20, 20);
+      Look(uniform(-15, 15), turnY, zoom);
       const float middle = Facing() + uniform(-0.3f, 0.3f);
       for (int n = 0; n < 12; ++n) {
         fx.scene.ClearScene();
@@ -416,8 +420,9 @@ TEST_F(ScanToolsTest, BridgeJoinsTheRowsBesideThePointSeen) {
         tool->Activate();
         int x = 0, y = 0;
         QvVertex seen;
-        if (!WallPixel(uniform(0.3f, 0.7f), middle + uniform(-0.05f, 0.05f), x, y) ||
-            !Seen(x, y, seen) || scan.Place(seen).limb != 0)
+        const float round = middle + uniform(-0.05f, 0.05f);
+        if (!WallPixel(uniform(0.3f, 0.7f), round, x, y) || !Seen(x, y, seen) ||
+            scan.Place(seen).limb != 0)
           continue;
         QvView& sc = fx.scene;
         float nearest[2] = {1e9f, 1e9f};
@@ -490,7 +495,8 @@ int ScanToolsTest::DrawStrokes(bool knownFaults) {
     tool->Activate();
     const bool wide = WideOpening(), holed = static_cast<bool>(scan.limbs[0].missing);
     for (int look = 0; look < 2; ++look) {
-      Look(uniform(-20, 20), uniform(-40, 40), uniform(0.3f, 0.8f));
+      const float zoom = uniform(0.3f, 0.8f), turnY = uniform(-40, 40);
+      Look(uniform(-20, 20), turnY, zoom);
       for (int n = 0; n < 3; ++n) {
         const float face = Facing(), along = uniform(0.25f, 0.75f);
         for (int kind = 0; kind < 4; ++kind) {
@@ -594,7 +600,8 @@ int ScanToolsTest::BrushStrokes(bool knownFaults) {
     Load(s);
     const bool wide = WideOpening();
     for (int look = 0; look < 2; ++look) {
-      Look(uniform(-20, 20), uniform(-30, 30), uniform(0.3f, 0.7f));
+      const float zoom = uniform(0.3f, 0.7f), turnY = uniform(-30, 30);
+      Look(uniform(-20, 20), turnY, zoom);
       for (const char* mode : modes) {
         for (int n = 0; n < 3; ++n) {
           fx.scene.ClearScene();
@@ -607,8 +614,10 @@ int ScanToolsTest::BrushStrokes(bool knownFaults) {
           tool->Activate();
           tool->OnOptionChanged(mode);
           int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-          WallPixel(uniform(0.35f, 0.65f), face + uniform(-0.6f, 0.6f), x0, y0);
-          WallPixel(uniform(0.35f, 0.65f), face + uniform(-0.6f, 0.6f), x1, y1);
+          const float round0 = face + uniform(-0.6f, 0.6f);
+          WallPixel(uniform(0.35f, 0.65f), round0, x0, y0);
+          const float round1 = face + uniform(-0.6f, 0.6f);
+          WallPixel(uniform(0.35f, 0.65f), round1, x1, y1);
           tool->OnMouseMove(x0, y0);
           Drag(tool, x0, y0, x1, y1, 3);
           if (wide != knownFaults) continue;
