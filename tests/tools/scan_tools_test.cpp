@@ -327,6 +327,40 @@ class ScanToolsTest : public ::testing::Test {
     sc.UpdateGeometry(0, 0);
   }
 
+  // Draw's options for a run of strokes on an empty scene, sweeping or
+  // drawing lines.
+  void FreshDraw(Draw* tool, bool sweep) {
+    fx.scene.ClearScene();
+    tool->OnOptionChanged("clearall");
+    fx.options.SetInt("numpoints", 7);
+    fx.options.SetInt("sweepsteps", 8);
+    fx.options.SetInt("treshold", 60);
+    for (const char* o : {"numpoints", "sweepsteps", "treshold"}) tool->OnOptionChanged(o);
+    fx.options.SetBool(sweep ? "sweep" : "draw", true);
+    tool->OnOptionChanged(sweep ? "sweep" : "draw");
+  }
+  // Two line strokes round limb 0 at s = along -+ 0.06 from angle face -
+  // 1.1 to face + 1.1, and a loft stroke across both; whether the limb
+  // beside shows in front of any of them (they are on it as much).
+  bool Loft(Draw* tool, float face, float along) {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool hidden = false;
+    for (const float ds : {-0.06f, 0.06f}) {
+      WallPixel(along + ds, face - 1.1f, x0, y0);
+      WallPixel(along + ds, face + 1.1f, x1, y1);
+      hidden = hidden || Hidden(x0, y0, x1, y1);
+      Drag(tool, x0, y0, x1, y1, 12);
+    }
+    fx.options.SetBool("loft", true);
+    tool->OnOptionChanged("loft");
+    WallPixel(along - 0.1f, face + 0.2f, x0, y0);
+    WallPixel(along + 0.1f, face + 0.2f, x1, y1);
+    hidden = hidden || Hidden(x0, y0, x1, y1);
+    Drag(tool, x0, y0, x1, y1, 3);
+    tool->OnMouseMove(x1, y1);
+    return hidden;
+  }
+
   int DrawStrokes(bool knownFaults);
   int BrushStrokes(bool knownFaults);
 
@@ -500,14 +534,7 @@ int ScanToolsTest::DrawStrokes(bool knownFaults) {
       for (int n = 0; n < 3; ++n) {
         const float face = Facing(), along = uniform(0.25f, 0.75f);
         for (int kind = 0; kind < 4; ++kind) {
-          fx.scene.ClearScene();
-          tool->OnOptionChanged("clearall");
-          fx.options.SetInt("numpoints", 7);
-          fx.options.SetInt("sweepsteps", 8);
-          fx.options.SetInt("treshold", 60);
-          for (const char* o : {"numpoints", "sweepsteps", "treshold"}) tool->OnOptionChanged(o);
-          fx.options.SetBool(kind == 1 ? "sweep" : "draw", true);
-          tool->OnOptionChanged(kind == 1 ? "sweep" : "draw");
+          FreshDraw(tool, kind == 1);
           int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
           // Strokes drawn where the limb beside shows in front are on that
           // limb as much.
@@ -531,19 +558,7 @@ int ScanToolsTest::DrawStrokes(bool knownFaults) {
             hidden = Hidden(cx - half, cy, cx + half, cy);
             Drag(tool, cx - half, cy, cx + half, cy, 4);
           } else {
-            for (const float ds : {-0.06f, 0.06f}) {
-              WallPixel(along + ds, face - 1.1f, x0, y0);
-              WallPixel(along + ds, face + 1.1f, x1, y1);
-              hidden = hidden || Hidden(x0, y0, x1, y1);
-              Drag(tool, x0, y0, x1, y1, 12);
-            }
-            fx.options.SetBool("loft", true);
-            tool->OnOptionChanged("loft");
-            WallPixel(along - 0.1f, face + 0.2f, x0, y0);
-            WallPixel(along + 0.1f, face + 0.2f, x1, y1);
-            hidden = hidden || Hidden(x0, y0, x1, y1);
-            Drag(tool, x0, y0, x1, y1, 3);
-            tool->OnMouseMove(x1, y1);
+            hidden = Loft(tool, face, along);
           }
           if (hidden || tool->m_strokes.GetCount() == 0) continue;
           tool->OnOptionChanged("evaluate");
@@ -569,6 +584,31 @@ int ScanToolsTest::DrawStrokes(bool knownFaults) {
     }
   }
   return runs;
+}
+
+// A loft across a thin, flattened, bent limb with a shell just inside:
+// its rows between the strokes sag below the wall by more than a quarter
+// of their spacing, and every vertex still goes onto the wall seen, not
+// into the shell (found with the views drawn in another order).
+TEST_F(ScanToolsTest, LoftRowsOnAThinFlattenedLimbGoOntoTheWallSeen) {
+  Draw* tool = fx.Adopt(new Draw, "Draw");
+  tool->Init();
+  Load(QvRandomScanLimbs(21));
+  tool->Activate();
+  Look(-10.8753, -38.0928, 0.465017);
+  const float face = Facing();
+  int lofts = 0;
+  for (const float along : {0.35f, 0.45f, 0.55f, 0.6915f}) {
+    FreshDraw(tool, false);
+    if (Loft(tool, face, along)) continue;
+    tool->OnOptionChanged("evaluate");
+    ++lofts;
+    const QvView& sc = fx.scene;
+    EXPECT_GE(sc.m_numVertices, 14) << "along " << along;
+    for (int i = 0; i < sc.m_numVertices; ++i)
+      EXPECT_EQ(OffWall(sc.m_vertices[i], 0), "") << "along " << along << ", vertex " << i;
+  }
+  EXPECT_GT(lofts, 0);
 }
 
 TEST_F(ScanToolsTest, DrawPutsEveryVertexOnTheWallSeen) {
