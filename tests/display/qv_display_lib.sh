@@ -296,10 +296,11 @@ qv_start_wm() {
     openbox) openbox >"$QV_SCRATCH/wm.txt" 2>&1 & ;;
     metacity) metacity --replace >"$QV_SCRATCH/wm.txt" 2>&1 & ;;
     icewm) icewm >"$QV_SCRATCH/wm.txt" 2>&1 & ;;
-    # GNOME's and KDE's managers want a session bus of their own.
+    # GNOME's, KDE's and Xfce's managers want a session bus of their own
+    # (xfwm4 reads its settings through it, and ends without them).
     mutter) dbus-run-session -- mutter --x11 --replace >"$QV_SCRATCH/wm.txt" 2>&1 & ;;
     kwin) dbus-run-session -- kwin_x11 --replace >"$QV_SCRATCH/wm.txt" 2>&1 & ;;
-    xfwm4) xfwm4 --replace --compositor=off >"$QV_SCRATCH/wm.txt" 2>&1 & ;;
+    xfwm4) dbus-run-session -- xfwm4 --replace --compositor=off >"$QV_SCRATCH/wm.txt" 2>&1 & ;;
     fluxbox) fluxbox >"$QV_SCRATCH/wm.txt" 2>&1 & ;;
     *) qv_fail "unknown window manager QV_WM=$QV_WM" ;;
   esac
@@ -323,6 +324,7 @@ qv_wm_tools() {
     none) ;;
     mutter) echo mutter dbus-run-session ;;
     kwin) echo kwin_x11 dbus-run-session ;;
+    xfwm4) echo xfwm4 dbus-run-session ;;
     *) echo "$QV_WM" ;;
   esac
 }
