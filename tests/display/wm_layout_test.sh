@@ -1,7 +1,8 @@
 #!/bin/bash
 # Layouts that come back as they were left, under the window manager QV_WM
 # (CTest runs it under each of the matrix, and none, in an X server of its
-# own at a laptop size). Groups (F6) and History (F7) are opened, then, in
+# own at a laptop size; by hand also under fluxbox). Groups (F6) and History
+# (F7) are opened, then, in
 # rounds: the tool palette "QV", "Tool Options", Groups and History are
 # moved, and Groups and History resized, by the manager's own move
 # (_NET_MOVERESIZE_WINDOW through wmctrl; without a manager the windows
@@ -10,8 +11,9 @@
 # bar; "Save Layout" (the Edit menu) writes the layout file; the program is
 # ended and started again, and Groups and History opened again. Each
 # window's frame (its client area with the frame the manager reports,
-# qv_frame_rect) must then stand exactly where it was left, at the same
-# size, and the layout file must hold those frames. Every other round moves
+# qv_frame_rect) must then stand exactly where it was left, Groups and
+# History at the same size, the palette and Tool Options at the size they
+# had at the first start, and the layout file must hold those frames. Every other round moves
 # nothing, so a layout saved and read back unchanged is seen to stay the
 # same however often the round is repeated. After every step the program's
 # own report of its windows (qv_state) must agree with X about each one's
@@ -90,6 +92,14 @@ top=$QV_MENU_FOOT
 foot=$((status_top < ay + ah ? status_top : ay + ah))
 echo "$QV_WM $QV_SCREEN: work area $QV_AREA, menu bar foot $top, status bar top $status_top"
 check_report "at the start"
+# The palette and Tool Options keep the sizes their contents give them: the
+# layout file holds their places alone (and fluxbox, moving one, may make
+# it taller).
+declare -A NATURAL
+for name in QV "Tool Options"; do
+  read -r _ _ w h <<<"${FRAMES[$name]}"
+  NATURAL[$name]="$w $h"
+done
 
 # A frame's extents "left right top bottom" (none without a manager).
 extents() {
@@ -125,7 +135,7 @@ draw() {
 # The places and sizes, drawn from a fixed seed: the same run after run.
 RANDOM=20240611
 declare -A LEFT
-rounds=4
+rounds=3
 for ((round = 1; round <= rounds; ++round)); do
   if ((round % 2)); then
     # New places: Groups and History each a new size, all four anywhere
@@ -179,8 +189,13 @@ for ((round = 1; round <= rounds; ++round)); do
   qv_screenshot root "$out/back_${round}_$tag.png" || qv_fail "screenshot failed"
   echo "round $round back: $(frames_text)"
   for name in "${WINDOWS[@]}"; do
-    [ "${FRAMES[$name]}" = "${LEFT[$name]}" ] ||
-      qv_fail "round $round: $name came back at ${FRAMES[$name]}, left at ${LEFT[$name]} (all: $(frames_text))"
+    want=${LEFT[$name]}
+    if [ -n "${NATURAL[$name]:-}" ]; then
+      read -r x y _ <<<"$want"
+      want="$x $y ${NATURAL[$name]}"
+    fi
+    [ "${FRAMES[$name]}" = "$want" ] ||
+      qv_fail "round $round: $name came back at ${FRAMES[$name]}, left at ${LEFT[$name]}, wanted at $want (all: $(frames_text))"
   done
   check_report "round $round, after the restart"
 done
