@@ -92,6 +92,11 @@ class QvFrameCore : public QvHost {
   // it afterwards and the stopwatch line follows. It is no command of the
   // table: "repeat" does not run it again. 1 when the entry was restored.
   int JumpInHistory(int entry, int dropLater);
+  // The view was given another entry of the history (undo, redo, a click on
+  // a row): it is refreshed, and the scene marked for the next backup as
+  // after an edit, so that the backup, and what a crash recovers, is what
+  // the view shows.
+  void HistoryRestored();
   // A menu selection of an item id; checked is the item's new check state.
   void OnMenuRange(int id, bool checked);
   // A click of any skin button: runs those whose clicked flag is set.

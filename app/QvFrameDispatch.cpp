@@ -164,9 +164,18 @@ int QvFrameCore::JumpInHistory(int entry, int dropLater) {
   RunNamedWork(name, [this, entry, dropLater, &moved] {
     QvHistory& history = m_scene->m_history;
     moved = dropLater ? history.RevertTo(entry) : history.Select(entry);
-    RefreshView();
+    if (moved) {
+      HistoryRestored();
+    } else {
+      RefreshView();
+    }
   });
   return moved;
+}
+
+void QvFrameCore::HistoryRestored() {
+  if (m_scene) m_scene->m_modified = 1;
+  RefreshView();
 }
 
 void QvFrameCore::OnMenuRange(int id, bool checked) {

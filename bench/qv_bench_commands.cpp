@@ -28,9 +28,13 @@
 // nanoseconds per face), then
 //   whole_mesh_ratio_200k_vs_50k R    worst whole-mesh ratio (goal below 4.5)
 //   removal_cost_ratio_200k_vs_50k R  worst ratio of the local commands that
-//                                     remove vertices or edges (no goal: a
-//                                     removal renumbers every index stored
-//                                     above the removed records)
+//                                     remove vertices, edges or faces (no
+//                                     goal: a removal renumbers every index
+//                                     stored above the removed records);
+//                                     adding an edge removes the faces round
+//                                     both its ends to derive them anew, so
+//                                     the commands that add edges are among
+//                                     them
 //   command_cost_ratio_200k_vs_50k R  worst ratio of the other local commands
 //                                     (goal below 2)
 //
@@ -364,9 +368,12 @@ struct CommandRow {
   bool wholeMesh;      // must visit every record
   int symmetry;        // the view's symmetry switch during the run
   bool edits = false;  // changes the mesh: the scene is put back before the row
-  // Removes vertices or edges, so that every index stored above them is
-  // renumbered, a cost that grows with the mesh: its ratio is reported apart,
-  // with no goal.
+  // Removes vertices, edges or faces, so that every index stored above them
+  // is renumbered, a cost that grows with the mesh: its ratio is reported
+  // apart, with no goal. A command that adds edges is one: each new edge
+  // takes away the faces round both its ends (the geometry update derives
+  // them again), and every face taken away renumbers the faces stored above
+  // it; so is one that derives the faces of its vertices anew.
   bool removes = false;
 };
 
@@ -409,17 +416,17 @@ const CommandRow kCommands[] = {
     // Topology, merge, bridge and relax.
     {"delete_edge", "delete_edge", SelectRowEdges, false, 0, true, true},
     {"spin_edges", "spin_edges", SelectDiagonals, false, 0, true, true},
-    {"connect_edges", "connect_edges", SelectRungs, false, 0, true},
-    {"connect_ring", "connect_ring", SelectRung, false, 0, true},
-    {"grab_edges", "grab_edges", SelectOneVertex, false, 0, true},
+    {"connect_edges", "connect_edges", SelectRungs, false, 0, true, true},
+    {"connect_ring", "connect_ring", SelectRung, false, 0, true, true},
+    {"grab_edges", "grab_edges", SelectOneVertex, false, 0, true, true},
     {"merge_to_closest_verts", "merge_to_closest_verts", SelectOneVertex, false, 0, true, true},
     {"reverse_normals", "reverse_normals", SelectPatchFaces, false, 0, true},
     {"add_to_group", "add_to_group", SelectPatch, false, 0, true},
-    {"force_refresh", "force_refresh", SelectPatch, false, 0, true},
+    {"force_refresh", "force_refresh", SelectPatch, false, 0, true, true},
     {"conform_verts", "conform_verts", SelectPatch, false, 0, true},
     {"merge_with_closest_verts", "merge_with_closest_verts", SelectOneVertex, false, 0, true, true},
-    {"bridge_verts", "bridge_verts", SelectTwoVertices, false, 0, true},
-    {"bridge_to_closest_verts", "bridge_to_closest_verts", SelectOneVertex, false, 0, true},
+    {"bridge_verts", "bridge_verts", SelectTwoVertices, false, 0, true, true},
+    {"bridge_to_closest_verts", "bridge_to_closest_verts", SelectOneVertex, false, 0, true, true},
     {"relax", "relax", SelectPatch, false, 0, true},
     {"relax_with_selected", "relax_with_selected", SelectPatch, false, 0, true},
     {"rebuild_normals", "rebuild_normals", SelectNothing, true, 0, true},

@@ -6,10 +6,11 @@
 //   wrote OUT.obj: V vertices, N triangles in G groups
 //
 // Or one face of N corners, a ring of jagged radius (concave at about half
-// its corners; --convex: a plain circle), for the cost of cutting a face of
-// many corners into triangles:
+// its corners; --convex: a plain circle; --comb: a comb of long thin teeth
+// on a straight back), for the cost of cutting a face of many corners into
+// triangles:
 //
-//   qv_gen_mesh --face N [--convex] OUT.obj
+//   qv_gen_mesh --face N [--convex | --comb] OUT.obj
 //   wrote OUT.obj: N vertices, one face of N corners
 #include <algorithm>
 #include <charconv>
@@ -62,14 +63,46 @@ class Writer {
 int Usage() {
   std::fprintf(stderr,
                "usage: qv_gen_mesh --triangles N OUT.obj\n"
-               "       qv_gen_mesh --face N [--convex] OUT.obj\n");
+               "       qv_gen_mesh --face N [--convex | --comb] OUT.obj\n");
   return 2;
 }
 
-// One face of `corners` corners around the origin in the plane z = 0; the
-// radius of each corner comes from a fixed sequence, so every run writes the
+enum class FaceShape { kJagged, kConvex, kComb };
+
+// Largest comb: its corners lie half a unit apart along a line as long as a
+// quarter of them, which single precision holds exactly up to 2^23.
+constexpr long long kMostCombCorners = 4LL << 23;
+
+// Corner k of a comb of `corners` corners in the plane z = 0: teeth a unit
+// apart, each half a unit wide and 9 long, standing on a back 1 deep; its
+// ring runs up and down the teeth from x = 0 and back along the foot, where
+// the corners that are no tooth's lie in line. Concave at about half its
+// corners; once the teeth are cut off, the back is a strip whose long side
+// holds every base corner in line, which only fans from the ends of the foot
+// can cut: triangles ever longer, each lying along that row of corners.
+void CombCorner(long long corners, long long k, double& x, double& y) {
+  const long long teeth = (corners - 2) / 4;
+  if (k < 4 * teeth) {
+    const long long tooth = k / 4;
+    const double left = static_cast<double>(tooth);
+    static const double kStep[4][2] = {{0, 1}, {0, 10}, {0.5, 10}, {0.5, 1}};
+    x = left + kStep[k % 4][0];
+    y = kStep[k % 4][1];
+    return;
+  }
+  // The foot from (teeth, 0) back to (0, 0), the corners left over in line
+  // between them.
+  const long long foot = corners - 4 * teeth;  // 2 to 5
+  const long long along = k - 4 * teeth;
+  x = static_cast<double>(teeth) *
+      (1.0 - static_cast<double>(along) / static_cast<double>(foot - 1));
+  y = 0;
+}
+
+// One face of `corners` corners in the plane z = 0: around the origin, each
+// corner's radius from a fixed sequence, or a comb; every run writes the
 // same file.
-int WriteFace(long long corners, bool convex, const char* path) {
+int WriteFace(long long corners, FaceShape shape, const char* path) {
   FILE* file = std::fopen(path, "wb");
   if (!file) {
     std::perror(path);
@@ -77,17 +110,28 @@ int WriteFace(long long corners, bool convex, const char* path) {
   }
   {
     Writer out(file);
-    out.Text(convex ? "# a circle as one face, written by qv_gen_mesh\n"
-                    : "# a jagged ring as one face, written by qv_gen_mesh\n");
+    const bool convex = shape == FaceShape::kConvex;
+    out.Text(shape == FaceShape::kComb ? "# a comb as one face, written by qv_gen_mesh\n"
+             : convex                  ? "# a circle as one face, written by qv_gen_mesh\n"
+                                       : "# a jagged ring as one face, written by qv_gen_mesh\n");
     unsigned state = 12345;
     for (long long i = 0; i < corners; ++i) {
-      state = state * 1103515245u + 12345u;
-      const double a = 2 * 3.14159265358979 * static_cast<double>(i) / static_cast<double>(corners);
-      const double r = convex ? 1.0 : 1.0 + 0.3 * static_cast<double>((state >> 16) % 1000) / 1000;
+      double x, y;
+      if (shape == FaceShape::kComb) {
+        CombCorner(corners, i, x, y);
+      } else {
+        state = state * 1103515245u + 12345u;
+        const double a =
+            2 * 3.14159265358979 * static_cast<double>(i) / static_cast<double>(corners);
+        const double r =
+            convex ? 1.0 : 1.0 + 0.3 * static_cast<double>((state >> 16) % 1000) / 1000;
+        x = r * std::cos(a);
+        y = r * std::sin(a);
+      }
       out.Text("v ");
-      out.Real(static_cast<float>(r * std::cos(a)));
+      out.Real(static_cast<float>(x));
       out.Text(" ");
-      out.Real(static_cast<float>(r * std::sin(a)));
+      out.Real(static_cast<float>(y));
       out.Text(" 0");
       out.EndLine();
     }
@@ -118,11 +162,15 @@ int main(int argc, char** argv) {
     long long corners = 0;
     const char* countText = argv[2];
     const auto parsed = std::from_chars(countText, countText + std::strlen(countText), corners);
-    const bool convex = argc == 5 && std::strcmp(argv[3], "--convex") == 0;
-    if (parsed.ec != std::errc() || *parsed.ptr != '\0' || corners < 3 || corners > 100000000 ||
-        argc != (convex ? 5 : 4))
+    FaceShape shape = FaceShape::kJagged;
+    if (argc == 5 && std::strcmp(argv[3], "--convex") == 0) shape = FaceShape::kConvex;
+    if (argc == 5 && std::strcmp(argv[3], "--comb") == 0) shape = FaceShape::kComb;
+    const long long most = shape == FaceShape::kComb ? kMostCombCorners : 100000000;
+    const long long fewest = shape == FaceShape::kComb ? 6 : 3;
+    if (parsed.ec != std::errc() || *parsed.ptr != '\0' || corners < fewest || corners > most ||
+        argc != (shape == FaceShape::kJagged ? 4 : 5))
       return Usage();
-    return WriteFace(corners, convex, argv[argc - 1]);
+    return WriteFace(corners, shape, argv[argc - 1]);
   }
   if (argc != 4 || std::strcmp(argv[1], "--triangles") != 0) return Usage();
   long long triangles = 0;

@@ -11,6 +11,10 @@ namespace QvFaceTriangulation {
 
 namespace {
 
+// The fewest cells and corners the grid may look at for one ear before it
+// leaves the ear to the tree (see EarClip).
+constexpr size_t kGridWork = 256;
+
 // Squared sine of the angle under which three corners count as in line:
 // corners that lie on one side of a face, written out in single precision,
 // are off the line by about this much.
@@ -84,10 +88,11 @@ class CornerGrid {
   }
 
   // Calls visit(corner) for every corner in the cells that the triangle t
-  // (grown by margin) meets, unless more than `most` cells do: then false,
-  // and nothing is visited. A thin triangle lying across the face meets
-  // few of the cells of its box. visit returns false to stop; ForEachIn
-  // then returns true all the same.
+  // (grown by margin) meets, until visit returns false (then true all the
+  // same), or until the cells and their corners come to more than `most`:
+  // then false, the answer unknown. A thin triangle lying across the face
+  // meets few of the cells of its box; one lying along a row of corners
+  // closer than the cells are wide has them all in the cells under it.
   template <class Visit>
   bool ForEachIn(const double (&t)[3][2], double margin, size_t most, Visit&& visit) const {
     const double vLow = std::min({t[0][1], t[1][1], t[2][1]}) - margin;
@@ -125,9 +130,12 @@ class CornerGrid {
       if (cells > static_cast<double>(most)) return false;
       m_rowSpans.push_back({r, c0, c1});
     }
+    size_t work = static_cast<size_t>(cells);
     for (const RowSpan& span : m_rowSpans) {
       for (long c = span.c0; c <= span.c1; ++c) {
         const size_t cell = static_cast<size_t>(span.row * m_columns + c);
+        work += m_end[cell] - m_start[cell];
+        if (work > most) return false;
         for (size_t k = m_start[cell]; k < m_end[cell]; ++k) {
           if (!visit(m_corners[k])) return true;
         }
@@ -156,6 +164,118 @@ class CornerGrid {
   mutable std::vector<RowSpan> m_rowSpans;  // room reused by ForEachIn
 };
 
+// The corners of a face in a tree of boxes, for finding the corners that
+// could lie in an ear without walking the whole ring. Each box is split
+// across its longer side at its middle corner, down to a few corners, so the
+// boxes follow where the corners are: a thin triangle lying along a row of
+// close corners (the fan that cuts the back of a comb, each triangle longer
+// than the last) meets only the few boxes at its ends, where a grid of even
+// cells, as coarse as the corners are on average, has every corner of the
+// row in the cells under it. A box none of whose corners is left is passed
+// over.
+class CornerTree {
+ public:
+  // Over the corners `live` of the face whose corners lie at u, v.
+  CornerTree(const std::vector<double>& u, const std::vector<double>& v, std::vector<int> live)
+      : m_corners(std::move(live)) {
+    const size_t n = m_corners.size();
+    m_leafOf.assign(u.size(), -1);
+    m_nodes.reserve(2 * (n / kLeafSize + 1));
+    // Boxes are made parent first; a pending range knows its parent.
+    struct Range {
+      uint32_t begin, end;
+      int32_t parent;
+      bool second;
+    };
+    std::vector<Range> pending{{0, static_cast<uint32_t>(n), -1, false}};
+    while (!pending.empty()) {
+      const Range r = pending.back();
+      pending.pop_back();
+      Node node;
+      node.begin = r.begin;
+      node.liveEnd = r.end;
+      node.live = r.end - r.begin;
+      node.parent = r.parent;
+      node.box[0] = node.box[2] = u[static_cast<size_t>(m_corners[r.begin])];
+      node.box[1] = node.box[3] = v[static_cast<size_t>(m_corners[r.begin])];
+      for (uint32_t k = r.begin; k < r.end; ++k) {
+        const size_t c = static_cast<size_t>(m_corners[k]);
+        node.box[0] = std::min(node.box[0], u[c]);
+        node.box[1] = std::min(node.box[1], v[c]);
+        node.box[2] = std::max(node.box[2], u[c]);
+        node.box[3] = std::max(node.box[3], v[c]);
+      }
+      const int32_t index = static_cast<int32_t>(m_nodes.size());
+      if (r.parent >= 0) (r.second ? m_nodes[r.parent].second : m_nodes[r.parent].first) = index;
+      m_nodes.push_back(node);
+      if (r.end - r.begin <= kLeafSize) {
+        for (uint32_t k = r.begin; k < r.end; ++k)
+          m_leafOf[static_cast<size_t>(m_corners[k])] = index;
+        continue;
+      }
+      const std::vector<double>& along =
+          node.box[2] - node.box[0] >= node.box[3] - node.box[1] ? u : v;
+      const uint32_t middle = r.begin + (r.end - r.begin) / 2;
+      std::nth_element(m_corners.begin() + r.begin, m_corners.begin() + middle,
+                       m_corners.begin() + r.end, [&along](int a, int b) {
+                         return along[static_cast<size_t>(a)] < along[static_cast<size_t>(b)];
+                       });
+      pending.push_back({middle, r.end, index, true});
+      pending.push_back({r.begin, middle, index, false});
+    }
+  }
+
+  // Takes a corner that was cut off out of its box and the boxes above it.
+  void Remove(int corner) {
+    int32_t index = m_leafOf[static_cast<size_t>(corner)];
+    Node& leaf = m_nodes[static_cast<size_t>(index)];
+    for (uint32_t k = leaf.begin; k < leaf.liveEnd; ++k) {
+      if (m_corners[k] == corner) {
+        std::swap(m_corners[k], m_corners[--leaf.liveEnd]);
+        break;
+      }
+    }
+    for (; index >= 0; index = m_nodes[static_cast<size_t>(index)].parent)
+      --m_nodes[static_cast<size_t>(index)].live;
+  }
+
+  // Calls visit(corner) for every corner left in the boxes that mayHold
+  // (box: lowest u, lowest v, highest u, highest v) does not rule out, until
+  // visit returns false.
+  template <class MayHold, class Visit>
+  void ForEachIn(MayHold&& mayHold, Visit&& visit) const {
+    m_stack.clear();
+    if (!m_nodes.empty()) m_stack.push_back(0);
+    while (!m_stack.empty()) {
+      const Node& node = m_nodes[static_cast<size_t>(m_stack.back())];
+      m_stack.pop_back();
+      if (node.live == 0 || !mayHold(node.box)) continue;
+      if (node.first < 0) {
+        for (uint32_t k = node.begin; k < node.liveEnd; ++k) {
+          if (!visit(m_corners[k])) return;
+        }
+        continue;
+      }
+      m_stack.push_back(node.second);
+      m_stack.push_back(node.first);
+    }
+  }
+
+ private:
+  static constexpr uint32_t kLeafSize = 8;
+  struct Node {
+    double box[4];                                 // lowest u, lowest v, highest u, highest v
+    uint32_t begin = 0, liveEnd = 0;               // its corners left: m_corners[begin .. liveEnd)
+    uint32_t live = 0;                             // corners left in it and the boxes below
+    int32_t parent = -1, first = -1, second = -1;  // no children: a leaf
+  };
+  // The corners box by box; a leaf keeps those not cut off yet first.
+  std::vector<int> m_corners;
+  std::vector<int32_t> m_leafOf;
+  std::vector<Node> m_nodes;
+  mutable std::vector<int32_t> m_stack;  // room reused by ForEachIn
+};
+
 // Ears clipped in the plane through the face across its area vector.
 // Clipping an ear makes its neighbours' angles smaller, changes no other
 // corner's triangle and takes a corner away, so no ear stops being one and
@@ -164,9 +284,9 @@ class CornerGrid {
 // Whether a corner is an ear is decided by the corners that lie in its
 // triangle. A face of at least indexFrom corners finds them in a grid
 // (only the cells under the triangle, grown by the test's tolerance, are
-// looked at) rather than by walking the whole ring; both give the same
-// answer, so the triangles are the same either way, but a face of many
-// corners is cut in time about linear in its corners instead of quadratic.
+// looked at), or where that would take long, in a tree of boxes, rather
+// than by walking the whole ring; all give the same answer, but a face of
+// many corners is cut in time far below quadratic in its corners.
 void EarClip(const QvFacePoint* p, size_t n, const Vec& area, std::vector<Triangle>& out,
              size_t indexFrom) {
   const double length = std::sqrt(Dot(area, area));
@@ -217,21 +337,26 @@ void EarClip(const QvFacePoint* p, size_t n, const Vec& area, std::vector<Triang
     if (samePlace(j, a) || samePlace(j, i) || samePlace(j, c)) return false;
     return orient(a, i, j) >= -onSide && orient(i, c, j) >= -onSide && orient(c, a, j) >= -onSide;
   };
+  // The corners that could block an ear are found through an index on a
+  // face of many corners: a grid, and where the corners under a triangle
+  // are too many for it, a tree of boxes, made the first time it is needed
+  // over the corners not cut off yet.
   std::unique_ptr<CornerGrid> grid;
+  std::unique_ptr<CornerTree> tree;
   std::vector<char> cut;  // corners already cut off
   if (n >= indexFrom) {
     grid = std::make_unique<CornerGrid>(u, v);
     cut.assign(n, 0);
   }
   size_t left = n;
-  // The grid's answer for the ear a, i, c (convex: its sides turn left).
-  // false when the grid cannot answer quickly, with `known` cleared.
-  auto gridBlocked = [&](int a, int i, int c, bool& known) {
-    // The region the three tests let through: the triangle with each side
-    // moved out by the tolerance over its length; twice that, and a margin
-    // for rounding, is certain to hold every corner the tests pass.
-    const int at[3] = {a, i, c};
-    double corner[3][2];
+  // Boxes and cells are grown by this much for rounding: each test below
+  // then errs only towards looking at more corners.
+  const double margin = 1e-9 * extent;
+  // The region the three tests of blocks() let through is the triangle with
+  // each side moved out by the tolerance over its length. Its corners, with
+  // twice that, where the moved sides of each two meet; false when two of
+  // them do not meet ahead (a triangle too thin to tell).
+  auto movedCorners = [&](const int(&at)[3], double(&corner)[3][2]) {
     for (int k = 0; k < 3; ++k) {
       const int p0 = at[(k + 2) % 3], p1 = at[k], p2 = at[(k + 1) % 3];
       // Side p0 -> p1 and side p1 -> p2 meet at p1; each moved outwards.
@@ -240,29 +365,95 @@ void EarClip(const QvFacePoint* p, size_t n, const Vec& area, std::vector<Triang
       const double k1 = n1u * u[p0] + n1v * v[p0] - 2 * onSide;
       const double k2 = n2u * u[p1] + n2v * v[p1] - 2 * onSide;
       const double det = n1u * n2v - n1v * n2u;
-      if (!(det > 0)) {
-        known = false;
-        return false;
-      }
+      if (!(det > 0)) return false;
       corner[k][0] = (k1 * n2v - k2 * n1v) / det;
       corner[k][1] = (n1u * k2 - n2u * k1) / det;
     }
+    return true;
+  };
+  // The tree's answer. A box is passed over when it lies beside the moved
+  // triangle's box, or wholly beyond one of the moved sides: each side's
+  // test is linear in the corner, so its largest value over a box is at the
+  // box's corner furthest out along the side's left normal, and the box
+  // grown by the margin raises that by the margin times |du| + |dv|.
+  auto treeBlocked = [&](const int(&at)[3], const double(&corner)[3][2], bool bounded) {
+    if (!tree) {
+      std::vector<int> live;
+      live.reserve(left);
+      for (size_t k = 0; k < n; ++k)
+        if (!cut[k]) live.push_back(static_cast<int>(k));
+      tree = std::make_unique<CornerTree>(u, v, std::move(live));
+    }
+    double reach[4] = {-HUGE_VAL, -HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    if (bounded) {
+      reach[0] = std::min({corner[0][0], corner[1][0], corner[2][0]}) - margin;
+      reach[1] = std::min({corner[0][1], corner[1][1], corner[2][1]}) - margin;
+      reach[2] = std::max({corner[0][0], corner[1][0], corner[2][0]}) + margin;
+      reach[3] = std::max({corner[0][1], corner[1][1], corner[2][1]}) + margin;
+    }
+    // Side k passes a box when du * v - dv * u at the box's furthest corner
+    // reaches least[k]; the corner's u and v are box[uAt[k]] and box[vAt[k]].
+    double du[3], dv[3], least[3];
+    int uAt[3], vAt[3];
+    for (int k = 0; k < 3; ++k) {
+      const int s0 = at[k], s1 = at[(k + 1) % 3];
+      du[k] = u[s1] - u[s0];
+      dv[k] = v[s1] - v[s0];
+      uAt[k] = dv[k] > 0 ? 0 : 2;
+      vAt[k] = du[k] > 0 ? 3 : 1;
+      least[k] =
+          -onSide + du[k] * v[s0] - dv[k] * u[s0] - margin * (std::fabs(du[k]) + std::fabs(dv[k]));
+    }
+    auto mayHold = [&](const double(&box)[4]) {
+      if (box[0] > reach[2] || box[2] < reach[0] || box[1] > reach[3] || box[3] < reach[1])
+        return false;
+      for (int k = 0; k < 3; ++k) {
+        if (du[k] * box[vAt[k]] - dv[k] * box[uAt[k]] < least[k]) return false;
+      }
+      return true;
+    };
     bool blocked = false;
-    known = grid->ForEachIn(corner, 1e-9 * extent, left, [&](int j) {
-      if (j == a || j == i || j == c) return true;
-      blocked = blocks(a, i, c, j);
+    tree->ForEachIn(mayHold, [&](int j) {
+      if (j == at[0] || j == at[1] || j == at[2]) return true;
+      blocked = blocks(at[0], at[1], at[2], j);
       return !blocked;
     });
     return blocked;
   };
+  // The index's answer for the ear a, i, c (convex: its sides turn left):
+  // the grid's, where the cells and corners under the moved triangle are
+  // few, else the tree's. Both look at every corner blocks() may pass. A
+  // corner of an ear the grid gave up on is asked of the tree from then on:
+  // the next ears there are as large (a fan from one corner, each triangle
+  // longer than the last), and the grid would give up on them too, after
+  // the work of finding out.
+  std::vector<char> treeOnly(grid ? n : 0, 0);
+  // The grid is the quicker of the two over corners spread about evenly,
+  // also for long thin ears across the face (spikes), which meet more cells
+  // the finer they are, as the square root of the corners: its work on one
+  // ear is bounded in proportion.
+  const size_t gridWork =
+      std::max(kGridWork, static_cast<size_t>(4 * std::sqrt(static_cast<double>(n))));
+  auto indexBlocked = [&](int a, int i, int c) {
+    const int at[3] = {a, i, c};
+    double corner[3][2];
+    const bool bounded = movedCorners(at, corner);
+    if (bounded && !treeOnly[a] && !treeOnly[i] && !treeOnly[c]) {
+      bool blocked = false;
+      if (grid->ForEachIn(corner, margin, gridWork, [&](int j) {
+            if (j == a || j == i || j == c) return true;
+            blocked = blocks(a, i, c, j);
+            return !blocked;
+          }))
+        return blocked;
+      treeOnly[a] = treeOnly[i] = treeOnly[c] = 1;
+    }
+    return treeBlocked(at, corner, bounded);
+  };
   auto isEar = [&](int i) {
     if (!convex[i]) return false;
     const int a = prev[i], c = next[i];
-    if (grid) {
-      bool known = true;
-      const bool blocked = gridBlocked(a, i, c, known);
-      if (known) return !blocked;
-    }
+    if (grid) return !indexBlocked(a, i, c);
     for (int j = next[c]; j != a; j = next[j]) {
       if (blocks(a, i, c, j)) return false;
     }
@@ -353,6 +544,7 @@ void EarClip(const QvFacePoint* p, size_t n, const Vec& area, std::vector<Triang
     if (grid) {
       cut[found] = 1;
       grid->Remove(found);
+      if (tree) tree->Remove(found);
     }
     --left;
     cursor = c;

@@ -31,15 +31,16 @@ using Triangle = std::array<int, 3>;
 bool FanFits(const QvFacePoint* points, size_t n);
 
 // Faces of at least this many corners find the corners that could lie in an
-// ear through a grid instead of walking their whole ring: the same ears, in
-// time about linear in the corners instead of quadratic.
+// ear through a grid, or a tree of boxes where the grid would look at too
+// many, instead of walking their whole ring: the same ears, in time far
+// below quadratic in the corners, a comb's as a jagged ring's.
 constexpr size_t kIndexFrom = 32;
 
 // The n - 2 triangles of a face of n corners (n >= 3), each in the face's
 // winding: the fan from corner 0 when it fits, else ears clipped in the
 // face's best-fit plane. Never fails: corners that leave no clean ear (a
 // face that crosses itself) are cut where the face turns most sharply.
-// indexFrom is where the grid takes over (the tests compare both ways).
+// indexFrom is where the index takes over (the tests compare both ways).
 void Triangulate(const QvFacePoint* points, size_t n, std::vector<Triangle>& out,
                  size_t indexFrom = kIndexFrom);
 

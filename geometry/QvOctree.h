@@ -28,6 +28,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -146,10 +147,20 @@ class QvOctree {
   int RayCastRing(QvRaySettings settings, const float* start, const float* up, const float* forward,
                   float distance, int steps, float* outPoint, float* outUp, int* outTriangle,
                   float* outBest) const;
+  // The ring cast without culling, each ray taking the nearest hit whose
+  // triangle accept(triangle, ray direction) allows: for the callers that
+  // know which side of a surface they walk on better than its winding.
+  int RayCastRingWhere(QvRaySettings settings, const float* start, const float* up,
+                       const float* forward, float distance, int steps, float* outPoint,
+                       float* outUp, int* outTriangle, float* outBest,
+                       const std::function<bool(int, const float*)>& accept) const;
   // The exact nearest point of the listed triangles to p, searched only
   // closer than sqrt(bound2); of equal distances the lower triangle number.
   // Triangles that overlap no cell of the root are not listed and not found.
   QvNearestPoint NearestPoint(const float* p, double bound2) const;
+  // The same among the triangles that accept(triangle) allows.
+  QvNearestPoint NearestPointWhere(const float* p, double bound2,
+                                   const std::function<bool(int)>& accept) const;
 
   static int HasHitOnTriangle(const std::vector<QvOctreeHit>& hits, int triangle);
   // For tests: true makes the ray walks test a node's boxes four at a time,
@@ -328,6 +339,12 @@ class QvOctree {
                       std::vector<QvOctreeHit>& hits) const;
 
   void Log(const std::string& text) const;
+  // The ring cast's circle of rays, each cast by cast(origin, direction, hit).
+  template <class Cast>
+  int RingCast(const float* start, const float* up, const float* forward, float distance, int steps,
+               float* outPoint, float* outUp, int* outTriangle, float* outBest, Cast cast) const;
+  template <class Accept>
+  QvNearestPoint NearestPointIf(const float* p, double bound2, Accept accept) const;
   template <bool kAny>
   int SearchCells(const QvRaySettings& settings, const float* origin, const float* direction,
                   QvOctreeHit* record) const;

@@ -736,18 +736,16 @@ int QvOctree::RayCastAllCells(const QvRaySettings& settings, const float* origin
   return static_cast<int>(hits.size());
 }
 
-int QvOctree::RayCastRing(QvRaySettings settings, const float* start, const float* up,
-                          const float* forward, float distance, int steps, float* outPoint,
-                          float* outUp, int* outTriangle, float* outBest) const {
+template <class Cast>
+int QvOctree::RingCast(const float* start, const float* up, const float* forward, float distance,
+                       int steps, float* outPoint, float* outUp, int* outTriangle, float* outBest,
+                       Cast cast) const {
   float side[3] = {up[1] * forward[2] - up[2] * forward[1], up[2] * forward[0] - up[0] * forward[2],
                    up[0] * forward[1] - up[1] * forward[0]};
   QvGeom::NormalizeOrX(side);
   float tangent[3] = {side[1] * up[2] - side[2] * up[1], side[2] * up[0] - side[0] * up[2],
                       side[0] * up[1] - side[1] * up[0]};
   QvGeom::NormalizeOrX(tangent);
-  settings.rayMode = RAYMODE_AHEAD;
-  settings.cull = 1;
-  settings.maxDistance = distance;
 
   float best = 1e10f;
   int found = 0;
@@ -768,7 +766,7 @@ int QvOctree::RayCastRing(QvRaySettings settings, const float* start, const floa
     const float origin[3] = {start[0] + distance * ru[0], start[1] + distance * ru[1],
                              start[2] + distance * ru[2]};
     QvOctreeHit local;
-    if (!RayCastHit(settings, origin, rt, &local)) continue;
+    if (!cast(origin, rt, &local)) continue;
     const float p[3] = {origin[0] + local.t * rt[0], origin[1] + local.t * rt[1],
                         origin[2] + local.t * rt[2]};
     const float dx = p[0] - target[0], dy = p[1] - target[1], dz = p[2] - target[2];
@@ -785,6 +783,40 @@ int QvOctree::RayCastRing(QvRaySettings settings, const float* start, const floa
   }
   *outBest = best;
   return found;
+}
+
+int QvOctree::RayCastRing(QvRaySettings settings, const float* start, const float* up,
+                          const float* forward, float distance, int steps, float* outPoint,
+                          float* outUp, int* outTriangle, float* outBest) const {
+  settings.rayMode = RAYMODE_AHEAD;
+  settings.cull = 1;
+  settings.maxDistance = distance;
+  return RingCast(start, up, forward, distance, steps, outPoint, outUp, outTriangle, outBest,
+                  [&](const float* origin, const float* direction, QvOctreeHit* hit) {
+                    return RayCastHit(settings, origin, direction, hit) != 0;
+                  });
+}
+
+int QvOctree::RayCastRingWhere(QvRaySettings settings, const float* start, const float* up,
+                               const float* forward, float distance, int steps, float* outPoint,
+                               float* outUp, int* outTriangle, float* outBest,
+                               const std::function<bool(int, const float*)>& accept) const {
+  settings.rayMode = RAYMODE_AHEAD;
+  settings.cull = 0;
+  settings.maxDistance = distance;
+  std::vector<QvOctreeHit> hits;
+  return RingCast(start, up, forward, distance, steps, outPoint, outUp, outTriangle, outBest,
+                  [&](const float* origin, const float* direction, QvOctreeHit* hit) {
+                    hits.clear();
+                    RayCastAll(settings, origin, direction, hits);
+                    const QvOctreeHit* nearest = nullptr;
+                    for (const QvOctreeHit& h : hits) {
+                      if (!(h.t <= distance) || (nearest && h.t >= nearest->t)) continue;
+                      if (accept(h.triangle, direction)) nearest = &h;
+                    }
+                    if (nearest) *hit = *nearest;
+                    return nearest != nullptr;
+                  });
 }
 
 int QvOctree::HasHitOnTriangle(const std::vector<QvOctreeHit>& hits, int triangle) {
@@ -829,6 +861,16 @@ int QvOctree::RayCastRing(const float* start, const float* up, const float* forw
 // ---- nearest point -------------------------------------------------------------
 
 QvNearestPoint QvOctree::NearestPoint(const float* p, double bound2) const {
+  return NearestPointIf(p, bound2, [](int) { return true; });
+}
+
+QvNearestPoint QvOctree::NearestPointWhere(const float* p, double bound2,
+                                           const std::function<bool(int)>& accept) const {
+  return NearestPointIf(p, bound2, [&](int triangle) { return accept(triangle); });
+}
+
+template <class Accept>
+QvNearestPoint QvOctree::NearestPointIf(const float* p, double bound2, Accept accept) const {
   QvNearestPoint result;
   result.distance2 = bound2;
   if (m_nodes.empty()) return result;
@@ -905,8 +947,9 @@ QvNearestPoint QvOctree::NearestPoint(const float* p, double bound2) const {
       const float e2[3] = {c[6] - c[0], c[7] - c[1], c[8] - c[2]};
       double q[3];
       const double d2 = QvGeom::TriangleClosestPointExact(c, e1, e2, p, q);
-      if (d2 < result.distance2 ||
-          (d2 == result.distance2 && result.triangle >= 0 && tri.triangle < result.triangle)) {
+      if ((d2 < result.distance2 ||
+           (d2 == result.distance2 && result.triangle >= 0 && tri.triangle < result.triangle)) &&
+          accept(tri.triangle)) {
         result.distance2 = d2;
         result.triangle = tri.triangle;
         result.point[0] = q[0];

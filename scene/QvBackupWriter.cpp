@@ -9,12 +9,14 @@ void QvBackupWriter::Wait() {
   if (m_thread.joinable()) m_thread.join();
 }
 
-bool QvBackupWriter::Start(const std::string& path, QvSceneFileData data, bool referenceLoaded) {
+bool QvBackupWriter::Start(const std::string& path, QvSceneFileData data, bool referenceLoaded,
+                           bool keepEmpty) {
   if (m_busy.load()) return false;
   Wait();  // the previous thread has finished; reclaim it
   m_busy.store(true);
   try {
-    m_thread = std::thread(&QvBackupWriter::Run, this, path, std::move(data), referenceLoaded);
+    m_thread =
+        std::thread(&QvBackupWriter::Run, this, path, std::move(data), referenceLoaded, keepEmpty);
   } catch (const std::system_error&) {
     m_busy.store(false);
     return false;
@@ -22,10 +24,11 @@ bool QvBackupWriter::Start(const std::string& path, QvSceneFileData data, bool r
   return true;
 }
 
-void QvBackupWriter::Run(std::string path, QvSceneFileData data, bool referenceLoaded) {
+void QvBackupWriter::Run(std::string path, QvSceneFileData data, bool referenceLoaded,
+                         bool keepEmpty) {
   Result result = kSkipped;
   std::string error;
-  if (referenceLoaded && !data.vertices.empty()) {
+  if (referenceLoaded && (keepEmpty || !data.vertices.empty())) {
     result = QvWriteFileAtomic(path, QvWriteSceneXml(data, false), &error) ? kWritten : kFailed;
   }
   {
@@ -59,7 +62,7 @@ namespace {
 const char* const kUntitledBackup = "untitled.bak";
 const char* const kBackupFailed =
     "The backup of your work could not be written. Save the scene to keep it safe.";
-}
+}  // namespace
 
 std::string QvScene::BackupFileName() const {
   if (!m_sceneFile.empty()) return QvBackupFileName(m_sceneFile);
@@ -112,7 +115,7 @@ void QvScene::OnIdle() {
   // The copy holds every edit made before the mark is cleared here, on the
   // GUI thread, so an edit made while the writer runs marks the scene again.
   m_modified.store(0);
-  m_backupWriter.Start(name, TakeSceneFileData(1), m_referenceLoaded && m_reference);
+  m_backupWriter.Start(name, TakeSceneFileData(1), m_referenceLoaded && m_reference, named);
 }
 
 void QvScene::WaitForBackup() { m_backupWriter.Wait(); }

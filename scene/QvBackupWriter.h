@@ -21,9 +21,13 @@ class QvBackupWriter {
   QvBackupWriter& operator=(const QvBackupWriter&) = delete;
 
   // Starts writing data to path unless a write is still running (false
-  // then). Nothing is written when no reference was loaded or the copy has no
-  // vertices: a backup that could not be loaded again is no backup.
-  bool Start(const std::string& path, QvSceneFileData data, bool referenceLoaded);
+  // then). Nothing is written when no reference was loaded: a backup that
+  // could not be loaded again is no backup. A copy without vertices is
+  // written only when keepEmpty is set: the backup of a named scene undone or
+  // deleted down to nothing must say so, or a crash would recover the older
+  // state it held before.
+  bool Start(const std::string& path, QvSceneFileData data, bool referenceLoaded,
+             bool keepEmpty = false);
   bool Busy() const { return m_busy.load(); }
   // Waits for the running write, if any.
   void Wait();
@@ -32,7 +36,7 @@ class QvBackupWriter {
   Result TakeResult(std::string* path, std::string* error);
 
  private:
-  void Run(std::string path, QvSceneFileData data, bool referenceLoaded);
+  void Run(std::string path, QvSceneFileData data, bool referenceLoaded, bool keepEmpty);
 
   std::thread m_thread;
   std::atomic<bool> m_busy{false};

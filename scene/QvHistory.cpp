@@ -151,7 +151,8 @@ void Qv3DHistory::Restore() {
   v.RebuildDisplayData();
   // The status bar counts the records, as the overlay does.
   v.UpdateStatusBar(nullptr);
-  m_saved = 0;
+  // The saved mark stays: the scene is again exactly what this step held,
+  // and a save marks no step but the one that is the file (MarkAllSaved).
 }
 
 // ---- the list ---------------------------------------------------------------------
@@ -244,13 +245,7 @@ void QvHistory::Reset() {
 }
 
 void QvHistory::MarkAllSaved() {
-  for (auto& entry : m_entries) entry->m_saved = 1;
-  Changed();
-}
-
-void QvHistory::MarkCurrentSaved() {
-  if (m_current < 0 || m_current >= Count()) return;
-  m_entries[m_current]->m_saved = 1;
+  for (int k = 0; k < Count(); ++k) m_entries[k]->m_saved = k == m_current ? 1 : 0;
   Changed();
 }
 

@@ -27,7 +27,8 @@ class Qv3DHistory {
   virtual ~Qv3DHistory() = default;
   // Takes the snapshot anew, reusing the storage this one already has.
   void Take(QvScene* view, const std::string& name);
-  // Copies the snapshot back into its scene, then re-derives the geometry.
+  // Copies the snapshot back into its scene, then re-derives the geometry;
+  // its saved mark stays.
   void Restore();
   // The records as they were, lists included (a copy, for inspection).
   std::vector<QvVertex> Vertices() const;
@@ -44,7 +45,7 @@ class Qv3DHistory {
   std::vector<QvFace> m_faces;
   std::vector<QvUV> m_uvs;
   std::vector<QvSymPlane> m_planes;  // warps included
-  int m_saved = 0;                   // the scene was saved in this state
+  int m_saved = 0;                   // the scene file holds this state
 
   // Per vertex its face list then its edge list, per edge its face list, in
   // record order; the lengths say where each ends.
@@ -83,9 +84,11 @@ class QvHistory {
   int RevertTo(int entry);
   // Empties the history and records the first entry anew (not saved).
   void Reset();
+  // The scene was saved, or loaded, as it is now: every entry's saved mark
+  // is set anew, the current entry's on and every other's off, as they
+  // differ from the file. Undo and redo keep the marks, so that going back
+  // to the saved entry leaves nothing unsaved.
   void MarkAllSaved();
-  // The current entry only: a scene just loaded is its file.
-  void MarkCurrentSaved();
   // 1 when the current entry was saved, and when there is no entry.
   int IsCurrentSaved() const;
   // "HISTORYLEVELS". The entry just recorded must survive, so values below 1

@@ -283,6 +283,7 @@ void QvScene::ReloadReferenceMesh() {
 }
 
 void QvScene::DeleteOctree() {
+  m_exposure.reset();
   if (!m_octree) return;
   Log("Deleting octree...\n");
   delete m_octree;
@@ -291,6 +292,7 @@ void QvScene::DeleteOctree() {
 }
 
 void QvScene::InitReferenceMesh() {
+  m_exposure.reset();
   if (m_octree) {
     delete m_octree;
     m_octree = nullptr;

@@ -203,6 +203,11 @@ class QvScene : public QvSceneSettings,
   void DeleteEdge(int edge, int update);
   void DeleteVertexWithEdges(int vertex, int update);
   void DissolveVertex(int vertex, int update);
+  // Whether dissolving a vertex of the two edges `at` would join its two
+  // neighbours once more (they are joined already, or both edges lead to
+  // the same one): it then deletes both edges rather than make a second edge
+  // between the same vertices, which no scene file keeps.
+  bool DissolveDoublesAnEdge(int vertex, const std::vector<int>& at);
   void WeldVertex(int from, int to, int update);
   // mode 1: the survivor takes a's place, 2: b's, 3: the conformed midpoint.
   void CollapseEdge(int a, int b, int unused, int mode);

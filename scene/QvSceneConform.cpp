@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "geometry/QvConformer.h"
+#include "geometry/QvSurfaceExposure.h"
 #include "geometry/QvThreadPool.h"
 #include "scene/QvScene.h"
 
@@ -75,6 +76,14 @@ const QvConformIndex* QvSceneReference::ConformIndex() {
 }
 
 void QvSceneReference::DropConformIndex() { m_keptConformIndex.reset(); }
+
+const QvSurfaceExposure* QvSceneReference::Exposure() {
+  if (!m_octree) return nullptr;
+  // An octree made again (after a load, or the groups shown changing) may
+  // come at the old one's address: the scene drops the answers with it.
+  if (!m_exposure) m_exposure = std::make_shared<QvSurfaceExposure>(*m_octree);
+  return m_exposure.get();
+}
 
 int QvScene::ConformVertex(const QvVertex& vertex, QvVertex* out) {
   m_renderSuspended = 1;

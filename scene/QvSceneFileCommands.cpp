@@ -211,7 +211,7 @@ void QvScene::NameScene(const std::string& path) {
 
 void QvScene::NameLoadedScene(const std::string& path) {
   NameScene(path);
-  m_history.MarkCurrentSaved();
+  m_history.MarkAllSaved();
 }
 
 void QvScene::ResetInvalidGroups() {

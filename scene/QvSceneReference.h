@@ -15,6 +15,7 @@
 struct QvObjModel;
 class QvOctree;
 class QvConformIndex;
+class QvSurfaceExposure;
 class QvProgressSink;
 class QvScene;
 
@@ -46,6 +47,11 @@ class QvSceneReference {
   // load and release of the reference.
   void DropConformIndex();
 
+  // Which sides of the reference's triangles are seen from outside, for the
+  // tools that keep their vertices off inner walls: made over the current
+  // octree (null without one) and dropped with it.
+  const QvSurfaceExposure* Exposure();
+
  private:
   friend class QvScene;
   std::vector<unsigned char> m_octreeMask;  // triangles entering the octree, during its build
@@ -56,4 +62,5 @@ class QvSceneReference {
   // or its visible groups change), so that a failure is not retried on
   // every point.
   std::shared_ptr<QvConformIndex> m_keptConformIndex;
+  std::shared_ptr<QvSurfaceExposure> m_exposure;
 };

@@ -160,7 +160,7 @@ void QvScene::DissolveVertexInBatch(int vertex, int update) {
     DeleteFacesAroundVertex(a);
     DeleteFacesAroundVertex(b);
   }
-  if (at.size() == 2) {
+  if (at.size() == 2 && !DissolveDoublesAnEdge(vertex, at)) {
     const int first = at[0], second = at[1];
     const int w = EdgeOtherVertex(vertex, second);
     DeleteEdge(second, update);

@@ -313,7 +313,7 @@ void QvScene::DissolveVertex(int vertex, int update) {
     DeleteFacesAroundVertex(a);
     DeleteFacesAroundVertex(b);
   }
-  if (at.size() == 2) {
+  if (at.size() == 2 && !DissolveDoublesAnEdge(vertex, at)) {
     // The lower edge survives and takes over the far end of the higher one.
     const int first = at[0], second = at[1];
     const int w = EdgeOtherVertex(vertex, second);
@@ -329,6 +329,16 @@ void QvScene::DissolveVertex(int vertex, int update) {
     DeleteAllEdgesAt(*this, vertex, update);
   }
   EraseVertexRecord(vertex, update);
+}
+
+bool QvScene::DissolveDoublesAnEdge(int vertex, const std::vector<int>& at) {
+  const int a = EdgeOtherVertex(vertex, at[0]), b = EdgeOtherVertex(vertex, at[1]);
+  if (a == b) return true;
+  for (int e : EdgesAtVertex(a)) {
+    if (e == at[0] || IsEdgeRemoved(e)) continue;
+    if (EdgeOtherVertex(a, e) == b) return true;
+  }
+  return false;
 }
 
 void QvScene::WeldVertex(int from, int to, int update) {

@@ -395,7 +395,7 @@ void Bridge::OnLMouseDown(int x, int y) {
     return;
   }
   QvView& v = *m_view;
-  v.PickSurfaceUnderCursor(x, y);
+  v.PickSeenSurfaceUnderCursor(x, y);
   if (!v.m_brushHitValid) {
     m_buttonState = 1;
     return;
@@ -458,7 +458,7 @@ void Bridge::OnMouseMove(int x, int y) {
   QvTool::OnMouseMove(x, y);
   if (!m_view || !m_view->m_referenceLoaded) return;
   QvView& v = *m_view;
-  v.PickSurfaceUnderCursor(x, y);
+  v.PickSeenSurfaceUnderCursor(x, y);
   if (KeysNow().alt || v.m_numVertices < 1 || !v.m_brushHitValid) return;
   const bool sym = v.m_symmetryOn != 0;
   if (m_buttonState == 0) {

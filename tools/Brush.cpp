@@ -257,8 +257,9 @@ void Brush::OnLMouseDown(int x, int y) {
   m_painted = 0;
   if (m_view && !KeysNow().alt && m_view->m_referenceLoaded && m_view->m_numVertices > 0) {
     QvView& v = *m_view;
-    v.PickSurfaceUnderCursor(x, y);
-    if (!v.m_brushHitValid && m_mode == kModeSelect) {
+    // Only a click off the part deselects: over an opening of the scan
+    // the pointer is on it, with nothing seen to brush.
+    if (v.PickSeenSurfaceUnderCursor(x, y) == QvView::kSeenNothing && m_mode == kModeSelect) {
       QvEditStep step(v);
       v.ClearVertexSelection();
       m_painted = 1;
@@ -345,7 +346,7 @@ void Brush::OnMouseMove(int x, int y) {
   StoreCursor(x, y);
   if (!m_view) return;
   QvView& v = *m_view;
-  v.PickSurfaceUnderCursor(x, y);
+  v.PickSeenSurfaceUnderCursor(x, y);
   if (!v.m_brushHitValid) return;
   m_hover = 1;
   const QvVertex previousHit = m_hit, previousMirrorHit = m_mirrorHit;

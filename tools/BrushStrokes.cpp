@@ -5,6 +5,7 @@
 
 #include "geometry/QvConformer.h"
 #include "geometry/QvOctree.h"
+#include "geometry/QvSurfaceExposure.h"
 #include "geometry/QvThreadPool.h"
 #include "scene/QvEditStep.h"
 #include "tools/Brush.h"
@@ -27,7 +28,38 @@ struct ReferenceQuery {
   const QvOctree* octree;
   QvRaySettings settings;
   const QvObjModel* model;
+  // The sides seen from outside: a second wall inside the limb, or the
+  // inside of its far wall through a hole, is never the surface a vertex
+  // goes back to. Null: every side.
+  const QvSurfaceExposure* exposure;
 };
+
+// The nearest hit along the line through origin (either way, as the query
+// settings say) on a side that faces the origin and is seen from outside.
+bool NearestSeenHit(const ReferenceQuery& reference, const float* origin, const float* direction,
+                    QvOctreeHit* out) {
+  if (!reference.exposure)
+    return reference.octree->RayCastHit(reference.settings, origin, direction, out) && out->hit;
+  std::vector<QvOctreeHit> hits;
+  reference.octree->RayCastAll(reference.settings, origin, direction, hits);
+  const float maxDistance =
+      reference.settings.maxDistance <= 1e-12f ? 1e7f : reference.settings.maxDistance;
+  const float back[3] = {-direction[0], -direction[1], -direction[2]};
+  const QvOctreeHit* best = nullptr;
+  for (const QvOctreeHit& h : hits) {
+    const float at = std::fabs(h.t);
+    if (!(at < maxDistance)) continue;
+    if (best &&
+        (at > std::fabs(best->t) || (at == std::fabs(best->t) && h.triangle >= best->triangle)))
+      continue;
+    // Ahead the ray meets the side facing back along it; behind, the other.
+    if (reference.exposure->SeenAlong(h.triangle, h.t >= 0.0f ? direction : back)) best = &h;
+  }
+  if (!best) return false;
+  *out = *best;
+  out->hit = 1;
+  return true;
+}
 
 // The ray along the vertex normal alone fails on thin parts: there the
 // normal of a mesh vertex may lie nearly along the surface, so that its
@@ -41,8 +73,7 @@ bool BackOnReference(const ReferenceQuery& reference, const QvVertex& was, const
   const float origin[3] = {placed.x, placed.y, placed.z};
   const float direction[3] = {normal.x, normal.y, normal.z};
   QvOctreeHit record;
-  const bool rayHit =
-      reference.octree->RayCastHit(reference.settings, origin, direction, &record) && record.hit;
+  const bool rayHit = NearestSeenHit(reference, origin, direction, &record);
   const QvVertex hit(record.point[0], record.point[1], record.point[2]);
   const int hitTriangle = record.triangle;
   auto distance2 = [](const QvVertex& p, const double* q) {
@@ -53,7 +84,10 @@ bool BackOnReference(const ReferenceQuery& reference, const QvVertex& was, const
   // triangles, and no other index to build on the first stroke.
   auto nearestTo = [&](const QvVertex& p, double bound2) {
     const float at[3] = {p.x, p.y, p.z};
-    return reference.octree->NearestPoint(at, bound2);
+    if (!reference.exposure) return reference.octree->NearestPoint(at, bound2);
+    const QvSurfaceExposure& exposure = *reference.exposure;
+    return reference.octree->NearestPointWhere(
+        at, bound2, [&exposure](int triangle) { return exposure.Sides(triangle) != 0; });
   };
 
   // "About as near": within a tenth of the nearest distance, or a hair.
@@ -188,8 +222,11 @@ bool Brush::CastReference(const QvVertex& from, const QvVertex& direction, QvVer
   if (!octree || !m_view->m_referenceLoaded) return false;
   const float o[3] = {from.x, from.y, from.z};
   const float d[3] = {direction.x, direction.y, direction.z};
+  if (octree->maxDistance <= 1e-12f) octree->maxDistance = 1e7f;
+  const ReferenceQuery reference{octree, octree->Settings(), m_view->m_reference,
+                                 m_view->Exposure()};
   QvOctreeHit record;
-  if (!octree->RayCastHit(o, d, &record) || !record.hit) return false;
+  if (!NearestSeenHit(reference, o, d, &record)) return false;
   hit = QvVertex(record.point[0], record.point[1], record.point[2]);
   return true;
 }
@@ -212,7 +249,8 @@ void Brush::Reproject(QvEditStep& step, const std::vector<QvVertex>& before) {
   QvView* view = m_view;
   const size_t n = m_affected.size();
   if (view->m_octree && view->m_referenceLoaded && n > 0) {
-    const ReferenceQuery reference{view->m_octree, view->m_octree->Settings(), view->m_reference};
+    const ReferenceQuery reference{view->m_octree, view->m_octree->Settings(), view->m_reference,
+                                   view->Exposure()};
     std::vector<QvVertex> placed, normals, onSurface(n);
     placed.reserve(n);
     normals.reserve(n);

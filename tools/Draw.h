@@ -41,6 +41,9 @@ struct DrawWalker {
   std::vector<DrawPoint> directions;
   std::vector<DrawPoint> path;  // the start point, then one point per step
   int valid = 0;
+  // Per step (path point 1 on): whether it lies on the seen wall, or where
+  // the wall would be across a hole.
+  std::vector<char> onWall;
 };
 
 class Draw : public QvTool {
@@ -181,6 +184,9 @@ class Draw : public QvTool {
   void ColourByKind(int stroke);
   void LineGradient(QvSketchLine* line) const;
   void CrossedGradient(QvSketchLine* line) const;
+  // The surface seen under the pointer: 1 a hit, 0 none, kOverOpening
+  // over the part where only what shows through an opening is there.
+  static constexpr int kOverOpening = -1;
   int Pick(int x, int y);
   // Adds a vertex at the point; returns its index.
   int AddVertex(float x, float y, float z, float nx, float ny, float nz);

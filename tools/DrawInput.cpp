@@ -34,8 +34,8 @@ float Distance(const QvVertex& a, const QvVertex& b) {
 }  // namespace
 
 int Draw::Pick(int x, int y) {
-  m_view->PickSurfaceUnderCursor(x, y);
-  return m_view->m_brushHitValid;
+  const int seen = m_view->PickSeenSurfaceUnderCursor(x, y);
+  return seen == QvView::kSeenOpening ? kOverOpening : m_view->m_brushHitValid;
 }
 
 float Draw::NearestPreviewSample(const QvVertex& hit, int excludeSelected, int& line,
@@ -63,7 +63,8 @@ void Draw::OnLMouseDown(int x, int y) {
   }
   if (keys.alt || !m_view || !m_view->m_referenceLoaded) return;
   QvView& v = *m_view;
-  if (!Pick(x, y)) {
+  const int picked = Pick(x, y);
+  if (picked == 0) {
     m_sectionDrag = 1;
     m_sectionStart[0] = m_sectionEnd[0] = x;
     m_sectionStart[1] = m_sectionEnd[1] = v.m_viewportHeight - y;
@@ -73,6 +74,7 @@ void Draw::OnLMouseDown(int x, int y) {
     return;
   }
   if (m_mode == kModeEraser) {
+    if (picked < 0) return;
     v.SnapBrushToMirror();
     EraseAt(v.m_brushHit.x, v.m_brushHit.y, v.m_brushHit.z);
     Redraw();
@@ -113,7 +115,9 @@ void Draw::OnLMouseDown(int x, int y) {
       LogF("Start loft line %d\n", m_strokes.FindSelected());
     }
   }
-  if (add) {
+  // A press over an opening of the scan starts its stroke as on the wall,
+  // with no point of what shows through; the motions add the first.
+  if (add && picked > 0) {
     v.SnapBrushToMirror();
     AppendHit(m_strokes, v.m_brushHit, KindOfMode(m_mode));
     ColourByKind(CurrentStroke());
@@ -136,7 +140,7 @@ void Draw::OnMouseMove(int x, int y) {
     return;
   }
   int hit = 0;
-  if (loaded && !m_api->IsNavigating()) hit = Pick(x, y);
+  if (loaded && !m_api->IsNavigating()) hit = Pick(x, y) > 0;
   if (!keys.alt && m_sizeDragActive && m_buttonState == 0) {
     const int size = x + m_sizeDragStartSize - m_sizeDragStartX;
     if (size >= 1 && size <= 1000) {
@@ -249,7 +253,7 @@ void Draw::OnMouseMove(int x, int y) {
 
 void Draw::SnapOnRelease(int x, int y) {
   QvView& v = *m_view;
-  if (Pick(x, y)) {
+  if (Pick(x, y) > 0) {
     const QvVertex hit = v.m_brushHit;
     float previewDistance = 1000.0f;
     int line = -1, point = -1;
@@ -280,7 +284,7 @@ void Draw::SnapOnRelease(int x, int y) {
 
 void Draw::MergeOnRelease(int x, int y) {
   QvView& v = *m_view;
-  if (!Pick(x, y)) return;
+  if (Pick(x, y) <= 0) return;
   int line = -1, point = -1;
   m_strokes.FindNearestLineEnd(v.m_brushHit.x, v.m_brushHit.y, v.m_brushHit.z, line, point, -1, 0,
                                nullptr);
@@ -349,7 +353,7 @@ void Draw::OnRMouseDown(int x, int y) {
   QvTool::OnRMouseDown(x, y);
   m_buttonState = 2;
   if (KeysNow().alt || !m_view || !m_view->m_referenceLoaded) return;
-  if (Pick(x, y)) {
+  if (Pick(x, y) > 0) {
     const QvVertex& hit = m_view->m_brushHit;
     m_strokes.SelectNearestLine(hit.x, hit.y, hit.z);
     LogF("Select line %d\n", m_strokes.FindSelected());

@@ -1,8 +1,12 @@
 // Draw's stages for line and loft strokes: loft patches between the line
 // strokes a loft stroke crosses, chains of vertices at the crossings of the
 // other line strokes, and evenly sampled chains along uncrossed strokes.
+#include <cmath>
+#include <vector>
+
 #include "scene/QvEditStep.h"
 #include "tools/Draw.h"
+#include "tools/QvSeenSurface.h"
 #include "view/QvView.h"
 
 namespace {
@@ -104,14 +108,30 @@ void Draw::DetectAndLoft(int commit) {
 void Draw::LoftBetween(int previous, int stroke) {
   QvView& v = *m_view;
   const int base = v.m_numVertices;
+  std::vector<QvVertex> samples;
   for (int k = 0; k < m_numPoints; ++k) {
     QvSketchPoint sample;
     m_strokes.SampleLine(stroke, Fraction(k, m_numPoints), sample, 0);
     QvVertex point(sample.x, sample.y, sample.z);
     point.nx = sample.nx, point.ny = sample.ny, point.nz = sample.nz;
+    samples.push_back(point);
+  }
+  // The row's points lie on the surface seen where it was drawn, a chord's
+  // sag off it between them: a sample goes to the nearest seen point only
+  // within a quarter of the row's spacing. Farther off the row crosses a
+  // hole of the scan, and the sample stays where the wall would be rather
+  // than bunch up on the hole's rim.
+  float spacing = 0.0f;
+  for (size_t k = 1; k < samples.size(); ++k)
+    spacing += std::sqrt(QvVertex::Distance2(samples[k], samples[k - 1]));
+  if (samples.size() > 1) spacing /= static_cast<float>(samples.size() - 1);
+  const float reach2 = 0.0625f * spacing * spacing;
+  for (int k = 0; k < m_numPoints; ++k) {
+    const QvVertex& point = samples[static_cast<size_t>(k)];
     // Where no surface is in reach the sample stays where it is.
     QvVertex onSurface = point;
-    v.ConformVertex(point, &onSurface);
+    if (QvConformSeen(v, point, &onSurface) >= 0 && QvVertex::Distance2(onSurface, point) > reach2)
+      onSurface = point;
     AddVertex(onSurface.x, onSurface.y, onSurface.z, onSurface.nx, onSurface.ny, onSurface.nz);
     if (k > 0) AddEdge(base + k, base + k - 1);
   }

@@ -8,7 +8,10 @@
 #include "geometry/QvGeom.h"
 #include "geometry/QvObjModel.h"
 #include "geometry/QvOctree.h"
+#include "geometry/QvSurfaceExposure.h"
 #include "tools/Draw.h"
+#include "tools/QvGapWalk.h"
+#include "tools/QvSeenSurface.h"
 #include "view/QvView.h"
 
 namespace {
@@ -187,6 +190,7 @@ void DrawSection::CreateStabs(int x0, int y0, int x1, int y1) {
     octree->rayMode = RAYMODE_AHEAD;
     octree->cull = 0;
   }
+  const QvSurfaceExposure* exposure = octree ? view.Exposure() : nullptr;
   QvVertex eye;
   view.GetCameraPosition(eye);
   m_traceCamera = FromVertex(eye);
@@ -215,6 +219,9 @@ void DrawSection::CreateStabs(int x0, int y0, int x1, int y1) {
       hits.clear();
       octree->RayCastAll(origin, along, hits);
       for (const QvOctreeHit& h : hits) {
+        // A wall seen from no side (a shell inside a limb, the hidden
+        // side of a garment's thickness) is no part of the section.
+        if (exposure && exposure->Sides(h.triangle) == 0) continue;
         const DrawVec3 p = Vec(h.point[0], h.point[1], h.point[2]);
         if (StabPointExists(p)) continue;
         const QvObjTriangle& tri = model->triangles[static_cast<size_t>(h.triangle)];
@@ -224,8 +231,11 @@ void DrawSection::CreateStabs(int x0, int y0, int x1, int y1) {
           const DrawVec3 c = vertexNormal(static_cast<int>(tri.vertexIndices[k]));
           n = Add(n, Vec(c.x * w[k], c.y * w[k], c.z * w[k]));
         }
+        n = Normalize(n);
+        float turned[3] = {n.x, n.y, n.z};
+        QvTurnToSeenSide(view, h.triangle, turned);
         stab.position.push_back(p);
-        stab.normal.push_back(Normalize(n));
+        stab.normal.push_back(Vec(turned[0], turned[1], turned[2]));
         for (std::vector<int>* links :
              {&stab.predecessor, &stab.successor, &stab.previousStab, &stab.nextStab, &stab.chain})
           links->push_back(-1);
@@ -421,20 +431,29 @@ void DrawSection::StepWalkers() {
     const float forward[3] = {w.direction.x, w.direction.y, w.direction.z};
     float point[3] = {0, 0, 0}, along[3] = {0, 0, 0}, best = 0.0f;
     int triangle = -1;
-    const int found = octree && model
-                          ? octree->RayCastRing(start, up, forward, m_stabDistance, kRingSteps,
-                                                point, along, &triangle, &best)
-                          : 0;
+    const int found = octree && model ? QvRingCastSeen(*m_view, start, up, forward, m_stabDistance,
+                                                       kRingSteps, point, along, &triangle, &best)
+                                      : 0;
     const DrawVec3 q = Vec(point[0], point[1], point[2]);
     if (!found || triangle < 0 || !(Distance(q, w.position) > 0.0f)) {
+      // Across a hole or a slot of the scan the walk goes on round the
+      // section where the wall would be, for a while.
+      DrawVec3 across;
+      if (w.gapSteps < kMaxGapSteps && StepAcrossGap(static_cast<int>(i), across)) {
+        ++w.gapSteps;
+        w.direction = Normalize(Sub(across, w.position));
+        w.position = across;
+        QvSketchLine* line = m_walked.GetLine(static_cast<int>(i));
+        if (line) line->AddPoint(MakePoint(w.position, w.normal));
+        continue;
+      }
       w.finished = 1;
       continue;
     }
-    DrawVec3 m;
-    const QvObjTriangle& tri = model->triangles[static_cast<size_t>(triangle)];
-    const size_t fn = 3 * static_cast<size_t>(tri.facetNormalIndex);
-    if (tri.facetNormalIndex > 0 && fn + 2 < model->facetNormals.size())
-      m = Vec(model->facetNormals[fn], model->facetNormals[fn + 1], model->facetNormals[fn + 2]);
+    w.gapSteps = 0;
+    float seen[3];
+    QvSeenNormal(*m_view, triangle, seen);
+    const DrawVec3 m = Vec(seen[0], seen[1], seen[2]);
     w.position = ProjectOntoSectionPlane(q);
     w.normal = Sub(ProjectOntoSectionPlane(Add(w.position, m)), w.position);
     w.direction = Sub(ProjectOntoSectionPlane(Add(w.position, Vec(along[0], along[1], along[2]))),
@@ -442,6 +461,41 @@ void DrawSection::StepWalkers() {
     QvSketchLine* line = m_walked.GetLine(static_cast<int>(i));
     if (line) line->AddPoint(MakePoint(w.position, m));
   }
+}
+
+bool DrawSection::StepAcrossGap(int walker, DrawVec3& next) const {
+  const DrawSectionWalker& w = m_walkers[static_cast<size_t>(walker)];
+  // The walker's own points, newest first, then the chain it started from,
+  // from the end it started at.
+  constexpr size_t kFitted = 40;
+  std::vector<QvVertex> fitted;
+  const QvSketchLine* walked = m_walked.GetLine(walker);
+  if (walked)
+    for (size_t k = walked->points.size(); k-- > 0 && fitted.size() < kFitted;)
+      fitted.emplace_back(walked->points[k].x, walked->points[k].y, walked->points[k].z);
+  const QvSketchLine* chain = w.start >= 0 ? m_sections.GetLine(w.start) : nullptr;
+  if (chain && !chain->points.empty() && walked && !walked->points.empty()) {
+    const QvSketchPoint& first = walked->points.front();
+    const QvSketchPoint& a = chain->points.front();
+    const QvSketchPoint& b = chain->points.back();
+    auto d2 = [&first](const QvSketchPoint& p) {
+      const float dx = p.x - first.x, dy = p.y - first.y, dz = p.z - first.z;
+      return dx * dx + dy * dy + dz * dz;
+    };
+    const bool fromBack = d2(b) <= d2(a);
+    const size_t n = chain->points.size();
+    for (size_t k = 0; k < n && fitted.size() < kFitted; ++k) {
+      const QvSketchPoint& p = chain->points[fromBack ? n - 1 - k : k];
+      fitted.emplace_back(p.x, p.y, p.z);
+    }
+  }
+  QvVertex at;
+  if (!QvStepRoundWalk(fitted, QvVertex(m_traceCamera.x, m_traceCamera.y, m_traceCamera.z),
+                       QvVertex(m_planeNormal.x, m_planeNormal.y, m_planeNormal.z),
+                       QvVertex(w.position.x, w.position.y, w.position.z), m_stabDistance, at))
+    return false;
+  next = ProjectOntoSectionPlane(Vec(at.x, at.y, at.z));
+  return true;
 }
 
 void DrawSection::CopyWalkedLines() {

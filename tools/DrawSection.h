@@ -39,6 +39,7 @@ struct DrawSectionWalker {
   DrawVec3 position, normal, direction;
   int finished = 0;
   int start = -1;  // the chain it started from
+  int gapSteps = 0;  // steps taken in a row across a gap in the wall
 };
 
 class DrawSection {
@@ -46,6 +47,9 @@ class DrawSection {
   // Stroke kind marker of the strokes made here: line value 9.
   static constexpr int kSectionMark = 55;
   static constexpr int kMaxWalkPasses = 500;
+  // The most steps a walker takes across one gap of the wall before it
+  // gives up there (an open end has no wall to come back to).
+  static constexpr int kMaxGapSteps = 60;
 
   // Traces the screen line from (x0, y0) to (x1, y1), window pixels with y
   // measured upwards, and appends the section strokes to the stroke sketch.
@@ -66,6 +70,8 @@ class DrawSection {
   void StepWalkers();
   int CountActiveWalkers() const;
   bool WalkerCollides(int walker) const;
+  // Where the walker goes on round the section across a gap in the wall.
+  bool StepAcrossGap(int walker, DrawVec3& next) const;
   DrawVec3 ProjectOntoSectionPlane(const DrawVec3& p) const;
   void CopyWalkedLines();
   void ClearWalkData();

@@ -3,11 +3,14 @@
 // its start; each closed walk is resampled into a ring of vertices, and the
 // rings of one stroke are joined point by point into a tube of quads.
 #include <cmath>
+#include <vector>
 
 #include "geometry/QvObjModel.h"
 #include "geometry/QvOctree.h"
 #include "scene/QvEditStep.h"
 #include "tools/Draw.h"
+#include "tools/QvGapWalk.h"
+#include "tools/QvSeenSurface.h"
 #include "view/QvView.h"
 
 namespace {
@@ -50,6 +53,26 @@ DrawPoint IntoPlane(const DrawPoint& v, const DrawPoint& normal) {
   return r;
 }
 
+// The next point a step on from a walker's last round the circle its last
+// points on the wall lie on.
+bool StepRoundWalk(const DrawWalker& w, float step, DrawPoint& next) {
+  constexpr size_t kFitted = 40;
+  std::vector<QvVertex> fitted;
+  for (size_t i = w.path.size(); i-- > 0 && fitted.size() < kFitted;) {
+    if (i > w.onWall.size() || (i > 0 && !w.onWall[i - 1])) continue;
+    fitted.emplace_back(w.path[i].x, w.path[i].y, w.path[i].z);
+  }
+  const DrawPoint& last = w.path.back();
+  QvVertex at;
+  if (!QvStepRoundWalk(fitted, QvVertex(w.planePoint.x, w.planePoint.y, w.planePoint.z),
+                       QvVertex(w.planeNormal.x, w.planeNormal.y, w.planeNormal.z),
+                       QvVertex(last.x, last.y, last.z), step, at))
+    return false;
+  next = last;
+  next.x = at.x, next.y = at.y, next.z = at.z;
+  return true;
+}
+
 DrawPoint FromSketch(const QvSketchPoint& p) {
   DrawPoint r;
   r.x = p.x, r.y = p.y, r.z = p.z;
@@ -63,23 +86,33 @@ DrawPoint Normal(const QvSketchPoint& p) {
   return r;
 }
 
+// How many points of a closed walk make one lap: up to where it first
+// comes back nearest its start. A walk whose way across a hole passed its
+// start a little too far off to end there goes round again, and a ring
+// sampled over both laps would fold over itself.
+size_t OneLap(const std::vector<DrawPoint>& path, float step) {
+  const float away2 = 16.0f * step * step;
+  bool left = false;
+  size_t best = path.size();
+  float bestD2 = 0.0f;
+  for (size_t i = 1; i < path.size(); ++i) {
+    const float d2 = Distance2(path[i], path[0]);
+    if (!left) {
+      left = d2 > away2;
+      continue;
+    }
+    if (d2 <= away2) {
+      if (best == path.size() || d2 < bestD2) best = i, bestD2 = d2;
+    } else if (best != path.size()) {
+      return best + 1;  // back by its start, and away again
+    }
+  }
+  return path.size();
+}
+
 int Percent(int i, int count) {
   return count > 0 ? static_cast<int>(static_cast<float>(i) * 100.0f / static_cast<float>(count))
                    : 0;
-}
-
-// The facet normal of a reference triangle; zero when it has none.
-DrawPoint FacetNormal(const QvObjModel* model, int triangle) {
-  DrawPoint r;
-  if (!model || triangle < 0 || static_cast<size_t>(triangle) >= model->triangles.size()) return r;
-  const QvObjTriangle& tri = model->triangles[static_cast<size_t>(triangle)];
-  const size_t n = 3 * static_cast<size_t>(tri.facetNormalIndex);
-  if (tri.facetNormalIndex > 0 && n + 2 < model->facetNormals.size()) {
-    r.x = model->facetNormals[n];
-    r.y = model->facetNormals[n + 1];
-    r.z = model->facetNormals[n + 2];
-  }
-  return r;
 }
 
 }  // namespace
@@ -166,8 +199,12 @@ void Draw::ProcessSweeps(int commit) {
     QvSketch loops, resampled;
     for (int i : members) {
       loops.AddLine(2.0f, 3, nullptr);
-      for (const DrawPoint& p : m_walkers[i].path)
+      const std::vector<DrawPoint>& path = m_walkers[i].path;
+      const size_t lap = OneLap(path, m_treshold);
+      for (size_t k = 0; k < lap; ++k) {
+        const DrawPoint& p = path[k];
         loops.AddPoint(p.x, p.y, p.z, p.nx, p.ny, p.nz, 1.0f, 1.0f, 1.0f, 0, nullptr);
+      }
     }
     // Loops walked in opposite senses are turned alike, so that the edges
     // between rings join corresponding points.
@@ -272,10 +309,29 @@ void Draw::Walk() {
     const float forward[3] = {w.direction.x, w.direction.y, w.direction.z};
     float point[3] = {0.0f, 0.0f, 0.0f}, along[3] = {0.0f, 0.0f, 0.0f}, best = 0.0f;
     int triangle = -1;
-    const int found = v.m_octree && v.m_octree->RayCastRing(start, up, forward, m_treshold, 20,
-                                                            point, along, &triangle, &best);
+    // Seen sides only: a shell behind the wall, or the inside of the limb
+    // through a hole, is no step of the walk, and a patch wound the other
+    // way is walked over like the rest.
+    bool plain = true;
+    int found = QvRingCastSeen(v, start, up, forward, m_treshold, 20, point, along, &triangle,
+                               &best, &plain);
+    // At the rim of a hole the nearest wall the ring meets may lie behind:
+    // a step back against the way the last steps went is no step round the
+    // limb.
+    const size_t walked = w.path.size();
+    if (!plain && found && walked >= 2) {
+      DrawPoint next;
+      next.x = point[0], next.y = point[1], next.z = point[2];
+      const size_t back = walked > 6 ? walked - 6 : 0;
+      const DrawPoint before = IntoPlane(Sub(w.path[walked - 1], w.path[back]), w.planeNormal);
+      const DrawPoint ahead = IntoPlane(Sub(next, w.path[walked - 1]), w.planeNormal);
+      if (Dot(before, ahead) < 0.0f) found = 0;
+    }
     if (found) {
-      const DrawPoint hitNormal = FacetNormal(v.m_reference, triangle);
+      float seen[3];
+      QvSeenNormal(v, triangle, seen);
+      DrawPoint hitNormal;
+      hitNormal.x = seen[0], hitNormal.y = seen[1], hitNormal.z = seen[2];
       DrawPoint position;
       position.x = point[0], position.y = point[1], position.z = point[2];
       // Into the walker's plane, along the plane normal.
@@ -289,18 +345,28 @@ void Draw::Walk() {
       direction.x = along[0], direction.y = along[1], direction.z = along[2];
       w.direction = IntoPlane(direction, w.planeNormal);
       w.directions.push_back(w.direction);
+      w.onWall.push_back(1);
     } else {
       Log("Alternate walk...\n");
       QvVertex ahead(w.position.x + m_treshold * w.direction.x,
                      w.position.y + m_treshold * w.direction.y,
                      w.position.z + m_treshold * w.direction.z);
       ahead.nx = w.position.nx, ahead.ny = w.position.ny, ahead.nz = w.position.nz;
-      // Where no surface is in reach the step stays straight.
+      // Across a hole or a slot of the scan the walk goes on round the
+      // circle its steps on the wall so far lie on, where the wall would
+      // be, until the wall is there to walk on again; the nearest seen
+      // surface a step ahead is taken only when it lies close (not the
+      // hole's rim behind).
+      DrawPoint next;
+      if (StepRoundWalk(w, m_treshold, next)) ahead.x = next.x, ahead.y = next.y, ahead.z = next.z;
       QvVertex onSurface = ahead;
-      v.ConformVertex(ahead, &onSurface);
+      const bool close = QvConformSeen(v, ahead, &onSurface) >= 0 &&
+                         QvVertex::Distance2(onSurface, ahead) <= 0.25f * m_treshold * m_treshold;
+      if (!close) onSurface = ahead;
       w.position.x = onSurface.x, w.position.y = onSurface.y, w.position.z = onSurface.z;
       w.position.nx = onSurface.nx, w.position.ny = onSurface.ny, w.position.nz = onSurface.nz;
       w.directions.push_back(w.direction);
+      w.onWall.push_back(close ? 1 : 0);
     }
     w.path.push_back(w.position);
   }

@@ -179,7 +179,7 @@ void SimpleCreate::OnLMouseDown(int x, int y) {
     return;
   }
   QvView& v = *m_view;
-  v.PickSurfaceUnderCursor(x, y);
+  v.PickSeenSurfaceUnderCursor(x, y);
   if (!v.m_brushHitValid) {
     m_buttonState = 1;
     return;
@@ -414,7 +414,7 @@ void SimpleCreate::OnMouseMove(int x, int y) {
   QvView& v = *m_view;
   SanitizeChain();
   if ((v.m_buttonDown == 1 || v.m_buttonDown == 3) && v.m_numVertices > 0 && !m_dragEnded) {
-    v.PickSurfaceUnderCursor(x, y);
+    v.PickSeenSurfaceUnderCursor(x, y);
     if (!v.m_brushHitValid) return;
     auto place = [&](int index, const QvVertex& at) {
       QvVertex& q = v.m_vertices[index];
@@ -435,7 +435,7 @@ void SimpleCreate::OnMouseMove(int x, int y) {
   }
   if (m_buttonState != 0) return;
   if (!keys.ctrl && !keys.shift) return;
-  v.PickSurfaceUnderCursor(x, y);
+  v.PickSeenSurfaceUnderCursor(x, y);
   if (!v.m_brushHitValid || v.m_numVertices < 1) return;
   if (keys.ctrl) {
     const QvJoinTarget join = QvFindJoinTarget(v, v.m_brushHit);

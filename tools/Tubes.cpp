@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "geometry/QvObjModel.h"
@@ -73,14 +74,26 @@ std::vector<QvOctreeHit> Crossings(const QvOctree& octree, const QvVertex& from,
   return crossings;
 }
 
-// The first of the crossings; the hit flag is 0 when nothing lies ahead.
-QvOctreeHit FirstCrossing(const QvOctree& octree, const QvVertex& from, const QvVertex& dir,
-                          float skip) {
-  const std::vector<QvOctreeHit> crossings = Crossings(octree, from, dir, skip);
-  return crossings.empty() ? QvOctreeHit() : crossings.front();
-}
-
 QvVertex HitPoint(const QvOctreeHit& h) { return QvVertex(h.point[0], h.point[1], h.point[2]); }
+
+// Directions round a point in a plane that tell whether the space there is
+// open to the outside; 15 degrees apart, so that a gap between two parts
+// that nearly touch still shows between them.
+constexpr int kOpenDirections = 24;
+// Points along a ray that tell whether it crosses open space: a gap between
+// two parts narrower than one in this many of the ray's length may go
+// unseen.
+constexpr int kBackProbes = 64;
+
+// Where between the two crossings a ray out of a part's back looks for the
+// open space before a part behind, as parts of the way.
+constexpr float kGapProbes[] = {0.02f, 0.06f, 0.15f, 0.3f, 0.5f};
+
+// How far the fronts of two neighbouring samples must turn toward each
+// other to show a valley between two parts: the cosines of their normals
+// with the line between them differ by this much (over a round part's
+// front they grow along the line).
+constexpr float kValley = 0.8f;
 
 // The surface's normal at the hit, turned to the side `outward` names. Which
 // way a triangle is wound says nothing here (references come inside out or
@@ -88,7 +101,8 @@ QvVertex HitPoint(const QvOctreeHit& h) { return QvVertex(h.point[0], h.point[1]
 // the facet's side, and the facet's own for a corner whose normal strays far
 // from it (averaged over triangles wound against each other). Not
 // renormalised; the facet's alone when the model has no corner normals.
-QvVertex OutwardNormalAt(const QvObjModel& model, const QvOctreeHit& h, const QvVertex& outward) {
+QvVertex OutwardNormalAt(const QvObjModel& model, const QvOctreeHit& h, const QvVertex& outward,
+                         bool facetOnly = false) {
   const QvObjTriangle& tri = model.triangles[static_cast<size_t>(h.triangle)];
   QvVertex corner[3];
   for (int k = 0; k < 3; ++k) {
@@ -98,6 +112,7 @@ QvVertex OutwardNormalAt(const QvObjModel& model, const QvOctreeHit& h, const Qv
   }
   QvVertex facet = Normalize(Cross(Sub(corner[1], corner[0]), Sub(corner[2], corner[0])));
   if (QvVertex::Dot(facet, outward) < 0.0f) facet = Scale(facet, -1.0f);
+  if (facetOnly) return facet;
   const float w[3] = {1.0f - h.u - h.v, h.u, h.v};
   QvVertex mix;
   for (int k = 0; k < 3; ++k) {
@@ -257,6 +272,7 @@ void Tubes::FinishStroke(int x, int y) {
   s.a = m_a;
   s.b = m_b;
   s.d = m_d;
+  SeenOutline(s);
   m_sections.push_back(s);
 }
 
@@ -286,12 +302,21 @@ void Tubes::OnRMouseUp(int x, int y) {
 int Tubes::SampleStroke() {
   m_samples.clear();
   m_hits.clear();
+  m_fronts.clear();
+  m_frontNormals.clear();
   const TubePixel s = m_strokeStart, e = m_strokeEnd;
   const int dx = e.x - s.x, dy = e.y - s.y;
   const bool alongX = std::abs(dy) < std::abs(dx);
   const TubePixel lo = alongX ? (s.x <= e.x ? s : e) : (s.y <= e.y ? s : e);
   const TubePixel hi = alongX ? (s.x <= e.x ? e : s) : (s.y <= e.y ? e : s);
   if (alongX ? lo.x == hi.x : lo.y == hi.y) return 0;
+  // The plane the part's section lies in, for telling its outer wall from
+  // an inner one: across the view along the stroke, and into the view.
+  const QvVertex right = ModelviewRow(*m_view, 0), up = ModelviewRow(*m_view, 1);
+  m_sampleAcross =
+      Normalize(Add(Scale(right, static_cast<float>(dx)), Scale(up, static_cast<float>(dy))));
+  m_sampleSight = Normalize(Cross(up, right));
+
   std::vector<QvVertex> midpoints;
   std::vector<float> depths;
   for (int t = alongX ? lo.x : lo.y; t < (alongX ? hi.x : hi.y); t += kSampleStep) {
@@ -306,9 +331,12 @@ int Tubes::SampleStroke() {
     m_samples.push_back(p);
     QvVertex point;
     float depth = 0.0f;
-    m_hits.push_back(PickSurfaceAt(p.x, p.y, point, &depth));
+    QvVertex front;
+    m_hits.push_back(PickSurfaceAt(p.x, p.y, point, &depth, &front));
+    m_frontNormals.push_back(QvVertex(front.nx, front.ny, front.nz));
     midpoints.push_back(point);
     depths.push_back(depth);
+    m_fronts.push_back(front);
   }
   // The hit nearest the stroke's middle shows the part drawn across. A
   // sample that looked in through a hole in the part's surface has its
@@ -338,6 +366,27 @@ int Tubes::SampleStroke() {
   int first = seed, last = seed;
   std::vector<char> passed(m_samples.size(), 0);
   PartRun(midpoints, depths, seedInside, first, last, passed);
+  m_seen.clear();
+  float thickest = 0.0f;
+  for (int i = first; i <= last; ++i)
+    if (!passed[static_cast<size_t>(i)])
+      thickest = std::max(thickest, depths[static_cast<size_t>(i)]);
+  for (int i = first; i <= last; ++i) {
+    const size_t at = static_cast<size_t>(i);
+    if (!m_hits[at]) continue;
+    // A sample that looked in through a hole still lies across the part.
+    SeenSample seen;
+    seen.front = m_fronts[at];
+    seen.inPart = !passed[at];
+    seen.hasBack = seen.inPart && depths[at] > 0.0f;
+    seen.back = Add(seen.front, Scale(Sub(midpoints[at], seen.front), 2.0f));
+    // The part may run on past the stroke's last sample: where it is as
+    // thick there as anywhere under the stroke (a round part thins toward
+    // its outline, which the stroke then passed).
+    seen.strokeEnd =
+        (i == 0 || i + 1 == static_cast<int>(m_samples.size())) && !(depths[at] < 0.75f * thickest);
+    m_seen.push_back(seen);
+  }
   QvVertex sum;
   long sumX = 0, sumY = 0;
   int count = 0;
@@ -374,11 +423,26 @@ void Tubes::PartRun(const std::vector<QvVertex>& midpoints, const std::vector<fl
     float jump = radius;
     if (depth > 0.0f) jump = std::min(jump, std::max(0.5f * depth, 2.0f * across));
     if (std::fabs(along) > jump) return false;
+    // Two round parts side by side at one depth meet in a valley: the front
+    // of the one turns toward the other, the next sample's front back
+    // toward the first. Holes facing each other across the gap leave no
+    // surface between them to tell.
+    const QvVertex fromFront = m_fronts[static_cast<size_t>(from)];
+    QvVertex over = Sub(m_fronts[static_cast<size_t>(to)], fromFront);
+    over = Sub(over, Scale(toViewer, QvVertex::Dot(over, toViewer)));
+    if (QvVertex::Length(over) > 0.0f) {
+      over = Normalize(over);
+      if (QvVertex::Dot(m_frontNormals[static_cast<size_t>(from)], over) -
+              QvVertex::Dot(m_frontNormals[static_cast<size_t>(to)], over) >
+          kValley)
+        return false;
+    }
     // A gap narrower than the step shows in no sample; at one depth (the
     // next finger seen from behind the hand) only the surface between the
     // two tells the parts apart.
-    return !SurfaceBetween(midpoints[static_cast<size_t>(from)],
-                           midpoints[static_cast<size_t>(to)]);
+    return !SurfaceBetween(
+        midpoints[static_cast<size_t>(from)], midpoints[static_cast<size_t>(to)],
+        !(depths[static_cast<size_t>(from)] > 0.0f) || !(depths[static_cast<size_t>(to)] > 0.0f));
   };
   // Inside a part, a sample that looked in through a hole in its surface
   // (no back behind the inside of the part's back, or a midpoint outside
@@ -396,7 +460,9 @@ void Tubes::PartRun(const std::vector<QvVertex>& midpoints, const std::vector<fl
         end = to;
         continue;
       }
-      if (!seedInside || !m_hits[i] || InsidePart(midpoints[i], depths[i])) break;
+      // Seen right through (holes in front and back facing each other), the
+      // part shows nothing either: the run goes on past that too.
+      if (!seedInside || (m_hits[i] && InsidePart(midpoints[i], depths[i]))) break;
       passed[i] = 1;
     }
   }
@@ -412,20 +478,91 @@ bool Tubes::InsidePart(const QvVertex& p, float depth) const {
                             QvVertex(0, -1, 0), QvVertex(0, 0, 1),  QvVertex(0, 0, -1)};
   int odd = 0;
   for (const QvVertex& dir : axes) odd += Crossings(*octree, p, dir, 1e-4f * depth).size() % 2;
-  return odd > 3;
+  // Behind an inner wall (a shell inside, a garment's thickness) the rays
+  // cross it too and the count is even: shut in on every side, the point
+  // lies in the part all the same.
+  return odd > 3 || !OpenAt(p, m_sampleAcross, m_sampleSight);
 }
 
-bool Tubes::SurfaceBetween(const QvVertex& from, const QvVertex& to) const {
+bool Tubes::OpenAt(const QvVertex& p, const QvVertex& e1, const QvVertex& e2) const {
+  const QvOctree* octree = m_view->m_octree;
+  if (!octree || !(QvVertex::Length(e1) > 0.0f) || !(QvVertex::Length(e2) > 0.0f)) return true;
+  QvRaySettings settings = octree->Settings();
+  settings.rayMode = RAYMODE_AHEAD;
+  settings.cull = 0;
+  settings.maxDistance = 1e7f;
+  const float origin[3] = {p.x, p.y, p.z};
+  std::vector<QvVertex> directions;
+  for (int k = 0; k < kOpenDirections; ++k) {
+    const float angle = 360.0f * kDegrees * static_cast<float>(k) / kOpenDirections;
+    directions.push_back(Add(Scale(e1, std::cos(angle)), Scale(e2, std::sin(angle))));
+  }
+  // A line through p clear of the surface both ways.
+  std::vector<char> clear(directions.size(), 0);
+  for (size_t k = 0; k < directions.size(); ++k) {
+    const float along[3] = {directions[k].x, directions[k].y, directions[k].z};
+    clear[k] = !octree->RayCastAny(settings, origin, along);
+    if (k >= directions.size() / 2 && clear[k] && clear[k - directions.size() / 2]) return true;
+  }
+  // Or some ray clear, and most crossing the surface an even number of
+  // times.
+  if (std::find(clear.begin(), clear.end(), 1) == clear.end()) return false;
+  int odd = 0;
+  for (size_t k = 0; k < directions.size(); ++k)
+    if (!clear[k]) odd += Crossings(*octree, p, directions[k], 0.0f).size() % 2;
+  return 2 * odd < kOpenDirections;
+}
+
+int Tubes::OuterWall(const std::vector<QvOctreeHit>& crossings, const QvVertex& from,
+                     const QvVertex& u, const QvVertex& e1, const QvVertex& e2) const {
+  // Counted from the far end, a crossing followed by an even number of
+  // others leads outside: into the open, or into the space round a closed
+  // part beyond, or into the cavity behind an inner wall. Only the open
+  // space tells which: the cavity is shut in by the outer wall on every
+  // side, the space between two parts is not.
+  const int count = static_cast<int>(crossings.size());
+  for (int i = (count - 1) % 2; i < count; i += 2) {
+    if (i == count - 1) return i;
+    const float between =
+        0.5f * (crossings[static_cast<size_t>(i)].t + crossings[static_cast<size_t>(i + 1)].t);
+    if (OpenAt(Add(from, Scale(u, between)), e1, e2)) return i;
+  }
+  return -1;
+}
+
+QvOctreeHit Tubes::WallAlong(const QvVertex& from, const QvVertex& u, float skip,
+                             const QvVertex& e1, const QvVertex& e2) const {
+  const QvOctree* octree = m_view->m_octree;
+  if (!octree) return QvOctreeHit();
+  const std::vector<QvOctreeHit> crossings = Crossings(*octree, from, u, skip);
+  const int wall = OuterWall(crossings, from, u, e1, e2);
+  return wall < 0 ? QvOctreeHit() : crossings[static_cast<size_t>(wall)];
+}
+
+bool Tubes::SurfaceBetween(const QvVertex& from, const QvVertex& to, bool endOnSurface) const {
   const QvOctree* octree = m_view->m_octree;
   const float length = std::sqrt(QvVertex::Distance2(from, to));
   if (!octree || !(length > 0.0f)) return false;
   // Either end may lie on the surface itself (a part without a back).
   const float skip = 1e-3f * length;
-  const QvOctreeHit next = FirstCrossing(*octree, from, Scale(Sub(to, from), 1.0f / length), skip);
-  return next.hit && next.t < length - skip;
+  const QvVertex dir = Scale(Sub(to, from), 1.0f / length);
+  std::vector<QvOctreeHit> crossings = Crossings(*octree, from, dir, skip);
+  while (!crossings.empty() && !(crossings.back().t < length - skip)) crossings.pop_back();
+  if (crossings.empty()) return false;
+  // From a point on a part without a back, any surface leads elsewhere.
+  if (endOnSurface) return true;
+  // Between two points inside parts, a wall inside one part (between its
+  // cavity behind an inner wall and the space round that) parts nothing:
+  // only a stretch of open space between two walls tells of two parts, or
+  // of one folded back on itself.
+  for (size_t k = 1; k < crossings.size(); ++k)
+    if (OpenAt(Add(from, Scale(dir, 0.5f * (crossings[k - 1].t + crossings[k].t))), m_sampleAcross,
+               m_sampleSight))
+      return true;
+  return false;
 }
 
-int Tubes::PickSurfaceAt(int x, int y, QvVertex& point, float* depth) {
+int Tubes::PickSurfaceAt(int x, int y, QvVertex& point, float* depth, QvVertex* front) {
   point = QvVertex();
   if (depth) *depth = 0.0f;
   QvView& v = *m_view;
@@ -437,6 +574,11 @@ int Tubes::PickSurfaceAt(int x, int y, QvVertex& point, float* depth) {
   v.m_backfaceCulling = culling;
   if (!v.m_brushHitValid) return 0;
   const QvVertex nearest = Point(v.m_brushHit);
+  if (front) {
+    *front = nearest;
+    const QvVertex n = FrontFacet(nearest);
+    front->nx = n.x, front->ny = n.y, front->nz = n.z;
+  }
   QvVertex back;
   if (!BackOfPart(nearest, back)) {
     point = nearest;
@@ -445,6 +587,29 @@ int Tubes::PickSurfaceAt(int x, int y, QvVertex& point, float* depth) {
   point = Scale(Add(nearest, back), 0.5f);
   if (depth) *depth = std::sqrt(QvVertex::Distance2(nearest, back));
   return 1;
+}
+
+QvVertex Tubes::FrontFacet(const QvVertex& front) {
+  QvView& v = *m_view;
+  if (!v.m_octree || !v.m_reference) return QvVertex();
+  QvVertex eye;
+  v.GetCameraPosition(eye);
+  const QvVertex sight = Sub(front, Point(eye));
+  const float distance = QvVertex::Length(sight);
+  if (!(distance > 0.0f)) return QvVertex();
+  const QvVertex dir = Scale(sight, 1.0f / distance);
+  // The triangle the view ray meets there; its corners' normals may stand
+  // for triangles wound against each other, its own plane does not.
+  QvRaySettings settings = v.m_octree->Settings();
+  settings.rayMode = RAYMODE_EITHER;
+  settings.cull = 0;
+  settings.maxDistance = 1e7f;
+  const float origin[3] = {front.x - dir.x * 1e-3f * distance, front.y - dir.y * 1e-3f * distance,
+                           front.z - dir.z * 1e-3f * distance};
+  const float along[3] = {dir.x, dir.y, dir.z};
+  QvOctreeHit hit;
+  if (!v.m_octree->RayCastHit(settings, origin, along, &hit) || !hit.hit) return QvVertex();
+  return OutwardNormalAt(*v.m_reference, hit, Scale(dir, -1.0f), true);
 }
 
 bool Tubes::BackOfPart(const QvVertex& front, QvVertex& back) {
@@ -462,10 +627,55 @@ bool Tubes::BackOfPart(const QvVertex& front, QvVertex& back) {
   // ray left through a hole in the back (or saw the inside of the back
   // through a hole in the front), and the part shows no back there.
   const std::vector<QvOctreeHit> beyond = Crossings(*v.m_octree, front, dir, 1e-5f * distance);
-  if (beyond.size() % 2 == 0) return false;
-  const QvOctreeHit& next = beyond.front();
-  back = Add(front, Scale(dir, next.t));
+  if (beyond.empty()) return false;
+  // The back is the part's outer wall, not an inner wall in front of it.
+  int wall = 0;
+  if (beyond.size() % 2 == 0) {
+    // Unless a part behind has a hole facing this one's back, through which
+    // the ray went in: the part lies just before the first crossing and
+    // the open just after it, however narrow the gap to the part behind.
+    const float t0 = beyond.front().t;
+    const float t1 = beyond.size() > 1 ? beyond[1].t : 2.0f * t0;
+    if (OpenAt(Add(front, Scale(dir, 0.5f * t0)), m_sampleAcross, dir)) return false;
+    bool open = false;
+    for (const float f : kGapProbes)
+      open = open || OpenAt(Add(front, Scale(dir, t0 + f * (t1 - t0))), m_sampleAcross, dir);
+    if (!open) return false;
+  } else {
+    wall = OuterWall(beyond, front, dir, m_sampleAcross, dir);
+  }
+  if (wall < 0) return false;
+  const float t = beyond[static_cast<size_t>(wall)].t;
+  // A part deeper than the stroke is long is suspect: the ray may have
+  // gone out through a hole in its back and in through one of a part
+  // behind.
+  QvVertex v1, v2, toViewer;
+  StrokeOnPlane(front, v1, v2, toViewer);
+  if (t * t > QvVertex::Distance2(v1, v2) && CrossesOpen(front, dir, t, m_sampleAcross))
+    return false;
+  back = Add(front, Scale(dir, t));
   return true;
+}
+
+bool Tubes::CrossesOpen(const QvVertex& from, const QvVertex& dir, float length,
+                        const QvVertex& side) const {
+  const QvOctree* octree = m_view->m_octree;
+  if (!octree) return false;
+  // Out through a hole in one part and in through a hole of another, a ray
+  // meets no surface between them; the open space shows sideways, where
+  // the rays either way cross the surface an even number of times and one
+  // of them none (a point in a part has its wall on both sides, a hole at
+  // most on one; in a cavity behind an inner wall both meet two walls).
+  const QvVertex other = Scale(side, -1.0f);
+  for (int k = 1; k < kBackProbes; ++k) {
+    const QvVertex p = Add(from, Scale(dir, length * static_cast<float>(k) / kBackProbes));
+    const size_t one = Crossings(*octree, p, side, 0.0f).size();
+    if (one % 2 != 0) continue;
+    const size_t two = Crossings(*octree, p, other, 0.0f).size();
+    if (two % 2 == 0 && (one == 0 || two == 0)) return true;
+    if (OpenAt(p, side, dir)) return true;
+  }
+  return false;
 }
 
 void Tubes::StrokeOnPlane(const QvVertex& through, QvVertex& v1, QvVertex& v2,
@@ -491,6 +701,54 @@ void Tubes::StrokeOnPlane(const QvVertex& through, QvVertex& v1, QvVertex& v2,
   onPlane(m_strokeEnd, v2);
 }
 
+void Tubes::SeenOutline(TubeSection& s) const {
+  s.seenLo[0] = s.seenLo[1] = s.seenHi[0] = s.seenHi[1] = 0.0f;
+  s.seenAcross = s.seenDepth = false;
+  bool back = false, openLo = false, openHi = false;
+  for (const SeenSample& seen : m_seen) {
+    const QvVertex f = Sub(seen.front, s.c);
+    const float x = QvVertex::Dot(f, s.a);
+    if (!s.seenAcross || x < s.seenLo[0]) s.seenLo[0] = x, openLo = seen.strokeEnd;
+    if (!s.seenAcross || x > s.seenHi[0]) s.seenHi[0] = x, openHi = seen.strokeEnd;
+    s.seenAcross = true;
+    if (!seen.inPart) continue;
+    const float y = QvVertex::Dot(f, s.d);
+    s.seenHi[1] = s.seenDepth ? std::max(s.seenHi[1], y) : y;
+    s.seenDepth = true;
+    if (!seen.hasBack) continue;
+    const float yb = QvVertex::Dot(Sub(seen.back, s.c), s.d);
+    s.seenLo[1] = back ? std::min(s.seenLo[1], yb) : yb;
+    back = true;
+  }
+  // Without a back the part's depth is not known: no bound behind.
+  if (!back) s.seenLo[1] = -1e30f;
+  // The samples lie a step apart: the outline runs on up to a step beyond
+  // the outermost, and the front and back between them.
+  const float pixels =
+      static_cast<float>(std::max(std::abs(s.end.x - s.start.x), std::abs(s.end.y - s.start.y)));
+  const float step = pixels > 0.0f ? 2.0f * s.r * kSampleStep / pixels : 0.0f;
+  s.seenSlack = 1.5f * step + 0.1f * (s.seenHi[0] - s.seenLo[0]);
+  s.seenDepthSlack = std::max(
+      s.seenSlack, 0.25f * (s.seenHi[1] - std::max(s.seenLo[1], s.seenHi[1] - 4.0f * s.r)));
+  // Where the part still lies under the stroke's end it may run on beyond.
+  if (openLo) s.seenLo[0] = -1e30f;
+  if (openHi) s.seenHi[0] = 1e30f;
+}
+
+bool Tubes::RunsOn(const TubeSection& s, float side) const {
+  return side > 0.0f ? s.seenHi[0] > 1e29f : side < 0.0f ? s.seenLo[0] < -1e29f : false;
+}
+
+bool Tubes::Seen(const TubeSection& s, const QvVertex& p) const {
+  const QvVertex q = Sub(p, s.c);
+  const float x = QvVertex::Dot(q, s.a), y = QvVertex::Dot(q, s.d);
+  if (s.seenAcross && (x < s.seenLo[0] - s.seenSlack || x > s.seenHi[0] + s.seenSlack))
+    return false;
+  if (s.seenDepth && (y > s.seenHi[1] + s.seenDepthSlack || y < s.seenLo[1] - s.seenDepthSlack))
+    return false;
+  return true;
+}
+
 float Tubes::ComputeRadius() {
   QvView& v = *m_view;
   v.GetCameraPosition(m_eye);
@@ -506,12 +764,12 @@ float Tubes::ComputeRadius() {
   return r;
 }
 
-float Tubes::DepthAt(const QvVertex& c, const QvVertex& d, float r) const {
+float Tubes::DepthAt(const QvVertex& c, const QvVertex& a, const QvVertex& d, float r) const {
   const QvOctree* octree = m_view->m_octree;
   if (!octree) return 0.0f;
   const float skip = 1e-5f * r;
-  const QvOctreeHit front = FirstCrossing(*octree, c, d, skip);
-  const QvOctreeHit back = FirstCrossing(*octree, c, Scale(d, -1.0f), skip);
+  const QvOctreeHit front = WallAlong(c, d, skip, a, d);
+  const QvOctreeHit back = WallAlong(c, Scale(d, -1.0f), skip, a, d);
   return front.hit && back.hit ? front.t + back.t : 0.0f;
 }
 
@@ -524,9 +782,8 @@ bool Tubes::CentreInside(const std::vector<std::vector<QvOctreeHit>>& crossings)
   return 2 * odd > crossings.size();
 }
 
-bool Tubes::CastFromCentre(const QvVertex& c, const QvVertex& u, const QvOctreeHit& exit,
-                           float reach, float limit, const QvVertex& d, float side, QvVertex& p,
-                           QvVertex& n) const {
+bool Tubes::CastFromCentre(const TubeSection& s, const QvVertex& u, const QvOctreeHit& exit,
+                           float limit, float side, QvVertex& p, QvVertex& n) const {
   const QvView& v = *m_view;
   const QvOctree* octree = v.m_octree;
   const QvObjModel* model = v.m_reference;
@@ -539,11 +796,12 @@ bool Tubes::CastFromCentre(const QvVertex& c, const QvVertex& u, const QvOctreeH
   // The part runs on far beyond the stroke: the circle point lies inside it,
   // and the vertex goes to the nearer of its front and back, on the side of
   // the angle where the angle picks one.
-  const float skip = 1e-5f * reach;
-  const QvVertex q = Add(c, Scale(u, reach));
+  const float skip = 1e-5f * s.r;
+  const QvVertex q = Add(s.c, Scale(u, s.r));
+  const QvVertex& d = s.d;
   const QvVertex away = Scale(d, -1.0f);
-  const QvOctreeHit front = FirstCrossing(*octree, q, d, skip);
-  const QvOctreeHit back = FirstCrossing(*octree, q, away, skip);
+  const QvOctreeHit front = WallAlong(q, d, skip, s.a, d);
+  const QvOctreeHit back = WallAlong(q, away, skip, s.a, d);
   const bool toBack =
       !front.hit || (back.hit && (side < -0.01f || (side <= 0.01f && back.t < front.t)));
   const QvOctreeHit& out = toBack ? back : front;
@@ -595,12 +853,21 @@ std::vector<QvVertex> Tubes::PlaceRing(const TubeSection& s,
                                        int divisions, int step) {
   // How far out from the centre a vertex may lie: the stroke's half length
   // and the part's depth there.
-  const float limit = s.r + DepthAt(s.c, s.d, s.r);
-  const bool inside = CentreInside(crossings);
+  const float limit = s.r + DepthAt(s.c, s.a, s.d, s.r);
+  // Most directions cross the surface an odd number of times from inside a
+  // part, an even number from its cavity behind an inner wall, which shuts
+  // the centre in as the part's wall does; a direction that crosses it the
+  // other number of times left through a hole.
+  const bool odd = CentreInside(crossings);
+  const bool inside = odd || !OpenAt(s.c, s.a, s.d);
+  const size_t parity = odd ? 1u : 0u;
   const size_t count = static_cast<size_t>(divisions);
   std::vector<QvVertex> points(count);
   std::vector<float> angles(count), distances(count, 0.0f);
   std::vector<char> onWall(count, 0);
+  // How many directions met the wall behind an inner wall, and how many
+  // met it first.
+  int behindInner = 0, beforeInner = 0;
   for (int k = 0, angle = 0; angle <= 360; ++k, angle += step) {
     Log(Format("Preparing vertex %d\n", k));
     if (k >= divisions) continue;
@@ -614,30 +881,45 @@ std::vector<QvVertex> Tubes::PlaceRing(const TubeSection& s,
       CastRingVertex(p, n);
       // Cast from outside toward the centre, a ray that finds no surface on
       // its own side (a hole there) lands across the centre.
-      onWall[at] = QvVertex::Dot(Sub(p, s.c), u) > 0.0f;
-    } else if (along.size() % 2 == 1) {
-      // From inside, a ray that leaves through the wall crosses the surface
-      // an odd number of times: the wall, then into and out of whatever
-      // lies beyond. An even number, none included, left through a hole.
-      if (CastFromCentre(s.c, u, along.front(), s.r, limit, s.d, std::sin(radians), p, n))
-        Log("Raytrace outside:1\n");
-      else
-        CastRingVertex(p, n);
-      onWall[at] = QvVertex::Dot(Sub(p, s.c), u) > 0.0f;
+      onWall[at] = QvVertex::Dot(Sub(p, s.c), u) > 0.0f && Seen(s, p);
+    } else if (!along.empty() && along.size() % 2 == parity) {
+      // From inside, a ray that leaves through the wall crosses it, and an
+      // inner wall before it, then goes into and out of whatever lies
+      // beyond; one of the other parity left through a hole.
+      const int wall = OuterWall(along, s.c, u, s.a, s.d);
+      // A wall far beyond the stroke where the part ends under it was met
+      // past a hole, on another part.
+      const bool beyond =
+          wall >= 0 &&
+          ((along[static_cast<size_t>(wall)].t > limit && !RunsOn(s, QvVertex::Dot(u, s.a))) ||
+           LeftThroughHole(s, u, along[static_cast<size_t>(wall)].t));
+      if (beyond) {
+        Log("Raytrace outside:0\n");
+      } else {
+        if (wall >= 0 &&
+            CastFromCentre(s, u, along[static_cast<size_t>(wall)], limit, std::sin(radians), p, n))
+          Log("Raytrace outside:1\n");
+        else
+          CastRingVertex(p, n);
+        onWall[at] = QvVertex::Dot(Sub(p, s.c), u) > 0.0f && Seen(s, p);
+        if (onWall[at]) (wall > 0 ? behindInner : beforeInner) += 1;
+      }
     }
     p.nx = n.x, p.ny = n.y, p.nz = n.z;
     points[at] = p;
     angles[at] = radians;
     if (onWall[at]) distances[at] = std::sqrt(QvVertex::Distance2(p, s.c));
   }
-  FillWallGaps(s, directions, crossings, angles, distances, onWall, points);
+  FillWallGaps(s, directions, crossings, angles, distances, onWall, behindInner > beforeInner,
+               points);
   return points;
 }
 
 void Tubes::FillWallGaps(const TubeSection& s, const std::vector<QvVertex>& directions,
                          const std::vector<std::vector<QvOctreeHit>>& crossings,
                          const std::vector<float>& angles, std::vector<float>& distances,
-                         const std::vector<char>& onWall, std::vector<QvVertex>& points) const {
+                         const std::vector<char>& onWall, bool behindInner,
+                         std::vector<QvVertex>& points) const {
   const QvObjModel* model = m_view->m_reference;
   const bool walled = QvFillRingWall(angles, distances, onWall);
   for (size_t k = 0; k < points.size(); ++k) {
@@ -651,7 +933,10 @@ void Tubes::FillWallGaps(const TubeSection& s, const std::vector<QvVertex>& dire
     } else {
       const float t = distances[k];
       const std::vector<QvOctreeHit>& along = crossings[k];
-      if (model && !along.empty() && std::fabs(along.front().t - t) <= 0.05f * t) {
+      // Where the wall lies behind an inner wall, the surface first met
+      // across a hole in it is the inner wall, seen through the hole.
+      if (model && !behindInner && !along.empty() && std::fabs(along.front().t - t) <= 0.05f * t &&
+          WallWouldBe(s, directions[k], along)) {
         // A surface where the wall would be is the wall: beyond it lies an
         // open sheet, or the ray grazed an edge and miscounted.
         p = HitPoint(along.front());
@@ -672,6 +957,81 @@ void Tubes::FillWallGaps(const TubeSection& s, const std::vector<QvVertex>& dire
     p.nx = n.x, p.ny = n.y, p.nz = n.z;
     points[k] = p;
   }
+}
+
+bool Tubes::WallWouldBe(const TubeSection& s, const QvVertex& u,
+                        const std::vector<QvOctreeHit>& along) const {
+  // Out through a hole, the ray crosses the gap to a part beside before it
+  // meets that part's wall: open space just short of the surface. The
+  // drawn part's own wall has the part just inside it, and the open, or an
+  // open sheet's near side, just outside.
+  const float t = along.front().t;
+  if (!Seen(s, HitPoint(along.front()))) return false;
+  if (OpenAt(Add(s.c, Scale(u, 0.98f * t)), s.a, s.d)) return false;
+  return along.size() == 1 || OpenAt(Add(s.c, Scale(u, 0.5f * (t + along[1].t))), s.a, s.d);
+}
+
+bool Tubes::LeftThroughHole(const TubeSection& s, const QvVertex& u, float t) const {
+  // Within the circle drawn across, the wall is the part's own. Past it, a
+  // ray that went out through a hole and in through one of a part beside
+  // (facing holes, or a depth misjudged through them) meets no surface on
+  // the way; the open space between shows sideways.
+  if (!(t > s.r)) return false;
+  // Sideways in the section's plane: along d, or along a where u runs
+  // along d.
+  const QvVertex across = Sub(s.d, Scale(u, QvVertex::Dot(s.d, u)));
+  const QvVertex side = QvVertex::Length(across) > 0.5f
+                            ? Normalize(across)
+                            : Normalize(Sub(s.a, Scale(u, QvVertex::Dot(s.a, u))));
+  return CrossesOpen(s.c, u, t, side);
+}
+
+void Tubes::OrientStrip(int first, int next, int divisions, int stride) {
+  QvView& v = *m_view;
+  // The strip's faces, each with the way it runs along the first ring: +1
+  // from vertex m to m + 1, -1 back.
+  std::vector<std::pair<int, int>> faces;
+  double facing = 0.0;
+  for (int m = 0; m < divisions; ++m) {
+    const int a = first + stride * m, b = first + stride * ((m + 1) % divisions);
+    const int c = next + stride * ((m + 1) % divisions);
+    for (int f : v.m_vertices[a].faces) {
+      if (f < 0 || f >= v.m_numFaces) continue;
+      const QvFace& face = v.m_faces[static_cast<size_t>(f)];
+      const int n = face.numVerts == 4 ? 4 : 3;
+      int runs = 0;
+      bool reaches = false;
+      for (int k = 0; k < n; ++k) {
+        const int here = face.v[k], after = face.v[(k + 1) % n];
+        if (here == a && after == b) runs = 1;
+        if (here == b && after == a) runs = -1;
+        reaches = reaches || here == c;
+      }
+      if (runs == 0 || !reaches) continue;
+      faces.emplace_back(f, runs);
+      // How far the face, run forward, faces the way its corners' normals
+      // (the reference's, outward) look: its area against their sum.
+      const QvVertex& p0 = v.m_vertices[face.v[0]];
+      const QvVertex& p1 = v.m_vertices[face.v[1]];
+      const QvVertex& p2 = v.m_vertices[face.v[2]];
+      const QvVertex& p3 = v.m_vertices[face.v[n - 1]];
+      const QvVertex area =
+          n == 4 ? Cross(Sub(p2, p0), Sub(p3, p1)) : Cross(Sub(p1, p0), Sub(p2, p0));
+      QvVertex normals;
+      for (int k = 0; k < n; ++k) {
+        const QvVertex& q = v.m_vertices[face.v[k]];
+        normals = Add(normals, QvVertex(q.nx, q.ny, q.nz));
+      }
+      facing += runs * static_cast<double>(QvVertex::Dot(area, normals));
+    }
+  }
+  // Each face was turned to its own corners' normals as it closed; where
+  // the tube folds back on a part seen end on, some corners look along the
+  // strip and turn one face against the rest. The strip as a whole tells
+  // which way it faces.
+  const int way = facing < 0.0 ? -1 : 1;
+  for (const auto& face : faces)
+    if (face.second != way) v.FlipFace(face.first);
 }
 
 void Tubes::AddRingVertex(const QvVertex& p, const QvVertex& n) {
@@ -777,6 +1137,10 @@ void Tubes::BuildTubes() {
       v.AddEdge(a.first + stride * m, b.first + stride * m, 1);
       if (sym) v.AddEdge(a.firstMirror + stride * m, b.firstMirror + stride * m, 1);
     }
+  }
+  for (size_t j = 1; j < m_rings.size(); ++j) {
+    OrientStrip(m_rings[j - 1].first, m_rings[j].first, divisions, stride);
+    if (sym) OrientStrip(m_rings[j - 1].firstMirror, m_rings[j].firstMirror, divisions, stride);
   }
   if (!m_sections.empty()) edit.Changed(kQvEditRecords);
   Clear();

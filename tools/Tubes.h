@@ -32,6 +32,21 @@ struct TubeSection {
   std::vector<TubePixel> samples;
   std::vector<int> hits;  // per sample: 1 hit, 0 miss
   QvVertex a, b, d;       // axis, side, toward the viewer
+  // The part drawn across as the samples saw it, about c in the section's
+  // plane: how far it reaches along a and along d (where known), and how
+  // far beyond that a ring vertex may still lie on it.
+  float seenLo[2] = {0.0f, 0.0f}, seenHi[2] = {0.0f, 0.0f};
+  bool seenAcross = false, seenDepth = false;
+  float seenSlack = 0.0f, seenDepthSlack = 0.0f;
+};
+
+// A sample of the stroke on the part drawn across: the part's front under
+// it and, where the sample saw it, the part's back.
+struct SeenSample {
+  QvVertex front, back;
+  bool inPart = false;  // not one that looked in through a hole
+  bool hasBack = false;
+  bool strokeEnd = false;  // the stroke's first or last sample
 };
 
 struct TubeRing {
@@ -68,8 +83,10 @@ class Tubes : public QvTool {
   int SampleStroke();
   // The midpoint of the part under window pixel (x, y upwards), between the
   // nearest surface and the part's back behind it; 0 on a miss. The part's
-  // depth there (front to back, 0 without a back) goes to `depth` if given.
-  int PickSurfaceAt(int x, int y, QvVertex& point, float* depth = nullptr);
+  // depth there (front to back, 0 without a back) goes to `depth` if given,
+  // the nearest surface point with its normal to `front`.
+  int PickSurfaceAt(int x, int y, QvVertex& point, float* depth = nullptr,
+                    QvVertex* front = nullptr);
   // The current section's ends, axis and side; returns the radius.
   float ComputeRadius();
   // Turns every section into a ring cast onto the reference and joins them.
@@ -89,7 +106,13 @@ class Tubes : public QvTool {
   TubePixel m_mean;
   std::vector<TubePixel> m_samples;
   std::vector<int> m_hits;
+  std::vector<QvVertex> m_fronts;        // per sample: the nearest surface
+  std::vector<QvVertex> m_frontNormals;  // its normal, facing the viewer
+  std::vector<SeenSample> m_seen;        // the samples on the part drawn across
   QvVertex m_eye, m_d, m_v1, m_v2, m_a, m_b;
+  // While a stroke is sampled: its direction across the view and the
+  // direction the view looks in, the plane the part's section lies in.
+  QvVertex m_sampleAcross, m_sampleSight;
 
  private:
   bool AltHeld() const { return QvToolHeldKeys(*this).alt != 0; }
@@ -102,6 +125,13 @@ class Tubes : public QvTool {
   // entered there: the next surface along the ray, not the farthest, which
   // may belong to another part behind. False when nothing lies behind.
   bool BackOfPart(const QvVertex& front, QvVertex& back);
+  // Whether the ray from `from` along the unit direction dir crosses open
+  // space (OpenAt, in the plane of dir and `side`) before `length`.
+  bool CrossesOpen(const QvVertex& from, const QvVertex& dir, float length,
+                   const QvVertex& side) const;
+  // The unit normal of the triangle the view ray meets at the surface
+  // point `front`, facing the viewer whichever way the reference is wound.
+  QvVertex FrontFacet(const QvVertex& front);
   // Widens the run of samples [first, last] (both the hit nearest the
   // stroke's middle on entry) over the hits either side that lie on the same
   // part: up to a miss or a jump in depth (`depths`, the part's depth at
@@ -113,26 +143,49 @@ class Tubes : public QvTool {
   // The stroke's ends where their view rays meet the plane through `through`
   // facing the viewer, and the unit direction toward the viewer.
   void StrokeOnPlane(const QvVertex& through, QvVertex& v1, QvVertex& v2, QvVertex& toViewer) const;
-  // The part's depth along d through the ring's centre c, front to back; 0
-  // when a side has no surface. r is the section's radius.
-  float DepthAt(const QvVertex& c, const QvVertex& d, float r) const;
+  // The part's depth along d through the ring's centre c, outer wall to
+  // outer wall; 0 when a side has no surface. a is the section's axis, r
+  // its radius.
+  float DepthAt(const QvVertex& c, const QvVertex& a, const QvVertex& d, float r) const;
   // Whether the point lies inside a closed part of the reference; `depth`,
   // the part's depth there, scales how near the surface counts as on it.
   bool InsidePart(const QvVertex& p, float depth) const;
-  // Whether the reference surface lies between two points (the ends left out).
-  bool SurfaceBetween(const QvVertex& from, const QvVertex& to) const;
+  // Whether p lies in the open space round the parts, as seen in the plane
+  // of the unit directions e1 and e2: a line through p meets no surface
+  // either way, or some ray from p meets none and most cross it an even
+  // number of times. Inside a part a line meets its wall on one side at
+  // least (a hole lets it out on one side only) and most rays cross the
+  // wall an odd number of times; in its cavity behind an inner wall every
+  // ray meets a wall; between two parts, however near, a line passes
+  // between them, even where holes in both face each other across the gap.
+  bool OpenAt(const QvVertex& p, const QvVertex& e1, const QvVertex& e2) const;
+  // Which of the crossings along the ray from `from` along u (nearest first)
+  // is the outer wall of the part the ray starts in, the wall seen from
+  // outside: the first after which the ray is in the open, and not in the
+  // cavity behind an inner wall (a shell inside, a garment's thickness). e1
+  // and e2 span the plane of OpenAt. -1 for none.
+  int OuterWall(const std::vector<QvOctreeHit>& crossings, const QvVertex& from, const QvVertex& u,
+                const QvVertex& e1, const QvVertex& e2) const;
+  // The outer wall along the ray from `from` along u (crossings nearer
+  // than `skip` left out); the hit flag is 0 when there is none.
+  QvOctreeHit WallAlong(const QvVertex& from, const QvVertex& u, float skip, const QvVertex& e1,
+                        const QvVertex& e2) const;
+  // Whether the reference surface parts two points (the ends left out): a
+  // stretch of open space between two walls, not a wall inside one part;
+  // any surface where one end lies on a part without a back.
+  bool SurfaceBetween(const QvVertex& from, const QvVertex& to, bool endOnSurface) const;
   // Whether a ring's centre lies inside the reference, from where the rays
   // along the ring's directions cross its surface, nearest first.
   static bool CentreInside(const std::vector<std::vector<QvOctreeHit>>& crossings);
-  // The ring vertex in the unit direction u from the centre c, which lies
-  // inside the part drawn across: `exit`, where the ray from c first leaves
-  // the part's surface, when that lies within `limit`. Where the part runs
-  // on beyond (a plate drawn across its edge), the circle point at `reach`
-  // taken out to the part's front or back along d, on the side the sign of
-  // `side` names (the nearer when about 0). P and n become the vertex and its
-  // outward normal; false when nothing lies ahead.
-  bool CastFromCentre(const QvVertex& c, const QvVertex& u, const QvOctreeHit& exit, float reach,
-                      float limit, const QvVertex& d, float side, QvVertex& p, QvVertex& n) const;
+  // The ring vertex in the unit direction u from the section's centre c,
+  // which lies inside the part drawn across: `exit`, where the ray from c
+  // leaves the part's outer wall, when that lies within `limit`. Where the
+  // part runs on beyond (a plate drawn across its edge), the circle point
+  // at the section's radius taken out to the part's front or back along d,
+  // on the side the sign of `side` names (the nearer when about 0). P and n
+  // become the vertex and its outward normal; false when nothing lies ahead.
+  bool CastFromCentre(const TubeSection& s, const QvVertex& u, const QvOctreeHit& exit, float limit,
+                      float side, QvVertex& p, QvVertex& n) const;
   // The ring vertex from outside when the centre lies in no part: casts P
   // toward the ring's centre onto the reference (ahead, then either side,
   // else conformed); P and n become the vertex and its normal.
@@ -147,10 +200,34 @@ class Tubes : public QvTool {
                                   int divisions, int step);
   // Places the vertices not on the wall at the distance the directions that
   // met it give there (QvFillRingWall), their normals mixed from those
-  // either side; on the section's circle when none met it.
+  // either side; on the section's circle when none met it. `behindInner`
+  // when the directions met the wall behind an inner wall.
   void FillWallGaps(const TubeSection& s, const std::vector<QvVertex>& directions,
                     const std::vector<std::vector<QvOctreeHit>>& crossings,
                     const std::vector<float>& angles, std::vector<float>& distances,
-                    const std::vector<char>& onWall, std::vector<QvVertex>& points) const;
+                    const std::vector<char>& onWall, bool behindInner,
+                    std::vector<QvVertex>& points) const;
+  // The outline of the part drawn across as the stroke's samples saw it
+  // (m_seen), in the section's frame.
+  void SeenOutline(TubeSection& s) const;
+  // Whether a point lies within that outline, or near enough to it: a ray
+  // from the centre that left the part through a hole and went on to
+  // another part (through a hole of that one too, or past its side) ends
+  // outside it.
+  bool Seen(const TubeSection& s, const QvVertex& p) const;
+  // Whether the part runs on past the stroke's end on the side of its axis
+  // a the sign of `side` names (a plate drawn across its edge).
+  bool RunsOn(const TubeSection& s, float side) const;
+  // Whether the first of the crossings along u from the centre, where the
+  // wall would be across a hole, is the part's own wall and not that of a
+  // part just beyond the hole.
+  bool WallWouldBe(const TubeSection& s, const QvVertex& u,
+                   const std::vector<QvOctreeHit>& along) const;
+  // Whether the ray from the section's centre along u, meeting a wall at
+  // t, left the part drawn across through a hole on its way there.
+  bool LeftThroughHole(const TubeSection& s, const QvVertex& u, float t) const;
+  // Winds every face of the strip between the rings whose vertices start
+  // at `first` and at `next` (`stride` apart) the same way round.
+  void OrientStrip(int first, int next, int divisions, int stride);
   void AddRingVertex(const QvVertex& p, const QvVertex& n);
 };

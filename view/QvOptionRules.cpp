@@ -1,5 +1,6 @@
 #include "view/QvOptionRules.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -52,10 +53,13 @@ int QvBarFill(int length, int value, int minimum, int maximum) {
   return static_cast<int>(static_cast<float>(length) * fraction);
 }
 
-int QvSpinArrowAt(int x, int y, int width) {
+int QvSpinBarHeight(int textHeight) { return std::max(17, textHeight + 4); }
+
+int QvSpinArrowAt(int x, int y, int width, int barHeight) {
   if (!(width - 13 < x && x <= width)) return 0;
-  if (1 <= y && y <= 9) return 1;
-  if (10 <= y && y <= 16) return -1;
+  const int middle = (barHeight + 1) / 2;
+  if (1 <= y && y <= middle) return 1;
+  if (middle < y && y <= barHeight - 1) return -1;
   return 0;
 }
 

@@ -47,8 +47,16 @@ bool QvPressSetsValue(int candidate, int minimum, int maximum);
 // Filled pixels of a bar of the given length; 0 for an empty range.
 int QvBarFill(int length, int value, int minimum, int maximum);
 
-// Spin-control arrow under the pointer: +1 up, -1 down, 0 none.
-int QvSpinArrowAt(int x, int y, int width);
+// Height of the spin control's bar: 17 pixels, or as high as the value's
+// text (textHeight, in the paint font) needs where the desktop draws text
+// larger than the panel files were laid out for.
+int QvSpinBarHeight(int textHeight);
+
+// Spin-control arrow under the pointer: +1 up, -1 down, 0 none. The arrows
+// stand in a column 13 pixels wide at the right end and share the bar's
+// height: the upper one from row 1 to the middle, the lower one below it to
+// the bar's last row but one (rows 1..9 and 10..16 of the 17-pixel bar).
+int QvSpinArrowAt(int x, int y, int width, int barHeight = 17);
 
 // ---- radio groups ----
 

@@ -13,6 +13,21 @@ float QvTextWidth(const char* text) {
   return width;
 }
 
+std::vector<unsigned char> QvMagnifiedGlyph(int c, int factor) {
+  std::vector<unsigned char> bits;
+  if (factor < 1 || !QvGlyphAdvance(c)) return bits;
+  const unsigned char* rows = kQvGlyphBits[c - kQvFirstGlyph];
+  const int rowBytes = factor;  // 8 x factor bits
+  bits.assign(static_cast<size_t>(kQvGlyphHeight * factor * rowBytes), 0);
+  for (int row = 0; row < kQvGlyphHeight * factor; ++row) {
+    const unsigned char source = rows[row / factor];
+    unsigned char* out = &bits[static_cast<size_t>(row * rowBytes)];
+    for (int column = 0; column < kQvGlyphWidth * factor; ++column)
+      if (source & (0x80 >> (column / factor))) out[column / 8] |= 0x80 >> (column % 8);
+  }
+  return bits;
+}
+
 std::vector<std::string> QvTextBlock::Split(const std::string& text,
                                             const std::string& delimiters) {
   std::vector<std::string> pieces;

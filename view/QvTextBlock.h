@@ -31,6 +31,12 @@ extern const signed char kQvGlyphTrims[kQvGlyphCount];
 int QvGlyphAdvance(int c);
 // Sum of the advances of the text.
 float QvTextWidth(const char* text);
+// The glyph of character c magnified `factor` times both ways (each pixel a
+// factor x factor block), for a drawable with that many device pixels to a
+// window pixel: (8 x factor) by (12 x factor) pixels, rows from the bottom
+// up, each row `factor` bytes, the most significant bit leftmost. Empty
+// outside 32..127 or for a factor below 1.
+std::vector<unsigned char> QvMagnifiedGlyph(int c, int factor);
 
 struct QvTextBlock {
   std::string name;

@@ -11,6 +11,7 @@
 
 #include "scene/QvScene.h"
 #include "view/QvCamera.h"
+#include "view/QvPixelScale.h"
 #include "view/QvViewHost.h"
 #include "view/QvViewSettings.h"
 
@@ -39,9 +40,29 @@ class QvView : public QvScene, public QvViewSettings {
   void PixelRayDirection(int x, int y, QvVertex& dir);
   void PointRayDirection(float x, float y, QvVertex& dir);
 
+  // Device pixels of the GL drawable to a window pixel (QvPixelScale): the
+  // window sets it from the toolkit. Everything above stays in window
+  // pixels; only the drawing converts.
+  QvPixelScale m_pixelScale;
+  // What GL draws through: the camera's matrices (far plane as given) with
+  // the viewport over the whole drawable, in device pixels. A point drawn
+  // at device pixel (x, y) lies under the window point (x, y) / factor.
+  QvCameraFrame DrawableFrame(float farPlane) const;
+
   // Surface picks fill m_brushHit / m_brushHitValid (and m_mirrorBrushHit);
   // element picks return an index or -1.
   virtual void PickSurfaceUnderCursor(int x, int y);
+  // The surface the user sees under the pointer, for the tools that put
+  // vertices on a scan: as PickSurfaceUnderCursor, except that where the
+  // view ray passes an opening of the wall round it (a crack, a hole, an
+  // unwelded seam's gap) the hit is where that wall runs across the ray,
+  // not what lies behind it, and the normal faces the eye whichever way the
+  // reference is wound there. Returns kSeenHit with a hit, kSeenNothing
+  // with no surface under the pointer, kSeenOpening (m_brushHitValid 0)
+  // when the pointer lies over the part but only inner surfaces show
+  // through an opening whose wall cannot be told (beside a silhouette).
+  enum { kSeenOpening = -1, kSeenNothing = 0, kSeenHit = 1 };
+  int PickSeenSurfaceUnderCursor(int x, int y);
   virtual void PickFarSurfaceUnderCursor(int x, int y);
   // Puts the vertex on the reference surface under its window position at
   // the last projection when that pixel is in the view, the vertex faces the

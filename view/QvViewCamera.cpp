@@ -134,6 +134,13 @@ void QvView::PointRayDirection(float x, float y, QvVertex& dir) {
   Camera().RayDirection(x, y, dir);
 }
 
+QvCameraFrame QvView::DrawableFrame(float farPlane) const {
+  QvCameraFrame frame = Camera().Frame(farPlane);
+  frame.viewport[2] = m_pixelScale.Device(m_viewportWidth);
+  frame.viewport[3] = m_pixelScale.Device(m_viewportHeight);
+  return frame;
+}
+
 void QvView::TransformPoint(const float m[16], QvVertex& v) {
   const float x = v.x, y = v.y, z = v.z;
   v.x = m[0] * x + m[4] * y + m[8] * z + m[12];

@@ -9,12 +9,14 @@
 // back faces skipped when culling is on, the nearest (or, for the far pick,
 // the farthest) surface, and the vertex normal interpolated at the point,
 // which the read-back only had to eight bits.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "geometry/QvGeom.h"
 #include "geometry/QvObjModel.h"
 #include "geometry/QvOctree.h"
+#include "geometry/QvSurfaceExposure.h"
 #include "view/QvView.h"
 
 namespace {
@@ -26,6 +28,8 @@ const float kPickBox = 5.0f;
 struct SurfacePoint {
   float point[3];
   float normal[3];
+  float t = 0.0f;     // along the ray's unit direction
+  int triangle = -1;  // the reference triangle hit
 };
 
 // The normal of the model at barycentric (u, v) of a triangle: its corner
@@ -72,7 +76,7 @@ std::vector<char> VisibleOrdinals(const QvObjModel& model) {
 
 // Casts the view ray through window point (x, y); true with the nearest (or
 // farthest) visible surface between the picking planes.
-bool CastViewRay(QvView& scene, int x, int y, bool farthest, int cull, SurfacePoint& out) {
+bool CastViewRay(QvView& scene, float x, float y, bool farthest, int cull, SurfacePoint& out) {
   if (!scene.m_referenceLoaded || !scene.m_reference) return false;
   // The octree is built on the first query after a reference load.
   scene.EnsureReferenceOctree();
@@ -83,7 +87,7 @@ bool CastViewRay(QvView& scene, int x, int y, bool farthest, int cull, SurfacePo
   camera.ModelviewMatrix(mv);
   QvVertex eye, up, dir;
   QvGeom::CameraFromMatrix(mv, eye, up);
-  camera.RayDirection(static_cast<float>(x), static_cast<float>(y), dir);
+  camera.RayDirection(x, y, dir);
   const float origin[3] = {eye.x, eye.y, eye.z};
   const float direction[3] = {dir.x, dir.y, dir.z};
 
@@ -126,6 +130,8 @@ bool CastViewRay(QvView& scene, int x, int y, bool farthest, int cull, SurfacePo
   if (!best) return false;
   for (int i = 0; i < 3; ++i) out.point[i] = best->point[i];
   SurfaceNormal(model, *best, out.normal);
+  out.t = best->t;
+  out.triangle = best->triangle;
   return true;
 }
 
@@ -135,52 +141,242 @@ bool InsidePickBox(const float* p) {
   return true;
 }
 
+// The pick's hit into m_brushHit; a miss, or a hit outside the box, leaves
+// it as it was and clears m_brushHitValid.
+void StorePick(QvView& view, int x, int y, bool found, const SurfacePoint& hit) {
+  view.m_brushHitValid = 0;
+  if (!found || !InsidePickBox(hit.point)) return;
+  QvVertex& h = view.m_brushHit;
+  h.x = hit.point[0];
+  h.y = hit.point[1];
+  h.z = hit.point[2];
+  h.nx = hit.normal[0];
+  h.ny = hit.normal[1];
+  h.nz = hit.normal[2];
+  h.screenX = static_cast<float>(x);
+  h.screenY = static_cast<float>(y);
+  view.m_brushHitValid = 1;
+}
+
+// The mirror follows even a miss, from the last hit kept in m_brushHit.
+void MirrorPick(QvView& view) {
+  if (!view.m_symmetryOn && !view.m_usePlaneShading) return;
+  const QvVertex& h = view.m_brushHit;
+  view.m_mirrorBrushHit = view.MirrorVertex(h, -1);
+  // A normal is a direction: it is reflected without the plane's offset,
+  // which mirroring it as a point would add for planes off the origin.
+  float n[3] = {h.nx, h.ny, h.nz};
+  const int onPlane = view.m_onPlane;
+  view.MirrorDirection(n, h.nx, h.ny, h.nz, -1);
+  view.m_onPlane = onPlane;
+  view.m_mirrorBrushHit.nx = n[0];
+  view.m_mirrorBrushHit.ny = n[1];
+  view.m_mirrorBrushHit.nz = n[2];
+}
+
+// ---- the surface seen -------------------------------------------------------
+//
+// A scan's view ray may pass its outer wall where the wall is not there: a
+// crack, a hole, the gap of an unwelded seam. What it meets behind is what
+// the user looks through the opening at, not at: the inside of the limb's
+// far wall, its inner shell, the limb behind it. Rings of view rays round
+// the pointer, from a few pixels out to many, look for the wall round the
+// ray: the first ring whose rays all meet sides seen from outside, lying on
+// one smooth wall, tells where that wall runs across the ray. The first hit
+// is kept when it lies on that wall (the common case, after one ring); it
+// gives way to the wall's point when it lies behind the wall and is either
+// no side seen from outside (inside a limb, under a shell) or far behind
+// for the size of the ring (the far wall seen through a hole, which light
+// through the hole does reach). A hit a ring cannot vouch for (near a
+// silhouette, where no ring lies on one wall) is kept.
+
+constexpr float kRingPixels[] = {2.0f, 4.0f, 8.0f, 16.0f, 32.0f, 64.0f};
+constexpr int kRingRays = 16;
+// A ring counts when this many of its rays meet the wall, with no gap of
+// more than a quarter turn between them: the rays along a crack fall into
+// it at every size of ring.
+constexpr int kRingRaysOnWall = 10;
+constexpr int kRingGap = kRingRays / 4;
+
+// The first hit of the ray through (x, y) and whether the side it meets is
+// seen from outside; dir is the ray's unit direction.
+bool CastAndJudge(QvView& scene, const QvSurfaceExposure& exposure, float x, float y, int cull,
+                  SurfacePoint& hit, bool& seen, QvVertex& dir) {
+  scene.Camera().RayDirection(x, y, dir);
+  if (!CastViewRay(scene, x, y, false, cull, hit)) return false;
+  const float d[3] = {dir.x, dir.y, dir.z};
+  seen = exposure.SeenAlong(hit.triangle, d);
+  return true;
+}
+
+// Turns a normal to face back along the view ray.
+void FaceTheEye(float* n, const QvVertex& dir) {
+  if (n[0] * dir.x + n[1] * dir.y + n[2] * dir.z > 0.0f)
+    for (int i = 0; i < 3; ++i) n[i] = -n[i];
+}
+
+// The depth round a ring as a wave in the ray's angle a: a mean, a tilt
+// (the first harmonic) and a limb's bend (the second), fitted to the rays
+// that met the wall by least squares. False when they do not fix it.
+bool FitRingDepth(const double* angle, const double* depth, int count, double* c) {
+  double m[5][6] = {};
+  for (int k = 0; k < count; ++k) {
+    const double f[5] = {1.0, std::cos(angle[k]), std::sin(angle[k]), std::cos(2.0 * angle[k]),
+                         std::sin(2.0 * angle[k])};
+    for (int i = 0; i < 5; ++i) {
+      for (int j = 0; j < 5; ++j) m[i][j] += f[i] * f[j];
+      m[i][5] += f[i] * depth[k];
+    }
+  }
+  for (int col = 0; col < 5; ++col) {
+    int pivot = col;
+    for (int r = col + 1; r < 5; ++r)
+      if (std::fabs(m[r][col]) > std::fabs(m[pivot][col])) pivot = r;
+    if (std::fabs(m[pivot][col]) < 1e-9 * count) return false;
+    for (int j = 0; j < 6; ++j) std::swap(m[col][j], m[pivot][j]);
+    for (int r = 0; r < 5; ++r) {
+      if (r == col) continue;
+      const double f = m[r][col] / m[col][col];
+      for (int j = col; j < 6; ++j) m[r][j] -= f * m[col][j];
+    }
+  }
+  for (int i = 0; i < 5; ++i) c[i] = m[i][5] / m[i][i];
+  return true;
+}
+
+double RingDepth(const double* c, double a) {
+  return c[0] + c[1] * std::cos(a) + c[2] * std::sin(a) + c[3] * std::cos(2.0 * a) +
+         c[4] * std::sin(2.0 * a);
+}
+
+// 1 with the surface seen, 0 with none, -1 over an opening (see the view's
+// PickSeenSurfaceUnderCursor).
+int CastSeenRay(QvView& scene, float x, float y, int cull, SurfacePoint& out) {
+  if (!scene.m_referenceLoaded || !scene.m_reference) return 0;
+  scene.EnsureReferenceOctree();
+  const QvSurfaceExposure* exposure = scene.Exposure();
+  if (!exposure) return CastViewRay(scene, x, y, false, cull, out) ? 1 : 0;
+  QvVertex eye, dir;
+  scene.GetCameraPosition(eye);
+  bool firstSeen = false;
+  const bool first = CastAndJudge(scene, *exposure, x, y, cull, out, firstSeen, dir);
+  // A ray that meets nothing passes no wall: between two limbs the rings
+  // would find both and make up a wall in the gap.
+  if (!first) return 0;
+  auto keepFirst = [&]() {
+    if (!first) return 0;
+    // Where the reference is wound the other way its vertex normals point
+    // in, and along the patch's rim, averaged with its neighbours', any
+    // way: there the triangle's own normal, turned to its seen side, serves.
+    float seen[3];
+    if (exposure->OutwardNormal(out.triangle, seen) &&
+        out.normal[0] * seen[0] + out.normal[1] * seen[1] + out.normal[2] * seen[2] < 0.5f)
+      for (int i = 0; i < 3; ++i) out.normal[i] = seen[i];
+    FaceTheEye(out.normal, dir);
+    return 1;
+  };
+  // Whether some ring found seen walls well in front of an unseen first
+  // hit, though none lay round the ray as one wall (beside a silhouette).
+  bool wallInFront = false;
+  for (const float pixels : kRingPixels) {
+    double angle[kRingRays], depth[kRingRays];
+    float normal[3] = {0.0f, 0.0f, 0.0f};
+    double reach = 0.0;
+    int count = 0, gap = 0, widest = 0;
+    for (int k = 0; k < kRingRays; ++k) {
+      const double a = 6.28318530718 * k / kRingRays;
+      SurfacePoint h;
+      bool seen = false;
+      QvVertex d;
+      const bool onWall =
+          CastAndJudge(scene, *exposure, x + pixels * static_cast<float>(std::cos(a)),
+                       y + pixels * static_cast<float>(std::sin(a)), cull, h, seen, d) &&
+          seen;
+      if (!onWall) {
+        widest = std::max(widest, ++gap);
+        continue;
+      }
+      gap = 0;
+      angle[count] = a;
+      depth[count] = h.t;
+      ++count;
+      // How far off the middle ray the ring's point lies.
+      const double px = h.point[0] - eye.x, py = h.point[1] - eye.y, pz = h.point[2] - eye.z;
+      const double along = px * dir.x + py * dir.y + pz * dir.z;
+      reach += std::sqrt(std::max(0.0, px * px + py * py + pz * pz - along * along));
+      float n[3] = {h.normal[0], h.normal[1], h.normal[2]};
+      FaceTheEye(n, d);
+      for (int i = 0; i < 3; ++i) normal[i] += n[i];
+    }
+    // The gap may run round past the first ray.
+    for (int k = 0; k < kRingRays && count > 0 && 6.28318530718 * k / kRingRays < angle[0]; ++k)
+      widest = std::max(widest, ++gap);
+    if (count == 0) continue;
+    reach /= count;
+    if (first && !firstSeen) {
+      int inFront = 0;
+      for (int k = 0; k < count; ++k) inFront += depth[k] < out.t - 0.5 * reach ? 1 : 0;
+      wallInFront = wallInFront || 4 * inFront >= kRingRays;
+    }
+    double c[5];
+    if (count < kRingRaysOnWall || widest > kRingGap || !FitRingDepth(angle, depth, count, c))
+      continue;
+    double worst = 0.0;
+    for (int k = 0; k < count; ++k)
+      worst = std::max(worst, std::fabs(depth[k] - RingDepth(c, angle[k])));
+    // One smooth wall: the depths follow the wave, and the normals turn
+    // little across the ring (not round a limb's silhouette).
+    const float turn =
+        std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]) /
+        static_cast<float>(count);
+    if (worst > 0.25 * reach || turn < 0.7f) continue;
+    // A wall bent like a limb's lies nearer at the middle than the mean of
+    // the ring by the second harmonic's size.
+    const double middle = c[0] - std::sqrt(c[3] * c[3] + c[4] * c[4]);
+    const double behind = first ? out.t - middle : 1e30;
+    if (behind <= 0.05 * reach) return keepFirst();  // the hit lies on the wall
+    if (first && firstSeen && behind <= 3.0 * reach) return keepFirst();  // a dent in it
+    const float m = static_cast<float>(middle);
+    out.point[0] = eye.x + m * dir.x;
+    out.point[1] = eye.y + m * dir.y;
+    out.point[2] = eye.z + m * dir.z;
+    for (int i = 0; i < 3; ++i) out.normal[i] = normal[i];
+    QvGeom::NormalizeVec3(out.normal);
+    out.t = static_cast<float>(middle);
+    out.triangle = -1;
+    return 1;
+  }
+  // A hit no one sees from outside, with seen walls in front of it beside
+  // the ray, is inside the part: nothing the user points at.
+  if (first && !firstSeen && wallInFront) return -1;
+  return keepFirst();
+}
+
 }  // namespace
 
 void QvView::PickSurfaceUnderCursor(int x, int y) {
-  m_brushHitValid = 0;
   SurfacePoint hit;
-  if (CastViewRay(*this, x, y, false, m_backfaceCulling, hit) && InsidePickBox(hit.point)) {
-    m_brushHit.x = hit.point[0];
-    m_brushHit.y = hit.point[1];
-    m_brushHit.z = hit.point[2];
-    m_brushHit.nx = hit.normal[0];
-    m_brushHit.ny = hit.normal[1];
-    m_brushHit.nz = hit.normal[2];
-    m_brushHit.screenX = static_cast<float>(x);
-    m_brushHit.screenY = static_cast<float>(y);
-    m_brushHitValid = 1;
-  }
-  // The mirror follows even a miss, from the last hit kept in m_brushHit.
-  if (m_symmetryOn || m_usePlaneShading) {
-    m_mirrorBrushHit = MirrorVertex(m_brushHit, -1);
-    // A normal is a direction: it is reflected without the plane's offset,
-    // which mirroring it as a point would add for planes off the origin.
-    float n[3] = {m_brushHit.nx, m_brushHit.ny, m_brushHit.nz};
-    const int onPlane = m_onPlane;
-    MirrorDirection(n, m_brushHit.nx, m_brushHit.ny, m_brushHit.nz, -1);
-    m_onPlane = onPlane;
-    m_mirrorBrushHit.nx = n[0];
-    m_mirrorBrushHit.ny = n[1];
-    m_mirrorBrushHit.nz = n[2];
-  }
+  const bool found = CastViewRay(*this, static_cast<float>(x), static_cast<float>(y), false,
+                                 m_backfaceCulling, hit);
+  StorePick(*this, x, y, found, hit);
+  MirrorPick(*this);
+}
+
+int QvView::PickSeenSurfaceUnderCursor(int x, int y) {
+  SurfacePoint hit;
+  const int seen =
+      CastSeenRay(*this, static_cast<float>(x), static_cast<float>(y), m_backfaceCulling, hit);
+  StorePick(*this, x, y, seen > 0, hit);
+  MirrorPick(*this);
+  if (seen > 0) return m_brushHitValid ? kSeenHit : kSeenNothing;
+  return seen < 0 ? kSeenOpening : kSeenNothing;
 }
 
 void QvView::PickFarSurfaceUnderCursor(int x, int y) {
-  m_brushHitValid = 0;
   SurfacePoint hit;
   // The farthest surface ignores culling: its back faces are what it is after.
-  if (CastViewRay(*this, x, y, true, 0, hit) && InsidePickBox(hit.point)) {
-    m_brushHit.x = hit.point[0];
-    m_brushHit.y = hit.point[1];
-    m_brushHit.z = hit.point[2];
-    m_brushHit.nx = hit.normal[0];
-    m_brushHit.ny = hit.normal[1];
-    m_brushHit.nz = hit.normal[2];
-    m_brushHit.screenX = static_cast<float>(x);
-    m_brushHit.screenY = static_cast<float>(y);
-    m_brushHitValid = 1;
-  }
+  const bool found = CastViewRay(*this, static_cast<float>(x), static_cast<float>(y), true, 0, hit);
+  StorePick(*this, x, y, found, hit);
 }
 
 void QvView::PlaceVertexOnSurface(int vertex) {

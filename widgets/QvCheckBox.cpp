@@ -1,5 +1,7 @@
 #include "widgets/QvCheckBox.h"
 
+#include <algorithm>
+
 wxIMPLEMENT_DYNAMIC_CLASS(QvCheckBox, wxWindow);
 wxIMPLEMENT_DYNAMIC_CLASS(QvCheckBoxHandler, wxXmlResourceHandler);
 
@@ -20,14 +22,19 @@ void QvBoolControl::CalcLabelSizeWH(int* w, int* h) {
 }
 
 wxSize QvBoolControl::CalcBestSize() {
-  int tw = 0, th = 0;
-  GetTextExtent(GetLabel(), &tw, &th);
-  const wxSize size(m_boxSize + 4 + tw, m_boxSize);
+  const wxSize size = TextNeeds();
   if (GetSize() != size) SetSize(size);
   return size;
 }
 
 wxSize QvBoolControl::CalcMinSize() { return CalcBestSize(); }
+
+wxSize QvBoolControl::TextNeeds() const {
+  int tw = 0, th = 0;
+  GetTextExtent(GetLabel(), &tw, &th);
+  // As high as the box, or as the painted label where that is higher.
+  return wxSize(m_boxSize + 4 + tw, std::max(m_boxSize, PaintTextExtent(GetLabel()).y));
+}
 
 void QvBoolControl::HandleMotion(wxMouseEvent& event) {
   QvOwnerDrawn::HandleMotion(event);
@@ -36,17 +43,21 @@ void QvBoolControl::HandleMotion(wxMouseEvent& event) {
 }
 
 void QvBoolControl::Paint(wxDC& dc) {
-  CalcBestSize();
+  const wxSize size = CalcBestSize();
   BeginPaint(dc, m_faceColour);
+  // The box stands in the middle of a control its label makes higher.
+  const int boxTop = (size.y - m_boxSize) / 2;
+  dc.SetDeviceOrigin(0, boxTop);
   DrawBox(dc);
   if (m_value) {
     dc.SetBrush(wxBrush(m_markColour, wxBRUSHSTYLE_SOLID));
     dc.SetPen(*wxTRANSPARENT_PEN);
     DrawMark(dc);
   }
+  dc.SetDeviceOrigin(0, 0);
   wxCoord tw = 0, th = 0;
   dc.GetTextExtent(GetLabel(), &tw, &th);
-  DrawLabel(dc, GetLabel(), m_boxSize + 4, (m_boxSize - th) / 2);
+  DrawLabel(dc, GetLabel(), m_boxSize + 4, boxTop + (m_boxSize - th) / 2);
 }
 
 bool QvCheckBox::Create(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos,

@@ -15,7 +15,9 @@ class QvBoolControl : public QvOwnerDrawn {
   bool GetValue() const { return m_value != 0; }
 
   // Fit the control to its label measured in the window's default font
-  // (not the 8-point paint font): box size + 4 + label width by box size.
+  // (not the 8-point paint font): box size + 4 + label width by box size,
+  // or by the label's height in the paint font where the desktop draws it
+  // higher than the box.
   virtual void CalcLabelSizeWH(int* w, int* h);
   virtual wxSize CalcBestSize();
   virtual wxSize CalcMinSize();
@@ -25,6 +27,7 @@ class QvBoolControl : public QvOwnerDrawn {
   int m_boxSize = 15;
 
  protected:
+  wxSize TextNeeds() const override;
   void HandleMotion(wxMouseEvent& event) override;
   void Paint(wxDC& dc) override;
   // The box and its mark: a square or a circle.

@@ -12,6 +12,13 @@ wxFont QvOptionWindow::PaintFont() {
                 wxEmptyString, wxFONTENCODING_DEFAULT);
 }
 
+wxSize QvOptionWindow::PaintTextExtent(const wxString& text) const {
+  const wxFont font = PaintFont();
+  int w = 0, h = 0;
+  GetTextExtent(text, &w, &h, nullptr, nullptr, &font);
+  return wxSize(w, h);
+}
+
 bool QvOptionWindow::CreateOption(wxWindow* parent, wxWindowID id, const wxString& label,
                                   const wxPoint& pos, const wxSize& size, long style,
                                   const wxString& name) {
@@ -55,6 +62,12 @@ void QvOwnerDrawn::DrawLabel(wxDC& dc, const wxString& text, int x, int y) const
   dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
   dc.SetTextForeground(m_textColour);
   dc.DrawText(text, x, y);
+}
+
+wxSize QvOwnerDrawn::TextNeeds() const {
+  // Clear of the rounded border on every side.
+  const wxSize text = PaintTextExtent(GetLabel());
+  return wxSize(text.x + 8, text.y + 4);
 }
 
 void QvOwnerDrawn::PaintButtonShape(wxDC& dc, const wxColour& idle, const wxColour& text) {

@@ -15,6 +15,10 @@ class QvOptionWindow : public wxWindow {
  public:
   // The font every option control paints with, whatever its own font is.
   static wxFont PaintFont();
+  // A text's extent in the paint font, as the control draws it: larger
+  // where the desktop draws text larger (GDK_DPI_SCALE, a larger text
+  // setting) than the panel files were laid out for.
+  wxSize PaintTextExtent(const wxString& text) const;
 
  protected:
   // Steps shared by every Create: the window (its style without border),
@@ -47,6 +51,11 @@ class QvOwnerDrawn : public QvOptionWindow {
   void BeginPaint(wxDC& dc, const wxColour& idle) const;
   // Draws a label in the text colour, over a transparent background.
   void DrawLabel(wxDC& dc, const wxString& text, int x, int y) const;
+  // The size the control's text needs: a panel lays a control out at its
+  // panel file's size, or larger where its text would not fit
+  // (QvFitPanelToText). The button shape's: the label with a margin.
+  virtual wxSize TextNeeds() const;
+  wxSize DoGetBestSize() const override { return TextNeeds(); }
   // The button shape: rounded rectangle with the label centred.
   void PaintButtonShape(wxDC& dc, const wxColour& idle, const wxColour& text);
   // The same shape with the brush and pen the dc holds.

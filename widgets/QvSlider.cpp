@@ -1,5 +1,7 @@
 #include "widgets/QvSlider.h"
 
+#include <algorithm>
+
 #include "view/QvOptionRules.h"
 #include "widgets/QvEvents.h"
 
@@ -45,6 +47,17 @@ void QvIntBar::PaintFillAndValue(wxDC& dc, int fill, int fillHeight, const wxSiz
   dc.DrawText(text, (textArea.x - tw) / 2 + textShift.x, (textArea.y - th) / 2 + textShift.y);
 }
 
+int QvIntBar::ValueTextHeight() const { return PaintTextExtent("0123456789").y; }
+
+wxSize QvIntBar::TextNeeds() const {
+  // The widest value is one of the range's ends; the bar holds the value's
+  // text with a pixel to spare and the control 4 more, the panel files' 18
+  // where the text is drawn as they were laid out for.
+  const int low = PaintTextExtent(wxString::Format("%d", m_minimum)).x;
+  const int high = PaintTextExtent(wxString::Format("%d", m_maximum)).x;
+  return wxSize(std::max(low, high) + BarMargin() + 4, ValueTextHeight() + 5);
+}
+
 void QvIntBar::Click() { QueueCommand(wxEVT_SLIDER); }
 
 void QvIntBar::RememberPointer(const wxMouseEvent& event) {
@@ -77,8 +90,10 @@ void QvSlider::Paint(wxDC& dc) {
   dc.SetFont(PaintFont());
   dc.SetPen(wxPen(m_borderColour, 1, wxPENSTYLE_SOLID));
   dc.SetBrush(wxBrush(m_hover ? m_hoverColour : m_faceColour, wxBRUSHSTYLE_SOLID));
-  dc.DrawRectangle(1, 1, size.x - 1, 14);
-  PaintFillAndValue(dc, fill, 12, wxSize(size.x, size.y), wxPoint(0, -2));
+  // A bar of 14 pixels, or as high as the value's text needs.
+  const int bar = std::max(14, ValueTextHeight() + 1);
+  dc.DrawRectangle(1, 1, size.x - 1, bar);
+  PaintFillAndValue(dc, fill, bar - 2, wxSize(size.x, size.y), wxPoint(0, -2));
 }
 
 QvSliderHandler::QvSliderHandler() : QvIntBarHandler("QvSlider") { AddStyle("wxSL_HORIZONTAL", 4); }

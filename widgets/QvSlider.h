@@ -27,6 +27,10 @@ class QvIntBar : public QvOwnerDrawn {
   int m_pointerY = 0;
 
  protected:
+  // Wide enough for the range's values, high enough for a bar around them.
+  wxSize TextNeeds() const override;
+  // The height of the value's text in the paint font.
+  int ValueTextHeight() const;
   // Width not covered by the bar's active length.
   virtual int BarMargin() const = 0;
   int ValueAt(int x) const;

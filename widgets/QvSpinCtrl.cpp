@@ -1,5 +1,7 @@
 #include "widgets/QvSpinCtrl.h"
 
+#include <algorithm>
+
 #include "view/QvOptionRules.h"
 #include "widgets/QvEvents.h"
 
@@ -7,7 +9,8 @@ wxIMPLEMENT_DYNAMIC_CLASS(QvSpinCtrl, wxWindow);
 wxIMPLEMENT_DYNAMIC_CLASS(QvSpinCtrlHandler, wxXmlResourceHandler);
 
 void QvSpinCtrl::TestArrows() {
-  const int arrow = QvSpinArrowAt(m_pointerX, m_pointerY, GetSize().x);
+  const int arrow =
+      QvSpinArrowAt(m_pointerX, m_pointerY, GetSize().x, QvSpinBarHeight(ValueTextHeight()));
   m_up = arrow > 0;
   m_down = arrow < 0;
 }
@@ -83,6 +86,10 @@ void QvSpinCtrl::HandleLeave(wxMouseEvent& event) {
 void QvSpinCtrl::Paint(wxDC& dc) {
   const int w = GetSize().x;
   const int barWidth = w - 17;
+  // A bar of 17 pixels, or as high as the value's text needs; the arrows
+  // share its height.
+  const int bar = QvSpinBarHeight(ValueTextHeight());
+  const int middle = (bar + 1) / 2;
   const int fill = QvBarFill(barWidth, m_value, m_minimum, m_maximum);
   const wxPen border(m_borderColour, 1, wxPENSTYLE_SOLID);
   const wxBrush face(m_faceColour, wxBRUSHSTYLE_SOLID);
@@ -90,22 +97,25 @@ void QvSpinCtrl::Paint(wxDC& dc) {
   dc.SetFont(PaintFont());
   dc.SetPen(border);
   dc.SetBrush(m_hover ? hover : face);
-  dc.DrawRectangle(1, 1, w - 15, 17);
+  dc.DrawRectangle(1, 1, w - 15, bar);
 
   // The arrow boxes, each lit while the pointer is over it.
+  const int upMiddle = (1 + middle) / 2, downMiddle = (middle + bar + 1) / 2;
   dc.SetBrush(m_up ? hover : face);
-  dc.DrawRectangle(w - 13, 1, 13, 9);
+  dc.DrawRectangle(w - 13, 1, 13, middle);
   dc.SetBrush(wxBrush(m_borderColour, wxBRUSHSTYLE_SOLID));
-  const wxPoint up[] = {{w - 9, 6}, {w - 5, 6}, {w - 7, 4}};
+  const wxPoint up[] = {{w - 9, upMiddle + 1}, {w - 5, upMiddle + 1}, {w - 7, upMiddle - 1}};
   dc.DrawPolygon(3, up);
   dc.SetBrush(m_down ? hover : face);
-  dc.DrawRectangle(w - 13, 9, 13, 9);
+  dc.DrawRectangle(w - 13, middle, 13, bar + 1 - middle);
   dc.SetBrush(wxBrush(m_borderColour, wxBRUSHSTYLE_SOLID));
-  const wxPoint down[] = {{w - 9, 12}, {w - 5, 12}, {w - 7, 14}};
+  const wxPoint down[] = {
+      {w - 9, downMiddle - 1}, {w - 5, downMiddle - 1}, {w - 7, downMiddle + 1}};
   dc.DrawPolygon(3, down);
 
   if (!IsEnabled()) return;
-  PaintFillAndValue(dc, fill, 15, wxSize(barWidth, m_barHeight), wxPoint(2, 0));
+  PaintFillAndValue(dc, fill, bar - 2, wxSize(barWidth, std::max(m_barHeight, bar + 1)),
+                    wxPoint(2, 0));
 }
 
 QvSpinCtrlHandler::QvSpinCtrlHandler() : QvIntBarHandler("QvSpinCtrl") {

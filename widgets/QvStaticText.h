@@ -21,6 +21,8 @@ class QvStaticText : public QvOwnerDrawn {
   virtual wxSize CalcMinSize();
 
  protected:
+  // The painted label, which the paint handler sizes the control to.
+  wxSize TextNeeds() const override { return PaintTextExtent(GetLabel()); }
   void HandleLeftDown(wxMouseEvent& event) override;
   void HandleLeftUp(wxMouseEvent& event) override;
   void HandleMotion(wxMouseEvent&) override {}

@@ -10,6 +10,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -36,6 +37,18 @@ bool FrameKnown(const wxTopLevelWindow& window) {
   return decor.left || decor.top || decor.right || decor.bottom;
 #else
   (void)window;
+  return true;
+#endif
+}
+
+// Whether a window manager runs, which frames the windows it maps.
+bool ManagerRuns() {
+#if defined(__WXGTK__) && defined(QV_HAVE_GTK3) && defined(GDK_WINDOWING_X11)
+  GdkScreen* screen = gdk_screen_get_default();
+  return screen && GDK_IS_X11_SCREEN(screen) &&
+         gdk_x11_screen_supports_net_wm_hint(screen,
+                                             gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"));
+#else
   return true;
 #endif
 }
@@ -100,6 +113,44 @@ bool ServerFrame(const wxTopLevelWindow& window, wxRect& rect) {
 #endif
 }
 
+// The frame a window manager gave the shown window without telling it,
+// read from the display: the window it put the client area into, around
+// it. False where the window is not shown or stands in no frame (no
+// manager, or not taken in yet).
+bool FrameOnDisplay(const wxTopLevelWindow& window, QvFrameExtents& extents) {
+#if defined(__WXGTK__) && defined(QV_HAVE_GTK3)
+  GtkWidget* widget = window.GetHandle();
+  GdkWindow* gdk = widget ? gtk_widget_get_window(widget) : nullptr;
+  if (!gdk || !gdk_window_is_visible(gdk)) return false;
+  GdkRectangle frame;
+  gdk_window_get_frame_extents(gdk, &frame);
+  int x = 0, y = 0;
+  gdk_window_get_origin(gdk, &x, &y);
+  const int width = gdk_window_get_width(gdk), height = gdk_window_get_height(gdk);
+  extents = {x - frame.x, frame.x + frame.width - x - width, y - frame.y,
+             frame.y + frame.height - y - height};
+  const bool around =
+      extents.left >= 0 && extents.right >= 0 && extents.top >= 0 && extents.bottom >= 0;
+  return around && !(extents == QvFrameExtents{});
+#else
+  (void)window;
+  (void)extents;
+  return false;
+#endif
+}
+
+// Whether a window manager runs that frames windows without telling the
+// frames (no _NET_FRAME_EXTENTS among what it supports: i3).
+bool UntoldFramerRuns() {
+#if defined(__WXGTK__) && defined(QV_HAVE_GTK3) && defined(GDK_WINDOWING_X11)
+  GdkScreen* screen = gdk_screen_get_default();
+  return !ManagerRuns() && screen && GDK_IS_X11_SCREEN(screen) &&
+         std::strcmp(gdk_x11_screen_get_window_manager_name(screen), "unknown") != 0;
+#else
+  return false;
+#endif
+}
+
 // Moves the window's frame to `at` where the manager has it elsewhere,
 // though the toolkit, counting another frame, takes it to be there already.
 void MoveFrameTo(wxTopLevelWindow& window, const wxPoint& at) {
@@ -135,11 +186,39 @@ void MoveAndSizeAtOnce(wxTopLevelWindow& window, const wxRect& rect) {
   GdkWindow* gdk = widget ? gtk_widget_get_window(widget) : nullptr;
   if (!gdk || !gdk_window_is_visible(gdk) || !FrameKnown(window)) return;
   const auto& decor = window.m_decorSize;
-  gdk_window_move_resize(gdk, rect.x, rect.y, rect.width - decor.left - decor.right,
+  // A manager that tells no frames takes the move by the client area's
+  // corner (MoveUntoldFramed).
+  const wxPoint at =
+      ManagerRuns() ? rect.GetPosition() : rect.GetPosition() + wxPoint(decor.left, decor.top);
+  gdk_window_move_resize(gdk, at.x, at.y, rect.width - decor.left - decor.right,
                          rect.height - decor.top - decor.bottom);
 #else
   (void)window;
   (void)rect;
+#endif
+}
+
+// A manager that frames windows without telling the frames (i3) puts a
+// new window's frame where the window asked to be, as the toolkit asks, but
+// takes the move of a window it has framed for that of its client area:
+// asked for the frame's place, it put the client area there, the title bar
+// above it over what the window was to keep clear of (Groups over the
+// window above it). Such a window is moved by its client area's corner,
+// the toolkit told that the frame now stands at `at`, so that its own move
+// does not follow.
+void MoveUntoldFramed(wxTopLevelWindow& window, const wxPoint& at) {
+#if defined(__WXGTK__) && defined(QV_HAVE_GTK3)
+  GtkWidget* widget = window.GetHandle();
+  if (ManagerRuns() || !FrameKnown(window) || !widget || !gtk_widget_get_mapped(widget) ||
+      window.GetPosition() == at)
+    return;
+  const auto& decor = window.m_decorSize;
+  gdk_window_move(gtk_widget_get_window(widget), at.x + decor.left, at.y + decor.top);
+  window.m_x = at.x;
+  window.m_y = at.y;
+#else
+  (void)window;
+  (void)at;
 #endif
 }
 
@@ -175,18 +254,6 @@ void RestateFloatingOn(const wxTopLevelWindow& parent) {
 }
 
 QvScreenRect ScreenRect(const wxRect& r) { return {r.x, r.y, r.width, r.height}; }
-
-// Whether a window manager runs, which frames the windows it maps.
-bool ManagerRuns() {
-#if defined(__WXGTK__) && defined(QV_HAVE_GTK3) && defined(GDK_WINDOWING_X11)
-  GdkScreen* screen = gdk_screen_get_default();
-  return screen && GDK_IS_X11_SCREEN(screen) &&
-         gdk_x11_screen_supports_net_wm_hint(screen,
-                                             gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"));
-#else
-  return true;
-#endif
-}
 
 // The windows the program has placed, in the order it last showed them: a
 // window keeps clear of those shown before it, and a later one gives way to
@@ -330,6 +397,7 @@ void FitIntoWorkArea(wxTopLevelWindow& window, const wxRect& from, QvScreenFitSi
     // lower and further right.
     const wxSize now = window.GetSize();
     const bool sized = size != kQvFillArea && (rect.width < now.x || rect.height < now.y);
+    MoveUntoldFramed(window, rect.GetPosition());
     window.SetSize(rect);
     if (sized) MoveAndSizeAtOnce(window, rect);
   }
@@ -449,7 +517,20 @@ bool QvWaitUntilStanding(wxTopLevelWindow& frame, int milliseconds) {
     wxRect now;
     bool standing = false;
     // Where the windows placed on it look for its bars and buttons.
-    if (!ManagerRuns()) {
+    QvFrameExtents untold;
+    if (UntoldFramerRuns()) {
+      // Mapped, it stands once the manager has put its frame around it
+      // and left it there, at the size it tiles it to: the windows shown
+      // on it are placed with that frame (TakeUntoldFrame).
+      if (frame.IsShownOnScreen() && FrameOnDisplay(frame, untold)) {
+        now = wxRect(frame.ClientToScreen(wxPoint(0, 0)), frame.GetClientSize());
+        if (now != last) {
+          last = now;
+          still.Start();
+        }
+        standing = still.Time() >= kStillMilliseconds;
+      }
+    } else if (!ManagerRuns()) {
       standing = frame.IsShownOnScreen();
     } else if (ServerFrame(frame, now)) {
       if (now != last) {
@@ -499,13 +580,16 @@ bool ReadFrameExtents(GdkWindow* gdk, QvFrameExtents& extents) {
 // The toolkit counts the frame into the window's outer size from now on, as
 // it would once the manager had framed the window; its client area keeps
 // its size, the frame added around it.
-void TakeFrameExtents(wxTopLevelWindow& window, const QvFrameExtents& extents) {
+// `client`: the client area's size to keep, where the toolkit's reading of
+// it cannot be trusted.
+void TakeFrameExtents(wxTopLevelWindow& window, const QvFrameExtents& extents,
+                      wxSize client = wxDefaultSize) {
   wxTopLevelWindow::DecorSize decor;
   decor.left = extents.left;
   decor.right = extents.right;
   decor.top = extents.top;
   decor.bottom = extents.bottom;
-  const wxSize client = window.GetClientSize();
+  if (client == wxDefaultSize) client = window.GetClientSize();
   window.GTKUpdateDecorSize(decor);
   if (window.GetClientSize() != client) window.SetClientSize(client);
 }
@@ -525,8 +609,45 @@ bool ParentFrameExtents(const wxTopLevelWindow& window, QvFrameExtents& extents)
   return true;
 }
 
+// Where the manager frames windows without telling the frames (i3 draws a
+// title bar and borders around each window and reports neither), the
+// toolkit never learns them and takes a window's client area for all of
+// it: a window placed above the main window's status bar stood there by
+// its client area and was then pushed down over the bar by its title bar,
+// which the manager puts where the program asked the window to be. The
+// frame read from the display (the window's own once framed, else that of
+// the window it floats on, which such a manager draws alike) is given to
+// the toolkit as a told one would be, so that the window is placed with it.
+bool TakeUntoldFrame(wxTopLevelWindow& window, QvFrameExtents& extents) {
+  if (ManagerRuns() || FrameKnown(window)) return false;
+  const auto* parent = dynamic_cast<const wxTopLevelWindow*>(window.GetParent());
+  if (!FrameOnDisplay(window, extents) && !(parent && FrameOnDisplay(*parent, extents)))
+    return false;
+  // The toolkit counts no frame around it yet: its size is its client
+  // area's. Read from a window just shown, which GTK has not laid out yet,
+  // the client area is a pixel wide, and History opened after a restart
+  // came up as a sliver.
+  TakeFrameExtents(window, extents, window.GetSize());
+  return true;
+}
+
 }  // namespace
 #endif
+
+namespace {
+
+// A window about to be placed under a manager that tells no frames
+// (TakeUntoldFrame).
+void LearnUntoldFrame(wxTopLevelWindow& window) {
+#if defined(__WXGTK__) && defined(QV_HAVE_GTK3) && defined(GDK_WINDOWING_X11)
+  QvFrameExtents extents;
+  TakeUntoldFrame(window, extents);
+#else
+  (void)window;
+#endif
+}
+
+}  // namespace
 
 bool QvAskFrameExtents(wxTopLevelWindow& window, QvFrameExtents& extents) {
 #if defined(__WXGTK__) && defined(QV_HAVE_GTK3) && defined(GDK_WINDOWING_X11)
@@ -534,7 +655,9 @@ bool QvAskFrameExtents(wxTopLevelWindow& window, QvFrameExtents& extents) {
   // each start-up window would wait for it.
   static bool unanswered = false;
   GtkWidget* widget = window.GetHandle();
-  if (!widget || gtk_widget_get_mapped(widget) || !ManagerRuns()) return false;
+  if (!widget) return false;
+  if (!ManagerRuns()) return TakeUntoldFrame(window, extents);
+  if (gtk_widget_get_mapped(widget)) return false;
   const auto instead = [&window, &extents] {
     if (!ParentFrameExtents(window, extents)) return false;
     TakeFrameExtents(window, extents);
@@ -599,11 +722,13 @@ QvScreenRect QvParentMenuBarOf(const wxWindow& window) {
 }
 
 void QvKeepWithinWorkArea(wxTopLevelWindow& window, QvScreenFitSize size) {
+  LearnUntoldFrame(window);
   FitIntoWorkArea(window, window.GetRect(), size, true);
 }
 
 void QvPlaceAsShownBefore(wxTopLevelWindow& window, QvScreenFitSize size,
                           const QvFloatingWindowState& state) {
+  LearnUntoldFrame(window);
   const bool byUser = UserPlaced(window);
   EnterPlaced(window, size);
   const QvKeepClear keep = KeepClearFor(window, true);
@@ -623,6 +748,26 @@ bool QvUserPlaced(const wxWindow& window) { return UserPlaced(window); }
 void QvMoveAsPlaced(wxTopLevelWindow& window, int x, int y) {
   window.Move(x, y);
   if (QvPlacedWindow* placed = FindPlaced(window)) placed->given = window.GetPosition();
+}
+
+void QvKeepLeastClientSize(wxTopLevelWindow& window, const wxSize& client) {
+#if defined(__WXGTK__) && defined(QV_HAVE_GTK3)
+  // Told to GTK in the client area's terms, which GTK keeps whatever frame
+  // the manager gives: the toolkit's own least size counts the frame it
+  // knows at the time and is told again (less the frame learned since)
+  // whenever that frame changes.
+  if (GtkWidget* widget = window.GetHandle()) {
+    GdkGeometry hints{};
+    hints.min_width = client.x;
+    hints.min_height = client.y;
+    hints.max_width = hints.max_height = G_MAXINT;
+    gtk_window_set_geometry_hints(
+        GTK_WINDOW(widget), nullptr, &hints,
+        static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+    return;
+  }
+#endif
+  window.SetMinClientSize(client);
 }
 
 void QvTakeAsUsersPlace(wxTopLevelWindow& window) {

@@ -6,6 +6,7 @@
 #include "view/QvMainWindowStart.h"
 #include "view/QvScreenFit.h"
 
+class wxSize;
 class wxTopLevelWindow;
 class wxWindow;
 
@@ -56,7 +57,10 @@ constexpr int kQvFrameExtentsWaitMilliseconds = 1000;
 // Where the manager takes no such question or left it unanswered (nothing
 // is asked again then), the frame of the window it floats on stands in,
 // once the manager has framed that one; false where there is none, without
-// a manager and for a window already mapped.
+// a manager and for a window already mapped. Where the manager frames
+// windows but tells no frames (i3), the frame it gave the window, or the
+// window it floats on, read from the display; QvKeepWithinWorkArea and
+// QvPlaceAsShownBefore take that one too before they place a window.
 bool QvAskFrameExtents(wxTopLevelWindow& window, QvFrameExtents& extents);
 
 // The work area (the screen less the desktop's panels) of the display the
@@ -99,6 +103,14 @@ bool QvUserPlaced(const wxWindow& window);
 // Moves the window to a place of the program's own (not the user's) for
 // QvKeepWithinWorkArea to start from.
 void QvMoveAsPlaced(wxTopLevelWindow& window, int x, int y);
+
+// The least client area the user may resize the window to (`client`, as
+// wide and high as it must stay), told to the window manager whatever frame
+// the manager gives the window: the toolkit's own least size counts the
+// frame it knew when it was set (none before the first framing), and one
+// learned later came off the client area (the log could be made 27 pixels
+// high under kwin). For a window whose least size nothing else sets.
+void QvKeepLeastClientSize(wxTopLevelWindow& window, const wxSize& client);
 
 // The window's place is the user's own (a place a layout file the user
 // saved gives it): QvKeepWithinWorkArea and the placing of the windows

@@ -34,12 +34,12 @@ void cmd_clear_history(QvFrameCore* frame) {
 
 void cmd_undo(QvFrameCore* frame) {
   QvScene* scene = frame->GetScene();
-  if (scene && scene->m_history.Undo()) frame->RefreshView();
+  if (scene && scene->m_history.Undo()) frame->HistoryRestored();
 }
 
 void cmd_redo(QvFrameCore* frame) {
   QvScene* scene = frame->GetScene();
-  if (scene && scene->m_history.Redo()) frame->RefreshView();
+  if (scene && scene->m_history.Redo()) frame->HistoryRestored();
 }
 
 void cmd_subdivide_all(QvFrameCore* frame) {

@@ -66,6 +66,7 @@
 #include "widgets/QvBitmapButton.h"
 #include "widgets/QvEscapeCloses.h"
 #include "widgets/QvEvents.h"
+#include "widgets/QvKeyboardFocus.h"
 #include "widgets/QvOptionHandlers.h"
 #include "widgets/QvPanel.h"
 #include "widgets/QvProgress.h"
@@ -81,6 +82,13 @@ constexpr int kToolOptionsStyleFloating =
 // The log, groups and history windows: floating tool windows that can be
 // resized but have no close box.
 constexpr long kFloatingWindowStyle = kToolOptionsStyleFloating | wxRESIZE_BORDER;
+
+// The least client size of the floating windows the user may resize, in
+// characters of their font (average widths, line heights): the log's text
+// and the rows of the Groups and History lists stay readable, and their
+// titles within the title bars.
+const wxSize kLogLeastSize(24, 4);
+const wxSize kListLeastSize(20, 6);
 
 constexpr const char* kSplashImage = "Data/Images/qv_splash.tex";
 // The preferences (which run the skin's layout, the menus, the project and
@@ -253,6 +261,7 @@ Qv3DFrame::Qv3DFrame(wxWindow* parent, int crashReportFlag, wxWindowID id, const
     : wxFrame(parent, id, title, pos, size, style), m_terminateCheck(this) {
   if (g_eventKeysUsers++ == 0) wxEvtHandler::AddFilter(&EventKeys());
   QvWatchModalDialogs();
+  QvKeepKeyboardFocusInside();
   m_terminateCheck.Start(kTerminateCheckMilliseconds);
   // The user's data folder becomes the working folder, provided with the
   // data tree on the first start and completed on later ones.
@@ -363,6 +372,7 @@ Qv3DFrame::~Qv3DFrame() {
   if (--g_eventKeysUsers == 0) wxEvtHandler::RemoveFilter(&EventKeys());
   if (QvGetDialogAsker() == &g_dialogAsker) QvSetDialogAsker(nullptr);
   QvStopWatchingModalDialogs();
+  QvStopKeepingKeyboardFocusInside();
   // The toolkit deletes the children after this body, in an order of its
   // own: from here on the view's last log lines (the shutdown line) reach
   // the file only, and it calls back into nothing that may already be gone.
@@ -499,6 +509,15 @@ void Qv3DFrame::CreateGUIControls() {
   };
   QvCloseOnEscape(*m_groupsWindow);
   QvCloseOnEscape(*m_historyWindow);
+  // Resized by the user, each keeps room for a few rows of its list or
+  // text: a manager lets a window be dragged down to a pixel (kwin did so
+  // with Groups) unless the window says how small it may get.
+  for (const auto& [window, least] :
+       {std::pair<wxTopLevelWindow*, wxSize>{m_logWindow, kLogLeastSize},
+        {m_groupsWindow, kListLeastSize},
+        {m_historyWindow, kListLeastSize}})
+    QvKeepLeastClientSize(
+        *window, wxSize(least.x * window->GetCharWidth(), least.y * window->GetCharHeight()));
 
   LogSystemReport();
   const wxSize logSize = m_logWindow->GetSize();
@@ -644,7 +663,7 @@ bool Qv3DFrame::Show(bool show) {
     QvFrameExtents extents;
     QvAskFrameExtents(*window, extents);
     QvKeepWithinWorkArea(*window, kQvKeepSize);
-    window->Show();
+    QvShowWithoutFocus(*window);
   }
   // The frame was mapped last: its floating windows go back above it.
   RaiseFloatingWindows();
@@ -846,7 +865,8 @@ void Qv3DFrame::ShowFloatingWindow(QvFloatingWindow which, int show) {
     } else if (const QvWindowPlace* laidOut = LaidOutFrame(which)) {
       QvPlaceWithFrame(*window, {laidOut->x, laidOut->y, laidOut->w, laidOut->h});
     }
-    window->Show();
+    // The keyboard stays where it was (F4's log took the next Escape).
+    QvShowWithoutFocus(*window);
     if (!state.hasPlace) QvKeepWithinWorkArea(*window, kQvKeepSize);
   }
   // Shown again, it comes above the frame, also when it was already shown;

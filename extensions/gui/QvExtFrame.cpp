@@ -35,6 +35,7 @@
 #include "widgets/QvSpinCtrl.h"
 #include "widgets/QvStandInPanel.h"
 #include "widgets/QvStaticText.h"
+#include "widgets/QvTextFit.h"
 #include "widgets/QvWindowPlacement.h"
 #include "widgets/wxFloatSpinCtrl.h"
 
@@ -179,6 +180,7 @@ void QvExtFrameBase::CreateControls() {
   if (m_panel) return;
 
   m_panel = LoadPanel(PanelHost());
+  QvFitPanelToText(m_panel);
   m_panel->Show();
   m_sizer->Add(m_panel, 0, 0, 0);
   m_sizer->Layout();
@@ -562,8 +564,22 @@ void QvExtFrameBase::ClearItems(const std::string& name) {
 }
 
 void QvExtFrameBase::AppendItem(const std::string& name, const std::string& text) {
-  if (wxItemContainer* items = Items(FindControlWindow(name)))
+  wxWindow* control = FindControlWindow(name);
+  if (wxItemContainer* items = Items(control)) {
     items->Append(wxString::FromUTF8(text));
+    MakeRoomForText(control);
+  }
+}
+
+void QvExtFrameBase::MakeRoomForText(wxWindow* control) {
+  if (!m_panel || !QvNeedsRoomForText(control)) return;
+  wxSizer* own = m_panel->GetSizer();
+  if (!own) return;
+  // A scrolled window keeps its size and scrolls over the taller panel.
+  own->SetSizeHints(m_scrolledWindow ? m_panel : PanelHost());
+  m_sizer->Layout();
+  QvLayOutPanel(m_panel);
+  if (m_scrolledWindow) m_scrolledWindow->FitInside();
 }
 
 void QvExtFrameBase::RemoveItem(const std::string& name, int index) {

@@ -81,6 +81,10 @@ class QvExtFrameBase : public wxFrame, public QvExtWindow {
   void Repaint();
   // Where the panel's own sizer fits: the frame, or the scrolled window.
   wxWindow* PanelHost();
+  // The panel laid out again when a control's new entries need more room
+  // than it has (text drawn larger than the panel was laid out for): the
+  // window grows to the panel, or a scrolled one scrolls over it.
+  void MakeRoomForText(wxWindow* control);
 
   void OnControlEvent(wxCommandEvent& event);
   // The panel's one-line text fields, and below: Enter and the focus leaving

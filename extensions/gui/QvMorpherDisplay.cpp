@@ -7,6 +7,7 @@
 #include "api/QvAPI.h"
 #include "extensions/Morpher.h"
 #include "view/gui/Qv3DGLCanvas.h"
+#include "view/gui/QvGLPixels.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ void DrawDots(const Morpher& morpher, Qv3DGLCanvas& view) {
     glEnable(GL_LINE_SMOOTH);
   }
   glDepthFunc(GL_ALWAYS);
-  glPointSize(view.m_borderPointSize);
+  QvGLPointSize(view.m_borderPointSize);
   glDisable(GL_LIGHTING);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -35,7 +36,7 @@ void DrawDots(const Morpher& morpher, Qv3DGLCanvas& view) {
   if (!sized) glBegin(GL_POINTS);
   for (const QvMorphDot& dot : dots) {
     if (sized) {
-      glPointSize(dot.size);
+      QvGLPointSize(dot.size);
       glBegin(GL_POINTS);
     }
     glColor4fv(dot.colour);

@@ -10,6 +10,7 @@
 #include "tools/QvManipulator.h"
 #include "tools/gui/QvManipulatorDraw.h"
 #include "view/gui/Qv3DGLCanvas.h"
+#include "view/gui/QvGLPixels.h"
 #include "view/gui/QvGeomGL.h"
 
 namespace {
@@ -100,14 +101,14 @@ void DrawPlaneMarks(SymPlanes& s, Qv3DGLCanvas& view) {
   glDepthFunc(GL_ALWAYS);
   glDisable(GL_LIGHTING);
   glColor4fv(kPlaneColour);
-  glPointSize(kPlanePointSize);
+  QvGLPointSize(kPlanePointSize);
   float mirror[3];
   const bool warp = s.m_warpEditing && s.SelectedWarpMirror(mirror);
   glBegin(GL_POINTS);
   Point(p);
   if (warp) Point(mirror);
   glEnd();
-  glLineWidth(1.0f);
+  QvGLLineWidth(1.0f);
   glBegin(GL_LINES);
   Mark(p, n);
   Mark(p, n, -1.0f);
@@ -129,12 +130,12 @@ void DrawCursorPreview(SymPlanes& s, Qv3DGLCanvas& view) {
   glDepthFunc(GL_ALWAYS);
   glDisable(GL_LIGHTING);
   glColor4fv(kPlaneColour);
-  glPointSize(view.m_borderPointSize);
+  QvGLPointSize(view.m_borderPointSize);
   glBegin(GL_POINTS);
   Point(h);
   Point(m);
   glEnd();
-  glLineWidth(1.0f);
+  QvGLLineWidth(1.0f);
   glBegin(GL_LINES);
   Mark(h, hn);
   Mark(m, mn);
@@ -147,7 +148,7 @@ void DrawCursorPreview(SymPlanes& s, Qv3DGLCanvas& view) {
   if (sparks.count > 0) {
     for (int i = 0; i < sparks.count; ++i) {
       const QvSymSpark& spark = sparks.sparks[static_cast<size_t>(i)];
-      glLineWidth(spark.width);
+      QvGLLineWidth(spark.width);
       glColor4f(kSparkColour[0], kSparkColour[1], kSparkColour[2], spark.alpha);
       glBegin(GL_LINES);
       Point(spark.from);
@@ -155,7 +156,7 @@ void DrawCursorPreview(SymPlanes& s, Qv3DGLCanvas& view) {
       glEnd();
     }
     glColor4fv(kSnapColour);
-    glPointSize(2.0f * view.m_borderPointSize);
+    QvGLPointSize(2.0f * view.m_borderPointSize);
     glBegin(GL_POINTS);
     Point(sparks.mid);
     glEnd();
@@ -170,7 +171,7 @@ void DrawHandles(SymPlanes& s, Qv3DGLCanvas& view) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthFunc(GL_ALWAYS);
   glColor3f(1.0f, 0.0f, 0.0f);
-  glLineWidth(1.0f);
+  QvGLLineWidth(1.0f);
   glDisable(GL_LIGHTING);
   view.UseProgram(0);
   if (view.m_usePlaneShading) s.Handles().Draw();
@@ -184,7 +185,7 @@ void DrawSymmetryCursor(SymPlanes& s, Qv3DGLCanvas& view) {
   if (view.m_usePlaneShading || !view.m_symmetryOn || !s.ReferenceLoaded()) return;
   Smoothing(view, true);
   glDepthFunc(GL_ALWAYS);
-  glPointSize(kCursorSnapSize);
+  QvGLPointSize(kCursorSnapSize);
   glDisable(GL_LIGHTING);
   glEnable(GL_BLEND);
   QvVertex mid;
@@ -194,7 +195,7 @@ void DrawSymmetryCursor(SymPlanes& s, Qv3DGLCanvas& view) {
     glVertex3f(mid.x, mid.y, mid.z);
     glEnd();
   }
-  glPointSize(kCursorPointSize);
+  QvGLPointSize(kCursorPointSize);
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ZERO);
   glBegin(GL_POINTS);

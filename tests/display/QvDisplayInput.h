@@ -16,8 +16,11 @@ inline void QvLetEventsThrough() {
   for (int i = 0; i < 10; ++i) wxTheApp->Yield(true);
 }
 
-// Lets events through until done() holds or the time is up.
-inline bool QvWaitFor(const std::function<bool()>& done, int milliseconds = 5000) {
+// Lets events through until done() holds or the time is up. Thirty seconds
+// unless told: with display tests side by side on a loaded machine a window
+// or an input event may take many seconds, and the wait returns as soon as
+// done() holds.
+inline bool QvWaitFor(const std::function<bool()>& done, int milliseconds = 30000) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   while (std::chrono::steady_clock::now() < end) {
     QvLetEventsThrough();

@@ -9,6 +9,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "display/QvFreshFolder.h"
 
 // Last: its macros (None, Bool, ...) would clash with the headers above.
 #include <X11/Xlib.h>
@@ -42,6 +46,25 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "The X server %s takes no connection.\n", std::getenv("DISPLAY"));
     return 1;
   }
+  // A home, data, settings and cache folder of this run's own before the
+  // toolkit reads them, whatever the environment names: display tests run
+  // side by side and share nothing. Tests that start a main frame give it a
+  // fresh home of their own besides.
+  const std::string home = QvFreshFolder("qv_display_home_");
+  if (home.empty()) {
+    std::fprintf(stderr, "No scratch folder for the tests' home.\n");
+    return 1;
+  }
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
+  // The working folder too: a view without a data folder of its own writes
+  // its log there, which tests side by side must not share.
+  if (chdir(home.c_str()) != 0) {
+    std::fprintf(stderr, "Cannot work in %s.\n", home.c_str());
+    return 1;
+  }
   wxApp::SetInstance(new wxApp());
   if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
     std::fprintf(stderr, "The toolkit could not start.\n");
@@ -63,5 +86,7 @@ int main(int argc, char** argv) {
   wxTheApp->OnExit();
   wxEntryCleanup();
   XCloseDisplay(held);
+  std::error_code ec;
+  std::filesystem::remove_all(home, ec);
   return result;
 }

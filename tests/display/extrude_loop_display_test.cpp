@@ -266,19 +266,25 @@ TEST_F(ExtrudeLoopDisplayTest, RingByDoubleClickThenLoopByMiddleDrag) {
   Shot("loop_ring.png");
 
   // Shift + Ctrl + middle drag from near the lower end of that edge; the
-  // release waits while the preview is looked at, and the keys stay down
-  // until the tool has taken the release in.
+  // release waits until the preview has been looked at (the file `seen`
+  // says so, half a minute at most), and the keys stay down until the tool
+  // has taken the release in.
   const wxPoint start = Pixel(Lerp(m_bottom[1], m_top[1], 0.15f));
   const wxPoint end = Pixel(Lerp(m_bottom[1], m_top[1], 0.3f));
   std::string drag = "mousemove " + Screen(start.x, start.y) +
                      " sleep 0.3 keydown shift keydown ctrl mousedown 2 sleep 0.2";
   for (int step = 1; step <= 4; ++step)
     drag += " mousemove " + Screen(start.x, start.y + (end.y - start.y) * step / 4) + " sleep 0.05";
-  drag += " sleep 1.5 mouseup 2";
+  const std::string seen = m_dir + "/preview_seen";
   const size_t steps = m_host->steps.size();
-  QvXdoWhileRunning(drag);
+  (void)std::system(("(timeout 10 xdotool " + drag +
+                     " >/dev/null 2>&1; for i in $(seq 600); do [ -e " + seen +
+                     " ] && break; sleep 0.05; done; timeout 10 xdotool mouseup 2 >/dev/null "
+                     "2>&1) &")
+                        .c_str());
   ASSERT_TRUE(QvWaitFor([&edit] { return edit.m_seedEdge >= 0 && edit.m_slideT > 0.25f; }));
   Shot("loop_preview.png");
+  std::ofstream(seen) << "seen\n";
   ASSERT_TRUE(QvWaitFor([this, steps] { return m_host->steps.size() > steps; }));
   ASSERT_TRUE(QvXdo("keyup ctrl keyup shift"));
   EXPECT_EQ(m_host->steps.back(), "simpleedit connect faces");

@@ -102,12 +102,41 @@ qv_hold_display() {
   return 1
 }
 
+# The surroundings the program and the window manager run in: the X server
+# the test was given and nothing of a desktop session the machine may hold
+# (a terminal of a running desktop, a login over ssh, a container): no
+# session bus (an address where none listens, so that nothing starts one of
+# its own either), no runtime folder, session manager, Wayland display,
+# input method, theme or scale of the desktop's, and the settings read from
+# the fresh home (qv_init) rather than the user's. A test that wants one of
+# these for the program and the manager (a scale, say) names it in
+# QV_TEST_ENV, "NAME=value" words, set after this.
+_qv_plain_desktop() {
+  local name assignment
+  for name in $(compgen -e); do
+    case $name in
+      DBUS_SESSION_* | WAYLAND_* | SESSION_MANAGER | DESKTOP_* | XDG_SESSION_* | XDG_CURRENT_DESKTOP | \
+        XDG_SEAT | XDG_VTNR | XDG_CONFIG_HOME | XDG_CACHE_HOME | XDG_STATE_HOME | XDG_RUNTIME_DIR | \
+        GNOME_* | KDE_* | PLASMA_* | I3SOCK | SWAYSOCK | GTK_* | GTK2_* | GTK3_* | GDK_* | QT_* | \
+        CLUTTER_* | XMODIFIERS | GSETTINGS_* | FONTCONFIG_* | XCURSOR_*)
+        unset "$name" ;;
+    esac
+  done
+  export XDG_RUNTIME_DIR="$QV_SCRATCH/runtime"
+  mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/no-session-bus"
+  export GDK_BACKEND=x11 QT_QPA_PLATFORM=xcb
+  for assignment in ${QV_TEST_ENV:-}; do
+    [[ $assignment == [A-Za-z_]*=* ]] && export "$assignment"
+  done
+}
+
 # Needs an X display and the X tools (xdotool, import, convert, and the
 # extra ones named); makes the scratch folder, the fresh home and data
 # folder, and sets the traps.
 qv_init() {
   if [ -z "${DISPLAY:-}" ]; then
-    echo "FAIL: needs an X display (scripts/test runs this under xvfb-run)"
+    echo "FAIL: needs an X display: CTest gives each display test its own (QV_XVFB in tests/display/CMakeLists.txt)"
     exit 1
   fi
   local tool
@@ -120,19 +149,70 @@ qv_init() {
   trap 'exit 130' INT
   trap 'exit 143' TERM
   qv_hold_display || { echo "FAIL: the X server $DISPLAY takes no connection"; exit 1; }
+  _qv_plain_desktop
   export HOME="$QV_SCRATCH/home"
   export XDG_DATA_HOME="$QV_SCRATCH/data"
+  # Settings and caches too, even where the environment names other folders:
+  # tests run side by side and share nothing.
+  export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache"
   mkdir -p "$HOME"
   QV_DATA="$XDG_DATA_HOME/qorvane"
   QV_LOG="$QV_DATA/qorvane_log.txt"
   export QV_STATE_REPORT="$QV_SCRATCH/state_report.txt"
 }
 
+# The frame the window manager gives a window, "left right top bottom": as
+# it reports it (_NET_FRAME_EXTENTS), or, from a manager that tells none
+# (i3 draws a title bar and borders all the same), the window it put the
+# client into, the client's ancestor below the root. "0 0 0 0" without a
+# manager. Non-zero where a manager runs and has not framed the window yet
+# (or the window is gone). Needs xwininfo (qv_init xwininfo).
+qv_frame_extents() {
+  local id=$1 ext info parent ax ay w h fx fy fw fh
+  ext=$(timeout 5 xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
+  if [ -n "$ext" ]; then
+    tr , ' ' <<<"$ext"
+    return 0
+  fi
+  [ "$QV_WM" = none ] && { echo "0 0 0 0"; return 0; }
+  # Where the manager tells frames, a window without its word is not framed
+  # yet, whatever the tree holds meanwhile.
+  (($(qv_wm_tells_frames))) && return 1
+  info=$(timeout 5 xwininfo -id "$id" 2>/dev/null) || return 1
+  read -r ax ay w h < <(awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
+    /^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print x, y, w, h}' <<<"$info")
+  # Up to the window below the root; one the manager has not taken in is
+  # the root's own child.
+  parent=$id
+  while :; do
+    info=$(timeout 5 xwininfo -children -id "$parent" 2>/dev/null) || return 1
+    grep -q 'Parent window id: .*(the root window)' <<<"$info" && break
+    parent=$(sed -n 's/.*Parent window id: *\(0x[0-9a-f]*\).*/\1/p' <<<"$info")
+    [ -n "$parent" ] || return 1
+  done
+  [ "$((parent))" != "$((id))" ] || return 1
+  read -r fx fy fw fh < <(timeout 5 xwininfo -id "$parent" 2>/dev/null |
+    awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
+         /^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print x, y, w, h}')
+  [ -n "${fh:-}" ] || return 1
+  echo "$((ax - fx)) $((fx + fw - ax - w)) $((ay - fy)) $((fy + fh - ay - h))"
+}
+
+# 1 where the running window manager reports the frames it gives
+# (_NET_FRAME_EXTENTS among what it supports), else 0.
+qv_wm_tells_frames() {
+  if timeout 5 xprop -root _NET_SUPPORTED 2>/dev/null | grep -q '_NET_FRAME_EXTENTS'; then
+    echo 1
+  else
+    echo 0
+  fi
+}
+
 # The outer rectangle of a window, "x y width height": its client area
-# widened by the frame the window manager reports around it (none without
-# one). xdotool's geometry counts the frame twice under a reparenting
-# manager; xwininfo's absolute corner is the client area's. Needs xwininfo
-# (qv_init xwininfo).
+# widened by the frame the window manager gives it (qv_frame_extents; none
+# without one, nor before the manager has framed it). xdotool's geometry
+# counts the frame twice under a reparenting manager; xwininfo's absolute
+# corner is the client area's. Needs xwininfo (qv_init xwininfo).
 qv_frame_rect() {
   local info ax ay w h left=0 right=0 top=0 bottom=0 ext
   info=$(timeout 5 xwininfo -id "$1" 2>/dev/null) || return 1
@@ -140,8 +220,7 @@ qv_frame_rect() {
   ay=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
   w=$(sed -n 's/^ *Width: *//p' <<<"$info")
   h=$(sed -n 's/^ *Height: *//p' <<<"$info")
-  ext=$(timeout 5 xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
-  [ -n "$ext" ] && IFS=, read -r left right top bottom <<<"$ext"
+  ext=$(qv_frame_extents "$1") && read -r left right top bottom <<<"$ext"
   echo "$((ax - left)) $((ay - top)) $((w + left + right)) $((h + top + bottom))"
 }
 
@@ -271,6 +350,14 @@ qv_menu_label_middle() {
   echo "$(((from + to) / 2)) $(((QV_MENU_TOP + QV_MENU_FOOT) / 2))"
 }
 
+# Whether two rectangles "x y width height" share a pixel.
+qv_overlap() {
+  local x y w h bx by bw bh
+  read -r x y w h <<<"$1"
+  read -r bx by bw bh <<<"$2"
+  ((x < bx + bw && bx < x + w && y < by + bh && by < y + h))
+}
+
 # Whether a window's outer rectangle "x y width height" stands below the
 # menu bar (QV_MENU_FOOT, after qv_read_menu_bar) and within the work area
 # "x y width height".
@@ -283,31 +370,85 @@ qv_below_menu_bar_within() {
 
 # The window manager the display tests run under: QV_WM, one of openbox
 # (the default), metacity, icewm, mutter (GNOME's), kwin (KDE's), xfwm4
-# (XFCE's), fluxbox or none (CTest sets it for the tests it runs under each).
+# (XFCE's), fluxbox, i3 or none (CTest sets it for the tests it runs under
+# each).
 QV_WM=${QV_WM:-openbox}
+
+# A session bus of the test's own, for the managers that want one (GNOME's
+# and KDE's, and XFCE's, which reads its settings through it and stops
+# without): its address in QV_WM_BUS. Given to the manager alone: the
+# program keeps to none (_qv_plain_desktop). The bus ends with the test,
+# after the manager, and so does every service it started for it (xfconfd,
+# the accessibility bus); one left running would outlive the test.
+qv_wm_bus() {
+  local socket="$XDG_RUNTIME_DIR/wm-bus" file="$QV_SCRATCH/wm_bus.txt" pid tick
+  dbus-daemon --session --nofork --nopidfile --address="unix:path=$socket" --print-address=3 \
+    3>"$file" >"$QV_SCRATCH/wm_bus_log.txt" 2>&1 &
+  pid=$!
+  qv_at_exit qv_end_process "$pid" 2
+  for ((tick = 0; tick < 40; ++tick)); do
+    QV_WM_BUS=$(head -n 1 "$file" 2>/dev/null)
+    [ -n "$QV_WM_BUS" ] && return 0
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.25
+  done
+  qv_fail "no session bus for $QV_WM: $(cat "$QV_SCRATCH/wm_bus_log.txt")"
+}
+
+# i3 as a user's would run, less what would get in a test's way: a
+# configuration of the test's own, so that neither the first start's
+# wizard nor a bar comes up and no key of i3's takes one of the program's
+# (i3's own keys go with the Windows key); the focus stays where a click
+# put it, not under the pointer; dialogs and tool windows float (i3 tiles
+# every other window, the main window among them).
+_qv_i3_config() {
+  cat <<'I3'
+# i3 config file (v4)
+font pango:monospace 8
+floating_modifier Mod4
+focus_follows_mouse no
+mouse_warping none
+default_border normal 2
+default_floating_border normal 2
+for_window [window_type="dialog"] floating enable
+for_window [window_type="utility"] floating enable
+for_window [window_type="toolbar"] floating enable
+for_window [window_type="splash"] floating enable
+I3
+}
 
 # Starts the window manager QV_WM (nothing for "none") and waits at most
 # thirty seconds until it manages the screen (kwin takes a few under load);
-# it is ended at exit.
+# it is ended at exit. Each starts the same way whatever the machine holds
+# (_qv_plain_desktop): from the fresh home's settings, with a bus of its own
+# where it wants one.
 qv_start_wm() {
   local wm tick
   case "$QV_WM" in
     none) return 0 ;;
+    mutter | kwin | xfwm4) qv_wm_bus ;;
+  esac
+  case "$QV_WM" in
     openbox) openbox >"$QV_SCRATCH/wm.txt" 2>&1 & ;;
     metacity) metacity --replace >"$QV_SCRATCH/wm.txt" 2>&1 & ;;
     icewm) icewm >"$QV_SCRATCH/wm.txt" 2>&1 & ;;
-    # GNOME's, KDE's and Xfce's managers want a session bus of their own
-    # (xfwm4 reads its settings through it, and ends without them).
-    mutter) dbus-run-session -- mutter --x11 --replace >"$QV_SCRATCH/wm.txt" 2>&1 & ;;
-    kwin) dbus-run-session -- kwin_x11 --replace >"$QV_SCRATCH/wm.txt" 2>&1 & ;;
-    xfwm4) dbus-run-session -- xfwm4 --replace --compositor=off >"$QV_SCRATCH/wm.txt" 2>&1 & ;;
+    mutter) DBUS_SESSION_BUS_ADDRESS=$QV_WM_BUS mutter --x11 --replace >"$QV_SCRATCH/wm.txt" 2>&1 & ;;
+    kwin) DBUS_SESSION_BUS_ADDRESS=$QV_WM_BUS kwin_x11 --replace >"$QV_SCRATCH/wm.txt" 2>&1 & ;;
+    xfwm4)
+      DBUS_SESSION_BUS_ADDRESS=$QV_WM_BUS xfwm4 --replace --compositor=off >"$QV_SCRATCH/wm.txt" 2>&1 &
+      ;;
     fluxbox) fluxbox >"$QV_SCRATCH/wm.txt" 2>&1 & ;;
+    i3)
+      _qv_i3_config >"$QV_SCRATCH/i3.config"
+      i3 -c "$QV_SCRATCH/i3.config" >"$QV_SCRATCH/wm.txt" 2>&1 &
+      ;;
     *) qv_fail "unknown window manager QV_WM=$QV_WM" ;;
   esac
   wm=$!
   qv_at_exit qv_end_process "$wm" 5
   for ((tick = 0; tick < 120; ++tick)); do
     timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    kill -0 "$wm" 2>/dev/null || break
     sleep 0.25
   done
   qv_fail "$QV_WM did not come up: $(cat "$QV_SCRATCH/wm.txt")"
@@ -322,9 +463,9 @@ qv_start_openbox() {
 qv_wm_tools() {
   case "$QV_WM" in
     none) ;;
-    mutter) echo mutter dbus-run-session ;;
-    kwin) echo kwin_x11 dbus-run-session ;;
-    xfwm4) echo xfwm4 dbus-run-session ;;
+    mutter) echo mutter dbus-daemon ;;
+    kwin) echo kwin_x11 dbus-daemon ;;
+    xfwm4) echo xfwm4 dbus-daemon ;;
     *) echo "$QV_WM" ;;
   esac
 }
@@ -461,9 +602,10 @@ qv_wait_window() {
   return 1
 }
 
-# The main frame: the splash is also called "Qorvane", but is narrower.
+# The main frame: the splash is also called "Qorvane", but is narrower (on
+# a scaled desktop, GDK_SCALE, both are that many times as wide).
 qv_wait_main_window() {
-  qv_wait_window '^Qorvane' "$1" 800
+  qv_wait_window '^Qorvane' "$1" $((800 * ${GDK_SCALE:-1}))
 }
 
 # Starts the program with the given arguments and waits until its main

@@ -157,17 +157,36 @@ TEST_F(SymPlanesDisplayTest, TheMeshMenuOpensTheWindowAndWarpsArePlacedWithTheMo
   wxPoint from, to;
   ASSERT_TRUE(BunnyRow(from, to)) << "the pointer finds no bunny across the view";
   const size_t logged = ReadAll(kLogFile).size();
-  QvXdoWhileRunning("mousemove " + At(view->ClientToScreen(from)) + " sleep 0.3 mousedown 1" +
-                    " sleep 0.2 mousemove " + At(view->ClientToScreen((from + to) / 2)) +
-                    " sleep 0.1 mousemove " + At(view->ClientToScreen(to)) +
-                    " sleep 0.3 mouseup 1");
-  ASSERT_TRUE(QvWaitFor([&] { return view->m_history.Count() == steps + 2; }, 10000))
+  // Each step of a drag goes once the view has taken the last one in: a
+  // loaded machine may hand the program a whole gesture at once.
+  // A motion is taken in once the extension has picked the reference
+  // anew; the press and the release once its button state follows.
+  const auto moveTo = [&](const wxPoint& point) {
+    const QvVertexView before = symPlanes->m_lastPick;
+    QvXdoWhileRunning("mousemove " + At(view->ClientToScreen(point)));
+    QvWaitFor([&] {
+      const QvVertexView& now = symPlanes->m_lastPick;
+      return now.x != before.x || now.y != before.y || now.z != before.z || now.mark != before.mark;
+    });
+  };
+  const auto button = [&](const char* action, int down) {
+    QvXdoWhileRunning(std::string(action) + " 1");
+    QvWaitFor([&] { return symPlanes->m_leftDown == down; });
+  };
+  const int plane = view->GetActiveSymPlane();
+  QvXdo("mousemove " + At(view->ClientToScreen(from)));
+  QvWaitFor([] { return false; }, 300);
+  button("mousedown", 1);
+  moveTo((from + to) / 2);
+  moveTo(to);
+  button("mouseup", 0);
+  ASSERT_TRUE(QvWaitFor([&] { return view->m_history.Count() == steps + 2; }))
       << "the drag recorded no step";
   EXPECT_EQ(view->m_history.Name(steps + 1), "Add Warp");
   EXPECT_NE(
       ReadAll(kLogFile).substr(logged).find("Creating a symmetry warp (YZ_copy_warp0) on the "),
       std::string::npos);
-  const int plane = view->GetActiveSymPlane();
+  ASSERT_EQ(view->GetActiveSymPlane(), plane);
   ASSERT_EQ(view->m_symPlanes[plane].warps.size(), 1u);
   EXPECT_GT(view->m_symPlanes[plane].warps[0].radius, 0.05f) << "the drag did not size the warp";
   EXPECT_EQ(symPlanes->m_creatingWarp, 0);
@@ -181,10 +200,12 @@ TEST_F(SymPlanesDisplayTest, TheMeshMenuOpensTheWindowAndWarpsArePlacedWithTheMo
   const wxPoint away(to.x, to.y - 20);
   view->PickSurfaceUnderCursor(away.x, away.y);
   ASSERT_TRUE(view->m_brushHitValid) << "no bunny above the drag's end";
-  QvXdoWhileRunning("mousemove " + At(view->ClientToScreen(from)) + " sleep 0.3 mousedown 1" +
-                    " sleep 0.2 mousemove " + At(view->ClientToScreen((from + away) / 2)) +
-                    " sleep 0.1 mousemove " + At(view->ClientToScreen(away)) +
-                    " sleep 0.3 mouseup 1");
+  QvXdo("mousemove " + At(view->ClientToScreen(from)));
+  QvWaitFor([] { return false; }, 300);
+  button("mousedown", 1);
+  moveTo((from + away) / 2);
+  moveTo(away);
+  button("mouseup", 0);
   ASSERT_TRUE(QvWaitFor(
       [&] { return view->m_symPlanes[plane].warps[0].centre[1] != placed.centre[1]; }, 10000))
       << "the centre handle did not follow the drag";

@@ -45,7 +45,7 @@ read -r ax ay aw ah <<<"$QV_AREA"
 # ---- the main window ----
 read -r fx fy fw fh < <(qv_frame_rect "$MAIN")
 state=$(timeout 5 xprop -id "$MAIN" _NET_WM_STATE 2>/dev/null)
-extents=$(timeout 5 xprop -id "$MAIN" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
+extents=$(qv_frame_extents "$MAIN" | tr ' ' ,)
 echo "$QV_WM $QV_SCREEN: work area $QV_AREA; main window frame $fx,$fy ${fw}x$fh, extents ${extents:-none}; ${state}"
 qv_screenshot root "$out/start_$tag.png" || qv_fail "screenshot failed"
 grep -q _NET_WM_STATE_FULLSCREEN <<<"$state" && qv_fail "the main window is full screen: $state"

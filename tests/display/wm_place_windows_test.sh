@@ -59,12 +59,6 @@ done < <(qv_skin_buttons "$skin/layout.cfg" "$cx" "$QV_MENU_FOOT" "$cw")
 ((${#CLEAR[@]} > 40)) || qv_fail "only ${#CLEAR[@]} skin buttons and status bar read from the layout"
 echo "menu bar foot $QV_MENU_FOOT, status bar from $status_top, ${#CLEAR[@]} rectangles to keep clear; work area $QV_AREA"
 
-overlap() {
-  local x y w h X Y W H
-  read -r x y w h <<<"$1"
-  read -r X Y W H <<<"$2"
-  ((x < X + W && X < x + w && y < Y + H && Y < y + h))
-}
 # Every open window's frame within the work area below the menu bar, clear
 # of the status bar, the buttons and the other frames.
 check_apart() {
@@ -76,10 +70,10 @@ check_apart() {
     qv_below_menu_bar_within "$rect" "$QV_AREA" ||
       qv_fail "$when: \"${OPEN[i]}\" (frame $rect) is not below the menu bar (foot $QV_MENU_FOOT) within the work area"
     for r in "${CLEAR[@]}"; do
-      overlap "$rect" "$r" && qv_fail "$when: \"${OPEN[i]}\" (frame $rect) covers the status bar or a skin button ($r)"
+      qv_overlap "$rect" "$r" && qv_fail "$when: \"${OPEN[i]}\" (frame $rect) covers the status bar or a skin button ($r)"
     done
     for ((j = 0; j < i; ++j)); do
-      overlap "$rect" "${rects[j]}" &&
+      qv_overlap "$rect" "${rects[j]}" &&
         qv_fail "$when: \"${OPEN[i]}\" (frame $rect) covers \"${OPEN[j]}\" (frame ${rects[j]})"
     done
   done

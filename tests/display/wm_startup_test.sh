@@ -12,8 +12,9 @@
 #   before it maps it, so a window mapped where it stays reads the same from
 #   its first map on, and any later move or resize is a jump the user sees
 #   (and a click in it may land elsewhere). Under a manager a reading
-#   without the frame's extents is of a window not framed yet and is left
-#   out. The main window's client area lies within the screen from its
+#   without the frame (qv_frame_extents: the extents it reports, or the
+#   window it put the client into where it reports none) is of a window not
+#   framed yet and is left out. The main window's client area lies within the screen from its
 #   first map, and so does its frame unless the manager maximised it (a
 #   maximised window's borders are where the manager puts them);
 # - a click in an empty part of the 3D view: the active window
@@ -50,10 +51,9 @@ read_window() {
   ay=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
   w=$(sed -n 's/^ *Width: *//p' <<<"$info")
   h=$(sed -n 's/^ *Height: *//p' <<<"$info")
-  ext=$(timeout 5 xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
-  if [ -n "$ext" ]; then
-    IFS=, read -r left right top bottom <<<"$ext"
-  elif [ "$QV_WM" != none ] && [ "$state" = IsViewable ]; then
+  if ext=$(qv_frame_extents "$id"); then
+    read -r left right top bottom <<<"$ext"
+  elif [ "$state" = IsViewable ]; then
     state=unframed
   fi
   echo "$state $((ax - left)) $((ay - top)) $((w + left + right)) $((h + top + bottom)) client $ax $ay $w $h extents ${ext:-none}"
@@ -136,7 +136,20 @@ fi
 # the top-level window holding the X input focus.
 active_window() {
   if [ "$QV_WM" = none ]; then
-    timeout 5 xdotool getwindowfocus 2>/dev/null
+    # The X focus may be in a window inside the top-level one (the toolkit's
+    # focus window, where the program keeps it): the child of the root that
+    # holds it.
+    local id tree parent root
+    id=$(timeout 5 xdotool getwindowfocus -f 2>/dev/null) || return 0
+    while [ -n "$id" ]; do
+      tree=$(timeout 5 xwininfo -tree -id "$id" 2>/dev/null) || return 0
+      parent=$(sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$tree")
+      root=$(sed -n 's/.*Root window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$tree")
+      [ -n "$parent" ] || return 0
+      [ "$parent" = "$root" ] && break
+      id=$parent
+    done
+    printf '%d\n' "$id"
   else
     printf '%d\n' "$(timeout 5 xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed -n 's/.*# *\(0x[0-9a-f]*\).*/\1/p')" 2>/dev/null
   fi

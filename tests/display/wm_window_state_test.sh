@@ -156,15 +156,27 @@ close_by() {
   echo "$title: closed by the $how, stays closed, unticked"
 }
 # Moves the window by the user's hand 30 pixels up (the manager's move
-# request; without one, the window itself) and waits until it stands there.
+# request; without one, the window itself) and waits until it stands there;
+# 30 pixels down where up would take it over the menu bar, which the
+# program keeps a window shown again below (the client panel's top: the 3D
+# view's less the layout's margin above it).
 move_up() {
-  local x y w h to
+  local x y w h to vx vy vw vh margin
   read -r x y w h <<<"$RECT"
+  read -r vx vy vw vh < <(qv_view_rect "$MAIN")
+  margin=$(awk '$1 == "VIEWPORT" {print $3; exit}' "$(dirname "$0")/../../Data/Skins/default/layout.cfg")
   to=$((y - 30))
+  ((to >= vy - margin)) || to=$((y + 30))
   if [ "$QV_WM" = none ]; then
     timeout 5 xdotool windowmove "$WINDOW" "$x" "$to"
-  else
+  elif (($(qv_wm_tells_frames))); then
     timeout 5 wmctrl -i -r "$WINDOW" -e "0,$x,$to,-1,-1"
+  else
+    # A manager that tells no frames (i3) takes the request for the client
+    # area's corner.
+    local left right top bottom
+    read -r left right top bottom < <(qv_frame_extents "$WINDOW")
+    timeout 5 wmctrl -i -r "$WINDOW" -e "0,$((x + left)),$((to + top)),-1,-1"
   fi
   moved() { [ "$(cut -d' ' -f1-2 <<<"$(qv_frame_rect "$WINDOW")")" = "$x $to" ]; }
   qv_until 10 moved || qv_fail "\"$1\" did not move to $x,$to ($(qv_frame_rect "$WINDOW"))"

@@ -347,25 +347,33 @@ TEST(FaceTriangulation, TheGridOfAFaceOfManyCornersFindsTheSameCover) {
 }
 
 TEST(FaceTriangulation, FacesOfThousandsOfCornersAreCoveredExactly) {
-  // Stars of random radii, spikes and notches, and a comb of many teeth
+  // Stars of random radii, spikes and notches, and combs of many teeth
   // whose base is one long side: shapes whose ears are few or far between.
+  // Once its teeth are cut off, a comb's back holds every base corner in a
+  // row, and only fans of ever longer triangles along that row cut it.
   Numbers rng(64000);
   struct Case {
     const char* name;
     int corners;
   };
-  for (const Case& c : {Case{"star", 3000}, Case{"jagged ring", 6000}, Case{"comb", 2000}}) {
+  for (const Case& c : {Case{"star", 3000}, Case{"jagged ring", 6000}, Case{"comb", 2000},
+                        Case{"comb of uneven teeth, its foot in line", 24000}}) {
     std::vector<P2> ring;
     const std::string name(c.name);
-    if (name == "comb") {
+    if (name.compare(0, 4, "comb") == 0) {
+      const bool uneven = name != "comb";
       const int teeth = c.corners / 4;
       for (int t = 0; t < teeth; ++t) {
+        const double length = uneven ? rng.Uniform(1.5, 40) : 10;
         ring.push_back({double(t), 1});
-        ring.push_back({double(t), 10});
-        ring.push_back({t + 0.5, 10});
+        ring.push_back({double(t), length});
+        ring.push_back({t + 0.5, length});
         ring.push_back({t + 0.5, 1});
       }
       ring.push_back({double(teeth), 0});
+      if (uneven) {
+        for (int k = 1; k <= 3; ++k) ring.push_back({teeth * (1 - k / 4.0), 0});
+      }
       ring.push_back({0, 0});
     } else {
       for (int i = 0; i < c.corners; ++i) {

@@ -67,6 +67,39 @@ TEST_F(Backup, ANamedSceneIsBackedUpBesideItsFile) {
   EXPECT_EQ(ReadFileText(backup).find("selected="), std::string::npos);
 }
 
+TEST_F(Backup, ANamedSceneEditedDownToNothingIsBackedUpEmpty) {
+  // A named scene backed up with its vertices, then emptied (every vertex
+  // deleted, or undone back to the start): the backup must hold the empty
+  // scene, or a crash would recover the vertices the user took away.
+  BuildSmallScene(scene, reference);
+  scene.m_sceneFile = dir.Path("work.qvs");
+  scene.m_modified = 1;
+  scene.OnIdle();
+  scene.WaitForBackup();
+  const std::string backup = dir.Path("work.bak");
+  QvSceneFileData before;
+  ASSERT_EQ(QvReadSceneXml(backup, before), QvSceneReadStatus::kOk);
+  ASSERT_FALSE(before.vertices.empty());
+
+  while (scene.m_numVertices > 0) scene.DeleteVertexWithEdges(scene.m_numVertices - 1, 1);
+  scene.m_modified = 1;
+  scene.OnIdle();
+  scene.WaitForBackup();
+  EXPECT_EQ(scene.m_modified.load(), 0);
+  QvSceneFileData after;
+  ASSERT_EQ(QvReadSceneXml(backup, after), QvSceneReadStatus::kOk);
+  EXPECT_TRUE(after.vertices.empty());
+  EXPECT_TRUE(after.faces.empty());
+
+  // and it loads as the empty scene it is
+  QvFileTestScene loaded;
+  loaded.m_historyPath = dir.Path("h2.cfg");
+  loaded.m_countersPath = dir.Path("d2.cfg");
+  loaded.AddDefaultSymPlanes();
+  ASSERT_EQ(loaded.LoadScene(backup.c_str()), 1);
+  EXPECT_EQ(loaded.m_numVertices, 0);
+}
+
 TEST_F(Backup, TheWriterWorksOnACopyTakenWhenItStarts) {
   BuildSmallScene(scene, reference);
   scene.m_sceneFile = dir.Path("s.qvs");

@@ -236,9 +236,18 @@ TEST_F(HistorySteps, SavedMarksFollowSavesAndRestores) {
   scene.m_history.MarkAllSaved();
   EXPECT_EQ(scene.m_history.IsCurrentSaved(), 1);
   scene.m_history.Undo();
-  EXPECT_EQ(scene.m_history.IsCurrentSaved(), 0);  // a restored entry is unsaved
+  EXPECT_EQ(scene.m_history.IsCurrentSaved(), 0);  // another state than the file's
   scene.m_history.Redo();
-  EXPECT_EQ(scene.m_history.IsCurrentSaved(), 0);
+  EXPECT_EQ(scene.m_history.IsCurrentSaved(), 1);  // the file's state again
+  // Saved at an earlier entry, the file holds that entry's state only.
+  scene.m_history.Undo();
+  scene.m_history.Undo();
+  scene.m_history.MarkAllSaved();
+  const int saved = scene.m_history.Current();
+  for (int entry = 0; entry < scene.m_history.Count(); ++entry) {
+    scene.m_history.Select(entry);
+    EXPECT_EQ(scene.m_history.IsCurrentSaved(), entry == saved ? 1 : 0) << entry;
+  }
   scene.m_history.Clear();
   EXPECT_EQ(scene.m_history.IsCurrentSaved(), 1);
 }

@@ -1,10 +1,12 @@
 // The deleting and welding rules written out literally over the literal
 // topology model: whole-array scans, renumbering in the documented order.
 // The scene's implementation reorders and indexes; it must end up with the
-// same records. Four mended faults are part of the model: a removed vertex
-// takes along faces and self-joining edges that still name it, a
-// triangle's copy of a corner in v[3] is renumbered with the corners, and a
-// weld removes every edge between its two vertices, not only the first.
+// same records. Five mended faults are part of the model: a vertex
+// dissolved between two neighbours already joined leaves no second edge
+// between them, a removed vertex takes along faces and self-joining edges
+// that still name it, a triangle's copy of a corner in v[3] is renumbered
+// with the corners, and a weld removes every edge between its two vertices,
+// not only the first.
 #pragma once
 
 #include <cmath>
@@ -92,6 +94,19 @@ struct ReferenceWeld : ReferenceTopology {
     Erase(v, update);
   }
 
+  // Whether the far ends of the two edges at v are one vertex or are joined
+  // by a third edge: dissolving v then deletes both edges rather than make a
+  // second edge between the same two vertices.
+  bool JoinedOtherwise(int v, int first, int second) const {
+    const int a = edges[first].v1 == v ? edges[first].v2 : edges[first].v1;
+    const int b = edges[second].v1 == v ? edges[second].v2 : edges[second].v1;
+    if (a == b) return true;
+    for (int e = 0; e < NE(); ++e) {
+      if (e != first && e != second && Ends(e, a) && Ends(e, b)) return true;
+    }
+    return false;
+  }
+
   void DissolveVertex(int v, int update) {
     if (v < 0 || v >= NV()) return;
     vertices[v].faces.clear();
@@ -106,7 +121,7 @@ struct ReferenceWeld : ReferenceTopology {
       DeleteAround(a);
       DeleteAround(b);
     }
-    if (count == 2) {
+    if (count == 2 && !JoinedOtherwise(v, first, second)) {
       const int w = edges[second].v1 == v ? edges[second].v2 : edges[second].v1;
       DeleteEdge(second, update);
       QvEdge& kept = edges[first];

@@ -85,6 +85,15 @@ INSTANTIATE_TEST_SUITE_P(
                                    [](QvScene& s) { s.DissolveVertex(0, 1); },
                                    {{2, 0}, {0, 1}, {0, 3}, {1, 4}, {2, 3}, {3, 4}},
                                    {{3, 2, 0}, {0, 1, 4, 3}}},
+                      // With 1-3 joined already, both edges at 0 go: a second
+                      // 1-3 would be an edge no scene file keeps.
+                      RenumberCase{"dissolve_corner_between_joined_neighbours",
+                                   [](QvScene& s) {
+                                     s.AddEdge(1, 3, 1);
+                                     s.DissolveVertex(0, 1);
+                                   },
+                                   {{0, 1}, {0, 3}, {1, 4}, {2, 3}, {3, 4}, {0, 2}},
+                                   {{0, 2, 3}, {0, 1, 4, 3}}},
                       RenumberCase{"weld_corner_onto_neighbour",
                                    [](QvScene& s) { s.WeldVertex(0, 3, 1); },
                                    {{2, 0}, {0, 1}, {0, 3}, {1, 4}, {2, 3}, {3, 4}},

@@ -107,6 +107,38 @@ TEST(OptionRules, SpinArrowsAreFixedRowsAtTheRightEnd) {
   for (const Case& c : cases) EXPECT_EQ(QvSpinArrowAt(c.x, c.y, 100), c.arrow) << c.x << "," << c.y;
 }
 
+// Where the desktop draws text larger than the panels were laid out for,
+// the bar grows with the value's text and the arrows share its height.
+TEST(OptionRules, SpinArrowsShareABarGrownWithItsText) {
+  EXPECT_EQ(QvSpinBarHeight(0), 17);
+  EXPECT_EQ(QvSpinBarHeight(13), 17);
+  EXPECT_EQ(QvSpinBarHeight(14), 18);
+  EXPECT_EQ(QvSpinBarHeight(26), 30);
+  struct Case {
+    int bar, y, arrow;
+  } cases[] = {// The bar as laid out: the rows of the fixed table above.
+               {17, 1, 1},
+               {17, 9, 1},
+               {17, 10, -1},
+               {17, 16, -1},
+               {17, 17, 0},
+               // Twice the text: each arrow takes half of the bar.
+               {30, 0, 0},
+               {30, 1, 1},
+               {30, 15, 1},
+               {30, 16, -1},
+               {30, 29, -1},
+               {30, 30, 0},
+               {29, 15, 1},
+               {29, 16, -1},
+               {29, 28, -1},
+               {29, 29, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(QvSpinArrowAt(99, c.y, 100, c.bar), c.arrow) << c.bar << ": " << c.y;
+    EXPECT_EQ(QvSpinArrowAt(87, c.y, 100, c.bar), 0) << c.bar << ": " << c.y;
+  }
+}
+
 // Siblings as a panel file lists them: R radio, G radio starting a group,
 // anything else another control.
 std::vector<QvRadioSibling> Siblings(const std::string& kinds) {

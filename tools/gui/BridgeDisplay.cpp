@@ -4,6 +4,7 @@
 
 #include "tools/Bridge.h"
 #include "view/gui/Qv3DGLCanvas.h"
+#include "view/gui/QvGLPixels.h"
 
 namespace {
 
@@ -45,10 +46,10 @@ void QvRenderBridge(const Bridge& tool, int pass) {
     if (auto* canvas = (tool.m_api ? tool.m_api->GetCanvas() : nullptr)) canvas->UseProgram(0);
     const int n = tool.m_mode == 1 ? 2 : 4;
     if (AllSet(tool.m_corners, n)) {
-      glLineWidth(v.m_borderEdgeWidth);
+      QvGLLineWidth(v.m_borderEdgeWidth);
       glDepthFunc(GL_ALWAYS);
       glColor3f(1.0f, 0.2f, 0.2f);
-      glPointSize(v.m_borderPointSize);
+      QvGLPointSize(v.m_borderPointSize);
       glDisable(GL_LIGHTING);
       Outline(v, tool.m_corners, n);
       if (v.m_symmetryOn && AllSet(tool.m_mirrorCorners, n)) Outline(v, tool.m_mirrorCorners, n);

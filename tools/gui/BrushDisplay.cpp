@@ -7,6 +7,7 @@
 
 #include "tools/Brush.h"
 #include "view/gui/Qv3DGLCanvas.h"
+#include "view/gui/QvGLPixels.h"
 #include "view/gui/QvGeomGL.h"
 
 namespace {
@@ -70,7 +71,7 @@ void RenderVertices(Brush& tool, Qv3DGLCanvas* canvas) {
   const QvView& v = *tool.m_view;
   if (canvas) canvas->UseProgram(canvas->m_alphaMeshProgram);
   Smoothing(true, v.m_antialiasing);
-  glPointSize(v.m_pointSize);
+  QvGLPointSize(v.m_pointSize);
   glDepthFunc(GL_ALWAYS);
   glDisable(GL_LIGHTING);
   glEnable(GL_BLEND);
@@ -92,7 +93,7 @@ void RenderVertices(Brush& tool, Qv3DGLCanvas* canvas) {
 void RenderCircles(Brush& tool) {
   const QvView& v = *tool.m_view;
   const bool aa = v.m_antialiasing != 0;
-  glLineWidth(1.0f);
+  QvGLLineWidth(1.0f);
   glDisable(GL_LIGHTING);
   const float x = tool.m_cursorX, y = tool.m_cursorY;
   const float r1 = tool.m_animTablet ? tool.m_radius : tool.m_size;
@@ -100,7 +101,7 @@ void RenderCircles(Brush& tool) {
   if (tool.m_buttonState == 3) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glLineWidth(8.0f);
+    QvGLLineWidth(8.0f);
     Smoothing(true, aa);
     const int k = static_cast<int>(tool.m_strength * 180.0f);
     const float r = tool.m_falloffWidth + tool.m_radius + 10.0f;
@@ -110,7 +111,7 @@ void RenderCircles(Brush& tool) {
     DrawArc(x, y, r, 180 - k, 180, 4);
     Smoothing(false, aa);
     glDisable(GL_BLEND);
-    glLineWidth(1.0f);
+    QvGLLineWidth(1.0f);
   }
   if (tool.m_hover) {
     if (tool.m_animTablet && tool.m_painting) {

@@ -5,6 +5,7 @@
 #include "tools/Draw.h"
 #include "tools/gui/QvSketchDraw.h"
 #include "view/QvView.h"
+#include "view/gui/QvGLPixels.h"
 #include "view/gui/QvGeomGL.h"
 
 namespace {
@@ -14,7 +15,7 @@ void DrawTarget(const QvSketchPoint& p) {
   glDisable(GL_LIGHTING);
   glDepthFunc(GL_ALWAYS);
   glColor3f(1.0f, 0.0f, 0.0f);
-  glPointSize(5.0f);
+  QvGLPointSize(5.0f);
   glBegin(GL_POINTS);
   glVertex3f(p.x, p.y, p.z);
   glEnd();
@@ -33,7 +34,7 @@ void DrawEraser(const Draw& tool) {
   QvVertex eye, up;
   QvGeom::CameraFromModelview(eye, up);
   QvGeom::MultLookAtMatrix(QvVertex(c[0], c[1], c[2]), eye, up);
-  glLineWidth(1.0f);
+  QvGLLineWidth(1.0f);
   glBegin(GL_LINE_STRIP);
   for (const DrawPoint& p : Draw::CirclePoints(c[2], tool.m_eraserRadius))
     glVertex3f(p.x, p.y, p.z);
@@ -65,7 +66,7 @@ void QvRenderDraw(const Draw& tool, int pass) {
   }
   if (pass == 5) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glLineWidth(1.0f);
+    QvGLLineWidth(1.0f);
     glEnable(GL_LINE_SMOOTH);
     glEnable(GL_POINT_SMOOTH);
     glDepthFunc(GL_ALWAYS);

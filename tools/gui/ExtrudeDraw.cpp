@@ -4,6 +4,7 @@
 
 #include "tools/Extrude.h"
 #include "view/gui/Qv3DGLCanvas.h"
+#include "view/gui/QvGLPixels.h"
 
 namespace {
 
@@ -29,12 +30,12 @@ void QvRenderExtrude(const Extrude& tool, Qv3DGLCanvas& view, int pass) {
   glEnable(GL_BLEND);
   glDepthFunc(GL_ALWAYS);
   glColor3f(1.0f, 0.0f, 0.0f);
-  glLineWidth(1.0f);
+  QvGLLineWidth(1.0f);
   glDisable(GL_LIGHTING);
   view.UseProgram(0);
   if (tool.m_shown && tool.m_manipulator) tool.m_manipulator->Draw();
   if (tool.m_hoverEdge >= 0 && tool.m_hoverEdge < view.m_numEdges) {
-    glLineWidth(view.m_borderEdgeWidth);
+    QvGLLineWidth(view.m_borderEdgeWidth);
     glDepthFunc(GL_ALWAYS);
     glColor3f(1.0f, 0.2f, 0.2f);
     glDisable(GL_LIGHTING);

@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "view/gui/QvGLPixels.h"
 #include "view/gui/QvGeomGL.h"
 
 namespace {
@@ -78,7 +79,7 @@ class GLPainter : public QvManipulatorPainter {
       const float* c = w.CurrentColour();
       glColor3f(c[0], c[1], c[2]);
     }
-    glLineWidth(w.m_lineWidth);
+    QvGLLineWidth(w.m_lineWidth);
     if (warp) {
       if (!warp->m_displayList) warp->m_displayList = MakeDiscList();
       if (warp->m_displayList) glCallList(warp->m_displayList);

@@ -4,6 +4,7 @@
 
 #include "tools/SimpleCreate.h"
 #include "view/QvView.h"
+#include "view/gui/QvGLPixels.h"
 
 void QvRenderSimpleCreate(const SimpleCreate& tool, int pass) {
   const QvView& v = *tool.m_view;
@@ -23,14 +24,14 @@ void QvRenderSimpleCreate(const SimpleCreate& tool, int pass) {
         if (e.v1 < 0 || e.v2 < 0 || e.v1 >= v.m_numVertices || e.v2 >= v.m_numVertices) continue;
         const QvVertex& a = v.m_vertices[e.v1];
         const QvVertex& b = v.m_vertices[e.v2];
-        glLineWidth(m.size);
+        QvGLLineWidth(m.size);
         glBegin(GL_LINES);
         glVertex3f(a.x, a.y, a.z);
         glVertex3f(b.x, b.y, b.z);
         glEnd();
       } else {
         const QvVertex& p = v.m_vertices[m.index];
-        glPointSize(m.size);
+        QvGLPointSize(m.size);
         glBegin(GL_POINTS);
         glVertex3f(p.x, p.y, p.z);
         glEnd();

@@ -3,10 +3,11 @@
 #include <GL/glew.h>
 
 #include "tools/QvSketch.h"
+#include "view/gui/QvGLPixels.h"
 
 void QvDrawSketchLine(const QvSketchLine& line) {
-  glLineWidth(line.width);
-  glPointSize(line.width);
+  QvGLLineWidth(line.width);
+  QvGLPointSize(line.width);
   glEnable(GL_BLEND);
   glShadeModel(GL_SMOOTH);
   if (line.selected) glColor3fv(line.lineColour);

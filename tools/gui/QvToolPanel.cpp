@@ -18,6 +18,7 @@
 #include "widgets/QvColorButton.h"
 #include "widgets/QvControlValues.h"
 #include "widgets/QvStandInPanel.h"
+#include "widgets/QvTextFit.h"
 
 namespace {
 
@@ -118,6 +119,7 @@ wxWindow* QvGetToolPanel(QvTool& tool, wxWindow* parent) {
     panel = QvMakeStandInPanel(parent, "panel", notice, 150);
   }
   panel->SetBackgroundColour(kPanelBackground);
+  QvFitPanelToText(panel);
   tool.m_panelFile = file;
 
   auto& options = all[&tool];

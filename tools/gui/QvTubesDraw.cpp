@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include "tools/Tubes.h"
+#include "view/gui/QvGLPixels.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ void StrokeLine(const TubePixel& a, const TubePixel& b) {
 void QvRenderTubes(const Tubes& tool, int pass) {
   if (pass != 5) return;
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glLineWidth(1.0f);
+  QvGLLineWidth(1.0f);
   glEnable(GL_LINE_SMOOTH);
   glEnable(GL_POINT_SMOOTH);
   glDepthFunc(GL_ALWAYS);
@@ -30,11 +31,11 @@ void QvRenderTubes(const Tubes& tool, int pass) {
   for (const TubeSection& s : tool.m_sections) {
     glColor3f(0.2f, 0.8f, 1.0f);
     StrokeLine(s.start, s.end);
-    glPointSize(10.0f);
+    QvGLPointSize(10.0f);
     glBegin(GL_POINTS);
     glVertex2i(s.mean.x, s.mean.y);
     glEnd();
-    glPointSize(3.0f);
+    QvGLPointSize(3.0f);
     glBegin(GL_POINTS);
     for (size_t i = 0; i < s.samples.size(); ++i) {
       if (s.hits[i])

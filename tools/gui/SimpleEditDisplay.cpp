@@ -10,6 +10,7 @@
 #include "tools/gui/QvSketchDraw.h"
 #include "tools/gui/SimpleEditGizmoDraw.h"
 #include "view/gui/Qv3DGLCanvas.h"
+#include "view/gui/QvGLPixels.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ bool ValidFace(const QvView& v, int i) { return i >= 0 && i < v.m_numFaces; }
 // White dots at the centres of the shown faces, with the view's depth test.
 void DrawFaceDots(QvView& v) {
   UseProgram(v, true);
-  glPointSize(4.0f);
+  QvGLPointSize(4.0f);
   glEnable(GL_BLEND);
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   glBegin(GL_POINTS);
@@ -47,7 +48,7 @@ void DrawFaceDots(QvView& v) {
 void DrawSoftColours(const SimpleEdit& tool, QvView& v) {
   UseProgram(v, true);
   glDepthFunc(GL_ALWAYS);
-  glPointSize(v.m_pointSize + 2.2f);
+  QvGLPointSize(v.m_pointSize + 2.2f);
   glDisable(GL_LIGHTING);
   glBegin(GL_POINTS);
   for (int i = 0; i < v.m_numVertices; ++i) {
@@ -62,7 +63,7 @@ void DrawSoftColours(const SimpleEdit& tool, QvView& v) {
 }
 
 void DrawPoint(const QvVertex& p, float size) {
-  glPointSize(size);
+  QvGLPointSize(size);
   glBegin(GL_POINTS);
   glVertex3f(p.x, p.y, p.z);
   glEnd();
@@ -79,7 +80,7 @@ void DrawHoverEdge(QvView& v, int i) {
   const QvEdge& e = v.m_edges[i];
   glDepthFunc(GL_ALWAYS);
   glColor3fv(kHighlight);
-  glLineWidth((v.IsBorderEdge(i) ? v.m_borderEdgeWidth : v.m_edgeWidth) + 1.0f);
+  QvGLLineWidth((v.IsBorderEdge(i) ? v.m_borderEdgeWidth : v.m_edgeWidth) + 1.0f);
   glDisable(GL_LIGHTING);
   const QvVertex& a = v.m_vertices[e.v1];
   const QvVertex& b = v.m_vertices[e.v2];
@@ -153,7 +154,7 @@ void DrawMarquee(const SimpleEdit& tool, QvView& v) {
   const float y1 = static_cast<float>(tool.m_marqueeY);
   glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ZERO);
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-  glLineWidth(1.0f);
+  QvGLLineWidth(1.0f);
   switch (tool.m_marqueeMode) {
     case 1: {
       glEnable(GL_BLEND);

@@ -8,6 +8,7 @@
 #include "tools/SimpleEditGizmo.h"
 #include "view/QvView.h"
 #include "view/gui/Qv3DGLCanvas.h"
+#include "view/gui/QvGLPixels.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ void QvDrawSimpleEditGizmo(const SimpleEdit& tool) {
         break;
       case QvGizmoShape::kCircle:
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glLineWidth(kRingWidth);
+        QvGLLineWidth(kRingWidth);
         Circle(s.x[0], s.y[0], s.radius);
         break;
       case QvGizmoShape::kTriangle:

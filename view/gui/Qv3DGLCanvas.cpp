@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "geometry/QvObjModel.h"
+#include "view/gui/QvGLPixels.h"
 #include "view/gui/QvMessageBoxGui.h"
 
 const char* const kQvViewWindowName = "GLCanvas";
@@ -108,7 +109,8 @@ bool Qv3DGLCanvas::InitGL() {
   const wxSize client = GetClientSize();
   m_viewportWidth = client.x;
   m_viewportHeight = client.y;
-  glViewport(0, 0, m_viewportWidth, m_viewportHeight);
+  UpdatePixelScale();
+  SetDrawableViewport();
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glMatrixMode(GL_MODELVIEW);
@@ -131,9 +133,22 @@ bool Qv3DGLCanvas::InitGL() {
   glMaterialfv(GL_FRONT, GL_DIFFUSE, front);
 
   InitFalloffTexture();
-  QvGLFont::Build();
+  QvGLFont::Build(m_pixelScale.Whole());
   m_glReady = true;
   return true;
+}
+
+void Qv3DGLCanvas::UpdatePixelScale() {
+  m_pixelScale = QvPixelScale::FromContentScale(GetContentScaleFactor());
+  QvSetGLPixelScale(m_pixelScale);
+  // A font already built follows the window to a screen of another scale;
+  // InitGL builds the first.
+  if (QvGLFont::Exists()) QvGLFont::Build(m_pixelScale.Whole());
+}
+
+void Qv3DGLCanvas::SetDrawableViewport() {
+  const QvCameraFrame frame = DrawableFrame(QvCamera::kFarDraw);
+  glViewport(frame.viewport[0], frame.viewport[1], frame.viewport[2], frame.viewport[3]);
 }
 
 int Qv3DGLCanvas::InitGLExtensions() {

@@ -50,9 +50,14 @@ extern const char* const kQvFastShadeSymShader;  // "Data/Shaders/QVFastShadeSym
 // The one bitmap font of the overlay: 96 glyphs of 8 x 12 pixels for the
 // characters 32..127, compiled into display lists addressed as base + c.
 // One font for the whole program, shared by the host facade's text drawing.
+// Its lengths are window pixels: on a drawable with more device pixels to a
+// window pixel each glyph is built magnified that many times, so text keeps
+// its size beside the rest of the program.
 class QvGLFont {
  public:
-  static void Build();
+  // Builds the glyphs at the magnification, first releasing a font built
+  // at another; nothing when the font already has it.
+  static void Build(int magnification = 1);
   static void Destroy();
   // Draws with the first glyph's origin at (x, y) of the current projection;
   // nothing while the font does not exist.
@@ -69,6 +74,7 @@ class QvGLFont {
 
  private:
   static unsigned s_lists;  // first of the 96 reserved lists, 0 = no font
+  static int s_magnification;
 };
 
 class Qv3DGLCanvas;
@@ -114,6 +120,11 @@ class Qv3DGLCanvas : public wxGLCanvas, public QvView {
   bool GLReady() const { return m_glReady; }
   // Makes the view's context current; false while the window is not shown.
   bool MakeCurrent();
+  // Takes the toolkit's device pixels to a window pixel into m_pixelScale
+  // and the GL sizes, and the font's magnification with it; the context
+  // must be current. The viewport over the whole drawable.
+  void UpdatePixelScale();
+  void SetDrawableViewport();
 
   // ---- shader programs ---------------------------------------------------------
   // Reads, compiles and links; the caller finds success in *program != 0.

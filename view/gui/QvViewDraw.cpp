@@ -12,6 +12,7 @@
 #include "view/QvTool.h"
 #include "view/QvViewText.h"
 #include "view/gui/Qv3DGLCanvas.h"
+#include "view/gui/QvGLPixels.h"
 
 namespace {
 
@@ -95,7 +96,10 @@ void Qv3DGLCanvas::DrawScene() {
   const wxSize client = GetClientSize();
   m_viewportWidth = client.x;
   m_viewportHeight = client.y;
-  glViewport(0, 0, m_viewportWidth, m_viewportHeight);
+  // The camera and the overlay count window pixels; the drawable may have
+  // more (a scaled desktop), and the viewport covers all of it.
+  UpdatePixelScale();
+  SetDrawableViewport();
 
   glClearColor(QvViewSettings::m_backgroundColour.r / 255.0f,
                QvViewSettings::m_backgroundColour.g / 255.0f,
@@ -206,7 +210,7 @@ void Qv3DGLCanvas::DrawScene() {
   glLoadIdentity();
   glDisable(GL_LIGHT0);
   glDisable(GL_LIGHTING);
-  glLineWidth(2.0f);
+  QvGLLineWidth(2.0f);
   RenderPass(5);
   glDisable(GL_POLYGON_OFFSET_FILL);
 
@@ -242,12 +246,12 @@ void Qv3DGLCanvas::DrawGrid() {
   glDisable(GL_LIGHTING);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glLineWidth(0.05f);
+  QvGLLineWidth(0.05f);
   glColor3f(m_gridColour.r / 255.0f, m_gridColour.g / 255.0f, m_gridColour.b / 255.0f);
   if (m_showGrid && m_rotX < 180.0) {
     for (int k = 0; k <= 20; ++k) {
       const float x = -3.0f + 0.3f * static_cast<float>(k);
-      glLineWidth(k == 10 ? 1.0f : 0.05f);
+      QvGLLineWidth(k == 10 ? 1.0f : 0.05f);
       glBegin(GL_LINES);
       glVertex3f(x, -1.0f, -3.0f);
       glVertex3f(x, -1.0f, 3.0f);
@@ -433,7 +437,7 @@ void Qv3DGLCanvas::DrawNet() {
     }
     glEnable(GL_POLYGON_OFFSET_POINT);
     glPolygonOffset(-1.0f, -1.0f);
-    glPointSize(m_pointSize);
+    QvGLPointSize(m_pointSize);
     glVertexPointer(3, GL_FLOAT, 0, d.positions.data());
     glNormalPointer(GL_FLOAT, 0, d.normals.data());
     glColorPointer(4, GL_UNSIGNED_BYTE, 0, d.colours.data());
@@ -443,7 +447,7 @@ void Qv3DGLCanvas::DrawNet() {
     };
     drawList(GL_POINTS, d.points);
     if (m_showBorders) {
-      glPointSize(m_borderPointSize);
+      QvGLPointSize(m_borderPointSize);
       drawList(GL_POINTS, d.borderPoints);
     }
     glDisable(GL_POLYGON_OFFSET_POINT);
@@ -453,13 +457,13 @@ void Qv3DGLCanvas::DrawNet() {
       glColor4f(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, a);
     };
     colour(m_edgeColour);
-    glLineWidth(m_edgeWidth);
+    QvGLLineWidth(m_edgeWidth);
     drawList(GL_LINES, d.edges);
     colour(m_selEdgeColour);
     drawList(GL_LINES, d.selEdges);
     if (m_showBorders) {
       colour(m_borderEdgeColour);
-      glLineWidth(m_borderEdgeWidth);
+      QvGLLineWidth(m_borderEdgeWidth);
       drawList(GL_LINES, d.borderEdges);
       colour(m_selEdgeColour);
       drawList(GL_LINES, d.selBorderEdges);

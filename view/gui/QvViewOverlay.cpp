@@ -9,25 +9,36 @@
 
 #include "view/QvViewText.h"
 #include "view/gui/Qv3DGLCanvas.h"
+#include "view/gui/QvGLPixels.h"
 #include "view/gui/QvGeomGL.h"
 
 // ---- font ------------------------------------------------------------------------
 
 unsigned QvGLFont::s_lists = 0;
+int QvGLFont::s_magnification = 0;
 
-void QvGLFont::Build() {
-  if (s_lists) return;
+void QvGLFont::Build(int magnification) {
+  if (magnification < 1) magnification = 1;
+  if (s_lists && s_magnification == magnification) return;
+  Destroy();
   // Glyph c is list Base() + c for c in 32..127, so callers address a glyph
   // by its code (the base itself may wrap below zero; GL adds modulo 2^32).
   const GLuint lists = glGenLists(kQvGlyphCount);
   if (!lists) return;
   s_lists = lists;
+  s_magnification = magnification;
   const unsigned base = Base();
+  // The bitmaps and their advances are in device pixels: a magnified glyph
+  // stands where the window-pixel layout of the overlay puts it, as wide as
+  // QvTextWidth counts it.
+  const int m = magnification;
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   for (int i = 0; i < kQvGlyphCount; ++i) {
-    glNewList(base + kQvFirstGlyph + i, GL_COMPILE);
-    glBitmap(kQvGlyphWidth, kQvGlyphHeight, 0.0f, 0.0f,
-             static_cast<float>(QvGlyphAdvance(kQvFirstGlyph + i)), 0.0f, kQvGlyphBits[i]);
+    const int c = kQvFirstGlyph + i;
+    const std::vector<unsigned char> bits = QvMagnifiedGlyph(c, m);
+    glNewList(base + c, GL_COMPILE);
+    glBitmap(kQvGlyphWidth * m, kQvGlyphHeight * m, 0.0f, 0.0f,
+             static_cast<float>(QvGlyphAdvance(c) * m), 0.0f, bits.data());
     glEndList();
   }
 }
@@ -36,6 +47,7 @@ void QvGLFont::Destroy() {
   if (!s_lists) return;
   glDeleteLists(s_lists, kQvGlyphCount);
   s_lists = 0;
+  s_magnification = 0;
 }
 
 void QvGLFont::Draw(const char* text, int x, int y) {
@@ -115,9 +127,9 @@ void Qv3DGLCanvas::DrawHUD() {
 
   if (m_cornerDrag || m_cornerHover) {
     glColor4f(1.0f, 0.0f, 0.0f, 0.5f);
-    glLineWidth(2.0f);
+    QvGLLineWidth(2.0f);
     glEnable(GL_LINE_STIPPLE);
-    glLineStipple(3, 0xAAAA);
+    QvGLLineStipple(3, 0xAAAA);
     glBegin(GL_LINES);
     glVertex2i(1, 1);
     glVertex2i(w - 1, 1);
@@ -138,8 +150,8 @@ void Qv3DGLCanvas::DrawHUD() {
       glEnable(GL_POINT_SMOOTH);
       glEnable(GL_LINE_SMOOTH);
     }
-    glLineWidth(1.0f);
-    glPointSize(4.0f);
+    QvGLLineWidth(1.0f);
+    QvGLPointSize(4.0f);
     glBegin(GL_LINES);
     glVertex2i(m_strokeX, h - m_strokeY);
     glVertex2i(m_lazyPointerX, h - m_lazyPointerY);

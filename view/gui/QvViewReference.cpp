@@ -12,6 +12,7 @@
 #include "geometry/QvObjModel.h"
 #include "view/QvReferenceUpload.h"
 #include "view/gui/Qv3DGLCanvas.h"
+#include "view/gui/QvGLPixels.h"
 
 namespace {
 
@@ -308,7 +309,7 @@ void Qv3DGLCanvas::DrawReferenceGroups(bool textured, bool colours) {
         glTexCoordPointer(2, GL_FLOAT, 0, nullptr);
       }
       if (draft) {
-        glPointSize(m_draftSize);
+        QvGLPointSize(m_draftSize);
         glDrawElements(GL_POINTS, static_cast<GLsizei>(t[kBatchVertexCount]), GL_UNSIGNED_SHORT,
                        nullptr);
       } else {

@@ -7,6 +7,7 @@
 
 #include "api/QvAPI.h"
 #include "extensions/bake/Bake.h"
+#include "view/gui/QvGLPixels.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ void Bake::DrawCage() {
     if (s.showCageWire) {
       glDisable(GL_LIGHTING);
       glDisable(GL_LIGHT0);
-      glLineWidth(1.0f);
+      QvGLLineWidth(1.0f);
       glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
       glEnable(GL_POLYGON_OFFSET_LINE);
       glPolygonOffset(-0.1f, -1.0f);
@@ -118,7 +119,7 @@ void Bake::DrawCage() {
   if (s.showVertexTangents) {
     glDisable(GL_LIGHTING);
     glDisable(GL_LIGHT0);
-    glLineWidth(1.0f);
+    QvGLLineWidth(1.0f);
     glEnable(GL_POLYGON_OFFSET_LINE);
     glPolygonOffset(-0.1f, -1.0f);
     glCallList(s.cageFramesList);

@@ -8,6 +8,7 @@
 #include "extensions/bake/Bake.h"
 #include "extensions/bake/BakePreviewBatches.h"
 #include "view/gui/Qv3DGLCanvas.h"
+#include "view/gui/QvGLPixels.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ void DrawWire(const BakeSubdivisionState& s) {
   const size_t n = s.subdVertices.size();
   glDisable(GL_LIGHTING);
   glDisable(GL_LIGHT0);
-  glLineWidth(1.0f);
+  QvGLLineWidth(1.0f);
   glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
   glEnable(GL_POLYGON_OFFSET_LINE);
   glPolygonOffset(-10.0f, -10.0f);

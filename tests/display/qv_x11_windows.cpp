@@ -1,0 +1,187 @@
+// The windows of one program as the X server and the window manager hold
+// them, read in one connection: the display tests' checks after every step
+// would otherwise start some forty xwininfo, xprop and xdotool runs a step,
+// which on a loaded machine take longer than the steps themselves.
+//
+// usage: qv_x11_windows PID NAME...
+//
+// Prints, for each top-level window of the process PID whose name (its
+// _NET_WM_NAME, else WM_NAME) is one of the NAMEs, or begins with a NAME
+// ending in "*" without the "*":
+//   window<TAB>name<TAB>id<TAB>mapped<TAB>client<TAB>frame<TAB>states
+// mapped: 1 for a window viewable on the screen; client: its client area
+// "x y w h" on the screen; frame: its outer rectangle, the client area
+// widened by the frame the manager reports (_NET_FRAME_EXTENTS), or, where
+// it reports none (i3), the window it put the client into, the client area
+// itself without a manager, "-" for a window a manager has not framed yet;
+// states: its _NET_WM_STATE atoms, comma-separated, "-" for none. Then
+//   active<TAB>id     the manager's active window (0 for none), or without
+//                     a manager the window holding the input focus
+//   stacking<TAB>ids  the top-level windows from the bottom up: the
+//                     manager's stacking list, or without one the root's
+//                     children
+// Ids are decimal. Exit status 1 when the display cannot be opened, 2 on
+// wrong arguments.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+Display* g_display = nullptr;
+
+// A window gone between two requests is no error of ours.
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
+Atom Intern(const char* name) { return XInternAtom(g_display, name, False); }
+
+// The property's items as longs (formats 32 and 16), or its bytes (format
+// 8) in `text`; false where the window has none.
+bool Property(Window window, Atom name, std::vector<long>* items, std::string* text = nullptr) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(g_display, window, name, 0, 1 << 20, False, AnyPropertyType, &type,
+                         &format, &count, &after, &data) != Success ||
+      !data || type == None) {
+    if (data) XFree(data);
+    return false;
+  }
+  if (format == 32 && items) {
+    const long* values = reinterpret_cast<const long*>(data);
+    items->assign(values, values + count);
+  } else if (format == 16 && items) {
+    const short* values = reinterpret_cast<const short*>(data);
+    items->assign(values, values + count);
+  } else if (format == 8 && text) {
+    text->assign(reinterpret_cast<const char*>(data), count);
+  }
+  XFree(data);
+  return true;
+}
+
+std::vector<Window> Children(Window window) {
+  Window root = 0, parent = 0, *kids = nullptr;
+  unsigned int count = 0;
+  std::vector<Window> result;
+  if (XQueryTree(g_display, window, &root, &parent, &kids, &count)) {
+    result.assign(kids, kids + count);
+    if (kids) XFree(kids);
+  }
+  return result;
+}
+
+struct Found {
+  Window window;
+  Window top;  // its ancestor among the root's children, or itself
+  std::string name;
+};
+
+bool Wanted(const std::string& name, int count, char** names) {
+  for (int i = 0; i < count; ++i) {
+    const std::string want = names[i];
+    if (name == want) return true;
+    if (!want.empty() && want.back() == '*' &&
+        name.compare(0, want.size() - 1, want, 0, want.size() - 1) == 0)
+      return true;
+  }
+  return false;
+}
+
+void Walk(Window window, Window top, int depth, long pid, int count, char** names,
+          std::vector<Found>& found) {
+  static const Atom pidAtom = Intern("_NET_WM_PID");
+  static const Atom netName = Intern("_NET_WM_NAME");
+  for (Window child : Children(window)) {
+    std::vector<long> owner;
+    if (Property(child, pidAtom, &owner) && !owner.empty() && owner[0] == pid) {
+      std::string name;
+      if (Property(child, netName, nullptr, &name) || Property(child, XA_WM_NAME, nullptr, &name))
+        if (Wanted(name, count, names)) found.push_back({child, top ? top : child, name});
+    }
+    if (depth < 3) Walk(child, top ? top : child, depth + 1, pid, count, names, found);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  g_display = XOpenDisplay(nullptr);
+  if (!g_display) return 1;
+  XSetErrorHandler(IgnoreErrors);
+  const Window root = DefaultRootWindow(g_display);
+  const long pid = std::strtol(argv[1], nullptr, 10);
+
+  std::vector<long> supported, check;
+  Property(root, Intern("_NET_SUPPORTED"), &supported);
+  const bool manager = Property(root, Intern("_NET_SUPPORTING_WM_CHECK"), &check);
+  const Atom extentsAtom = Intern("_NET_FRAME_EXTENTS");
+  bool tellsFrames = false;
+  for (long a : supported) tellsFrames = tellsFrames || static_cast<Atom>(a) == extentsAtom;
+
+  std::vector<Found> found;
+  Walk(root, 0, 0, pid, argc - 2, argv + 2, found);
+  const Atom stateAtom = Intern("_NET_WM_STATE");
+  for (const Found& f : found) {
+    XWindowAttributes attrs;
+    if (!XGetWindowAttributes(g_display, f.window, &attrs)) continue;
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(g_display, f.window, root, 0, 0, &x, &y, &child);
+    char frame[64] = "-";
+    std::vector<long> extents;
+    if (!manager) {
+      std::snprintf(frame, sizeof frame, "%d %d %d %d", x, y, attrs.width, attrs.height);
+    } else if (Property(f.window, extentsAtom, &extents) && extents.size() == 4) {
+      const long left = extents[0], right = extents[1], above = extents[2], below = extents[3];
+      std::snprintf(frame, sizeof frame, "%ld %ld %ld %ld", x - left, y - above,
+                    attrs.width + left + right, attrs.height + above + below);
+    } else if (!tellsFrames && f.top != f.window) {
+      XWindowAttributes outer;
+      int fx = 0, fy = 0;
+      if (XGetWindowAttributes(g_display, f.top, &outer) &&
+          XTranslateCoordinates(g_display, f.top, root, 0, 0, &fx, &fy, &child))
+        std::snprintf(frame, sizeof frame, "%d %d %d %d", fx, fy, outer.width, outer.height);
+    }
+    std::string states;
+    std::vector<long> atoms;
+    Property(f.window, stateAtom, &atoms);
+    for (long a : atoms) {
+      char* name = XGetAtomName(g_display, static_cast<Atom>(a));
+      if (!name) continue;
+      if (!states.empty()) states += ',';
+      states += name;
+      XFree(name);
+    }
+    std::printf("window\t%s\t%lu\t%d\t%d %d %d %d\t%s\t%s\n", f.name.c_str(), f.window,
+                attrs.map_state == IsViewable ? 1 : 0, x, y, attrs.width, attrs.height, frame,
+                states.empty() ? "-" : states.c_str());
+  }
+
+  std::vector<long> stacking;
+  if (manager) {
+    std::vector<long> active;
+    Property(root, Intern("_NET_ACTIVE_WINDOW"), &active);
+    std::printf("active\t%lu\n", active.empty() ? 0UL : static_cast<unsigned long>(active[0]));
+    Property(root, Intern("_NET_CLIENT_LIST_STACKING"), &stacking);
+  } else {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(g_display, &focus, &revert);
+    std::printf("active\t%lu\n", focus);
+    for (Window w : Children(root)) stacking.push_back(static_cast<long>(w));
+  }
+  std::printf("stacking\t");
+  for (size_t i = 0; i < stacking.size(); ++i)
+    std::printf(i ? " %lu" : "%lu", static_cast<unsigned long>(stacking[i]));
+  std::printf("\n");
+  XCloseDisplay(g_display);
+  return 0;
+}
