@@ -166,6 +166,14 @@ void MoveFrameTo(wxTopLevelWindow& window, const wxPoint& at) {
   gdk_window_get_origin(gtk_widget_get_window(window.GetHandle()), &clientX, &clientY);
   const auto& decor = window.m_decorSize;
   if (clientX - decor.left == now.x && clientY - decor.top == now.y) return;
+  // A manager that tells no frames takes the move of a framed window by its
+  // client area's corner (MoveUntoldFramed); read before it has taken a move
+  // just asked of it, its frame still stood at the old place, and the frame
+  // moved again by its title bar's height.
+  if (!ManagerRuns()) {
+    gdk_window_move(gtk_widget_get_window(window.GetHandle()), at.x + decor.left, at.y + decor.top);
+    return;
+  }
   gtk_window_move(GTK_WINDOW(window.GetHandle()), at.x, at.y);
 #else
   (void)window;

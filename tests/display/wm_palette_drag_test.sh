@@ -33,8 +33,9 @@ palette=$(qv_window_named QV)
 QV_FRAMES=""
 qv_until 15 qv_frames_settled QV || qv_fail "the palette keeps moving: $QV_FRAMES"
 
-# The title bar's height: the frame's top extent.
-read -r _ _ title _ < <(timeout 5 xprop -id "$palette" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ' | tr , ' ')
+# The title bar's height: the frame's top extent (read from the window tree
+# where the manager tells no frames: i3).
+read -r _ _ title _ < <(qv_frame_extents "$palette")
 [ -n "${title:-}" ] && [ "$title" -gt 4 ] || qv_fail "$QV_WM gives the palette no title bar (extents: ${title:-none})"
 
 # The program's report of the palette's client area agrees with X's.
