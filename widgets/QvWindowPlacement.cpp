@@ -56,10 +56,15 @@ bool ManagerRuns() {
 #if defined(__WXGTK__) && defined(QV_HAVE_GTK3)
 // The frame the window manager has put around the window, read from the
 // display; false while it is not around it yet: kwin makes a window's frame
-// 1 x 1 and sizes it only after it has taken the window in.
+// 1 x 1 and sizes it only after it has taken the window in, and a window
+// mapped but not yet taken in is its own "frame" (counted as one, the frame
+// the toolkit took from the manager's word came off the window's height,
+// and History, first shown, was placed over the status bar by that much).
 bool FrameAround(GdkWindow* gdk, GdkRectangle& frame) {
   gdk_window_get_frame_extents(gdk, &frame);
-  return frame.width >= gdk_window_get_width(gdk) && frame.height >= gdk_window_get_height(gdk);
+  const int width = gdk_window_get_width(gdk), height = gdk_window_get_height(gdk);
+  return frame.width >= width && frame.height >= height &&
+         (frame.width > width || frame.height > height);
 }
 #endif
 
