@@ -22,6 +22,18 @@ void DeselectAll(QvSketch& sketch) {
   for (int i = 0; i < sketch.GetCount(); ++i) sketch.GetLine(i)->selected = 0;
 }
 
+// Whether the seen point lies straight out from the sample along the
+// surface's normal there (within 30 degrees), and within `spacing` of it:
+// the sample sagged below the surface rather than ran over a hole.
+bool StraightOut(const QvVertex& sample, const QvVertex& seen, float spacing) {
+  const float dx = seen.x - sample.x, dy = seen.y - sample.y, dz = seen.z - sample.z;
+  const float d2 = dx * dx + dy * dy + dz * dz;
+  const float n2 = seen.nx * seen.nx + seen.ny * seen.ny + seen.nz * seen.nz;
+  if (!(d2 <= spacing * spacing) || !(n2 > 0.0f)) return false;
+  const float along = dx * seen.nx + dy * seen.ny + dz * seen.nz;
+  return along * along >= 0.75f * d2 * n2;
+}
+
 }  // namespace
 
 int Draw::AddVertex(float x, float y, float z, float nx, float ny, float nz) {
@@ -117,10 +129,12 @@ void Draw::LoftBetween(int previous, int stroke) {
     samples.push_back(point);
   }
   // The row's points lie on the surface seen where it was drawn, a chord's
-  // sag off it between them: a sample goes to the nearest seen point only
-  // within a quarter of the row's spacing. Farther off the row crosses a
-  // hole of the scan, and the sample stays where the wall would be rather
-  // than bunch up on the hole's rim.
+  // sag off it between them: a sample goes to the nearest seen point
+  // within a quarter of the row's spacing, and up to a whole spacing where
+  // that point lies straight out from it along the surface's normal (a
+  // thin or flattened part sags deeper). Farther off, or off to the side,
+  // the row crosses a hole of the scan, and the sample stays where the
+  // wall would be rather than bunch up on the hole's rim.
   float spacing = 0.0f;
   for (size_t k = 1; k < samples.size(); ++k)
     spacing += std::sqrt(QvVertex::Distance2(samples[k], samples[k - 1]));
@@ -130,7 +144,8 @@ void Draw::LoftBetween(int previous, int stroke) {
     const QvVertex& point = samples[static_cast<size_t>(k)];
     // Where no surface is in reach the sample stays where it is.
     QvVertex onSurface = point;
-    if (QvConformSeen(v, point, &onSurface) >= 0 && QvVertex::Distance2(onSurface, point) > reach2)
+    if (QvConformSeen(v, point, &onSurface) >= 0 &&
+        QvVertex::Distance2(onSurface, point) > reach2 && !StraightOut(point, onSurface, spacing))
       onSurface = point;
     AddVertex(onSurface.x, onSurface.y, onSurface.z, onSurface.nx, onSurface.ny, onSurface.nz);
     if (k > 0) AddEdge(base + k, base + k - 1);

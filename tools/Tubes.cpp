@@ -371,7 +371,14 @@ int Tubes::SampleStroke() {
   for (int i = first; i <= last; ++i)
     if (!passed[static_cast<size_t>(i)])
       thickest = std::max(thickest, depths[static_cast<size_t>(i)]);
-  for (int i = first; i <= last; ++i) {
+  // Samples past the run's ends that looked in through a hole in the part
+  // (a slot along its side) still lie across it, though the run stopped at
+  // the part beyond them: the part's outline runs on over them.
+  int seenFirst = first, seenLast = last;
+  const int samples = static_cast<int>(m_samples.size());
+  while (seenFirst > 0 && LookedIntoPart(seenFirst - 1, passed)) --seenFirst;
+  while (seenLast + 1 < samples && LookedIntoPart(seenLast + 1, passed)) ++seenLast;
+  for (int i = seenFirst; i <= seenLast; ++i) {
     const size_t at = static_cast<size_t>(i);
     if (!m_hits[at]) continue;
     // A sample that looked in through a hole still lies across the part.
@@ -401,6 +408,25 @@ int Tubes::SampleStroke() {
   m_centre = Scale(sum, 1.0f / static_cast<float>(count));
   m_mean = {static_cast<int>(sumX / count), static_cast<int>(sumY / count)};
   return 1;
+}
+
+bool Tubes::LookedIntoPart(int sample, const std::vector<char>& passed) const {
+  const size_t i = static_cast<size_t>(sample);
+  if (!passed[i] || !m_hits[i]) return false;
+  // Through a hole the view ray goes on inside the part to the inside of
+  // its far wall: just short of the surface it met lies the part, not the
+  // open round it.
+  const QvVertex front = m_fronts[i];
+  QvVertex eye;
+  m_view->GetCameraPosition(eye);
+  const QvVertex sight = Sub(front, Point(eye));
+  const float distance = QvVertex::Length(sight);
+  if (!(distance > 0.0f)) return false;
+  QvVertex v1, v2, toViewer;
+  StrokeOnPlane(front, v1, v2, toViewer);
+  const float radius = 0.5f * std::sqrt(QvVertex::Distance2(v1, v2));
+  const QvVertex before = Sub(front, Scale(sight, 0.02f * radius / distance));
+  return InsidePart(before, radius);
 }
 
 void Tubes::PartRun(const std::vector<QvVertex>& midpoints, const std::vector<float>& depths,

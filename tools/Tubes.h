@@ -140,6 +140,9 @@ class Tubes : public QvTool {
   // `passed`, which holds one flag per sample).
   void PartRun(const std::vector<QvVertex>& midpoints, const std::vector<float>& depths,
                bool seedInside, int& first, int& last, std::vector<char>& passed) const;
+  // Whether the sample, passed over by PartRun, looked in through a hole in
+  // the part drawn across rather than past its outline.
+  bool LookedIntoPart(int sample, const std::vector<char>& passed) const;
   // The stroke's ends where their view rays meet the plane through `through`
   // facing the viewer, and the unit direction toward the viewer.
   void StrokeOnPlane(const QvVertex& through, QvVertex& v1, QvVertex& v2, QvVertex& toViewer) const;

@@ -327,6 +327,40 @@ class ScanToolsTest : public ::testing::Test {
     sc.UpdateGeometry(0, 0);
   }
 
+  // Draw's options for a run of strokes on an empty scene, sweeping or
+  // drawing lines.
+  void FreshDraw(Draw* tool, bool sweep) {
+    fx.scene.ClearScene();
+    tool->OnOptionChanged("clearall");
+    fx.options.SetInt("numpoints", 7);
+    fx.options.SetInt("sweepsteps", 8);
+    fx.options.SetInt("treshold", 60);
+    for (const char* o : {"numpoints", "sweepsteps", "treshold"}) tool->OnOptionChanged(o);
+    fx.options.SetBool(sweep ? "sweep" : "draw", true);
+    tool->OnOptionChanged(sweep ? "sweep" : "draw");
+  }
+  // Two line strokes round limb 0 at s = along -+ 0.06 from angle face -
+  // 1.1 to face + 1.1, and a loft stroke across both; whether the limb
+  // beside shows in front of any of them (they are on it as much).
+  bool Loft(Draw* tool, float face, float along) {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool hidden = false;
+    for (const float ds : {-0.06f, 0.06f}) {
+      WallPixel(along + ds, face - 1.1f, x0, y0);
+      WallPixel(along + ds, face + 1.1f, x1, y1);
+      hidden = hidden || Hidden(x0, y0, x1, y1);
+      Drag(tool, x0, y0, x1, y1, 12);
+    }
+    fx.options.SetBool("loft", true);
+    tool->OnOptionChanged("loft");
+    WallPixel(along - 0.1f, face + 0.2f, x0, y0);
+    WallPixel(along + 0.1f, face + 0.2f, x1, y1);
+    hidden = hidden || Hidden(x0, y0, x1, y1);
+    Drag(tool, x0, y0, x1, y1, 3);
+    tool->OnMouseMove(x1, y1);
+    return hidden;
+  }
+
   int DrawStrokes(bool knownFaults);
   int BrushStrokes(bool knownFaults);
 
@@ -357,13 +391,16 @@ TEST_F(ScanToolsTest, SimpleCreateClicksPutVerticesOnTheWallSeen) {
   for (const QvScanLimbs& s : AllScans()) {
     Load(s);
     for (int look = 0; look < 3; ++look) {
-      Look(uniform(-20, 20), uniform(-40, 40), uniform(0.3f, 1.0f));
+      // Drawn one at a time, last argument first: the order of a call's
+      // arguments is the compiler's, and each would make other views and
+      // pixels from the same seed.
+      const float zoom = uniform(0.3f, 1.0f), turnY = uniform(-40, 40);
+      Look(uniform(-20, 20), turnY, zoom);
       for (int n = 0; n < 30; ++n) {
         int x = 0, y = 0;
         QvVertex seen;
-        if (!WallPixel(uniform(0.15f, 0.85f), Facing() + uniform(-1.2f, 1.2f), x, y) ||
-            !Seen(x, y, seen))
-          continue;
+        const float round = Facing() + uniform(-1.2f, 1.2f);
+        if (!WallPixel(uniform(0.15f, 0.85f), round, x, y) || !Seen(x, y, seen)) continue;
         const QvScanPlace place = scan.Place(seen);
         tool->Activate();
         const int before = fx.scene.m_numVertices;
@@ -406,7 +443,8 @@ TEST_F(ScanToolsTest, BridgeJoinsTheRowsBesideThePointSeen) {
   for (const QvScanLimbs& s : AllScans()) {
     Load(s);
     for (int look = 0; look < 3; ++look) {
-      Look(uniform(-15, 15), uniform(-20, 20), uniform(0.3f, 0.7f));
+      const float zoom = uniform(0.3f, 0.7f), turnY = uniform(-20, 20);
+      Look(uniform(-15, 15), turnY, zoom);
       const float middle = Facing() + uniform(-0.3f, 0.3f);
       for (int n = 0; n < 12; ++n) {
         fx.scene.ClearScene();
@@ -416,8 +454,9 @@ TEST_F(ScanToolsTest, BridgeJoinsTheRowsBesideThePointSeen) {
         tool->Activate();
         int x = 0, y = 0;
         QvVertex seen;
-        if (!WallPixel(uniform(0.3f, 0.7f), middle + uniform(-0.05f, 0.05f), x, y) ||
-            !Seen(x, y, seen) || scan.Place(seen).limb != 0)
+        const float round = middle + uniform(-0.05f, 0.05f);
+        if (!WallPixel(uniform(0.3f, 0.7f), round, x, y) || !Seen(x, y, seen) ||
+            scan.Place(seen).limb != 0)
           continue;
         QvView& sc = fx.scene;
         float nearest[2] = {1e9f, 1e9f};
@@ -490,18 +529,12 @@ int ScanToolsTest::DrawStrokes(bool knownFaults) {
     tool->Activate();
     const bool wide = WideOpening(), holed = static_cast<bool>(scan.limbs[0].missing);
     for (int look = 0; look < 2; ++look) {
-      Look(uniform(-20, 20), uniform(-40, 40), uniform(0.3f, 0.8f));
+      const float zoom = uniform(0.3f, 0.8f), turnY = uniform(-40, 40);
+      Look(uniform(-20, 20), turnY, zoom);
       for (int n = 0; n < 3; ++n) {
         const float face = Facing(), along = uniform(0.25f, 0.75f);
         for (int kind = 0; kind < 4; ++kind) {
-          fx.scene.ClearScene();
-          tool->OnOptionChanged("clearall");
-          fx.options.SetInt("numpoints", 7);
-          fx.options.SetInt("sweepsteps", 8);
-          fx.options.SetInt("treshold", 60);
-          for (const char* o : {"numpoints", "sweepsteps", "treshold"}) tool->OnOptionChanged(o);
-          fx.options.SetBool(kind == 1 ? "sweep" : "draw", true);
-          tool->OnOptionChanged(kind == 1 ? "sweep" : "draw");
+          FreshDraw(tool, kind == 1);
           int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
           // Strokes drawn where the limb beside shows in front are on that
           // limb as much.
@@ -525,19 +558,7 @@ int ScanToolsTest::DrawStrokes(bool knownFaults) {
             hidden = Hidden(cx - half, cy, cx + half, cy);
             Drag(tool, cx - half, cy, cx + half, cy, 4);
           } else {
-            for (const float ds : {-0.06f, 0.06f}) {
-              WallPixel(along + ds, face - 1.1f, x0, y0);
-              WallPixel(along + ds, face + 1.1f, x1, y1);
-              hidden = hidden || Hidden(x0, y0, x1, y1);
-              Drag(tool, x0, y0, x1, y1, 12);
-            }
-            fx.options.SetBool("loft", true);
-            tool->OnOptionChanged("loft");
-            WallPixel(along - 0.1f, face + 0.2f, x0, y0);
-            WallPixel(along + 0.1f, face + 0.2f, x1, y1);
-            hidden = hidden || Hidden(x0, y0, x1, y1);
-            Drag(tool, x0, y0, x1, y1, 3);
-            tool->OnMouseMove(x1, y1);
+            hidden = Loft(tool, face, along);
           }
           if (hidden || tool->m_strokes.GetCount() == 0) continue;
           tool->OnOptionChanged("evaluate");
@@ -563,6 +584,31 @@ int ScanToolsTest::DrawStrokes(bool knownFaults) {
     }
   }
   return runs;
+}
+
+// A loft across a thin, flattened, bent limb with a shell just inside:
+// its rows between the strokes sag below the wall by more than a quarter
+// of their spacing, and every vertex still goes onto the wall seen, not
+// into the shell (found with the views drawn in another order).
+TEST_F(ScanToolsTest, LoftRowsOnAThinFlattenedLimbGoOntoTheWallSeen) {
+  Draw* tool = fx.Adopt(new Draw, "Draw");
+  tool->Init();
+  Load(QvRandomScanLimbs(21));
+  tool->Activate();
+  Look(-10.8753, -38.0928, 0.465017);
+  const float face = Facing();
+  int lofts = 0;
+  for (const float along : {0.35f, 0.45f, 0.55f, 0.6915f}) {
+    FreshDraw(tool, false);
+    if (Loft(tool, face, along)) continue;
+    tool->OnOptionChanged("evaluate");
+    ++lofts;
+    const QvView& sc = fx.scene;
+    EXPECT_GE(sc.m_numVertices, 14) << "along " << along;
+    for (int i = 0; i < sc.m_numVertices; ++i)
+      EXPECT_EQ(OffWall(sc.m_vertices[i], 0), "") << "along " << along << ", vertex " << i;
+  }
+  EXPECT_GT(lofts, 0);
 }
 
 TEST_F(ScanToolsTest, DrawPutsEveryVertexOnTheWallSeen) {
@@ -594,7 +640,8 @@ int ScanToolsTest::BrushStrokes(bool knownFaults) {
     Load(s);
     const bool wide = WideOpening();
     for (int look = 0; look < 2; ++look) {
-      Look(uniform(-20, 20), uniform(-30, 30), uniform(0.3f, 0.7f));
+      const float zoom = uniform(0.3f, 0.7f), turnY = uniform(-30, 30);
+      Look(uniform(-20, 20), turnY, zoom);
       for (const char* mode : modes) {
         for (int n = 0; n < 3; ++n) {
           fx.scene.ClearScene();
@@ -607,8 +654,10 @@ int ScanToolsTest::BrushStrokes(bool knownFaults) {
           tool->Activate();
           tool->OnOptionChanged(mode);
           int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-          WallPixel(uniform(0.35f, 0.65f), face + uniform(-0.6f, 0.6f), x0, y0);
-          WallPixel(uniform(0.35f, 0.65f), face + uniform(-0.6f, 0.6f), x1, y1);
+          const float round0 = face + uniform(-0.6f, 0.6f);
+          WallPixel(uniform(0.35f, 0.65f), round0, x0, y0);
+          const float round1 = face + uniform(-0.6f, 0.6f);
+          WallPixel(uniform(0.35f, 0.65f), round1, x1, y1);
           tool->OnMouseMove(x0, y0);
           Drag(tool, x0, y0, x1, y1, 3);
           if (wide != knownFaults) continue;

@@ -614,3 +614,21 @@ TEST_F(TubesHolesTest, RingsRoundRandomScanLikeLimbsLieOnTheOuterWallOfTheDrawnL
 }
 
 }  // namespace
+
+// A bent, tapered limb with a slot a little beside the strokes' path, the
+// limb beside far off, seen from the side; found by the random limbs.
+TEST_F(TubesHolesTest, RingsBesideASlotOnABentTaperedLimbLieOnTheWall) {
+  QvHoledTube limb;
+  limb.r0 = 0.0822429061f;
+  limb.r1 = 0.123179644f;
+  limb.bend = 1.3932724f;
+  limb.missing = Hole(16, 5, 3, 19);
+  QvHoledTube neighbour;
+  neighbour.r0 = neighbour.r1 = 0.0866713822f;
+  neighbour.cx = 0.638111234f;
+  neighbour.cz = -0.0132311583f;
+  Load({limb, neighbour}, "bent tapered limb with a slot");
+  View({-4.64395, 77.1707});
+  Draw({0.813974f, 1.36489f, 16.2687f});
+  EXPECT_TRUE(failures.empty()) << Report();
+}
