@@ -438,7 +438,10 @@ void Qv3DFrame::CreateGUIControls() {
   m_panel->Show();
 
   m_statusBar = new wxStatusBar(this, kQvStatusBarId, wxSTB_SIZEGRIP);
-  const int widths[2] = {100, -1};
+  // The first field holds "Ready" or "Not Ready": as wide as that text
+  // needs with room either side where the desktop draws text larger.
+  const int widths[2] = {std::max(100, m_statusBar->GetTextExtent("Not Ready").GetWidth() * 3 / 2),
+                         -1};
   m_statusBar->SetFieldsCount(2, widths);
   m_statusBar->SetStatusText("Not Ready", 0);
   m_statusBar->SetStatusText("No reference model loaded.", 1);

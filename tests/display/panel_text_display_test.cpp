@@ -193,4 +193,17 @@ TEST_F(PanelTextDisplayTest, EveryExtensionWindowsPanelFitsItsText) {
   }
 }
 
+// The status bar's first field holds its longest word ("Not Ready") whole
+// at any text size.
+TEST_F(PanelTextDisplayTest, TheStatusBarsFirstFieldFitsItsText) {
+  ASSERT_NE(s_frame, nullptr);
+  wxStatusBar* bar = s_frame->GetStatusBar();
+  ASSERT_NE(bar, nullptr);
+  wxRect field;
+  ASSERT_TRUE(bar->GetFieldRect(0, field));
+  const int text = bar->GetTextExtent("Not Ready").GetWidth();
+  EXPECT_GE(field.width, text + 8)
+      << "the first field is " << field.width << " wide for text " << text << " wide";
+}
+
 }  // namespace
