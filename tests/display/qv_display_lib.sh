@@ -987,3 +987,18 @@ qv_bake_menu() {
   qv_focus_at "$main"
   qv_menu_bar alt+h Left Left "$@" || qv_fail "the Bake menu failed ($*)"
 }
+
+# The window of the screen (a child of the root: the manager's frame round
+# a window, the window itself without a manager) that holds a window.
+qv_outermost_of() {
+  local id=$1 tree parent root
+  while :; do
+    tree=$(timeout 5 xwininfo -tree -id "$id" 2>/dev/null) || return 1
+    parent=$(sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$tree")
+    root=$(sed -n 's/.*Root window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$tree")
+    [ -n "$parent" ] || return 1
+    [ "$parent" = "$root" ] && break
+    id=$parent
+  done
+  printf '%d\n' "$id"
+}

@@ -42,20 +42,6 @@ qv_start_program_framed "$program"
 qv_wait_log '^Active tool ' 60 || qv_fail "no tool active after start-up"
 echo "under $QV_WM at $QV_SCREEN: main $(qv_frame_rect "$MAIN")"
 
-# The window of the screen (a child of the root: the manager's frame round
-# a window, the window itself without a manager) that holds a window.
-outermost_of() {
-  local id=$1 tree parent root
-  while :; do
-    tree=$(timeout 5 xwininfo -tree -id "$id" 2>/dev/null) || return 1
-    parent=$(sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$tree")
-    root=$(sed -n 's/.*Root window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$tree")
-    [ -n "$parent" ] || return 1
-    [ "$parent" = "$root" ] && break
-    id=$parent
-  done
-  printf '%d\n' "$id"
-}
 # The main window is mapped in place: its outermost window stands where it
 # was first mapped from then on (kwin mapped it with its title bar above the
 # screen, then maximised it), and its client area is within the screen. Its
@@ -63,7 +49,7 @@ outermost_of() {
 # as it maximises the window in place (mutter: 10 pixels at the side, 8 at
 # the top), with the window itself where it was.
 BORDER_SHIFT=16
-outermost=$(outermost_of "$MAIN") || qv_fail "the main window's frame was not found"
+outermost=$(qv_outermost_of "$MAIN") || qv_fail "the main window's frame was not found"
 places=$(awk -v RS= -v id="$(printf '0x%x' "$outermost")" -v tolerance="$BORDER_SHIFT" '
   function off(a, b) { return a > b ? a - b : b - a }
   {
@@ -134,7 +120,7 @@ active_window() {
   if [ "$QV_WM" = none ]; then
     # The X focus may be in a window inside the top-level one (the toolkit's
     # focus window).
-    outermost_of "$(timeout 5 xdotool getwindowfocus -f 2>/dev/null)"
+    qv_outermost_of "$(timeout 5 xdotool getwindowfocus -f 2>/dev/null)"
   else
     printf '%d\n' "$(timeout 5 xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed -n 's/.*# *\(0x[0-9a-f]*\).*/\1/p')" 2>/dev/null
   fi

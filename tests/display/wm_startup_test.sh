@@ -139,16 +139,9 @@ active_window() {
     # The X focus may be in a window inside the top-level one (the toolkit's
     # focus window, where the program keeps it): the child of the root that
     # holds it.
-    local id tree parent root
+    local id
     id=$(timeout 5 xdotool getwindowfocus -f 2>/dev/null) || return 0
-    while [ -n "$id" ]; do
-      tree=$(timeout 5 xwininfo -tree -id "$id" 2>/dev/null) || return 0
-      parent=$(sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$tree")
-      root=$(sed -n 's/.*Root window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$tree")
-      [ -n "$parent" ] || return 0
-      [ "$parent" = "$root" ] && break
-      id=$parent
-    done
+    id=$(qv_outermost_of "$id") || return 0
     printf '%d\n' "$id"
   else
     printf '%d\n' "$(timeout 5 xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed -n 's/.*# *\(0x[0-9a-f]*\).*/\1/p')" 2>/dev/null
