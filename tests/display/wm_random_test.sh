@@ -122,16 +122,11 @@ FLOATING=(QV "Tool Options" "Log Window" Groups History)
 declare -A NOT_DRAGGED=([QV]=1)
 # Expectations not checked yet, each for a fault it finds that is being
 # mended elsewhere; an entry removed checks it again:
-# - layout_restore: after Save Layout and a restart, the palette and "Tool
-#   Options" stand where they stood, and so do Groups and History, opened
-#   again, at the size they had (icewm put the palette 3 pixels up and to
-#   the left; openbox Groups 2 pixels to the left, taller by its title
-#   bar);
 # - menus_kwin: menus of the menu bar opened and left with Escape under
 #   kwin (once they left the palette and "Tool Options" unmapped); listed,
 #   a menu step there becomes a click in the view, a View item the window's
 #   key, and Save Layout is still chosen from its menu.
-declare -A NOT_CHECKED_YET=([layout_restore]=1)
+declare -A NOT_CHECKED_YET=()
 # The windows the user opens and closes: their keys and View items.
 declare -A KEY=([Log Window]=F4 [Groups]=F6 [History]=F7)
 declare -A ITEM=([Log Window]="Log Window" [Groups]="Group Manager" [History]=History)
