@@ -298,6 +298,12 @@ bool UserPlaced(const wxWindow& window) {
   return known && window.GetPosition() != known->given;
 }
 
+// Whether the window's place is one a layout the user saved gave it.
+bool PlaceFromLayout(const wxWindow& window) {
+  const QvPlacedWindow* known = FindPlaced(window);
+  return known && known->given == kUsersPlace;
+}
+
 // Puts the window last in the order; its end takes it out.
 void EnterPlaced(wxTopLevelWindow& window, QvScreenFitSize size) {
   std::vector<QvPlacedWindow>& placed = PlacedWindows();
@@ -387,7 +393,10 @@ QvKeepClear KeepClearFor(const wxTopLevelWindow& window, bool asNew) {
 void FitIntoWorkArea(wxTopLevelWindow& window, const wxRect& from, QvScreenFitSize size,
                      bool asNew) {
   const bool known = FindPlaced(window) != nullptr;
-  const bool clear = !UserPlaced(window) && (asNew || known);
+  // Fitted again once the manager has mapped it, a window the manager has
+  // moved since (by its frame, say) is still ours to keep clear; only a
+  // place from the user's layout is left where it is.
+  const bool clear = asNew ? !UserPlaced(window) : known && !PlaceFromLayout(window);
   if (asNew) EnterPlaced(window, size);
   const QvScreenRect area = QvWorkAreaOf(window), menuBar = QvParentMenuBarOf(window);
   const wxSize surplus = FrameSurplus(window);
