@@ -330,12 +330,9 @@ class QvFrameCore : public QvHost {
   virtual void MoveToolPalette(int x, int y) {
     m_layoutWindows.tools = LaidOutPlace(kQvToolsKeyword, {x, y, 0, 0});
   }
-  // "TOOLOPTIONS": where the window goes as each tool is added.
-  void PlaceToolOptions(int x, int y) {
-    m_toolOptionsX = x;
-    m_toolOptionsY = y;
-    m_layoutWindows.toolOptions = LaidOutPlace(kQvToolOptionsKeyword, {x, y, 0, 0});
-  }
+  // "TOOLOPTIONS": where the window goes as each tool is added. The place
+  // the skin gave it before the palette was widened is the skin's place now.
+  void PlaceToolOptions(int x, int y);
   // Sets the main window's size and centres it on the screen.
   virtual void SetFrameSize(int w, int h) { (void)w, (void)h; }
   // A skin button block ("<BUTTON" or "<CHECKBUTTON", check 1) with its
@@ -390,6 +387,9 @@ class QvFrameCore : public QvHost {
   virtual QvLayoutWindows GetLayoutWindows() const;
   // The place a layout line of `keyword` gives, with whose it is.
   QvWindowPlace LaidOutPlace(const char* keyword, QvWindowPlace place);
+  // The last place (`count` numbers) the skin's default layout gives
+  // `keyword`; false where it gives none.
+  bool SkinDefaultPlace(const char* keyword, int count, int place[4]);
 
   // ==== the host facade ============================================================
   // Makes the facade once, gives it this frame and hands it to the view; the

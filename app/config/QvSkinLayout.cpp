@@ -232,13 +232,10 @@ QvFrameCore::QvLayoutWindows QvFrameCore::GetLayoutWindows() const {
   return windows;
 }
 
-QvFrameCore::QvWindowPlace QvFrameCore::LaidOutPlace(const char* keyword, QvWindowPlace place) {
-  place.laidOut = true;
+bool QvFrameCore::SkinDefaultPlace(const char* keyword, int count, int place[4]) {
   // The skin's default layout, read as a run reads it: the last line of the
   // keyword outside the button blocks holds.
-  const int count = place.w || place.h ? 4 : 2;
-  const int given[4] = {place.x, place.y, place.w, place.h};
-  bool skins = false;
+  bool found = false;
   std::string text;
   if (!m_skinDefault.empty() && QvReadWholeFile(m_skinDefault, text)) {
     QvConfigRun run(*this, text, std::string());
@@ -249,12 +246,42 @@ QvFrameCore::QvWindowPlace QvFrameCore::LaidOutPlace(const char* keyword, QvWind
         run.ReadBlock((word.substr(1) + ">").c_str(), block);
       } else if (word == keyword) {
         int v[4];
-        if (run.ReadInts(v, count)) skins = std::equal(v, v + count, given);
+        if (run.ReadInts(v, count)) {
+          found = true;
+          std::copy(v, v + count, place);
+        }
       }
     }
   }
-  place.users = !skins;
+  return found;
+}
+
+QvFrameCore::QvWindowPlace QvFrameCore::LaidOutPlace(const char* keyword, QvWindowPlace place) {
+  place.laidOut = true;
+  const int count = place.w || place.h ? 4 : 2;
+  const int given[4] = {place.x, place.y, place.w, place.h};
+  int skin[4] = {0, 0, 0, 0};
+  place.users = !(SkinDefaultPlace(keyword, count, skin) && std::equal(given, given + count, skin));
   return place;
+}
+
+namespace {
+// Where the skin put Tool Options while the palette was narrower than its
+// title bar needs: a layout saved then, Tool Options never moved, holds this
+// place, which the palette (at least 120 pixels wide now) covers.
+constexpr int kFormerToolOptionsX = 94, kFormerToolOptionsY = 180;
+}  // namespace
+
+void QvFrameCore::PlaceToolOptions(int x, int y) {
+  int skin[4] = {0, 0, 0, 0};
+  if (x == kFormerToolOptionsX && y == kFormerToolOptionsY &&
+      SkinDefaultPlace(kQvToolOptionsKeyword, 2, skin)) {
+    x = skin[0];
+    y = skin[1];
+  }
+  m_toolOptionsX = x;
+  m_toolOptionsY = y;
+  m_layoutWindows.toolOptions = LaidOutPlace(kQvToolOptionsKeyword, {x, y, 0, 0});
 }
 
 void QvFrameCore::OnButtonLastCommand() {

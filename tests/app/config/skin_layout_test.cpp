@@ -233,7 +233,8 @@ TEST_F(SkinLayoutTest, APlaceTheDefaultLayoutDoesNotGiveIsTheUsers) {
       {kSkin, "GROUPS 1060 120 200 321", true},  // resized by a pixel
       {kSkin, "HISTORY 1060 120 200 320", true},  // Groups' place, not History's
       {kSkin, "TOOLS 53 180", true},
-      {kSkin, "TOOLOPTIONS 94 180", true},
+      {kSkin, "TOOLOPTIONS 94 180", false},  // the skin's former place: see below
+      {kSkin, "TOOLOPTIONS 95 180", true},
       {kSkin, "GROUPS 1 2 3 4", true},  // the words of a button's tip are no line
       // The last line of a keyword holds, as a run reads it.
       {"TOOLS 1 2 TOOLS 52 180", "TOOLS 52 180", false},
@@ -271,6 +272,38 @@ TEST_F(SkinLayoutTest, APlaceTheDefaultLayoutDoesNotGiveIsTheUsers) {
                        : keyword == "TOOLS"   ? again.tools
                                               : again.toolOptions;
     EXPECT_EQ(back.users, c.users);
+  }
+}
+
+// A layout saved while the palette was narrow holds Tool Options at the
+// skin's place of then, which the wider palette covers: it comes where the
+// skin puts it now, as a place of the skin's. Without a skin default there is
+// nothing to go to, and the line holds.
+TEST_F(SkinLayoutTest, ToolOptionsAtTheSkinsFormerPlaceComeToItsPlaceNow) {
+  struct Case {
+    const char* defaults;
+    int x, y;
+    bool users;
+  };
+  const Case cases[] = {
+      {"TOOLS 52 180 \nTOOLOPTIONS 186 180 \n", 186, 180, false},
+      {"TOOLOPTIONS 200 300 \n", 200, 300, false},
+      {"TOOLS 52 180 \n", 94, 180, true},
+      {nullptr, 94, 180, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.defaults ? c.defaults : "(no default file)");
+    Restart();
+    if (c.defaults) {
+      WriteFileText(dir.Path("default.cfg"), c.defaults);
+    } else {
+      std::remove(dir.Path("default.cfg").c_str());
+    }
+    Run("TOOLS 52 180 TOOLOPTIONS 94 180");
+    const auto place = frame->GetLayoutWindows().toolOptions;
+    EXPECT_EQ(place.x, c.x);
+    EXPECT_EQ(place.y, c.y);
+    EXPECT_EQ(place.users, c.users);
   }
 }
 
