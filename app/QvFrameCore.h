@@ -35,6 +35,12 @@ struct QvKeyInput : QvHeldKeys {
   int x = 0, y = 0;
 };
 
+// The layout file's keywords of the floating windows' places.
+constexpr const char* kQvGroupsKeyword = "GROUPS";
+constexpr const char* kQvHistoryKeyword = "HISTORY";
+constexpr const char* kQvToolsKeyword = "TOOLS";
+constexpr const char* kQvToolOptionsKeyword = "TOOLOPTIONS";
+
 // A colour of the configuration language, as the frame keeps it.
 struct QvFrameColour {
   int r = 0, g = 0, b = 0;
@@ -185,6 +191,10 @@ class QvFrameCore : public QvHost {
   // their menu items are ticked when it is first asked for (a missing item
   // counts as ticked); the palette and "Tool Options" are always open.
   QvFloatingWindowState& FloatingState(QvFloatingWindow which);
+  // The same without making it: null before it is first asked for.
+  const QvFloatingWindowState* KnownFloatingState(QvFloatingWindow which) const {
+    return m_floatingKnown[which] ? &m_floating[which] : nullptr;
+  }
   // Every way of showing or hiding a floating window comes here: the state,
   // the menu tick and the window follow (ShowFloatingWindow).
   void FloatingWindowEvent(QvFloatingWindow which, QvFloatingEvent event);
@@ -308,14 +318,21 @@ class QvFrameCore : public QvHost {
     m_appBackgroundColour = colour;
     m_appBackgroundSet = 1;
   }
-  // Here they only keep the places, for the layout file.
+  // Here they only keep the places, for the layout file. A place is the
+  // window's outer rectangle, its window manager's title bar and borders
+  // included, as the user sees the window on the screen.
   virtual void PlaceGroupsWindow(int x, int y, int w, int h) {
-    m_layoutWindows.groups = {x, y, w, h};
+    m_layoutWindows.groups = LaidOutPlace(kQvGroupsKeyword, {x, y, w, h});
   }
   virtual void PlaceHistoryWindow(int x, int y, int w, int h) {
-    m_layoutWindows.history = {x, y, w, h};
+    m_layoutWindows.history = LaidOutPlace(kQvHistoryKeyword, {x, y, w, h});
   }
-  virtual void MoveToolPalette(int x, int y) { m_layoutWindows.tools = {x, y, 0, 0}; }
+  virtual void MoveToolPalette(int x, int y) {
+    m_layoutWindows.tools = LaidOutPlace(kQvToolsKeyword, {x, y, 0, 0});
+  }
+  // "TOOLOPTIONS": where the window goes as each tool is added. The place
+  // the skin gave it before the palette was widened is the skin's place now.
+  void PlaceToolOptions(int x, int y);
   // Sets the main window's size and centres it on the screen.
   virtual void SetFrameSize(int w, int h) { (void)w, (void)h; }
   // A skin button block ("<BUTTON" or "<CHECKBUTTON", check 1) with its
@@ -350,14 +367,29 @@ class QvFrameCore : public QvHost {
   virtual void LowerView() {}
   // A message box with an OK button.
   virtual void ShowMessage(const std::string& text) { (void)text; }
-  // Where the floating windows are now, as the layout file keeps them.
+  // Where the floating windows are now, as the layout file keeps them:
+  // each one's outer rectangle (its frame's, title bar and borders
+  // included), the palette and Tool Options by its corner alone.
   struct QvWindowPlace {
     int x = 0, y = 0, w = 0, h = 0;
+    // As a layout file gave it: whether it did, and whether the place is
+    // the user's own, one the skin's default layout does not give (the
+    // user left the window there and saved the layout, or wrote it): such
+    // a place is kept as it is, where a place of the skin's is one the
+    // program may move the window from, clear of the bars, the buttons and
+    // the other windows, as it places a window itself.
+    bool laidOut = false;
+    bool users = false;
   };
   struct QvLayoutWindows {
     QvWindowPlace groups, history, tools, toolOptions;  // tools: position only
   };
   virtual QvLayoutWindows GetLayoutWindows() const;
+  // The place a layout line of `keyword` gives, with whose it is.
+  QvWindowPlace LaidOutPlace(const char* keyword, QvWindowPlace place);
+  // The last place (`count` numbers) the skin's default layout gives
+  // `keyword`; false where it gives none.
+  bool SkinDefaultPlace(const char* keyword, int count, int place[4]);
 
   // ==== the host facade ============================================================
   // Makes the facade once, gives it this frame and hands it to the view; the

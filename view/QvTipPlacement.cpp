@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -116,11 +117,21 @@ QvTipPlacement QvPlaceTip(const QvTextBlock& tip, int viewWidth, int viewHeight,
   // gap from the view's sides.
   const Search searches[] = {{kQvTipSideMargin, kQvLeastTipWidth},
                              {kQvTipWindowGap, std::max(kQvLeastNarrowTipWidth, NarrowestBox(tip))}};
+  // A tip that reads on one line (a line a paragraph) is not broken where
+  // a place elsewhere takes it whole: cut short by a few pixels, its last
+  // word stood alone on a second line. One that wraps anyway stays low.
+  const size_t whole = WrappedTo(tip, std::numeric_limits<int>::max() / 2).size();
   for (const Search& search : searches) {
+    QvTipPlacement lowest;
+    bool found = false;
     for (int bottom : bottoms) {
       QvTipPlacement placed;
-      if (PlaceWithFootAt(tip, viewWidth, bottom, search, covers, placed)) return placed;
+      if (!PlaceWithFootAt(tip, viewWidth, bottom, search, covers, placed)) continue;
+      if (placed.lines.size() <= whole) return placed;
+      if (!found) lowest = std::move(placed);
+      found = true;
     }
+    if (found) return lowest;
   }
   usual.clear = false;
   return usual;

@@ -47,6 +47,8 @@ inline int QvTipBoxHeight(size_t lines) { return 20 * static_cast<int>(lines) + 
 // lowest place clear of the windows anywhere in the view, on the foot or
 // just above a window, in the widest stretch free there and wrapped to that
 // width: a place at least kQvLeastTipWidth wide and kQvTipSideMargin in from
-// the view's sides first; else any narrower gap the tip's words fit in.
+// the view's sides first; else any narrower gap the tip's words fit in. Of
+// these, a higher place where the tip needs no wrapping comes before a
+// lower one that would wrap it.
 QvTipPlacement QvPlaceTip(const QvTextBlock& tip, int viewWidth, int viewHeight,
                           const std::vector<QvScreenRect>& covers);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,21 @@ bool ManagerRuns() {
 #endif
 }
 
+#if defined(__WXGTK__) && defined(QV_HAVE_GTK3)
+// The frame the window manager has put around the window, read from the
+// display; false while it is not around it yet: kwin makes a window's frame
+// 1 x 1 and sizes it only after it has taken the window in, and a window
+// mapped but not yet taken in is its own "frame" (counted as one, the frame
+// the toolkit took from the manager's word came off the window's height,
+// and History, first shown, was placed over the status bar by that much).
+bool FrameAround(GdkWindow* gdk, GdkRectangle& frame) {
+  gdk_window_get_frame_extents(gdk, &frame);
+  const int width = gdk_window_get_width(gdk), height = gdk_window_get_height(gdk);
+  return frame.width >= width && frame.height >= height &&
+         (frame.width > width || frame.height > height);
+}
+#endif
+
 // How much larger the frame the window manager gives the window (as the
 // manager reports it) is than the toolkit counts it: the toolkit takes the
 // sizes of a frame it has seen on another window until the manager reports
@@ -62,9 +78,9 @@ wxSize FrameSurplus(const wxTopLevelWindow& window) {
 #if defined(__WXGTK__) && defined(QV_HAVE_GTK3)
   GtkWidget* widget = window.GetHandle();
   GdkWindow* gdk = widget ? gtk_widget_get_window(widget) : nullptr;
-  if (!gdk || !gdk_window_is_visible(gdk) || !FrameKnown(window)) return {0, 0};
   GdkRectangle frame;
-  gdk_window_get_frame_extents(gdk, &frame);
+  if (!gdk || !gdk_window_is_visible(gdk) || !FrameKnown(window) || !FrameAround(gdk, frame))
+    return {0, 0};
   const auto& decor = window.m_decorSize;
   return {frame.width - gdk_window_get_width(gdk) - decor.left - decor.right,
           frame.height - gdk_window_get_height(gdk) - decor.top - decor.bottom};
@@ -90,9 +106,9 @@ bool ServerFrame(const wxTopLevelWindow& window, wxRect& rect) {
 #if defined(__WXGTK__) && defined(QV_HAVE_GTK3)
   GtkWidget* widget = window.GetHandle();
   GdkWindow* gdk = widget ? gtk_widget_get_window(widget) : nullptr;
-  if (!gdk || !gdk_window_is_visible(gdk) || !FrameKnown(window)) return false;
   GdkRectangle frame;
-  gdk_window_get_frame_extents(gdk, &frame);
+  if (!gdk || !gdk_window_is_visible(gdk) || !FrameKnown(window) || !FrameAround(gdk, frame))
+    return false;
   rect = wxRect(frame.x, frame.y, frame.width, frame.height);
   return true;
 #else
@@ -155,6 +171,14 @@ void MoveFrameTo(wxTopLevelWindow& window, const wxPoint& at) {
   gdk_window_get_origin(gtk_widget_get_window(window.GetHandle()), &clientX, &clientY);
   const auto& decor = window.m_decorSize;
   if (clientX - decor.left == now.x && clientY - decor.top == now.y) return;
+  // A manager that tells no frames takes the move of a framed window by its
+  // client area's corner (MoveUntoldFramed); read before it has taken a move
+  // just asked of it, its frame still stood at the old place, and the frame
+  // moved again by its title bar's height.
+  if (!ManagerRuns()) {
+    gdk_window_move(gtk_widget_get_window(window.GetHandle()), at.x + decor.left, at.y + decor.top);
+    return;
+  }
   gtk_window_move(GTK_WINDOW(window.GetHandle()), at.x, at.y);
 #else
   (void)window;
@@ -264,9 +288,20 @@ QvPlacedWindow* FindPlaced(const wxWindow& window) {
   return nullptr;
 }
 
+// The place a window is given where its place is the user's own (a layout
+// the user saved): no window stands there, so the window reads as dragged
+// by the user wherever it is.
+const wxPoint kUsersPlace(std::numeric_limits<int>::min(), std::numeric_limits<int>::min());
+
 bool UserPlaced(const wxWindow& window) {
   const QvPlacedWindow* known = FindPlaced(window);
   return known && window.GetPosition() != known->given;
+}
+
+// Whether the window's place is one a layout the user saved gave it.
+bool PlaceFromLayout(const wxWindow& window) {
+  const QvPlacedWindow* known = FindPlaced(window);
+  return known && known->given == kUsersPlace;
 }
 
 // Puts the window last in the order; its end takes it out.
@@ -345,8 +380,11 @@ QvKeepClear KeepClearFor(const wxTopLevelWindow& window, bool asNew) {
   return clear;
 }
 
-// The window at `from` (its outer rectangle, with the frame the manager
-// gives it) fitted into its work area, clear of the menu bar of the frame it
+// The window at `from` (its rectangle as the toolkit counts it; fitted with
+// the frame the manager gives it, read once: the manager's frame and the
+// client area come to a new size one after the other, and two readings
+// apart would grow or shrink the window by their difference) fitted into its
+// work area, clear of the menu bar of the frame it
 // floats on where there is room, and of what the frame shows
 // (QvPlaceClearOf); `asNew` for a window being shown, which comes after the
 // others. A place the user has dragged the window to, and a window the
@@ -355,16 +393,20 @@ QvKeepClear KeepClearFor(const wxTopLevelWindow& window, bool asNew) {
 void FitIntoWorkArea(wxTopLevelWindow& window, const wxRect& from, QvScreenFitSize size,
                      bool asNew) {
   const bool known = FindPlaced(window) != nullptr;
-  const bool clear = asNew ? !UserPlaced(window) : known;
+  // Fitted again once the manager has mapped it, a window the manager has
+  // moved since (by its frame, say) is still ours to keep clear; only a
+  // place from the user's layout is left where it is.
+  const bool clear = asNew ? !UserPlaced(window) : known && !PlaceFromLayout(window);
   if (asNew) EnterPlaced(window, size);
   const QvScreenRect area = QvWorkAreaOf(window), menuBar = QvParentMenuBarOf(window);
   const wxSize surplus = FrameSurplus(window);
+  const QvScreenRect outer = ScreenRect(wxRect(from.GetPosition(), from.GetSize() + surplus));
   QvScreenRect fitted;
   if (clear) {
     const QvKeepClear keep = KeepClearFor(window, asNew);
-    fitted = QvPlaceClearOf(ScreenRect(from), area, size, menuBar, keep.bars, keep.windows);
+    fitted = QvPlaceClearOf(outer, area, size, menuBar, keep.bars, keep.windows);
   } else {
-    fitted = QvFitInArea(ScreenRect(from), area, size, menuBar);
+    fitted = QvFitInArea(outer, area, size, menuBar);
   }
   const wxRect rect(fitted.x, fitted.y, fitted.width - surplus.x, fitted.height - surplus.y);
   if (rect != window.GetRect()) {
@@ -382,7 +424,9 @@ void FitIntoWorkArea(wxTopLevelWindow& window, const wxRect& from, QvScreenFitSi
     if (sized) MoveAndSizeAtOnce(window, rect);
   }
   MoveFrameTo(window, rect.GetPosition());
-  if (QvPlacedWindow* placed = FindPlaced(window)) placed->given = window.GetPosition();
+  // A place of the user's stays theirs.
+  if (QvPlacedWindow* placed = FindPlaced(window); placed && clear)
+    placed->given = window.GetPosition();
 }
 
 // The windows floating on a frame shown before it (the palette, Tool
@@ -396,7 +440,7 @@ void PlaceShownFloatingAgain(const wxTopLevelWindow& parent) {
     if (!FindPlaced(*p.window)) continue;
     auto* window = dynamic_cast<wxTopLevelWindow*>(const_cast<wxWindow*>(p.window));
     if (!window || window->GetParent() != &parent || !window->IsShown()) continue;
-    FitIntoWorkArea(*window, WithFrame(*window, window->GetRect()), p.size, false);
+    FitIntoWorkArea(*window, window->GetRect(), p.size, false);
   }
 }
 
@@ -427,7 +471,7 @@ void QvMapWherePlaced(wxTopLevelWindow& window, QvScreenFitSize size, bool fromS
     *done = true;
     // Not from within the size handlers: the size is theirs to lay out.
     window.CallAfter([&window, size, shownAt] {
-      wxRect from = WithFrame(window, window.GetRect());
+      wxRect from = window.GetRect();
       if (*shownAt != wxDefaultPosition) from.SetPosition(*shownAt);
       FitIntoWorkArea(window, from, size, false);
       RestateFloatingOn(window);
@@ -534,6 +578,27 @@ bool QvWindowManagerRuns() { return ManagerRuns(); }
 #if defined(__WXGTK__) && defined(QV_HAVE_GTK3) && defined(GDK_WINDOWING_X11)
 namespace {
 
+// The frame the manager gives the window, or will give it, as it says on
+// the window (_NET_FRAME_EXTENTS); false before it has said.
+bool ReadFrameExtents(GdkWindow* gdk, QvFrameExtents& extents) {
+  Display* display = GDK_WINDOW_XDISPLAY(gdk);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int status = XGetWindowProperty(
+      display, GDK_WINDOW_XID(gdk), XInternAtom(display, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+      XA_CARDINAL, &type, &format, &count, &after, &data);
+  const bool got = status == Success && data && type == XA_CARDINAL && format == 32 && count == 4;
+  if (got) {
+    const long* value = reinterpret_cast<const long*>(data);
+    extents = {static_cast<int>(value[0]), static_cast<int>(value[1]), static_cast<int>(value[2]),
+               static_cast<int>(value[3])};
+  }
+  if (data) XFree(data);
+  return got;
+}
+
 // The toolkit counts the frame into the window's outer size from now on, as
 // it would once the manager had framed the window; its client area keeps
 // its size, the frame added around it.
@@ -634,23 +699,7 @@ bool QvAskFrameExtents(wxTopLevelWindow& window, QvFrameExtents& extents) {
   if (!gdk || !GDK_IS_X11_WINDOW(gdk)) return false;
   Display* display = GDK_WINDOW_XDISPLAY(gdk);
   const Window xid = GDK_WINDOW_XID(gdk);
-  const Atom answer = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
-  const auto read = [&] {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(display, xid, answer, 0, 4, False, XA_CARDINAL, &type,
-                                          &format, &count, &after, &data);
-    const bool got = status == Success && data && type == XA_CARDINAL && format == 32 && count == 4;
-    if (got) {
-      const long* value = reinterpret_cast<const long*>(data);
-      extents = {static_cast<int>(value[0]), static_cast<int>(value[1]), static_cast<int>(value[2]),
-                 static_cast<int>(value[3])};
-    }
-    if (data) XFree(data);
-    return got;
-  };
+  const auto read = [gdk, &extents] { return ReadFrameExtents(gdk, extents); };
   if (!read()) {
     XClientMessageEvent request{};
     request.type = ClientMessage;
@@ -696,7 +745,7 @@ QvScreenRect QvParentMenuBarOf(const wxWindow& window) {
 
 void QvKeepWithinWorkArea(wxTopLevelWindow& window, QvScreenFitSize size) {
   LearnUntoldFrame(window);
-  FitIntoWorkArea(window, WithFrame(window, window.GetRect()), size, true);
+  FitIntoWorkArea(window, window.GetRect(), size, true);
 }
 
 void QvPlaceAsShownBefore(wxTopLevelWindow& window, QvScreenFitSize size,
@@ -741,4 +790,57 @@ void QvKeepLeastClientSize(wxTopLevelWindow& window, const wxSize& client) {
   }
 #endif
   window.SetMinClientSize(client);
+}
+
+void QvTakeAsUsersPlace(wxTopLevelWindow& window) {
+  if (!FindPlaced(window)) EnterPlaced(window, kQvKeepSize);
+  FindPlaced(window)->given = kUsersPlace;
+}
+
+QvScreenRect QvFrameRect(const wxTopLevelWindow& window) {
+  wxRect rect;
+  if (!ServerFrame(window, rect)) rect = window.GetRect();
+  return ScreenRect(rect);
+}
+
+void QvPlaceWithFrame(wxTopLevelWindow& window, const QvScreenRect& outer) {
+  QvFrameExtents extents;
+  QvAskFrameExtents(window, extents);
+  window.SetSize(outer.x, outer.y, outer.width, outer.height, wxSIZE_FORCE);
+  // The frame the manager said it would give (or, where it said none, the
+  // frame of the window this one floats on) may not be the one it gives:
+  // once the window is framed, its client area is sized again so that the
+  // frame it has is the size asked for. Once: a later size is the user's.
+  const wxSize wanted(outer.width, outer.height);
+  auto done = std::make_shared<bool>(false);
+  const auto framed = [&window, wanted, done](wxEvent& event) {
+    event.Skip();
+    if (*done) return;
+    if (!ManagerRuns()) {
+      *done = true;
+      return;
+    }
+    window.CallAfter([&window, wanted, done] {
+#if defined(__WXGTK__) && defined(QV_HAVE_GTK3) && defined(GDK_WINDOWING_X11)
+      // The manager says which frame it gives once it manages the window;
+      // the frame's own window may still be coming to its size then.
+      GtkWidget* widget = window.GetHandle();
+      GdkWindow* gdk = widget ? gtk_widget_get_window(widget) : nullptr;
+      QvFrameExtents extents;
+      if (*done || !window.IsShown() || !gdk || !GDK_IS_X11_WINDOW(gdk) ||
+          !gdk_window_is_visible(gdk) || !ReadFrameExtents(gdk, extents))
+        return;
+      *done = true;
+      const wxSize client(wanted.x - extents.left - extents.right,
+                          wanted.y - extents.top - extents.bottom);
+      if (client != wxSize(gdk_window_get_width(gdk), gdk_window_get_height(gdk)))
+        window.SetClientSize(client);
+#else
+      *done = true;
+#endif
+    });
+  };
+  window.Bind(wxEVT_SIZE, framed);
+  window.Bind(wxEVT_MOVE, framed);
+  window.Bind(wxEVT_SHOW, framed);
 }

@@ -111,3 +111,23 @@ void QvMoveAsPlaced(wxTopLevelWindow& window, int x, int y);
 // learned later came off the client area (the log could be made 27 pixels
 // high under kwin). For a window whose least size nothing else sets.
 void QvKeepLeastClientSize(wxTopLevelWindow& window, const wxSize& client);
+
+// The window's place is the user's own (a place a layout file the user
+// saved gives it): QvKeepWithinWorkArea and the placing of the windows
+// again once the main window stands keep it within the work area and below
+// the menu bar, and move it clear of nothing; closed and shown again it
+// comes back there (QvUserPlaced).
+void QvTakeAsUsersPlace(wxTopLevelWindow& window);
+
+// The window's outer rectangle, its frame (title bar and borders) included,
+// as the window manager has it, read from the display; without a manager,
+// or before the window is framed, the toolkit's own.
+QvScreenRect QvFrameRect(const wxTopLevelWindow& window);
+
+// Before the window's first showing: gives it the place and size `outer`
+// of its frame, title bar and borders included (a layout file's place),
+// its client area the size that leaves for it within the frame the manager
+// says it will give (QvAskFrameExtents). Once the manager has framed it,
+// the client area is sized again where the frame it gave differs, so that
+// the window stands as large as asked for whatever its manager's frame.
+void QvPlaceWithFrame(wxTopLevelWindow& window, const QvScreenRect& outer);

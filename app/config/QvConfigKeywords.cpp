@@ -152,9 +152,7 @@ void ToolPalette(QvConfigRun& run, QvFrameCore& frame, QvView*) {
 
 void ToolOptions(QvConfigRun& run, QvFrameCore& frame, QvView*) {
   int v[2];
-  if (!run.ReadInts(v, 2)) return;
-  frame.m_toolOptionsX = v[0];
-  frame.m_toolOptionsY = v[1];
+  if (run.ReadInts(v, 2)) frame.PlaceToolOptions(v[0], v[1]);
 }
 
 void MaterialSpecular(QvConfigRun& run, QvFrameCore&, QvView* scene) {
@@ -370,10 +368,10 @@ const Keyword kKeywords[] = {
     {"MOUSETYPE", SetInt<&S::m_mouseType>},
     {"MATERIALDIFF1", SetColour<&S::m_materialDiffuse1>},
     {"MATERIALDIFF2", SetColour<&S::m_materialDiffuse2>},
-    {"GROUPS", GroupsWindow},
-    {"HISTORY", HistoryWindow},
-    {"TOOLS", ToolPalette},
-    {"TOOLOPTIONS", ToolOptions},
+    {kQvGroupsKeyword, GroupsWindow},
+    {kQvHistoryKeyword, HistoryWindow},
+    {kQvToolsKeyword, ToolPalette},
+    {kQvToolOptionsKeyword, ToolOptions},
     {"MATERIALAMB", SetColour<&S::m_materialAmbient>},
     {"MATERIALSPEC", MaterialSpecular},
     {"SIZE", FrameSize},

@@ -1,6 +1,7 @@
 // The frame's skin buttons: finding and making them, the "<BUTTON" and
 // "<CHECKBUTTON" blocks of a layout file, placing them by their anchors,
 // writing the layout file back and the popup's "Button last command".
+#include <algorithm>
 #include <cstdio>
 
 #include "app/QvFrameCore.h"
@@ -186,16 +187,18 @@ void QvFrameCore::SaveLayout() {
   std::snprintf(line, sizeof line, "APPBACKGROUND %d %d %d\n", m_appBackgroundColour.r,
                 m_appBackgroundColour.g, m_appBackgroundColour.b);
   text += line;
+  // Each window's outer rectangle, as the keywords read it back.
   const QvLayoutWindows windows = GetLayoutWindows();
-  std::snprintf(line, sizeof line, "GROUPS %d %d %d %d\n", windows.groups.x, windows.groups.y,
-                windows.groups.w, windows.groups.h);
+  std::snprintf(line, sizeof line, "%s %d %d %d %d\n", kQvGroupsKeyword, windows.groups.x,
+                windows.groups.y, windows.groups.w, windows.groups.h);
   text += line;
-  std::snprintf(line, sizeof line, "HISTORY %d %d %d %d\n", windows.history.x, windows.history.y,
-                windows.history.w, windows.history.h);
+  std::snprintf(line, sizeof line, "%s %d %d %d %d\n", kQvHistoryKeyword, windows.history.x,
+                windows.history.y, windows.history.w, windows.history.h);
   text += line;
-  std::snprintf(line, sizeof line, "TOOLS %d %d \n", windows.tools.x, windows.tools.y);
+  std::snprintf(line, sizeof line, "%s %d %d \n", kQvToolsKeyword, windows.tools.x,
+                windows.tools.y);
   text += line;
-  std::snprintf(line, sizeof line, "TOOLOPTIONS %d %d \n", windows.toolOptions.x,
+  std::snprintf(line, sizeof line, "%s %d %d \n", kQvToolOptionsKeyword, windows.toolOptions.x,
                 windows.toolOptions.y);
   text += line;
 
@@ -224,8 +227,61 @@ void QvFrameCore::ResetLayout() {
 
 QvFrameCore::QvLayoutWindows QvFrameCore::GetLayoutWindows() const {
   QvLayoutWindows windows = m_layoutWindows;
-  windows.toolOptions = {m_toolOptionsX, m_toolOptionsY, 0, 0};
+  windows.toolOptions.x = m_toolOptionsX;
+  windows.toolOptions.y = m_toolOptionsY;
   return windows;
+}
+
+bool QvFrameCore::SkinDefaultPlace(const char* keyword, int count, int place[4]) {
+  // The skin's default layout, read as a run reads it: the last line of the
+  // keyword outside the button blocks holds.
+  bool found = false;
+  std::string text;
+  if (!m_skinDefault.empty() && QvReadWholeFile(m_skinDefault, text)) {
+    QvConfigRun run(*this, text, std::string());
+    std::string word;
+    std::vector<std::string> block;
+    while (run.NextWord(word, QvConfigRun::kKeywordLength)) {
+      if (word.size() > 1 && word[0] == '<') {
+        run.ReadBlock((word.substr(1) + ">").c_str(), block);
+      } else if (word == keyword) {
+        int v[4];
+        if (run.ReadInts(v, count)) {
+          found = true;
+          std::copy(v, v + count, place);
+        }
+      }
+    }
+  }
+  return found;
+}
+
+QvFrameCore::QvWindowPlace QvFrameCore::LaidOutPlace(const char* keyword, QvWindowPlace place) {
+  place.laidOut = true;
+  const int count = place.w || place.h ? 4 : 2;
+  const int given[4] = {place.x, place.y, place.w, place.h};
+  int skin[4] = {0, 0, 0, 0};
+  place.users = !(SkinDefaultPlace(keyword, count, skin) && std::equal(given, given + count, skin));
+  return place;
+}
+
+namespace {
+// Where the skin put Tool Options while the palette was narrower than its
+// title bar needs: a layout saved then, Tool Options never moved, holds this
+// place, which the palette (at least 120 pixels wide now) covers.
+constexpr int kFormerToolOptionsX = 94, kFormerToolOptionsY = 180;
+}  // namespace
+
+void QvFrameCore::PlaceToolOptions(int x, int y) {
+  int skin[4] = {0, 0, 0, 0};
+  if (x == kFormerToolOptionsX && y == kFormerToolOptionsY &&
+      SkinDefaultPlace(kQvToolOptionsKeyword, 2, skin)) {
+    x = skin[0];
+    y = skin[1];
+  }
+  m_toolOptionsX = x;
+  m_toolOptionsY = y;
+  m_layoutWindows.toolOptions = LaidOutPlace(kQvToolOptionsKeyword, {x, y, 0, 0});
 }
 
 void QvFrameCore::OnButtonLastCommand() {

@@ -854,17 +854,20 @@ void Qv3DFrame::ShowFloatingWindow(QvFloatingWindow which, int show) {
   if (show && m_holdingFloating && !window->IsShown()) return;
   if (!show) {
     if (!window->IsShown()) return;
-    const wxRect outer = window->GetRect();
-    QvRememberFloatingPlace(state, {outer.x, outer.y, outer.width, outer.height},
-                            QvUserPlaced(*window));
+    QvRememberFloatingPlace(state, QvFrameRect(*window), QvUserPlaced(*window));
     window->Hide();
     return;
   }
   if (!window->IsShown()) {
     // Where it last stood; one never shown yet is fitted once it is, as
     // a place from a layout made on a larger screen would leave it out of
-    // reach, and one over another window would hide it.
-    if (state.hasPlace) QvPlaceAsShownBefore(*window, kQvKeepSize, state);
+    // reach, and one over another window would hide it. Its frame stands
+    // at the place and size the layout gives it.
+    if (state.hasPlace) {
+      QvPlaceAsShownBefore(*window, kQvKeepSize, state);
+    } else if (const QvWindowPlace* laidOut = LaidOutFrame(which)) {
+      QvPlaceWithFrame(*window, {laidOut->x, laidOut->y, laidOut->w, laidOut->h});
+    }
     // The keyboard stays where it was (F4's log took the next Escape).
     QvShowWithoutFocus(*window);
     if (!state.hasPlace) QvKeepWithinWorkArea(*window, kQvKeepSize);
@@ -894,7 +897,9 @@ void Qv3DFrame::SaveRenderState() { glPushAttrib(0xFFFFF); }
 void Qv3DFrame::RestoreRenderState() { glPopAttrib(); }
 
 void Qv3DFrame::MoveToolOptionsWindow() {
-  if (m_toolOptions) m_toolOptions->Move(m_toolOptionsX, m_toolOptionsY);
+  if (!m_toolOptions) return;
+  m_toolOptions->Move(m_toolOptionsX, m_toolOptionsY);
+  if (m_layoutWindows.toolOptions.users) QvTakeAsUsersPlace(*m_toolOptions);
 }
 
 namespace {
@@ -938,7 +943,9 @@ QvExtWindow* Qv3DFrame::CreateExtWindow(QvExtension& owner, const QvExtWindowSpe
 
 void Qv3DFrame::MoveToolPalette(int x, int y) {
   QvFrameCore::MoveToolPalette(x, y);
-  if (m_palette) m_palette->Move(x, y);
+  if (!m_palette) return;
+  m_palette->Move(x, y);
+  if (m_layoutWindows.tools.users) QvTakeAsUsersPlace(*m_palette);
 }
 
 void Qv3DFrame::PostToolEvent(QvTool* tool) { wxQueueEvent(this, new QvToolEvent(tool)); }
@@ -968,12 +975,20 @@ void Qv3DFrame::SetAppBackground(const QvFrameColour& colour) {
   }
 }
 
+// The window is given its frame's place and size when it is first shown,
+// once the manager can say which frame it will give it (ShowFloatingWindow).
 void Qv3DFrame::PlaceGroupsWindow(int x, int y, int w, int h) {
-  if (m_groupsWindow) m_groupsWindow->SetSize(x, y, w, h, wxSIZE_FORCE);
+  QvFrameCore::PlaceGroupsWindow(x, y, w, h);
+  if (!m_groupsWindow) return;
+  m_groupsWindow->SetSize(x, y, w, h, wxSIZE_FORCE);
+  if (m_layoutWindows.groups.users) QvTakeAsUsersPlace(*m_groupsWindow);
 }
 
 void Qv3DFrame::PlaceHistoryWindow(int x, int y, int w, int h) {
-  if (m_historyWindow) m_historyWindow->SetSize(x, y, w, h, wxSIZE_FORCE);
+  QvFrameCore::PlaceHistoryWindow(x, y, w, h);
+  if (!m_historyWindow) return;
+  m_historyWindow->SetSize(x, y, w, h, wxSIZE_FORCE);
+  if (m_layoutWindows.history.users) QvTakeAsUsersPlace(*m_historyWindow);
 }
 
 void Qv3DFrame::SetFrameSize(int w, int h) {
@@ -1083,23 +1098,41 @@ void Qv3DFrame::ShowMessage(const std::string& text) {
   wxMessageBox(wxString::FromUTF8(text), "Qorvane", wxOK | wxCENTRE, this);
 }
 
+const QvFrameCore::QvWindowPlace* Qv3DFrame::LaidOutFrame(QvFloatingWindow which) const {
+  const QvWindowPlace* place = which == kQvGroupsWindow    ? &m_layoutWindows.groups
+                               : which == kQvHistoryWindow ? &m_layoutWindows.history
+                                                           : nullptr;
+  return place && place->laidOut && place->w > 0 && place->h > 0 ? place : nullptr;
+}
+
 QvFrameCore::QvLayoutWindows Qv3DFrame::GetLayoutWindows() const {
   QvLayoutWindows windows = QvFrameCore::GetLayoutWindows();
-  const auto place = [](const wxWindow* window, QvWindowPlace& to) {
+  // Where each window stands with its frame as the manager has it; one
+  // closed, where it last stood; one not shown in this run, where the
+  // layout put it.
+  const auto place = [this](QvFloatingWindow which, QvWindowPlace& to, bool sized) {
+    const wxTopLevelWindow* window = FloatingWindow(which);
     if (!window) return;
-    const wxRect r = window->GetRect();
-    to = {r.x, r.y, r.width, r.height};
+    const QvFloatingWindowState* state = KnownFloatingState(which);
+    QvScreenRect r = QvFrameRect(*window);
+    if (!window->IsShown()) {
+      if (state && state->hasPlace) {
+        r = state->place;
+      } else if (to.laidOut) {
+        return;
+      }
+    }
+    to.x = r.x;
+    to.y = r.y;
+    if (sized) {
+      to.w = r.width;
+      to.h = r.height;
+    }
   };
-  place(m_groupsWindow, windows.groups);
-  place(m_historyWindow, windows.history);
-  if (m_toolOptions) {
-    const wxPoint at = m_toolOptions->GetPosition();
-    windows.toolOptions = {at.x, at.y, 0, 0};
-  }
-  if (m_palette) {
-    const wxPoint at = m_palette->GetPosition();
-    windows.tools = {at.x, at.y, 0, 0};
-  }
+  place(kQvGroupsWindow, windows.groups, true);
+  place(kQvHistoryWindow, windows.history, true);
+  place(kQvToolPalette, windows.tools, false);
+  place(kQvToolOptionsWindow, windows.toolOptions, false);
   return windows;
 }
 

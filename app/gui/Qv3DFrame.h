@@ -131,6 +131,9 @@ class Qv3DFrame : public wxFrame, public QvFrameCore, public QvFileChooser {
   void LowerView() override;
   void ShowMessage(const std::string& text) override;
   QvLayoutWindows GetLayoutWindows() const override;
+  // The place and size a layout gave the window's frame, for its first
+  // showing; none for a window the layout gives no size.
+  const QvWindowPlace* LaidOutFrame(QvFloatingWindow which) const;
   // The window events' side: the floating windows, the view's place.
   int IsFrameIconized() const override;
   void PlaceView(int x, int y, int w, int h) override;

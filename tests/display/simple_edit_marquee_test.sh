@@ -39,7 +39,7 @@ grep -q '^Shortcut set for sel$' "$QV_LOG" || qv_fail "the binding for \"sel\" w
 timeout 5 xdotool windowfocus --sync "$QV_WINDOW" 2>/dev/null
 # The pointer away from the patch, wherever the previous test left it: a
 # vertex under it would wear the hover colour.
-timeout 5 xdotool mousemove 300 300
+timeout 5 xdotool mousemove 400 300
 
 # The vertex dots: clusters of at least 8 pixels of exactly the vertex
 # colour, as "x y" in screen pixels, top row first.
@@ -139,7 +139,7 @@ for v in $(grep -o 'vert [0-9]*' <<<"$first" | cut -d' ' -f2); do
 done
 
 # ---- 3. soft selection: on, and its radius dragged wider ----
-timeout 5 xdotool mousemove 300 300
+timeout 5 xdotool mousemove 400 300
 sleep 0.3
 # Both lines are looked for after a mark: start-up logs "softsize=200".
 mark=$(qv_log_size)
@@ -149,7 +149,7 @@ mark=$(qv_log_size)
 timeout 5 xdotool keydown d
 sleep 0.3
 for step in 1 2 3 4 5 6 7 8; do
-  timeout 5 xdotool mousemove $((300 + step * 100)) 300
+  timeout 5 xdotool mousemove $((400 + step * 100)) 300
   sleep 0.1
 done
 timeout 5 xdotool keyup d

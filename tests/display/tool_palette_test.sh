@@ -98,10 +98,11 @@ for tool in "${TOOLS[@]:1}" SimpleEdit; do
   [ "$tool" = Brush ] && raise_floating && qv_screenshot root "$out/brush.png"
 done
 
-# 3. The fourth button is Bridge.
+# 3. The fourth button is Bridge. The buttons stand in the middle of the
+# palette, which is wider than they are.
 raise_floating
 mark=$(log_size)
-click_at $((PAL_X + 19)) $((PAL_Y + 3 * 38 + 19)) || qv_fail "click failed"
+click_at $((PAL_X + PAL_W / 2)) $((PAL_Y + 3 * 38 + 19)) || qv_fail "click failed"
 wait_new_log "$mark" '^Active tool Bridge$' 10 || qv_fail "the fourth button did not make Bridge active"
 raise_floating
 qv_screenshot root "$out/bridge.png" || qv_fail "screenshot failed"
@@ -109,7 +110,7 @@ qv_screenshot root "$out/bridge.png" || qv_fail "screenshot failed"
 # 4. Back to SimpleEdit with its button, then its first check box.
 raise_floating
 mark=$(log_size)
-click_at $((PAL_X + 19)) $((PAL_Y + 19)) || qv_fail "click failed"
+click_at $((PAL_X + PAL_W / 2)) $((PAL_Y + 19)) || qv_fail "click failed"
 wait_new_log "$mark" '^Active tool SimpleEdit$' 10 || qv_fail "the first button did not make SimpleEdit active"
 # Its panel comes with the tool's entry.
 wait_new_log "$mark" '^Enter tool\.\.\.$' 10 || qv_fail "SimpleEdit was not entered"

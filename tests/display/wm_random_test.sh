@@ -122,16 +122,11 @@ FLOATING=(QV "Tool Options" "Log Window" Groups History)
 declare -A NOT_DRAGGED=([QV]=1)
 # Expectations not checked yet, each for a fault it finds that is being
 # mended elsewhere; an entry removed checks it again:
-# - layout_restore: after Save Layout and a restart, the palette and "Tool
-#   Options" stand where they stood, and so do Groups and History, opened
-#   again, at the size they had (icewm put the palette 3 pixels up and to
-#   the left; openbox Groups 2 pixels to the left, taller by its title
-#   bar);
 # - menus_kwin: menus of the menu bar opened and left with Escape under
 #   kwin (once they left the palette and "Tool Options" unmapped); listed,
 #   a menu step there becomes a click in the view, a View item the window's
 #   key, and Save Layout is still chosen from its menu.
-declare -A NOT_CHECKED_YET=([layout_restore]=1)
+declare -A NOT_CHECKED_YET=()
 # The windows the user opens and closes: their keys and View items.
 declare -A KEY=([Log Window]=F4 [Groups]=F6 [History]=F7)
 declare -A ITEM=([Log Window]="Log Window" [Groups]="Group Manager" [History]=History)
@@ -474,8 +469,25 @@ title_point() {
   POINT="$((cx + cw * frac / 100)) $(((y + cy) / 2))"
 }
 
+# title_point_clear <name> <percent>: title_point, and whether the point
+# lies clear of every other window's frame by a margin: a manager's
+# invisible resize borders (kwin's) reach a few pixels past a frame, and a
+# press there takes the other window's border, not this title bar.
+title_point_clear() {
+  local name=$1 other px py other_x other_y other_w other_h clear=$((12 * SCALE))
+  title_point "$name" "$2"
+  read -r px py <<<"$POINT"
+  for other in "${!FRAME[@]}"; do
+    [ "$other" != "$name" ] && [ -n "${FRAME[$other]}" ] || continue
+    read -r other_x other_y other_w other_h <<<"${FRAME[$other]}"
+    ((px >= other_x - clear && px < other_x + other_w + clear &&
+      py >= other_y - clear && py < other_y + other_h + clear)) && return 1
+  done
+  return 0
+}
+
 action_drag() {
-  local names=() name x y w h tx ty px py i frac far=$((40 * SCALE)) clear=$((12 * SCALE))
+  local names=() name x y w h tx ty px py i frac far=$((40 * SCALE))
   for name in "${FLOATING[@]}"; do
     [ -n "${FRAME[$name]:-}" ] && [ -z "${NOT_DRAGGED[$name]:-}" ] && names+=("$name")
   done
@@ -488,21 +500,13 @@ action_drag() {
     ((VH > h)) && { pick $((VH - h)); ty=$((VY + PICK)); }
     ((tx > x + far || tx < x - far || ty > y + far || ty < y - far)) && break
   done
-  # A press clear of every other window by a margin: a manager's invisible
-  # resize borders (kwin's) reach a few pixels past a frame, and a press
-  # there takes the other window's border, not this title bar.
-  local tries rect other_x other_y other_w other_h near other
+  # A press clear of every other window (title_point_clear).
+  local tries near
   for ((tries = 0; tries < 20; ++tries)); do
     pick 40; frac=$((30 + PICK))
-    title_point "$name" "$frac"
-    read -r px py <<<"$POINT"
     near=0
-    for other in "${!FRAME[@]}"; do
-      [ "$other" != "$name" ] && [ -n "${FRAME[$other]}" ] || continue
-      read -r other_x other_y other_w other_h <<<"${FRAME[$other]}"
-      ((px >= other_x - clear && px < other_x + other_w + clear &&
-        py >= other_y - clear && py < other_y + other_h + clear)) && near=1
-    done
+    title_point_clear "$name" "$frac" || near=1
+    read -r px py <<<"$POINT"
     ((near)) || break
   done
   if ((near)); then
@@ -541,11 +545,22 @@ action_escape() {
   if [ "$QV_WM" = none ]; then
     timeout 5 xdotool windowfocus --sync "${ON_SCREEN[$name]:-}" 2>/dev/null
   else
-    title_point "$name" 50
-    read -r px py <<<"$POINT"
-    timeout 5 xdotool mousemove "$px" "$py" click 1
+    # A click on its title bar where no other window lies over it (a window
+    # dropped over the middle of it, say); where none is free, as a user
+    # would take it from the task bar, the manager's activation.
+    local frac free=0
+    for frac in 50 40 60 30 70 20 80 10 90; do
+      title_point_clear "$name" "$frac" && { free=1; break; }
+    done
     _qv_window_is_active() { [ "$(active_window)" = "${ON_SCREEN[$name]:-}" ]; }
-    qv_until 5 _qv_window_is_active || fail "a click on the title bar of \"$name\" left it inactive"
+    if ((free)); then
+      read -r px py <<<"$POINT"
+      timeout 5 xdotool mousemove "$px" "$py" click 1
+      qv_until 5 _qv_window_is_active || fail "a click on the title bar of \"$name\" at $px,$py left it inactive"
+    else
+      timeout 5 xdotool windowactivate --sync "${ON_SCREEN[$name]:-}" 2>/dev/null
+      qv_until 5 _qv_window_is_active || fail "the manager's activation left \"$name\" inactive"
+    fi
   fi
   sleep 0.3
   qv_keys Escape

@@ -113,8 +113,10 @@ read_tip_at() {
 read_tip_at "Generate Maps" 157 98 nmfilter leave
 # "Vertices" of SimpleEdit's options.
 read_tip_at "Tool Options" 30 30 selverts leave
-# The palette's first button (which posts no "none" when left).
-read_tip_at QV 19 19 activetool_SimpleEdit
+# The palette's first button (which posts no "none" when left), in the
+# middle of the palette's width.
+palette_width=$(qv_client_rect "$(qv_window_named QV)" | cut -d' ' -f3)
+read_tip_at QV $((palette_width / 2)) 19 activetool_SimpleEdit
 
 qv_stop 60 || qv_fail "the program did not close within 60 s"
 [ "$QV_STATUS" -eq 0 ] || qv_fail "exit status $QV_STATUS"

@@ -48,21 +48,31 @@ shown_floating() {
     [ -n "$id" ] && echo "$name|$(qv_frame_rect "$id")"
   done
 }
-# A point of the 3D view that no floating window covers, "x y".
+# A point of the 3D view that no floating window covers, "x y": the right
+# half first, then (on a small screen with every window open) the left half,
+# clear of the skin buttons at its edge.
 free_view_point() {
-  local vx vy vw vh px py covered name rect x y w h
+  local vx vy vw vh px py covered name rect x y w h half
   read -r vx vy vw vh < <(qv_view_rect "$MAIN")
   local rects
   rects=$(shown_floating)
-  for ((py = vy + 40; py < vy + vh - 20; py += 37)); do
-    for ((px = vx + vw / 2; px < vx + vw - 20; px += 41)); do
-      covered=0
-      while IFS='|' read -r name rect; do
-        [ -n "$rect" ] || continue
-        read -r x y w h <<<"$rect"
-        ((px >= x && px < x + w && py >= y && py < y + h)) && covered=1
-      done <<<"$rects"
-      ((covered)) || { echo "$px $py"; return 0; }
+  local from to
+  for half in right left; do
+    if [ "$half" = right ]; then
+      from=$((vx + vw / 2)) to=$((vx + vw - 20))
+    else
+      from=$((vx + 60)) to=$((vx + vw / 2))
+    fi
+    for ((py = vy + 40; py < vy + vh - 20; py += 37)); do
+      for ((px = from; px < to; px += 41)); do
+        covered=0
+        while IFS='|' read -r name rect; do
+          [ -n "$rect" ] || continue
+          read -r x y w h <<<"$rect"
+          ((px >= x && px < x + w && py >= y && py < y + h)) && covered=1
+        done <<<"$rects"
+        ((covered)) || { echo "$px $py"; return 0; }
+      done
     done
   done
   return 1

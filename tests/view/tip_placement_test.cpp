@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,57 @@ TEST(TipPlacement, TallerWrappedTipStaysClearOfAWindowAboveTheFoot) {
   EXPECT_EQ(p.box.width, 700 - 10 - 410);
   EXPECT_GT(p.lines.size(), 2u);
   ExpectSound(p, tip, w, h, covers, "taller");
+}
+
+TEST(TipPlacement, ShortTipGoesWhereItNeedsNoWrapping) {
+  // The view on a 1280 x 800 screen under openbox (1192 x 686) with the log,
+  // the palette, "Tool Options" and Generate Maps where the program places
+  // them. Left of the log, 250 pixels are free at the foot, too few for the
+  // tip's one line: it stands whole above the log, right of Tool Options,
+  // not with its last word alone on a second line at the foot.
+  const int w = 1192, h = 686;
+  const std::vector<QvScreenRect> covers{
+      {320, 465, 364, 225}, {8, 92, 122, 287}, {142, 92, 178, 479}, {684, -9, 372, 721}};
+  const QvTextBlock tip = Tip("Vertex mode: clicks and marquees select vertices.");
+  const QvTipPlacement p = QvPlaceTip(tip, w, h, covers);
+  ASSERT_TRUE(p.clear);
+  EXPECT_EQ(p.lines.size(), 1u);
+  EXPECT_EQ(p.box.x, 142 + 178 + kQvTipWindowGap);
+  EXPECT_EQ(p.box.width, 684 - kQvTipWindowGap - p.box.x);
+  EXPECT_EQ(p.box.y + p.box.height, 465 - kQvTipWindowGap);
+  ExpectSound(p, tip, w, h, covers, "above the log");
+  // One that wraps wherever it goes (too tall for the foot there) keeps the
+  // lowest place it has, above the log, not the wider one at the top.
+  const QvTextBlock filter = Tip(std::string(kFilterTip) + " " + kFilterTip);
+  const QvTipPlacement low = QvPlaceTip(filter, w, h, covers);
+  ASSERT_TRUE(low.clear);
+  EXPECT_GT(low.lines.size(), 1u);
+  EXPECT_EQ(low.box.y + low.box.height, 465 - kQvTipWindowGap);
+  ExpectSound(low, filter, w, h, covers, "wrapped above the log");
+}
+
+TEST(TipPlacement, RandomWindowsLeaveEveryTipSound) {
+  // Windows dropped at random over the view (a fixed seed), tips short and
+  // long: every placement holds its lines, wrapped to its width, inside the
+  // view, clear of the windows unless it says none leaves room.
+  std::mt19937 random(20261216);
+  const QvTextBlock tips[] = {Tip("A short tip."),
+                              Tip("Vertex mode: clicks and marquees select vertices."),
+                              Tip(kFilterTip), Tip(std::string(kFilterTip) + " " + kFilterTip)};
+  for (int round = 0; round < 300; ++round) {
+    const int w = 400 + static_cast<int>(random() % 1200),
+              h = 300 + static_cast<int>(random() % 800);
+    std::vector<QvScreenRect> covers;
+    for (int n = static_cast<int>(random() % 6); n > 0; --n)
+      covers.push_back({static_cast<int>(random() % w) - 50, static_cast<int>(random() % h) - 50,
+                        40 + static_cast<int>(random() % 500),
+                        40 + static_cast<int>(random() % 700)});
+    for (const QvTextBlock& tip : tips) {
+      const std::string what = "round " + std::to_string(round) + ": " + tip.paragraphs[0];
+      const QvTipPlacement p = QvPlaceTip(tip, w, h, covers);
+      ExpectSound(p, tip, w, h, covers, what);
+    }
+  }
 }
 
 TEST(TipPlacement, ViewTooSmallForAnyPlaceKeepsTheUsualOne) {

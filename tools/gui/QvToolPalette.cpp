@@ -3,6 +3,10 @@
 #include <wx/dcclient.h>
 #include <wx/sizer.h>
 
+#if defined(__WXGTK__) && defined(QV_HAVE_GTK3)
+#include <gtk/gtk.h>
+#endif
+
 #include "tools/gui/QvToolOptionsFrame.h"
 #include "tools/gui/QvToolPanel.h"
 #include "view/QvTool.h"
@@ -12,6 +16,14 @@ namespace {
 
 constexpr int kButtonSize = 38;
 constexpr int kIconOffset = 4;
+// The least width of the palette, whose column of buttons is narrower: the
+// title bar a window manager puts over a window as wide as a button is
+// taken up by its window-menu icon and buttons (kwin, icewm, openbox,
+// xfwm4 draw them there), leaving nothing to take the window by, and kwin
+// moves a window only as long as a stretch of 100 pixels of its title bar
+// stays on the screen, which a narrower one never shows. At this width the
+// title between the icon and the buttons is some 50 pixels wide under each.
+constexpr int kLeastWidth = 120;
 const wxColour kNormal(110, 110, 110);
 const wxColour kHover(130, 130, 130);
 const wxColour kChecked(190, 190, 190);
@@ -96,12 +108,28 @@ QvToolPalette::QvToolPalette(wxWindow* parent, QvToolOptionsFrame* optionsFrame,
                              long style)
     : wxFrame(parent, id, title, pos, size, style), m_optionsFrame(optionsFrame) {
   m_sizer = new wxFlexGridSizer(100, 1, 0, 0);
+  // The column takes the palette's width, its buttons in the middle.
+  m_sizer->AddGrowableCol(0);
+  m_sizer->SetMinSize(wxSize(kLeastWidth, 0));
   SetSizer(m_sizer);
   SetAutoLayout(true);
   SetWindowStyleFlag(GetWindowStyleFlag() & ~wxTAB_TRAVERSAL);
   SetBackgroundColour(kBackground);
   Bind(wxEVT_BUTTON, &QvToolPalette::OnButtonClicked, this);
   Bind(wxEVT_CLOSE_WINDOW, &QvToolPalette::OnClose, this);
+#if defined(__WXGTK__) && defined(QV_HAVE_GTK3)
+  // The palette is only ever moved: told so before it is mapped, the
+  // managers that draw buttons for what a window may do (openbox, xfwm4)
+  // put none in its title bar, which leaves the whole bar to take it by.
+  // (Once its X window is made: made now, before its buttons are in, the
+  // palette would keep the sliver it is at first.)
+  if (GtkWidget* widget = GetHandle())
+    g_signal_connect_after(widget, "realize", G_CALLBACK(+[](GtkWidget* realized, gpointer) {
+                             if (GdkWindow* gdk = gtk_widget_get_window(realized))
+                               gdk_window_set_functions(gdk, GDK_FUNC_MOVE);
+                           }),
+                           nullptr);
+#endif
 }
 
 QvToolButton* QvToolPalette::GetButton(int i) const {
@@ -110,8 +138,12 @@ QvToolButton* QvToolPalette::GetButton(int i) const {
 }
 
 void QvToolPalette::UpdateLayout() {
+  // As large as its buttons make it, and no larger: a window manager gives
+  // a window of one size no maximise button or resize border.
+  SetMaxSize(wxDefaultSize);
   m_sizer->Fit(this);
   m_sizer->SetSizeHints(this);
+  SetMaxSize(GetMinSize());
 }
 
 void QvToolPalette::ToolAdded(const std::string& name, QvTool* tool) {
@@ -122,7 +154,7 @@ void QvToolPalette::ToolAdded(const std::string& name, QvTool* tool) {
   m_buttons.push_back(button);
   // The first tool's button starts checked, until the first choice.
   m_buttons.front()->Check();
-  m_sizer->Add(button, 0, 0, 0);
+  m_sizer->Add(button, 0, wxALIGN_CENTER_HORIZONTAL, 0);
   m_sizer->Layout();
   UpdateLayout();
   Refresh();

@@ -3,6 +3,7 @@
 // buttons on a resize and "Button last command".
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -210,6 +211,100 @@ TEST_F(SkinLayoutTest, ALayoutSurvivesARestartAndDoesNotGrow) {
 
   frame->SaveLayout();
   EXPECT_EQ(Layout(), first);
+}
+
+// A window's place is the user's own where the skin's default layout does
+// not give it: the program may move a window from a place of the skin's
+// (made for another screen), never from one the user left it at.
+TEST_F(SkinLayoutTest, APlaceTheDefaultLayoutDoesNotGiveIsTheUsers) {
+  struct Case {
+    const char* defaults;  // the default layout file's text; null: no file
+    const char* line;
+    bool users;
+  };
+  const char* kSkin =
+      "GROUPS 1060 120 200 320\nHISTORY 1060 460 200 320\nTOOLS 52 180 \n"
+      "TOOLOPTIONS 186 180 \n<BUTTON save_scene POS 6 6 TOOLTIP GROUPS 1 2 3 4 BUTTON>\n";
+  const Case cases[] = {
+      {kSkin, "GROUPS 1060 120 200 320", false},
+      {kSkin, "HISTORY 1060 460 200 320", false},
+      {kSkin, "TOOLS 52 180", false},
+      {kSkin, "TOOLOPTIONS 186 180", false},
+      {kSkin, "GROUPS 1060 120 200 321", true},  // resized by a pixel
+      {kSkin, "HISTORY 1060 120 200 320", true},  // Groups' place, not History's
+      {kSkin, "TOOLS 53 180", true},
+      {kSkin, "TOOLOPTIONS 94 180", false},  // the skin's former place: see below
+      {kSkin, "TOOLOPTIONS 95 180", true},
+      {kSkin, "GROUPS 1 2 3 4", true},  // the words of a button's tip are no line
+      // The last line of a keyword holds, as a run reads it.
+      {"TOOLS 1 2 TOOLS 52 180", "TOOLS 52 180", false},
+      {"TOOLS 52 180 TOOLS 1 2", "TOOLS 52 180", true},
+      {"", "TOOLS 52 180", true},
+      {nullptr, "GROUPS 1060 120 200 320", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.defaults ? c.defaults : "(no default file)") + " / " + c.line);
+    Restart();
+    if (c.defaults) {
+      WriteFileText(dir.Path("default.cfg"), c.defaults);
+    } else {
+      std::remove(dir.Path("default.cfg").c_str());
+    }
+    Run(c.line);
+    const auto windows = frame->GetLayoutWindows();
+    const std::string keyword = std::string(c.line).substr(0, std::string(c.line).find(' '));
+    const auto& place = keyword == "GROUPS"    ? windows.groups
+                        : keyword == "HISTORY" ? windows.history
+                        : keyword == "TOOLS"   ? windows.tools
+                                               : windows.toolOptions;
+    EXPECT_TRUE(place.laidOut);
+    EXPECT_EQ(place.users, c.users);
+    // Saved and read back, the place stays the same and so does whose it is.
+    frame->SaveLayout();
+    const std::string saved = Layout();
+    Restart();
+    frame->ExecuteConfigFile(dir.Path("layout.cfg").c_str());
+    frame->SaveLayout();
+    EXPECT_EQ(Layout(), saved);
+    const auto again = frame->GetLayoutWindows();
+    const auto& back = keyword == "GROUPS"    ? again.groups
+                       : keyword == "HISTORY" ? again.history
+                       : keyword == "TOOLS"   ? again.tools
+                                              : again.toolOptions;
+    EXPECT_EQ(back.users, c.users);
+  }
+}
+
+// A layout saved while the palette was narrow holds Tool Options at the
+// skin's place of then, which the wider palette covers: it comes where the
+// skin puts it now, as a place of the skin's. Without a skin default there is
+// nothing to go to, and the line holds.
+TEST_F(SkinLayoutTest, ToolOptionsAtTheSkinsFormerPlaceComeToItsPlaceNow) {
+  struct Case {
+    const char* defaults;
+    int x, y;
+    bool users;
+  };
+  const Case cases[] = {
+      {"TOOLS 52 180 \nTOOLOPTIONS 186 180 \n", 186, 180, false},
+      {"TOOLOPTIONS 200 300 \n", 200, 300, false},
+      {"TOOLS 52 180 \n", 94, 180, true},
+      {nullptr, 94, 180, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.defaults ? c.defaults : "(no default file)");
+    Restart();
+    if (c.defaults) {
+      WriteFileText(dir.Path("default.cfg"), c.defaults);
+    } else {
+      std::remove(dir.Path("default.cfg").c_str());
+    }
+    Run("TOOLS 52 180 TOOLOPTIONS 94 180");
+    const auto place = frame->GetLayoutWindows().toolOptions;
+    EXPECT_EQ(place.x, c.x);
+    EXPECT_EQ(place.y, c.y);
+    EXPECT_EQ(place.users, c.users);
+  }
 }
 
 TEST_F(SkinLayoutTest, ALayoutFileThatCannotBeWrittenIsLeftSilently) {
