@@ -113,6 +113,9 @@ class Brush : public QvTool {
   // Casts from the point along the direction under the tool's octree
   // settings; true with the hit point.
   bool CastReference(const QvVertex& from, const QvVertex& direction, QvVertex& hit) const;
+  // Whether the hit a projection met lies through an opening of the
+  // reference (a hole or a slot the vertex spans), far behind its rim.
+  bool ThroughAnOpening(const QvVertex& from, const QvVertex& hit) const;
   // Puts the affected vertices back onto the reference; before holds each
   // entry's position before the stroke moved anything.
   void Reproject(QvEditStep& step, const std::vector<QvVertex>& before);

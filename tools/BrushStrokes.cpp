@@ -9,6 +9,7 @@
 #include "geometry/QvThreadPool.h"
 #include "scene/QvEditStep.h"
 #include "tools/Brush.h"
+#include "tools/QvSeenSurface.h"
 #include "view/QvView.h"
 
 namespace {
@@ -231,6 +232,31 @@ bool Brush::CastReference(const QvVertex& from, const QvVertex& direction, QvVer
   return true;
 }
 
+// A vertex spanning a hole or a slot stands where the wall would be; along
+// its normal, or the eye's ray, it meets the inside of the part, a wall
+// behind it seen from outside through the opening, or another part in
+// front: farther than the rim it stands beside, and off the rim's surface
+// by more than half of that way. It stays where the wall would be. Over
+// the wall itself the hit and the nearest point lie on one surface, side by
+// side; a dent deeper than it is wide reads as an opening too, and is
+// spanned.
+bool Brush::ThroughAnOpening(const QvVertex& from, const QvVertex& hit) const {
+  if (!m_view->Exposure()) return false;
+  QvVertex nearest;
+  if (QvConformSeen(*m_view, from, &nearest) < 0) return false;
+  const double toHit = std::sqrt(QvVertex::Distance2(from, hit));
+  const double toRim = std::sqrt(QvVertex::Distance2(from, nearest));
+  constexpr double kHair = 1e-5;
+  if (toHit <= toRim + kHair) return false;
+  const double n = std::sqrt(nearest.nx * nearest.nx + nearest.ny * nearest.ny +
+                             nearest.nz * nearest.nz);
+  if (n <= 0.0) return false;
+  const double off = ((hit.x - nearest.x) * nearest.nx + (hit.y - nearest.y) * nearest.ny +
+                         (hit.z - nearest.z) * nearest.nz) /
+                        n;
+  return std::fabs(off) > 0.5 * toHit;
+}
+
 std::vector<QvVertex> Brush::AffectedPositions() const {
   std::vector<QvVertex> positions;
   positions.reserve(m_affected.size());
@@ -366,7 +392,7 @@ void Brush::StrokeProject(bool alongNormal) {
       direction.x /= len, direction.y /= len, direction.z /= len;
     }
     QvVertex hit;
-    if (CastReference(v, direction, hit)) {
+    if (CastReference(v, direction, hit) && !ThroughAnOpening(v, hit)) {
       LerpInto(v, hit, m_effStrength * w.weight);
       step.Moved(w.vertex);
     }

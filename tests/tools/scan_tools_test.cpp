@@ -683,9 +683,10 @@ TEST_F(ScanToolsTest, BrushKeepsThePatchOnTheWallSeen) {
   EXPECT_TRUE(failures.empty()) << failures.size() << " strokes wrong:\n" << Fold(failures);
 }
 
-// Still wrong: projecting a patch over a slot may take the inside of the
-// limb showing through it.
-TEST_F(ScanToolsTest, DISABLED_BrushOverSlots) {
+// Over a slot or a wide hole the projections keep a vertex that spans it
+// where the wall would be: not on the inside of the limb showing through
+// it, nor on a limb crossing in front.
+TEST_F(ScanToolsTest, BrushOverSlots) {
   EXPECT_GT(BrushStrokes(true), 10);
   EXPECT_TRUE(failures.empty()) << failures.size() << " strokes wrong:\n" << Fold(failures);
 }
