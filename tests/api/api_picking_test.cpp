@@ -70,10 +70,13 @@ TEST_F(PickingTest, RayCastMatchesTheOctreesNearestHitOnTheBunny) {
   int hits = 0;
   for (int i = 0; i < 300; ++i) {
     // From a shell around the model towards a point near its middle.
-    const QvVertexView origin =
-        Vec(random.Uniform(-2, 2), random.Uniform(-2, 2), random.Uniform(-2, 2));
-    const QvVertexView target =
-        Vec(random.Uniform(-0.3f, 0.3f), random.Uniform(-0.3f, 0.3f), random.Uniform(-0.3f, 0.3f));
+    // Each coordinate drawn on its own, z first: the order of a call's
+    // arguments is the compiler's.
+    const float oz = random.Uniform(-2, 2), oy = random.Uniform(-2, 2), ox = random.Uniform(-2, 2);
+    const QvVertexView origin = Vec(ox, oy, oz);
+    const float tz = random.Uniform(-0.3f, 0.3f), ty = random.Uniform(-0.3f, 0.3f),
+                tx = random.Uniform(-0.3f, 0.3f);
+    const QvVertexView target = Vec(tx, ty, tz);
     const QvVertexView dir = QvAPI::Normalize(QvAPI::Sub(target, origin));
     const float o[3] = {origin.x, origin.y, origin.z}, d[3] = {dir.x, dir.y, dir.z};
     QvOctreeHit expected;

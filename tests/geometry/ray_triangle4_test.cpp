@@ -84,7 +84,9 @@ TEST(RayTriangle4, NeverDropsATriangleTheExactTestHits) {
       Put(block, lane, cases[lane]);
     }
     float origin[3], direction[3];
-    MakeRay(rnd, cases[rnd.Next() % 4], static_cast<int>(rnd.Next() % 4), origin, direction);
+    // The kind first: the order of a call's arguments is the compiler's.
+    const int kind = static_cast<int>(rnd.Next() % 4);
+    MakeRay(rnd, cases[rnd.Next() % 4], kind, origin, direction);
     for (int cull = 0; cull < 2; ++cull) {
       const unsigned kept = QvGeom::RayTriangleCandidates4(origin, direction, block, cull);
       for (int lane = 0; lane < 4; ++lane) {

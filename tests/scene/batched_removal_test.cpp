@@ -203,9 +203,12 @@ TEST(BatchedRemoval, DuplicateEdgesGoAsThePairwiseRuleSays) {
       QvTestRandom random(seed);
       for (int i = 0; i < 6; ++i) scene.AddVertexAt(static_cast<float>(i), 0.0f, 0.0f);
       const int count = 1 + static_cast<int>(random.Next() % 14);
-      for (int k = 0; k < count; ++k)
-        AppendRawEdge(scene, static_cast<int>(random.Next() % 6),
-                      static_cast<int>(random.Next() % 6));
+      for (int k = 0; k < count; ++k) {
+        // The second end first: the order of a call's arguments is the
+        // compiler's.
+        const int b = static_cast<int>(random.Next() % 6);
+        AppendRawEdge(scene, static_cast<int>(random.Next() % 6), b);
+      }
       scene.UpdateGeometry(0, 0);
       const std::vector<std::pair<int, int>> before = EdgeEnds(scene);
       std::vector<std::pair<int, int>> expect;

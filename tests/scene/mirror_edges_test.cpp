@@ -12,7 +12,9 @@ namespace {
 void BuildRandomMirrorScene(QvEditScene& scene, QvTestRandom& rnd, unsigned seed) {
   BuildQuadGrid(scene, 6, 4);  // symmetric about x = 3
   for (int k = 0; k < 30; ++k) {
-    scene.AddVertexAt(rnd.Uniform(-0.5f, 6.5f), rnd.Uniform(-0.5f, 4.5f), rnd.Uniform(-0.1f, 0.1f));
+    // z first: the order of a call's arguments is the compiler's.
+    const float z = rnd.Uniform(-0.1f, 0.1f), y = rnd.Uniform(-0.5f, 4.5f);
+    scene.AddVertexAt(rnd.Uniform(-0.5f, 6.5f), y, z);
     const int v = scene.m_numVertices - 1;
     scene.AddEdge(v, static_cast<int>(rnd.Next() % v), 0);
   }
@@ -75,8 +77,8 @@ TEST(MirrorEdges, TheBatchFollowsEditsBetweenSearches) {
     ExpectBatchAgreesWithScan(scene);
     {
       QvEditStep step(scene, "join", 1);
-      scene.AddEdge(static_cast<int>(rnd.Next() % scene.m_numVertices),
-                    static_cast<int>(rnd.Next() % scene.m_numVertices), 0);
+      const int b = static_cast<int>(rnd.Next() % scene.m_numVertices);
+      scene.AddEdge(static_cast<int>(rnd.Next() % scene.m_numVertices), b, 0);
       step.Changed(kQvEditTopology);
     }
     ExpectBatchAgreesWithScan(scene);

@@ -16,6 +16,14 @@
 
 namespace {
 
+// A point drawn in the box, z first (the order the tests' points were drawn
+// in when they were one call's arguments, as GCC takes them).
+QvVertex RandomPoint(QvTestRandom& random, float x0, float x1, float y0, float y1, float z0,
+                     float z1) {
+  const float z = random.Uniform(z0, z1), y = random.Uniform(y0, y1);
+  return QvVertex(random.Uniform(x0, x1), y, z);
+}
+
 // Positions on a coarse lattice make equal distances common, so the lower
 // index must win as in the linear scan.
 TEST(VertexGrid, NearestAgreesWithTheLinearScans) {
@@ -25,9 +33,10 @@ TEST(VertexGrid, NearestAgreesWithTheLinearScans) {
       QvEditScene scene;
       QvTestRandom random(seed);
       for (int i = 0; i < 300; ++i) {
-        scene.AddVertexAt(static_cast<float>(random.Next() % 12),
-                          static_cast<float>(random.Next() % 9),
-                          static_cast<float>(random.Next() % 3) * 0.5f);
+        // z first: the order of a call's arguments is the compiler's.
+        const float z = static_cast<float>(random.Next() % 3) * 0.5f;
+        const float y = static_cast<float>(random.Next() % 9);
+        scene.AddVertexAt(static_cast<float>(random.Next() % 12), y, z);
       }
       for (int i = 0; i < 200; ++i) {
         const int a = static_cast<int>(random.Next() % 300),
@@ -90,10 +99,11 @@ TEST(EdgeGrid, NearestAgreesWithTheLinearScan) {
     for (unsigned seed = 1; seed <= 6; ++seed) {
       QvEditScene scene;
       QvTestRandom random(seed);
-      for (int i = 0; i < 200; ++i)
-        scene.AddVertexAt(static_cast<float>(random.Next() % 10),
-                          static_cast<float>(random.Next() % 10),
-                          static_cast<float>(random.Next() % 2));
+      for (int i = 0; i < 200; ++i) {
+        const float z = static_cast<float>(random.Next() % 2);
+        const float y = static_cast<float>(random.Next() % 10);
+        scene.AddVertexAt(static_cast<float>(random.Next() % 10), y, z);
+      }
       // One long edge across everything as well.
       scene.AddVertexAt(-50.0f, -40.0f, 0.0f);
       scene.AddVertexAt(60.0f, 45.0f, 1.0f);
@@ -112,8 +122,7 @@ TEST(EdgeGrid, NearestAgreesWithTheLinearScan) {
       };
       for (int v = 0; v < 200; ++v) check(scene.m_vertices[v], v);
       for (int k = 0; k < 200; ++k)
-        check(QvVertex(random.Uniform(-3.0f, 13.0f), random.Uniform(-3.0f, 13.0f),
-                       random.Uniform(-1.0f, 2.0f)),
+        check(RandomPoint(random, -3.0f, 13.0f, -3.0f, 13.0f, -1.0f, 2.0f),
               -1);
       // Edges that change ends, and a new one, are still found.
       for (int e = 1; e < scene.m_numEdges; e += 9) {
@@ -195,8 +204,7 @@ TEST(SceneIndexSearches, AgreeWithTheScansAcrossARandomEditSession) {
                                   }),
                     LinearNearestEdge(scene, p, v))
               << v;
-          const QvVertex q(random.Uniform(-2.0f, 31.0f), random.Uniform(-2.0f, 25.0f),
-                           random.Uniform(-1.0f, 2.0f));
+          const QvVertex q = RandomPoint(random, -2.0f, 31.0f, -2.0f, 25.0f, -1.0f, 2.0f);
           EXPECT_EQ(edges.Nearest(q, 100.0f, [](int) { return true; }),
                     LinearNearestEdge(scene, q, -1));
           EXPECT_EQ(vertices.NearestUnconnected(v, false), scene.NearestUnconnectedVertex(v)) << v;

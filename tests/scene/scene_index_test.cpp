@@ -100,13 +100,19 @@ std::vector<QvVertex> Queries(unsigned seed) {
   QvTestRandom random(seed + 100);
   std::vector<QvVertex> out;
   // On the lattice (ties), off it, outside the mesh, and far away.
-  for (int i = 0; i < 150; ++i)
-    out.emplace_back(static_cast<float>(random.Next() % 30) * 0.25f - 1.0f,
-                     static_cast<float>(random.Next() % 24) * 0.25f - 1.0f,
-                     static_cast<float>(random.Next() % 6) * 0.25f);
-  for (int i = 0; i < 100; ++i)
-    out.emplace_back(random.Uniform(-20.0f, 30.0f), random.Uniform(-20.0f, 30.0f),
-                     random.Uniform(-5.0f, 5.0f));
+  // Each coordinate drawn on its own, z first: the order of a call's
+  // arguments is the compiler's.
+  for (int i = 0; i < 150; ++i) {
+    const float z = static_cast<float>(random.Next() % 6) * 0.25f;
+    const float y = static_cast<float>(random.Next() % 24) * 0.25f - 1.0f;
+    const float x = static_cast<float>(random.Next() % 30) * 0.25f - 1.0f;
+    out.emplace_back(x, y, z);
+  }
+  for (int i = 0; i < 100; ++i) {
+    const float z = random.Uniform(-5.0f, 5.0f), y = random.Uniform(-20.0f, 30.0f),
+                x = random.Uniform(-20.0f, 30.0f);
+    out.emplace_back(x, y, z);
+  }
   out.emplace_back(9e7f, 9e7f, 9e7f);
   out.emplace_back(std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f);
   return out;

@@ -136,7 +136,9 @@ TEST_P(SelectionLists, FollowTheFlagsThroughARandomEditSession) {
         break;
       }
       case 12: {
-        const int a = s.AddVertexAt(rnd.Uniform(0.0f, 7.0f), rnd.Uniform(0.0f, 6.0f), 0.0f);
+        // y first: the order of a call's arguments is the compiler's.
+        const float y = rnd.Uniform(0.0f, 6.0f);
+        const int a = s.AddVertexAt(rnd.Uniform(0.0f, 7.0f), y, 0.0f);
         s.SelectVertex(a);
         const int b = Pick(rnd, s.m_numVertices);
         if (b != a) s.AddEdge(a, b, 1);

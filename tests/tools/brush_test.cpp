@@ -518,7 +518,9 @@ TEST_F(BrushTest, GatheringMatchesAScanWhileStrokesMoveVertices) {
   tool->m_effStrength = 1.0f;
   QvTestRandom random(3);
   for (int dab = 0; dab < 60; ++dab) {
-    tool->m_hit = QvVertex(random.Uniform(-0.4f, 0.4f), random.Uniform(-0.4f, 0.4f), 0.0f);
+    // y first: the order of a call's arguments is the compiler's.
+    const float hitY = random.Uniform(-0.4f, 0.4f);
+    tool->m_hit = QvVertex(random.Uniform(-0.4f, 0.4f), hitY, 0.0f);
     tool->m_affected.clear();
     tool->GatherAffected();
     std::vector<int> scanned, gathered;
@@ -527,8 +529,8 @@ TEST_F(BrushTest, GatheringMatchesAScanWhileStrokesMoveVertices) {
         scanned.push_back(v);
     for (const BrushWeight& w : tool->m_affected) gathered.push_back(w.vertex);
     ASSERT_EQ(gathered, scanned) << "dab " << dab;
-    tool->StrokeMove(QvVertex(random.Uniform(-0.3f, 0.3f), random.Uniform(-0.3f, 0.3f), 0.0f),
-                     QvVertex());
+    const float moveY = random.Uniform(-0.3f, 0.3f);
+    tool->StrokeMove(QvVertex(random.Uniform(-0.3f, 0.3f), moveY, 0.0f), QvVertex());
   }
 }
 

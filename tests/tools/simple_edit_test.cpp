@@ -349,9 +349,11 @@ TEST_F(SimpleEditHoverTest, SearchesAgreeWithScansOfEveryElement) {
   QvTestRandom random(11);
   for (int k = 0; k < 300; ++k) {
     // Half on the lattice of half units, where ties are common.
-    const QvVertex p = k % 2 ? QvVertex(static_cast<float>(random.Next() % 20) * 0.5f - 1.0f,
-                                        static_cast<float>(random.Next() % 16) * 0.5f - 1.0f, 0)
-                             : QvVertex(random.Uniform(-2, 10), random.Uniform(-2, 8), 0);
+    // y first: the order of a call's arguments is the compiler's.
+    const float y = k % 2 ? static_cast<float>(random.Next() % 16) * 0.5f - 1.0f
+                          : random.Uniform(-2, 8);
+    const QvVertex p = k % 2 ? QvVertex(static_cast<float>(random.Next() % 20) * 0.5f - 1.0f, y, 0)
+                             : QvVertex(random.Uniform(-2, 10), y, 0);
     int wantV = -1, wantE = -1, wantF = -1;
     float dV = 1000.0f, dE = 1000.0f, dF = 1000.0f;
     for (int i = 0; i < s.m_numVertices; ++i) {

@@ -504,8 +504,12 @@ TEST_F(TubesHolesTest, RingsRoundThinLimbsWithAShellJustInsideLieOnTheOuterWall)
     limb.r0 = radii[k];
     limb.r1 = 0.8f * radii[k];
     limb.inner = 1.0f - 0.003f / limb.r1;
-    if (k % 2 == 1)
-      limb.missing = Hole(integer(0, 47), integer(1, 2), integer(6, 16), integer(1, 2));
+    if (k % 2 == 1) {
+      // Drawn one at a time, last argument first: the order of a call's
+      // arguments is the compiler's.
+      const int high = integer(1, 2), j0 = integer(6, 16), wide = integer(1, 2);
+      limb.missing = Hole(integer(0, 47), wide, j0, high);
+    }
     limbs.push_back(limb);
     x += radii[k] + 0.03f + radii[(k + 1) % 4];
   }

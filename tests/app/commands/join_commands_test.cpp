@@ -207,8 +207,9 @@ TEST_F(JoinCommandTest, SnapRefCornersAgreeWithTheScan) {
     LoadReference(model);
     std::vector<QvVertex> expected;
     for (int i = 0; i < 200; ++i) {
-      const int v = scene.AddVertexAt(random.Uniform(-0.5f, 2.5f), random.Uniform(-0.5f, 2.5f),
-                                      random.Uniform(-0.5f, 2.5f));
+      // z first: the order of a call's arguments is the compiler's.
+      const float z = random.Uniform(-0.5f, 2.5f), y = random.Uniform(-0.5f, 2.5f);
+      const int v = scene.AddVertexAt(random.Uniform(-0.5f, 2.5f), y, z);
       scene.SetVertexSelected(v, random.Next() % 4 != 0);
       QvVertex e = scene.m_vertices[v];
       const int r = e.selected ? ScanCorner(*model, e) : 0;
@@ -305,7 +306,8 @@ TEST_F(JoinCommandTest, WeldClustersAgreeWithThePairwiseVersion) {
     QvTestRandom random(seed);
     std::vector<int> sel;
     for (int i = 0; i < 300; ++i) {
-      scene.AddVertexAt(random.Uniform(0, 1), random.Uniform(0, 1), random.Uniform(0, 0.1f));
+      const float z = random.Uniform(0, 0.1f), y = random.Uniform(0, 1);
+      scene.AddVertexAt(random.Uniform(0, 1), y, z);
       if (random.Next() % 3 != 0) sel.push_back(i);
     }
     const float t = random.Uniform(0.005f, 0.05f);
@@ -598,8 +600,10 @@ void BuildJoinScene(QvTestScene& s, unsigned seed, bool selectEdges) {
   for (int j = 0; j < h; ++j)
     for (int i = 0; i < w; ++i)
       if (random.Next() % 3 == 0) s.AddEdge(GridAt(w, i, j), GridAt(w, i + 1, j + 1), 0);
-  for (int k = 0; k < 6; ++k)
-    s.AddVertexAt(random.Uniform(0.0f, 7.0f), random.Uniform(0.0f, 6.0f), 0.05f);
+  for (int k = 0; k < 6; ++k) {
+    const float y = random.Uniform(0.0f, 6.0f);
+    s.AddVertexAt(random.Uniform(0.0f, 7.0f), y, 0.05f);
+  }
   s.UpdateGeometry(0, 0);
   if (seed % 2 == 0) AppendRawEdge(s, GridAt(w, 1, 1), GridAt(w, 2, 1));
   for (int v = 0; v < s.m_numVertices; ++v)

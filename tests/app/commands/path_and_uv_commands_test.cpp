@@ -133,8 +133,9 @@ TEST_F(CommandTest, MirroredPathAgreesWithTheScanOnRandomMeshes) {
     const int w = 4 + 2 * static_cast<int>(rnd.Next() % 3), h = 3;
     BuildQuadGrid(scene, w, h);  // symmetric about x = w / 2
     for (int k = 0; k < 12; ++k) {
-      const int v = scene.AddVertexAt(rnd.Uniform(-0.5f, w + 0.5f), rnd.Uniform(-0.5f, h + 0.5f),
-                                      rnd.Uniform(-0.05f, 0.05f));
+      // z first: the order of a call's arguments is the compiler's.
+      const float z = rnd.Uniform(-0.05f, 0.05f), y = rnd.Uniform(-0.5f, h + 0.5f);
+      const int v = scene.AddVertexAt(rnd.Uniform(-0.5f, w + 0.5f), y, z);
       scene.AddEdge(v, static_cast<int>(rnd.Next() % v), 0);
     }
     scene.UpdateGeometry(0, 0);

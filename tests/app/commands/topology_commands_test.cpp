@@ -465,8 +465,11 @@ void BuildRandomScene(QvTestScene& s, unsigned seed, bool selectEdges) {
   for (int j = 0; j < h; ++j)
     for (int i = 0; i < w; ++i)
       if (random.Next() % 2 == 0) s.AddEdge(GridAt(w, i, j), GridAt(w, i + 1, j + 1), 0);
-  for (int k = 0; k < 6; ++k)
-    s.AddVertexAt(random.Uniform(0.0f, 8.0f), random.Uniform(0.0f, 7.0f), 0.1f);
+  for (int k = 0; k < 6; ++k) {
+    // y first: the order of a call's arguments is the compiler's.
+    const float y = random.Uniform(0.0f, 7.0f);
+    s.AddVertexAt(random.Uniform(0.0f, 8.0f), y, 0.1f);
+  }
   s.UpdateGeometry(0, 0);
   if (selectEdges) {
     for (int e = 0; e < s.m_numEdges; ++e)

@@ -35,8 +35,12 @@ SubdivInput RandomMesh(unsigned seed) {
   SubdivInput in;
   auto chance = [&](int percent) { return static_cast<int>(rnd.Next() % 100) < percent; };
   auto vertex = [&](float x, float y, float z) {
-    return in.Vertex(x + rnd.Uniform(-0.2f, 0.2f), y + rnd.Uniform(-0.2f, 0.2f),
-                     z + rnd.Uniform(-0.3f, 0.3f), chance(80) ? 1 : 0);
+    // Drawn one at a time, last first: the order of a call's arguments is the
+    // compiler's.
+    const int crease = chance(80) ? 1 : 0;
+    const float dz = rnd.Uniform(-0.3f, 0.3f), dy = rnd.Uniform(-0.2f, 0.2f),
+                dx = rnd.Uniform(-0.2f, 0.2f);
+    return in.Vertex(x + dx, y + dy, z + dz, crease);
   };
   auto uv = [&](float u, float v) { return in.Uv(u + rnd.Uniform(-0.01f, 0.01f), v); };
   // A face from corner lists, started at a random corner and at times
