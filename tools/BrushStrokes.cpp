@@ -241,19 +241,21 @@ bool Brush::CastReference(const QvVertex& from, const QvVertex& direction, QvVer
 // side; a dent deeper than it is wide reads as an opening too, and is
 // spanned.
 bool Brush::ThroughAnOpening(const QvVertex& from, const QvVertex& hit) const {
-  if (!m_view->Exposure()) return false;
+  constexpr double kHair = 1e-5;
+  const double toHit = std::sqrt(QvVertex::Distance2(from, hit));
+  // A vertex on the surface already (most of a stroke's, after its first
+  // dabs) needs no nearest-point query: no rim is nearer than its hit.
+  if (toHit <= kHair || !m_view->Exposure()) return false;
   QvVertex nearest;
   if (QvConformSeen(*m_view, from, &nearest) < 0) return false;
-  const double toHit = std::sqrt(QvVertex::Distance2(from, hit));
   const double toRim = std::sqrt(QvVertex::Distance2(from, nearest));
-  constexpr double kHair = 1e-5;
   if (toHit <= toRim + kHair) return false;
-  const double n = std::sqrt(nearest.nx * nearest.nx + nearest.ny * nearest.ny +
-                             nearest.nz * nearest.nz);
+  const double n =
+      std::sqrt(nearest.nx * nearest.nx + nearest.ny * nearest.ny + nearest.nz * nearest.nz);
   if (n <= 0.0) return false;
   const double off = ((hit.x - nearest.x) * nearest.nx + (hit.y - nearest.y) * nearest.ny +
-                         (hit.z - nearest.z) * nearest.nz) /
-                        n;
+                      (hit.z - nearest.z) * nearest.nz) /
+                     n;
   return std::fabs(off) > 0.5 * toHit;
 }
 
