@@ -35,6 +35,20 @@ QV_END_MS=""
 QV_RUNS=0
 QV_SHELL=""
 QV_EXIT_HOOKS=()
+QV_SLEEP_FD=""
+
+# The scripts wait in many short steps while the program and the manager
+# work; on a loaded machine a process started for each step costs more than
+# the step. Once qv_init has opened a pipe that never delivers, a sleep is a
+# read on it that times out, in the shell itself. (A sleep that must be a
+# process of its own, to be killed or waited for, is "command sleep".)
+sleep() {
+  if [ -n "$QV_SLEEP_FD" ] && [ $# -eq 1 ] && [[ $1 =~ ^[0-9]*\.?[0-9]+$ ]]; then
+    read -r -t "$1" -u "$QV_SLEEP_FD" _QV_SLEEP_NOTHING || :
+  else
+    command sleep "$@"
+  fi
+}
 
 # Ends a process if it still runs: SIGTERM first, SIGKILL after `seconds`;
 # reaps it when it is a child of this shell.
@@ -146,6 +160,10 @@ qv_init() {
   QV_SCRATCH=$(mktemp -d) || { echo "FAIL: no scratch folder"; exit 1; }
   QV_SHELL=$BASHPID
   trap _qv_on_exit EXIT
+  mkfifo "$QV_SCRATCH/never" && exec {QV_SLEEP_FD}<>"$QV_SCRATCH/never" ||
+    { echo "FAIL: no pipe in the scratch folder"; exit 1; }
+  [ -x "${QV_X11_WINDOWS:-}" ] ||
+    { echo "FAIL: QV_X11_WINDOWS names no program (CTest sets it: tests/display/CMakeLists.txt)"; exit 1; }
   trap 'exit 130' INT
   trap 'exit 143' TERM
   qv_hold_display || { echo "FAIL: the X server $DISPLAY takes no connection"; exit 1; }
@@ -161,41 +179,22 @@ qv_init() {
   export QV_STATE_REPORT="$QV_SCRATCH/state_report.txt"
 }
 
+# A window's client area and frame, "x y width height left right top bottom
+# framed state", read in one go (QV_X11_WINDOWS --rect); non-zero when it is
+# gone.
+qv_x11_rect() { "$QV_X11_WINDOWS" --rect "$1" 2>/dev/null; }
+
 # The frame the window manager gives a window, "left right top bottom": as
 # it reports it (_NET_FRAME_EXTENTS), or, from a manager that tells none
 # (i3 draws a title bar and borders all the same), the window it put the
 # client into, the client's ancestor below the root. "0 0 0 0" without a
 # manager. Non-zero where a manager runs and has not framed the window yet
-# (or the window is gone). Needs xwininfo (qv_init xwininfo).
+# (or the window is gone).
 qv_frame_extents() {
-  local id=$1 ext info parent ax ay w h fx fy fw fh
-  ext=$(timeout 5 xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
-  if [ -n "$ext" ]; then
-    tr , ' ' <<<"$ext"
-    return 0
-  fi
-  [ "$QV_WM" = none ] && { echo "0 0 0 0"; return 0; }
-  # Where the manager tells frames, a window without its word is not framed
-  # yet, whatever the tree holds meanwhile.
-  (($(qv_wm_tells_frames))) && return 1
-  info=$(timeout 5 xwininfo -id "$id" 2>/dev/null) || return 1
-  read -r ax ay w h < <(awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
-    /^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print x, y, w, h}' <<<"$info")
-  # Up to the window below the root; one the manager has not taken in is
-  # the root's own child.
-  parent=$id
-  while :; do
-    info=$(timeout 5 xwininfo -children -id "$parent" 2>/dev/null) || return 1
-    grep -q 'Parent window id: .*(the root window)' <<<"$info" && break
-    parent=$(sed -n 's/.*Parent window id: *\(0x[0-9a-f]*\).*/\1/p' <<<"$info")
-    [ -n "$parent" ] || return 1
-  done
-  [ "$((parent))" != "$((id))" ] || return 1
-  read -r fx fy fw fh < <(timeout 5 xwininfo -id "$parent" 2>/dev/null |
-    awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
-         /^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print x, y, w, h}')
-  [ -n "${fh:-}" ] || return 1
-  echo "$((ax - fx)) $((fx + fw - ax - w)) $((ay - fy)) $((fy + fh - ay - h))"
+  local x y w h left right top bottom framed state
+  read -r x y w h left right top bottom framed state < <(qv_x11_rect "$1")
+  [ "${framed:-0}" = 1 ] || return 1
+  echo "$left $right $top $bottom"
 }
 
 # 1 where the running window manager reports the frames it gives
@@ -210,23 +209,20 @@ qv_wm_tells_frames() {
 
 # The outer rectangle of a window, "x y width height": its client area
 # widened by the frame the window manager gives it (qv_frame_extents; none
-# without one, nor before the manager has framed it). xdotool's geometry
-# counts the frame twice under a reparenting manager; xwininfo's absolute
-# corner is the client area's. Needs xwininfo (qv_init xwininfo).
+# without one, nor before the manager has framed it). Non-zero when the
+# window is gone.
 qv_frame_rect() {
-  local info ax ay w h left=0 right=0 top=0 bottom=0 ext
-  info=$(timeout 5 xwininfo -id "$1" 2>/dev/null) || return 1
-  ax=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-  ay=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-  w=$(sed -n 's/^ *Width: *//p' <<<"$info")
-  h=$(sed -n 's/^ *Height: *//p' <<<"$info")
-  ext=$(qv_frame_extents "$1") && read -r left right top bottom <<<"$ext"
-  echo "$((ax - left)) $((ay - top)) $((w + left + right)) $((h + top + bottom))"
+  local x y w h left right top bottom framed state
+  read -r x y w h left right top bottom framed state < <(qv_x11_rect "$1")
+  [ -n "${framed:-}" ] || return 1
+  echo "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
 }
 
 # The first visible window of the program with exactly this name.
 qv_window_named() {
-  timeout 5 xdotool search --all --onlyvisible --pid "$QV_PID" --name "^$1\$" 2>/dev/null | head -n 1
+  local id
+  read -r id < <("$QV_X11_WINDOWS" --find "$QV_PID" "^$1\$" 2>/dev/null)
+  echo "${id:-}"
 }
 
 # The frames (qv_frame_rect) of the named windows, one a line in the order
@@ -293,11 +289,12 @@ qv_work_area() {
 }
 
 # A window's client area on the screen, "x y width height" (without the
-# window manager's frame). Needs xwininfo (qv_init xwininfo).
+# window manager's frame).
 qv_client_rect() {
-  timeout 5 xwininfo -id "$1" |
-    awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
-         /^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print x, y, w, h}'
+  local x y w h rest
+  read -r x y w h rest < <(qv_x11_rect "$1")
+  [ -n "${h:-}" ] || return 1
+  echo "$x $y $w $h"
 }
 
 # The main window's menu bar, read from a screenshot of the screen (`shot`)
@@ -447,7 +444,7 @@ qv_start_wm() {
   wm=$!
   qv_at_exit qv_end_process "$wm" 5
   for ((tick = 0; tick < 120; ++tick)); do
-    timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    "$QV_X11_WINDOWS" --manager 2>/dev/null && return 0
     kill -0 "$wm" 2>/dev/null || break
     sleep 0.25
   done
@@ -585,18 +582,16 @@ qv_menu_tick() {
 # (xdotool's search takes any one of its conditions unless told --all.)
 qv_wait_window() {
   local pattern=$1 seconds=$2 min_width=${3:-0}
-  local tick id width
+  local tick id
   QV_WINDOW=""
   for ((tick = 0; tick < seconds * 2; ++tick)); do
     qv_running || return 1
-    for id in $(timeout 5 xdotool search --all --onlyvisible --pid "$QV_PID" --name "$pattern" 2>/dev/null); do
-      if [ "$min_width" -gt 0 ]; then
-        width=$(timeout 5 xdotool getwindowgeometry --shell "$id" 2>/dev/null | sed -n 's/^WIDTH=//p')
-        [ -n "$width" ] && [ "$width" -ge "$min_width" ] || continue
-      fi
+    id=""
+    read -r id < <("$QV_X11_WINDOWS" --find "$QV_PID" "$pattern" "$min_width" 2>/dev/null)
+    if [ -n "$id" ]; then
       QV_WINDOW=$id
       return 0
-    done
+    fi
     sleep 0.5
   done
   return 1
@@ -777,7 +772,7 @@ qv_wait_new_window() {
 qv_wait_window_gone() {
   local window=$1 seconds=$2 tick
   for ((tick = 0; tick < seconds * 4; ++tick)); do
-    qv_visible_windows | grep -q -x "$window" || return 0
+    "$QV_X11_WINDOWS" --viewable "$window" || return 0
     sleep 0.25
   done
   return 1
@@ -921,14 +916,10 @@ qv_kill() {
 
 # The program's visible top-level windows of the dialog type, one "id name"
 # a line (the name may be empty). Without a window manager the top-level
-# windows are the root's children. Needs xprop (qv_init xprop).
+# windows are the root's children.
 qv_dialogs() {
   [ -n "$QV_PID" ] || return 0
-  local id
-  for id in $(timeout 5 xdotool search --all --onlyvisible --maxdepth 1 --pid "$QV_PID" --name '' 2>/dev/null); do
-    timeout 5 xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q DIALOG || continue
-    echo "$id $(timeout 5 xdotool getwindowname "$id" 2>/dev/null)"
-  done
+  "$QV_X11_WINDOWS" --dialogs "$QV_PID" 2>/dev/null
 }
 
 # Waits at most `seconds` for a dialog of the program whose name matches
@@ -958,8 +949,7 @@ qv_answer() {
   timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
   timeout 5 xdotool key "$key" || return 1
   for ((tick = 0; tick < seconds * 4; ++tick)); do
-    timeout 5 xdotool getwindowname "$window" >/dev/null 2>&1 || return 0
-    timeout 5 xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$window" || return 0
+    "$QV_X11_WINDOWS" --viewable "$window" || return 0
     sleep 0.25
   done
   return 1
@@ -990,15 +980,4 @@ qv_bake_menu() {
 
 # The window of the screen (a child of the root: the manager's frame round
 # a window, the window itself without a manager) that holds a window.
-qv_outermost_of() {
-  local id=$1 tree parent root
-  while :; do
-    tree=$(timeout 5 xwininfo -tree -id "$id" 2>/dev/null) || return 1
-    parent=$(sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$tree")
-    root=$(sed -n 's/.*Root window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$tree")
-    [ -n "$parent" ] || return 1
-    [ "$parent" = "$root" ] && break
-    id=$parent
-  done
-  printf '%d\n' "$id"
-}
+qv_outermost_of() { "$QV_X11_WINDOWS" --top "$1" 2>/dev/null; }

@@ -22,9 +22,45 @@
 //                     children
 // Ids are decimal. Exit status 1 when the display cannot be opened, 2 on
 // wrong arguments.
+//
+// The display scripts' single reads, each one run rather than the xprop,
+// xwininfo, xdotool, sed and timeout runs a read would otherwise take:
+//   qv_x11_windows --rect ID
+//     "x y w h left right top bottom framed state": the window's client
+//     area on the screen and the frame round it: the extents the manager
+//     reports (_NET_FRAME_EXTENTS), or, from one that reports none (i3),
+//     the window it put the client into; zeros without a manager. framed
+//     is 0 (and the extents zeros) where a manager runs and has not framed
+//     the window yet; state is its map state as xwininfo names it
+//     (IsViewable, IsUnviewable, IsUnMapped). Exit status 3 when there is
+//     no such window.
+//   qv_x11_windows --find PID PATTERN [MIN_WIDTH]
+//     the viewable windows of the process whose name matches the extended
+//     regular expression (case aside, as xdotool's search), at least
+//     MIN_WIDTH wide, one id a line in the order of the window tree.
+//     MIN_WIDTH -1 takes unmapped windows too.
+//   qv_x11_windows --active
+//     the manager's active window (0 for none).
+//   qv_x11_windows --top ID
+//     the window among the root's children that holds the window (the
+//     manager's frame round it, the window itself without a manager);
+//     exit status 3 when there is no such window.
+//   qv_x11_windows --manager
+//     exit status 0 where a window manager runs (it has set
+//     _NET_SUPPORTING_WM_CHECK on the root), else 1.
+//   qv_x11_windows --viewable ID
+//     exit status 0 where the window exists and is viewable, else 1.
+//   qv_x11_windows --dialogs PID
+//     the process's viewable windows among the root's children whose type
+//     (_NET_WM_WINDOW_TYPE) is a dialog, "id name" a line.
+// Every mode gives up after ten seconds (a server that does not answer),
+// with exit status 4.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <regex.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -109,13 +145,155 @@ void Walk(Window window, Window top, int depth, long pid, int count, char** name
   }
 }
 
+// The window a manager put a client into: the client's ancestor among the
+// root's children (the client itself where none took it in).
+Window TopOf(Window window) {
+  Window root = 0, parent = 0, *kids = nullptr;
+  unsigned int count = 0;
+  for (int depth = 0; depth < 16; ++depth) {
+    if (!XQueryTree(g_display, window, &root, &parent, &kids, &count)) return window;
+    if (kids) XFree(kids);
+    if (parent == root || parent == 0) return window;
+    window = parent;
+  }
+  return window;
+}
+
+int Rect(Window root, Window window) {
+  XWindowAttributes attrs;
+  if (!XGetWindowAttributes(g_display, window, &attrs)) return 3;
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(g_display, window, root, 0, 0, &x, &y, &child);
+  std::vector<long> supported, check, extents;
+  const bool manager = Property(root, Intern("_NET_SUPPORTING_WM_CHECK"), &check);
+  const Atom extentsAtom = Intern("_NET_FRAME_EXTENTS");
+  long left = 0, right = 0, above = 0, below = 0;
+  int framed = 1;
+  if (!manager) {
+    // no frame
+  } else if (Property(window, extentsAtom, &extents) && extents.size() == 4) {
+    left = extents[0], right = extents[1], above = extents[2], below = extents[3];
+  } else {
+    Property(root, Intern("_NET_SUPPORTED"), &supported);
+    bool tellsFrames = false;
+    for (long a : supported) tellsFrames = tellsFrames || static_cast<Atom>(a) == extentsAtom;
+    const Window top = tellsFrames ? window : TopOf(window);
+    XWindowAttributes outer;
+    int fx = 0, fy = 0;
+    if (top != window && XGetWindowAttributes(g_display, top, &outer) &&
+        XTranslateCoordinates(g_display, top, root, 0, 0, &fx, &fy, &child)) {
+      left = x - fx, above = y - fy;
+      right = fx + outer.width - x - attrs.width, below = fy + outer.height - y - attrs.height;
+    } else {
+      framed = 0;
+    }
+  }
+  const char* state = attrs.map_state == IsViewable     ? "IsViewable"
+                      : attrs.map_state == IsUnviewable ? "IsUnviewable"
+                                                        : "IsUnMapped";
+  std::printf("%d %d %d %d %ld %ld %ld %ld %d %s\n", x, y, attrs.width, attrs.height, left, right,
+              above, below, framed, state);
+  return 0;
+}
+
+// xdotool's search goes down the whole tree; a client sits at most a few
+// windows below the root under every manager.
+void Find(Window window, int depth, long pid, const regex_t& pattern, int minWidth) {
+  static const Atom pidAtom = Intern("_NET_WM_PID");
+  static const Atom netName = Intern("_NET_WM_NAME");
+  for (Window child : Children(window)) {
+    std::vector<long> owner;
+    std::string name;
+    XWindowAttributes attrs;
+    if (Property(child, pidAtom, &owner) && !owner.empty() && owner[0] == pid &&
+        (Property(child, netName, nullptr, &name) || Property(child, XA_WM_NAME, nullptr, &name)) &&
+        regexec(&pattern, name.c_str(), 0, nullptr, 0) == 0 &&
+        XGetWindowAttributes(g_display, child, &attrs) &&
+        (minWidth < 0 || (attrs.map_state == IsViewable && attrs.width >= minWidth)))
+      std::printf("%lu\n", child);
+    if (depth < 6) Find(child, depth + 1, pid, pattern, minWidth);
+  }
+}
+
+int Query(int argc, char** argv) {
+  const Window root = DefaultRootWindow(g_display);
+  const std::string mode = argv[1];
+  if (mode == "--rect" && argc == 3) return Rect(root, std::strtoul(argv[2], nullptr, 0));
+  if (mode == "--find" && (argc == 4 || argc == 5)) {
+    regex_t pattern;
+    if (regcomp(&pattern, argv[3], REG_EXTENDED | REG_ICASE | REG_NOSUB) != 0) return 2;
+    Find(root, 0, std::strtol(argv[2], nullptr, 10), pattern,
+         argc == 5 ? std::atoi(argv[4]) : 0);
+    regfree(&pattern);
+    return 0;
+  }
+  if (mode == "--top" && argc == 3) {
+    const Window window = std::strtoul(argv[2], nullptr, 0);
+    XWindowAttributes attrs;
+    if (!XGetWindowAttributes(g_display, window, &attrs)) return 3;
+    std::printf("%lu\n", TopOf(window));
+    return 0;
+  }
+  if (mode == "--manager" && argc == 2) {
+    std::vector<long> check;
+    return Property(root, Intern("_NET_SUPPORTING_WM_CHECK"), &check) && !check.empty() ? 0 : 1;
+  }
+  if (mode == "--viewable" && argc == 3) {
+    XWindowAttributes attrs;
+    return XGetWindowAttributes(g_display, std::strtoul(argv[2], nullptr, 0), &attrs) &&
+                   attrs.map_state == IsViewable
+               ? 0
+               : 1;
+  }
+  if (mode == "--dialogs" && argc == 3) {
+    const long pid = std::strtol(argv[2], nullptr, 10);
+    const Atom pidAtom = Intern("_NET_WM_PID"), typeAtom = Intern("_NET_WM_WINDOW_TYPE");
+    const Atom dialog = Intern("_NET_WM_WINDOW_TYPE_DIALOG");
+    for (Window child : Children(root)) {
+      std::vector<long> owner, types;
+      XWindowAttributes attrs;
+      if (!Property(child, pidAtom, &owner) || owner.empty() || owner[0] != pid ||
+          !XGetWindowAttributes(g_display, child, &attrs) || attrs.map_state != IsViewable ||
+          !Property(child, typeAtom, &types))
+        continue;
+      bool isDialog = false;
+      for (long t : types) isDialog = isDialog || static_cast<Atom>(t) == dialog;
+      if (!isDialog) continue;
+      std::string name;
+      if (!Property(child, Intern("_NET_WM_NAME"), nullptr, &name))
+        Property(child, XA_WM_NAME, nullptr, &name);
+      std::printf("%lu %s\n", child, name.c_str());
+    }
+    return 0;
+  }
+  if (mode == "--active" && argc == 2) {
+    std::vector<long> active;
+    Property(root, Intern("_NET_ACTIVE_WINDOW"), &active);
+    std::printf("%lu\n", active.empty() ? 0UL : static_cast<unsigned long>(active[0]));
+    return 0;
+  }
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
+  if (argv[1][0] == '-') {
+    // A server that takes the connection and then does not answer ends the
+    // read rather than the test's wait.
+    signal(SIGALRM, [](int) { _exit(4); });
+    alarm(10);
+  }
   g_display = XOpenDisplay(nullptr);
   if (!g_display) return 1;
   XSetErrorHandler(IgnoreErrors);
+  if (argv[1][0] == '-') {
+    const int status = Query(argc, argv);
+    XCloseDisplay(g_display);
+    return status;
+  }
   const Window root = DefaultRootWindow(g_display);
   const long pid = std::strtol(argv[1], nullptr, 10);
 

@@ -73,7 +73,7 @@ terminate_in_time "file chooser"
 # 3. The refused start's message. The toolkit's lock in the home folder,
 # private to the user, names a process that runs: another instance in the
 # middle of its own test.
-sleep 600 &
+command sleep 600 &
 holder=$!
 qv_at_exit qv_end_process "$holder" 1
 lock="$HOME/QORVANE1.0-$(id -un)"

@@ -122,7 +122,7 @@ active_window() {
     # focus window).
     qv_outermost_of "$(timeout 5 xdotool getwindowfocus -f 2>/dev/null)"
   else
-    printf '%d\n' "$(timeout 5 xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed -n 's/.*# *\(0x[0-9a-f]*\).*/\1/p')" 2>/dev/null
+    "$QV_X11_WINDOWS" --active 2>/dev/null || echo 0
   fi
 }
 # Whether the program, the screen and the expectation agree, and the main

@@ -44,19 +44,15 @@ declare -A ID=()
 # One reading of a window: "state x y w h" of its frame; the state is
 # "unframed" for a window a manager maps before it has told its frame.
 read_window() {
-  local id=$1 info state ax ay w h ext left=0 right=0 top=0 bottom=0
-  info=$(timeout 5 xwininfo -id "$id" 2>/dev/null) || return 1
-  state=$(sed -n 's/.*Map State: *//p' <<<"$info")
-  ax=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-  ay=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-  w=$(sed -n 's/^ *Width: *//p' <<<"$info")
-  h=$(sed -n 's/^ *Height: *//p' <<<"$info")
-  if ext=$(qv_frame_extents "$id"); then
-    read -r left right top bottom <<<"$ext"
+  local x y w h left right top bottom framed state ext=none
+  read -r x y w h left right top bottom framed state < <(qv_x11_rect "$1")
+  [ -n "${state:-}" ] || return 1
+  if [ "$framed" = 1 ]; then
+    ext="$left $right $top $bottom"
   elif [ "$state" = IsViewable ]; then
     state=unframed
   fi
-  echo "$state $((ax - left)) $((ay - top)) $((w + left + right)) $((h + top + bottom)) client $ax $ay $w $h extents ${ext:-none}"
+  echo "$state $((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom)) client $x $y $w $h extents $ext"
 }
 readings="$out/startup_$tag.txt"
 : >"$readings"
@@ -70,7 +66,7 @@ for ((tick = 0; tick < 400; ++tick)); do
   for ((i = 0; i < ${#NAMES[@]}; ++i)); do
     name=${NAMES[i]}
     if [ -z "${ID[$name]:-}" ]; then
-      ID[$name]=$(timeout 5 xdotool search --all --pid "$QV_PID" --name "${PATTERNS[i]}" 2>/dev/null | head -n 1)
+      read -r "ID[$name]" < <("$QV_X11_WINDOWS" --find "$QV_PID" "${PATTERNS[i]}" -1 2>/dev/null)
     fi
     reading=absent
     [ -n "${ID[$name]}" ] && reading=$(read_window "${ID[$name]}")
@@ -144,7 +140,7 @@ active_window() {
     id=$(qv_outermost_of "$id") || return 0
     printf '%d\n' "$id"
   else
-    printf '%d\n' "$(timeout 5 xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed -n 's/.*# *\(0x[0-9a-f]*\).*/\1/p')" 2>/dev/null
+    "$QV_X11_WINDOWS" --active 2>/dev/null || echo 0
   fi
 }
 # A point of the view that no floating window covers, "x y" on the screen.
