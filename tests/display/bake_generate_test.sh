@@ -88,7 +88,7 @@ bake_lines_after() {
 progress_shown_and_hidden() {
   local window kind state=none
   while read -r kind window; do
-    [ "$(timeout 5 xdotool getwindowname "$window" 2>/dev/null)" = Progress ] || continue
+    [ "$(xdotool getwindowname "$window" 2>/dev/null)" = Progress ] || continue
     case $kind in
       MapNotify) state=shown ;;
       UnmapNotify) [ "$state" = none ] || state=hidden ;;
@@ -117,7 +117,7 @@ qv_bake_menu "$MAIN" Return
 qv_wait_window '^Generate Maps$' 20 || qv_fail "no Generate Maps window"
 MAPS=$QV_WINDOW
 qv_wait_new_log "$mark" '^Stored 8 triangles$' 30 || qv_fail "no cage of 8 triangles: $(qv_log_since "$mark" | tail -5)"
-eval "$(timeout 5 xdotool getwindowgeometry --shell "$MAPS")"
+eval "$(xdotool getwindowgeometry --shell "$MAPS")"
 MAPS_X=$X MAPS_Y=$Y MAPS_H=$HEIGHT
 qv_until 10 view_changed before cage || qv_fail "no cage in the view: $(view_pixels before cage)"
 echo "1. Generate Maps open at $MAPS_X,$MAPS_Y; the cage in the view: $(view_pixels before cage)"
@@ -129,7 +129,7 @@ shot window "$MAPS"
 field=$(convert "$out/window.png" -crop 1x"$MAPS_H"+140+0 txt:- | grep -n -m 1 'FFFFFF' | cut -d: -f1)
 [ -n "$field" ] || qv_fail "no text field in the Generate Maps window"
 timeout 5 xdotool windowfocus --sync "$MAPS" 2>/dev/null
-timeout 5 xdotool mousemove $((MAPS_X + 140)) $((MAPS_Y + field + 8)) click 1
+xdotool mousemove $((MAPS_X + 140)) $((MAPS_Y + field + 8)) click 1
 sleep 0.3
 qv_keys ctrl+a
 timeout 10 xdotool type --delay 20 "$normalmap"
@@ -150,7 +150,7 @@ xev_pid=$!
 qv_at_exit qv_end_process "$xev_pid" 1
 sleep 0.5
 mark=$(qv_log_size)
-timeout 5 xdotool mousemove $((MAPS_X + 82)) "$button_y" click 1
+xdotool mousemove $((MAPS_X + 82)) "$button_y" click 1
 qv_wait_new_log "$mark" '^Maps created in  ' 120 || qv_fail "the bake did not finish: $(qv_log_since "$mark" | tail -8)"
 qv_until 10 bake_lines_after "$mark" || qv_fail "the bake logged: $(qv_log_since "$mark" | tail -30)"
 qv_until 10 test -s "$normalmap" || qv_fail "no normal map at $normalmap"
@@ -201,7 +201,7 @@ echo "3. normal map: $(cat "$QV_SCRATCH/tga.txt")"
 rest_on() {
   local mark
   mark=$(qv_log_size)
-  timeout 5 xdotool mousemove "$1" "$2"
+  xdotool mousemove "$1" "$2"
   qv_wait_new_log "$mark" "^Tip: $3\$" 5
 }
 # "Use a custom reference mesh" and its file field stand 490 and 465 above
@@ -209,9 +209,9 @@ rest_on() {
 check_y=$((button_y - 490))
 field_y=$((button_y - 465))
 rest_on $((MAPS_X + 20)) "$check_y" usecustomref || qv_fail "no \"Use a custom reference mesh\" at $check_y"
-timeout 5 xdotool click 1
+xdotool click 1
 rest_on $((MAPS_X + 140)) "$field_y" reffile || qv_fail "no custom reference field at $field_y"
-timeout 5 xdotool click 1
+xdotool click 1
 sleep 0.3
 qv_keys ctrl+a
 missing="$QV_SCRATCH/meshes/detailed scan.obj"
@@ -219,7 +219,7 @@ timeout 10 xdotool type --delay 20 "$missing"
 baked=$(md5sum <"$normalmap")
 version=$(qv_file_version "$normalmap")
 mark=$(qv_log_size)
-timeout 5 xdotool mousemove $((MAPS_X + 82)) "$button_y" click 1
+xdotool mousemove $((MAPS_X + 82)) "$button_y" click 1
 qv_wait_dialog '^Error$' 20 || qv_fail "no box for the missing custom reference: $(qv_log_since "$mark" | tail -8)"
 shot refused "$QV_WINDOW"
 qv_log_since "$mark" >"$QV_SCRATCH/refused_log.txt"
@@ -232,7 +232,7 @@ grep -q '^Generating maps' "$QV_SCRATCH/refused_log.txt" && qv_fail "it baked: $
 [ "$(qv_file_version "$normalmap")" = "$version" ] && [ "$(md5sum <"$normalmap")" = "$baked" ] ||
   qv_fail "the normal map was written over"
 mark=$(qv_log_size)
-timeout 5 xdotool mousemove $((MAPS_X + 82)) "$button_y" click 1
+xdotool mousemove $((MAPS_X + 82)) "$button_y" click 1
 qv_wait_new_log "$mark" '^Maps created in  ' 120 || qv_fail "the next bake did not finish: $(qv_log_since "$mark" | tail -8)"
 qv_log_since "$mark" | grep -qx 'Source mesh has 2 triangles' || qv_fail "the next bake was not from the loaded reference: $(qv_log_since "$mark")"
 qv_dialogs | grep -q . && qv_fail "a dialog came up: $(qv_dialogs)"
@@ -240,7 +240,7 @@ echo "4. refused: $(grep -A1 -xF "Failed loading the custom reference mesh $miss
 
 # ---- 5. Close: the window goes, and the cage with it ----
 mark=$(qv_log_size)
-timeout 5 xdotool mousemove $((MAPS_X + 10 + 144 + 4 + 72)) "$button_y" click 1
+xdotool mousemove $((MAPS_X + 10 + 144 + 4 + 72)) "$button_y" click 1
 qv_wait_window_gone "$MAPS" 10 || qv_fail "Close left the Generate Maps window open"
 qv_until 10 view_back before after || qv_fail "the cage stayed in the view: $(view_pixels before after)"
 echo "5. closed; the view as before: $(view_pixels before after)"

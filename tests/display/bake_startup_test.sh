@@ -56,7 +56,7 @@ new_window_except() {
   local id skip
   for id in $(comm -13 <(echo "$before") <(qv_visible_windows)); do
     for skip in "$@"; do [ "$id" = "$skip" ] && continue 2; done
-    timeout 5 xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
     MENU=$id
     return 0
   done
@@ -90,8 +90,8 @@ bake_menu_shot() {
 }
 qv_until 10 bake_menu_shot || qv_fail "Left from the Morpher's menu opened no menu that could be pictured"
 # Eight entries against Help's few: the Bake menu is the taller.
-eval "$(timeout 5 xdotool getwindowgeometry --shell "$help" 2>/dev/null | sed 's/^/HELP_/')"
-eval "$(timeout 5 xdotool getwindowgeometry --shell "$MENU")"
+eval "$(xdotool getwindowgeometry --shell "$help" 2>/dev/null | sed 's/^/HELP_/')"
+eval "$(xdotool getwindowgeometry --shell "$MENU")"
 echo "Help menu ${HELP_HEIGHT:-?} high, the menu left of it $HEIGHT"
 steady_shot root "$out/bake_menu_screen.png" || qv_fail "screenshot failed"
 qv_keys Escape

@@ -64,12 +64,12 @@ qv_bake_menu "$MAIN" Return
 qv_wait_window '^Generate Maps$' 20 || qv_fail "no Generate Maps window"
 MAPS=$QV_WINDOW
 qv_wait_new_log "$mark" '^Stored 8 triangles$' 30 || qv_fail "no cage of 8 triangles"
-eval "$(timeout 5 xdotool getwindowgeometry --shell "$MAPS")"
+eval "$(xdotool getwindowgeometry --shell "$MAPS")"
 MAPS_X=$X MAPS_Y=$Y MAPS_H=$HEIGHT
 # Generate stands at the foot of the panel: the wheel scrolls down to it.
 qv_scroll_to_foot "$MAPS" $((MAPS_X + 340)) $((MAPS_Y + 400)) "$out/foot.png" || true
 mark=$(qv_log_size)
-timeout 5 xdotool mousemove $((MAPS_X + 82)) $((MAPS_Y + MAPS_H - 21)) click 1
+xdotool mousemove $((MAPS_X + 82)) $((MAPS_Y + MAPS_H - 21)) click 1
 qv_wait_new_log "$mark" '^Alloc software ambient occlusion map buffer' 30 ||
   qv_fail "the bake did not start: $(qv_log_since "$mark" | tail -5)"
 qv_wait_new_log "$mark" '^Generating maps\.\.\.$' 30 || qv_fail "no rays cast"
@@ -77,7 +77,7 @@ qv_wait_new_log "$mark" '^Generating maps\.\.\.$' 30 || qv_fail "no rays cast"
 # the picture of the cage's last step before it ("Gathering uvs...", the bar
 # nearly full).
 sleep 1
-progress=$(timeout 5 xdotool search --onlyvisible --name '^Progress$' 2>/dev/null | head -n 1)
+progress=$(xdotool search --onlyvisible --name '^Progress$' 2>/dev/null | head -n 1)
 [ -n "$progress" ] || qv_fail "no progress window during the bake"
 shot progress "$progress"
 bar=$(convert "$out/progress.png" -colorspace Gray -threshold 50% -format '%[fx:mean]' info: 2>/dev/null)

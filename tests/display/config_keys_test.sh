@@ -30,9 +30,9 @@ qv_init
 
 focus_view() {
   # A click in the middle of the view gives it the keyboard focus.
-  eval "$(timeout 5 xdotool getwindowgeometry --shell "$MAIN")"
+  eval "$(xdotool getwindowgeometry --shell "$MAIN")"
   qv_focus_at "$MAIN" $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
-  timeout 5 xdotool click 1
+  xdotool click 1
   sleep 0.3
 }
 start() {
@@ -86,7 +86,7 @@ menu_shot() {
 find_menu() {
   local id
   for id in $(comm -13 <(echo "$1") <(qv_visible_windows)); do
-    eval "$(timeout 5 xdotool getwindowgeometry --shell "$id")"
+    eval "$(xdotool getwindowgeometry --shell "$id")"
     [ "$WIDTH" -gt 100 ] && [ "$HEIGHT" -gt 300 ] && { MENU=$id; return 0; }
   done
   return 1
@@ -130,15 +130,15 @@ echo "check mark: $flipped pixels changed, $back after the second choice"
 
 # ---- 4. menu keys in the program's other windows ----
 window_named() {
-  timeout 5 xdotool search --all --onlyvisible --pid "$QV_PID" --name "^$1\$" 2>/dev/null | head -n 1
+  xdotool search --all --onlyvisible --pid "$QV_PID" --name "^$1\$" 2>/dev/null | head -n 1
 }
 # Without a window manager a click gives no window the keyboard: the window
 # is brought up and given the focus as a window manager would, the pointer
 # over its corner.
 focus_window() {
   local X Y WIDTH HEIGHT SCREEN WINDOW
-  timeout 5 xdotool windowraise "$1" 2>/dev/null
-  eval "$(timeout 5 xdotool getwindowgeometry --shell "$1")"
+  xdotool windowraise "$1" 2>/dev/null
+  eval "$(xdotool getwindowgeometry --shell "$1")"
   qv_focus_at "$1" $((X + 5)) $((Y + 5))
 }
 # The key runs the command logged as the pattern, within 10 s.
@@ -168,7 +168,7 @@ SUBD=$QV_WINDOW
 qv_bake_menu "$MAIN" Return
 qv_wait_window '^Generate Maps$' 20 || qv_fail "no Generate Maps window"
 MAPS=$QV_WINDOW
-eval "$(timeout 5 xdotool getwindowgeometry --shell "$MAPS")"
+eval "$(xdotool getwindowgeometry --shell "$MAPS")"
 MAPS_X=$X MAPS_Y=$Y MAPS_H=$HEIGHT
 focus_window "$MAPS"
 key_runs F3 '^frame_all$' || qv_fail "F3 ran nothing in Generate Maps"
@@ -178,18 +178,18 @@ field=$(convert "$QV_SCRATCH/maps.png" -crop 1x"$MAPS_H"+140+0 txt:- | grep -n -
 [ -n "$field" ] || qv_fail "no text field in the Generate Maps window"
 # "Generate" stands at the foot of the panel, which the wheel scrolls to; a
 # notch moves a line, so 150 go past any end. With no reference it says so.
-timeout 5 xdotool mousemove $((MAPS_X + 340)) $((MAPS_Y + 400))
+xdotool mousemove $((MAPS_X + 340)) $((MAPS_Y + 400))
 timeout 20 xdotool click --repeat 150 --delay 5 5
 sleep 0.5
 mark=$(qv_log_size)
-timeout 5 xdotool mousemove $((MAPS_X + 82)) $((MAPS_Y + MAPS_H - 21)) click 1
+xdotool mousemove $((MAPS_X + 82)) $((MAPS_Y + MAPS_H - 21)) click 1
 qv_wait_dialog '^Error$' 10 || qv_fail "\"Generate\" with no reference said nothing: $(qv_log_since "$mark")"
 qv_answer "$QV_WINDOW" Return || qv_fail "the message box did not close on Return"
-timeout 5 xdotool mousemove $((MAPS_X + 340)) $((MAPS_Y + 400))
+xdotool mousemove $((MAPS_X + 340)) $((MAPS_Y + 400))
 timeout 20 xdotool click --repeat 150 --delay 5 4
 sleep 0.5
 mark=$(qv_log_size)
-timeout 5 xdotool mousemove $((MAPS_X + 140)) $((MAPS_Y + field + 8)) click 1
+xdotool mousemove $((MAPS_X + 140)) $((MAPS_Y + field + 8)) click 1
 sleep 0.3
 qv_keys ctrl+a
 timeout 10 xdotool type --delay 20 "vbn"
@@ -204,9 +204,9 @@ qv_screenshot root "$out/generate_maps_field.png"
 # The Subdivision Parameters window's "Defaults" button, at its foot on the
 # left, takes a click: the window is still up over the main window, which
 # would hand the click to the view.
-eval "$(timeout 5 xdotool getwindowgeometry --shell "$SUBD")"
+eval "$(xdotool getwindowgeometry --shell "$SUBD")"
 mark=$(qv_log_size)
-timeout 5 xdotool mousemove $((X + 60)) $((Y + HEIGHT - 20)) click 1
+xdotool mousemove $((X + 60)) $((Y + HEIGHT - 20)) click 1
 qv_wait_new_log "$mark" '^Extension frame interface event: defaultsubdparams$' 10 ||
   qv_fail "after the message box Subdivision Parameters took no click: $(qv_log_since "$mark" | head -n 5)"
 qv_log_since "$mark" | grep -q 'mouseup$' && qv_fail "the click on Subdivision Parameters reached the view"

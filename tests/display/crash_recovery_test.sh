@@ -28,7 +28,7 @@ qv_init xprop
 # not an offer of a crash report that is not there.
 recovery_first() {
   qv_wait_window '^(Confirm crash report|Recover autosave data)$' 60 || qv_fail "$1: no recovery dialog"
-  [ "$(timeout 5 xdotool getwindowname "$QV_WINDOW")" = "Recover autosave data" ] ||
+  [ "$(xdotool getwindowname "$QV_WINDOW")" = "Recover autosave data" ] ||
     qv_fail "$1: a crash report was offered although Reports is empty"
 }
 
@@ -91,14 +91,14 @@ if [ -n "$mesh" ]; then
   [ "$(tail -n 1 "$QV_LOG")" = "Qorvane shutdown" ] || qv_fail "signal run: no shutdown line"
   qv_start "$program"
   recovery_first "after the signal"
-  question="$(timeout 5 xdotool getwindowname "$QV_WINDOW")"
+  question="$(xdotool getwindowname "$QV_WINDOW")"
   qv_answer "$QV_WINDOW" Return || qv_fail "after the signal: the question did not close on Return"
   qv_wait_log '^Recovering backup scene\.\.\.$' 30 || qv_fail "after the signal: Yes recovered nothing"
   qv_wait_log "^Loaded $backup\\.\$" 30 || qv_fail "after the signal: grid.bak was not loaded whole"
   qv_wait_main_window 60 || qv_fail "after the signal: no main window"
   qv_wait_log '^Checking for updates' 60 || qv_fail "after the signal: start-up did not finish"
   echo "a run ended by SIGTERM with unsaved work is followed by the recovery ($question)"
-  [ "$(timeout 5 xdotool getwindowname "$QV_WINDOW")" = "Qorvane 2.00 Linux  - $scene" ] ||
+  [ "$(xdotool getwindowname "$QV_WINDOW")" = "Qorvane 2.00 Linux  - $scene" ] ||
     qv_fail "after the recovery: the title does not name $scene"
 
   # The recovered scene is grid.qvs again: Ctrl+S writes the recovered edit
@@ -169,7 +169,7 @@ qv_wait_log '^Checking for updates' 60 || qv_fail "start-up did not finish after
 grep -q '^Nothing to recover: untitled\.bak$' "$QV_LOG" || qv_fail "the log does not say why nothing was recovered"
 grep -q '^Error loading scene' "$QV_LOG" && qv_fail "a backup that is gone was loaded all the same"
 qv_wait_main_window 10 || qv_fail "no main window after the message"
-[ "$(timeout 5 xdotool getwindowname "$QV_WINDOW")" = "Qorvane 2.00 Linux  - untitled" ] ||
+[ "$(xdotool getwindowname "$QV_WINDOW")" = "Qorvane 2.00 Linux  - untitled" ] ||
   qv_fail "the start after the message is not untitled"
 [ -z "$(qv_dialogs)" ] || qv_fail "more after the message: $(qv_dialogs)"
 echo "a missing backup told once"

@@ -43,7 +43,7 @@ with open(sys.argv[1], "w") as f:
             f.write("f %d %d %d %d\n" % (a, a + 1, a + n + 2, a + n + 1))
 PY
 
-key() { timeout 5 xdotool key --clearmodifiers "$1" && sleep 0.3; }
+key() { xdotool key --clearmodifiers "$1" && sleep 0.3; }
 # A left drag in steps of 10 pixels.
 drag() {
   local steps=$((($3 - $1 + $4 - $2) / 10))
@@ -53,14 +53,14 @@ drag() {
 # A left drag in the given number of pointer moves.
 drag_in() {
   local steps=$1 x0=$2 y0=$3 x1=$4 y1=$5 k
-  timeout 5 xdotool mousemove "$x0" "$y0" && sleep 0.2
-  timeout 5 xdotool mousedown 1 && sleep 0.1
+  xdotool mousemove "$x0" "$y0" && sleep 0.2
+  xdotool mousedown 1 && sleep 0.1
   for ((k = 1; k <= steps; ++k)); do
-    timeout 5 xdotool mousemove $((x0 + (x1 - x0) * k / steps)) $((y0 + (y1 - y0) * k / steps))
+    xdotool mousemove $((x0 + (x1 - x0) * k / steps)) $((y0 + (y1 - y0) * k / steps))
     sleep 0.03
   done
   sleep 0.1
-  timeout 5 xdotool mouseup 1 && sleep 0.3
+  xdotool mouseup 1 && sleep 0.3
 }
 count() { grep -c -E "$1" "$2"; }
 
@@ -80,7 +80,7 @@ key Tab
 qv_wait_new_log "$mark" '^Active tool Draw$' 10 || qv_fail "two Tab presses did not make Draw active"
 
 # 2. The point count acts on key release.
-timeout 5 xdotool mousemove 800 620
+xdotool mousemove 800 620
 mark=$(qv_log_size)
 for k in 1 2 3; do key minus; done
 qv_wait_new_log "$mark" '^Numpoints is 5$' 10 || qv_fail "the points per stroke did not step to 5"
@@ -133,7 +133,7 @@ mark=$(qv_log_size)
 version=$(qv_file_version "$backup")
 key ctrl+z
 qv_wait_new_log "$mark" '^undo$' 10 || qv_fail "Ctrl+Z ran nothing"
-timeout 5 xdotool mousemove 800 620
+xdotool mousemove 800 620
 key shift+c
 mark=$(qv_log_size)
 key 1
@@ -147,7 +147,7 @@ key 2
 drag 830 570 830 640
 qv_wait_new_log "$mark" '^Start loft line 3$' 10 || qv_fail "the close strokes were not drawn"
 mark=$(qv_log_size)
-timeout 5 xdotool mousemove 1300 300
+xdotool mousemove 1300 300
 key v
 qv_wait_new_log "$mark" '^Done Stitching Results$' 20 || qv_fail "the second evaluation did not run"
 qv_wait_backup "$mark" "$backup" "$version" 20 || qv_fail "no backup after the second evaluation"
@@ -164,9 +164,9 @@ view_parts() {
     cp "$QV_SCRATCH/view.png" "$out/welded_$1.png"
 }
 view_parts after_evaluation || qv_fail "screenshot failed"
-timeout 5 xdotool mousemove 1300 1150
+xdotool mousemove 1300 1150
 sleep 0.5
-timeout 5 xdotool mousemove 1300 300
+xdotool mousemove 1300 300
 sleep 1
 view_parts redrawn || qv_fail "screenshot failed"
 for part in counts patch; do
@@ -182,7 +182,7 @@ grid() {
   for r in -55 0 55; do drag_in "$steps" $((830 + r)) 532 $((830 + r)) 708; done
 }
 for steps in 3 40; do
-  timeout 5 xdotool mousemove 1300 300
+  xdotool mousemove 1300 300
   mark=$(qv_log_size)
   key ctrl+z
   qv_wait_new_log "$mark" '^undo$' 10 || qv_fail "Ctrl+Z ran nothing before the grid"
@@ -191,7 +191,7 @@ for steps in 3 40; do
   mark=$(qv_log_size)
   grid "$steps"
   qv_wait_new_log "$mark" '^Start line 5$' 10 || qv_fail "the grid's six strokes were not drawn"
-  timeout 5 xdotool mousemove 1300 300
+  xdotool mousemove 1300 300
   mark=$(qv_log_size)
   version=$(qv_file_version "$backup")
   key v

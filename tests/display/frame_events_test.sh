@@ -38,7 +38,7 @@ start() {
   qv_start_program "$program"
   MAIN=$QV_WINDOW
   sleep 1
-  eval "$(timeout 5 xdotool getwindowgeometry --shell "$MAIN")"
+  eval "$(xdotool getwindowgeometry --shell "$MAIN")"
   WIN_X=$X
   WIN_Y=$Y
 }
@@ -84,11 +84,11 @@ client_top() {
   return 1
 }
 background_at() { [ "$(pixel "$1" $((TOP + $2)))" = "$BACKGROUND" ]; }
-point() { timeout 5 xdotool mousemove $((WIN_X + $1)) $((WIN_Y + TOP + $2)); sleep 0.2; }
+point() { xdotool mousemove $((WIN_X + $1)) $((WIN_Y + TOP + $2)); sleep 0.2; }
 focus_main() {
   timeout 5 xdotool windowfocus --sync "$MAIN" 2>/dev/null
   point 800 600
-  timeout 5 xdotool click 1
+  xdotool click 1
   sleep 0.3
 }
 
@@ -100,9 +100,9 @@ TOP=$(client_top)
 expect "$MAIN" fresh_start not background_at 60 60 ||
   qv_fail "no view at client (60, 60) on a fresh start"
 point 42 42
-timeout 5 xdotool keydown Control_L
+xdotool keydown Control_L
 sleep 0.2
-timeout 5 xdotool mousedown 1
+xdotool mousedown 1
 # Each motion is sent once the view has followed the last one on screen:
 # motions queued while the program is busy may reach it merged, and the
 # release must come after the last.
@@ -110,9 +110,9 @@ for step in 10 20 30 40; do
   qv_move_and_see $((WIN_X + 42 + step)) $((WIN_Y + TOP + 42 + step * 3 / 4)) ||
     echo "note: the view did not follow the pointer to step $step"
 done
-timeout 5 xdotool mouseup 1
+xdotool mouseup 1
 sleep 0.2
-timeout 5 xdotool keyup Control_L
+xdotool keyup Control_L
 expect "$MAIN" dragged background_at 60 60 || qv_fail "the view did not move away from client (60, 60)"
 expect "$MAIN" dragged not background_at 100 90 || qv_fail "the view is not at its new corner"
 mark=$(log_size)
@@ -130,9 +130,9 @@ wait_new_log "$mark" '^select_allverts$' 10 || qv_fail "Ctrl+A did not run \"sel
 point 400 8
 background_at 403 24 || qv_fail "something stands at client (400, 8) already"
 before=$(qv_visible_windows)
-timeout 5 xdotool keydown Control_L
-timeout 5 xdotool click 3
-timeout 5 xdotool keyup Control_L
+xdotool keydown Control_L
+xdotool click 3
+xdotool keyup Control_L
 qv_wait_new_window "$before" 10 || qv_fail "Ctrl+right-click opened no menu"
 menu=$QV_NEW_WINDOW
 qv_keys Down Return
@@ -150,14 +150,14 @@ EDITOR=$QV_WINDOW
 timeout 5 xdotool windowfocus --sync "$EDITOR" 2>/dev/null
 # Its size comes once it has been laid out.
 editor_laid_out() {
-  eval "$(timeout 5 xdotool getwindowgeometry --shell "$EDITOR")"
+  eval "$(xdotool getwindowgeometry --shell "$EDITOR")"
   [ "$WIDTH" -ge 185 ] && [ "$HEIGHT" -ge 410 ]
 }
 qv_until 10 editor_laid_out || qv_fail "the editor is ${WIDTH}x$HEIGHT"
 ED_X=$X
 ED_Y=$Y
 shot "$EDITOR" editor_open
-at() { timeout 5 xdotool mousemove $((ED_X + $1)) $((ED_Y + $2)) click 1; sleep 0.3; }
+at() { xdotool mousemove $((ED_X + $1)) $((ED_Y + $2)) click 1; sleep 0.3; }
 # The root row, then Edit (the second menu), opened, and its first item, Undo.
 at 40 14
 qv_keys Down Down Right Down
@@ -169,7 +169,7 @@ shot "$EDITOR" editor_captured
 at 45 332                   # Assign
 at 90 361                   # Ok
 for ((tick = 0; tick < 20; ++tick)); do
-  timeout 5 xdotool search --onlyvisible --name '^Keyboard Shortcuts$' >/dev/null 2>&1 || break
+  xdotool search --onlyvisible --name '^Keyboard Shortcuts$' >/dev/null 2>&1 || break
   sleep 0.25
 done
 qv_until 10 grep -q -x 'BIND undo 75 0 1 1' "$BINDINGS" || qv_fail "no BIND line for undo: $(cat "$BINDINGS")"

@@ -45,14 +45,14 @@ drag() {
   local mark
   mark=$(qv_log_size)
   at "$1" "$2"
-  timeout 5 xdotool mousedown 1
+  xdotool mousedown 1
   qv_view_took "$mark" lmousedown
   shift 2
   while [ $# -ge 2 ]; do
     hover "$1" "$2"
     shift 2
   done
-  timeout 5 xdotool mouseup 1
+  xdotool mouseup 1
   qv_view_took "$mark" lmouseup
 }
 backup="$QV_DATA/untitled.bak"
@@ -99,7 +99,7 @@ qv_view_first_click 1400 300  # off the box: gives the view the keyboard focus
 # The tool lines are looked for after a mark: SimpleEdit's is in the log
 # from the start already.
 tool_mark=$(qv_log_size)
-timeout 5 xdotool key Tab
+xdotool key Tab
 qv_wait_new_log "$tool_mark" '^Active tool SimpleCreate$' 10 || qv_fail "Tab did not choose SimpleCreate"
 mark_log
 click "$PX" "$TOP_Y"

@@ -40,7 +40,7 @@ read -r vx vy vw vh < <(qv_view_rect "$MAIN")
 [ -n "${vh:-}" ] || qv_fail "no 3D view inside the main window"
 echo "$QV_WM $QV_SCREEN GDK_SCALE=$scale: the view's window at $vx,$vy ${vw}x$vh"
 # Out of the way of the picture: the pointer over the status bar.
-timeout 5 xdotool mousemove $((vx + vw / 2)) $((vy + vh + 10))
+xdotool mousemove $((vx + vw / 2)) $((vy + vh + 10))
 
 # Runs the check until it passes, half a second apart, and once more after
 # `seconds` have passed (a 4K screenshot and its reading take seconds of
@@ -82,20 +82,20 @@ QV_VIEW_X=$vx
 QV_VIEW_Y=$vy
 qv_view_first_click $((vw * 9 / 10)) $((vh / 8))
 mark=$(qv_log_size)
-timeout 5 xdotool key Tab
+xdotool key Tab
 qv_wait_new_log "$mark" '^Active tool SimpleCreate$' 10 || qv_fail "Tab did not choose SimpleCreate"
 px=$((vx + seen_x)) py=$((vy + seen_y))
 near() {
   timeout 30 import -window root -crop "81x81+$((px - 40))+$((py - 40))" +repage -depth 8 "$1" 2>/dev/null
 }
-timeout 5 xdotool mousemove "$px" "$py"
+xdotool mousemove "$px" "$py"
 # The pointer taken in and drawn over (SimpleCreate shows nothing under it
 # before the click): the square around it as it stands.
 sleep 1
 near "$QV_SCRATCH/before.ppm" || qv_fail "screenshot failed"
 mark=$(qv_log_size)
 version=$(qv_file_version "$backup")
-timeout 5 xdotool click 1
+xdotool click 1
 qv_view_took "$mark" lmouseup
 qv_wait_backup "$mark" "$backup" "$version" 20 || qv_fail "no backup after the click"
 count=$(vertices) || qv_fail "the backup cannot be read"

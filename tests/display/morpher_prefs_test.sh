@@ -26,7 +26,7 @@ qv_init python3
 qv_start_program "$program" "$mesh"
 MAIN=$QV_WINDOW
 qv_view_origin "$MAIN"
-WIN_W=$(timeout 5 xdotool getwindowgeometry --shell "$MAIN" | sed -n 's/^WIDTH=//p')
+WIN_W=$(xdotool getwindowgeometry --shell "$MAIN" | sed -n 's/^WIDTH=//p')
 
 # ---- 1. six vertices on the bunny's flank, with SimpleCreate ----
 timeout 5 xdotool windowfocus --sync "$MAIN" 2>/dev/null
@@ -97,12 +97,12 @@ qv_wait_window '^Preferences$' 10 || qv_fail "the Preferences window did not ope
 PREFS=$QV_WINDOW
 sleep 0.5
 qv_screenshot "$PREFS" "$out/preferences.png" || qv_fail "screenshot failed"
-eval "$(timeout 5 xdotool getwindowgeometry --shell "$PREFS")"
+eval "$(xdotool getwindowgeometry --shell "$PREFS")"
 # "Done": the first of the three buttons (84 wide, 8 apart) at the bottom
 # right, 10 from the edges.
-timeout 5 xdotool mousemove $((X + WIDTH - 10 - 3 * 84 - 2 * 8 + 42)) $((Y + HEIGHT - 10 - 11))
+xdotool mousemove $((X + WIDTH - 10 - 3 * 84 - 2 * 8 + 42)) $((Y + HEIGHT - 10 - 11))
 sleep 0.2
-timeout 5 xdotool click 1
+xdotool click 1
 qv_wait_new_log "$mark" '^Extension frame interface event: opt_done$' 10 ||
   qv_fail "the click did not reach \"Done\""
 rewritten() { [ "$(qv_file_version "$cfg")" != "$version" ]; }

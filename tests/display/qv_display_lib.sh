@@ -3,6 +3,11 @@
 # Each run of the program gets a fresh home and data folder in a scratch
 # folder. Every wait is bounded and returns non-zero when its time is up or
 # the program has ended: the caller checks it, usually with "|| qv_fail".
+# A read of the X server or an input sent to it (xprop, xwininfo, xdotool's
+# reads, moves, clicks and keys) answers at once and runs without a time
+# limit of its own (a server that stops answering ends the test at CTest's
+# limit); one that waits on another client (xdotool's --sync, a screenshot,
+# wmctrl) runs under timeout.
 # On every way out (the end of the script, a failure, an interrupt) a program
 # still running gets SIGTERM, then SIGKILL if it has not ended within five
 # seconds, then the clean-up hooks run (qv_at_exit: a stand-in server, say),
@@ -200,7 +205,7 @@ qv_frame_extents() {
 # 1 where the running window manager reports the frames it gives
 # (_NET_FRAME_EXTENTS among what it supports), else 0.
 qv_wm_tells_frames() {
-  if timeout 5 xprop -root _NET_SUPPORTED 2>/dev/null | grep -q '_NET_FRAME_EXTENTS'; then
+  if xprop -root _NET_SUPPORTED 2>/dev/null | grep -q '_NET_FRAME_EXTENTS'; then
     echo 1
   else
     echo 0
@@ -253,7 +258,7 @@ qv_frames_settled() {
 # The 3D view of the main window, "x y width height" on the screen: the
 # largest window inside it. Needs xwininfo (qv_init xwininfo).
 qv_view_rect() {
-  timeout 5 xwininfo -tree -id "$1" |
+  xwininfo -tree -id "$1" |
     sed -n 's/.* \([0-9]*\)x\([0-9]*\)+-*[0-9]*+-*[0-9]* *+\(-*[0-9]*\)+\(-*[0-9]*\)$/\3 \4 \1 \2/p' |
     awk '{a = $3 * $4; if (a > best) {best = a; line = $0}} END {print line}'
 }
@@ -279,7 +284,7 @@ qv_skin_buttons() {
 # the screen.
 qv_work_area() {
   local area screen_w screen_h
-  area=$(timeout 5 xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/.*= *//p' | cut -d, -f1-4 | tr -d ' ')
+  area=$(xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/.*= *//p' | cut -d, -f1-4 | tr -d ' ')
   if [ -n "$area" ]; then
     tr , ' ' <<<"$area"
   else
@@ -551,13 +556,16 @@ qv_start() {
 # area) for each top-level window. Non-zero when none comes within 10 s or
 # the program has ended.
 qv_state() {
-  local before now tick
+  local before="" now key tick
   qv_running || return 1
-  before=$(awk -F'\t' '$1 == "serial" { print $2; exit }' "$QV_STATE_REPORT" 2>/dev/null)
+  # The report's first line is its serial; the report is replaced as a
+  # whole, never read half written.
+  [ -f "$QV_STATE_REPORT" ] && read -r key before <"$QV_STATE_REPORT"
   kill -USR1 "$QV_PID" 2>/dev/null || return 1
   for ((tick = 0; tick < 100; ++tick)); do
-    now=$(awk -F'\t' '$1 == "serial" { print $2; exit }' "$QV_STATE_REPORT" 2>/dev/null)
-    if [ -n "$now" ] && ((now > ${before:-0})); then
+    now=""
+    [ -f "$QV_STATE_REPORT" ] && read -r key now <"$QV_STATE_REPORT"
+    if [ "${key:-}" = serial ] && [[ $now =~ ^[0-9]+$ ]] && ((now > ${before:-0})); then
       cat "$QV_STATE_REPORT"
       return 0
     fi
@@ -663,7 +671,7 @@ qv_write_grid_scene() {
 }
 
 # Keys through XTEST, the modifiers held by the test let go meanwhile.
-qv_keys() { timeout 5 xdotool key --clearmodifiers "$@"; }
+qv_keys() { xdotool key --clearmodifiers "$@"; }
 
 # The number of pixels in which two pictures differ.
 qv_differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
@@ -672,7 +680,7 @@ qv_differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1;
 # (1200, 400) unless told: over the 3D view of the main frame.
 qv_focus_at() {
   timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null
-  timeout 5 xdotool mousemove "${2:-1200}" "${3:-400}"
+  xdotool mousemove "${2:-1200}" "${3:-400}"
   sleep 0.3
 }
 
@@ -745,7 +753,7 @@ qv_until() {
 # up as more than one window (a 1 x 1 one may show first): once one has
 # shown, those that come with it have a moment to show too, and the largest
 # of them is the one that came up.
-qv_visible_windows() { timeout 5 xdotool search --onlyvisible --name '.*' 2>/dev/null | sort; }
+qv_visible_windows() { "$QV_X11_WINDOWS" --visible 2>/dev/null; }
 qv_wait_new_window() {
   local before=$1 seconds=$2 tick ids
   QV_NEW_WINDOW=""
@@ -754,11 +762,9 @@ qv_wait_new_window() {
     if [ -n "$ids" ]; then
       sleep 0.3
       ids=$ids$'\n'$(comm -13 <(echo "$before") <(qv_visible_windows))
-      QV_NEW_WINDOW=$(for id in $ids; do
-        timeout 5 xwininfo -id "$id" 2>/dev/null |
-          awk -v id="$id" '/^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {if (w) print w * h, id}'
-      done | sort -s -k1,1nr | head -n 1 | cut -d' ' -f2)
-      [ -n "$QV_NEW_WINDOW" ] || QV_NEW_WINDOW=$(head -n 1 <<<"$ids")
+      # shellcheck disable=SC2086 # one id a word
+      QV_NEW_WINDOW=$("$QV_X11_WINDOWS" --largest $ids 2>/dev/null)
+      [ -n "$QV_NEW_WINDOW" ] || read -r QV_NEW_WINDOW <<<"$ids"
       return 0
     fi
     qv_running || return 1
@@ -785,11 +791,11 @@ qv_wait_window_gone() {
 # machine, and a later line is looked for after it.
 qv_view_origin() {
   local X Y WIDTH HEIGHT SCREEN WINDOW
-  eval "$(timeout 5 xdotool getwindowgeometry --shell "$1")"
+  eval "$(xdotool getwindowgeometry --shell "$1")"
   QV_VIEW_X=$X
   QV_VIEW_Y=$Y
 }
-qv_view_at() { timeout 5 xdotool mousemove $((QV_VIEW_X + $1)) $((QV_VIEW_Y + $2)); sleep 0.15; }
+qv_view_at() { xdotool mousemove $((QV_VIEW_X + $1)) $((QV_VIEW_Y + $2)); sleep 0.15; }
 # Waits at most 10 s for the tool's line of a press or release (what: l, m
 # or r, then "mousedown" or "mouseup") logged after the mark.
 qv_view_took() {
@@ -799,7 +805,7 @@ qv_view_click() {
   local mark button=${3:-1}
   mark=$(qv_log_size)
   qv_view_at "$1" "$2"
-  timeout 5 xdotool click "$button"
+  xdotool click "$button"
   qv_view_took "$mark" "$(echo "$button" | tr 123 lmr)mouseup"
 }
 # Clicks the view at (x, y), somewhere a click changes nothing, until the
@@ -811,7 +817,7 @@ qv_view_first_click() {
   for ((tries = 0; tries < 30; ++tries)); do
     mark=$(qv_log_size)
     qv_view_at "$1" "$2"
-    timeout 5 xdotool click 1
+    xdotool click 1
     qv_wait_new_log "$mark" ': lmouseup$' 2 && return 0
   done
   qv_fail "the view took no click within a minute"
@@ -832,7 +838,7 @@ qv_move_and_see() {
       [ "$(qv_differing_pixels "$QV_SCRATCH/near_before.png" "$QV_SCRATCH/near_now.png")" != 0 ]
   }
   _qv_near "$QV_SCRATCH/near_before.png"
-  timeout 5 xdotool mousemove "$x" "$y"
+  xdotool mousemove "$x" "$y"
   qv_until "$seconds" _qv_near_changed
 }
 
@@ -842,7 +848,7 @@ qv_move_and_see() {
 qv_centred() {
   local X Y WIDTH HEIGHT SCREEN WINDOW screen_w screen_h
   read -r screen_w screen_h < <(timeout 5 xdotool getdisplaygeometry)
-  eval "$(timeout 5 xdotool getwindowgeometry --shell "$1" 2>/dev/null)" || return 1
+  eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)" || return 1
   local dx=$((X + WIDTH / 2 - screen_w / 2)) dy=$((Y + HEIGHT / 2 - screen_h / 2))
   ((dx * dx + dy * dy <= 400))
 }
@@ -859,7 +865,7 @@ qv_screenshot() {
 # standing at its foot; the last picture is left in `file`.
 qv_scroll_to_foot() {
   local window=$1 x=$2 y=$3 file=$4 round previous="$QV_SCRATCH/foot_before.png"
-  timeout 5 xdotool mousemove "$x" "$y"
+  xdotool mousemove "$x" "$y"
   for ((round = 1; round <= 10; ++round)); do
     timeout 20 xdotool click --repeat 150 --delay 5 5
     sleep 0.5
@@ -947,7 +953,7 @@ qv_wait_dialog() {
 qv_answer() {
   local window=$1 key=$2 seconds=${3:-5} tick
   timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
-  timeout 5 xdotool key "$key" || return 1
+  xdotool key "$key" || return 1
   for ((tick = 0; tick < seconds * 4; ++tick)); do
     "$QV_X11_WINDOWS" --viewable "$window" || return 0
     sleep 0.25
@@ -961,11 +967,11 @@ qv_answer() {
 qv_menu_bar() {
   local before menu
   before=$(qv_visible_windows)
-  timeout 5 xdotool key --clearmodifiers "$1" || return 1
+  xdotool key --clearmodifiers "$1" || return 1
   qv_wait_new_window "$before" 10 || return 1
   menu=$QV_NEW_WINDOW
   shift
-  timeout 5 xdotool key --clearmodifiers "$@" || return 1
+  xdotool key --clearmodifiers "$@" || return 1
   qv_wait_window_gone "$menu" 10
 }
 

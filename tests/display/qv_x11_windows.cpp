@@ -50,6 +50,12 @@
 //     _NET_SUPPORTING_WM_CHECK on the root), else 1.
 //   qv_x11_windows --viewable ID
 //     exit status 0 where the window exists and is viewable, else 1.
+//   qv_x11_windows --visible
+//     every viewable window of the screen, one id a line, sorted as text
+//     (for comm), as xdotool's search --onlyvisible would list them.
+//   qv_x11_windows --largest ID...
+//     of the windows named, the viewable one of largest area (the first of
+//     equals); nothing when none is.
 //   qv_x11_windows --dialogs PID
 //     the process's viewable windows among the root's children whose type
 //     (_NET_WM_WINDOW_TYPE) is a dialog, "id name" a line.
@@ -60,6 +66,7 @@
 #include <regex.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -216,6 +223,15 @@ void Find(Window window, int depth, long pid, const regex_t& pattern, int minWid
   }
 }
 
+void Viewable(Window window, int depth, std::vector<std::string>& ids) {
+  for (Window child : Children(window)) {
+    XWindowAttributes attrs;
+    if (XGetWindowAttributes(g_display, child, &attrs) && attrs.map_state == IsViewable)
+      ids.push_back(std::to_string(child));
+    if (depth < 8) Viewable(child, depth + 1, ids);
+  }
+}
+
 int Query(int argc, char** argv) {
   const Window root = DefaultRootWindow(g_display);
   const std::string mode = argv[1];
@@ -265,6 +281,27 @@ int Query(int argc, char** argv) {
         Property(child, XA_WM_NAME, nullptr, &name);
       std::printf("%lu %s\n", child, name.c_str());
     }
+    return 0;
+  }
+  if (mode == "--visible" && argc == 2) {
+    std::vector<std::string> ids;
+    Viewable(root, 0, ids);
+    std::sort(ids.begin(), ids.end());
+    for (const std::string& id : ids) std::printf("%s\n", id.c_str());
+    return 0;
+  }
+  if (mode == "--largest" && argc >= 2) {
+    long best = -1;
+    Window chosen = 0;
+    for (int i = 2; i < argc; ++i) {
+      const Window window = std::strtoul(argv[i], nullptr, 0);
+      XWindowAttributes attrs;
+      if (!XGetWindowAttributes(g_display, window, &attrs) || attrs.map_state != IsViewable)
+        continue;
+      const long area = static_cast<long>(attrs.width) * attrs.height;
+      if (area > best) best = area, chosen = window;
+    }
+    if (best >= 0) std::printf("%lu\n", chosen);
     return 0;
   }
   if (mode == "--active" && argc == 2) {

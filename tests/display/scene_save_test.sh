@@ -38,7 +38,7 @@ sed -i 's|^    </edges>$|        <edge group="0" v1="2" v2="70" />\n&|' "$scene"
 grep -q 'v2="70"' "$scene" || qv_fail "no bad edge in the test scene"
 cp "$scene" "$QV_SCRATCH/original.qvs"
 
-title() { timeout 5 xdotool getwindowname "$MAIN" 2>/dev/null; }
+title() { xdotool getwindowname "$MAIN" 2>/dev/null; }
 title_is() { [ "$(title)" = "$1" ]; }
 partly="Qorvane 2.00 Linux  - $scene (partly loaded)"
 

@@ -65,7 +65,7 @@ started() {
   qv_wait_log '^Checking for updates' 60 || qv_fail "start-up did not finish within 60 s"
   sleep 1
 }
-title() { timeout 5 xdotool getwindowname "$MAIN" 2>/dev/null; }
+title() { xdotool getwindowname "$MAIN" 2>/dev/null; }
 title_is() { [ "$(title)" = "$1" ]; }
 # The main window gets the keyboard, and the pointer rests over the view.
 focus_view() { qv_focus_at "$MAIN"; }
@@ -85,11 +85,11 @@ menu() {
 # root's children from the top of the stack down.
 above() {
   local order
-  order=$(timeout 5 xwininfo -root -children 2>/dev/null | awk '{ print $1 }' | grep -n -i -x -E "$(printf '0x%x|0x%x' "$1" "$2")" | cut -d: -f2)
+  order=$(xwininfo -root -children 2>/dev/null | awk '{ print $1 }' | grep -n -i -x -E "$(printf '0x%x|0x%x' "$1" "$2")" | cut -d: -f2)
   [ "$(printf '%s\n' "$order" | head -n 1)" = "$(printf '0x%x' "$1")" ] &&
     [ "$(printf '%s\n' "$order" | wc -l)" -eq 2 ]
 }
-window_named() { timeout 5 xdotool search --all --onlyvisible --pid "$QV_PID" --name "^$1\$" 2>/dev/null | head -n 1; }
+window_named() { xdotool search --all --onlyvisible --pid "$QV_PID" --name "^$1\$" 2>/dev/null | head -n 1; }
 # The status bar: the bottom 30 rows of the main window's picture.
 status_bar() {
   qv_screenshot "$MAIN" "$QV_SCRATCH/window.png" || return 1
@@ -152,7 +152,7 @@ undone() {
 qv_until 10 undone
 # A click off the box gives the view the keyboard, and a key in the view
 # rewrites the status bar from the records.
-timeout 5 xdotool click 1
+xdotool click 1
 sleep 0.5
 qv_keys shift
 sleep 1
@@ -202,9 +202,9 @@ qv_answer "$QV_WINDOW" Escape || qv_fail "the reference chooser did not close on
 started
 # The keyboard is not handed to the main window here: after the dialogs a
 # click in the view is all it takes.
-timeout 5 xdotool mousemove 1200 400
+xdotool mousemove 1200 400
 sleep 0.3
-timeout 5 xdotool click 1
+xdotool click 1
 sleep 0.5
 for pair in "ctrl+o:load_scene:Load Scene" "ctrl+shift+o:load_ref:Load Highres Reference Mesh"; do
   IFS=: read -r key command caption <<<"$pair"

@@ -39,7 +39,7 @@ grep -q '^Shortcut set for sel$' "$QV_LOG" || qv_fail "the binding for \"sel\" w
 timeout 5 xdotool windowfocus --sync "$QV_WINDOW" 2>/dev/null
 # The pointer away from the patch, wherever the previous test left it: a
 # vertex under it would wear the hover colour.
-timeout 5 xdotool mousemove 400 300
+xdotool mousemove 400 300
 
 # The vertex dots: clusters of at least 8 pixels of exactly the vertex
 # colour, as "x y" in screen pixels, top row first.
@@ -91,15 +91,15 @@ echo "top row: ($ax,$ay) ($bx,$by) ($cx,$cy)"
 # screen.
 drag() {
   local x0=$1 y0=$2 x1=$3 y1=$4 shot=${5:-} mark
-  timeout 5 xdotool mousemove "$x0" "$y0"
+  xdotool mousemove "$x0" "$y0"
   sleep 0.3
   mark=$(qv_log_size)
-  timeout 5 xdotool mousedown 1
+  xdotool mousedown 1
   qv_wait_new_log "$mark" ': lmousedown$' 10 || qv_fail "the view did not take in the press"
   qv_move_and_see $(((x0 + x1) / 2)) $(((y0 + y1) / 2)) || echo "note: no marquee on screen"
   qv_move_and_see "$x1" "$y1" || echo "note: the marquee did not follow"
   [ -n "$shot" ] && { qv_screenshot root "$shot" || qv_fail "screenshot failed"; }
-  timeout 5 xdotool mouseup 1
+  xdotool mouseup 1
   qv_wait_new_log "$mark" ': lmouseup$' 10 || qv_fail "the view did not take in the release"
 }
 # Runs "sel" and prints the elements it lists ("vert N", "edge N", "face N").
@@ -127,9 +127,9 @@ echo "after the drag: $first"
 qv_screenshot root "$out/two_vertices.png" || qv_fail "screenshot failed"
 
 # ---- 2. Shift+Ctrl around the third vertex of the row adds it ----
-timeout 5 xdotool keydown shift keydown ctrl
+xdotool keydown shift keydown ctrl
 drag $((cx + 25)) $((cy - 25)) $((cx - 20)) $((cy + 20))
-timeout 5 xdotool keyup ctrl keyup shift
+xdotool keyup ctrl keyup shift
 second=$(listing)
 echo "after the Shift+Ctrl drag: $second"
 [ "$(count vert "$second")" -eq 3 ] || qv_fail "the Shift+Ctrl drag did not add a third vertex: $second"
@@ -139,20 +139,20 @@ for v in $(grep -o 'vert [0-9]*' <<<"$first" | cut -d' ' -f2); do
 done
 
 # ---- 3. soft selection: on, and its radius dragged wider ----
-timeout 5 xdotool mousemove 400 300
+xdotool mousemove 400 300
 sleep 0.3
 # Both lines are looked for after a mark: start-up logs "softsize=200".
 mark=$(qv_log_size)
 qv_keys s
 qv_wait_new_log "$mark" '^soft=1$' 10 || qv_fail "the key S did not turn \"soft\" on"
 mark=$(qv_log_size)
-timeout 5 xdotool keydown d
+xdotool keydown d
 sleep 0.3
 for step in 1 2 3 4 5 6 7 8; do
-  timeout 5 xdotool mousemove $((400 + step * 100)) 300
+  xdotool mousemove $((400 + step * 100)) 300
   sleep 0.1
 done
-timeout 5 xdotool keyup d
+xdotool keyup d
 qv_wait_new_log "$mark" '^softsize=[0-9]+$' 10 || qv_fail "the radius drag did not set \"softsize\""
 grep -E '^softsize=' "$QV_LOG" | tail -1
 soft_shot="$out/soft_colours.png"

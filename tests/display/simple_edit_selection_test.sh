@@ -41,18 +41,18 @@ EOF
 click() {  # x y [modifier]
   local mark
   mark=$(qv_log_size)
-  timeout 5 xdotool mousemove "$1" "$2" && sleep 0.3 || return 1
+  xdotool mousemove "$1" "$2" && sleep 0.3 || return 1
   if [ -n "${3:-}" ]; then
-    timeout 5 xdotool keydown "$3" && timeout 5 xdotool click 1 && timeout 5 xdotool keyup "$3"
+    xdotool keydown "$3" && xdotool click 1 && xdotool keyup "$3"
   else
-    timeout 5 xdotool click 1
+    xdotool click 1
   fi || return 1
   qv_wait_new_log "$mark" ': lmouseup$' 10
 }
 right_click() {
   local mark
   mark=$(qv_log_size)
-  timeout 5 xdotool mousemove "$1" "$2" && sleep 0.3 && timeout 5 xdotool click 3 &&
+  xdotool mousemove "$1" "$2" && sleep 0.3 && xdotool click 3 &&
     qv_wait_new_log "$mark" ': rmouseup$' 10
 }
 # The commonest colour of the 7 x 7 pixels around a point of the last
@@ -81,15 +81,15 @@ qv_wait_log '^Ready$' 60 || qv_fail "the reference was not loaded within 60 s"
 qv_wait_log '^3D view painted$' 30 || qv_fail "the 3D view was not painted within 30 s"
 qv_wait_log '^Active tool SimpleEdit$' 10 || qv_fail "SimpleEdit is not active after start-up"
 sleep 1
-eval "$(timeout 5 xdotool getwindowgeometry --shell "$QV_WINDOW")"
+eval "$(xdotool getwindowgeometry --shell "$QV_WINDOW")"
 # The patch's corners A B C D (clockwise from the top left) around a point
 # a little right of and below the middle of the window, where the square
 # lies; zoomed in so that the snap distance spans a few pixels.
 cx=$((X + WIDTH / 2 + 20)) cy=$((Y + HEIGHT / 2 + 20)) h=60
 ax=$((cx - h)) ay=$((cy - h)) bx=$((cx + h)) by=$((cy - h))
 cxx=$((cx + h)) cyy=$((cy + h)) dx=$((cx - h)) dy=$((cy + h))
-timeout 5 xdotool mousemove "$cx" "$cy"
-for ((i = 0; i < 12; ++i)); do timeout 5 xdotool click 4; sleep 0.15; done
+xdotool mousemove "$cx" "$cy"
+for ((i = 0; i < 12; ++i)); do xdotool click 4; sleep 0.15; done
 sleep 1
 
 # 1. The patch, made with SimpleCreate.
@@ -114,7 +114,7 @@ patch_backed_up() {
 qv_until 10 patch_backed_up || qv_fail "no backup of the closed patch"
 # The transform gizmo would stand over B once two vertices are selected:
 # "transform" off (its key, T) keeps the markers in sight.
-timeout 5 xdotool key t
+xdotool key t
 sleep 0.3
 
 # 2. Click A, Shift click B: a pixel outward of each corner, where the
@@ -124,7 +124,7 @@ click $((bx + 2)) $((by - 2)) shift || qv_fail "click failed"
 # Away from the patch, so that no marker wears the hover highlight. The
 # screen is looked at again until it shows the outcome (the view paints
 # after it has taken the events in), at most 10 s.
-timeout 5 xdotool mousemove $((cx - 3 * h)) $((cy + 2 * h))
+xdotool mousemove $((cx - 3 * h)) $((cy + 2 * h))
 shot="$out/two_selected.png"
 two_selected() {
   qv_screenshot root "$shot" || qv_fail "screenshot failed"
@@ -143,14 +143,14 @@ click $((cxx + 2)) $((cyy + 2)) || qv_fail "click failed"
 # The press that starts the drag comes later than the double-click time
 # (400 ms in GTK), or the toolkit takes it for a double click on C.
 sleep 0.8
-timeout 5 xdotool mousedown 1
+xdotool mousedown 1
 for ((s = 5; s <= 40; s += 5)); do
-  timeout 5 xdotool mousemove $((cxx + 2 + s)) $((cyy + 2 + s / 2))
+  xdotool mousemove $((cxx + 2 + s)) $((cyy + 2 + s / 2))
   sleep 0.1
 done
-timeout 5 xdotool mouseup 1
+xdotool mouseup 1
 wait_new_backup "$QV_SCRATCH/before.bak" || qv_fail "no backup after the drag"
-timeout 5 xdotool mousemove $((cx - 3 * h)) $((cy + 2 * h))
+xdotool mousemove $((cx - 3 * h)) $((cy + 2 * h))
 shot="$out/dragged.png"
 a_unselected() {
   qv_screenshot root "$shot" || qv_fail "screenshot failed"
@@ -174,9 +174,9 @@ EOF
 
 # 4. Ctrl + double click near the middle of A-B: the ring.
 mark=$(qv_log_size)
-timeout 5 xdotool mousemove $(((ax + bx) / 2)) "$ay"
+xdotool mousemove $(((ax + bx) / 2)) "$ay"
 sleep 0.3
-timeout 5 xdotool keydown ctrl && timeout 5 xdotool click --repeat 2 --delay 80 1 && timeout 5 xdotool keyup ctrl
+xdotool keydown ctrl && xdotool click --repeat 2 --delay 80 1 && xdotool keyup ctrl
 qv_wait_new_log "$mark" '^select_ring$' 10 || qv_fail "Ctrl + double click on an edge's middle did not run select_ring"
 sleep 0.5
 qv_screenshot root "$out/ring.png" || qv_fail "screenshot failed"

@@ -37,7 +37,7 @@ wait_new_log() {
 start() {
   qv_start_program "$program"
   sleep 1
-  eval "$(timeout 5 xdotool getwindowgeometry --shell "$QV_WINDOW")"
+  eval "$(xdotool getwindowgeometry --shell "$QV_WINDOW")"
   WIN_X=$X
   WIN_Y=$Y
   WIN_W=$WIDTH
@@ -88,15 +88,15 @@ checked_at() {
 }
 background_at() { [ "$(pixel $(($1 + 3)) $((TOP + $2 + 16)))" = "$BACKGROUND" ]; }
 # The pointer to client (x, y).
-point() { timeout 5 xdotool mousemove $((WIN_X + $1)) $((WIN_Y + TOP + $2)); sleep 0.2; }
+point() { xdotool mousemove $((WIN_X + $1)) $((WIN_Y + TOP + $2)); sleep 0.2; }
 # Ctrl+right-click: its menu comes up; the keys then choose from it.
 ctrl_right_click() {
   local before
   point "$1" "$2"
   before=$(qv_visible_windows)
-  timeout 5 xdotool keydown Control_L
-  timeout 5 xdotool click 3
-  timeout 5 xdotool keyup Control_L
+  xdotool keydown Control_L
+  xdotool click 3
+  xdotool keyup Control_L
   qv_wait_new_window "$before" 10 || qv_fail "Ctrl+right-click at ($1, $2) opened no menu"
 }
 # Keys typed into the menu just opened; waits until it has closed.
@@ -132,13 +132,13 @@ checked_at $((WIN_W / 2 - 36)) 6 && qv_fail "the \"cull\" button shows a check i
 # ---- 2. a plain button runs its command ----
 mark=$(log_size)
 point 22 66
-timeout 5 xdotool click 1
+xdotool click 1
 wait_new_log "$mark" '^sel_none$' 10 || qv_fail "a click on \"sel_none\" did not run it"
 
 # ---- 3. a check button flips ----
 mark=$(log_size)
 point $((grid_x + 16)) 22
-timeout 5 xdotool click 1
+xdotool click 1
 wait_new_log "$mark" '^show_grid$' 10 || qv_fail "a click on \"show_grid\" did not run it"
 point 300 600  # off the button: its normal image
 expect grid_clicked not checked_at $grid_x 6 ||
@@ -148,7 +148,7 @@ key_at $grid_x 6 || qv_fail "the \"show_grid\" button is gone"
 # ---- 4. a button for the last command ----
 mark=$(log_size)
 point 800 600
-timeout 5 xdotool click 1
+xdotool click 1
 qv_keys ctrl+a
 wait_new_log "$mark" '^select_allverts$' 10 || qv_fail "Ctrl+A did not run \"select_allverts\""
 ctrl_right_click 300 6
@@ -158,9 +158,9 @@ expect last_command key_at 300 6 || qv_fail "\"Button last command\" made no but
 # ---- 5. a Ctrl drag, then "Stick right" ----
 mark=$(log_size)
 point 22 66
-timeout 5 xdotool keydown Control_L
+xdotool keydown Control_L
 sleep 0.2
-timeout 5 xdotool mousedown 1
+xdotool mousedown 1
 # Each motion is sent once the button has followed the last one on screen:
 # motions queued while the program is busy may reach it merged, and the
 # release must come after the last.
@@ -168,9 +168,9 @@ for x in 100 400 800 1200 1522; do
   qv_move_and_see $((WIN_X + x)) $((WIN_Y + TOP + 66)) ||
     echo "note: the button did not follow the pointer to x = $x"
 done
-timeout 5 xdotool mouseup 1
+xdotool mouseup 1
 sleep 0.2
-timeout 5 xdotool keyup Control_L
+xdotool keyup Control_L
 sleep 0.3
 wait_new_log "$mark" '^sel_none$' 2 && qv_fail "a Ctrl drag ran the button's command"
 # On the grid of 2: 6 + (1522 - 22) = 1506.
@@ -181,7 +181,7 @@ menu_keys Down Down Down Return  # "Stick right"
 # "Hide" on "invert_selectv", the last entry.
 ctrl_right_click 22 $((338 + 16))
 menu_keys Up Return
-timeout 5 xdotool windowsize "$QV_WINDOW" 1300 1000
+xdotool windowsize "$QV_WINDOW" 1300 1000
 expect narrower key_at $((1300 - 94)) 50 || qv_fail "the button stuck right did not keep its distance from the right edge"
 background_at 6 338 || qv_fail "the hidden button is still shown"
 

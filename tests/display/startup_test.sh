@@ -27,7 +27,7 @@ else
 fi
 
 qv_wait_main_window 60 || qv_fail "no main window within 60 s"
-echo "main window: $QV_WINDOW ($(timeout 5 xdotool getwindowname "$QV_WINDOW"))"
+echo "main window: $QV_WINDOW ($(xdotool getwindowname "$QV_WINDOW"))"
 
 # A mesh named on the command line is loaded before the first paint.
 if [ -n "$reference" ]; then
@@ -46,9 +46,9 @@ echo "screenshot: $shot"
 # first tool's options beside it).
 rects=()
 for title in 'Log Window' 'QV' 'Tool Options'; do
-  id=$(timeout 5 xdotool search --all --onlyvisible --pid "$QV_PID" --name "^$title\$" 2>/dev/null | head -n 1)
+  id=$(xdotool search --all --onlyvisible --pid "$QV_PID" --name "^$title\$" 2>/dev/null | head -n 1)
   [ -n "$id" ] || qv_fail "no window '$title' at start-up"
-  eval "$(timeout 5 xdotool getwindowgeometry --shell "$id")"
+  eval "$(xdotool getwindowgeometry --shell "$id")"
   rects+=("$title:$X:$Y:$WIDTH:$HEIGHT")
 done
 for ((i = 0; i < ${#rects[@]}; ++i)); do

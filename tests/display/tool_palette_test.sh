@@ -36,10 +36,10 @@ wait_new_log() {
 }
 # The window of the program with exactly this title.
 window_named() {
-  timeout 5 xdotool search --all --onlyvisible --pid "$QV_PID" --name "^$1\$" 2>/dev/null | head -1
+  xdotool search --all --onlyvisible --pid "$QV_PID" --name "^$1\$" 2>/dev/null | head -1
 }
 click_at() {
-  timeout 5 xdotool mousemove "$1" "$2" && sleep 0.3 && timeout 5 xdotool click 1
+  xdotool mousemove "$1" "$2" && sleep 0.3 && xdotool click 1
 }
 
 qv_start "$program" "$bunny"
@@ -73,14 +73,14 @@ qv_until 10 floating_shown
 # Without a window manager nothing keeps the floating windows over the main
 # frame: bring them up as a window manager would.
 raise_floating() {
-  timeout 5 xdotool windowraise "$PALETTE" 2>/dev/null
-  timeout 5 xdotool windowraise "$OPTIONS" 2>/dev/null
+  xdotool windowraise "$PALETTE" 2>/dev/null
+  xdotool windowraise "$OPTIONS" 2>/dev/null
   sleep 0.3
 }
 raise_floating
 # Its size comes once its buttons have been laid out.
 palette_laid_out() {
-  eval "$(timeout 5 xdotool getwindowgeometry --shell "$PALETTE")"
+  eval "$(xdotool getwindowgeometry --shell "$PALETTE")"
   PAL_X=$X PAL_Y=$Y PAL_H=$HEIGHT PAL_W=$WIDTH
   [ "$PAL_W" -ge 38 ] && [ "$PAL_H" -ge $((7 * 38)) ]
 }
@@ -92,7 +92,7 @@ timeout 5 xdotool windowactivate --sync "$MAIN" 2>/dev/null || timeout 5 xdotool
 sleep 0.5
 for tool in "${TOOLS[@]:1}" SimpleEdit; do
   mark=$(log_size)
-  timeout 5 xdotool key --clearmodifiers Tab
+  xdotool key --clearmodifiers Tab
   wait_new_log "$mark" "^Active tool $tool\$" 10 || qv_fail "Tab did not make $tool active"
   wait_new_log "$mark" '^Enter tool\.\.\.$' 5 || qv_fail "$tool was not entered"
   [ "$tool" = Brush ] && raise_floating && qv_screenshot root "$out/brush.png"
@@ -116,7 +116,7 @@ wait_new_log "$mark" '^Active tool SimpleEdit$' 10 || qv_fail "the first button 
 wait_new_log "$mark" '^Enter tool\.\.\.$' 10 || qv_fail "SimpleEdit was not entered"
 OPTIONS=$(window_named "Tool Options")
 raise_floating
-eval "$(timeout 5 xdotool getwindowgeometry --shell "$OPTIONS")"
+eval "$(xdotool getwindowgeometry --shell "$OPTIONS")"
 # The first check box ("selverts") sits just under the "Select" heading.
 mark=$(log_size)
 click_at $((X + 12)) $((Y + 32)) || qv_fail "click failed"

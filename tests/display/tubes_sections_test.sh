@@ -86,21 +86,21 @@ focus_main() {
 drag() {
   local x0=$1 x1=$2 y=$3 x step=20
   [ "$x1" -lt "$x0" ] && step=-20
-  timeout 5 xdotool mousemove "$x0" "$y" && sleep 0.2
-  timeout 5 xdotool mousedown 1 && sleep 0.2
+  xdotool mousemove "$x0" "$y" && sleep 0.2
+  xdotool mousedown 1 && sleep 0.2
   for ((x = x0; (step > 0 && x < x1) || (step < 0 && x > x1); x += step)); do
-    timeout 5 xdotool mousemove "$x" "$y"
+    xdotool mousemove "$x" "$y"
     sleep 0.03
   done
-  timeout 5 xdotool mousemove "$x1" "$y" && sleep 0.2
-  timeout 5 xdotool mouseup 1 && sleep 0.3
+  xdotool mousemove "$x1" "$y" && sleep 0.2
+  xdotool mouseup 1 && sleep 0.3
 }
 tab_to() {
   local tool=$1 tick mark
   for ((tick = 0; tick < 7; ++tick)); do
     grep -q -x "Active tool $tool" <(tail -n 3 "$QV_LOG") && return 0
     mark=$(qv_log_size)
-    timeout 5 xdotool key --clearmodifiers Tab
+    xdotool key --clearmodifiers Tab
     qv_wait_new_log "$mark" '^Active tool ' 10 || return 1
     tail -c +$((mark + 1)) "$QV_LOG" | grep -q -x "Active tool $tool" && return 0
   done
@@ -125,7 +125,7 @@ qv_wait_new_log "$mark" '^Valid section\.\.\.$' 5 || qv_fail "no valid Tubes sec
 qv_screenshot root "$out/tubes_strokes.png" || qv_fail "screenshot failed"
 mark=$(qv_log_size)
 version=$(qv_file_version "$BACKUP")
-timeout 5 xdotool mousemove 1200 300 click 3
+xdotool mousemove 1200 300 click 3
 counts=$(wait_backup "$mark" "$version" is_tube) || qv_fail "no backup after the tube"
 echo "tube backup: $counts"
 read -r verts edges faces quads <<<"$counts"
@@ -141,7 +141,7 @@ qv_wait_new_log "$mark" '^Created 1 sketchlines' 20 || qv_fail "the drag made no
 qv_screenshot root "$out/draw_section.png" || qv_fail "screenshot failed"
 mark=$(qv_log_size)
 version=$(qv_file_version "$BACKUP")
-timeout 5 xdotool key --clearmodifiers v
+xdotool key --clearmodifiers v
 ring_made() { more_vertices_than $((verts + 3)) "$@"; }
 counts=$(wait_backup "$mark" "$version" ring_made) || qv_fail "no backup after evaluating"
 echo "section backup: $counts"
@@ -151,12 +151,12 @@ qv_screenshot root "$out/draw_evaluated.png" || qv_fail "screenshot failed"
 
 # 3. The tools' shortcut window: Draw's "Evaluate" gets J.
 mark=$(qv_log_size)
-timeout 5 xdotool key --clearmodifiers F10
+xdotool key --clearmodifiers F10
 qv_wait_window '^Tools Keyboard Shortcuts$' 10 || qv_fail "tools_hotkeys opened no window"
 KEYS=$QV_WINDOW
 sleep 0.5
 qv_screenshot root "$out/shortcuts.png" || qv_fail "screenshot failed"
-eval "$(timeout 5 xdotool getwindowgeometry --shell "$KEYS")"
+eval "$(xdotool getwindowgeometry --shell "$KEYS")"
 WX=$X WY=$Y
 # Without a window manager the new window does not get the keyboard by
 # itself: it is given the focus, as a window manager would on a click.
@@ -166,29 +166,29 @@ focus_keys() {
 }
 # The combo box: open its list, step down to Draw, take it.
 focus_keys
-timeout 5 xdotool mousemove $((WX + 100)) $((WY + 16)) click 1
+xdotool mousemove $((WX + 100)) $((WY + 16)) click 1
 sleep 0.8
-timeout 5 xdotool key Down Down Return
+xdotool key Down Down Return
 sleep 0.5
 qv_screenshot root "$out/shortcuts_draw.png" || qv_fail "screenshot failed"
 # The first hotkey of the list, then down to "Evaluate" (the twelfth).
 focus_keys
-timeout 5 xdotool mousemove $((WX + 60)) $((WY + 45)) click 1
+xdotool mousemove $((WX + 60)) $((WY + 45)) click 1
 sleep 0.3
-for ((k = 0; k < 11; ++k)); do timeout 5 xdotool key Down; sleep 0.1; done
+for ((k = 0; k < 11; ++k)); do xdotool key Down; sleep 0.1; done
 sleep 0.3
 qv_screenshot root "$out/shortcuts_evaluate.png" || qv_fail "screenshot failed"
 # The capture box takes J; Assign, then Ok.
 focus_keys
-timeout 5 xdotool mousemove $((WX + 90)) $((WY + 304)) click 1
+xdotool mousemove $((WX + 90)) $((WY + 304)) click 1
 sleep 0.3
-timeout 5 xdotool key j
+xdotool key j
 sleep 0.3
 qv_screenshot root "$out/shortcuts_captured.png" || qv_fail "screenshot failed"
-timeout 5 xdotool mousemove $((WX + 45)) $((WY + 332)) click 1
+xdotool mousemove $((WX + 45)) $((WY + 332)) click 1
 sleep 0.3
 mark=$(qv_log_size)
-timeout 5 xdotool mousemove $((WX + 90)) $((WY + 361)) click 1
+xdotool mousemove $((WX + 90)) $((WY + 361)) click 1
 qv_wait_new_log "$mark" '^Saving [0-9]+ tool hotkeys for Draw$' 10 || qv_fail "Ok saved no hotkeys"
 for tool in SimpleEdit SimpleCreate Draw Bridge Tubes Brush Extrude; do
   qv_wait_new_log "$mark" "^Saving [0-9]+ tool hotkeys for $tool\$" 5 || qv_fail "Ok did not save $tool's hotkeys"
@@ -203,7 +203,7 @@ drag 560 1040 420
 qv_wait_new_log "$mark" '^Created 1 sketchlines' 20 || qv_fail "the second drag made no section stroke"
 mark=$(qv_log_size)
 version=$(qv_file_version "$BACKUP")
-timeout 5 xdotool key --clearmodifiers j
+xdotool key --clearmodifiers j
 second_ring_made() { more_vertices_than "$verts2" "$@"; }
 counts=$(wait_backup "$mark" "$version" second_ring_made) || qv_fail "J did not evaluate"
 echo "after J: $counts"

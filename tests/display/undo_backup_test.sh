@@ -64,7 +64,7 @@ recover_and_save() {
   local what=$1 mark
   qv_start "$program"
   qv_wait_window '^(Confirm crash report|Recover autosave data)$' 60 || qv_fail "$what: no recovery question"
-  [ "$(timeout 5 xdotool getwindowname "$QV_WINDOW")" = "Recover autosave data" ] ||
+  [ "$(xdotool getwindowname "$QV_WINDOW")" = "Recover autosave data" ] ||
     qv_fail "$what: a crash report was offered"
   qv_answer "$QV_WINDOW" Return || qv_fail "$what: the question did not close on Return"
   qv_wait_log "^Loaded $backup\\.\$" 30 || qv_fail "$what: grid.bak was not recovered"
@@ -92,7 +92,7 @@ use_simple_create() {
   qv_view_first_click 1400 300  # off the box: gives the view the keyboard focus
   local mark
   mark=$(qv_log_size)
-  timeout 5 xdotool key Tab
+  xdotool key Tab
   qv_wait_new_log "$mark" '^Active tool SimpleCreate$' 10 || qv_fail "Tab did not choose SimpleCreate"
 }
 

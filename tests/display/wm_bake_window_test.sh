@@ -46,7 +46,7 @@ echo "Generate Maps ${mw}x$mh at $mx,$my; menu bar foot $menu_bottom; Bake label
 # shows the window again and logs its command), not a click on the window.
 before=$(qv_visible_windows)
 mark=$(qv_log_size)
-timeout 5 xdotool mousemove "$bake_x" "$bake_y" click 1
+xdotool mousemove "$bake_x" "$bake_y" click 1
 qv_wait_new_window "$before" 10 || qv_fail "a click on Bake ($bake_x,$bake_y) opened no menu"
 qv_screenshot root "$out/bake_menu_$tag.png" || qv_fail "screenshot failed"
 menu=$QV_NEW_WINDOW
@@ -75,19 +75,19 @@ view_is() { view_shot "$QV_SCRATCH/view_now.png" &&
   [ "$(qv_differing_pixels "$QV_SCRATCH/view_bare.png" "$QV_SCRATCH/view_now.png")" "$1" 0 ]; }
 
 # The first "Filter" drop-down list, "nmfilter", beside its label.
-read -r gx gy _ < <(timeout 5 xwininfo -id "$MAPS" |
+read -r gx gy _ < <(xwininfo -id "$MAPS" |
   awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}')
-timeout 5 xdotool mousemove $((gx + 20)) $((gy + 5))
+xdotool mousemove $((gx + 20)) $((gy + 5))
 sleep 0.5
 view_shot "$QV_SCRATCH/view_bare.png" || qv_fail "screenshot failed"
 mark=$(qv_log_size)
-timeout 5 xdotool mousemove $((gx + 157)) $((gy + 98))
+xdotool mousemove $((gx + 157)) $((gy + 98))
 qv_wait_new_log "$mark" '^Tip: nmfilter$' 5 ||
   qv_fail "no tip on the drop-down list: $(qv_log_since "$mark" | head -n 3)"
 qv_until 5 view_is -ne || qv_fail "the tip of the drop-down list is not shown in the view"
 qv_screenshot root "$out/tip_$tag.png" || qv_fail "screenshot failed"
 # Off the list straight onto the title bar, which the window manager draws.
-timeout 5 xdotool mousemove $((mx + mw / 2)) $((my + (gy - my) / 2))
+xdotool mousemove $((mx + mw / 2)) $((my + (gy - my) / 2))
 qv_until 5 view_is -eq || qv_fail "the tip stayed in the view when the pointer left the list"
 qv_screenshot root "$out/tip_gone_$tag.png" || qv_fail "screenshot failed"
 

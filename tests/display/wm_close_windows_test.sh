@@ -95,7 +95,7 @@ reopened_where_it_was() {
   [ "$RECT" = "$was" ] && return 0
   read -r x y w h <<<"$RECT"
   read -r px py pw ph <<<"$was"
-  IFS=, read -r left right top bottom < <(timeout 5 xprop -id "$WINDOW" _NET_FRAME_EXTENTS |
+  IFS=, read -r left right top bottom < <(xprop -id "$WINDOW" _NET_FRAME_EXTENTS |
     sed -n 's/.*= *//p' | tr -d ' ')
   [ -n "$afresh" ] && ((w == pw && h == ph && x - px <= left + right &&
     px - x <= left + right && y - py <= top + bottom && py - y <= top + bottom)) && return 0
@@ -131,9 +131,9 @@ done
 # Escape in the capture box of a shortcut editor is the key to bind, not
 # a close. The box stands 294 pixels into the window's client area, below
 # the list.
-read -r cx cy < <(timeout 5 xwininfo -id "$WINDOW" |
+read -r cx cy < <(xwininfo -id "$WINDOW" |
   awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}')
-timeout 5 xdotool mousemove $((cx + 60)) $((cy + 304)) click 1
+xdotool mousemove $((cx + 60)) $((cy + 304)) click 1
 sleep 0.3
 qv_keys Escape
 sleep 1

@@ -44,7 +44,7 @@ read -r ax ay aw ah <<<"$QV_AREA"
 
 # ---- the main window ----
 read -r fx fy fw fh < <(qv_frame_rect "$MAIN")
-state=$(timeout 5 xprop -id "$MAIN" _NET_WM_STATE 2>/dev/null)
+state=$(xprop -id "$MAIN" _NET_WM_STATE 2>/dev/null)
 extents=$(qv_frame_extents "$MAIN" | tr ' ' ,)
 echo "$QV_WM $QV_SCREEN: work area $QV_AREA; main window frame $fx,$fy ${fw}x$fh, extents ${extents:-none}; ${state}"
 qv_screenshot root "$out/start_$tag.png" || qv_fail "screenshot failed"
@@ -134,7 +134,7 @@ done
 activate_main() {
   timeout 5 xdotool windowactivate --sync "$MAIN" 2>/dev/null
   qv_focus_at "$MAIN" $((vx + vw / 2)) $((vy + vh / 2))
-  timeout 5 xdotool click 1
+  xdotool click 1
   sleep 0.3
 }
 

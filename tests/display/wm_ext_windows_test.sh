@@ -110,7 +110,7 @@ qv_screenshot root "$out/ext_windows_$tag.png" || qv_fail "screenshot failed"
 
 # ---- a click on "Help" reaches the menu bar, with all of them open ----
 before=$(qv_visible_windows)
-timeout 5 xdotool mousemove "$help_x" "$help_y" click 1
+xdotool mousemove "$help_x" "$help_y" click 1
 qv_wait_new_window "$before" 10 || qv_fail "a click on Help ($help_x,$help_y) opened no menu"
 menu=$QV_NEW_WINDOW
 # The help menu drops from its label: its left edge a little left of the

@@ -102,7 +102,7 @@ ACTION="start-up"
 declare -A WID=()
 find_window() {
   [ -n "${WID[$1]:-}" ] ||
-    WID[$1]=$(timeout 5 xdotool search --all --pid "$QV_PID" --name "^$1\$" 2>/dev/null | head -n 1)
+    WID[$1]=$(xdotool search --all --pid "$QV_PID" --name "^$1\$" 2>/dev/null | head -n 1)
 }
 window_id() {
   find_window "$1"
@@ -112,7 +112,7 @@ window_id() {
 # unmaps a window it hides).
 on_screen() {
   find_window "$1"
-  [ -n "${WID[$1]}" ] && timeout 5 xwininfo -id "${WID[$1]}" 2>/dev/null | grep -q 'Map State: IsViewable'
+  [ -n "${WID[$1]}" ] && xwininfo -id "${WID[$1]}" 2>/dev/null | grep -q 'Map State: IsViewable'
 }
 # The window that has the keyboard: the active window, or without a
 # manager the top-level window holding the X focus.
@@ -120,7 +120,7 @@ active_window() {
   if [ "$QV_WM" = none ]; then
     # The X focus may be in a window inside the top-level one (the toolkit's
     # focus window).
-    qv_outermost_of "$(timeout 5 xdotool getwindowfocus -f 2>/dev/null)"
+    qv_outermost_of "$(xdotool getwindowfocus -f 2>/dev/null)"
   else
     "$QV_X11_WINDOWS" --active 2>/dev/null || echo 0
   fi
@@ -140,7 +140,7 @@ windows_agree() {
     $1 == "tick" && $2 == "View" { tick[$3] = $4 }
     END { for (k = 1; k <= n; ++k) print t[k] "\t" shown[t[k]] "\t" (it[k] == "" ? "-" : tick[it[k]]) }' <<<"$report")
   for title in "${TITLES[@]}"; do find_window "$title"; done
-  visible=" $(timeout 5 xdotool search --all --onlyvisible --pid "$QV_PID" --name . 2>/dev/null | tr '\n' ' ') "
+  visible=" $(xdotool search --all --onlyvisible --pid "$QV_PID" --name . 2>/dev/null | tr '\n' ' ') "
   i=0
   while IFS=$'\t' read -r title shown tick; do
     id=${WID[$title]:-}
@@ -153,7 +153,7 @@ windows_agree() {
   done <<<"$held"
   active=$(active_window)
   [ "$active" = "$MAIN" ] ||
-    MISMATCH+=" the active window is $(printf '0x%x' "${active:-0}") \"$(timeout 5 xdotool getwindowname "${active:-0}" 2>/dev/null)\", not the main window;"
+    MISMATCH+=" the active window is $(printf '0x%x' "${active:-0}") \"$(xdotool getwindowname "${active:-0}" 2>/dev/null)\", not the main window;"
   [ -z "$MISMATCH" ]
 }
 # After each step: the windows agree within 5 s, or the test fails naming
@@ -200,7 +200,7 @@ view_click() {
   local point mark
   point=$(free_view_point) || qv_fail "no free point in the view at step $STEP"
   mark=$(qv_log_size)
-  timeout 5 xdotool mousemove $point click 1
+  xdotool mousemove $point click 1
   qv_wait_new_log "$mark" ': lmouseup$' 10 || qv_fail "the view took no click at step $STEP ($point)"
 }
 # A menu opened (`how`: a key such as alt+v, or "label N", a click on the
@@ -212,9 +212,9 @@ menu() {
   before=$(qv_visible_windows)
   if [ "${how%% *}" = label ]; then
     read -r from to < <(sed -n "${how#label }p" <<<"$MENU_LABELS")
-    timeout 5 xdotool mousemove $(((from + to) / 2)) $(((QV_MENU_TOP + QV_MENU_FOOT) / 2)) click 1
+    xdotool mousemove $(((from + to) / 2)) $(((QV_MENU_TOP + QV_MENU_FOOT) / 2)) click 1
   else
-    timeout 5 xdotool key --clearmodifiers "$how"
+    xdotool key --clearmodifiers "$how"
   fi
   qv_wait_new_window "$before" 10 || qv_fail "$how opened no menu at step $STEP"
   menu=$QV_NEW_WINDOW
@@ -223,7 +223,7 @@ menu() {
   else
     local point
     point=$(free_view_point) || qv_fail "no free point in the view at step $STEP"
-    timeout 5 xdotool mousemove $point click 1
+    xdotool mousemove $point click 1
   fi
   qv_wait_window_gone "$menu" 10 || qv_fail "the menu opened by $how stayed open after the $end at step $STEP"
 }
@@ -289,7 +289,7 @@ qv_screenshot root "$out/random_$QV_WM.png" || qv_fail "screenshot failed"
 LEAST_W=120 LEAST_H=60
 # The least client size the window gives the manager, "w h".
 least_size() {
-  timeout 5 xprop -id "$1" WM_NORMAL_HINTS 2>/dev/null |
+  xprop -id "$1" WM_NORMAL_HINTS 2>/dev/null |
     sed -n 's/.*minimum size: *\([0-9]*\) by \([0-9]*\).*/\1 \2/p'
 }
 SIZE=""
@@ -308,7 +308,7 @@ for key in F4 F6 F7; do
   read -r min_w min_h < <(least_size "$id")
   ((${min_w:-0} >= LEAST_W && ${min_h:-0} >= LEAST_H)) ||
     qv_fail "\"$title\" may be made ${min_w:-any} x ${min_h:-any} pixels small"
-  timeout 5 xdotool windowsize "$id" 1 1
+  xdotool windowsize "$id" 1 1
   SIZE=""
   qv_until 10 size_settled "$id" || qv_fail "\"$title\" did not settle after the request of 1 x 1 ($SIZE)"
   read -r w h <<<"$SIZE"

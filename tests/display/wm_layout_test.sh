@@ -104,7 +104,7 @@ done
 # A frame's extents "left right top bottom" (none without a manager).
 extents() {
   local ext
-  ext=$(timeout 5 xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
+  ext=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
   [ -n "$ext" ] && tr , ' ' <<<"$ext" || echo "0 0 0 0"
 }
 # Moves the window's frame to (x, y) and, given a size, makes its frame
@@ -118,8 +118,8 @@ move_frame() {
     ch=$((h - top - bottom))
   fi
   if [ "$QV_WM" = none ]; then
-    timeout 5 xdotool windowmove "$id" "$x" "$y"
-    [ -n "$w" ] && timeout 5 xdotool windowsize "$id" "$cw" "$ch"
+    xdotool windowmove "$id" "$x" "$y"
+    [ -n "$w" ] && xdotool windowsize "$id" "$cw" "$ch"
   else
     timeout 5 wmctrl -i -r "$id" -e "0,$x,$y,$cw,$ch"
   fi

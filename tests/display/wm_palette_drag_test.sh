@@ -57,16 +57,16 @@ drag_title() {
   read -r fx fy fw _ < <(qv_frame_rect "$palette")
   px=$((fx + fw * share / 100))
   py=$((fy + title / 2))
-  timeout 5 xdotool mousemove "$px" "$py"
+  xdotool mousemove "$px" "$py"
   sleep 0.2
-  timeout 5 xdotool mousedown 1
+  xdotool mousedown 1
   sleep 0.2
   for ((step = 1; step <= 10; ++step)); do
-    timeout 5 xdotool mousemove $((px + dx * step / 10)) $((py + dy * step / 10))
+    xdotool mousemove $((px + dx * step / 10)) $((py + dy * step / 10))
     sleep 0.05
   done
   sleep 0.2
-  timeout 5 xdotool mouseup 1
+  xdotool mouseup 1
 }
 
 # How far a manager may snap a window it moves to an edge near it.

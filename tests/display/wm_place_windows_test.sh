@@ -40,7 +40,7 @@ qv_until 15 settled || qv_fail "the floating windows are missing or still moving
 # ---- what the windows keep clear of ----
 qv_screenshot root "$QV_SCRATCH/start.png" || qv_fail "screenshot failed"
 qv_read_menu_bar "$MAIN" "$QV_SCRATCH/start.png" || qv_fail "no menu bar in the main window"
-read -r cx cw < <(timeout 5 xwininfo -id "$MAIN" |
+read -r cx cw < <(xwininfo -id "$MAIN" |
   awk '/Absolute upper-left X/ {x = $4} /^ *Width:/ {w = $2} END {print x, w}')
 read -r vx vy vw vh < <(qv_view_rect "$MAIN")
 [ -n "${vh:-}" ] || qv_fail "no 3D view inside the main window"
@@ -104,12 +104,12 @@ qv_screenshot root "$out/opened_$tag.png" || qv_fail "screenshot failed"
 read -r gx gy _ <<<"$(sed -n 4p <<<"$FRAMES")"
 read -r mx my mw _ <<<"$(sed -n 5p <<<"$FRAMES")"
 groups=$(qv_window_named Groups)
-timeout 5 xdotool mousemove $((gx + 40)) $((gy + 8)) mousedown 1
+xdotool mousemove $((gx + 40)) $((gy + 8)) mousedown 1
 for ((step = 1; step <= 10; ++step)); do
-  timeout 5 xdotool mousemove $((gx + 40 + (mx + 20 - gx) * step / 10)) $((gy + 8 + (my + 60 - gy) * step / 10))
+  xdotool mousemove $((gx + 40 + (mx + 20 - gx) * step / 10)) $((gy + 8 + (my + 60 - gy) * step / 10))
   sleep 0.1
 done
-timeout 5 xdotool mouseup 1
+xdotool mouseup 1
 sleep 0.5
 dragged=$(qv_frame_rect "$groups")
 read -r dx dy _ <<<"$dragged"

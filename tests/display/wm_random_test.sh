@@ -346,7 +346,7 @@ click_view() {
   local mark
   free_view_point
   mark=$(qv_log_size)
-  timeout 5 xdotool mousemove $POINT click 1
+  xdotool mousemove $POINT click 1
   qv_wait_new_log "$mark" ': lmouseup$' 10 || fail "the view did not take the click at $POINT"
 }
 
@@ -355,7 +355,7 @@ main_active() {
   [ "$QV_WM" != none ] && [ "$(active_window)" = "$MAIN" ] && return 0
   click_view
   _qv_main_is_active() { [ "$QV_WM" = none ] || [ "$(active_window)" = "$MAIN" ]; }
-  qv_until 5 _qv_main_is_active || fail "a click in the view left \"$(timeout 5 xdotool getwindowname "$(active_window)" 2>/dev/null)\" active"
+  qv_until 5 _qv_main_is_active || fail "a click in the view left \"$(xdotool getwindowname "$(active_window)" 2>/dev/null)\" active"
 }
 
 # The menus of the menu bar: their Alt keys, and their labels' places.
@@ -378,7 +378,7 @@ open_menu() {
       label=$(sed -n "$((n + 1))p" <<<"$QV_MENU_LABELS")
       x=$(((${label% *} + ${label#* }) / 2)) y=$(((QV_MENU_TOP + QV_MENU_FOOT) / 2))
     fi
-    timeout 5 xdotool mousemove "$x" "$y" click 1
+    xdotool mousemove "$x" "$y" click 1
   fi
   qv_wait_new_window "$before" 10 || fail "the ${MENU_LABELS[n]} menu did not open"
 }
@@ -396,7 +396,7 @@ action_menu() {
     qv_keys Escape
   else
     free_view_point "$(qv_client_rect "$menu")"
-    timeout 5 xdotool mousemove $POINT click 1
+    xdotool mousemove $POINT click 1
   fi
   qv_wait_window_gone "$menu" 10 || fail "the menu stayed open"
   check
@@ -431,7 +431,7 @@ action_key() {
   if [ "$QV_WM" != none ]; then
     active=$(active_window)
     [ "$active" = "$MAIN" ] ||
-      fail "${KEY[$WINDOW_NAME]} left \"$(timeout 5 xdotool getwindowname "${active:-0}" 2>/dev/null)\" active, not the main window"
+      fail "${KEY[$WINDOW_NAME]} left \"$(xdotool getwindowname "${active:-0}" 2>/dev/null)\" active, not the main window"
   fi
 }
 
@@ -521,16 +521,16 @@ action_drag() {
   # As a hand moves: a pixel or two first (fluxbox starts the move from
   # the first motion, not from the press), then on in steps, resting at
   # the end.
-  timeout 5 xdotool mousemove "$px" "$py" mousedown 1
+  xdotool mousemove "$px" "$py" mousedown 1
   sleep 0.3
-  timeout 5 xdotool mousemove_relative 1 1
+  xdotool mousemove_relative 1 1
   sleep 0.1
   for i in 1 2 3 4 5 6 7 8; do
-    timeout 5 xdotool mousemove $((px + (tx - x) * i / 8)) $((py + (ty - y) * i / 8))
+    xdotool mousemove $((px + (tx - x) * i / 8)) $((py + (ty - y) * i / 8))
     sleep 0.05
   done
   sleep 0.3
-  timeout 5 xdotool mouseup 1
+  xdotool mouseup 1
   DRAGGED=$name DROP="$tx $ty"
   check
 }
@@ -555,7 +555,7 @@ action_escape() {
     _qv_window_is_active() { [ "$(active_window)" = "${ON_SCREEN[$name]:-}" ]; }
     if ((free)); then
       read -r px py <<<"$POINT"
-      timeout 5 xdotool mousemove "$px" "$py" click 1
+      xdotool mousemove "$px" "$py" click 1
       qv_until 5 _qv_window_is_active || fail "a click on the title bar of \"$name\" at $px,$py left it inactive"
     else
       timeout 5 xdotool windowactivate --sync "${ON_SCREEN[$name]:-}" 2>/dev/null

@@ -118,7 +118,7 @@ done
 MAIN=${ID[main]}
 read -r mx my mw mh < <(check_window main | cut -d' ' -f2-)
 read -r cx cy cw ch < <(qv_client_rect "$MAIN")
-state=$(timeout 5 xprop -id "$MAIN" _NET_WM_STATE 2>/dev/null)
+state=$(xprop -id "$MAIN" _NET_WM_STATE 2>/dev/null)
 echo "main window: frame $mx,$my ${mw}x$mh, client area $cx,$cy ${cw}x$ch; $state"
 ((cx >= 0 && cy >= 0 && cx + cw <= screen_w && cy + ch <= screen_h)) ||
   qv_fail "the main window's client area ($cx,$cy ${cw}x$ch) is not within the screen"
@@ -136,7 +136,7 @@ active_window() {
     # focus window, where the program keeps it): the child of the root that
     # holds it.
     local id
-    id=$(timeout 5 xdotool getwindowfocus -f 2>/dev/null) || return 0
+    id=$(xdotool getwindowfocus -f 2>/dev/null) || return 0
     id=$(qv_outermost_of "$id") || return 0
     printf '%d\n' "$id"
   else
@@ -170,14 +170,14 @@ for ((tick = 0; tick < 30; ++tick)); do
   [ "$active" != "$previous" ] && changes=$((changes + 1))
   previous=$active
   [ "$active" = "$MAIN" ] ||
-    bad+=" \"$(timeout 5 xdotool getwindowname "${active:-0}" 2>/dev/null)\"@$((tick * 100))ms"
+    bad+=" \"$(xdotool getwindowname "${active:-0}" 2>/dev/null)\"@$((tick * 100))ms"
   sleep 0.1
 done
 echo "after a click in the view at $px,$py: the active window changed $changes times"
 [ -z "$bad" ] || qv_fail "after a click in the view the main window ($(printf '0x%x' "$MAIN")) did not stay active:$bad"
 
 before=$(qv_visible_windows)
-timeout 5 xdotool key alt+v
+xdotool key alt+v
 qv_wait_new_window "$before" 10 || qv_fail "Alt+V opened no View menu after a click in the view"
 qv_screenshot root "$out/view_menu_$tag.png"
 qv_keys Escape

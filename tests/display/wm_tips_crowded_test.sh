@@ -43,7 +43,7 @@ while read -r name bx by bw bh; do
   ((bx >= px && by >= py && bx + bw <= px + pw && by + bh <= py + ph)) ||
     qv_fail "the skin button $name (${bw}x$bh at $bx,$by) is not inside the client panel"
   mark=$(qv_log_size)
-  timeout 5 xdotool mousemove $((bx + bw / 2)) $((by + bh / 2))
+  xdotool mousemove $((bx + bw / 2)) $((by + bh / 2))
   qv_wait_new_log "$mark" "^Tip: $name\$" 5 ||
     qv_fail "the pointer at the centre of $name ($((bx + bw / 2)),$((by + bh / 2))) did not reach it"
   count=$((count + 1))
@@ -53,7 +53,7 @@ echo "the pointer reached all $count skin buttons"
 
 # ---- 2. the tips with the windows open ----
 client_origin() {
-  timeout 5 xwininfo -id "$1" |
+  xwininfo -id "$1" |
     awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}'
 }
 # The bright pixels of the screen within the view where none of the
@@ -74,7 +74,7 @@ bright() {
     -colorspace gray -threshold 90% "$2"
 }
 bare() {
-  timeout 5 xdotool mousemove $((vx + vw / 2)) $((py + 2))
+  xdotool mousemove $((vx + vw / 2)) $((py + 2))
   sleep 1
   qv_screenshot root "$QV_SCRATCH/bare.png" || qv_fail "screenshot failed"
   bright "$QV_SCRATCH/bare.png" "$QV_SCRATCH/bare_bright.png" || qv_fail "convert failed"
@@ -94,7 +94,7 @@ rest_on() {
   local x=$1 y=$2 tip=$3 mark previous=""
   [ "$tip" = zero_x ] && tooltip=$zero_tooltip
   mark=$(qv_log_size)
-  timeout 5 xdotool mousemove "$x" "$y"
+  xdotool mousemove "$x" "$y"
   qv_wait_new_log "$mark" "^Tip: $tip\$" 5 || qv_fail "no tip $tip at $x,$y"
   for ((tick = 0; tick < 10; ++tick)); do
     sleep 0.5
@@ -126,7 +126,7 @@ done
 
 # The pointer off the skin button first: its tool tip gone, the menu bar
 # takes the keys.
-timeout 5 xdotool mousemove $((vx + vw / 2)) $((vy + vh / 2))
+xdotool mousemove $((vx + vw / 2)) $((vy + vh / 2))
 sleep 1
 qv_bake_menu "$MAIN" Return
 qv_wait_window '^Generate Maps$' 20 || qv_fail "no Generate Maps window"

@@ -26,7 +26,7 @@ qv_bake_menu "$MAIN" Return
 qv_wait_window '^Generate Maps$' 20 || qv_fail "no Generate Maps window"
 
 client_origin() {
-  timeout 5 xwininfo -id "$1" |
+  xwininfo -id "$1" |
     awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}'
 }
 # The floating windows' frames, once they have stopped moving (the manager
@@ -83,7 +83,7 @@ text_gone() {
 }
 
 # The pointer on the main window's title bar: no tip.
-timeout 5 xdotool mousemove $((ax + aw / 2)) $((ay + 5))
+xdotool mousemove $((ax + aw / 2)) $((ay + 5))
 sleep 1
 qv_screenshot root "$QV_SCRATCH/bare.png" || qv_fail "screenshot failed"
 bright_uncovered "$QV_SCRATCH/bare.png" "$QV_SCRATCH/bare_bright.png" || qv_fail "convert failed"
@@ -97,7 +97,7 @@ read_tip_at() {
   id=$(qv_window_named "$name")
   read -r x y < <(client_origin "$id")
   mark=$(qv_log_size)
-  timeout 5 xdotool mousemove $((x + dx)) $((y + dy))
+  xdotool mousemove $((x + dx)) $((y + dy))
   qv_wait_new_log "$mark" "^Tip: $tip\$" 5 ||
     qv_fail "no tip $tip over $name at +$dx+$dy: $(qv_log_since "$mark" | head -n 3)"
   qv_until 5 text_shown ||
@@ -105,7 +105,7 @@ read_tip_at() {
   qv_screenshot root "$out/tip_${tip}_$tag.png" || qv_fail "screenshot failed"
   echo "tip $tip: $TEXT (pixels, box within the view)"
   [ "$leave" = leave ] || return 0
-  timeout 5 xdotool mousemove $((vx + vw - 100)) $((vy + 100))
+  xdotool mousemove $((vx + vw - 100)) $((vy + 100))
   qv_until 5 text_gone || qv_fail "the tip $tip stayed when the pointer entered the view: $TEXT"
 }
 

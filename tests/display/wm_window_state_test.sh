@@ -81,7 +81,7 @@ free_view_point() {
 click_view() {
   local point
   point=$(free_view_point) || qv_fail "no free point in the view ($(shown_floating | tr '\n' ';'))"
-  timeout 5 xdotool mousemove $point click 1
+  xdotool mousemove $point click 1
   sleep 0.7
 }
 
@@ -168,7 +168,7 @@ move_up() {
   to=$((y - 30))
   ((to >= vy - margin)) || to=$((y + 30))
   if [ "$QV_WM" = none ]; then
-    timeout 5 xdotool windowmove "$WINDOW" "$x" "$to"
+    xdotool windowmove "$WINDOW" "$x" "$to"
   elif (($(qv_wm_tells_frames))); then
     timeout 5 wmctrl -i -r "$WINDOW" -e "0,$x,$to,-1,-1"
   else
@@ -232,9 +232,9 @@ click_view
 # The program's windows from the bottom of the stack up.
 stacking() {
   if [ "$QV_WM" = none ]; then
-    timeout 5 xwininfo -root -children | awk '/^ +0x/ {print $1}' | tac | while read -r id; do printf '%d\n' "$id"; done
+    xwininfo -root -children | awk '/^ +0x/ {print $1}' | tac | while read -r id; do printf '%d\n' "$id"; done
   else
-    timeout 5 xprop -root _NET_CLIENT_LIST_STACKING | sed -n 's/.*# *//p' | tr -d ',' | tr ' ' '\n'
+    xprop -root _NET_CLIENT_LIST_STACKING | sed -n 's/.*# *//p' | tr -d ',' | tr ' ' '\n'
   fi
 }
 above_main() {

@@ -25,7 +25,7 @@ read -r screen_w screen_h < <(timeout 5 xdotool getdisplaygeometry)
 tag=${screen_w}x$screen_h
 
 window_named() {
-  timeout 5 xdotool search --all --onlyvisible --pid "$QV_PID" --name "^$1\$" 2>/dev/null | head -n 1
+  xdotool search --all --onlyvisible --pid "$QV_PID" --name "^$1\$" 2>/dev/null | head -n 1
 }
 
 # RECTS[name] after a start: the outer rectangle of each floating window.
@@ -91,7 +91,7 @@ placed_as_bare() {
   # The log keeps to the main window's client area, which the manager's
   # left border and title bar move right and down.
   local extents main_left main_top main_bottom
-  extents=$(timeout 5 xprop -id "$MAIN" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
+  extents=$(xprop -id "$MAIN" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
   main_left=$(cut -d, -f1 <<<"$extents")
   main_top=$(cut -d, -f3 <<<"$extents")
   main_bottom=$(cut -d, -f4 <<<"$extents")
@@ -131,7 +131,7 @@ status_top=$(qv_state | awk -F'\t' '$1 == "status" { print $4; exit }')
 # The floating windows float on the main window: a click on the main
 # window's title bar or in its 3D view (which raise it) leaves each of them,
 # and an extension window opened later (Symmetry Options, Alt+Y), above it.
-stacking() { timeout 5 xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | sed -n 's/.*# *//p' | tr -d ','; }
+stacking() { xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | sed -n 's/.*# *//p' | tr -d ','; }
 above_main() {
   local order="$(stacking) " name id seen_main=0 w
   for w in $order; do
@@ -149,7 +149,7 @@ qv_keys alt+y
 qv_until 10 sym_open || qv_fail "Alt+Y opened no Symmetry Options"
 FLOATING+=("$(window_named "Symmetry Options")")
 for point in "$((mx + mw / 2)) $((my + 8))" "$((mx + mw * 3 / 4)) $((my + mh / 2))"; do
-  timeout 5 xdotool mousemove $point click 1
+  xdotool mousemove $point click 1
   sleep 0.5
   qv_until 5 above_main ||
     qv_fail "after a click on the main window at ($point) a floating window went behind it (stacking, bottom first: $(stacking); main $MAIN; floating ${FLOATING[*]})"
