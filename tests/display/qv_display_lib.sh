@@ -946,6 +946,42 @@ qv_wait_dialog() {
   return 1
 }
 
+# The window that has the keyboard: the active window, or without a manager
+# the top-level window holding the X input focus (the focus may be in a
+# window inside it, the toolkit's focus window): its id in decimal, 0 for
+# none.
+qv_active_window() {
+  local id
+  if [ "$QV_WM" = none ]; then
+    id=$(xdotool getwindowfocus -f 2>/dev/null) && id=$(qv_outermost_of "$id") || id=0
+    printf '%d\n' "$id"
+  else
+    "$QV_X11_WINDOWS" --active 2>/dev/null || echo 0
+  fi
+}
+
+# Makes the window the one that has the keyboard, as a task bar or a pager
+# would (the manager's activation; without a manager, the X focus), and
+# waits until it has kept it for half a second: a window just shown by its
+# key gives the keyboard back to the window that had it while the manager
+# maps it (the program cannot tell such an activation from the manager's
+# own), and a key sent meanwhile would reach that window. Non-zero when the
+# window has not kept it after ten tries.
+qv_activate() {
+  local window=$1 tries
+  for ((tries = 0; tries < 10; ++tries)); do
+    if [ "$QV_WM" = none ]; then
+      timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
+    else
+      timeout 5 xdotool windowactivate --sync "$window" 2>/dev/null ||
+        timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
+    fi
+    sleep 0.5
+    [ "$(qv_active_window)" = "$((window))" ] && return 0
+  done
+  return 1
+}
+
 # Answers a window (a dialog) with a key and waits at most `seconds` until
 # it is gone. Without a window manager the new dialog may not have the
 # focus yet, and GTK ignores keys sent to a window that has not: it gets the

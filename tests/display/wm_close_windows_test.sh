@@ -71,9 +71,7 @@ dismiss() {
   case $how in
     box) timeout 5 wmctrl -i -c "$WINDOW" || qv_fail "wmctrl could not send \"$title\" the close request" ;;
     escape)
-      timeout 5 xdotool windowactivate --sync "$WINDOW" 2>/dev/null ||
-        timeout 5 xdotool windowfocus --sync "$WINDOW" 2>/dev/null
-      sleep 0.3
+      qv_activate "$WINDOW" || qv_fail "\"$title\" could not be made the active window"
       qv_keys Escape
       ;;
   esac

@@ -184,9 +184,7 @@ for round in opened reopened; do
   qv_screenshot root "$out/generate_maps_${round}_$tag.png" || qv_fail "screenshot failed"
   [ "$round" = reopened ] && break
   maps=$(qv_window_named "Generate Maps")
-  timeout 5 xdotool windowactivate --sync "$maps" 2>/dev/null ||
-    timeout 5 xdotool windowfocus --sync "$maps" 2>/dev/null
-  sleep 0.3
+  qv_activate "$maps" || qv_fail "Generate Maps could not be made the active window"
   qv_keys Escape
   qv_wait_window_gone "$maps" 10 || qv_fail "Escape left Generate Maps open"
 done

@@ -116,15 +116,7 @@ on_screen() {
 }
 # The window that has the keyboard: the active window, or without a
 # manager the top-level window holding the X focus.
-active_window() {
-  if [ "$QV_WM" = none ]; then
-    # The X focus may be in a window inside the top-level one (the toolkit's
-    # focus window).
-    qv_outermost_of "$(xdotool getwindowfocus -f 2>/dev/null)"
-  else
-    "$QV_X11_WINDOWS" --active 2>/dev/null || echo 0
-  fi
-}
+active_window() { qv_active_window; }
 # Whether the program, the screen and the expectation agree, and the main
 # window is active; MISMATCH says where they do not. Few processes: the
 # checks run after every step, beside other tests on a busy machine.

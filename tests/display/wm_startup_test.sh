@@ -130,19 +130,7 @@ fi
 # ---- a click in the view ----
 # The window that has the keyboard: the active window, or without a manager
 # the top-level window holding the X input focus.
-active_window() {
-  if [ "$QV_WM" = none ]; then
-    # The X focus may be in a window inside the top-level one (the toolkit's
-    # focus window, where the program keeps it): the child of the root that
-    # holds it.
-    local id
-    id=$(xdotool getwindowfocus -f 2>/dev/null) || return 0
-    id=$(qv_outermost_of "$id") || return 0
-    printf '%d\n' "$id"
-  else
-    "$QV_X11_WINDOWS" --active 2>/dev/null || echo 0
-  fi
-}
+active_window() { qv_active_window; }
 # A point of the view that no floating window covers, "x y" on the screen.
 free_view_point() {
   local vx vy vw vh px py name id x y w h covered

@@ -133,8 +133,7 @@ close_by() {
   local title=$1 how=$2 item=$3
   case $how in
     box | alt+F4)
-      timeout 5 xdotool windowactivate --sync "$WINDOW" 2>/dev/null
-      sleep 0.3
+      qv_activate "$WINDOW" || qv_fail "\"$title\" could not be made the active window"
       if [ "$how" = box ]; then
         timeout 5 wmctrl -i -c "$WINDOW" || qv_fail "wmctrl could not send \"$title\" the close request"
       else
@@ -142,9 +141,7 @@ close_by() {
       fi
       ;;
     Escape)
-      timeout 5 xdotool windowactivate --sync "$WINDOW" 2>/dev/null ||
-        timeout 5 xdotool windowfocus --sync "$WINDOW" 2>/dev/null
-      sleep 0.3
+      qv_activate "$WINDOW" || qv_fail "\"$title\" could not be made the active window"
       qv_keys Escape
       ;;
   esac
