@@ -166,41 +166,60 @@ Window TopOf(Window window) {
   return window;
 }
 
+// What the screen's window manager does: whether one runs, and whether it
+// reports the frames it gives (_NET_FRAME_EXTENTS among what it supports).
+struct Manager {
+  bool runs = false;
+  bool tellsFrames = false;
+};
+Manager ManagerOf(Window root) {
+  std::vector<long> supported, check;
+  Manager m;
+  m.runs = Property(root, Intern("_NET_SUPPORTING_WM_CHECK"), &check);
+  Property(root, Intern("_NET_SUPPORTED"), &supported);
+  const Atom extentsAtom = Intern("_NET_FRAME_EXTENTS");
+  for (long a : supported) m.tellsFrames = m.tellsFrames || static_cast<Atom>(a) == extentsAtom;
+  return m;
+}
+
+// The frame round a client standing at (x, y) with `attrs`, "left right top
+// bottom" in `extents`: as the manager reports it, or, from one that
+// reports none (i3), the window `top` it put the client into (the client's
+// ancestor among the root's children); zeros without a manager. False
+// where a manager runs and has not framed the client yet.
+bool FrameExtents(Window root, Window window, Window top, int x, int y,
+                  const XWindowAttributes& attrs, const Manager& manager, long extents[4]) {
+  extents[0] = extents[1] = extents[2] = extents[3] = 0;
+  if (!manager.runs) return true;
+  std::vector<long> told;
+  if (Property(window, Intern("_NET_FRAME_EXTENTS"), &told) && told.size() == 4) {
+    for (int i = 0; i < 4; ++i) extents[i] = told[i];
+    return true;
+  }
+  XWindowAttributes outer;
+  int fx = 0, fy = 0;
+  Window child = 0;
+  if (manager.tellsFrames || top == window || !XGetWindowAttributes(g_display, top, &outer) ||
+      !XTranslateCoordinates(g_display, top, root, 0, 0, &fx, &fy, &child))
+    return false;
+  extents[0] = x - fx, extents[2] = y - fy;
+  extents[1] = fx + outer.width - x - attrs.width, extents[3] = fy + outer.height - y - attrs.height;
+  return true;
+}
+
 int Rect(Window root, Window window) {
   XWindowAttributes attrs;
   if (!XGetWindowAttributes(g_display, window, &attrs)) return 3;
   int x = 0, y = 0;
   Window child = 0;
   XTranslateCoordinates(g_display, window, root, 0, 0, &x, &y, &child);
-  std::vector<long> supported, check, extents;
-  const bool manager = Property(root, Intern("_NET_SUPPORTING_WM_CHECK"), &check);
-  const Atom extentsAtom = Intern("_NET_FRAME_EXTENTS");
-  long left = 0, right = 0, above = 0, below = 0;
-  int framed = 1;
-  if (!manager) {
-    // no frame
-  } else if (Property(window, extentsAtom, &extents) && extents.size() == 4) {
-    left = extents[0], right = extents[1], above = extents[2], below = extents[3];
-  } else {
-    Property(root, Intern("_NET_SUPPORTED"), &supported);
-    bool tellsFrames = false;
-    for (long a : supported) tellsFrames = tellsFrames || static_cast<Atom>(a) == extentsAtom;
-    const Window top = tellsFrames ? window : TopOf(window);
-    XWindowAttributes outer;
-    int fx = 0, fy = 0;
-    if (top != window && XGetWindowAttributes(g_display, top, &outer) &&
-        XTranslateCoordinates(g_display, top, root, 0, 0, &fx, &fy, &child)) {
-      left = x - fx, above = y - fy;
-      right = fx + outer.width - x - attrs.width, below = fy + outer.height - y - attrs.height;
-    } else {
-      framed = 0;
-    }
-  }
+  long e[4];
+  const int framed = FrameExtents(root, window, TopOf(window), x, y, attrs, ManagerOf(root), e);
   const char* state = attrs.map_state == IsViewable     ? "IsViewable"
                       : attrs.map_state == IsUnviewable ? "IsUnviewable"
                                                         : "IsUnMapped";
-  std::printf("%d %d %d %d %ld %ld %ld %ld %d %s\n", x, y, attrs.width, attrs.height, left, right,
-              above, below, framed, state);
+  std::printf("%d %d %d %d %ld %ld %ld %ld %d %s\n", x, y, attrs.width, attrs.height, e[0], e[1],
+              e[2], e[3], framed, state);
   return 0;
 }
 
@@ -334,12 +353,7 @@ int main(int argc, char** argv) {
   const Window root = DefaultRootWindow(g_display);
   const long pid = std::strtol(argv[1], nullptr, 10);
 
-  std::vector<long> supported, check;
-  Property(root, Intern("_NET_SUPPORTED"), &supported);
-  const bool manager = Property(root, Intern("_NET_SUPPORTING_WM_CHECK"), &check);
-  const Atom extentsAtom = Intern("_NET_FRAME_EXTENTS");
-  bool tellsFrames = false;
-  for (long a : supported) tellsFrames = tellsFrames || static_cast<Atom>(a) == extentsAtom;
+  const Manager manager = ManagerOf(root);
 
   std::vector<Found> found;
   Walk(root, 0, 0, pid, argc - 2, argv + 2, found);
@@ -351,20 +365,10 @@ int main(int argc, char** argv) {
     Window child = 0;
     XTranslateCoordinates(g_display, f.window, root, 0, 0, &x, &y, &child);
     char frame[64] = "-";
-    std::vector<long> extents;
-    if (!manager) {
-      std::snprintf(frame, sizeof frame, "%d %d %d %d", x, y, attrs.width, attrs.height);
-    } else if (Property(f.window, extentsAtom, &extents) && extents.size() == 4) {
-      const long left = extents[0], right = extents[1], above = extents[2], below = extents[3];
-      std::snprintf(frame, sizeof frame, "%ld %ld %ld %ld", x - left, y - above,
-                    attrs.width + left + right, attrs.height + above + below);
-    } else if (!tellsFrames && f.top != f.window) {
-      XWindowAttributes outer;
-      int fx = 0, fy = 0;
-      if (XGetWindowAttributes(g_display, f.top, &outer) &&
-          XTranslateCoordinates(g_display, f.top, root, 0, 0, &fx, &fy, &child))
-        std::snprintf(frame, sizeof frame, "%d %d %d %d", fx, fy, outer.width, outer.height);
-    }
+    long e[4];
+    if (FrameExtents(root, f.window, f.top, x, y, attrs, manager, e))
+      std::snprintf(frame, sizeof frame, "%ld %ld %ld %ld", x - e[0], y - e[2],
+                    attrs.width + e[0] + e[1], attrs.height + e[2] + e[3]);
     std::string states;
     std::vector<long> atoms;
     Property(f.window, stateAtom, &atoms);
@@ -381,7 +385,7 @@ int main(int argc, char** argv) {
   }
 
   std::vector<long> stacking;
-  if (manager) {
+  if (manager.runs) {
     std::vector<long> active;
     Property(root, Intern("_NET_ACTIVE_WINDOW"), &active);
     std::printf("active\t%lu\n", active.empty() ? 0UL : static_cast<unsigned long>(active[0]));
