@@ -599,6 +599,37 @@ bool ReadFrameExtents(GdkWindow* gdk, QvFrameExtents& extents) {
   return got;
 }
 
+// The side border the manager gives the program's floating windows, read
+// from one with a title bar it has been asked to map beside `window`
+// (waiting a short while for it to be framed); 0 where there is none.
+int FloatingBorderTold(const wxTopLevelWindow& window) {
+  constexpr long kFramingWaitMilliseconds = 300;
+  const auto* parent = window.GetParent();
+  if (!parent) return 0;
+  std::vector<GdkWindow*> shown;
+  for (const wxWindow* child : parent->GetChildren()) {
+    const auto* sibling = dynamic_cast<const wxTopLevelWindow*>(child);
+    if (!sibling || sibling == &window || !sibling->IsShown() || sibling->IsMaximized() ||
+        !sibling->HasFlag(wxCAPTION))
+      continue;
+    GtkWidget* widget = sibling->GetHandle();
+    GdkWindow* gdk = widget ? gtk_widget_get_window(widget) : nullptr;
+    if (gdk && GDK_IS_X11_WINDOW(gdk)) shown.push_back(gdk);
+  }
+  if (shown.empty()) return 0;
+  gdk_display_flush(gdk_window_get_display(shown.front()));
+  wxStopWatch waited;
+  for (;;) {
+    for (GdkWindow* gdk : shown) {
+      QvFrameExtents told;
+      if (ReadFrameExtents(gdk, told) && (told.left > 0 || told.right > 0))
+        return std::min(told.left, told.right);
+    }
+    if (waited.Time() > kFramingWaitMilliseconds) return 0;
+    wxMilliSleep(5);
+  }
+}
+
 // The toolkit counts the frame into the window's outer size from now on, as
 // it would once the manager had framed the window; its client area keeps
 // its size, the frame added around it.
@@ -623,11 +654,22 @@ void TakeFrameExtents(wxTopLevelWindow& window, const QvFrameExtents& extents,
 // Placed with none, a window low on the screen was mapped with its title
 // bar below the foot of the screen, pushed up by the manager and moved
 // again once its frame was known.
+// A manager that drops a maximised window's borders (fluxbox: 0, 0, 19, 3
+// for the maximised main window, 1, 1, 20, 4 for the log) drops the same
+// border all round: the frame it gives a floating window is the maximised
+// one with the border of another floating window it has framed added on
+// every side. (Placed with the maximised frame, the log was first mapped
+// 2 pixels off and moved by the program once framed.)
 bool ParentFrameExtents(const wxTopLevelWindow& window, QvFrameExtents& extents) {
   const auto* parent = dynamic_cast<const wxTopLevelWindow*>(window.GetParent());
   if (!parent || !parent->IsShown() || !FrameKnown(*parent)) return false;
   const auto& decor = parent->m_decorSize;
   extents = {decor.left, decor.right, decor.top, decor.bottom};
+  if (parent->IsMaximized() && !decor.left && !decor.right) {
+    const int border = FloatingBorderTold(window);
+    extents = {decor.left + border, decor.right + border, decor.top + border,
+               decor.bottom + border};
+  }
   return true;
 }
 

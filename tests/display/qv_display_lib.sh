@@ -447,6 +447,7 @@ qv_start_wm() {
     *) qv_fail "unknown window manager QV_WM=$QV_WM" ;;
   esac
   wm=$!
+  QV_WM_PID=$wm
   qv_at_exit qv_end_process "$wm" 5
   for ((tick = 0; tick < 120; ++tick)); do
     "$QV_X11_WINDOWS" --manager 2>/dev/null && return 0

@@ -33,6 +33,18 @@ qv_init xwininfo $(qv_wm_tools)
 read -r screen_w screen_h < <(timeout 5 xdotool getdisplaygeometry)
 tag=${QV_WM}_${screen_w}x$screen_h
 qv_start_wm
+# QV_BUSY_WM=SECONDS: the manager is held still from just before the
+# program starts for that long, as a loaded desktop's manager answers late:
+# the program's question for the main window's frame goes unanswered, and
+# the windows it shows later must still be mapped where they stay.
+if [ -n "${QV_BUSY_WM:-}" ] && [ "$QV_WM" != none ]; then
+  kill -STOP "$QV_WM_PID"
+  qv_at_exit kill -CONT "$QV_WM_PID"
+  (
+    command sleep "$QV_BUSY_WM"
+    kill -CONT "$QV_WM_PID"
+  ) &
+fi
 qv_start "$program"
 
 # ---- the windows from the start on ----
@@ -106,25 +118,8 @@ check_window() {
       print "FAIL " name " moved after its first map: " first " at " at " ms, " $4 " " $5 " " $6 " " $7 " at " $1 " ms"}
     END {if (!seen) print "FAIL " name " never mapped"; else if (!failed) print "OK " first}' "$readings"
 }
-# Known: under fluxbox on a loaded machine the log is now and then first
-# mapped with the frame of the maximised main window (no side borders, a
-# foot of 3) rather than its own (1, 1, 20, 4), beside Tool Options as if
-# that had the main window's frame too, and moved by the difference once
-# the manager has framed them: a move of at most 4 pixels each way, at the
-# same size, is reported, not failed, until it is mended.
-known_border_move() {
-  [ "$QV_WM" = fluxbox ] && [ "$1" = log ] || return 1
-  local x0 y0 w0 h0 x1 y1 w1 h1
-  read -r x0 y0 w0 h0 x1 y1 w1 h1 < <(sed -n \
-    's/.*first map: \(-*[0-9]*\) \(-*[0-9]*\) \([0-9]*\) \([0-9]*\) at [0-9]* ms, \(-*[0-9]*\) \(-*[0-9]*\) \([0-9]*\) \([0-9]*\) at .*/\1 \2 \3 \4 \5 \6 \7 \8/p' <<<"$2")
-  [ -n "${h1:-}" ] && ((w0 == w1 && h0 == h1 && (x1 - x0) ** 2 <= 16 && (y1 - y0) ** 2 <= 16))
-}
 for name in "${NAMES[@]}"; do
   result=$(check_window "$name")
-  if known_border_move "$name" "$result"; then
-    echo "$name: KNOWN under fluxbox: ${result#FAIL }"
-    result="OK $(awk -v name="$name" '$2 == name && $3 == "IsViewable" {v = $4 " " $5 " " $6 " " $7} END {print v}' "$readings")"
-  fi
   echo "$name: $result"
   [[ $result == OK* ]] || {
     echo "---- readings ----"
