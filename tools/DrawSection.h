@@ -81,6 +81,10 @@ class DrawSection {
   int FindSectionPartner(int line, int& partner, int& kind) const;
   void JoinSections(int line, int partner, int kind);
   void CloseSections();
+  // Drops the closed sections lying inside another one: a wall inside the
+  // part (an inner wall or shell), seen, if at all, only through an
+  // opening of the outer one.
+  void DropEnclosedSections();
   void FindSectionStarts();
   void ReindexSections();
   void SectionsToStrokes();
