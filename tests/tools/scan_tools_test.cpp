@@ -362,7 +362,7 @@ class ScanToolsTest : public ::testing::Test {
   }
 
   // Which of Draw's strokes a run judges.
-  enum DrawGroup { kOtherStrokes, kSectionsOverOpenings, kThroughSlots };
+  enum DrawGroup { kOtherStrokes, kSectionsOverOpenings, kThroughNamedSlots, kThroughRandomSlots };
   int DrawStrokes(DrawGroup group);
   int BrushStrokes(bool knownFaults);
 
@@ -515,8 +515,9 @@ TEST_F(ScanToolsTest, BridgeJoinsTheRowsBesideThePointSeen) {
 // Lines, sweeps, sections and lofts drawn on limb 0: every vertex on its
 // seen wall (a section's on either limb), every face wound with its
 // neighbours and outward. The strokes of the group are judged: sections
-// over a limb with holes or a slot, the other strokes over a slot (whose
-// faults are still open), or the rest; how many were.
+// over a limb with holes or a slot, the other strokes over a slot of a
+// named scan or of a random one (whose faults are still open), or the
+// rest; how many were.
 int ScanToolsTest::DrawStrokes(DrawGroup group) {
   Draw* tool = fx.Adopt(new Draw, "Draw");
   tool->Init();
@@ -527,8 +528,10 @@ int ScanToolsTest::DrawStrokes(DrawGroup group) {
   };
   const char* kinds[] = {"line", "sweep", "section", "loft"};
   int runs = 0;
-  for (const QvScanLimbs& s : AllScans()) {
-    Load(s);
+  const size_t named = NamedScans().size();
+  const std::vector<QvScanLimbs> scans = AllScans();
+  for (size_t which = 0; which < scans.size(); ++which) {
+    Load(scans[which]);
     tool->Activate();
     const bool wide = WideOpening(), holed = static_cast<bool>(scan.limbs[0].missing);
     for (int look = 0; look < 2; ++look) {
@@ -568,8 +571,9 @@ int ScanToolsTest::DrawStrokes(DrawGroup group) {
           const QvView& sc = fx.scene;
           if (sc.m_numVertices == 0) continue;
           const DrawGroup in = kind == 2 && holed ? kSectionsOverOpenings
-                               : wide             ? kThroughSlots
-                                                  : kOtherStrokes;
+                               : !wide            ? kOtherStrokes
+                               : which < named    ? kThroughNamedSlots
+                                                  : kThroughRandomSlots;
           if (in != group) continue;
           ++runs;
           const std::string at = where + ", " + kinds[kind] + ": ";
@@ -628,10 +632,20 @@ TEST_F(ScanToolsTest, DrawSectionsAcrossHolesAndSlotsKeepToTheOuterWall) {
   EXPECT_TRUE(failures.empty()) << failures.size() << " strokes wrong:\n" << Fold(failures);
 }
 
-// Still wrong: a line or a loft over a slot may take what shows through it
-// or make up a wall off the limb near its silhouette.
-TEST_F(ScanToolsTest, DISABLED_DrawLinesAndLoftsThroughSlots) {
-  EXPECT_GT(DrawStrokes(kThroughSlots), 10);
+// Lines, sweeps and lofts over the slot facing the limb beside, near the
+// limb's silhouette, where the view's rings make up a wall off the limb:
+// no vertex stands off the outer wall.
+TEST_F(ScanToolsTest, DrawLinesAndLoftsOverASlotKeepToTheOuterWall) {
+  EXPECT_GT(DrawStrokes(kThroughNamedSlots), 10);
+  EXPECT_TRUE(failures.empty()) << failures.size() << " strokes wrong:\n" << Fold(failures);
+}
+
+// Still wrong: a line over a slot with a thin inner wall deep inside takes
+// the inner wall and the far wall's inside seen through the slot, and its
+// vertices between them lie in the hollow; a sweep along a slot of a limb
+// with open ends may wind its rings against each other.
+TEST_F(ScanToolsTest, DISABLED_DrawThroughSlotsOfRandomScans) {
+  EXPECT_GT(DrawStrokes(kThroughRandomSlots), 10);
   EXPECT_TRUE(failures.empty()) << failures.size() << " strokes wrong:\n" << Fold(failures);
 }
 
