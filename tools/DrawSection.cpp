@@ -594,6 +594,7 @@ void DrawSection::DropEnclosedSections() {
   struct Loop {
     std::vector<double> x, y;
     double area = 0.0;
+    bool facesOut = false;  // its seen sides face away from its middle
   };
   std::vector<Loop> loops(static_cast<size_t>(m_sections.GetCount()));
   for (int l = 0; l < m_sections.GetCount(); ++l) {
@@ -609,6 +610,22 @@ void DrawSection::DropEnclosedSections() {
       loop.area += loop.x[k] * loop.y[j] - loop.x[j] * loop.y[k];
     }
     loop.area = std::fabs(0.5 * loop.area);
+    // How its crossings' seen sides face, by the stabs' own (the walks'
+    // take the front of a wall seen from neither side).
+    double cx = 0.0, cy = 0.0;
+    for (size_t k = 0; k < count; ++k) cx += loop.x[k], cy += loop.y[k];
+    if (count > 0) cx /= static_cast<double>(count), cy /= static_cast<double>(count);
+    const std::vector<QvSketchPoint>& points = m_sections.GetLine(l)->points;
+    int votes[2][2] = {{0, 0}, {0, 0}};  // [stab][out]
+    for (size_t k = 0; k < count; ++k) {
+      const QvSketchPoint& p = points[k];
+      const DrawVec3 normal = Vec(p.nx, p.ny, p.nz);
+      const double out = (loop.x[k] - cx) * Dot(normal, e1) + (loop.y[k] - cy) * Dot(normal, e2);
+      if (out == 0.0) continue;
+      ++votes[p.GetInt(5) != -1 ? 1 : 0][out > 0.0 ? 1 : 0];
+    }
+    const int* by = votes[1][0] + votes[1][1] > 0 ? votes[1] : votes[0];
+    loop.facesOut = by[1] > by[0];
   }
   // Even-odd: whether the point lies inside the loop's polygon.
   auto inside = [](const Loop& loop, double x, double y) {
@@ -624,6 +641,9 @@ void DrawSection::DropEnclosedSections() {
   };
   std::vector<char> enclosed(loops.size(), 0);
   for (size_t a = 0; a < loops.size(); ++a) {
+    // A loop whose seen sides face into it bounds a way through the part
+    // (a ring's hole), seen from outside: it stays.
+    if (!loops[a].facesOut) continue;
     for (size_t b = 0; b < loops.size() && !enclosed[a]; ++b) {
       if (a == b || loops[b].x.size() < 3 || !(loops[a].area < loops[b].area)) continue;
       size_t in = 0;
