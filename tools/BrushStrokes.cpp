@@ -250,13 +250,7 @@ bool Brush::ThroughAnOpening(const QvVertex& from, const QvVertex& hit) const {
   if (QvConformSeen(*m_view, from, &nearest) < 0) return false;
   const double toRim = std::sqrt(QvVertex::Distance2(from, nearest));
   if (toHit <= toRim + kHair) return false;
-  const double n =
-      std::sqrt(nearest.nx * nearest.nx + nearest.ny * nearest.ny + nearest.nz * nearest.nz);
-  if (n <= 0.0) return false;
-  const double off = ((hit.x - nearest.x) * nearest.nx + (hit.y - nearest.y) * nearest.ny +
-                      (hit.z - nearest.z) * nearest.nz) /
-                     n;
-  return std::fabs(off) > 0.5 * toHit;
+  return std::fabs(QvOffSeenSurface(hit, nearest)) > 0.5 * toHit;
 }
 
 std::vector<QvVertex> Brush::AffectedPositions() const {

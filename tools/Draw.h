@@ -188,6 +188,9 @@ class Draw : public QvTool {
   // over the part where only what shows through an opening is there.
   static constexpr int kOverOpening = -1;
   int Pick(int x, int y);
+  // Whether the surface point picked at (x, y) stands off the reference
+  // straight out from (or into) its nearest wall: no point of the wall.
+  bool OffTheWall(const QvVertex& hit, int x, int y);
   // Adds a vertex at the point; returns its index.
   int AddVertex(float x, float y, float z, float nx, float ny, float nz);
   void AddEdge(int a, int b);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "tools/Draw.h"
+#include "tools/QvSeenSurface.h"
 #include "view/QvView.h"
 
 namespace {
@@ -35,7 +36,32 @@ float Distance(const QvVertex& a, const QvVertex& b) {
 
 int Draw::Pick(int x, int y) {
   const int seen = m_view->PickSeenSurfaceUnderCursor(x, y);
-  return seen == QvView::kSeenOpening ? kOverOpening : m_view->m_brushHitValid;
+  if (seen == QvView::kSeenOpening) return kOverOpening;
+  if (m_view->m_brushHitValid && OffTheWall(m_view->m_brushHit, x, y)) return kOverOpening;
+  return m_view->m_brushHitValid;
+}
+
+// Across an opening the pick makes up where the wall runs from the wall
+// round it: beside the opening's rim, in the wall's run, off the surface
+// mostly sideways. A point made up straight out from the nearest wall (or
+// straight in), by more than half its way from it and by more than a few
+// pixels (the facets' sag under a smooth wall is less), is no wall the
+// user sees: rings round a pointer near the part's silhouette, over a
+// slot, take the wall in front for one bent across the ray.
+bool Draw::OffTheWall(const QvVertex& hit, int x, int y) {
+  constexpr double kPixels = 3.0;
+  if (!m_view->Exposure()) return false;
+  QvVertex nearest;
+  if (QvConformSeen(*m_view, hit, &nearest) < 0) return false;
+  const double toWall = std::sqrt(QvVertex::Distance2(hit, nearest));
+  QvVertex eye, ray, beside;
+  m_view->GetCameraPosition(eye);
+  m_view->PointRayDirection(static_cast<float>(x), static_cast<float>(y), ray);
+  m_view->PointRayDirection(static_cast<float>(x + 1), static_cast<float>(y), beside);
+  const double pixel = std::sqrt(QvVertex::Distance2(eye, hit)) *
+                       std::sqrt(QvVertex::Distance2(ray, beside) / QvVertex::Dot(ray, ray));
+  if (!(toWall > kPixels * pixel)) return false;
+  return std::fabs(QvOffSeenSurface(hit, nearest)) > 0.5 * toWall;
 }
 
 float Draw::NearestPreviewSample(const QvVertex& hit, int excludeSelected, int& line,

@@ -331,6 +331,7 @@ void DrawSection::BuildSections() {
   m_sections.CleanupLines();
   Log("Close sections...\n");
   CloseSections();
+  DropEnclosedSections();
   Log("Done\n");
   Log("Get centers...\n");
   FindSectionStarts();
@@ -435,7 +436,10 @@ void DrawSection::StepWalkers() {
                                                        kRingSteps, point, along, &triangle, &best)
                                       : 0;
     const DrawVec3 q = Vec(point[0], point[1], point[2]);
-    if (!found || triangle < 0 || !(Distance(q, w.position) > 0.0f)) {
+    // The ring takes the surface nearest the point ahead; by the rim of a
+    // gap in the wall that is the wall the walker came along, behind it.
+    const bool ahead = Dot(Sub(q, w.position), w.direction) > 0.0f;
+    if (!found || triangle < 0 || !(Distance(q, w.position) > 0.0f) || !ahead) {
       // Across a hole or a slot of the scan the walk goes on round the
       // section where the wall would be, for a while.
       DrawVec3 across;
@@ -579,6 +583,77 @@ void DrawSection::CloseSections() {
     QvSketchLine& line = *m_sections.GetLine(l);
     if (line.GetCount() > 0) line.AddPoint(QvSketchPoint(line.points.front()));
   }
+}
+
+void DrawSection::DropEnclosedSections() {
+  // Axes of the section plane.
+  const DrawVec3 n = Normalize(m_planeNormal);
+  const DrawVec3 pick = std::fabs(n.x) < 0.6f ? Vec(1, 0, 0) : Vec(0, 1, 0);
+  const DrawVec3 e1 = Normalize(Cross(n, pick));
+  const DrawVec3 e2 = Cross(n, e1);
+  struct Loop {
+    std::vector<double> x, y;
+    double area = 0.0;
+    bool facesOut = false;  // its seen sides face away from its middle
+  };
+  std::vector<Loop> loops(static_cast<size_t>(m_sections.GetCount()));
+  for (int l = 0; l < m_sections.GetCount(); ++l) {
+    Loop& loop = loops[static_cast<size_t>(l)];
+    for (const QvSketchPoint& p : m_sections.GetLine(l)->points) {
+      const DrawVec3 d = Sub(PointOf(p), m_traceCamera);
+      loop.x.push_back(Dot(d, e1));
+      loop.y.push_back(Dot(d, e2));
+    }
+    const size_t count = loop.x.size();
+    for (size_t k = 0; k < count; ++k) {
+      const size_t j = (k + 1) % count;
+      loop.area += loop.x[k] * loop.y[j] - loop.x[j] * loop.y[k];
+    }
+    loop.area = std::fabs(0.5 * loop.area);
+    // How its crossings' seen sides face, by the stabs' own (the walks'
+    // take the front of a wall seen from neither side).
+    double cx = 0.0, cy = 0.0;
+    for (size_t k = 0; k < count; ++k) cx += loop.x[k], cy += loop.y[k];
+    if (count > 0) cx /= static_cast<double>(count), cy /= static_cast<double>(count);
+    const std::vector<QvSketchPoint>& points = m_sections.GetLine(l)->points;
+    int votes[2][2] = {{0, 0}, {0, 0}};  // [stab][out]
+    for (size_t k = 0; k < count; ++k) {
+      const QvSketchPoint& p = points[k];
+      const DrawVec3 normal = Vec(p.nx, p.ny, p.nz);
+      const double out = (loop.x[k] - cx) * Dot(normal, e1) + (loop.y[k] - cy) * Dot(normal, e2);
+      if (out == 0.0) continue;
+      ++votes[p.GetInt(5) != -1 ? 1 : 0][out > 0.0 ? 1 : 0];
+    }
+    const int* by = votes[1][0] + votes[1][1] > 0 ? votes[1] : votes[0];
+    loop.facesOut = by[1] > by[0];
+  }
+  // Even-odd: whether the point lies inside the loop's polygon.
+  auto inside = [](const Loop& loop, double x, double y) {
+    bool in = false;
+    const size_t count = loop.x.size();
+    for (size_t k = 0, j = count - 1; k < count; j = k++) {
+      const double yk = loop.y[k], yj = loop.y[j];
+      if ((yk > y) == (yj > y)) continue;
+      const double cross = loop.x[k] + (y - yk) * (loop.x[j] - loop.x[k]) / (yj - yk);
+      if (x < cross) in = !in;
+    }
+    return in;
+  };
+  std::vector<char> enclosed(loops.size(), 0);
+  for (size_t a = 0; a < loops.size(); ++a) {
+    // A loop whose seen sides face into it bounds a way through the part
+    // (a ring's hole), seen from outside: it stays.
+    if (!loops[a].facesOut) continue;
+    for (size_t b = 0; b < loops.size() && !enclosed[a]; ++b) {
+      if (a == b || loops[b].x.size() < 3 || !(loops[a].area < loops[b].area)) continue;
+      size_t in = 0;
+      for (size_t k = 0; k < loops[a].x.size(); ++k)
+        in += inside(loops[b], loops[a].x[k], loops[a].y[k]) ? 1 : 0;
+      enclosed[a] = 2 * in > loops[a].x.size();
+    }
+  }
+  for (int l = m_sections.GetCount() - 1; l >= 0; --l)
+    if (enclosed[static_cast<size_t>(l)]) m_sections.RemoveLine(l);
 }
 
 void DrawSection::FindSectionStarts() {

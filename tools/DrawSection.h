@@ -81,6 +81,12 @@ class DrawSection {
   int FindSectionPartner(int line, int& partner, int& kind) const;
   void JoinSections(int line, int partner, int kind);
   void CloseSections();
+  // Drops the closed sections lying inside another one whose seen sides
+  // face out of them, toward the wall round them: a wall inside the part
+  // (an inner wall or shell), seen only through an opening of the outer
+  // one. One whose seen sides face into it, the wall of a way through the
+  // part (a ring's hole), stays.
+  void DropEnclosedSections();
   void FindSectionStarts();
   void ReindexSections();
   void SectionsToStrokes();

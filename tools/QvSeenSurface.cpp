@@ -1,5 +1,7 @@
 #include "tools/QvSeenSurface.h"
 
+#include <cmath>
+
 #include "geometry/QvConformer.h"
 #include "geometry/QvObjModel.h"
 #include "geometry/QvOctree.h"
@@ -76,4 +78,13 @@ int QvConformSeen(QvView& view, const QvVertex& point, QvVertex* out) {
   exposure->OutwardNormal(nearest.triangle, n);
   out->nx = n[0], out->ny = n[1], out->nz = n[2];
   return nearest.triangle;
+}
+
+double QvOffSeenSurface(const QvVertex& point, const QvVertex& onSurface) {
+  const double n = std::sqrt(onSurface.nx * onSurface.nx + onSurface.ny * onSurface.ny +
+                             onSurface.nz * onSurface.nz);
+  if (n <= 0.0) return 0.0;
+  return ((point.x - onSurface.x) * onSurface.nx + (point.y - onSurface.y) * onSurface.ny +
+          (point.z - onSurface.z) * onSurface.nz) /
+         n;
 }

@@ -30,3 +30,8 @@ int QvRingCastSeen(QvView& view, const float* start, const float* up, const floa
 // with the seen normal there; returns the triangle, or -1 (out takes the
 // point as it is) when none lies within reach of a conform.
 int QvConformSeen(QvView& view, const QvVertex& point, QvVertex* out);
+
+// How far the point stands off the surface at `onSurface` (a point with its
+// seen normal, as QvConformSeen gives it) along that normal: positive on
+// the seen side, 0 where the normal is zero.
+double QvOffSeenSurface(const QvVertex& point, const QvVertex& onSurface);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fixtures/QvCylinderFixture.h"
+#include "fixtures/QvMeshFixtures.h"
 #include "fixtures/QvToolFixture.h"
 #include "tools/DrawSection.h"
 #include "tools/QvSketch.h"
@@ -199,6 +200,34 @@ TEST_F(DrawSectionTest, WalkersStopNearEachOtherAndNearOtherLines) {
   EXPECT_TRUE(section.WalkerCollides(0));
   section.m_walkers[0].position = {2.0f, 0.0f, 0.0f};  // beside the last segments only
   EXPECT_FALSE(section.WalkerCollides(0));
+}
+
+// A ring seen edge-on, cut through its middle across its axis: the wall of
+// its hole is seen from outside (through the hole) and faces into its own
+// loop, so its section stays beside the outer one though it lies inside it.
+TEST_F(DrawSectionTest, TheWallOfARingsHoleKeepsItsSectionInsideTheOuterOne) {
+  fx.scene.ReleaseReference();
+  fx.scene.m_reference = QvMakeTorus(64, 32, 0.5f, 0.15f);
+  fx.scene.m_referenceLoaded = 1;
+  fx.scene.m_rotX = 90.0;
+  fx.scene.ResetView();
+  Trace(-0.9f, 0.9f, 0.0f);
+  // The strokes running round most of the hole's wall, and of the outer one
+  // (the pieces by the silhouettes aside).
+  int round[2] = {0, 0};
+  for (int i = 0; i < strokes.GetCount(); ++i) {
+    const QvSketchLine& stroke = *strokes.GetLine(i);
+    int on[2] = {0, 0};
+    for (const QvSketchPoint& p : stroke.points) {
+      EXPECT_NEAR(p.z, 0.0f, 0.02f);
+      const float radius = std::hypot(p.x, p.y);
+      on[0] += std::fabs(radius - 0.35f) < 0.02f ? 1 : 0;
+      on[1] += std::fabs(radius - 0.65f) < 0.02f ? 1 : 0;
+    }
+    for (int k = 0; k < 2; ++k) round[k] += on[k] > 30 && 10 * on[k] > 9 * stroke.GetCount();
+  }
+  EXPECT_EQ(round[0], 1) << log;
+  EXPECT_EQ(round[1], 1) << log;
 }
 
 TEST_F(DrawSectionTest, OpenPiecesJoinOnlyWithinThreeStabDistances) {

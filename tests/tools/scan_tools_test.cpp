@@ -361,7 +361,9 @@ class ScanToolsTest : public ::testing::Test {
     return hidden;
   }
 
-  int DrawStrokes(bool knownFaults);
+  // Which of Draw's strokes a run judges.
+  enum DrawGroup { kOtherStrokes, kSectionsOverOpenings, kThroughNamedSlots, kThroughRandomSlots };
+  int DrawStrokes(DrawGroup group);
   int BrushStrokes(bool knownFaults);
 
   QvToolFixture fx, whole;
@@ -512,9 +514,11 @@ TEST_F(ScanToolsTest, BridgeJoinsTheRowsBesideThePointSeen) {
 
 // Lines, sweeps, sections and lofts drawn on limb 0: every vertex on its
 // seen wall (a section's on either limb), every face wound with its
-// neighbours and outward. The strokes whose faults are still open
-// (knownFaults) or the others are judged; how many were.
-int ScanToolsTest::DrawStrokes(bool knownFaults) {
+// neighbours and outward. The strokes of the group are judged: sections
+// over a limb with holes or a slot, the other strokes over a slot of a
+// named scan or of a random one (whose faults are still open), or the
+// rest; how many were.
+int ScanToolsTest::DrawStrokes(DrawGroup group) {
   Draw* tool = fx.Adopt(new Draw, "Draw");
   tool->Init();
   cracksShowThrough = true;
@@ -524,8 +528,10 @@ int ScanToolsTest::DrawStrokes(bool knownFaults) {
   };
   const char* kinds[] = {"line", "sweep", "section", "loft"};
   int runs = 0;
-  for (const QvScanLimbs& s : AllScans()) {
-    Load(s);
+  const size_t named = NamedScans().size();
+  const std::vector<QvScanLimbs> scans = AllScans();
+  for (size_t which = 0; which < scans.size(); ++which) {
+    Load(scans[which]);
     tool->Activate();
     const bool wide = WideOpening(), holed = static_cast<bool>(scan.limbs[0].missing);
     for (int look = 0; look < 2; ++look) {
@@ -564,10 +570,11 @@ int ScanToolsTest::DrawStrokes(bool knownFaults) {
           tool->OnOptionChanged("evaluate");
           const QvView& sc = fx.scene;
           if (sc.m_numVertices == 0) continue;
-          // The faults still open: what shows through a slot, and where a
-          // section's walk goes across a hole.
-          const bool known = wide || (kind == 2 && holed);
-          if (known != knownFaults) continue;
+          const DrawGroup in = kind == 2 && holed ? kSectionsOverOpenings
+                               : !wide            ? kOtherStrokes
+                               : which < named    ? kThroughNamedSlots
+                                                  : kThroughRandomSlots;
+          if (in != group) continue;
           ++runs;
           const std::string at = where + ", " + kinds[kind] + ": ";
           for (int i = 0; i < sc.m_numVertices; ++i) {
@@ -612,15 +619,33 @@ TEST_F(ScanToolsTest, LoftRowsOnAThinFlattenedLimbGoOntoTheWallSeen) {
 }
 
 TEST_F(ScanToolsTest, DrawPutsEveryVertexOnTheWallSeen) {
-  EXPECT_GT(DrawStrokes(false), 100);
+  EXPECT_GT(DrawStrokes(kOtherStrokes), 100);
   EXPECT_TRUE(failures.empty()) << failures.size() << " strokes wrong:\n" << Fold(failures);
 }
 
-// Still wrong: a stroke over a slot may take what shows through it or make
-// up a wall off the limb near its silhouette, and a section's walk across a
-// hole may cut inside the limb.
-TEST_F(ScanToolsTest, DISABLED_DrawThroughSlotsAndSectionsAcrossHoles) {
-  EXPECT_GT(DrawStrokes(true), 10);
+// A section across a hole or a slot goes round the outer wall, across the
+// opening where the wall would be: its walk neither turns back at the rim
+// nor cuts inside the limb, and the inner wall seen through the opening
+// makes no section of its own.
+TEST_F(ScanToolsTest, DrawSectionsAcrossHolesAndSlotsKeepToTheOuterWall) {
+  EXPECT_GT(DrawStrokes(kSectionsOverOpenings), 20);
+  EXPECT_TRUE(failures.empty()) << failures.size() << " strokes wrong:\n" << Fold(failures);
+}
+
+// Lines, sweeps and lofts over the slot facing the limb beside, near the
+// limb's silhouette, where the view's rings make up a wall off the limb:
+// no vertex stands off the outer wall.
+TEST_F(ScanToolsTest, DrawLinesAndLoftsOverASlotKeepToTheOuterWall) {
+  EXPECT_GT(DrawStrokes(kThroughNamedSlots), 10);
+  EXPECT_TRUE(failures.empty()) << failures.size() << " strokes wrong:\n" << Fold(failures);
+}
+
+// Still wrong: a line over a slot with a thin inner wall deep inside takes
+// the inner wall and the far wall's inside seen through the slot, and its
+// vertices between them lie in the hollow; a sweep along a slot of a limb
+// with open ends may wind its rings against each other.
+TEST_F(ScanToolsTest, DISABLED_DrawThroughSlotsOfRandomScans) {
+  EXPECT_GT(DrawStrokes(kThroughRandomSlots), 10);
   EXPECT_TRUE(failures.empty()) << failures.size() << " strokes wrong:\n" << Fold(failures);
 }
 
