@@ -544,6 +544,8 @@ TEST_F(TubesHolesTest, RingsThroughASlotTowardAnotherLimbStayOnTheDrawnLimb) {
                                    {"limbs a radius apart", 0.12f, 0, 0, 0, 1},
                                    {"crossing in front", 0.03f, 0.5f, 0, 0, 1},
                                    {"crossing behind", -0.03f, -0.6f, 0, 0, 1},
+                                   // Leaning toward the limb beside: below
+                                   // the middle the two pass into each other.
                                    {"tilted", 0.03f, 0, 0.3f, 0.25f, 1},
                                    {"elliptic", 0.03f, 0, 0, 0, 0.6f},
                                    {"tilted and elliptic", 0.02f, 0, -0.25f, 0.3f, 0.7f}};
@@ -575,22 +577,6 @@ TEST_F(TubesHolesTest, RingsThroughASlotTowardAnotherLimbStayOnTheDrawnLimb) {
     }
   }
   EXPECT_GT(ringsAtHoles, rings / 5);
-  // Still wrong: the limb tilted toward the one beside and seen from the
-  // side, the stroke slanted, a direction straight back from the centre
-  // goes out through both slots, and no point the tool probes along it
-  // shows the open space between the limbs.
-  const std::vector<std::string> stillWrong = {
-      "45 degree slots, tilted, view (10, 90), s 0.33, 1.3 x wide, slant 15:",
-      "45 degree slots, tilted, view (10, 90), s 0.45, 1.3 x wide, slant 15:"};
-  const size_t before = failures.size();
-  failures.erase(std::remove_if(failures.begin(), failures.end(),
-                                [&stillWrong](const std::string& f) {
-                                  for (const std::string& known : stillWrong)
-                                    if (f.compare(0, known.size(), known) == 0) return true;
-                                  return false;
-                                }),
-                 failures.end());
-  EXPECT_LE(before - failures.size(), stillWrong.size());
   EXPECT_TRUE(failures.empty()) << Report();
 }
 
