@@ -95,11 +95,13 @@ constexpr float kGapProbes[] = {0.02f, 0.06f, 0.15f, 0.3f, 0.5f};
 // front they grow along the line).
 constexpr float kValley = 0.8f;
 
-// A wall met past the circle drawn across and more than this many times as
-// far as the section the other directions' walls trace puts it lies on
-// another part; that section tells only when this many other directions
-// met the wall.
+// A wall met past the circle drawn across lies on another part when it is
+// more than kPastSection times as far as the section the other directions'
+// walls trace puts it, or more than kPastSectionCrossed times as far and the
+// ray crossed the surface just where that section puts the wall. The
+// section tells only when kSectionDirections other directions met the wall.
 constexpr float kPastSection = 2.25f;
+constexpr float kPastSectionCrossed = 1.5f;
 constexpr int kSectionDirections = 5;
 // How near where the wall would be a surface the ray crosses is the wall,
 // as a part of that distance.
@@ -112,21 +114,27 @@ constexpr float kWallWouldBe = 0.05f;
 // no open space on its way to that part's far wall, and nothing along the
 // ray tells that wall from the drawn part's own; the walls round it do.
 std::vector<char> WallsPastSection(float r, const std::vector<float>& angles,
-                                   const std::vector<float>& distances, std::vector<char>& onWall) {
+                                   const std::vector<float>& distances,
+                                   const std::vector<std::vector<QvOctreeHit>>& crossings,
+                                   std::vector<char>& onWall) {
   std::vector<char> past(onWall.size(), 0);
   for (;;) {
     const int met = static_cast<int>(std::count(onWall.begin(), onWall.end(), 1));
     if (met - 1 < kSectionDirections) break;
     int farthest = -1;
-    float most = kPastSection;
+    float most = 0.0f;
     for (size_t k = 0; k < onWall.size(); ++k) {
       if (!onWall[k] || !(distances[k] > r)) continue;
       std::vector<char> others = onWall;
       others[k] = 0;
       std::vector<float> section = distances;
       if (!QvFillRingWall(angles, section, others) || !(section[k] > 0.0f)) continue;
-      if (distances[k] > most * section[k]) {
-        most = distances[k] / section[k];
+      const float out = distances[k] / section[k];
+      bool crossed = false;
+      for (const QvOctreeHit& h : crossings[k])
+        crossed = crossed || std::fabs(h.t - section[k]) <= kWallWouldBe * section[k];
+      if (out > most && (out > kPastSection || (crossed && out > kPastSectionCrossed))) {
+        most = out;
         farthest = static_cast<int>(k);
       }
     }
@@ -982,7 +990,7 @@ std::vector<QvVertex> Tubes::PlaceRing(const TubeSection& s,
   // others against.
   const std::vector<char> past = RunsOn(s, 1.0f) || RunsOn(s, -1.0f)
                                      ? std::vector<char>(count, 0)
-                                     : WallsPastSection(s.r, angles, distances, onWall);
+                                     : WallsPastSection(s.r, angles, distances, crossings, onWall);
   // How many directions met the wall behind an inner wall, and how many
   // met it first.
   int behindInner = 0, beforeInner = 0;

@@ -580,6 +580,39 @@ TEST_F(TubesHolesTest, RingsThroughASlotTowardAnotherLimbStayOnTheDrawnLimb) {
   EXPECT_TRUE(failures.empty()) << Report();
 }
 
+// The limb leaning into the one beside as above, seen from the side with
+// the slots one behind the other, in views of several sizes: the stroke's
+// samples and the ring's centre fall elsewhere on the limb in each, and a
+// direction out through the slots meets the limb beside's walls, inside
+// the drawn limb or past it, at other distances.
+TEST_F(TubesHolesTest, RingsThroughSlotsIntoALeaningLimbStayOnTheDrawnLimbInViewsOfAnySize) {
+  QvHoledTube limb;
+  limb.r0 = limb.r1 = 0.12f;
+  limb.lean = 0.3f, limb.pitch = 0.25f;
+  QvHoledTube neighbour;
+  neighbour.r0 = neighbour.r1 = 0.1f;
+  neighbour.cx = 0.12f + 0.03f + 0.1f;
+  const int facing = limb.Facing(QvVertex(neighbour.cx, 0.0f, neighbour.cz));
+  const int facingBack = neighbour.Facing(QvVertex(limb.cx, 0.0f, limb.cz));
+  limb.missing = Hole((facing + 48 - 3) % 48, 6, 7, 10);
+  neighbour.missing = Hole((facingBack + 48 - 3) % 48, 6, 7, 10);
+  Load({limb, neighbour}, "45 degree slots, leaning limbs");
+  const int sizes[][2] = {{800, 600}, {1000, 750}, {1300, 1000}, {1800, 1300}};
+  for (const auto& size : sizes) {
+    for (QvToolFixture* f : {&fx, &plain}) {
+      f->scene.m_viewportWidth = size[0];
+      f->scene.m_viewportHeight = size[1];
+    }
+    fixture = "45 degree slots, leaning limbs, " + std::to_string(size[0]) + " x " +
+              std::to_string(size[1]) + " view";
+    View({10, 90});
+    for (const float s : {0.33f, 0.45f, 0.55f})
+      for (const float slant : {15.0f, -15.0f}) Draw({s, 1.3f, slant});
+  }
+  EXPECT_GT(ringsAtHoles, rings / 2);
+  EXPECT_TRUE(failures.empty()) << Report();
+}
+
 // Scan-like references made at random from a fixed seed: a second wall
 // inside at 0.3 to 0.99 of the radius, holes of 1 x 1 to 3 x 3 quads and
 // slots facing the limb beside, cracks, open ends, unwelded seams and
