@@ -95,6 +95,56 @@ constexpr float kGapProbes[] = {0.02f, 0.06f, 0.15f, 0.3f, 0.5f};
 // front they grow along the line).
 constexpr float kValley = 0.8f;
 
+// A wall met past the circle drawn across lies on another part when it is
+// more than kPastSection times as far as the section the other directions'
+// walls trace puts it, or more than kPastSectionCrossed times as far and the
+// ray crossed the surface just where that section puts the wall. The
+// section tells only when kSectionDirections other directions met the wall.
+constexpr float kPastSection = 2.25f;
+constexpr float kPastSectionCrossed = 1.5f;
+constexpr int kSectionDirections = 5;
+// How near where the wall would be a surface the ray crosses is the wall,
+// as a part of that distance.
+constexpr float kWallWouldBe = 0.05f;
+
+// Takes off the wall (`onWall`, `distances` from the centre) each direction
+// whose wall lies past the radius r and far outside the section the others
+// trace, farthest out first, and marks it in the result. Out through a hole
+// into a part beside that the drawn one touches or passes into, a ray meets
+// no open space on its way to that part's far wall, and nothing along the
+// ray tells that wall from the drawn part's own; the walls round it do.
+std::vector<char> WallsPastSection(float r, const std::vector<float>& angles,
+                                   const std::vector<float>& distances,
+                                   const std::vector<std::vector<QvOctreeHit>>& crossings,
+                                   std::vector<char>& onWall) {
+  std::vector<char> past(onWall.size(), 0);
+  for (;;) {
+    const int met = static_cast<int>(std::count(onWall.begin(), onWall.end(), 1));
+    if (met - 1 < kSectionDirections) break;
+    int farthest = -1;
+    float most = 0.0f;
+    for (size_t k = 0; k < onWall.size(); ++k) {
+      if (!onWall[k] || !(distances[k] > r)) continue;
+      std::vector<char> others = onWall;
+      others[k] = 0;
+      std::vector<float> section = distances;
+      if (!QvFillRingWall(angles, section, others) || !(section[k] > 0.0f)) continue;
+      const float out = distances[k] / section[k];
+      bool crossed = false;
+      for (const QvOctreeHit& h : crossings[k])
+        crossed = crossed || std::fabs(h.t - section[k]) <= kWallWouldBe * section[k];
+      if (out > most && (out > kPastSection || (crossed && out > kPastSectionCrossed))) {
+        most = out;
+        farthest = static_cast<int>(k);
+      }
+    }
+    if (farthest < 0) break;
+    onWall[static_cast<size_t>(farthest)] = 0;
+    past[static_cast<size_t>(farthest)] = 1;
+  }
+  return past;
+}
+
 // The surface's normal at the hit, turned to the side `outward` names. Which
 // way a triangle is wound says nothing here (references come inside out or
 // wound every which way): the corner normals mixed there, each turned to
@@ -891,9 +941,8 @@ std::vector<QvVertex> Tubes::PlaceRing(const TubeSection& s,
   std::vector<QvVertex> points(count);
   std::vector<float> angles(count), distances(count, 0.0f);
   std::vector<char> onWall(count, 0);
-  // How many directions met the wall behind an inner wall, and how many
-  // met it first.
-  int behindInner = 0, beforeInner = 0;
+  // Per direction, whether the wall it met lay behind an inner wall.
+  std::vector<char> behind(count, 0);
   for (int k = 0, angle = 0; angle <= 360; ++k, angle += step) {
     Log(Format("Preparing vertex %d\n", k));
     if (k >= divisions) continue;
@@ -928,7 +977,7 @@ std::vector<QvVertex> Tubes::PlaceRing(const TubeSection& s,
         else
           CastRingVertex(p, n);
         onWall[at] = QvVertex::Dot(Sub(p, s.c), u) > 0.0f && Seen(s, p);
-        if (onWall[at]) (wall > 0 ? behindInner : beforeInner) += 1;
+        behind[at] = wall > 0;
       }
     }
     p.nx = n.x, p.ny = n.y, p.nz = n.z;
@@ -936,7 +985,18 @@ std::vector<QvVertex> Tubes::PlaceRing(const TubeSection& s,
     angles[at] = radians;
     if (onWall[at]) distances[at] = std::sqrt(QvVertex::Distance2(p, s.c));
   }
-  FillWallGaps(s, directions, crossings, angles, distances, onWall, behindInner > beforeInner,
+  // Where the part runs on past the stroke (a plate drawn across its edge)
+  // its section does not close round the centre: no wall to measure the
+  // others against.
+  const std::vector<char> past = RunsOn(s, 1.0f) || RunsOn(s, -1.0f)
+                                     ? std::vector<char>(count, 0)
+                                     : WallsPastSection(s.r, angles, distances, crossings, onWall);
+  // How many directions met the wall behind an inner wall, and how many
+  // met it first.
+  int behindInner = 0, beforeInner = 0;
+  for (size_t k = 0; k < count; ++k)
+    if (onWall[k]) (behind[k] ? behindInner : beforeInner) += 1;
+  FillWallGaps(s, directions, crossings, angles, distances, onWall, past, behindInner > beforeInner,
                points);
   return points;
 }
@@ -944,8 +1004,8 @@ std::vector<QvVertex> Tubes::PlaceRing(const TubeSection& s,
 void Tubes::FillWallGaps(const TubeSection& s, const std::vector<QvVertex>& directions,
                          const std::vector<std::vector<QvOctreeHit>>& crossings,
                          const std::vector<float>& angles, std::vector<float>& distances,
-                         const std::vector<char>& onWall, bool behindInner,
-                         std::vector<QvVertex>& points) const {
+                         const std::vector<char>& onWall, const std::vector<char>& past,
+                         bool behindInner, std::vector<QvVertex>& points) const {
   const QvObjModel* model = m_view->m_reference;
   const bool walled = QvFillRingWall(angles, distances, onWall);
   for (size_t k = 0; k < points.size(); ++k) {
@@ -961,12 +1021,25 @@ void Tubes::FillWallGaps(const TubeSection& s, const std::vector<QvVertex>& dire
       const std::vector<QvOctreeHit>& along = crossings[k];
       // Where the wall lies behind an inner wall, the surface first met
       // across a hole in it is the inner wall, seen through the hole.
-      if (model && !behindInner && !along.empty() && std::fabs(along.front().t - t) <= 0.05f * t &&
-          WallWouldBe(s, directions[k], along)) {
+      const QvOctreeHit* wall = nullptr;
+      if (model && !behindInner && !along.empty() &&
+          std::fabs(along.front().t - t) <= kWallWouldBe * t &&
+          WallWouldBe(s, directions[k], along))
+        wall = &along.front();
+      // A ray that went on into a part the drawn one passes into crossed
+      // that part's wall first and meets the drawn part's own inside it,
+      // with that part, not the open, beyond.
+      if (model && !behindInner && !wall && past[k])
+        for (const QvOctreeHit& h : along)
+          if (std::fabs(h.t - t) <= kWallWouldBe * t && Seen(s, HitPoint(h)) &&
+              !OpenAt(Add(s.c, Scale(u, 0.98f * h.t)), s.a, s.d) &&
+              (!wall || std::fabs(h.t - t) < std::fabs(wall->t - t)))
+            wall = &h;
+      if (wall) {
         // A surface where the wall would be is the wall: beyond it lies an
         // open sheet, or the ray grazed an edge and miscounted.
-        p = HitPoint(along.front());
-        n = OutwardNormalAt(*model, along.front(), u);
+        p = HitPoint(*wall);
+        n = OutwardNormalAt(*model, *wall, u);
       } else {
         p = Add(s.c, Scale(u, t));
         int before = 0, after = 0;

@@ -203,13 +203,15 @@ class Tubes : public QvTool {
                                   int divisions, int step);
   // Places the vertices not on the wall at the distance the directions that
   // met it give there (QvFillRingWall), their normals mixed from those
-  // either side; on the section's circle when none met it. `behindInner`
-  // when the directions met the wall behind an inner wall.
+  // either side; on the section's circle when none met it. `past` marks the
+  // directions taken off the wall for lying far outside the section the
+  // others trace. `behindInner` when the directions met the wall behind an
+  // inner wall.
   void FillWallGaps(const TubeSection& s, const std::vector<QvVertex>& directions,
                     const std::vector<std::vector<QvOctreeHit>>& crossings,
                     const std::vector<float>& angles, std::vector<float>& distances,
-                    const std::vector<char>& onWall, bool behindInner,
-                    std::vector<QvVertex>& points) const;
+                    const std::vector<char>& onWall, const std::vector<char>& past,
+                    bool behindInner, std::vector<QvVertex>& points) const;
   // The outline of the part drawn across as the stroke's samples saw it
   // (m_seen), in the section's frame.
   void SeenOutline(TubeSection& s) const;

@@ -544,6 +544,8 @@ TEST_F(TubesHolesTest, RingsThroughASlotTowardAnotherLimbStayOnTheDrawnLimb) {
                                    {"limbs a radius apart", 0.12f, 0, 0, 0, 1},
                                    {"crossing in front", 0.03f, 0.5f, 0, 0, 1},
                                    {"crossing behind", -0.03f, -0.6f, 0, 0, 1},
+                                   // Leaning toward the limb beside: below
+                                   // the middle the two pass into each other.
                                    {"tilted", 0.03f, 0, 0.3f, 0.25f, 1},
                                    {"elliptic", 0.03f, 0, 0, 0, 0.6f},
                                    {"tilted and elliptic", 0.02f, 0, -0.25f, 0.3f, 0.7f}};
@@ -575,22 +577,39 @@ TEST_F(TubesHolesTest, RingsThroughASlotTowardAnotherLimbStayOnTheDrawnLimb) {
     }
   }
   EXPECT_GT(ringsAtHoles, rings / 5);
-  // Still wrong: the limb tilted toward the one beside and seen from the
-  // side, the stroke slanted, a direction straight back from the centre
-  // goes out through both slots, and no point the tool probes along it
-  // shows the open space between the limbs.
-  const std::vector<std::string> stillWrong = {
-      "45 degree slots, tilted, view (10, 90), s 0.33, 1.3 x wide, slant 15:",
-      "45 degree slots, tilted, view (10, 90), s 0.45, 1.3 x wide, slant 15:"};
-  const size_t before = failures.size();
-  failures.erase(std::remove_if(failures.begin(), failures.end(),
-                                [&stillWrong](const std::string& f) {
-                                  for (const std::string& known : stillWrong)
-                                    if (f.compare(0, known.size(), known) == 0) return true;
-                                  return false;
-                                }),
-                 failures.end());
-  EXPECT_LE(before - failures.size(), stillWrong.size());
+  EXPECT_TRUE(failures.empty()) << Report();
+}
+
+// The limb leaning into the one beside as above, seen from the side with
+// the slots one behind the other, in views of several sizes: the stroke's
+// samples and the ring's centre fall elsewhere on the limb in each, and a
+// direction out through the slots meets the limb beside's walls, inside
+// the drawn limb or past it, at other distances.
+TEST_F(TubesHolesTest, RingsThroughSlotsIntoALeaningLimbStayOnTheDrawnLimbInViewsOfAnySize) {
+  QvHoledTube limb;
+  limb.r0 = limb.r1 = 0.12f;
+  limb.lean = 0.3f, limb.pitch = 0.25f;
+  QvHoledTube neighbour;
+  neighbour.r0 = neighbour.r1 = 0.1f;
+  neighbour.cx = 0.12f + 0.03f + 0.1f;
+  const int facing = limb.Facing(QvVertex(neighbour.cx, 0.0f, neighbour.cz));
+  const int facingBack = neighbour.Facing(QvVertex(limb.cx, 0.0f, limb.cz));
+  limb.missing = Hole((facing + 48 - 3) % 48, 6, 7, 10);
+  neighbour.missing = Hole((facingBack + 48 - 3) % 48, 6, 7, 10);
+  Load({limb, neighbour}, "45 degree slots, leaning limbs");
+  const int sizes[][2] = {{800, 600}, {1000, 750}, {1300, 1000}, {1800, 1300}};
+  for (const auto& size : sizes) {
+    for (QvToolFixture* f : {&fx, &plain}) {
+      f->scene.m_viewportWidth = size[0];
+      f->scene.m_viewportHeight = size[1];
+    }
+    fixture = "45 degree slots, leaning limbs, " + std::to_string(size[0]) + " x " +
+              std::to_string(size[1]) + " view";
+    View({10, 90});
+    for (const float s : {0.33f, 0.45f, 0.55f})
+      for (const float slant : {15.0f, -15.0f}) Draw({s, 1.3f, slant});
+  }
+  EXPECT_GT(ringsAtHoles, rings / 2);
   EXPECT_TRUE(failures.empty()) << Report();
 }
 
