@@ -600,8 +600,10 @@ bool ReadFrameExtents(GdkWindow* gdk, QvFrameExtents& extents) {
 }
 
 // The side border the manager gives the program's floating windows, read
-// from one with a title bar it has been asked to map beside `window`
-// (waiting a short while for it to be framed); 0 where there is none.
+// from one with a title bar shown beside `window`: at once where the
+// manager has told the frame of one (kwin tells every window a frame
+// without side borders), else after waiting a short while for one just
+// shown to be framed; 0 where there is none.
 int FloatingBorderTold(const wxTopLevelWindow& window) {
   constexpr long kFramingWaitMilliseconds = 300;
   const auto* parent = window.GetParent();
@@ -622,8 +624,7 @@ int FloatingBorderTold(const wxTopLevelWindow& window) {
   for (;;) {
     for (GdkWindow* gdk : shown) {
       QvFrameExtents told;
-      if (ReadFrameExtents(gdk, told) && (told.left > 0 || told.right > 0))
-        return std::min(told.left, told.right);
+      if (ReadFrameExtents(gdk, told)) return std::max(0, std::min(told.left, told.right));
     }
     if (waited.Time() > kFramingWaitMilliseconds) return 0;
     wxMilliSleep(5);

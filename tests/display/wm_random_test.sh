@@ -381,6 +381,11 @@ open_menu() {
     xdotool mousemove "$x" "$y" click 1
   fi
   qv_wait_new_window "$before" 10 || fail "the ${MENU_LABELS[n]} menu did not open"
+  # A menu opened by its key on a scaled desktop (mutter, kwin at
+  # GDK_SCALE=2) let a click in the view 0.3 s after it was mapped go by
+  # and stayed open (every run of an unloaded 4-core machine; a second later
+  # the click closes it): the user's next move comes after a look at it.
+  sleep 1
 }
 
 action_menu() {
