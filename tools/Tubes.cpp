@@ -80,6 +80,16 @@ QvVertex HitPoint(const QvOctreeHit& h) { return QvVertex(h.point[0], h.point[1]
 // open to the outside; 15 degrees apart, so that a gap between two parts
 // that nearly touch still shows between them.
 constexpr int kOpenDirections = 24;
+// The kOpenDirections directions round the plane of the unit directions e1
+// and e2, from e1 toward e2.
+std::vector<QvVertex> OpenDirections(const QvVertex& e1, const QvVertex& e2) {
+  std::vector<QvVertex> directions;
+  for (int k = 0; k < kOpenDirections; ++k) {
+    const float angle = 360.0f * kDegrees * static_cast<float>(k) / kOpenDirections;
+    directions.push_back(Add(Scale(e1, std::cos(angle)), Scale(e2, std::sin(angle))));
+  }
+  return directions;
+}
 // Points along a ray that tell whether it crosses open space: a gap between
 // two parts narrower than one in this many of the ray's length may go
 // unseen.
@@ -568,11 +578,7 @@ bool Tubes::OpenAt(const QvVertex& p, const QvVertex& e1, const QvVertex& e2) co
   settings.cull = 0;
   settings.maxDistance = 1e7f;
   const float origin[3] = {p.x, p.y, p.z};
-  std::vector<QvVertex> directions;
-  for (int k = 0; k < kOpenDirections; ++k) {
-    const float angle = 360.0f * kDegrees * static_cast<float>(k) / kOpenDirections;
-    directions.push_back(Add(Scale(e1, std::cos(angle)), Scale(e2, std::sin(angle))));
-  }
+  const std::vector<QvVertex> directions = OpenDirections(e1, e2);
   // A line through p clear of the surface both ways.
   std::vector<char> clear(directions.size(), 0);
   for (size_t k = 0; k < directions.size(); ++k) {
@@ -587,6 +593,15 @@ bool Tubes::OpenAt(const QvVertex& p, const QvVertex& e1, const QvVertex& e2) co
   for (size_t k = 0; k < directions.size(); ++k)
     if (!clear[k]) odd += Crossings(*octree, p, directions[k], 0.0f).size() % 2;
   return 2 * odd < kOpenDirections;
+}
+
+bool Tubes::InPartAt(const QvVertex& p, const QvVertex& e1, const QvVertex& e2) const {
+  const QvOctree* octree = m_view->m_octree;
+  if (!octree) return false;
+  int odd = 0;
+  for (const QvVertex& u : OpenDirections(e1, e2))
+    odd += static_cast<int>(Crossings(*octree, p, u, 0.0f).size() % 2);
+  return 2 * odd > kOpenDirections;
 }
 
 int Tubes::OuterWall(const std::vector<QvOctreeHit>& crossings, const QvVertex& from,
@@ -716,7 +731,17 @@ bool Tubes::BackOfPart(const QvVertex& front, QvVertex& back) {
     bool open = false;
     for (const float f : kGapProbes)
       open = open || OpenAt(Add(front, Scale(dir, t0 + f * (t1 - t0))), m_sampleAcross, dir);
-    if (!open) return false;
+    // Or the part passes into another, whose near wall a hole takes away
+    // where the ray goes: out of the part's back it goes on inside that
+    // part, and meets no open space from the front to that part's far wall.
+    // Past the back it is then in a part, where most rays cross the surface
+    // an odd number of times; past an inner wall with a hole in its back (in
+    // the cavity it shuts in), or in two parts at once past the near wall of
+    // the one the other's hole lets the ray into, most cross it an even
+    // number of times, and the back is not known.
+    if (!open && (!InPartAt(Add(front, Scale(dir, 0.5f * (t0 + t1))), m_sampleAcross, dir) ||
+                  CrossesOpen(front, dir, t0, m_sampleAcross)))
+      return false;
   } else {
     wall = OuterWall(beyond, front, dir, m_sampleAcross, dir);
   }

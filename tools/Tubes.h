@@ -162,6 +162,11 @@ class Tubes : public QvTool {
   // ray meets a wall; between two parts, however near, a line passes
   // between them, even where holes in both face each other across the gap.
   bool OpenAt(const QvVertex& p, const QvVertex& e1, const QvVertex& e2) const;
+  // Whether most rays from p in the plane of the unit directions e1 and e2
+  // cross the surface an odd number of times: p lies inside a part, not in
+  // the open, nor in a cavity behind an inner wall, nor where two parts
+  // overlap.
+  bool InPartAt(const QvVertex& p, const QvVertex& e1, const QvVertex& e2) const;
   // Which of the crossings along the ray from `from` along u (nearest first)
   // is the outer wall of the part the ray starts in, the wall seen from
   // outside: the first after which the ray is in the open, and not in the

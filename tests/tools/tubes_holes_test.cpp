@@ -288,6 +288,34 @@ class TubesHolesTest : public ::testing::Test {
     }
     return fault.str();
   }
+  // The limb leaning into the one beside, 45 degree slots in both facing
+  // each other across the gap.
+  void LoadLeaningLimbs() {
+    QvHoledTube limb;
+    limb.r0 = limb.r1 = 0.12f;
+    limb.lean = 0.3f, limb.pitch = 0.25f;
+    QvHoledTube neighbour;
+    neighbour.r0 = neighbour.r1 = 0.1f;
+    neighbour.cx = 0.12f + 0.03f + 0.1f;
+    const int facing = limb.Facing(QvVertex(neighbour.cx, 0.0f, neighbour.cz));
+    const int facingBack = neighbour.Facing(QvVertex(limb.cx, 0.0f, limb.cz));
+    limb.missing = QvTubeQuads((facing + 48 - 3) % 48, 6, 7, 10);
+    neighbour.missing = QvTubeQuads((facingBack + 48 - 3) % 48, 6, 7, 10);
+    Load({limb, neighbour}, "45 degree slots, leaning limbs");
+  }
+  // Strokes across the leaning limb seen from the side, the slots one
+  // behind the other, in a view of the size given.
+  void DrawAcrossLeaningLimbs(int width, int height) {
+    for (QvToolFixture* f : {&fx, &plain}) {
+      f->scene.m_viewportWidth = width;
+      f->scene.m_viewportHeight = height;
+    }
+    fixture = "45 degree slots, leaning limbs, " + std::to_string(width) + " x " +
+              std::to_string(height) + " view";
+    View({10, 90});
+    for (const float s : {0.33f, 0.45f, 0.55f})
+      for (const float slant : {15.0f, -15.0f}) Draw({s, 1.3f, slant});
+  }
   std::string Report() const {
     std::ostringstream text;
     text << failures.size() << " of " << rings << " rings are wrong (" << hidden
@@ -584,30 +612,34 @@ TEST_F(TubesHolesTest, RingsThroughASlotTowardAnotherLimbStayOnTheDrawnLimb) {
 // the slots one behind the other, in views of several sizes: the stroke's
 // samples and the ring's centre fall elsewhere on the limb in each, and a
 // direction out through the slots meets the limb beside's walls, inside
-// the drawn limb or past it, at other distances.
+// the drawn limb or past it, at other distances. At 1512 x 1105 every
+// sample over the drawn limb's far side looks out of its back straight
+// into the limb beside, through that one's slot.
 TEST_F(TubesHolesTest, RingsThroughSlotsIntoALeaningLimbStayOnTheDrawnLimbInViewsOfAnySize) {
-  QvHoledTube limb;
-  limb.r0 = limb.r1 = 0.12f;
-  limb.lean = 0.3f, limb.pitch = 0.25f;
-  QvHoledTube neighbour;
-  neighbour.r0 = neighbour.r1 = 0.1f;
-  neighbour.cx = 0.12f + 0.03f + 0.1f;
-  const int facing = limb.Facing(QvVertex(neighbour.cx, 0.0f, neighbour.cz));
-  const int facingBack = neighbour.Facing(QvVertex(limb.cx, 0.0f, limb.cz));
-  limb.missing = Hole((facing + 48 - 3) % 48, 6, 7, 10);
-  neighbour.missing = Hole((facingBack + 48 - 3) % 48, 6, 7, 10);
-  Load({limb, neighbour}, "45 degree slots, leaning limbs");
-  const int sizes[][2] = {{800, 600}, {1000, 750}, {1300, 1000}, {1800, 1300}};
-  for (const auto& size : sizes) {
-    for (QvToolFixture* f : {&fx, &plain}) {
-      f->scene.m_viewportWidth = size[0];
-      f->scene.m_viewportHeight = size[1];
-    }
-    fixture = "45 degree slots, leaning limbs, " + std::to_string(size[0]) + " x " +
-              std::to_string(size[1]) + " view";
-    View({10, 90});
-    for (const float s : {0.33f, 0.45f, 0.55f})
-      for (const float slant : {15.0f, -15.0f}) Draw({s, 1.3f, slant});
+  LoadLeaningLimbs();
+  const int sizes[][2] = {{800, 600}, {1000, 750}, {1300, 1000}, {1800, 1300}, {1512, 1105}};
+  for (const auto& size : sizes) DrawAcrossLeaningLimbs(size[0], size[1]);
+  EXPECT_GT(ringsAtHoles, rings / 2);
+  EXPECT_TRUE(failures.empty()) << Report();
+}
+
+// The same in views of sizes drawn at random, wide and tall, from 640 x 480
+// to 2560 x 1600.
+TEST_F(TubesHolesTest, RingsThroughSlotsIntoALeaningLimbStayOnTheDrawnLimbInViewsOfRandomSizes) {
+  std::mt19937 random(20261217u);
+  auto integer = [&random](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+  };
+  LoadLeaningLimbs();
+  for (int n = 0; n < 16; ++n) {
+    // Drawn one at a time: the order of a call's arguments is the
+    // compiler's.
+    const int longer = integer(640, 2560);
+    const int shorter = integer(480, std::min(1600, longer));
+    if (n % 2 == 0)
+      DrawAcrossLeaningLimbs(longer, shorter);
+    else
+      DrawAcrossLeaningLimbs(shorter, longer);
   }
   EXPECT_GT(ringsAtHoles, rings / 2);
   EXPECT_TRUE(failures.empty()) << Report();
