@@ -315,15 +315,17 @@ void Draw::Walk() {
     bool plain = true;
     int found = QvRingCastSeen(v, start, up, forward, m_treshold, 20, point, along, &triangle,
                                &best, &plain);
-    // At the rim of a hole or a slot the nearest wall the ring meets may lie
-    // behind: its inside, or, where the limb's ends are open and its inside
-    // is seen from outside through them, a front the plain cast takes as
-    // readily as the wall ahead. A step back against the way the last steps
-    // went is no step round the limb. On a front seen from outside only the
-    // last step counts, so that a walk round a part a few steps thick goes
-    // on as it always has. The way the walk went is known only once it has
-    // gone half a step: its first step, cast about the stroke's tangent,
-    // stays where it started, and a sign taken from that would be noise.
+    // At the rim of a hole or a slot, with no wall ahead, the nearest wall
+    // the ring meets may lie behind: the limb's inside, or the rim the walk
+    // just left, a front seen from outside like any other (so on a limb
+    // with open ends). A step back against the way the last steps went is
+    // no step round the limb. On a front seen from outside only the last
+    // step counts, so that a walk round a part a few steps thick goes on as
+    // it always has. Only a step that moves half a step in the walker's
+    // plane, after a way of half a step, is judged: a walk's first step,
+    // cast about the stroke's tangent, stays about where it started, and a
+    // cast that meets the wall off the plane hardly moves the walker in it;
+    // a sign taken from either would be noise.
     const size_t walked = w.path.size();
     if (found && walked >= 2) {
       DrawPoint next;
