@@ -315,17 +315,28 @@ void Draw::Walk() {
     bool plain = true;
     int found = QvRingCastSeen(v, start, up, forward, m_treshold, 20, point, along, &triangle,
                                &best, &plain);
-    // At the rim of a hole the nearest wall the ring meets may lie behind:
-    // a step back against the way the last steps went is no step round the
-    // limb.
+    // At the rim of a hole or a slot, with no wall ahead, the nearest wall
+    // the ring meets may lie behind: the limb's inside, or the rim the walk
+    // just left, a front seen from outside like any other (so on a limb
+    // with open ends). A step back against the way the last steps went is
+    // no step round the limb. On a front seen from outside only the last
+    // step counts, so that a walk round a part a few steps thick goes on as
+    // it always has. Only a step that moves half a step in the walker's
+    // plane, after a way of half a step, is judged: a walk's first step,
+    // cast about the stroke's tangent, stays about where it started, and a
+    // cast that meets the wall off the plane hardly moves the walker in it;
+    // a sign taken from either would be noise.
     const size_t walked = w.path.size();
-    if (!plain && found && walked >= 2) {
+    if (found && walked >= 2) {
       DrawPoint next;
       next.x = point[0], next.y = point[1], next.z = point[2];
-      const size_t back = walked > 6 ? walked - 6 : 0;
+      const size_t span = plain ? 1 : 5;
+      const size_t back = walked - 1 > span ? walked - 1 - span : 0;
       const DrawPoint before = IntoPlane(Sub(w.path[walked - 1], w.path[back]), w.planeNormal);
       const DrawPoint ahead = IntoPlane(Sub(next, w.path[walked - 1]), w.planeNormal);
-      if (Dot(before, ahead) < 0.0f) found = 0;
+      const float half2 = 0.25f * m_treshold * m_treshold;
+      if (Dot(before, before) >= half2 && Dot(ahead, ahead) >= half2 && Dot(before, ahead) < 0.0f)
+        found = 0;
     }
     if (found) {
       float seen[3];

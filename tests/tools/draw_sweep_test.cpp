@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,49 @@ TEST(DrawSweepTubeTest, ASweepAlongATubeBuildsRingsOfQuads) {
     }
     // The sweep stroke is never copied for the mirror.
     EXPECT_EQ(t.tool->m_strokes.GetCount(), 1);
+  }
+}
+
+// A walk's first step, cast about the stroke's tangent, stays where it
+// started: no way the walk went to judge a step back by, wherever round the
+// tube the stroke lies and whichever way its normals face. Every step of
+// every walk is taken on the wall, and every ring winds one way round.
+// (A stroke whose normals face out from between two rows of the tube's
+// corners finds no wall on its first cast and starts with a step round
+// instead, so the outward ones lie on a row.)
+TEST(DrawSweepTubeTest, WalksRoundATubeNeverStepBack) {
+  constexpr float kPi = 3.14159265f;
+  struct Case {
+    float round;
+    bool outward;
+  };
+  const Case cases[] = {{0.0f, false}, {1.2f, false},     {2.5f, false}, {kPi, false},
+                        {4.4f, false}, {5.5f, false},     {0.0f, true},  {0.5f * kPi, true},
+                        {kPi, true},   {1.5f * kPi, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.round) + (c.outward ? " outward" : " normals +z"));
+    Tube t;
+    const float y = 0.3f * std::cos(c.round), z = 0.3f * std::sin(c.round);
+    const std::array<float, 3> normal =
+        c.outward ? std::array<float, 3>{0.0f, std::cos(c.round), std::sin(c.round)}
+                  : std::array<float, 3>{0.0f, 0.0f, 1.0f};
+    t.AddStroke(Draw::kSweep, {{0.2f, y, z}, {0.8f, y, z}}, 12, normal);
+    t.tool->OnOptionChanged("evaluate");
+    EXPECT_EQ(t.CountLogged("Walk finished\n"), 4);
+    EXPECT_FALSE(t.Logged("Alternate walk"));
+    const QvTestScene& s = t.fx.scene;
+    ASSERT_EQ(s.m_numVertices, 32);
+    // Twice the area each ring's points enclose about the axis, signed.
+    float turns[4] = {};
+    for (int ring = 0; ring < 4; ++ring) {
+      for (int k = 0; k < 8; ++k) {
+        const QvVertex& p = s.m_vertices[8 * ring + k];
+        const QvVertex& q = s.m_vertices[8 * ring + (k + 1) % 8];
+        turns[ring] += p.y * q.z - p.z * q.y;
+      }
+      EXPECT_GT(std::fabs(turns[ring]), 0.4f) << "ring " << ring;
+      EXPECT_GT(turns[ring] * turns[0], 0.0f) << "ring " << ring << " wound against the first";
+    }
   }
 }
 

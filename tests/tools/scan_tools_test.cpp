@@ -362,7 +362,13 @@ class ScanToolsTest : public ::testing::Test {
   }
 
   // Which of Draw's strokes a run judges.
-  enum DrawGroup { kOtherStrokes, kSectionsOverOpenings, kThroughNamedSlots, kThroughRandomSlots };
+  enum DrawGroup {
+    kOtherStrokes,
+    kSectionsOverOpenings,
+    kThroughNamedSlots,
+    kSweepsThroughRandomSlots,
+    kThroughRandomSlots
+  };
   int DrawStrokes(DrawGroup group);
   int BrushStrokes(bool knownFaults);
 
@@ -516,8 +522,8 @@ TEST_F(ScanToolsTest, BridgeJoinsTheRowsBesideThePointSeen) {
 // seen wall (a section's on either limb), every face wound with its
 // neighbours and outward. The strokes of the group are judged: sections
 // over a limb with holes or a slot, the other strokes over a slot of a
-// named scan or of a random one (whose faults are still open), or the
-// rest; how many were.
+// named scan, the sweeps or the lines and lofts (whose faults are still
+// open) over a slot of a random one, or the rest; how many were.
 int ScanToolsTest::DrawStrokes(DrawGroup group) {
   Draw* tool = fx.Adopt(new Draw, "Draw");
   tool->Init();
@@ -573,6 +579,7 @@ int ScanToolsTest::DrawStrokes(DrawGroup group) {
           const DrawGroup in = kind == 2 && holed ? kSectionsOverOpenings
                                : !wide            ? kOtherStrokes
                                : which < named    ? kThroughNamedSlots
+                               : kind == 1        ? kSweepsThroughRandomSlots
                                                   : kThroughRandomSlots;
           if (in != group) continue;
           ++runs;
@@ -640,10 +647,18 @@ TEST_F(ScanToolsTest, DrawLinesAndLoftsOverASlotKeepToTheOuterWall) {
   EXPECT_TRUE(failures.empty()) << failures.size() << " strokes wrong:\n" << Fold(failures);
 }
 
+// Sweeps along the slots of the random scans, of limbs with open ends as
+// well, whose insides are seen from outside through the ends: no walk turns
+// back at the slot's rim onto the wall behind it, so no ring is wound
+// against the others.
+TEST_F(ScanToolsTest, DrawSweepsAlongSlotsOfRandomScansWindTheirRingsAlike) {
+  EXPECT_GT(DrawStrokes(kSweepsThroughRandomSlots), 10);
+  EXPECT_TRUE(failures.empty()) << failures.size() << " strokes wrong:\n" << Fold(failures);
+}
+
 // Still wrong: a line over a slot with a thin inner wall deep inside takes
 // the inner wall and the far wall's inside seen through the slot, and its
-// vertices between them lie in the hollow; a sweep along a slot of a limb
-// with open ends may wind its rings against each other.
+// vertices between them lie in the hollow.
 TEST_F(ScanToolsTest, DISABLED_DrawThroughSlotsOfRandomScans) {
   EXPECT_GT(DrawStrokes(kThroughRandomSlots), 10);
   EXPECT_TRUE(failures.empty()) << failures.size() << " strokes wrong:\n" << Fold(failures);
