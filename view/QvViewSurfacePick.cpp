@@ -197,6 +197,9 @@ constexpr int kRingRays = 16;
 // it at every size of ring.
 constexpr int kRingRaysOnWall = 10;
 constexpr int kRingGap = kRingRays / 4;
+// How far, in the ring's reach, a side's tangent plane may cross the middle
+// ray from the wall fitted there (a limb's bend within a ring moves it).
+constexpr double kPlaneSpread = 0.5;
 
 // The first hit of the ray through (x, y) and whether the side it meets is
 // seen from outside; dir is the ray's unit direction.
@@ -279,7 +282,7 @@ int CastSeenRay(QvView& scene, float x, float y, int cull, SurfacePoint& out) {
   // hit, though none lay round the ray as one wall (beside a silhouette).
   bool wallInFront = false;
   for (const float pixels : kRingPixels) {
-    double angle[kRingRays], depth[kRingRays];
+    double angle[kRingRays], depth[kRingRays], crossing[kRingRays];
     float normal[3] = {0.0f, 0.0f, 0.0f};
     double reach = 0.0;
     int count = 0, gap = 0, widest = 0;
@@ -307,6 +310,10 @@ int CastSeenRay(QvView& scene, float x, float y, int cull, SurfacePoint& out) {
       float n[3] = {h.normal[0], h.normal[1], h.normal[2]};
       FaceTheEye(n, d);
       for (int i = 0; i < 3; ++i) normal[i] += n[i];
+      // Where the side's tangent plane crosses the middle ray; sides seen
+      // nearly edge-on tell nothing.
+      const double facing = -(n[0] * dir.x + n[1] * dir.y + n[2] * dir.z);
+      crossing[count - 1] = facing > 0.3 ? (n[0] * px + n[1] * py + n[2] * pz) / -facing : -1.0;
     }
     // The gap may run round past the first ray.
     for (int k = 0; k < kRingRays && count > 0 && 6.28318530718 * k / kRingRays < angle[0]; ++k)
@@ -333,6 +340,14 @@ int CastSeenRay(QvView& scene, float x, float y, int cull, SurfacePoint& out) {
     // A wall bent like a limb's lies nearer at the middle than the mean of
     // the ring by the second harmonic's size.
     const double middle = c[0] - std::sqrt(c[3] * c[3] + c[4] * c[4]);
+    // The sides' own tangent planes cross the middle ray by the wall there
+    // too. A wave fitted to two surfaces at different depths (the rim of an
+    // opening and a limb beside seen through it) tilts to join them across
+    // open air, where the sides' planes do not meet it.
+    bool planesAgree = true;
+    for (int k = 0; k < count && planesAgree; ++k)
+      planesAgree = crossing[k] < 0.0 || std::fabs(crossing[k] - middle) <= kPlaneSpread * reach;
+    if (!planesAgree) continue;
     const double behind = first ? out.t - middle : 1e30;
     if (behind <= 0.05 * reach) return keepFirst();  // the hit lies on the wall
     if (first && firstSeen && behind <= 3.0 * reach) return keepFirst();  // a dent in it

@@ -431,6 +431,46 @@ TEST_F(ScanToolsTest, SimpleCreateClicksPutVerticesOnTheWallSeen) {
   EXPECT_TRUE(failures.empty()) << failures.size() << " clicks wrong:\n" << Fold(failures);
 }
 
+// Clicks over a slot facing the limb beside, seen at a slant: the rays
+// round the pointer meet the slot's rim on one side and the limb beside on
+// the other, nearer the eye, and no wall lies between them. The vertex goes
+// on limb 0's wall where it would be, or none is put; never in the air
+// between the limbs.
+TEST_F(ScanToolsTest, SimpleCreateClicksOverASlotBesideALimbPutNoVertexInTheAir) {
+  SimpleCreate* tool = fx.Adopt(new SimpleCreate, "SimpleCreate");
+  struct Case {
+    uint32_t seed;
+    double rotX, rotY, distance;
+    int x, y;
+  };
+  const Case cases[] = {
+      {143, 13.7046204, -27.566349, -5.14336946, 432, 341},
+      {143, 13.7046204, -27.566349, -5.14336946, 440, 420},
+      {192, 9.43262482, -38.2549477, -6.09615348, 426, 331},
+      {192, 9.43262482, -38.2549477, -6.09615348, 426, 252},
+      {232, 7.98464775, -39.8280258, -4.93907635, 417, 315},
+  };
+  for (const Case& c : cases) {
+    Load(QvRandomScanLimbs(c.seed));
+    Look(c.rotX, c.rotY, 1.0);
+    for (QvToolFixture* f : {&fx, &whole}) f->scene.m_distance = c.distance;
+    std::ostringstream at;
+    at << where << ", distance " << c.distance << ", pixel " << c.x << ", " << c.y << ": ";
+    QvVertex seen;
+    ASSERT_TRUE(Seen(c.x, c.y, seen)) << at.str();
+    ASSERT_EQ(scan.Place(seen).limb, 0) << at.str();
+    fx.scene.ClearScene();
+    tool->Activate();
+    fx.scene.m_buttonDown = 1;
+    tool->OnLMouseDown(c.x, c.y);
+    fx.scene.m_buttonDown = 0;
+    tool->OnLMouseUp(c.x, c.y);
+    if (fx.scene.m_numVertices == 0) continue;
+    const QvVertex& p = fx.scene.m_vertices[0];
+    EXPECT_EQ(OffWall(p, 0, &seen), "") << at.str();
+  }
+}
+
 // Edges mode: a click on the wall between two rows of the new mesh joins
 // the two free border vertices nearest the point seen; by a hole the point
 // is where the wall would be, not the far wall inside.
