@@ -138,6 +138,16 @@ class ScanToolsTest : public ::testing::Test {
     o << scan.name << ", view (" << rotX << ", " << rotY << ") x " << zoom;
     where = o.str();
   }
+  // Random scan `seed` seen from the distance given; what a failure at the
+  // pixel is told.
+  std::string LookAtScan(uint32_t seed, double rotX, double rotY, double distance, int x, int y) {
+    Load(QvRandomScanLimbs(seed));
+    Look(rotX, rotY, 1.0);
+    for (QvToolFixture* f : {&fx, &whole}) f->scene.m_distance = distance;
+    std::ostringstream at;
+    at << where << ", distance " << distance << ", pixel " << x << ", " << y << ": ";
+    return at.str();
+  }
   QvVertex Eye() {
     QvVertex eye;
     fx.scene.GetCameraPosition(eye);
@@ -467,14 +477,10 @@ TEST_F(ScanToolsTest, SimpleCreateClicksOverASlotBesideALimbPutNoVertexInTheAir)
       {232, 7.98464775, -39.8280258, -4.93907635, 417, 315},
   };
   for (const Case& c : cases) {
-    Load(QvRandomScanLimbs(c.seed));
-    Look(c.rotX, c.rotY, 1.0);
-    for (QvToolFixture* f : {&fx, &whole}) f->scene.m_distance = c.distance;
-    std::ostringstream at;
-    at << where << ", distance " << c.distance << ", pixel " << c.x << ", " << c.y << ": ";
+    const std::string at = LookAtScan(c.seed, c.rotX, c.rotY, c.distance, c.x, c.y);
     QvVertex seen;
-    ASSERT_TRUE(Seen(c.x, c.y, seen)) << at.str();
-    ASSERT_EQ(scan.Place(seen).limb, 0) << at.str();
+    ASSERT_TRUE(Seen(c.x, c.y, seen)) << at;
+    ASSERT_EQ(scan.Place(seen).limb, 0) << at;
     fx.scene.ClearScene();
     tool->Activate();
     fx.scene.m_buttonDown = 1;
@@ -483,7 +489,7 @@ TEST_F(ScanToolsTest, SimpleCreateClicksOverASlotBesideALimbPutNoVertexInTheAir)
     tool->OnLMouseUp(c.x, c.y);
     if (fx.scene.m_numVertices == 0) continue;
     const QvVertex& p = fx.scene.m_vertices[0];
-    EXPECT_EQ(OffWall(p, 0, &seen), "") << at.str();
+    EXPECT_EQ(OffWall(p, 0, &seen), "") << at;
   }
 }
 
@@ -580,18 +586,14 @@ TEST_F(ScanToolsTest, BridgeClicksOverAHoleJoinTheRowsBesideTheNearWall) {
       {140, 6.24443436, -17.1710052, -3.245964, 1.44751656f, 396, 440},
   };
   for (const Case& c : cases) {
-    Load(QvRandomScanLimbs(c.seed));
-    Look(c.rotX, c.rotY, 1.0);
-    for (QvToolFixture* f : {&fx, &whole}) f->scene.m_distance = c.distance;
-    std::ostringstream at;
-    at << where << ", distance " << c.distance << ", pixel " << c.x << ", " << c.y << ": ";
+    const std::string at = LookAtScan(c.seed, c.rotX, c.rotY, c.distance, c.x, c.y);
     fx.scene.ClearScene();
     Patch(c.middle - 0.41f, 0.13f, 3, 0.25f, 0.05f, 11);
     Patch(c.middle + 0.15f, 0.13f, 3, 0.25f, 0.05f, 11);
     tool->Activate();
     QvVertex seen;
-    ASSERT_TRUE(Seen(c.x, c.y, seen)) << at.str();
-    ASSERT_EQ(scan.Place(seen).limb, 0) << at.str();
+    ASSERT_TRUE(Seen(c.x, c.y, seen)) << at;
+    ASSERT_EQ(scan.Place(seen).limb, 0) << at;
     float nearest[2] = {1e9f, 1e9f};
     int pair[2] = {-1, -1};
     NearestBorderPair(seen, nearest, pair);
@@ -601,11 +603,11 @@ TEST_F(ScanToolsTest, BridgeClicksOverAHoleJoinTheRowsBesideTheNearWall) {
     fx.scene.m_buttonDown = 0;
     tool->OnLMouseUp(c.x, c.y);
     if (fx.scene.m_numEdges == edges) continue;
-    ASSERT_EQ(fx.scene.m_numEdges, edges + 1) << at.str();
+    ASSERT_EQ(fx.scene.m_numEdges, edges + 1) << at;
     const QvEdge& made = fx.scene.m_edges[fx.scene.m_numEdges - 1];
     for (const int end : {made.v1, made.v2})
       EXPECT_LE(std::sqrt(QvVertex::Distance2(fx.scene.m_vertices[end], seen)), nearest[1] + 0.01f)
-          << at.str() << "joined a vertex farther from the wall than the second nearest";
+          << at << "joined a vertex farther from the wall than the second nearest";
   }
 }
 
