@@ -197,6 +197,12 @@ constexpr int kRingRays = 16;
 // it at every size of ring.
 constexpr int kRingRaysOnWall = 10;
 constexpr int kRingGap = kRingRays / 4;
+// How far, in the ring's reach, a side's tangent plane may cross the middle
+// ray from the wall fitted there (a limb's bend within a ring moves it).
+constexpr double kPlaneSpread = 0.5;
+// How far in front of a hit, in the ring's reach, a wall lies when the hit is
+// seen through an opening in it rather than lying in a dent of it.
+constexpr double kFarInFront = 3.0;
 
 // The first hit of the ray through (x, y) and whether the side it meets is
 // seen from outside; dir is the ray's unit direction.
@@ -278,8 +284,13 @@ int CastSeenRay(QvView& scene, float x, float y, int cull, SurfacePoint& out) {
   // Whether some ring found seen walls well in front of an unseen first
   // hit, though none lay round the ray as one wall (beside a silhouette).
   bool wallInFront = false;
+  // A side seen from both sides is a sheet, or the far wall of a limb seen
+  // from inside through an opening wide enough for light to reach it.
+  const bool bothSides = firstSeen && exposure->Sides(out.triangle) ==
+                                          (QvSurfaceExposure::kFront | QvSurfaceExposure::kBack);
+  bool enclosed = false;
   for (const float pixels : kRingPixels) {
-    double angle[kRingRays], depth[kRingRays];
+    double angle[kRingRays], depth[kRingRays], crossing[kRingRays];
     float normal[3] = {0.0f, 0.0f, 0.0f};
     double reach = 0.0;
     int count = 0, gap = 0, widest = 0;
@@ -288,10 +299,20 @@ int CastSeenRay(QvView& scene, float x, float y, int cull, SurfacePoint& out) {
       SurfacePoint h;
       bool seen = false;
       QvVertex d;
-      const bool onWall =
-          CastAndJudge(scene, *exposure, x + pixels * static_cast<float>(std::cos(a)),
-                       y + pixels * static_cast<float>(std::sin(a)), cull, h, seen, d) &&
-          seen;
+      bool onWall = CastAndJudge(scene, *exposure, x + pixels * static_cast<float>(std::cos(a)),
+                                 y + pixels * static_cast<float>(std::sin(a)), cull, h, seen, d) &&
+                    seen;
+      // How far off the middle ray the ring's point lies.
+      double px = 0.0, py = 0.0, pz = 0.0, off = 0.0;
+      if (onWall) {
+        px = h.point[0] - eye.x, py = h.point[1] - eye.y, pz = h.point[2] - eye.z;
+        const double along = px * dir.x + py * dir.y + pz * dir.z;
+        off = std::sqrt(std::max(0.0, px * px + py * py + pz * pz - along * along));
+      }
+      // Beside a hit seen from both sides only a wall far in front counts:
+      // the rest of the ring falls through the same opening or lies on the
+      // same sheet.
+      if (onWall && bothSides && h.t >= out.t - kFarInFront * off) onWall = false;
       if (!onWall) {
         widest = std::max(widest, ++gap);
         continue;
@@ -300,13 +321,14 @@ int CastSeenRay(QvView& scene, float x, float y, int cull, SurfacePoint& out) {
       angle[count] = a;
       depth[count] = h.t;
       ++count;
-      // How far off the middle ray the ring's point lies.
-      const double px = h.point[0] - eye.x, py = h.point[1] - eye.y, pz = h.point[2] - eye.z;
-      const double along = px * dir.x + py * dir.y + pz * dir.z;
-      reach += std::sqrt(std::max(0.0, px * px + py * py + pz * pz - along * along));
+      reach += off;
       float n[3] = {h.normal[0], h.normal[1], h.normal[2]};
       FaceTheEye(n, d);
       for (int i = 0; i < 3; ++i) normal[i] += n[i];
+      // Where the side's tangent plane crosses the middle ray; sides seen
+      // nearly edge-on tell nothing.
+      const double facing = -(n[0] * dir.x + n[1] * dir.y + n[2] * dir.z);
+      crossing[count - 1] = facing > 0.3 ? (n[0] * px + n[1] * py + n[2] * pz) / -facing : -1.0;
     }
     // The gap may run round past the first ray.
     for (int k = 0; k < kRingRays && count > 0 && 6.28318530718 * k / kRingRays < angle[0]; ++k)
@@ -318,9 +340,12 @@ int CastSeenRay(QvView& scene, float x, float y, int cull, SurfacePoint& out) {
       for (int k = 0; k < count; ++k) inFront += depth[k] < out.t - 0.5 * reach ? 1 : 0;
       wallInFront = wallInFront || 4 * inFront >= kRingRays;
     }
+    if (count < kRingRaysOnWall || widest > kRingGap) continue;
+    // Walls far in front all round a hit seen from both sides: it is seen
+    // through an opening in them, even where they make no one wall.
+    enclosed = enclosed || bothSides;
     double c[5];
-    if (count < kRingRaysOnWall || widest > kRingGap || !FitRingDepth(angle, depth, count, c))
-      continue;
+    if (!FitRingDepth(angle, depth, count, c)) continue;
     double worst = 0.0;
     for (int k = 0; k < count; ++k)
       worst = std::max(worst, std::fabs(depth[k] - RingDepth(c, angle[k])));
@@ -333,9 +358,17 @@ int CastSeenRay(QvView& scene, float x, float y, int cull, SurfacePoint& out) {
     // A wall bent like a limb's lies nearer at the middle than the mean of
     // the ring by the second harmonic's size.
     const double middle = c[0] - std::sqrt(c[3] * c[3] + c[4] * c[4]);
+    // The sides' own tangent planes cross the middle ray by the wall there
+    // too. A wave fitted to two surfaces at different depths (the rim of an
+    // opening and a limb beside seen through it) tilts to join them across
+    // open air, where the sides' planes do not meet it.
+    bool planesAgree = true;
+    for (int k = 0; k < count && planesAgree; ++k)
+      planesAgree = crossing[k] < 0.0 || std::fabs(crossing[k] - middle) <= kPlaneSpread * reach;
+    if (!planesAgree) continue;
     const double behind = first ? out.t - middle : 1e30;
     if (behind <= 0.05 * reach) return keepFirst();  // the hit lies on the wall
-    if (first && firstSeen && behind <= 3.0 * reach) return keepFirst();  // a dent in it
+    if (first && firstSeen && behind <= kFarInFront * reach) return keepFirst();  // a dent in it
     const float m = static_cast<float>(middle);
     out.point[0] = eye.x + m * dir.x;
     out.point[1] = eye.y + m * dir.y;
@@ -348,7 +381,7 @@ int CastSeenRay(QvView& scene, float x, float y, int cull, SurfacePoint& out) {
   }
   // A hit no one sees from outside, with seen walls in front of it beside
   // the ray, is inside the part: nothing the user points at.
-  if (first && !firstSeen && wallInFront) return -1;
+  if (first && ((!firstSeen && wallInFront) || enclosed)) return -1;
   return keepFirst();
 }
 

@@ -138,6 +138,16 @@ class ScanToolsTest : public ::testing::Test {
     o << scan.name << ", view (" << rotX << ", " << rotY << ") x " << zoom;
     where = o.str();
   }
+  // Random scan `seed` seen from the distance given; what a failure at the
+  // pixel is told.
+  std::string LookAtScan(uint32_t seed, double rotX, double rotY, double distance, int x, int y) {
+    Load(QvRandomScanLimbs(seed));
+    Look(rotX, rotY, 1.0);
+    for (QvToolFixture* f : {&fx, &whole}) f->scene.m_distance = distance;
+    std::ostringstream at;
+    at << where << ", distance " << distance << ", pixel " << x << ", " << y << ": ";
+    return at.str();
+  }
   QvVertex Eye() {
     QvVertex eye;
     fx.scene.GetCameraPosition(eye);
@@ -293,6 +303,22 @@ class ScanToolsTest : public ::testing::Test {
     }
     return false;
   }
+  // The two border vertices of the new mesh nearest the point, nearest
+  // first, and their distances.
+  void NearestBorderPair(const QvVertex& p, float* nearest, int* pair) {
+    QvView& sc = fx.scene;
+    for (int i = 0; i < sc.m_numVertices; ++i) {
+      if (!sc.IsBorderVertex(i)) continue;
+      const float d = std::sqrt(QvVertex::Distance2(sc.m_vertices[i], p));
+      if (d < nearest[0]) {
+        nearest[1] = nearest[0], nearest[0] = d;
+        pair[1] = pair[0], pair[0] = i;
+      } else if (d < nearest[1]) {
+        nearest[1] = d;
+        pair[1] = i;
+      }
+    }
+  }
   void Drag(QvTool* tool, int x0, int y0, int x1, int y1, int step) {
     fx.scene.m_buttonDown = 1;
     tool->OnLMouseDown(x0, y0);
@@ -437,6 +463,42 @@ TEST_F(ScanToolsTest, SimpleCreateClicksPutVerticesOnTheWallSeen) {
   EXPECT_TRUE(failures.empty()) << failures.size() << " clicks wrong:\n" << Fold(failures);
 }
 
+// Clicks over a slot facing the limb beside, seen at a slant: the rays
+// round the pointer meet the slot's rim on one side and the limb beside on
+// the other, nearer the eye, and no wall lies between them. The vertex goes
+// on limb 0's wall where it would be, or none is put; never in the air
+// between the limbs.
+TEST_F(ScanToolsTest, SimpleCreateClicksOverASlotBesideALimbPutNoVertexInTheAir) {
+  SimpleCreate* tool = fx.Adopt(new SimpleCreate, "SimpleCreate");
+  struct Case {
+    uint32_t seed;
+    double rotX, rotY, distance;
+    int x, y;
+  };
+  const Case cases[] = {
+      {143, 13.7046204, -27.566349, -5.14336946, 432, 341},
+      {143, 13.7046204, -27.566349, -5.14336946, 440, 420},
+      {192, 9.43262482, -38.2549477, -6.09615348, 426, 331},
+      {192, 9.43262482, -38.2549477, -6.09615348, 426, 252},
+      {232, 7.98464775, -39.8280258, -4.93907635, 417, 315},
+  };
+  for (const Case& c : cases) {
+    const std::string at = LookAtScan(c.seed, c.rotX, c.rotY, c.distance, c.x, c.y);
+    QvVertex seen;
+    ASSERT_TRUE(Seen(c.x, c.y, seen)) << at;
+    ASSERT_EQ(scan.Place(seen).limb, 0) << at;
+    fx.scene.ClearScene();
+    tool->Activate();
+    fx.scene.m_buttonDown = 1;
+    tool->OnLMouseDown(c.x, c.y);
+    fx.scene.m_buttonDown = 0;
+    tool->OnLMouseUp(c.x, c.y);
+    if (fx.scene.m_numVertices == 0) continue;
+    const QvVertex& p = fx.scene.m_vertices[0];
+    EXPECT_EQ(OffWall(p, 0, &seen), "") << at;
+  }
+}
+
 // Edges mode: a click on the wall between two rows of the new mesh joins
 // the two free border vertices nearest the point seen; by a hole the point
 // is where the wall would be, not the far wall inside.
@@ -469,17 +531,7 @@ TEST_F(ScanToolsTest, BridgeJoinsTheRowsBesideThePointSeen) {
         QvView& sc = fx.scene;
         float nearest[2] = {1e9f, 1e9f};
         int pair[2] = {-1, -1};
-        for (int i = 0; i < sc.m_numVertices; ++i) {
-          if (!sc.IsBorderVertex(i)) continue;
-          const float d = std::sqrt(QvVertex::Distance2(sc.m_vertices[i], seen));
-          if (d < nearest[0]) {
-            nearest[1] = nearest[0], nearest[0] = d;
-            pair[1] = pair[0], pair[0] = i;
-          } else if (d < nearest[1]) {
-            nearest[1] = d;
-            pair[1] = i;
-          }
-        }
+        NearestBorderPair(seen, nearest, pair);
         // Two of one patch are joined already: no bridge to expect.
         if (sc.FindEdge(pair[0], pair[1]) >= 0) continue;
         const int edges = sc.m_numEdges;
@@ -516,6 +568,53 @@ TEST_F(ScanToolsTest, BridgeJoinsTheRowsBesideThePointSeen) {
   }
   EXPECT_GT(clicks, 200);
   EXPECT_TRUE(failures.empty()) << failures.size() << " clicks wrong:\n" << Fold(failures);
+}
+
+// Clicks between the rows over a hole facing the eye, on a limb with a slot
+// and more holes round it (so light through them reaches the far wall's
+// inside, which is then seen from both sides); the limb crossing in front
+// shows beside some. The ray meets the far wall through the hole: the rows
+// beside the wall that would be there are joined, or none, never two
+// nearer the far wall.
+TEST_F(ScanToolsTest, BridgeClicksOverAHoleJoinTheRowsBesideTheNearWall) {
+  Bridge* tool = fx.Adopt(new Bridge, "Bridge");
+  tool->Init();
+  struct Case {
+    uint32_t seed;
+    double rotX, rotY, distance;
+    float middle;  // the angle round limb 0 between the two patches
+    int x, y;
+  };
+  const Case cases[] = {
+      {140, 6.24443436, -17.1710052, -3.245964, 1.44751656f, 395, 449},
+      {140, 6.24443436, -17.1710052, -3.245964, 1.44751656f, 396, 479},
+      {140, 6.24443436, -17.1710052, -3.245964, 1.44751656f, 395, 401},
+      {140, 6.24443436, -17.1710052, -3.245964, 1.44751656f, 396, 440},
+  };
+  for (const Case& c : cases) {
+    const std::string at = LookAtScan(c.seed, c.rotX, c.rotY, c.distance, c.x, c.y);
+    fx.scene.ClearScene();
+    Patch(c.middle - 0.41f, 0.13f, 3, 0.25f, 0.05f, 11);
+    Patch(c.middle + 0.15f, 0.13f, 3, 0.25f, 0.05f, 11);
+    tool->Activate();
+    QvVertex seen;
+    ASSERT_TRUE(Seen(c.x, c.y, seen)) << at;
+    ASSERT_EQ(scan.Place(seen).limb, 0) << at;
+    float nearest[2] = {1e9f, 1e9f};
+    int pair[2] = {-1, -1};
+    NearestBorderPair(seen, nearest, pair);
+    const int edges = fx.scene.m_numEdges;
+    fx.scene.m_buttonDown = 1;
+    tool->OnLMouseDown(c.x, c.y);
+    fx.scene.m_buttonDown = 0;
+    tool->OnLMouseUp(c.x, c.y);
+    if (fx.scene.m_numEdges == edges) continue;
+    ASSERT_EQ(fx.scene.m_numEdges, edges + 1) << at;
+    const QvEdge& made = fx.scene.m_edges[fx.scene.m_numEdges - 1];
+    for (const int end : {made.v1, made.v2})
+      EXPECT_LE(std::sqrt(QvVertex::Distance2(fx.scene.m_vertices[end], seen)), nearest[1] + 0.01f)
+          << at << "joined a vertex farther from the wall than the second nearest";
+  }
 }
 
 // Lines, sweeps, sections and lofts drawn on limb 0: every vertex on its
