@@ -91,6 +91,14 @@ bool BackOnReference(const ReferenceQuery& reference, const QvVertex& was, const
         at, bound2, [&exposure](int triangle) { return exposure.Sides(triangle) != 0; });
   };
 
+  // The normal toward the side seen from outside: an inner wall seen
+  // through a slot is seen from the same side as the wall over it, however
+  // each is wound.
+  auto seenNormal = [&](int triangle, float* n) {
+    if (!reference.exposure || !reference.exposure->OutwardNormal(triangle, n))
+      QvConformNormal(model, triangle, n);
+  };
+
   // "About as near": within a tenth of the nearest distance, or a hair.
   constexpr double kAboutAsNear2 = 1.1 * 1.1, kHair2 = 1e-5 * 1e-5;
   QvNearestPoint candidate;
@@ -118,17 +126,17 @@ bool BackOnReference(const ReferenceQuery& reference, const QvVertex& was, const
   constexpr double kBehind = 0.05;
   const double moved2 = distance2(was, candidate.point);
   float n[3] = {0.0f, 0.0f, 0.0f};
-  if (moved2 > kHair2) QvConformNormal(model, candidate.triangle, n);
+  if (moved2 > kHair2) seenNormal(candidate.triangle, n);
   const double back = (was.x - candidate.point[0]) * n[0] + (was.y - candidate.point[1]) * n[1] +
                       (was.z - candidate.point[2]) * n[2];
   if (back < -kBehind * std::sqrt(moved2)) {
     const QvNearestPoint origin = nearestTo(was, QvConformJob::kNoPointDistance2);
     if (origin.triangle >= 0) {
       float side[3];
-      QvConformNormal(model, origin.triangle, side);
+      seenNormal(origin.triangle, side);
       auto facing = [&](int triangle) {
         float m[3];
-        QvConformNormal(model, triangle, m);
+        seenNormal(triangle, m);
         return m[0] * side[0] + m[1] * side[1] + m[2] * side[2] >= 0.0f;
       };
       // A side of no length faces every way and never comes here.
