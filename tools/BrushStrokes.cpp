@@ -157,6 +157,43 @@ bool BackOnReference(const ReferenceQuery& reference, const QvVertex& was, const
       }
     }
   }
+  // A second wall seen only slantwise through a slot is seen there, not
+  // under the wall beside the slot: a point of it that a ray straight out
+  // along its seen normal finds the inside of a wall over goes up onto that
+  // wall, what the user sees there. Only a point seen from one side has a
+  // way out.
+  if (reference.exposure) {
+    const int sides = reference.exposure->Sides(candidate.triangle);
+    float up[3];
+    if ((sides == QvSurfaceExposure::kFront || sides == QvSurfaceExposure::kBack) &&
+        reference.exposure->OutwardNormal(candidate.triangle, up)) {
+      constexpr float kLift = 1e-5f;
+      const float from[3] = {static_cast<float>(candidate.point[0]) + kLift * up[0],
+                             static_cast<float>(candidate.point[1]) + kLift * up[1],
+                             static_cast<float>(candidate.point[2]) + kLift * up[2]};
+      // Within a couple of facets: farther out the ray has crossed a hollow
+      // (into another part through its hole), not a gap under a wall.
+      float c[9];
+      reference.octree->GetTriangleCorners(candidate.triangle, c);
+      float longest2 = 0.0f;
+      for (int e = 0; e < 3; ++e) {
+        const float* a = c + 3 * e;
+        const float* b = c + 3 * ((e + 1) % 3);
+        const float dx = b[0] - a[0], dy = b[1] - a[1], dz = b[2] - a[2];
+        longest2 = std::max(longest2, dx * dx + dy * dy + dz * dz);
+      }
+      QvRaySettings ahead = reference.settings;
+      ahead.rayMode = RAYMODE_AHEAD;
+      ahead.cull = 0;
+      ahead.maxDistance = 2.0f * std::sqrt(longest2);
+      QvOctreeHit over;
+      if (reference.octree->RayCastHit(ahead, from, up, &over) && over.hit &&
+          !reference.exposure->SeenAlong(over.triangle, up)) {
+        for (int k = 0; k < 3; ++k) candidate.point[k] = over.point[k];
+        candidate.triangle = over.triangle;
+      }
+    }
+  }
   out = QvVertex(static_cast<float>(candidate.point[0]), static_cast<float>(candidate.point[1]),
                  static_cast<float>(candidate.point[2]));
   return true;

@@ -722,8 +722,8 @@ TEST_F(ScanToolsTest, BrushKeepsThePatchOnTheWallSeen) {
 // Strokes of random scans that once left a vertex off limb 0's wall: the
 // point under the cursor stepping onto a limb crossing in front, or down
 // through a slot onto an inner wall seen there and up again, carried the
-// vertices along that depth; a vertex on an inner wall wound inward then
-// kept to that wall under the outer one.
+// vertices along that depth; a vertex on an inner wall (seen slantwise
+// through the slot) then kept to that wall under the outer one.
 struct BrushCase {
   uint32_t seed;
   double rotX, rotY, zoom;
@@ -731,6 +731,7 @@ struct BrushCase {
   int x0, y0, x1, y1;
 };
 const BrushCase kBrushCases[] = {
+    {101, -10.9366, -0.395096, 0.682419, "brush_move", 336, 204, 411, 307},
     {140, 14.8293, -26.6892, 0.388797, "brush_move", 388, 423, 425, 152},
     {169, 3.52491, 29.2428, 0.570797, "brush_move", 384, 172, 424, 347},
     {253, -4.11496, 0.5319, 0.694778, "brush_move", 412, 287, 404, 237},
