@@ -159,9 +159,9 @@ bool BackOnReference(const ReferenceQuery& reference, const QvVertex& was, const
   }
   // A second wall seen only slantwise through a slot is seen there, not
   // under the wall beside the slot: a point of it that a ray straight out
-  // along its seen normal finds the inside of a wall over goes up onto that
-  // wall, what the user sees there. Only a point seen from one side has a
-  // way out.
+  // along its seen normal finds a wall over (one seen from the far side)
+  // goes up onto that wall, what the user sees there. Only a point seen
+  // from one side has a way out.
   if (reference.exposure) {
     const int sides = reference.exposure->Sides(candidate.triangle);
     float up[3];
@@ -187,8 +187,10 @@ bool BackOnReference(const ReferenceQuery& reference, const QvVertex& was, const
       ahead.cull = 0;
       ahead.maxDistance = 2.0f * std::sqrt(longest2);
       QvOctreeHit over;
+      float overUp[3];
       if (reference.octree->RayCastHit(ahead, from, up, &over) && over.hit &&
-          !reference.exposure->SeenAlong(over.triangle, up)) {
+          reference.exposure->OutwardNormal(over.triangle, overUp) &&
+          overUp[0] * up[0] + overUp[1] * up[1] + overUp[2] * up[2] > 0.0f) {
         for (int k = 0; k < 3; ++k) candidate.point[k] = over.point[k];
         candidate.triangle = over.triangle;
       }
