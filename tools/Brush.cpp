@@ -93,6 +93,30 @@ bool IntersectRayPlane(const QvVertex& origin, const QvVertex& direction, const 
   return true;
 }
 
+// How far along the surface the point under the cursor went from `from` to
+// `to` (both with their surface normals). Between two nearby points of one
+// surface the step lies nearly in the tangent planes; one more than 45
+// degrees out of either tangent plane left the surface for another (a wall
+// seen through a slot, a part crossing in front), and its part along the
+// line of sight is that depth, not a stroke: the vertices follow only the
+// rest, the cursor's move across the screen.
+QvVertex SurfaceStep(const QvVertex& from, const QvVertex& to, const QvVertex& eye) {
+  const QvVertex step = Sub(to, from);
+  const float length2 = QvVertex::Dot(step, step);
+  auto outOfTangentPlane = [&](const QvVertex& at) {
+    const QvVertex n(at.nx, at.ny, at.nz);
+    const float n2 = QvVertex::Dot(n, n);
+    const float along = QvVertex::Dot(step, n);
+    return n2 > 0.0f && 2.0f * along * along > length2 * n2;
+  };
+  if (!(length2 > 0.0f) || !(outOfTangentPlane(from) || outOfTangentPlane(to))) return step;
+  const QvVertex sight = Sub(from, eye);
+  const float sight2 = QvVertex::Dot(sight, sight);
+  if (!(sight2 > 0.0f)) return step;
+  const float k = QvVertex::Dot(step, sight) / sight2;
+  return QvVertex(step.x - k * sight.x, step.y - k * sight.y, step.z - k * sight.z);
+}
+
 }  // namespace
 
 Brush::Brush() { QvAddDescHotkeys(*this, "Brush"); }
@@ -377,9 +401,11 @@ void Brush::ComputeWorldRadii(int x, int y) {
 }
 
 void Brush::PaintMotion(const QvVertex& previousHit, const QvVertex& previousMirrorHit) {
-  const QvVertex delta = Sub(m_hit, previousHit);
+  QvVertex eye;
+  m_view->GetCameraPosition(eye);
+  const QvVertex delta = SurfaceStep(previousHit, m_hit, eye);
   QvVertex mirrorDelta;
-  if (m_view->m_symmetryOn) mirrorDelta = Sub(m_mirrorHit, previousMirrorHit);
+  if (m_view->m_symmetryOn) mirrorDelta = SurfaceStep(previousMirrorHit, m_mirrorHit, eye);
   // Shift relaxes whatever the mode; the mode itself stays.
   const int mode = KeysNow().shift ? kModeRelax : m_mode;
   switch (mode) {

@@ -91,6 +91,14 @@ bool BackOnReference(const ReferenceQuery& reference, const QvVertex& was, const
         at, bound2, [&exposure](int triangle) { return exposure.Sides(triangle) != 0; });
   };
 
+  // The normal toward the side seen from outside: an inner wall seen
+  // through a slot is seen from the same side as the wall over it, however
+  // each is wound.
+  auto seenNormal = [&](int triangle, float* n) {
+    if (!reference.exposure || !reference.exposure->OutwardNormal(triangle, n))
+      QvConformNormal(model, triangle, n);
+  };
+
   // "About as near": within a tenth of the nearest distance, or a hair.
   constexpr double kAboutAsNear2 = 1.1 * 1.1, kHair2 = 1e-5 * 1e-5;
   QvNearestPoint candidate;
@@ -118,17 +126,17 @@ bool BackOnReference(const ReferenceQuery& reference, const QvVertex& was, const
   constexpr double kBehind = 0.05;
   const double moved2 = distance2(was, candidate.point);
   float n[3] = {0.0f, 0.0f, 0.0f};
-  if (moved2 > kHair2) QvConformNormal(model, candidate.triangle, n);
+  if (moved2 > kHair2) seenNormal(candidate.triangle, n);
   const double back = (was.x - candidate.point[0]) * n[0] + (was.y - candidate.point[1]) * n[1] +
                       (was.z - candidate.point[2]) * n[2];
   if (back < -kBehind * std::sqrt(moved2)) {
     const QvNearestPoint origin = nearestTo(was, QvConformJob::kNoPointDistance2);
     if (origin.triangle >= 0) {
       float side[3];
-      QvConformNormal(model, origin.triangle, side);
+      seenNormal(origin.triangle, side);
       auto facing = [&](int triangle) {
         float m[3];
-        QvConformNormal(model, triangle, m);
+        seenNormal(triangle, m);
         return m[0] * side[0] + m[1] * side[1] + m[2] * side[2] >= 0.0f;
       };
       // A side of no length faces every way and never comes here.
@@ -146,6 +154,45 @@ bool BackOnReference(const ReferenceQuery& reference, const QvVertex& was, const
                              static_cast<float>(placed.z - rise * side[2]));
         candidate = nearestTo(level, distance2(level, origin.point));
         if (candidate.triangle < 0 || !facing(candidate.triangle)) candidate = origin;
+      }
+    }
+  }
+  // A second wall seen only slantwise through a slot is seen there, not
+  // under the wall beside the slot: a point of it that a ray straight out
+  // along its seen normal finds a wall over (one seen from the far side)
+  // goes up onto that wall, what the user sees there. Only a point seen
+  // from one side has a way out.
+  if (reference.exposure) {
+    const int sides = reference.exposure->Sides(candidate.triangle);
+    float up[3];
+    if ((sides == QvSurfaceExposure::kFront || sides == QvSurfaceExposure::kBack) &&
+        reference.exposure->OutwardNormal(candidate.triangle, up)) {
+      constexpr float kLift = 1e-5f;
+      const float from[3] = {static_cast<float>(candidate.point[0]) + kLift * up[0],
+                             static_cast<float>(candidate.point[1]) + kLift * up[1],
+                             static_cast<float>(candidate.point[2]) + kLift * up[2]};
+      // Within a couple of facets: farther out the ray has crossed a hollow
+      // (into another part through its hole), not a gap under a wall.
+      float c[9];
+      reference.octree->GetTriangleCorners(candidate.triangle, c);
+      float longest2 = 0.0f;
+      for (int e = 0; e < 3; ++e) {
+        const float* a = c + 3 * e;
+        const float* b = c + 3 * ((e + 1) % 3);
+        const float dx = b[0] - a[0], dy = b[1] - a[1], dz = b[2] - a[2];
+        longest2 = std::max(longest2, dx * dx + dy * dy + dz * dz);
+      }
+      QvRaySettings ahead = reference.settings;
+      ahead.rayMode = RAYMODE_AHEAD;
+      ahead.cull = 0;
+      ahead.maxDistance = 2.0f * std::sqrt(longest2);
+      QvOctreeHit over;
+      float overUp[3];
+      if (reference.octree->RayCastHit(ahead, from, up, &over) && over.hit &&
+          reference.exposure->OutwardNormal(over.triangle, overUp) &&
+          overUp[0] * up[0] + overUp[1] * up[1] + overUp[2] * up[2] > 0.0f) {
+        for (int k = 0; k < 3; ++k) candidate.point[k] = over.point[k];
+        candidate.triangle = over.triangle;
       }
     }
   }

@@ -397,6 +397,10 @@ class ScanToolsTest : public ::testing::Test {
   };
   int DrawStrokes(DrawGroup group);
   int BrushStrokes(bool knownFaults);
+  // One brush stroke in the mode from (x0, y0) to (x1, y1) over a fresh
+  // patch on limb 0's wall facing the eye; why a vertex is off that wall
+  // after it, empty when none is.
+  std::string BrushStroke(Brush* tool, const char* mode, int x0, int y0, int x1, int y1);
 
   QvToolFixture fx, whole;
   QvScanLimbs scan;
@@ -783,33 +787,20 @@ int ScanToolsTest::BrushStrokes(bool knownFaults) {
       Look(uniform(-20, 20), turnY, zoom);
       for (const char* mode : modes) {
         for (int n = 0; n < 3; ++n) {
-          fx.scene.ClearScene();
           const float face = Facing();
-          Patch(face - 0.7f, 0.2f, 8, 0.3f, 0.06f, 7);
-          fx.options.SetBool(mode, true);
-          fx.options.SetInt("brush_size", 25);
-          fx.options.SetInt("brush_falloff", 15);
-          fx.options.SetInt("brush_strength", 80);
-          tool->Activate();
-          tool->OnOptionChanged(mode);
           int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
           const float round0 = face + uniform(-0.6f, 0.6f);
           WallPixel(uniform(0.35f, 0.65f), round0, x0, y0);
           const float round1 = face + uniform(-0.6f, 0.6f);
           WallPixel(uniform(0.35f, 0.65f), round1, x1, y1);
-          tool->OnMouseMove(x0, y0);
-          Drag(tool, x0, y0, x1, y1, 3);
+          const std::string fault = BrushStroke(tool, mode, x0, y0, x1, y1);
           if (wide != knownFaults) continue;
           ++strokes;
-          const QvView& sc = fx.scene;
-          for (int i = 0; i < sc.m_numVertices; ++i) {
-            const std::string fault = OffWall(sc.m_vertices[i], 0);
-            if (!fault.empty()) {
-              failures.push_back(where + ", " + mode + ": vertex " + std::to_string(i) + " " +
-                                 fault);
-              break;
-            }
-          }
+          if (fault.empty()) continue;
+          std::ostringstream stroke;
+          stroke << ", " << mode << " (" << x0 << ", " << y0 << ") to (" << x1 << ", " << y1
+                 << "): ";
+          failures.push_back(where + stroke.str() + fault);
         }
       }
     }
@@ -817,9 +808,64 @@ int ScanToolsTest::BrushStrokes(bool knownFaults) {
   return strokes;
 }
 
+std::string ScanToolsTest::BrushStroke(Brush* tool, const char* mode, int x0, int y0, int x1,
+                                       int y1) {
+  fx.scene.ClearScene();
+  Patch(Facing() - 0.7f, 0.2f, 8, 0.3f, 0.06f, 7);
+  fx.options.SetBool(mode, true);
+  fx.options.SetInt("brush_size", 25);
+  fx.options.SetInt("brush_falloff", 15);
+  fx.options.SetInt("brush_strength", 80);
+  tool->Activate();
+  tool->OnOptionChanged(mode);
+  tool->OnMouseMove(x0, y0);
+  Drag(tool, x0, y0, x1, y1, 3);
+  const QvView& sc = fx.scene;
+  for (int i = 0; i < sc.m_numVertices; ++i) {
+    const std::string fault = OffWall(sc.m_vertices[i], 0);
+    if (!fault.empty()) return "vertex " + std::to_string(i) + " " + fault;
+  }
+  return std::string();
+}
+
 TEST_F(ScanToolsTest, BrushKeepsThePatchOnTheWallSeen) {
   EXPECT_GT(BrushStrokes(false), 150);
   EXPECT_TRUE(failures.empty()) << failures.size() << " strokes wrong:\n" << Fold(failures);
+}
+
+// Strokes of random scans that once left a vertex off limb 0's wall: the
+// point under the cursor stepping onto a limb crossing in front, or down
+// through a slot onto an inner wall seen there and up again, carried the
+// vertices along that depth; a vertex on an inner wall (seen slantwise
+// through the slot) then kept to that wall under the outer one.
+struct BrushCase {
+  uint32_t seed;
+  double rotX, rotY, zoom;
+  const char* mode;
+  int x0, y0, x1, y1;
+};
+const BrushCase kBrushCases[] = {
+    {101, -10.9366, -0.395096, 0.682419, "brush_move", 336, 204, 411, 307},
+    {119, -13.0976, -23.3257, 0.339555, "brush_move", 477, 342, 415, 476},
+    {140, 14.8293, -26.6892, 0.388797, "brush_move", 388, 423, 425, 152},
+    {161, -0.241226, -28.7934, 0.638497, "brush_move", 418, 273, 439, 395},
+    {169, 3.52491, 29.2428, 0.570797, "brush_move", 384, 172, 424, 347},
+    {225, 8.55836, -0.806574, 0.655571, "brush_move", 403, 234, 381, 372},
+    {253, -4.11496, 0.5319, 0.694778, "brush_move", 412, 287, 404, 237},
+    {253, -6.4982, -20.5055, 0.388737, "brush_move", 431, 325, 369, 164},
+    {254, 1.13829, 2.78842, 0.611014, "brush_move", 446, 184, 377, 406},
+    {255, -11.5133, 8.19267, 0.690084, "brush_move", 394, 332, 381, 268},
+};
+
+TEST_F(ScanToolsTest, BrushStrokesOfRandomScansKeepToTheWall) {
+  Brush* tool = fx.Adopt(new Brush, "Brush");
+  tool->Init();
+  cracksShowThrough = true;
+  for (const BrushCase& c : kBrushCases) {
+    Load(QvRandomScanLimbs(c.seed));
+    Look(c.rotX, c.rotY, c.zoom);
+    EXPECT_EQ(BrushStroke(tool, c.mode, c.x0, c.y0, c.x1, c.y1), "") << where << ", " << c.mode;
+  }
 }
 
 // Over a slot or a wide hole the projections keep a vertex that spans it
