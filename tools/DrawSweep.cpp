@@ -15,6 +15,9 @@
 
 namespace {
 
+// Logged when a walk runs far longer than the others of its sweep.
+constexpr char kWalkTooLong[] = "Walk too long\n";
+
 DrawPoint Sub(const DrawPoint& a, const DrawPoint& b) {
   DrawPoint r;
   r.x = a.x - b.x, r.y = a.y - b.y, r.z = a.z - b.z;
@@ -110,6 +113,24 @@ size_t OneLap(const std::vector<DrawPoint>& path, float step) {
   return path.size();
 }
 
+// Twice the area the closed loop sweeps round its middle, seen along the
+// axis: positive where it turns counterclockwise about it.
+float TurnRound(const QvSketchLine& loop, const DrawPoint& axis) {
+  const size_t n = loop.points.size();
+  if (n < 3) return 0.0f;
+  DrawPoint middle;
+  for (const QvSketchPoint& p : loop.points) middle.x += p.x, middle.y += p.y, middle.z += p.z;
+  middle.x /= static_cast<float>(n), middle.y /= static_cast<float>(n),
+      middle.z /= static_cast<float>(n);
+  float turn = 0.0f;
+  for (size_t k = 0; k < n; ++k) {
+    const DrawPoint a = Sub(FromSketch(loop.points[k]), middle);
+    const DrawPoint b = Sub(FromSketch(loop.points[(k + 1) % n]), middle);
+    turn += Dot(Cross(a, b), axis);
+  }
+  return turn;
+}
+
 int Percent(int i, int count) {
   return count > 0 ? static_cast<int>(static_cast<float>(i) * 100.0f / static_cast<float>(count))
                    : 0;
@@ -174,6 +195,20 @@ void Draw::ProcessSweeps(int commit) {
   }
   Progress(100, "Sweeping...");
   for (int i = 0; i < 10; ++i) Redraw();
+  // A walker is weighed against the others while they walk; one that ended
+  // first (back at its start after a way round the limb beside, say) is
+  // weighed again against the whole walks of the rest, when there are any.
+  std::vector<char> tooLong(m_walkers.size(), 0);
+  for (size_t i = 0; i < m_walkers.size(); ++i) {
+    const DrawWalker& w = m_walkers[i];
+    const int others = AverageWalkLength(static_cast<int>(i), w.group);
+    tooLong[i] = w.valid && others > 0 && 2 * others < static_cast<int>(w.path.size());
+  }
+  for (size_t i = 0; i < m_walkers.size(); ++i) {
+    if (!tooLong[i]) continue;
+    Log(kWalkTooLong);
+    m_walkers[i].valid = 0;
+  }
   Log("Clear invalid sweeps...\n");
   std::vector<DrawWalker> kept;
   for (DrawWalker& w : m_walkers)
@@ -207,11 +242,14 @@ void Draw::ProcessSweeps(int commit) {
       }
     }
     // Loops walked in opposite senses are turned alike, so that the edges
-    // between rings join corresponding points.
-    const QvVertex d0 = loops.GetLine(0)->GetDirection(0, 5);
+    // between rings join corresponding points and the faces between them
+    // are wound alike. The sense is each loop's turn round the stroke: the
+    // way its first steps went says little where it starts on a flattened
+    // limb's narrow edge and turns round it at once.
+    const bool sense0 = TurnRound(*loops.GetLine(0), m_walkers[members[0]].planeNormal) >= 0.0f;
     for (int l = 0; l < loops.GetCount(); ++l) {
-      const QvVertex d = loops.GetLine(l)->GetDirection(0, 5);
-      if (QvVertex::Dot(d, d0) < 0.0f) loops.GetLine(l)->Reverse();
+      const DrawPoint& axis = m_walkers[members[static_cast<size_t>(l)]].planeNormal;
+      if ((TurnRound(*loops.GetLine(l), axis) >= 0.0f) != sense0) loops.GetLine(l)->Reverse();
     }
     // The loop's end lies near its start and is not sampled again.
     for (int l = 0; l < loops.GetCount(); ++l) {
@@ -378,7 +416,7 @@ int Draw::CheckWalkEnd(int walker) {
   const int n = static_cast<int>(w.path.size());
   if (n < 15) return 0;
   if (2 * AverageWalkLength(walker, w.group) < n) {
-    Log("Walk too long\n");
+    Log(kWalkTooLong);
     w.valid = 0;
     return 1;
   }
