@@ -2,6 +2,7 @@
 // round the reference in the plane across the stroke until it comes back to
 // its start; each closed walk is resampled into a ring of vertices, and the
 // rings of one stroke are joined point by point into a tube of quads.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -17,6 +18,8 @@ namespace {
 
 // Logged when a walk runs far longer than the others of its sweep.
 constexpr char kWalkTooLong[] = "Walk too long\n";
+// Logged when a closed walk turned back and went round nothing.
+constexpr char kWalkRoundsNothing[] = "Walk rounds nothing\n";
 
 DrawPoint Sub(const DrawPoint& a, const DrawPoint& b) {
   DrawPoint r;
@@ -113,19 +116,20 @@ size_t OneLap(const std::vector<DrawPoint>& path, float step) {
   return path.size();
 }
 
-// Twice the area the closed loop sweeps round its middle, seen along the
-// axis: positive where it turns counterclockwise about it.
-float TurnRound(const QvSketchLine& loop, const DrawPoint& axis) {
-  const size_t n = loop.points.size();
+// Twice the area the first `count` points of a closed walk sweep round their
+// middle, seen along the axis: positive where they turn counterclockwise
+// about it.
+float TurnRound(const std::vector<DrawPoint>& path, size_t count, const DrawPoint& axis) {
+  const size_t n = std::min(count, path.size());
   if (n < 3) return 0.0f;
   DrawPoint middle;
-  for (const QvSketchPoint& p : loop.points) middle.x += p.x, middle.y += p.y, middle.z += p.z;
+  for (size_t k = 0; k < n; ++k)
+    middle.x += path[k].x, middle.y += path[k].y, middle.z += path[k].z;
   middle.x /= static_cast<float>(n), middle.y /= static_cast<float>(n),
       middle.z /= static_cast<float>(n);
   float turn = 0.0f;
   for (size_t k = 0; k < n; ++k) {
-    const DrawPoint a = Sub(FromSketch(loop.points[k]), middle);
-    const DrawPoint b = Sub(FromSketch(loop.points[(k + 1) % n]), middle);
+    const DrawPoint a = Sub(path[k], middle), b = Sub(path[(k + 1) % n], middle);
     turn += Dot(Cross(a, b), axis);
   }
   return turn;
@@ -209,6 +213,21 @@ void Draw::ProcessSweeps(int commit) {
     Log(kWalkTooLong);
     m_walkers[i].valid = 0;
   }
+  // A walk that turned back (at a crack, say) and came to its start along
+  // its own way encloses next to nothing: no way round the limb. One round
+  // a circle encloses its length squared over 4 pi, round a limb flattened
+  // to a third still two thirds of that.
+  constexpr float kLeastRoundness = 0.025f;
+  for (DrawWalker& w : m_walkers) {
+    if (!w.valid) continue;
+    const size_t lap = OneLap(w.path, m_treshold);
+    const float length = static_cast<float>(lap) * m_treshold;
+    if (std::fabs(0.5f * TurnRound(w.path, lap, w.planeNormal)) >=
+        kLeastRoundness * length * length)
+      continue;
+    Log(kWalkRoundsNothing);
+    w.valid = 0;
+  }
   Log("Clear invalid sweeps...\n");
   std::vector<DrawWalker> kept;
   for (DrawWalker& w : m_walkers)
@@ -246,11 +265,13 @@ void Draw::ProcessSweeps(int commit) {
     // are wound alike. The sense is each loop's turn round the stroke: the
     // way its first steps went says little where it starts on a flattened
     // limb's narrow edge and turns round it at once.
-    const bool sense0 = TurnRound(*loops.GetLine(0), m_walkers[members[0]].planeNormal) >= 0.0f;
-    for (int l = 0; l < loops.GetCount(); ++l) {
-      const DrawPoint& axis = m_walkers[members[static_cast<size_t>(l)]].planeNormal;
-      if ((TurnRound(*loops.GetLine(l), axis) >= 0.0f) != sense0) loops.GetLine(l)->Reverse();
-    }
+    auto sense = [this, &members](int l) {
+      const DrawWalker& w = m_walkers[members[static_cast<size_t>(l)]];
+      return TurnRound(w.path, OneLap(w.path, m_treshold), w.planeNormal) >= 0.0f;
+    };
+    const bool sense0 = sense(0);
+    for (int l = 0; l < loops.GetCount(); ++l)
+      if (sense(l) != sense0) loops.GetLine(l)->Reverse();
     // The loop's end lies near its start and is not sampled again.
     for (int l = 0; l < loops.GetCount(); ++l) {
       resampled.AddLine(2.0f, 3, nullptr);

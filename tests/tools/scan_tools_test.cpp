@@ -625,7 +625,8 @@ TEST_F(ScanToolsTest, LoftRowsOnAThinFlattenedLimbGoOntoTheWallSeen) {
 // round; across a hole the walk keeps to the edge it left, not to a circle
 // fitted over the flat side as well, far off the wall. A walk that ended
 // first, back at its start after a way round the limb beside, is weighed
-// against the whole walks of the others.
+// against the whole walks of the others; one that came back along its own
+// way makes no ring.
 TEST_F(ScanToolsTest, SweepRingsLieOnTheOuterWallOfTheLimbDrawnOnWoundAlike) {
   struct Case {
     uint32_t seed;
@@ -642,6 +643,10 @@ TEST_F(ScanToolsTest, SweepRingsLieOnTheOuterWallOfTheLimbDrawnOnWoundAlike) {
       // Round, capped, leaning by the limb beside: the first walk goes
       // round that limb too and comes back to its start.
       {151, 10.6887, 38.3504, 0.789847, 443, 455, 355, 154},
+      // Open ends, a crack and a patch wound the other way at the same
+      // place: a walk turns back at the crack and comes to its start along
+      // its own way, round nothing.
+      {159, 11.7335, -32.2907, 0.712734, 417, 474, 421, 141},
   };
   Draw* tool = fx.Adopt(new Draw, "Draw");
   tool->Init();
