@@ -2,6 +2,7 @@
 // round the reference in the plane across the stroke until it comes back to
 // its start; each closed walk is resampled into a ring of vertices, and the
 // rings of one stroke are joined point by point into a tube of quads.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -14,6 +15,11 @@
 #include "view/QvView.h"
 
 namespace {
+
+// Logged when a walk runs far longer than the others of its sweep.
+constexpr char kWalkTooLong[] = "Walk too long\n";
+// Logged when a closed walk turned back and went round nothing.
+constexpr char kWalkRoundsNothing[] = "Walk rounds nothing\n";
 
 DrawPoint Sub(const DrawPoint& a, const DrawPoint& b) {
   DrawPoint r;
@@ -110,6 +116,25 @@ size_t OneLap(const std::vector<DrawPoint>& path, float step) {
   return path.size();
 }
 
+// Twice the area the first `count` points of a closed walk sweep round their
+// middle, seen along the axis: positive where they turn counterclockwise
+// about it.
+float TurnRound(const std::vector<DrawPoint>& path, size_t count, const DrawPoint& axis) {
+  const size_t n = std::min(count, path.size());
+  if (n < 3) return 0.0f;
+  DrawPoint middle;
+  for (size_t k = 0; k < n; ++k)
+    middle.x += path[k].x, middle.y += path[k].y, middle.z += path[k].z;
+  middle.x /= static_cast<float>(n), middle.y /= static_cast<float>(n),
+      middle.z /= static_cast<float>(n);
+  float turn = 0.0f;
+  for (size_t k = 0; k < n; ++k) {
+    const DrawPoint a = Sub(path[k], middle), b = Sub(path[(k + 1) % n], middle);
+    turn += Dot(Cross(a, b), axis);
+  }
+  return turn;
+}
+
 int Percent(int i, int count) {
   return count > 0 ? static_cast<int>(static_cast<float>(i) * 100.0f / static_cast<float>(count))
                    : 0;
@@ -174,6 +199,35 @@ void Draw::ProcessSweeps(int commit) {
   }
   Progress(100, "Sweeping...");
   for (int i = 0; i < 10; ++i) Redraw();
+  // A walker is weighed against the others while they walk; one that ended
+  // first (back at its start after a way round the limb beside, say) is
+  // weighed again against the whole walks of the rest, when there are any.
+  std::vector<char> tooLong(m_walkers.size(), 0);
+  for (size_t i = 0; i < m_walkers.size(); ++i) {
+    const DrawWalker& w = m_walkers[i];
+    const int others = AverageWalkLength(static_cast<int>(i), w.group);
+    tooLong[i] = w.valid && others > 0 && 2 * others < static_cast<int>(w.path.size());
+  }
+  for (size_t i = 0; i < m_walkers.size(); ++i) {
+    if (!tooLong[i]) continue;
+    Log(kWalkTooLong);
+    m_walkers[i].valid = 0;
+  }
+  // A walk that turned back (at a crack, say) and came to its start along
+  // its own way encloses next to nothing: no way round the limb. One round
+  // a circle encloses its length squared over 4 pi, round a limb flattened
+  // to a third still two thirds of that.
+  constexpr float kLeastRoundness = 0.025f;
+  for (DrawWalker& w : m_walkers) {
+    if (!w.valid) continue;
+    const size_t lap = OneLap(w.path, m_treshold);
+    const float length = static_cast<float>(lap) * m_treshold;
+    if (std::fabs(0.5f * TurnRound(w.path, lap, w.planeNormal)) >=
+        kLeastRoundness * length * length)
+      continue;
+    Log(kWalkRoundsNothing);
+    w.valid = 0;
+  }
   Log("Clear invalid sweeps...\n");
   std::vector<DrawWalker> kept;
   for (DrawWalker& w : m_walkers)
@@ -207,12 +261,17 @@ void Draw::ProcessSweeps(int commit) {
       }
     }
     // Loops walked in opposite senses are turned alike, so that the edges
-    // between rings join corresponding points.
-    const QvVertex d0 = loops.GetLine(0)->GetDirection(0, 5);
-    for (int l = 0; l < loops.GetCount(); ++l) {
-      const QvVertex d = loops.GetLine(l)->GetDirection(0, 5);
-      if (QvVertex::Dot(d, d0) < 0.0f) loops.GetLine(l)->Reverse();
-    }
+    // between rings join corresponding points and the faces between them
+    // are wound alike. The sense is each loop's turn round the stroke: the
+    // way its first steps went says little where it starts on a flattened
+    // limb's narrow edge and turns round it at once.
+    auto sense = [this, &members](int l) {
+      const DrawWalker& w = m_walkers[members[static_cast<size_t>(l)]];
+      return TurnRound(w.path, OneLap(w.path, m_treshold), w.planeNormal) >= 0.0f;
+    };
+    const bool sense0 = sense(0);
+    for (int l = 0; l < loops.GetCount(); ++l)
+      if (sense(l) != sense0) loops.GetLine(l)->Reverse();
     // The loop's end lies near its start and is not sampled again.
     for (int l = 0; l < loops.GetCount(); ++l) {
       resampled.AddLine(2.0f, 3, nullptr);
@@ -389,7 +448,7 @@ int Draw::CheckWalkEnd(int walker) {
   const int n = static_cast<int>(w.path.size());
   if (n < 15) return 0;
   if (2 * AverageWalkLength(walker, w.group) < n) {
-    Log("Walk too long\n");
+    Log(kWalkTooLong);
     w.valid = 0;
     return 1;
   }

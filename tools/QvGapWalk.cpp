@@ -1,5 +1,6 @@
 #include "tools/QvGapWalk.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -16,6 +17,9 @@ bool QvStepRoundWalk(const std::vector<QvVertex>& newestFirst, const QvVertex& p
                      const QvVertex& planeNormal, const QvVertex& from, float step,
                      QvVertex& next) {
   constexpr size_t kLeast = 8;
+  // How far, in steps, the points may stray from the circle they follow:
+  // the facets' sag under a smooth wall is far less.
+  constexpr double kStray = 0.25;
   if (newestFirst.size() < kLeast || !(step > 0.0f)) return false;
   // Axes of the plane.
   const double nl = std::sqrt(Dot(planeNormal, planeNormal));
@@ -36,36 +40,62 @@ bool QvStepRoundWalk(const std::vector<QvVertex>& newestFirst, const QvVertex& p
     x = d[0] * e1[0] + d[1] * e1[1] + d[2] * e1[2];
     y = d[0] * e2[0] + d[1] * e2[1] + d[2] * e2[2];
   };
-  // Kasa's fit: x^2 + y^2 + a x + b y + c = 0 by least squares.
-  double m[3][4] = {};
-  for (const QvVertex& p : newestFirst) {
-    double x, y;
-    inPlane(p, x, y);
-    const double row[4] = {x, y, 1.0, -(x * x + y * y)};
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 4; ++j) m[i][j] += row[i] * row[j];
-  }
-  for (int col = 0; col < 3; ++col) {
-    int pivot = col;
-    for (int r = col + 1; r < 3; ++r)
-      if (std::fabs(m[r][col]) > std::fabs(m[pivot][col])) pivot = r;
-    if (std::fabs(m[pivot][col]) < 1e-24) return false;
-    for (int j = 0; j < 4; ++j) std::swap(m[col][j], m[pivot][j]);
-    for (int r = 0; r < 3; ++r) {
-      if (r == col) continue;
-      const double f = m[r][col] / m[col][col];
-      for (int j = col; j < 4; ++j) m[r][j] -= f * m[col][j];
+  // Kasa's fit over the newest `count` points: x^2 + y^2 + a x + b y + c = 0
+  // by least squares; false when they fix no circle.
+  double cx = 0.0, cy = 0.0, r = 0.0;
+  auto fit = [&](size_t count) {
+    double m[3][4] = {};
+    for (size_t k = 0; k < count; ++k) {
+      double x, y;
+      inPlane(newestFirst[k], x, y);
+      const double row[4] = {x, y, 1.0, -(x * x + y * y)};
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 4; ++j) m[i][j] += row[i] * row[j];
     }
+    for (int col = 0; col < 3; ++col) {
+      int pivot = col;
+      for (int row = col + 1; row < 3; ++row)
+        if (std::fabs(m[row][col]) > std::fabs(m[pivot][col])) pivot = row;
+      if (std::fabs(m[pivot][col]) < 1e-24) return false;
+      for (int j = 0; j < 4; ++j) std::swap(m[col][j], m[pivot][j]);
+      for (int row = 0; row < 3; ++row) {
+        if (row == col) continue;
+        const double f = m[row][col] / m[col][col];
+        for (int j = col; j < 4; ++j) m[row][j] -= f * m[col][j];
+      }
+    }
+    const double a = m[0][3] / m[0][0], b = m[1][3] / m[1][1], c = m[2][3] / m[2][2];
+    cx = -0.5 * a, cy = -0.5 * b;
+    const double r2 = cx * cx + cy * cy - c;
+    if (!(r2 > 0.0)) return false;
+    r = std::sqrt(r2);
+    return true;
+  };
+  // How far the newest `count` points stray from the circle fitted.
+  auto stray = [&](size_t count) {
+    double most = 0.0;
+    for (size_t k = 0; k < count; ++k) {
+      double x, y;
+      inPlane(newestFirst[k], x, y);
+      most = std::max(most, std::fabs(std::hypot(x - cx, y - cy) - r));
+    }
+    return most;
+  };
+  // Points round a flattened limb lie on no one circle: one fitted over the
+  // flat side and the narrow edge both is wider than the edge the walk
+  // leaves from, and the walk would go on far off the wall. The circle
+  // follows the newest points only, as many as lie on it.
+  size_t count = newestFirst.size();
+  for (;;) {
+    if (!fit(count)) return false;
+    if (count == kLeast || stray(count) <= kStray * step) break;
+    count = std::max(kLeast, count / 2);
   }
-  const double a = m[0][3] / m[0][0], b = m[1][3] / m[1][1], c = m[2][3] / m[2][2];
-  const double cx = -0.5 * a, cy = -0.5 * b, r2 = cx * cx + cy * cy - c;
-  if (!(r2 > 0.0)) return false;
-  const double r = std::sqrt(r2);
   // A walk that barely bends is no circle to follow.
   if (r > 1000.0 * step) return false;
   // The way round: from the oldest point to the newest.
   double ox, oy, nx, ny, fx, fy;
-  inPlane(newestFirst.back(), ox, oy);
+  inPlane(newestFirst[count - 1], ox, oy);
   inPlane(newestFirst.front(), nx, ny);
   inPlane(from, fx, fy);
   double turn = std::atan2(ny - cy, nx - cx) - std::atan2(oy - cy, ox - cx);

@@ -728,6 +728,54 @@ TEST_F(ScanToolsTest, LoftRowsOnAThinFlattenedLimbGoOntoTheWallSeen) {
   EXPECT_GT(lofts, 0);
 }
 
+// Sweeps on random scans (found on other seeds than the runs above): every
+// ring lies on the outer wall of the limb drawn on and is wound like the
+// first. Along a bent, flattened limb a walk starting on the narrow edge
+// turns round it at once, so its first steps say nothing of the way it goes
+// round; across a hole the walk keeps to the edge it left, not to a circle
+// fitted over the flat side as well, far off the wall. A walk that ended
+// first, back at its start after a way round the limb beside, is weighed
+// against the whole walks of the others; one that came back along its own
+// way makes no ring.
+TEST_F(ScanToolsTest, SweepRingsLieOnTheOuterWallOfTheLimbDrawnOnWoundAlike) {
+  struct Case {
+    uint32_t seed;
+    double rotX, rotY, zoom;
+    int x0, y0, x1, y1;
+  };
+  const Case cases[] = {
+      // Open ends, an inner wall; no hole: rings walked either way round.
+      {136, 7.87302, -8.27039, 0.573102, 432, 511, 440, 91},
+      // Capped, holes, a seam and a patch wound the other way.
+      {126, 19.0078, -18.1185, 0.649405, 433, 478, 430, 126},
+      {212, 4.99337, -5.0106, 0.488533, 452, 548, 435, 47},
+      {166, 19.0078, -18.1185, 0.649405, 393, 485, 390, 115},
+      // Round, capped, leaning by the limb beside: the first walk goes
+      // round that limb too and comes back to its start.
+      {151, 10.6887, 38.3504, 0.789847, 443, 455, 355, 154},
+      // Open ends, a crack and a patch wound the other way at the same
+      // place: a walk turns back at the crack and comes to its start along
+      // its own way, round nothing.
+      {159, 11.7335, -32.2907, 0.712734, 417, 474, 421, 141},
+  };
+  Draw* tool = fx.Adopt(new Draw, "Draw");
+  tool->Init();
+  cracksShowThrough = true;
+  for (const Case& c : cases) {
+    Load(QvRandomScanLimbs(c.seed));
+    tool->Activate();
+    Look(c.rotX, c.rotY, c.zoom);
+    FreshDraw(tool, true);
+    Drag(tool, c.x0, c.y0, c.x1, c.y1, 4);
+    tool->OnOptionChanged("evaluate");
+    const QvView& sc = fx.scene;
+    EXPECT_GE(sc.m_numVertices, 3 * 8) << where;
+    for (int i = 0; i < sc.m_numVertices; ++i)
+      EXPECT_EQ(OffWall(sc.m_vertices[i], 0), "") << where << ", vertex " << i;
+    EXPECT_EQ(FaceFaults(), "") << where;
+  }
+}
+
 TEST_F(ScanToolsTest, DrawPutsEveryVertexOnTheWallSeen) {
   EXPECT_GT(DrawStrokes(kOtherStrokes), 100);
   EXPECT_TRUE(failures.empty()) << failures.size() << " strokes wrong:\n" << Fold(failures);
