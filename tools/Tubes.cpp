@@ -421,6 +421,13 @@ int Tubes::SampleStroke() {
   for (int i = first; i <= last; ++i)
     if (!passed[static_cast<size_t>(i)])
       thickest = std::max(thickest, depths[static_cast<size_t>(i)]);
+  // The last sample lies up to a step short of the stroke's far end (the
+  // first is its near end): past the stroke the part runs on only where it
+  // still lies under that end, as thick.
+  QvVertex endPoint;
+  float endDepth = 0.0f;
+  const bool endOnPart =
+      PickSurfaceAt(hi.x, hi.y, endPoint, &endDepth) && !(endDepth < 0.75f * thickest);
   // Samples past the run's ends that looked in through a hole in the part
   // (a slot along its side) still lie across it, though the run stopped at
   // the part beyond them: the part's outline runs on over them.
@@ -441,7 +448,7 @@ int Tubes::SampleStroke() {
     // thick there as anywhere under the stroke (a round part thins toward
     // its outline, which the stroke then passed).
     seen.strokeEnd =
-        (i == 0 || i + 1 == static_cast<int>(m_samples.size())) && !(depths[at] < 0.75f * thickest);
+        (i == 0 || (i + 1 == samples && endOnPart)) && !(depths[at] < 0.75f * thickest);
     m_seen.push_back(seen);
   }
   QvVertex sum;

@@ -655,3 +655,15 @@ TEST_F(TubesHolesTest, RingsBesideASlotOnABentTaperedLimbLieOnTheWall) {
   Draw({0.813974f, 1.36489f, 16.2687f});
   EXPECT_TRUE(failures.empty()) << Report();
 }
+
+// A stroke a little longer than the limb is wide, its last sample still on
+// the limb a step short of its end: the limb does not run on past the
+// stroke, and a direction out through the slot facing the limb beside,
+// which meets that limb's far wall, is no wall of the drawn one. Found by
+// the random limbs (a leaning limb with a second wall inside).
+TEST_F(TubesHolesTest, RingsThroughASlotOfALimbEndingWithinTheStrokeStayOffTheLimbBeside) {
+  Load(QvRandomScanLimbs(84));
+  View({-21.5862, 49.3169});
+  Draw({0.669211f, 1.10763f, 0.927074f});
+  EXPECT_TRUE(failures.empty()) << Report();
+}
