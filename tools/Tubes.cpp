@@ -431,10 +431,22 @@ int Tubes::SampleStroke() {
   // Samples past the run's ends that looked in through a hole in the part
   // (a slot along its side) still lie across it, though the run stopped at
   // the part beyond them: the part's outline runs on over them.
+  // So do samples that met the part's own front and went out through a hole
+  // in its back (a slot facing the part beside): no back, and the part's
+  // front runs on to them from the run's with no surface between.
+  auto frontRunsOn = [&](int from, int to) {
+    const size_t i = static_cast<size_t>(to);
+    return passed[i] && m_hits[i] && !(depths[i] > 0.0f) &&
+           !SurfaceBetween(m_fronts[static_cast<size_t>(from)], m_fronts[i], true);
+  };
   int seenFirst = first, seenLast = last;
   const int samples = static_cast<int>(m_samples.size());
-  while (seenFirst > 0 && LookedIntoPart(seenFirst - 1, passed)) --seenFirst;
-  while (seenLast + 1 < samples && LookedIntoPart(seenLast + 1, passed)) ++seenLast;
+  while (seenFirst > 0 &&
+         (LookedIntoPart(seenFirst - 1, passed) || frontRunsOn(seenFirst, seenFirst - 1)))
+    --seenFirst;
+  while (seenLast + 1 < samples &&
+         (LookedIntoPart(seenLast + 1, passed) || frontRunsOn(seenLast, seenLast + 1)))
+    ++seenLast;
   for (int i = seenFirst; i <= seenLast; ++i) {
     const size_t at = static_cast<size_t>(i);
     if (!m_hits[at]) continue;

@@ -667,3 +667,32 @@ TEST_F(TubesHolesTest, RingsThroughASlotOfALimbEndingWithinTheStrokeStayOffTheLi
   Draw({0.669211f, 1.10763f, 0.927074f});
   EXPECT_TRUE(failures.empty()) << Report();
 }
+
+// Strokes whose samples at one end meet the limb's front and go out through
+// a hole or slot in its back: they show no back, yet the limb lies under
+// them, and the wall past them is the limb's own, not one to take off and
+// fill across (onto the second wall inside, or off the wall). Found by the
+// random limbs.
+TEST_F(TubesHolesTest, RingsWhereTheStrokeSeesThroughTheBackLieOnTheOuterWall) {
+  struct Case {
+    uint32_t seed;
+    Look look;
+    Across across;
+  };
+  const Case table[] = {// A bent, tapered limb with a second wall 0.003 inside.
+                        {98, {1.27229, 40.032}, {0.454945f, 1.4894f, 19.9164f}},
+                        // A bent limb with a second wall halfway in and a seam.
+                        {60, {-24.5758, 84.0509}, {0.449732f, 1.41245f, 13.3154f}},
+                        // A second wall three quarters in, the limb beside close.
+                        {62, {-10.609, -33.4956}, {0.63688f, 1.29722f, 12.5983f}},
+                        // Open ends, a second wall halfway in, seen from the side.
+                        {72, {6.02101, -81.5241}, {0.59997f, 1.17687f, -6.15289f}}};
+  for (const Case& c : table) {
+    Load(QvRandomScanLimbs(c.seed));
+    RejectInner(static_cast<int>(c.seed % 2));
+    View(c.look);
+    Draw(c.across);
+  }
+  EXPECT_EQ(rings, 4);
+  EXPECT_TRUE(failures.empty()) << Report();
+}
