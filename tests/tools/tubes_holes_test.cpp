@@ -623,7 +623,7 @@ TEST_F(TubesHolesTest, RingsRoundRandomScanLikeLimbsLieOnTheOuterWallOfTheDrawnL
   auto uniform = [&random](float lo, float hi) {
     return std::uniform_real_distribution<float>(lo, hi)(random);
   };
-  for (uint32_t seed = 1; seed <= 40; ++seed) {
+  for (uint32_t seed = 1; seed <= 48; ++seed) {
     Load(QvRandomScanLimbs(seed));
     RejectInner(static_cast<int>(seed % 2));
     for (int k = 0; k < 3; ++k) {
