@@ -947,8 +947,11 @@ std::vector<QvVertex> Tubes::PlaceRing(const TubeSection& s,
                                        const std::vector<std::vector<QvOctreeHit>>& crossings,
                                        int divisions, int step) {
   // How far out from the centre a vertex may lie: the stroke's half length
-  // and the part's depth there.
-  const float limit = s.r + DepthAt(s.c, s.a, s.d, s.r);
+  // and the part's depth there. Where the view's line through the centre
+  // leaves through a hole, the depth the stroke's samples saw stands for it.
+  float depth = DepthAt(s.c, s.a, s.d, s.r);
+  if (!(depth > 0.0f) && s.seenDepth && s.seenLo[1] > -1e29f) depth = s.seenHi[1] - s.seenLo[1];
+  const float limit = s.r + depth;
   // Most directions cross the surface an odd number of times from inside a
   // part, an even number from its cavity behind an inner wall, which shuts
   // the centre in as the part's wall does; a direction that crosses it the
