@@ -431,13 +431,32 @@ int Tubes::SampleStroke() {
   for (int i = first; i <= last; ++i)
     if (!passed[static_cast<size_t>(i)])
       thickest = std::max(thickest, depths[static_cast<size_t>(i)]);
+  // The last sample lies up to a step short of the stroke's far end (the
+  // first is its near end): past the stroke the part runs on only where it
+  // still lies under that end, as thick.
+  QvVertex endPoint;
+  float endDepth = 0.0f;
+  const bool endOnPart =
+      PickSurfaceAt(hi.x, hi.y, endPoint, &endDepth) && !(endDepth < 0.75f * thickest);
   // Samples past the run's ends that looked in through a hole in the part
   // (a slot along its side) still lie across it, though the run stopped at
   // the part beyond them: the part's outline runs on over them.
+  // So do samples that met the part's own front and went out through a hole
+  // in its back (a slot facing the part beside): no back, and the part's
+  // front runs on to them from the run's with no surface between.
+  auto frontRunsOn = [&](int from, int to) {
+    const size_t i = static_cast<size_t>(to);
+    return passed[i] && m_hits[i] && !(depths[i] > 0.0f) &&
+           !SurfaceBetween(m_fronts[static_cast<size_t>(from)], m_fronts[i], true);
+  };
   int seenFirst = first, seenLast = last;
   const int samples = static_cast<int>(m_samples.size());
-  while (seenFirst > 0 && LookedIntoPart(seenFirst - 1, passed)) --seenFirst;
-  while (seenLast + 1 < samples && LookedIntoPart(seenLast + 1, passed)) ++seenLast;
+  while (seenFirst > 0 &&
+         (LookedIntoPart(seenFirst - 1, passed) || frontRunsOn(seenFirst, seenFirst - 1)))
+    --seenFirst;
+  while (seenLast + 1 < samples &&
+         (LookedIntoPart(seenLast + 1, passed) || frontRunsOn(seenLast, seenLast + 1)))
+    ++seenLast;
   for (int i = seenFirst; i <= seenLast; ++i) {
     const size_t at = static_cast<size_t>(i);
     if (!m_hits[at]) continue;
@@ -451,7 +470,7 @@ int Tubes::SampleStroke() {
     // thick there as anywhere under the stroke (a round part thins toward
     // its outline, which the stroke then passed).
     seen.strokeEnd =
-        (i == 0 || i + 1 == static_cast<int>(m_samples.size())) && !(depths[at] < 0.75f * thickest);
+        (i == 0 || (i + 1 == samples && endOnPart)) && !(depths[at] < 0.75f * thickest);
     m_seen.push_back(seen);
   }
   QvVertex sum;
@@ -953,8 +972,11 @@ std::vector<QvVertex> Tubes::PlaceRing(const TubeSection& s,
                                        const std::vector<std::vector<QvOctreeHit>>& crossings,
                                        int divisions, int step) {
   // How far out from the centre a vertex may lie: the stroke's half length
-  // and the part's depth there.
-  const float limit = s.r + DepthAt(s.c, s.a, s.d, s.r);
+  // and the part's depth there. Where the view's line through the centre
+  // leaves through a hole, the depth the stroke's samples saw stands for it.
+  float depth = DepthAt(s.c, s.a, s.d, s.r);
+  if (!(depth > 0.0f) && s.seenDepth && s.seenLo[1] > -1e29f) depth = s.seenHi[1] - s.seenLo[1];
+  const float limit = s.r + depth;
   // Most directions cross the surface an odd number of times from inside a
   // part, an even number from its cavity behind an inner wall, which shuts
   // the centre in as the part's wall does; a direction that crosses it the

@@ -138,6 +138,21 @@ class TubesHolesTest : public ::testing::Test {
     const std::string fault = RingFault(x0, y0, x1, y1);
     if (!fault.empty()) failures.push_back(where.str() + fault);
   }
+  // Strokes on random scans as the random limbs draw them: each scan's
+  // seed, the view and the stroke.
+  struct ScanStroke {
+    uint32_t seed;
+    Look look;
+    Across across;
+  };
+  void DrawOnScans(const std::vector<ScanStroke>& strokes) {
+    for (const ScanStroke& c : strokes) {
+      Load(QvRandomScanLimbs(c.seed));
+      RejectInner(static_cast<int>(c.seed % 2));
+      View(c.look);
+      Draw(c.across);
+    }
+  }
   // The limb whose wall (outer or inner) the point lies nearest.
   int Nearest(const QvVertex& p) const { return scan.Place(p).limb; }
   // Whether some sample of the stroke sees the limb's back behind its front:
@@ -655,7 +670,7 @@ TEST_F(TubesHolesTest, RingsRoundRandomScanLikeLimbsLieOnTheOuterWallOfTheDrawnL
   auto uniform = [&random](float lo, float hi) {
     return std::uniform_real_distribution<float>(lo, hi)(random);
   };
-  for (uint32_t seed = 1; seed <= 40; ++seed) {
+  for (uint32_t seed = 1; seed <= 48; ++seed) {
     Load(QvRandomScanLimbs(seed));
     RejectInner(static_cast<int>(seed % 2));
     for (int k = 0; k < 3; ++k) {
@@ -685,5 +700,55 @@ TEST_F(TubesHolesTest, RingsBesideASlotOnABentTaperedLimbLieOnTheWall) {
   Load({limb, neighbour}, "bent tapered limb with a slot");
   View({-4.64395, 77.1707});
   Draw({0.813974f, 1.36489f, 16.2687f});
+  EXPECT_TRUE(failures.empty()) << Report();
+}
+
+// A stroke a little longer than the limb is wide, its last sample still on
+// the limb a step short of its end: the limb does not run on past the
+// stroke, and a direction out through the slot facing the limb beside,
+// which meets that limb's far wall, is no wall of the drawn one. Found by
+// the random limbs (a leaning limb with a second wall inside).
+TEST_F(TubesHolesTest, RingsThroughASlotOfALimbEndingWithinTheStrokeStayOffTheLimbBeside) {
+  Load(QvRandomScanLimbs(84));
+  View({-21.5862, 49.3169});
+  Draw({0.669211f, 1.10763f, 0.927074f});
+  EXPECT_TRUE(failures.empty()) << Report();
+}
+
+// Strokes whose samples at one end meet the limb's front and go out through
+// a hole or slot in its back: they show no back, yet the limb lies under
+// them, and the wall past them is the limb's own, not one to take off and
+// fill across (onto the second wall inside, or off the wall). Found by the
+// random limbs.
+TEST_F(TubesHolesTest, RingsWhereTheStrokeSeesThroughTheBackLieOnTheOuterWall) {
+  const std::vector<ScanStroke> table = {
+      // A bent, tapered limb with a second wall 0.003 inside.
+      {98, {1.27229, 40.032}, {0.454945f, 1.4894f, 19.9164f}},
+      // A bent limb with a second wall halfway in and a seam.
+      {60, {-24.5758, 84.0509}, {0.449732f, 1.41245f, 13.3154f}},
+      // A second wall three quarters in, the limb beside close.
+      {62, {-10.609, -33.4956}, {0.63688f, 1.29722f, 12.5983f}},
+      // Open ends, a second wall halfway in, seen from the side.
+      {72, {6.02101, -81.5241}, {0.59997f, 1.17687f, -6.15289f}}};
+  DrawOnScans(table);
+  EXPECT_EQ(rings, 4);
+  EXPECT_TRUE(failures.empty()) << Report();
+}
+
+// Where the view's line through the ring's centre leaves the limb through a
+// hole, front or back, the limb's depth there is not measured; the walls
+// out to the side, a little past the stroke's half length, are still the
+// limb's own, as the stroke's samples saw it that deep. Without the second
+// wall (where nothing else stops the line) the ring lost those vertices.
+// Found by the random limbs.
+TEST_F(TubesHolesTest, RingsWhereTheViewThroughTheCentreLeavesThroughAHoleKeepTheSideWalls) {
+  const std::vector<ScanStroke> table = {
+      // A second wall four fifths in, holes and a crack.
+      {88, {-24.1767, 31.3856}, {0.428184f, 1.1584f, -7.0141f}},
+      {88, {-24.1767, 31.3856}, {0.443759f, 1.11143f, -16.922f}},
+      // Elliptic and leaning, open ends, the limb beside crossing it.
+      {196, {17.2062, -20.8108}, {0.675741f, 1.15951f, 16.8587f}}};
+  DrawOnScans(table);
+  EXPECT_EQ(rings, 3);
   EXPECT_TRUE(failures.empty()) << Report();
 }
