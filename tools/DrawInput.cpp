@@ -32,6 +32,38 @@ float Distance(const QvVertex& a, const QvVertex& b) {
   return std::sqrt(QvVertex::Distance2(a, b));
 }
 
+// A point this many pixels off the wall is off it: the facets' sag under a
+// smooth wall is less.
+constexpr double kWallPixels = 3.0;
+
+// The size of a window pixel at point p seen along the ray through (x, y).
+double PixelAt(QvView& view, const QvVertex& p, int x, int y) {
+  QvVertex eye, ray, beside;
+  view.GetCameraPosition(eye);
+  view.PointRayDirection(static_cast<float>(x), static_cast<float>(y), ray);
+  view.PointRayDirection(static_cast<float>(x + 1), static_cast<float>(y), beside);
+  return std::sqrt(QvVertex::Distance2(eye, p)) *
+         std::sqrt(QvVertex::Distance2(ray, beside) / QvVertex::Dot(ray, ray));
+}
+
+// Whether the hit picked at (x, y) lies behind the wall a line stroke runs
+// on. Over a slot in a hollow limb the pick shows what lies inside, an
+// inner wall, the far wall's inside, each seen from outside; a line dragged
+// across keeps to the outer wall. A hit straight in from the stroke's last
+// point, along that point's normal (within 30 degrees) and by more than a
+// few pixels, lies behind it: the line takes no point there and crosses the
+// opening where the wall would be. Along a wall the pointer's steps run
+// across the normal, however the wall bends.
+bool BehindTheLine(QvView& view, const QvSketchLine& stroke, const QvVertex& hit, int x, int y) {
+  if (stroke.points.empty() || stroke.lineValues[Draw::kValueKind] != Draw::kLine) return false;
+  const QvSketchPoint& last = stroke.points.back();
+  QvVertex from(last.x, last.y, last.z);
+  from.nx = last.nx, from.ny = last.ny, from.nz = last.nz;
+  const double in = -QvOffSeenSurface(hit, from);
+  return in > kWallPixels * PixelAt(view, hit, x, y) &&
+         in * in >= 0.75 * QvVertex::Distance2(hit, from);
+}
+
 }  // namespace
 
 int Draw::Pick(int x, int y) {
@@ -45,22 +77,15 @@ int Draw::Pick(int x, int y) {
 // round it: beside the opening's rim, in the wall's run, off the surface
 // mostly sideways. A point made up straight out from the nearest wall (or
 // straight in), by more than half its way from it and by more than a few
-// pixels (the facets' sag under a smooth wall is less), is no wall the
-// user sees: rings round a pointer near the part's silhouette, over a
-// slot, take the wall in front for one bent across the ray.
+// pixels, is no wall the user sees: rings round a pointer near the part's
+// silhouette, over a slot, take the wall in front for one bent across the
+// ray.
 bool Draw::OffTheWall(const QvVertex& hit, int x, int y) {
-  constexpr double kPixels = 3.0;
   if (!m_view->Exposure()) return false;
   QvVertex nearest;
   if (QvConformSeen(*m_view, hit, &nearest) < 0) return false;
   const double toWall = std::sqrt(QvVertex::Distance2(hit, nearest));
-  QvVertex eye, ray, beside;
-  m_view->GetCameraPosition(eye);
-  m_view->PointRayDirection(static_cast<float>(x), static_cast<float>(y), ray);
-  m_view->PointRayDirection(static_cast<float>(x + 1), static_cast<float>(y), beside);
-  const double pixel = std::sqrt(QvVertex::Distance2(eye, hit)) *
-                       std::sqrt(QvVertex::Distance2(ray, beside) / QvVertex::Dot(ray, ray));
-  if (!(toWall > kPixels * pixel)) return false;
+  if (!(toWall > kWallPixels * PixelAt(*m_view, hit, x, y))) return false;
   return std::fabs(QvOffSeenSurface(hit, nearest)) > 0.5 * toWall;
 }
 
@@ -261,7 +286,7 @@ void Draw::OnMouseMove(int x, int y) {
   if (keys.alt || keys.shift || !loaded || !(left || m_mode == kModeEraser)) return;
   if (hit && DrawsStrokes(m_mode) && !m_altDuringStroke) {
     v.SnapBrushToMirror();
-    if (current) {
+    if (current && !BehindTheLine(v, *current, v.m_brushHit, x, y)) {
       AppendHit(m_strokes, v.m_brushHit, static_cast<int>(current->lineValues[kValueKind]));
       RefreshPreview();
     }

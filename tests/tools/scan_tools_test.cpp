@@ -807,6 +807,39 @@ TEST_F(ScanToolsTest, DrawSweepsAlongSlotsOfRandomScansWindTheirRingsAlike) {
   EXPECT_TRUE(failures.empty()) << failures.size() << " strokes wrong:\n" << Fold(failures);
 }
 
+// Lines across a slot of a limb whose thin inner wall lies deep inside it
+// (at 0.31 of the radius, wound inward): through the slot the pick shows
+// the inner wall and then the inside of the far wall, each seen from
+// outside, and a line that took them had its samples between them, deep in
+// the hollow. Every vertex keeps to the outer wall, across the slot near
+// where the wall would be.
+TEST_F(ScanToolsTest, DrawLinesOverASlotWithAnInnerWallDeepInsideKeepToTheOuterWall) {
+  Draw* tool = fx.Adopt(new Draw, "Draw");
+  tool->Init();
+  cracksShowThrough = true;
+  Load(QvRandomScanLimbs(3));
+  tool->Activate();
+  Look(-7.18510151, -30.9505825, 0.739628077);
+  const float face = Facing();
+  // Where each line starts and ends along the limb; it runs round from
+  // 1.2 before the angle facing the eye to 1.2 past it, over the slot.
+  const float kLines[][2] = {{0.609190583f, 0.601456583f}, {0.56836319f, 0.575828791f}};
+  for (const auto& line : kLines) {
+    FreshDraw(tool, false);
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    WallPixel(line[0], face - 1.2f, x0, y0);
+    WallPixel(line[1], face + 1.2f, x1, y1);
+    ASSERT_FALSE(Hidden(x0, y0, x1, y1)) << "along " << line[0];
+    Drag(tool, x0, y0, x1, y1, 3);
+    tool->OnOptionChanged("evaluate");
+    const QvView& sc = fx.scene;
+    EXPECT_GE(sc.m_numVertices, 5) << "along " << line[0];
+    for (int i = 0; i < sc.m_numVertices; ++i)
+      EXPECT_EQ(OffWall(sc.m_vertices[i], 0), "") << "along " << line[0] << ", vertex " << i;
+    EXPECT_EQ(FaceFaults(), "") << "along " << line[0];
+  }
+}
+
 // Still wrong: a line over a slot with a thin inner wall deep inside takes
 // the inner wall and the far wall's inside seen through the slot, and its
 // vertices between them lie in the hollow.
