@@ -840,10 +840,10 @@ TEST_F(ScanToolsTest, DrawLinesOverASlotWithAnInnerWallDeepInsideKeepToTheOuterW
   }
 }
 
-// Still wrong: a line over a slot with a thin inner wall deep inside takes
-// the inner wall and the far wall's inside seen through the slot, and its
-// vertices between them lie in the hollow.
-TEST_F(ScanToolsTest, DISABLED_DrawThroughSlotsOfRandomScans) {
+// Lines and lofts over the slots of the random scans, some with a thin inner
+// wall deep inside seen through the slot: no vertex in the hollow or on the
+// inner wall, every one on the outer wall.
+TEST_F(ScanToolsTest, DrawThroughSlotsOfRandomScans) {
   EXPECT_GT(DrawStrokes(kThroughRandomSlots), 10);
   EXPECT_TRUE(failures.empty()) << failures.size() << " strokes wrong:\n" << Fold(failures);
 }
