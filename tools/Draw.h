@@ -157,6 +157,9 @@ class Draw : public QvTool {
   int m_snap = 0;
   int m_selectedPreview = 0;
   int m_altDuringStroke = 0;
+  // The pointer crossed an opening of the scan since the current stroke's
+  // last point: the next point is joined to it along the wall's bend.
+  int m_strokeGap = 0;
   int m_forceEnds = 0;
   int m_verticesBefore = 0, m_verticesAfter = 0;
   int m_sizeDragStartX = 0, m_sizeDragStartSize = 0, m_sizeDragActive = 0;

@@ -64,6 +64,74 @@ bool BehindTheLine(QvView& view, const QvSketchLine& stroke, const QvVertex& hit
          in * in >= 0.75 * QvVertex::Distance2(hit, from);
 }
 
+// Whether the hit where a line stroke resumes past an opening lies in it:
+// a wall joining the stroke's last point to it leaves each along its
+// tangent plane, the chord below one plane as far as it is above the other
+// (round a limb as in a dent). A chord well below both, by more than a few
+// pixels, steps down into the opening onto what shows through it (an
+// inner wall, the far wall's inside); the line takes no point there.
+bool InTheOpening(QvView& view, const QvSketchLine& stroke, const QvVertex& hit, int x, int y) {
+  if (stroke.points.empty()) return false;
+  const QvSketchPoint& last = stroke.points.back();
+  const double chord[3] = {hit.x - last.x, hit.y - last.y, hit.z - last.z};
+  const double length = std::sqrt(chord[0] * chord[0] + chord[1] * chord[1] + chord[2] * chord[2]);
+  const double n0 = std::sqrt(last.nx * last.nx + last.ny * last.ny + last.nz * last.nz);
+  const double n1 = std::sqrt(hit.nx * hit.nx + hit.ny * hit.ny + hit.nz * hit.nz);
+  if (!(n0 > 0.0) || !(n1 > 0.0)) return false;
+  const double up = (chord[0] * last.nx + chord[1] * last.ny + chord[2] * last.nz) / n0 +
+                    (chord[0] * hit.nx + chord[1] * hit.ny + chord[2] * hit.nz) / n1;
+  return -up > 0.5 * length + kWallPixels * PixelAt(view, hit, x, y);
+}
+
+// Points of a line stroke across an opening it took none over, from its
+// last point to the hit where it resumes. A straight chord there cuts
+// into the part by the wall's sag, and the stroke's samples with it; a
+// curve leaving each end along the wall's tangent plane (a cubic Hermite
+// whose tangents are the chord turned into those planes) keeps to the bend
+// the wall has on either side, round a limb where the wall would be. One
+// point every few pixels.
+void BridgeTheOpening(QvView& view, QvSketch& sketch, const QvVertex& hit, int x, int y) {
+  QvSketchLine* stroke = sketch.GetCurrentLine();
+  if (!stroke || stroke->points.empty()) return;
+  const QvSketchPoint& last = stroke->points.back();
+  const QvVertex from(last.x, last.y, last.z);
+  const double chord[3] = {hit.x - from.x, hit.y - from.y, hit.z - from.z};
+  const double length = std::sqrt(chord[0] * chord[0] + chord[1] * chord[1] + chord[2] * chord[2]);
+  const int count = static_cast<int>(length / (4.0 * PixelAt(view, hit, x, y)));
+  if (count < 2) return;
+  const double n0[3] = {last.nx, last.ny, last.nz}, n1[3] = {hit.nx, hit.ny, hit.nz};
+  // The chord turned into the tangent plane of normal n, as long as the chord.
+  auto tangent = [&](const double* n, double* t) {
+    const double nn = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
+    if (!(nn > 0.0)) return false;
+    const double along = (chord[0] * n[0] + chord[1] * n[1] + chord[2] * n[2]) / nn;
+    for (int i = 0; i < 3; ++i) t[i] = chord[i] - along * n[i];
+    const double tl = std::sqrt(t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
+    if (!(tl > 1e-6 * length)) return false;
+    for (int i = 0; i < 3; ++i) t[i] *= length / tl;
+    return true;
+  };
+  double t0[3], t1[3];
+  if (!tangent(n0, t0) || !tangent(n1, t1)) return;
+  const double p0[3] = {from.x, from.y, from.z}, p1[3] = {hit.x, hit.y, hit.z};
+  for (int k = 1; k < count; ++k) {
+    const double s = static_cast<double>(k) / count, s2 = s * s, s3 = s2 * s;
+    const double h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = -2 * s3 + 3 * s2,
+                 h11 = s3 - s2;
+    QvVertex at;
+    double n[3];
+    for (int i = 0; i < 3; ++i) n[i] = (1.0 - s) * n0[i] + s * n1[i];
+    const double nl = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    at.x = static_cast<float>(h00 * p0[0] + h10 * t0[0] + h01 * p1[0] + h11 * t1[0]);
+    at.y = static_cast<float>(h00 * p0[1] + h10 * t0[1] + h01 * p1[1] + h11 * t1[1]);
+    at.z = static_cast<float>(h00 * p0[2] + h10 * t0[2] + h01 * p1[2] + h11 * t1[2]);
+    at.nx = static_cast<float>(nl > 0.0 ? n[0] / nl : n0[0]);
+    at.ny = static_cast<float>(nl > 0.0 ? n[1] / nl : n0[1]);
+    at.nz = static_cast<float>(nl > 0.0 ? n[2] / nl : n0[2]);
+    AppendHit(sketch, at, Draw::kLine);
+  }
+}
+
 }  // namespace
 
 int Draw::Pick(int x, int y) {
@@ -107,6 +175,7 @@ void Draw::OnLMouseDown(int x, int y) {
   const QvHeldKeys keys = KeysNow();
   m_buttonState = 1;
   m_altDuringStroke = keys.alt ? 1 : 0;
+  m_strokeGap = 0;
   if (!keys.alt && IsHotkeyDown("brushsize")) {
     m_sizeDragStartX = x;
     m_sizeDragStartSize = GetInt("erasersize");
@@ -190,8 +259,9 @@ void Draw::OnMouseMove(int x, int y) {
     m_sectionEnd[1] = v.m_viewportHeight - y;
     return;
   }
-  int hit = 0;
-  if (loaded && !m_api->IsNavigating()) hit = Pick(x, y) > 0;
+  int picked = 0;
+  if (loaded && !m_api->IsNavigating()) picked = Pick(x, y);
+  const int hit = picked > 0;
   if (!keys.alt && m_sizeDragActive && m_buttonState == 0) {
     const int size = x + m_sizeDragStartSize - m_sizeDragStartX;
     if (size >= 1 && size <= 1000) {
@@ -284,10 +354,18 @@ void Draw::OnMouseMove(int x, int y) {
 
   // Drawing and erasing.
   if (keys.alt || keys.shift || !loaded || !(left || m_mode == kModeEraser)) return;
+  if (picked < 0 && DrawsStrokes(m_mode) && !m_altDuringStroke && current) m_strokeGap = 1;
   if (hit && DrawsStrokes(m_mode) && !m_altDuringStroke) {
     v.SnapBrushToMirror();
-    if (current && !BehindTheLine(v, *current, v.m_brushHit, x, y)) {
-      AppendHit(m_strokes, v.m_brushHit, static_cast<int>(current->lineValues[kValueKind]));
+    const bool line = current && current->lineValues[kValueKind] == kLine;
+    if (current && (BehindTheLine(v, *current, v.m_brushHit, x, y) ||
+                    (line && m_strokeGap && InTheOpening(v, *current, v.m_brushHit, x, y)))) {
+      m_strokeGap = 1;
+    } else if (current) {
+      const int kind = static_cast<int>(current->lineValues[kValueKind]);
+      if (m_strokeGap && kind == kLine) BridgeTheOpening(v, m_strokes, v.m_brushHit, x, y);
+      m_strokeGap = 0;
+      AppendHit(m_strokes, v.m_brushHit, kind);
       RefreshPreview();
     }
   }

@@ -365,6 +365,17 @@ class ScanToolsTest : public ::testing::Test {
     fx.options.SetBool(sweep ? "sweep" : "draw", true);
     tool->OnOptionChanged(sweep ? "sweep" : "draw");
   }
+  // Random scan `seed` seen from (rotX, rotY) x zoom, a fresh sweep or
+  // line stroke dragged from (x0, y0) to (x1, y1) and evaluated.
+  void DrawOnScan(Draw* tool, uint32_t seed, double rotX, double rotY, double zoom, bool sweep,
+                  int x0, int y0, int x1, int y1) {
+    Load(QvRandomScanLimbs(seed));
+    tool->Activate();
+    Look(rotX, rotY, zoom);
+    FreshDraw(tool, sweep);
+    Drag(tool, x0, y0, x1, y1, sweep ? 4 : 3);
+    tool->OnOptionChanged("evaluate");
+  }
   // Two line strokes round limb 0 at s = along -+ 0.06 from angle face -
   // 1.1 to face + 1.1, and a loft stroke across both; whether the limb
   // beside shows in front of any of them (they are on it as much).
@@ -762,12 +773,7 @@ TEST_F(ScanToolsTest, SweepRingsLieOnTheOuterWallOfTheLimbDrawnOnWoundAlike) {
   tool->Init();
   cracksShowThrough = true;
   for (const Case& c : cases) {
-    Load(QvRandomScanLimbs(c.seed));
-    tool->Activate();
-    Look(c.rotX, c.rotY, c.zoom);
-    FreshDraw(tool, true);
-    Drag(tool, c.x0, c.y0, c.x1, c.y1, 4);
-    tool->OnOptionChanged("evaluate");
+    DrawOnScan(tool, c.seed, c.rotX, c.rotY, c.zoom, true, c.x0, c.y0, c.x1, c.y1);
     const QvView& sc = fx.scene;
     EXPECT_GE(sc.m_numVertices, 3 * 8) << where;
     for (int i = 0; i < sc.m_numVertices; ++i)
@@ -837,6 +843,36 @@ TEST_F(ScanToolsTest, DrawLinesOverASlotWithAnInnerWallDeepInsideKeepToTheOuterW
     for (int i = 0; i < sc.m_numVertices; ++i)
       EXPECT_EQ(OffWall(sc.m_vertices[i], 0), "") << "along " << line[0] << ", vertex " << i;
     EXPECT_EQ(FaceFaults(), "") << "along " << line[0];
+  }
+}
+
+// Lines round random scans' limbs across a slot (found on other seeds than
+// the runs above): over the slot the pick makes up no wall, or one the line
+// leaves out, and the line resumes past it. Its samples across the gap lay
+// on the straight chord between the rims, deep in the hollow; they keep to
+// the wall's bend from either rim. Where the line resumes on an inner wall
+// seen through the slot (the last case) it takes no point there either.
+TEST_F(ScanToolsTest, DrawLinesAcrossASlotOfRandomScansKeepToTheWallsBend) {
+  struct Case {
+    uint32_t seed;
+    double rotX, rotY, zoom;
+    int x0, y0, x1, y1;
+  };
+  const Case cases[] = {
+      {103, 11.604, 33.908, 0.445132, 433, 319, 349, 312},
+      {122, -0.851364, 31.7184, 0.597619, 432, 365, 367, 333},
+      {153, -7.1851, -30.9506, 0.739628, 426, 361, 379, 375},
+      {241, -14.5193, 30.5604, 0.689448, 432, 201, 355, 214},
+  };
+  Draw* tool = fx.Adopt(new Draw, "Draw");
+  tool->Init();
+  cracksShowThrough = true;
+  for (const Case& c : cases) {
+    DrawOnScan(tool, c.seed, c.rotX, c.rotY, c.zoom, false, c.x0, c.y0, c.x1, c.y1);
+    const QvView& sc = fx.scene;
+    EXPECT_GE(sc.m_numVertices, 5) << where;
+    for (int i = 0; i < sc.m_numVertices; ++i)
+      EXPECT_EQ(OffWall(sc.m_vertices[i], 0), "") << where << ", vertex " << i;
   }
 }
 
