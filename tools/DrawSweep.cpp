@@ -430,8 +430,33 @@ void Draw::Walk() {
       DrawPoint next;
       if (StepRoundWalk(w, m_treshold, next)) ahead.x = next.x, ahead.y = next.y, ahead.z = next.z;
       QvVertex onSurface = ahead;
-      const bool close = QvConformSeen(v, ahead, &onSurface) >= 0 &&
-                         QvVertex::Distance2(onSurface, ahead) <= 0.25f * m_treshold * m_treshold;
+      const bool conformed = QvConformSeen(v, ahead, &onSurface) >= 0;
+      // A circle fitted where the wall bends more or less than further on
+      // leaves the wall by more than half a step and would never meet it
+      // again: where the step lands in the open outside the wall, the
+      // wall beneath it, half a step or more on (not the rim just left
+      // behind), is walked on again.
+      const DrawPoint stepped = {ahead.x - w.position.x, ahead.y - w.position.y,
+                                 ahead.z - w.position.z};
+      const DrawPoint onward = {onSurface.x - w.position.x, onSurface.y - w.position.y,
+                                onSurface.z - w.position.z};
+      // The walk so far bounds a part of the limb: the wall round it faces
+      // away from its middle, where the inside of the limb seen through the
+      // opening faces towards it.
+      DrawPoint middle;
+      for (const DrawPoint& p : w.path) middle.x += p.x, middle.y += p.y, middle.z += p.z;
+      const float count = static_cast<float>(w.path.size());
+      middle.x /= count, middle.y /= count, middle.z /= count;
+      const DrawPoint out = {onSurface.x - middle.x, onSurface.y - middle.y,
+                             onSurface.z - middle.z};
+      const DrawPoint facing = {onSurface.nx, onSurface.ny, onSurface.nz};
+      // Nor a wall off the walker's plane, where the limb bends away.
+      const DrawPoint across = Normalize(w.planeNormal);
+      const bool close =
+          conformed && (QvVertex::Distance2(onSurface, ahead) <= 0.25f * m_treshold * m_treshold ||
+                        (QvOffSeenSurface(ahead, onSurface) > 0.0 && Dot(facing, out) > 0.0f &&
+                         std::fabs(Dot(onward, across)) <= 0.5f * m_treshold &&
+                         Dot(onward, stepped) >= 0.5f * Dot(stepped, stepped)));
       if (!close) onSurface = ahead;
       w.position.x = onSurface.x, w.position.y = onSurface.y, w.position.z = onSurface.z;
       w.position.nx = onSurface.nx, w.position.ny = onSurface.ny, w.position.nz = onSurface.nz;

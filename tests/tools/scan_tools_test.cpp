@@ -768,6 +768,12 @@ TEST_F(ScanToolsTest, SweepRingsLieOnTheOuterWallOfTheLimbDrawnOnWoundAlike) {
       // place: a walk turns back at the crack and comes to its start along
       // its own way, round nothing.
       {159, 11.7335, -32.2907, 0.712734, 417, 474, 421, 141},
+      // Flattened or crossed, beside a slot: the circle a walk follows
+      // across an opening leaves the wall, and the walk goes on round it
+      // off the wall, onto the limb beside, back to its start.
+      {208, 12.3187, 1.2926, 0.748474, 400, 461, 394, 138},
+      {165, 7.27133, 5.87838, 0.577702, 385, 522, 411, 85},
+      {131, 16.6273, 4.39599, 0.651049, 396, 489, 407, 120},
   };
   Draw* tool = fx.Adopt(new Draw, "Draw");
   tool->Init();
